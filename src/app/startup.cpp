@@ -1,0 +1,74 @@
+#include "app/startup.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/app_theme.h"
+#include "app/host_window.h"
+#include "core/config/app_config.h"
+#include "core/state/provider_container.h"
+#include "core/storage/local_db.h"
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+namespace {
+
+struct Running
+{
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<HostWindow> window;
+};
+
+QCoro::Task<void> start(Running &running)
+{
+    try {
+        loadConfiguration(QStringLiteral(":/.env"));
+        co_await LocalDb::instance().init();
+    } catch (const std::exception &error) {
+        reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    running.container = std::make_unique<ProviderContainer>();
+    running.window = std::make_unique<HostWindow>(*running.container);
+    running.window->show();
+}
+
+} // namespace
+
+void loadConfiguration(const QString &envPath)
+{
+    AppConfig::load(envPath);
+}
+
+void reportStartupFailure(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && platform != QLatin1String("offscreen")
+        && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QStringLiteral("Morvane plus"), text);
+}
+
+int runClient(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tessaro"));
+    QApplication::setApplicationName(QStringLiteral("Tessaro"));
+    theme::apply(app);
+
+    Running running;
+    // Started from the event loop, so that a failure's exit() ends the loop.
+    QTimer::singleShot(0, &app, [&running] { start(running); });
+    const int status = app.exec();
+    running.window.reset();
+    running.container.reset();
+    LocalDb::instance().close();
+    return status;
+}
+
+} // namespace tessaro

@@ -1,0 +1,96 @@
+#include "app/tessaro_app.h"
+
+#include <QVBoxLayout>
+
+#include "app/window_channel.h"
+#include "core/realtime/socket_realtime_service.h"
+#include "core/sync/background_sync_service.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/auth/eula_screen.h"
+#include "features/auth/login_screen.h"
+#include "features/settings/company_name_provider.h"
+#include "features/shell/erp_shell_screen.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
+#include "shared/widgets/navigator.h"
+
+namespace tessaro {
+
+TessaroApp::TessaroApp(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , _container(container)
+    , _navigator(new Navigator(this))
+{
+    setObjectName(QStringLiteral("tessaroApp"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_navigator);
+
+    // The first frame always shows the sign-in screen; reading the session starts the
+    // restore, which swaps the home when it finishes.
+    _navigator->setHome(createHome(Home::Login));
+    container.listen(authStateProvider, this, [this] {
+        onSessionChanged();
+        build();
+    });
+    container.listen(companyNameProvider, this, [this] { build(); });
+    build();
+}
+
+TessaroApp::Home TessaroApp::homeFor(const AuthSession &session)
+{
+    if (!session.isLoggedIn())
+        return Home::Login;
+    return session.termsAccepted ? Home::Shell : Home::Eula;
+}
+
+void TessaroApp::build()
+{
+    sendWindowTitle(_container.read(companyNameProvider).state());
+
+    // The home is replaced only when another kind of screen is due: a new token (a
+    // refresh) keeps the shell and the bill in progress on it.
+    const Home wanted = homeFor(_container.read(authStateProvider).state());
+    if (wanted != _currentHome) {
+        _currentHome = wanted;
+        _navigator->setHome(createHome(wanted));
+    }
+}
+
+void TessaroApp::sendWindowTitle(const QString &title)
+{
+    try {
+        _container.read(windowChannelProvider).invokeMethod(QStringLiteral("setWindowTitle"), {title});
+    } catch (const std::exception &error) {
+        debugLine(QStringLiteral("Failed to set window title: ") + errorText(error));
+    }
+}
+
+void TessaroApp::onSessionChanged()
+{
+    const AuthSession &session = _container.read(authStateProvider).state();
+    auto &realtime = _container.read(socketRealtimeServiceProvider);
+    auto &sync = _container.read(backgroundSyncServiceProvider);
+    if (session.isLoggedIn() && session.tenantId) {
+        realtime.connectAndJoinTenant(*session.tenantId);
+        sync.start();
+    } else {
+        realtime.disconnect();
+        sync.stop();
+    }
+}
+
+QWidget *TessaroApp::createHome(Home home)
+{
+    switch (home) {
+    case Home::Eula:
+        return new EulaScreen(_container);
+    case Home::Shell:
+        return new ErpShellScreen(_container);
+    case Home::Login:
+        break;
+    }
+    return new LoginScreen(_container);
+}
+
+} // namespace tessaro

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tessaro {
+
+class Navigator;
+class ProviderContainer;
+struct AuthSession;
+
+// The application root: chooses the one home screen from the session (sign-in, terms or
+// shell), names the window after the company, and starts or stops the live channel and
+// the background push whenever the session changes.
+class TessaroApp : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Home {
+        Login,
+        Eula,
+        Shell,
+    };
+
+    explicit TessaroApp(ProviderContainer &container, QWidget *parent = nullptr);
+
+    Navigator *navigator() const { return _navigator; }
+    Home currentHome() const { return _currentHome; }
+
+    static Home homeFor(const AuthSession &session);
+
+private:
+    void build();
+    void sendWindowTitle(const QString &title);
+    void onSessionChanged();
+    QWidget *createHome(Home home);
+
+    ProviderContainer &_container;
+    Navigator *_navigator;
+    Home _currentHome = Home::Login;
+};
+
+} // namespace tessaro

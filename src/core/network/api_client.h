@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/network/api_error.h"
+#include "core/state/provider_container.h"
+
+namespace tessaro {
+
+struct ApiClientOptions
+{
+    QString baseUrl;
+    std::chrono::milliseconds connectTimeout{10'000};
+    // The longest wait for the reply once the request has been sent.
+    std::chrono::milliseconds receiveTimeout{20'000};
+
+    // The base address from the configuration, with the standard time-outs.
+    static ApiClientOptions fromConfig();
+};
+
+// What the client needs of the signed-in session, read afresh for every request.
+struct RequestCredentials
+{
+    QString accessToken;
+    std::optional<qint64> tenantId;
+};
+
+// Hooks that tie a client to the session. A client without them (the sign-in client)
+// sends no "Authorization" or "x-tenant-id" and never refreshes a token.
+struct SessionHooks
+{
+    std::function<RequestCredentials()> credentials;
+    // Gets a new access token through "/auth/refresh"; throws when that fails (the
+    // session is signed out by then).
+    std::function<QCoro::Task<void>()> refreshAccessToken;
+};
+
+// The JSON client of the REST server. Every repository talks through the one shared
+// client of apiClientProvider: it adds the bearer token and the tenant of the current
+// session, and when a request is answered 401 it refreshes the token once and sends the
+// request again.
+class ApiClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ApiClient(ApiClientOptions options, SessionHooks hooks = {}, QObject *parent = nullptr);
+
+    const ApiClientOptions &options() const { return _options; }
+
+    QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<ApiResponse> post(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
+                                  QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<ApiResponse> put(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
+                                 QueryParams query = {}, HeaderList headers = {});
+    QCoro::Task<ApiResponse> del(QString path, QJsonValue body = QJsonValue(QJsonValue::Undefined),
+                                 QueryParams query = {}, HeaderList headers = {});
+
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+
+    // The full address of a request: base address and path joined as text (a URL
+    // resolver would drop the base's "/api/v1"), each query value percent-encoded so
+    // that "+", "&", "#" and blanks arrive as typed.
+    static QUrl requestUrl(const QString &baseUrl, const QString &path, const QueryParams &query);
+
+private:
+    ApiRequest withSessionHeaders(ApiRequest request) const;
+    QCoro::Task<ApiResponse> transmit(ApiRequest request);
+
+    ApiClientOptions _options;
+    SessionHooks _hooks;
+    QNetworkAccessManager _network;
+};
+
+extern const Provider<ApiClient> apiClientProvider;
+
+} // namespace tessaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+using QueryParams = QList<QPair<QString, QString>>;
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as the client sends it. `body` undefined means no body.
+struct ApiRequest
+{
+    QByteArray method;
+    QString path;
+    QJsonValue body = QJsonValue(QJsonValue::Undefined);
+    QueryParams query;
+    HeaderList headers;
+
+    QByteArray header(const QByteArray &name) const;
+    void setHeader(const QByteArray &name, const QByteArray &value);
+};
+
+// A reply with an accepted status (200 to 299). The body is the decoded JSON, the raw
+// text as a JSON string when it is not JSON, or null when empty.
+struct ApiResponse
+{
+    int status = 0;
+    QJsonValue body;
+};
+
+// A request that did not end in an accepted reply. Callers tell the kinds apart: a bill
+// is queued offline when there is no reply at all, and the server's "message" is shown
+// when there is one. The text (what()) names method, path, status and the server's
+// message only; the request's headers and body are never part of it.
+class ApiException : public AppError
+{
+public:
+    enum class Kind {
+        ConnectionError,
+        ConnectionTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        BadResponse,
+        Cancelled,
+        Other,
+    };
+
+    ApiException(Kind kind, ApiRequest request, std::optional<int> status, QJsonValue responseBody,
+                 std::optional<QString> description);
+
+    Kind kind() const { return _kind; }
+    const ApiRequest &request() const { return _request; }
+    std::optional<int> status() const { return _status; }
+    const QJsonValue &responseBody() const { return _responseBody; }
+    // The client's own account of what failed ("Connection refused"), when it has one.
+    const std::optional<QString> &description() const { return _description; }
+    // The reply's "message" text, when the reply is an object carrying one.
+    std::optional<QString> serverMessage() const;
+    bool hasReply() const { return _status.has_value(); }
+
+    static QString kindName(Kind kind);
+
+private:
+    static QString composeText(Kind kind, const ApiRequest &request, std::optional<int> status,
+                               const QJsonValue &body, const std::optional<QString> &description);
+
+    Kind _kind;
+    ApiRequest _request;
+    std::optional<int> _status;
+    QJsonValue _responseBody;
+    std::optional<QString> _description;
+};
+
+} // namespace tessaro

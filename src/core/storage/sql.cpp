@@ -1,0 +1,99 @@
+#include "core/storage/sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace tessaro::sql {
+
+namespace {
+
+QSqlQuery run(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        throw DbError(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    return query;
+}
+
+// Table and column names come from our own code, never from input; this only guards
+// against a slip that would turn a name into SQL.
+const QString &checkedName(const QString &name)
+{
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            throw DbError(QStringLiteral("Invalid SQL name: %1").arg(name));
+    }
+    return name;
+}
+
+} // namespace
+
+void exec(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    run(db, statement, values);
+}
+
+Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = run(db, statement, values);
+    Rows rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        Row row;
+        for (int i = 0; i < record.count(); ++i)
+            row.insert(record.fieldName(i), record.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = run(db, statement, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool replace)
+{
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        columns << checkedName(it.key());
+        marks << QStringLiteral("?");
+        values << it.value();
+    }
+    const QString statement = QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
+                                  .arg(replace ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
+                                       checkedName(table), columns.join(QLatin1Char(',')),
+                                       marks.join(QLatin1Char(',')));
+    QSqlQuery query = run(db, statement, values);
+    return query.lastInsertId().toLongLong();
+}
+
+int update(QSqlDatabase &db, const QString &table, const Row &columns, const QString &where,
+           const QVariantList &whereValues)
+{
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("Empty values"));
+    QStringList assignments;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        assignments << checkedName(it.key()) + QStringLiteral(" = ?");
+        values << it.value();
+    }
+    values << whereValues;
+    const QString statement = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                  .arg(checkedName(table), assignments.join(QStringLiteral(", ")), where);
+    QSqlQuery query = run(db, statement, values);
+    return query.numRowsAffected();
+}
+
+} // namespace tessaro::sql

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+// A statement that SQLite refused; the database is left as it was before it.
+class DbError : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// Plain statements with bound values, for jobs that run on the database worker.
+// Values are always bound, never pasted into the statement text.
+namespace sql {
+
+using Row = QVariantMap;
+using Rows = QList<Row>;
+
+void exec(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+// INSERT (or INSERT OR REPLACE) of one row given as column -> value; returns the rowid.
+qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool replace = false);
+// UPDATE table SET the given columns WHERE `where`; an empty set is an error.
+int update(QSqlDatabase &db, const QString &table, const Row &columns, const QString &where,
+           const QVariantList &whereValues);
+
+// Runs `body` inside one transaction: all of it commits, or nothing does.
+template<typename Body>
+auto inTransaction(QSqlDatabase &db, Body body, bool exclusive = false) -> decltype(body())
+{
+    exec(db, exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            exec(db, QStringLiteral("COMMIT"));
+        } else {
+            auto result = body();
+            exec(db, QStringLiteral("COMMIT"));
+            return result;
+        }
+    } catch (...) {
+        try {
+            exec(db, QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace sql
+} // namespace tessaro

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/auth_session.h"
+#include "core/state/provider_container.h"
+
+namespace tessaro {
+
+class AuthRepository;
+
+// Holds the current session. Every new session is published through `changed`; the
+// root chooses its screen from it and the shared client takes its token from it.
+class AuthStateNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AuthStateNotifier(std::shared_ptr<AuthRepository> repository);
+
+    const AuthSession &state() const { return _state; }
+
+    // Reads the stored session and checks it with the server; run once at start.
+    QCoro::Task<void> restore();
+    QCoro::Task<void> login(QString email, QString password);
+    QCoro::Task<void> registerUser(QString businessType, QString companyName, QString email, QString fullName,
+                                   QString password);
+    QCoro::Task<void> acceptTerms();
+    // Throws after signing out when the refresh fails.
+    QCoro::Task<AuthSession> refreshAccessToken();
+    QCoro::Task<void> logout();
+
+signals:
+    void changed();
+
+private:
+    void setState(AuthSession session);
+
+    std::shared_ptr<AuthRepository> _repository;
+    AuthSession _state;
+    // Counts every change of session, so that a task that awaited the server can tell
+    // whether somebody else changed the session meanwhile.
+    quint64 _sessionGeneration = 0;
+};
+
+// Created with the empty session; creating it starts the restore without waiting.
+extern const Provider<AuthStateNotifier> authStateProvider;
+
+} // namespace tessaro

@@ -1,0 +1,253 @@
+#include "support/fake_http_server.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace tessaro::test {
+
+namespace {
+
+QString routeKey(const QByteArray &method, const QString &path)
+{
+    return QString::fromLatin1(method.toUpper()) + QLatin1Char(' ') + path;
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+QString RecordedRequest::queryValue(const QString &key) const
+{
+    for (const auto &[k, v] : query) {
+        if (k == key)
+            return v;
+    }
+    return {};
+}
+
+QJsonValue RecordedRequest::json() const
+{
+    const QJsonDocument document = QJsonDocument::fromJson("[" + body + "]");
+    return document.isArray() ? document.array().at(0) : QJsonValue(QJsonValue::Undefined);
+}
+
+FakeReply FakeReply::json(int status, const QJsonValue &body)
+{
+    FakeReply reply;
+    reply.status = status;
+    if (body.isObject())
+        reply.body = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        reply.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    else {
+        const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+        reply.body = wrapped.mid(1, wrapped.size() - 2);
+    }
+    return reply;
+}
+
+FakeReply FakeReply::text(int status, const QByteArray &body)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = "text/plain";
+    return reply;
+}
+
+FakeReply FakeReply::drop()
+{
+    FakeReply reply;
+    reply.action = Action::Drop;
+    return reply;
+}
+
+FakeReply FakeReply::silence()
+{
+    FakeReply reply;
+    reply.action = Action::Silence;
+    return reply;
+}
+
+FakeReply FakeReply::after(int ms) const
+{
+    FakeReply copy = *this;
+    copy.delayMs = ms;
+    return copy;
+}
+
+FakeHttpServer::FakeHttpServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
+    _server.listen(QHostAddress::LocalHost, 0);
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    close();
+}
+
+QString FakeHttpServer::baseUrl(const QString &prefix) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(prefix);
+}
+
+void FakeHttpServer::enqueue(const QByteArray &method, const QString &path, FakeReply reply)
+{
+    _routes[routeKey(method, path)].oneShot.append(std::move(reply));
+}
+
+void FakeHttpServer::setReply(const QByteArray &method, const QString &path, FakeReply reply)
+{
+    _routes[routeKey(method, path)].standing = std::move(reply);
+}
+
+void FakeHttpServer::setHandler(const QByteArray &method, const QString &path, Handler handler)
+{
+    _routes[routeKey(method, path)].handler = std::move(handler);
+}
+
+QList<RecordedRequest> FakeHttpServer::requestsTo(const QByteArray &method, const QString &path) const
+{
+    QList<RecordedRequest> matching;
+    for (const auto &request : _requests) {
+        if (request.method == method.toUpper() && request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+bool FakeHttpServer::waitForRequests(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (_requests.size() < count && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return _requests.size() >= count;
+}
+
+void FakeHttpServer::close()
+{
+    _server.close();
+    for (const auto &socket : std::as_const(_sockets)) {
+        if (socket)
+            socket->abort();
+    }
+    _sockets.clear();
+    _buffers.clear();
+}
+
+void FakeHttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = _server.nextPendingConnection()) {
+        socket->setParent(this);
+        _sockets.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { _buffers.remove(socket); });
+    }
+}
+
+void FakeHttpServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &buffer = _buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const auto headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        RecordedRequest request;
+        request.method = requestLine.value(0);
+        const QUrl target = QUrl::fromEncoded("http://fake" + requestLine.value(1));
+        request.path = target.path(QUrl::FullyDecoded);
+        for (const auto &[key, value] : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
+            request.query.append({key, value});
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const auto colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        buffer.remove(0, headerEnd + 4 + length);
+
+        _requests.append(request);
+        emit requestReceived(request);
+        const FakeReply reply = replyFor(request);
+        QPointer<QTcpSocket> guarded(socket);
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
+                if (guarded)
+                    answer(guarded, reply);
+            });
+        else
+            answer(socket, reply);
+        if (!guarded)
+            return;
+    }
+}
+
+FakeReply FakeHttpServer::replyFor(const RecordedRequest &request)
+{
+    auto route = _routes.find(routeKey(request.method, request.path));
+    if (route != _routes.end()) {
+        if (!route->oneShot.isEmpty())
+            return route->oneShot.takeFirst();
+        if (route->handler)
+            return route->handler(request);
+        if (route->standing)
+            return *route->standing;
+    }
+    return FakeReply::json(404, QJsonObject{{QStringLiteral("message"),
+                                             QStringLiteral("No fake reply for %1 %2")
+                                                 .arg(QString::fromLatin1(request.method), request.path)}});
+}
+
+void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
+{
+    switch (reply.action) {
+    case FakeReply::Action::Drop:
+        socket->abort();
+        return;
+    case FakeReply::Action::Silence:
+        return;
+    case FakeReply::Action::Respond:
+        break;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    head += "Content-Type: " + reply.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + reply.body);
+    socket->disconnectFromHost();
+}
+
+} // namespace tessaro::test

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace tessaro::test {
+
+// One request as the fake server received it.
+struct RecordedRequest
+{
+    QByteArray method;
+    QString path;                            // without the query
+    QList<QPair<QString, QString>> query;    // decoded, in order
+    QHash<QByteArray, QByteArray> headers;   // names lower-cased
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    bool hasHeader(const QByteArray &name) const { return headers.contains(name.toLower()); }
+    QString queryValue(const QString &key) const;
+    QJsonValue json() const;
+};
+
+// What the fake server does with a request.
+struct FakeReply
+{
+    enum class Action {
+        Respond,
+        Drop,    // close the connection without a reply
+        Silence, // keep the connection open and never answer
+    };
+
+    Action action = Action::Respond;
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    int delayMs = 0;
+
+    static FakeReply json(int status, const QJsonValue &body);
+    static FakeReply text(int status, const QByteArray &body);
+    static FakeReply drop();
+    static FakeReply silence();
+    FakeReply after(int ms) const;
+};
+
+// An HTTP/1.1 server on a free loopback port for tests: records every request and
+// answers from a script. One-shot replies are used first, in order, per method and
+// path; then the route's standing reply or handler; a request nobody scripted gets 404.
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<FakeReply(const RecordedRequest &)>;
+
+    explicit FakeHttpServer(QObject *parent = nullptr);
+    ~FakeHttpServer() override;
+
+    quint16 port() const { return _server.serverPort(); }
+    // "http://127.0.0.1:<port>" followed by `prefix`.
+    QString baseUrl(const QString &prefix = QStringLiteral("/api/v1")) const;
+
+    void enqueue(const QByteArray &method, const QString &path, FakeReply reply);
+    void setReply(const QByteArray &method, const QString &path, FakeReply reply);
+    void setHandler(const QByteArray &method, const QString &path, Handler handler);
+
+    const QList<RecordedRequest> &requests() const { return _requests; }
+    QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
+    // Spins the event loop until `count` requests arrived in all, or the time is up.
+    bool waitForRequests(int count, int timeoutMs = 5000);
+    void clearRequests() { _requests.clear(); }
+
+    // Stops listening and closes every open connection (a server that went away).
+    void close();
+
+signals:
+    void requestReceived(const tessaro::test::RecordedRequest &request);
+
+private:
+    struct Route
+    {
+        QList<FakeReply> oneShot;
+        std::optional<FakeReply> standing;
+        Handler handler;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    FakeReply replyFor(const RecordedRequest &request);
+    void answer(QTcpSocket *socket, const FakeReply &reply);
+
+    QTcpServer _server;
+    QHash<QString, Route> _routes;
+    QList<RecordedRequest> _requests;
+    QHash<QTcpSocket *, QByteArray> _buffers;
+    QList<QPointer<QTcpSocket>> _sockets;
+};
+
+} // namespace tessaro::test

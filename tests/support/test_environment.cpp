@@ -1,0 +1,80 @@
+#include "support/test_environment.h"
+
+#include <QJsonObject>
+
+#include "core/config/app_config.h"
+#include "core/storage/local_db.h"
+#include "features/auth/auth_state_notifier.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/memory_secret_store.h"
+
+namespace tessaro::test {
+
+TestEnvironment::TestEnvironment(FakeHttpServer *server)
+    : _server(server)
+    , _db(std::make_shared<LocalDb>())
+    , _secrets(std::make_shared<MemorySecretStore>())
+    , _container(std::make_unique<ProviderContainer>())
+{
+    const QString apiBase = server ? server->baseUrl() : AppConfig::defaultApiBaseUrl();
+    const QString socketBase = server ? server->baseUrl(QString()) : AppConfig::defaultSocketUrl();
+    AppConfig::loadFromText(QStringLiteral("API_BASE_URL=%1\nSOCKET_URL=%2\n").arg(apiBase, socketBase),
+                            QStringLiteral("test"));
+    await(_db->openAt(dbPath()));
+    _container->overrideValue(localDbProvider, _db);
+    _container->overrideValue<SecretStore>(secretStoreProvider, _secrets);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    _container.reset();
+    _db->close();
+}
+
+QString TestEnvironment::dbPath() const
+{
+    return _dir.filePath(QStringLiteral("tessaro.db"));
+}
+
+AuthSession TestEnvironment::sampleSession(qint64 tenantId)
+{
+    AuthSession session;
+    session.accessToken = QStringLiteral("access-token-1");
+    session.refreshToken = QStringLiteral("refresh-token-1");
+    session.tenantId = tenantId;
+    session.userName = QStringLiteral("Asha Rao");
+    session.role = QStringLiteral("tenant_admin");
+    session.businessType = QStringLiteral("pharmacy");
+    session.termsAccepted = true;
+    return session;
+}
+
+QJsonObject TestEnvironment::signInReply(const AuthSession &session)
+{
+    QJsonObject user;
+    if (session.tenantId)
+        user.insert(QStringLiteral("tenantId"), double(*session.tenantId));
+    if (session.userName)
+        user.insert(QStringLiteral("fullName"), *session.userName);
+    if (session.role)
+        user.insert(QStringLiteral("role"), *session.role);
+    if (session.businessType)
+        user.insert(QStringLiteral("businessType"), *session.businessType);
+    user.insert(QStringLiteral("termsAccepted"), session.termsAccepted);
+    QJsonObject data{{QStringLiteral("user"), user}};
+    if (session.accessToken)
+        data.insert(QStringLiteral("accessToken"), *session.accessToken);
+    if (session.refreshToken)
+        data.insert(QStringLiteral("refreshToken"), *session.refreshToken);
+    return QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("data"), data}};
+}
+
+void TestEnvironment::signIn(const AuthSession &session)
+{
+    Q_ASSERT(_server);
+    _server->enqueue("POST", QStringLiteral("/api/v1/auth/login"), FakeReply::json(200, signInReply(session)));
+    await(_container->read(authStateProvider).login(QStringLiteral("clerk@example.com"), QStringLiteral("pw")));
+}
+
+} // namespace tessaro::test

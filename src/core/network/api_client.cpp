@@ -204,11 +204,11 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     timer->stop();
     const auto timedOut = watch->timedOut;
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray raw = reply->readAll();
     if (timedOut)
         throw ApiException(*timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
                            QStringLiteral("No answer within the time limit"));
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QByteArray raw = reply->readAll();
     if (statusAttribute.isValid()) {
         const int status = statusAttribute.toInt();
         if (status >= 200 && status <= 299)

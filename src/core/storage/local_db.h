@@ -57,6 +57,8 @@ public:
 private:
     template<typename Job>
     auto post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
+    template<typename Result>
+    static QCoro::Task<Result> awaitJob(QFuture<Result> job);
 
     std::unique_ptr<DbWorker> _worker;
     QString _path;
@@ -88,12 +90,30 @@ auto LocalDb::post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>
     return future;
 }
 
+// Deliberately not a coroutine itself: GCC 12 destroys a lambda that is passed by value
+// to a coroutine twice, and every caller passes a lambda here.
 template<typename Job>
 auto LocalDb::run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>
 {
-    if (!isOpen())
-        throwNotInitialized();
-    co_return co_await post(std::move(job));
+    using Result = std::invoke_result_t<Job, QSqlDatabase &>;
+    if (!isOpen()) {
+        QPromise<Result> failed;
+        failed.start();
+        try {
+            throwNotInitialized();
+        } catch (...) {
+            failed.setException(std::current_exception());
+        }
+        failed.finish();
+        return awaitJob(failed.future());
+    }
+    return awaitJob(post(std::move(job)));
+}
+
+template<typename Result>
+QCoro::Task<Result> LocalDb::awaitJob(QFuture<Result> job)
+{
+    co_return co_await job;
 }
 
 } // namespace tessaro

@@ -130,19 +130,21 @@ QCoro::Task<void> AuthRepository::persistSession(AuthSession session)
     co_await storeTokens(session, generation);
 }
 
+QCoro::Task<void> AuthRepository::storeToken(QString key, std::optional<QString> token, quint64 generation)
+{
+    if (generation != _storeGeneration)
+        co_return;
+    if (token)
+        co_await _secrets.write(key, *token);
+    else
+        co_await _secrets.remove(key);
+}
+
 QCoro::Task<void> AuthRepository::storeTokens(AuthSession session, quint64 generation)
 {
-    const std::pair<QString, std::optional<QString>> tokens[] = {{accessTokenKey, session.accessToken},
-                                                                {refreshTokenKey, session.refreshToken}};
     try {
-        for (const auto &[key, token] : tokens) {
-            if (generation != _storeGeneration)
-                co_return;
-            if (token)
-                co_await _secrets.write(key, *token);
-            else
-                co_await _secrets.remove(key);
-        }
+        co_await storeToken(accessTokenKey, session.accessToken, generation);
+        co_await storeToken(refreshTokenKey, session.refreshToken, generation);
     } catch (const SecretStoreError &error) {
         // The user stays signed in for this run; the next start asks for a sign-in.
         warningLine(QStringLiteral("WARNING: the session cannot be kept after this run (%1).").arg(error.message()));

@@ -48,6 +48,7 @@ public:
 private:
     QCoro::Task<AuthSession> signIn(QString path, QJsonObject body);
     QCoro::Task<void> storeTokens(AuthSession session, quint64 generation);
+    QCoro::Task<void> storeToken(QString key, std::optional<QString> token, quint64 generation);
 
     std::shared_ptr<ApiClient> _client;
     LocalDb &_db;

@@ -1,0 +1,288 @@
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTest>
+
+#include "core/network/api_client.h"
+#include "features/auth/auth_state_notifier.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(tessaro::ApiException::Kind)
+
+namespace {
+
+QJsonObject object(std::initializer_list<QPair<QString, QJsonValue>> pairs)
+{
+    QJsonObject o;
+    for (const auto &[k, v] : pairs)
+        o.insert(k, v);
+    return o;
+}
+
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsTheBasePathAndEncodesQueryValues();
+    void sendsJsonBodiesAndDecodesReplies();
+    void classifiesFailures_data();
+    void classifiesFailures();
+    void errorTextNeverCarriesSecrets();
+    void addsSessionHeaders_data();
+    void addsSessionHeaders();
+    void refreshesOnceOn401_data();
+    void refreshesOnceOn401();
+};
+
+void TestApiClient::keepsTheBasePathAndEncodesQueryValues()
+{
+    FakeHttpServer server;
+    server.setReply("GET", "/api/v1/medicines", FakeReply::json(200, object({{"data", QJsonArray()}})));
+    ApiClient client(ApiClientOptions{server.baseUrl()});
+    await(client.get("/medicines", {{"search", "a+b&c #"}, {"phone", "+91 98"}, {"page", "1"}}));
+    QCOMPARE(server.requests().size(), 1);
+    const RecordedRequest &request = server.requests().first();
+    QCOMPARE(request.path, "/api/v1/medicines");
+    QCOMPARE(request.queryValue("search"), "a+b&c #");
+    QCOMPARE(request.queryValue("phone"), "+91 98");
+    QCOMPARE(request.queryValue("page"), "1");
+    QCOMPARE(request.query.size(), 3);
+}
+
+void TestApiClient::sendsJsonBodiesAndDecodesReplies()
+{
+    FakeHttpServer server;
+    server.setReply("POST", "/api/v1/invoices", FakeReply::json(201, object({{"data", object({{"id", 5}})}})));
+    server.setReply("GET", "/api/v1/plain", FakeReply::text(200, "hello"));
+    server.setReply("DELETE", "/api/v1/x/1", FakeReply::text(204, ""));
+    ApiClient client(ApiClientOptions{server.baseUrl()});
+
+    const ApiResponse created = await(client.post("/invoices", object({{"total", 12.5}, {"note", "₹ 5"}})));
+    QCOMPARE(created.status, 201);
+    QCOMPARE(created.body.toObject().value("data").toObject().value("id").toInt(), 5);
+    const RecordedRequest &sent = server.requests().first();
+    QCOMPARE(sent.method, "POST");
+    QCOMPARE(sent.header("content-type"), "application/json");
+    QCOMPARE(sent.json().toObject().value("note").toString(), "₹ 5");
+    QCOMPARE(sent.json().toObject().value("total").toDouble(), 12.5);
+
+    QCOMPARE(await(client.get("/plain")).body.toString(), "hello");
+    QVERIFY(await(client.del("/x/1")).body.isNull());
+    QVERIFY(!server.requestsTo("DELETE", "/api/v1/x/1").isEmpty());
+}
+
+void TestApiClient::classifiesFailures_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<ApiException::Kind>("kind");
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused port") << "refused" << ApiException::Kind::ConnectionError << -1;
+    QTest::newRow("silent server") << "silent" << ApiException::Kind::ReceiveTimeout << -1;
+    QTest::newRow("dropped connection") << "drop" << ApiException::Kind::ConnectionError << -1;
+    QTest::newRow("422 with a JSON body") << "422" << ApiException::Kind::BadResponse << 422;
+    QTest::newRow("500 with a text body") << "500" << ApiException::Kind::BadResponse << 500;
+}
+
+void TestApiClient::classifiesFailures()
+{
+    QFETCH(QString, scenario);
+    QFETCH(ApiException::Kind, kind);
+    QFETCH(int, status);
+    FakeHttpServer server;
+    QString base = server.baseUrl();
+    if (scenario == "refused")
+        base = QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort());
+    else if (scenario == "silent")
+        server.setReply("POST", "/api/v1/invoices", FakeReply::silence());
+    else if (scenario == "drop")
+        server.setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    else if (scenario == "422")
+        server.setReply("POST", "/api/v1/invoices",
+                        FakeReply::json(422, object({{"message", "Stock is short"}, {"field", "qty"}})));
+    else
+        server.setReply("POST", "/api/v1/invoices", FakeReply::text(500, "Internal failure"));
+
+    ApiClient client(ApiClientOptions{base, 2000ms, 300ms});
+    const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}})));
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), kind);
+    QCOMPARE(failure->status().value_or(-1), status);
+    QCOMPARE(failure->hasReply(), status > 0);
+    QCOMPARE(failure->request().path, "/invoices");
+    if (scenario == "422") {
+        QCOMPARE(failure->serverMessage(), std::optional<QString>("Stock is short"));
+        QCOMPARE(failure->responseBody().toObject().value("field").toString(), "qty");
+        QVERIFY(failure->message().contains("Stock is short"));
+    }
+    if (scenario == "500")
+        QCOMPARE(failure->responseBody().toString(), "Internal failure");
+    if (status < 0)
+        QVERIFY(failure->description().has_value());
+}
+
+void TestApiClient::errorTextNeverCarriesSecrets()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    server.setReply("POST", "/api/v1/auth/refresh", FakeReply::json(401, object({{"message", "expired"}})));
+    server.setReply("GET", "/api/v1/secret", FakeReply::json(401, object({{"message", "Unauthorized"}})));
+    auto &client = env.container().read(apiClientProvider);
+    const auto failure = awaitFailure<ApiException>(client.get("/secret"));
+    QVERIFY(failure);
+    const QString text = failure->message() + QString::fromUtf8(failure->what());
+    QVERIFY(text.contains("GET /secret"));
+    QVERIFY(text.contains("401"));
+    QVERIFY(!text.contains("access-token-1"));
+    QVERIFY(!text.contains("refresh-token-1"));
+    QVERIFY(!text.contains("Bearer"));
+    QVERIFY(failure->request().header("Authorization").isEmpty());
+}
+
+void TestApiClient::addsSessionHeaders_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("withTenant");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("tenant");
+    QTest::newRow("session with tenant") << true << true << QByteArray("Bearer access-token-1") << QByteArray("7");
+    QTest::newRow("session without tenant") << true << false << QByteArray("Bearer access-token-1") << QByteArray();
+    QTest::newRow("empty session") << false << false << QByteArray() << QByteArray();
+}
+
+void TestApiClient::addsSessionHeaders()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(bool, withTenant);
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, tenant);
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    if (signedIn) {
+        AuthSession session = TestEnvironment::sampleSession();
+        if (!withTenant)
+            session.tenantId.reset();
+        env.signIn(session);
+    }
+    server.clearRequests();
+    server.setReply("GET", "/api/v1/invoices", FakeReply::json(200, object({{"data", QJsonArray()}})));
+    auto &client = env.container().read(apiClientProvider);
+    // The caller's own headers stay; the session's replace any under the same names.
+    await(client.get("/invoices", {}, {{"idempotency-key", "k-1"}, {"x-tenant-id", "999"}, {"Authorization", "Bearer forged"}}));
+    const RecordedRequest &request = server.requests().last();
+    QCOMPARE(request.header("idempotency-key"), "k-1");
+    if (signedIn) {
+        QCOMPARE(request.header("authorization"), authorization);
+        QCOMPARE(request.header("x-tenant-id"), withTenant ? tenant : QByteArray("999"));
+    } else {
+        QCOMPARE(request.header("authorization"), "Bearer forged");
+        QCOMPARE(request.header("x-tenant-id"), "999");
+    }
+}
+
+void TestApiClient::refreshesOnceOn401_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("firstStatus");
+    QTest::addColumn<int>("refreshStatus"); // 0: no refresh expected
+    QTest::addColumn<QString>("resend");    // "ok", "500", "401", "drop", "" (no resend)
+    QTest::addColumn<QString>("outcome");   // "ok" or the failure's status / "connection"
+    QTest::addColumn<bool>("signedInAfter");
+
+    QTest::newRow("refresh and re-send succeed") << "/medicines" << 401 << 200 << "ok" << "ok" << true;
+    QTest::newRow("re-send fails with 500") << "/medicines" << 401 << 200 << "500" << "500" << true;
+    QTest::newRow("re-send loses the connection") << "/medicines" << 401 << 200 << "drop" << "connection" << true;
+    QTest::newRow("re-send answered 401 again") << "/medicines" << 401 << 200 << "401" << "401" << true;
+    QTest::newRow("refresh refused") << "/medicines" << 401 << 401 << "" << "401" << false;
+    QTest::newRow("401 on a sign-in path") << "/auth/me" << 401 << 0 << "" << "401" << true;
+    QTest::newRow("500 is not a refresh") << "/medicines" << 500 << 0 << "" << "500" << true;
+}
+
+void TestApiClient::refreshesOnceOn401()
+{
+    QFETCH(QString, path);
+    QFETCH(int, firstStatus);
+    QFETCH(int, refreshStatus);
+    QFETCH(QString, resend);
+    QFETCH(QString, outcome);
+    QFETCH(bool, signedInAfter);
+
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    server.clearRequests();
+
+    const QString fullPath = "/api/v1" + path;
+    server.enqueue("GET", fullPath, FakeReply::json(firstStatus, object({{"message", "first"}})));
+    if (resend == "ok")
+        server.enqueue("GET", fullPath, FakeReply::json(200, object({{"data", "second"}})));
+    else if (resend == "500")
+        server.enqueue("GET", fullPath, FakeReply::json(500, object({{"message", "boom"}})));
+    else if (resend == "401")
+        server.enqueue("GET", fullPath, FakeReply::json(401, object({{"message", "again"}})));
+    else if (resend == "drop")
+        server.setReply("GET", fullPath, FakeReply::drop()); // Qt retries a dropped GET once itself
+    if (refreshStatus == 200)
+        server.setReply("POST", "/api/v1/auth/refresh",
+                        FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
+    else
+        server.setReply("POST", "/api/v1/auth/refresh", FakeReply::json(401, object({{"message", "expired"}})));
+
+    auto &auth = env.container().read(authStateProvider);
+    auto &client = env.container().read(apiClientProvider);
+    std::optional<ApiException> failure;
+    QJsonValue body;
+    try {
+        body = await(client.get(path)).body;
+    } catch (const ApiException &e) {
+        failure = e;
+    }
+
+    if (outcome == "ok") {
+        QVERIFY(!failure);
+        QCOMPARE(body.toObject().value("data").toString(), "second");
+    } else {
+        QVERIFY(failure);
+        if (outcome == "connection")
+            QCOMPARE(failure->kind(), ApiException::Kind::ConnectionError);
+        else
+            QCOMPARE(failure->status().value_or(-1), outcome.toInt());
+    }
+
+    const int refreshes = server.requestsTo("POST", "/api/v1/auth/refresh").size();
+    QCOMPARE(refreshes, refreshStatus == 0 ? 0 : 1);
+    const auto sent = server.requestsTo("GET", fullPath);
+    if (resend == "drop")
+        QVERIFY(sent.size() >= 2);
+    else
+        QCOMPARE(sent.size(), resend.isEmpty() ? 1 : 2);
+    QCOMPARE(sent.first().header("authorization"), "Bearer access-token-1");
+    if (sent.size() == 2)
+        QCOMPARE(sent.at(1).header("authorization"), "Bearer access-token-2");
+    if (refreshes)
+        QCOMPARE(server.requestsTo("POST", "/api/v1/auth/refresh").first().json().toObject().value("refreshToken"),
+                 "refresh-token-1");
+    QCOMPARE(auth.state().isLoggedIn(), signedInAfter);
+}
+
+TESSARO_TEST(TestApiClient)
+#include "tst_api_client.moc"

@@ -1,0 +1,218 @@
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/storage/local_db.h"
+#include "support/async.h"
+#include "support/log_capture.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+// Direct access to a database file from the test thread, to prepare files written by
+// older or newer clients and to look at the result.
+class RawFile
+{
+public:
+    explicit RawFile(const QString &path)
+        : _name(QStringLiteral("raw-%1").arg(++counter))
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~RawFile()
+    {
+        QSqlDatabase::database(_name).close();
+        QSqlDatabase::removeDatabase(_name);
+    }
+
+    void exec(const QString &statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(_name));
+        QVERIFY2(query.exec(statement), qPrintable(statement));
+    }
+    QVariant scalar(const QString &statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(_name));
+        if (!query.exec(statement) || !query.next())
+            return {};
+        return query.value(0);
+    }
+    int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    bool hasTable(const QString &name)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(name)).toInt() == 1;
+    }
+
+private:
+    static inline int counter = 0;
+    QString _name;
+};
+
+// A file as a client at `version` left it: a session row, two queued bills and a
+// cached medicine.
+void writeOldFile(const QString &path, int version)
+{
+    RawFile file(path);
+    file.exec("CREATE TABLE session (id INTEGER PRIMARY KEY, access_token TEXT, refresh_token TEXT, tenant_id "
+              "INTEGER, user_name TEXT, role TEXT, business_type TEXT, terms_accepted INTEGER DEFAULT 0)");
+    file.exec("INSERT INTO session (id, tenant_id, user_name) VALUES (1, 7, 'Asha')");
+    file.exec("CREATE TABLE offline_sync_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, sync_type TEXT NOT NULL, "
+              "request_key TEXT NOT NULL, payload_json TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL)");
+    file.exec("INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) VALUES "
+              "('invoice', 'k1', '{\"a\":1}', 'pending', '2026-01-01T00:00:00.000Z'), "
+              "('invoice', 'k2', '{\"b\":2}', 'failed', '2026-01-02T00:00:00.000Z')");
+    file.exec("CREATE TABLE medicines_cache (cache_key TEXT PRIMARY KEY, id INTEGER, medicine_name TEXT)");
+    file.exec("INSERT INTO medicines_cache VALUES ('1_1', 1, 'Paracetamol')");
+    file.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+} // namespace
+
+class TestLocalDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsANewFile();
+    void upgradesOlderFiles_data();
+    void upgradesOlderFiles();
+    void leavesANewerFileAlone();
+    void keepsCommittedRowsDurable();
+    void clearAllCachesEmptiesTheCache();
+    void refusesUseBeforeOpening();
+    void failedOpenLeavesTheDatabaseClosed();
+    void initUsesTheDocumentsFolder();
+
+private:
+    QTemporaryDir _dir;
+    QString path(const char *name) { return _dir.filePath(QString::fromLatin1(name)); }
+};
+
+void TestLocalDb::createsANewFile()
+{
+    LocalDb db;
+    await(db.openAt(path("new.db")));
+    QVERIFY(db.isOpen());
+    db.close();
+    RawFile file(path("new.db"));
+    QCOMPARE(file.scalar("PRAGMA user_version").toInt(), 10);
+    for (const char *table : {"session", "offline_sync_queue", "medicines_cache",
+                              "idx_medicines_cache_tenant_name", "idx_medicines_cache_barcode"})
+        QVERIFY2(file.hasTable(QString::fromLatin1(table)), table);
+    QCOMPARE(file.scalar("SELECT dflt_value FROM pragma_table_info('medicines_cache') WHERE name = 'drug_schedule'")
+                 .toString(),
+             "'OTC'");
+}
+
+void TestLocalDb::upgradesOlderFiles_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("sessionRows");
+    QTest::addColumn<int>("cacheRows");
+    // Before 9 the user signs in again; from 9 only the cache is rebuilt. The queue of
+    // unsent bills always survives.
+    QTest::newRow("version 8") << 8 << 0 << 0;
+    QTest::newRow("version 9") << 9 << 1 << 0;
+    QTest::newRow("version 10") << 10 << 1 << 1;
+}
+
+void TestLocalDb::upgradesOlderFiles()
+{
+    QFETCH(int, version);
+    QFETCH(int, sessionRows);
+    QFETCH(int, cacheRows);
+    const QString file = path(qPrintable(QStringLiteral("v%1.db").arg(version)));
+    writeOldFile(file, version);
+    LocalDb db;
+    await(db.openAt(file));
+    db.close();
+    RawFile raw(file);
+    QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), 10);
+    QCOMPARE(raw.count("session"), sessionRows);
+    QCOMPARE(raw.count("medicines_cache"), cacheRows);
+    QCOMPARE(raw.count("offline_sync_queue"), 2);
+    QCOMPARE(raw.scalar("SELECT payload_json FROM offline_sync_queue WHERE request_key = 'k2'").toString(),
+             "{\"b\":2}");
+}
+
+void TestLocalDb::leavesANewerFileAlone()
+{
+    const QString file = path("v12.db");
+    writeOldFile(file, 12);
+    {
+        RawFile raw(file);
+        raw.exec("CREATE TABLE future_table (x INTEGER)");
+        raw.exec("INSERT INTO future_table VALUES (42)");
+    }
+    LocalDb db;
+    await(db.openAt(file));
+    db.close();
+    RawFile raw(file);
+    // The newer client's data and version stay exactly as they were.
+    QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), 12);
+    QCOMPARE(raw.count("medicines_cache"), 1);
+    QCOMPARE(raw.count("session"), 1);
+    QCOMPARE(raw.scalar("SELECT x FROM future_table").toInt(), 42);
+}
+
+void TestLocalDb::keepsCommittedRowsDurable()
+{
+    LocalDb db;
+    await(db.openAt(path("durable.db")));
+    const auto modes = await(db.run([](QSqlDatabase &c) {
+        return QStringList{sql::scalar(c, "PRAGMA journal_mode").toString(),
+                           sql::scalar(c, "PRAGMA synchronous").toString()};
+    }));
+    QCOMPARE(modes.at(0), "wal");
+    QCOMPARE(modes.at(1), "2"); // FULL
+}
+
+void TestLocalDb::clearAllCachesEmptiesTheCache()
+{
+    LocalDb db;
+    await(db.openAt(path("cache.db")));
+    LogCapture log;
+    await(db.clearAllCaches()); // also fine on an empty cache
+    await(db.run([](QSqlDatabase &c) {
+        sql::exec(c, "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, updated_at) "
+                     "VALUES ('7_1_1', 1, 7, 'Dolo', 10, 'now')");
+    }));
+    await(db.clearAllCaches());
+    QCOMPARE(log.countStartingWith("DEBUG DB: Clearing local cache table [medicines_cache]..."), 2);
+    const int rows = await(db.run([](QSqlDatabase &c) { return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache").toInt(); }));
+    QCOMPARE(rows, 0);
+}
+
+void TestLocalDb::refusesUseBeforeOpening()
+{
+    LocalDb db;
+    const auto failure = awaitFailure<DbError>(db.clearAllCaches());
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "Database is not initialized.");
+}
+
+void TestLocalDb::failedOpenLeavesTheDatabaseClosed()
+{
+    LocalDb db;
+    const auto failure = awaitFailure<DbError>(db.openAt(path("no-such-folder/x/tessaro.db")));
+    QVERIFY(failure);
+    QVERIFY(!db.isOpen());
+    QVERIFY(awaitFailure<DbError>(db.clearAllCaches()));
+}
+
+void TestLocalDb::initUsesTheDocumentsFolder()
+{
+    LocalDb db;
+    await(db.init());
+    QVERIFY(db.path().endsWith("/Documents/tessaro.db"));
+    QVERIFY(QFile::exists(db.path()));
+}
+
+TESSARO_TEST(TestLocalDb)
+#include "tst_local_db.moc"

@@ -1,0 +1,198 @@
+#include <QProcess>
+#include <QTest>
+
+#include "app/host_window.h"
+#include "app/tessaro_app.h"
+#include "app/window_channel.h"
+#include "core/realtime/socket_realtime_service.h"
+#include "core/sync/background_sync_service.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/auth/eula_screen.h"
+#include "features/auth/login_screen.h"
+#include "features/settings/company_name_provider.h"
+#include "features/shell/erp_shell_screen.h"
+#include "shared/widgets/navigator.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+Q_DECLARE_METATYPE(tessaro::TessaroApp::Home)
+
+namespace {
+
+AuthSession sessionWith(bool token, bool tenant, bool terms)
+{
+    AuthSession session = TestEnvironment::sampleSession();
+    if (!token)
+        session.accessToken = QString();
+    if (!tenant)
+        session.tenantId.reset();
+    session.termsAccepted = terms;
+    return session;
+}
+
+} // namespace
+
+class TestTessaroApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesTheHomeFromTheSession_data();
+    void choosesTheHomeFromTheSession();
+    void followsTheSessionAndStartsTheServices_data();
+    void followsTheSessionAndStartsTheServices();
+    void signOutStopsEverything();
+    void refreshKeepsTheShell();
+    void sendsTheTitleOnEveryRebuild();
+    void titleFailureIsOnlyLogged();
+    void startupFailureIsReported();
+};
+
+void TestTessaroApp::choosesTheHomeFromTheSession_data()
+{
+    QTest::addColumn<bool>("token");
+    QTest::addColumn<bool>("terms");
+    QTest::addColumn<TessaroApp::Home>("home");
+    QTest::newRow("no token") << false << true << TessaroApp::Home::Login;
+    QTest::newRow("terms pending") << true << false << TessaroApp::Home::Eula;
+    QTest::newRow("signed in") << true << true << TessaroApp::Home::Shell;
+}
+
+void TestTessaroApp::choosesTheHomeFromTheSession()
+{
+    QFETCH(bool, token);
+    QFETCH(bool, terms);
+    QFETCH(TessaroApp::Home, home);
+    QCOMPARE(TessaroApp::homeFor(sessionWith(token, true, terms)), home);
+    QCOMPARE(TessaroApp::homeFor(AuthSession::empty()), TessaroApp::Home::Login);
+}
+
+void TestTessaroApp::followsTheSessionAndStartsTheServices_data()
+{
+    QTest::addColumn<bool>("tenant");
+    QTest::addColumn<bool>("terms");
+    QTest::addColumn<QString>("homeClass");
+    QTest::addColumn<bool>("servicesRun");
+    QTest::newRow("signed in") << true << true << "tessaro::ErpShellScreen" << true;
+    // The channel and the push already run while the terms are on show.
+    QTest::newRow("terms pending") << true << false << "tessaro::EulaScreen" << true;
+    QTest::newRow("no tenant") << false << true << "tessaro::ErpShellScreen" << false;
+}
+
+void TestTessaroApp::followsTheSessionAndStartsTheServices()
+{
+    QFETCH(bool, tenant);
+    QFETCH(bool, terms);
+    QFETCH(QString, homeClass);
+    QFETCH(bool, servicesRun);
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    TessaroApp app(env.container());
+    auto &realtime = env.container().read(socketRealtimeServiceProvider);
+    auto &sync = env.container().read(backgroundSyncServiceProvider);
+
+    // First frame: the sign-in screen, nothing started.
+    QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
+    QVERIFY(!realtime.activeTenant());
+    QVERIFY(!sync.isRunning());
+
+    env.signIn(sessionWith(true, tenant, terms));
+    QCOMPARE(app.navigator()->home()->metaObject()->className(), homeClass);
+    QCOMPARE(realtime.activeTenant().has_value(), servicesRun);
+    if (servicesRun)
+        QCOMPARE(*realtime.activeTenant(), 7);
+    QCOMPARE(sync.isRunning(), servicesRun);
+}
+
+void TestTessaroApp::signOutStopsEverything()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    TessaroApp app(env.container());
+    env.signIn(TestEnvironment::sampleSession());
+    QPointer<QWidget> shell = app.navigator()->home();
+    QVERIFY(qobject_cast<ErpShellScreen *>(shell));
+
+    await(env.container().read(authStateProvider).logout());
+    QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
+    QVERIFY(!env.container().read(socketRealtimeServiceProvider).activeTenant());
+    QVERIFY(!env.container().read(backgroundSyncServiceProvider).isRunning());
+    QVERIFY(waitUntil([&] { return shell.isNull(); }));
+}
+
+void TestTessaroApp::refreshKeepsTheShell()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    TessaroApp app(env.container());
+    env.signIn(TestEnvironment::sampleSession());
+    QWidget *shell = app.navigator()->home();
+    auto &sync = env.container().read(backgroundSyncServiceProvider);
+    const int starts = sync.startCount();
+
+    server.setReply("POST", "/api/v1/auth/refresh",
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "access-token-2"}}}}));
+    await(env.container().read(authStateProvider).refreshAccessToken());
+    QCOMPARE(app.navigator()->home(), shell);
+    // A new session restarts the push with a fresh period.
+    QCOMPARE(sync.startCount(), starts + 1);
+}
+
+void TestTessaroApp::sendsTheTitleOnEveryRebuild()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    QStringList titles;
+    env.container().read(windowChannelProvider).setHandler("setWindowTitle", [&](const QVariantList &args) {
+        titles << args.value(0).toString();
+    });
+    TessaroApp app(env.container());
+    QCOMPARE(titles, QStringList{"Morvane plus"});
+    env.container().read(companyNameProvider).setState("Rao Medicals");
+    QCOMPARE(titles.last(), "Rao Medicals");
+    const auto before = titles.size();
+    env.signIn(TestEnvironment::sampleSession()); // same name, new session: sent again
+    QCOMPARE(titles.size(), before + 1);
+    QCOMPARE(titles.last(), "Rao Medicals");
+}
+
+void TestTessaroApp::titleFailureIsOnlyLogged()
+{
+    TestEnvironment env;
+    LogCapture log;
+    TessaroApp app(env.container()); // nobody answers the channel
+    QVERIFY(log.hasLineStartingWith("Failed to set window title: "));
+    QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
+
+    // The host window answers it.
+    HostWindow window(env.container());
+    QCOMPARE(window.windowTitle(), "Morvane plus");
+}
+
+void TestTessaroApp::startupFailureIsReported()
+{
+    const QString client = qEnvironmentVariable("TESSARO_CLIENT_EXE");
+    if (client.isEmpty())
+        QSKIP("TESSARO_CLIENT_EXE is not set (run through CTest)");
+    // A home whose Documents folder cannot be created: the database cannot be opened.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", "/proc/self/no-home");
+    environment.insert("XDG_CONFIG_HOME", "/proc/self/no-home/.config");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.start(client, {});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(process.readAllStandardError().contains("The client cannot start: "), "message on standard error");
+}
+
+TESSARO_TEST(TestTessaroApp)
+#include "tst_tessaro_app.moc"

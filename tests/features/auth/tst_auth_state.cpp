@@ -1,0 +1,380 @@
+#include <QFile>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/storage/local_db.h"
+#include "features/auth/auth_repository.h"
+#include "features/auth/auth_state_notifier.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/memory_secret_store.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QString me = QStringLiteral("/api/v1/auth/me");
+const QString refresh = QStringLiteral("/api/v1/auth/refresh");
+const QString login = QStringLiteral("/api/v1/auth/login");
+
+QJsonObject message(const char *text)
+{
+    return QJsonObject{{"message", QString::fromUtf8(text)}};
+}
+
+QJsonObject refreshReply(const QJsonObject &data)
+{
+    return QJsonObject{{"data", data}};
+}
+
+// The notifier as the provider builds it, but without the automatic restore, so a test
+// runs the restore itself and knows when it is over.
+AuthStateNotifier &notifierWithoutRestore(TestEnvironment &env)
+{
+    env.container().overrideWith(authStateProvider, [](ProviderContainer &c) {
+        return std::make_shared<AuthStateNotifier>(c.readShared(authRepositoryProvider));
+    });
+    return env.container().read(authStateProvider);
+}
+
+sql::Rows sessionRows(TestEnvironment &env)
+{
+    return await(env.db().run([](QSqlDatabase &db) { return sql::select(db, "SELECT * FROM session"); }));
+}
+
+} // namespace
+
+class TestAuthState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loginSendsTheCredentialsAndStoresTheSession();
+    void registrationSignsTheNewUserIn();
+    void tokensNeverReachTheDatabaseFile();
+    void restore_data();
+    void restore();
+    void restoreNeverOverwritesANewerSignIn();
+    void refreshKeepsARotatedRefreshToken_data();
+    void refreshKeepsARotatedRefreshToken();
+    void failedRefreshSignsOut();
+    void acceptTerms();
+    void acceptTermsFailureKeepsThePendingState();
+    void unreachableCredentialStoreKeepsTheSessionForThisRunOnly();
+    void everyStoreLeavesOneRow();
+    void databaseNotOpen();
+};
+
+void TestAuthState::loginSendsTheCredentialsAndStoresTheSession()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    QSignalSpy changed(&auth, &AuthStateNotifier::changed);
+    server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    await(auth.login("clerk@example.com", " pass word "));
+
+    const RecordedRequest request = server.requestsTo("POST", login).first();
+    const QJsonObject body = request.json().toObject();
+    QCOMPARE(body.value("email").toString(), "clerk@example.com");
+    QCOMPARE(body.value("password").toString(), " pass word ");
+    QVERIFY(body.contains("tenantId"));
+    QVERIFY(body.value("tenantId").isNull());
+    // The sign-in client never sends the session's headers.
+    QVERIFY(!request.hasHeader("authorization"));
+    QVERIFY(!request.hasHeader("x-tenant-id"));
+
+    QCOMPARE(auth.state(), TestEnvironment::sampleSession());
+    QCOMPARE(changed.count(), 1);
+    const sql::Rows rows = sessionRows(env);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("id").toInt(), 1);
+    QCOMPARE(rows.first().value("tenant_id").toInt(), 7);
+    QCOMPARE(rows.first().value("user_name").toString(), "Asha Rao");
+    QCOMPARE(rows.first().value("terms_accepted").toInt(), 1);
+    QVERIFY(rows.first().value("access_token").isNull());
+    QVERIFY(rows.first().value("refresh_token").isNull());
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey), "access-token-1");
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::refreshTokenKey), "refresh-token-1");
+
+    // A refused sign-in changes nothing.
+    server.enqueue("POST", login, FakeReply::json(401, message("Invalid credentials")));
+    const auto failure = awaitFailure<ApiException>(auth.login("x@example.com", "bad"));
+    QVERIFY(failure);
+    QCOMPARE(failure->serverMessage(), std::optional<QString>("Invalid credentials"));
+    QCOMPARE(auth.state(), TestEnvironment::sampleSession());
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestAuthState::registrationSignsTheNewUserIn()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    AuthSession fresh = TestEnvironment::sampleSession(12);
+    fresh.termsAccepted = false;
+    server.enqueue("POST", "/api/v1/auth/register", FakeReply::json(201, TestEnvironment::signInReply(fresh)));
+    await(auth.registerUser("distributor", "Rao Pharma", "a@b.in", "Asha Rao", "secret"));
+    const QJsonObject body = server.requests().first().json().toObject();
+    QCOMPARE(body.value("companyName").toString(), "Rao Pharma");
+    QCOMPARE(body.value("businessType").toString(), "distributor");
+    QCOMPARE(body.value("fullName").toString(), "Asha Rao");
+    QCOMPARE(body.value("email").toString(), "a@b.in");
+    QCOMPARE(body.value("password").toString(), "secret");
+    QCOMPARE(auth.state(), fresh);
+    QCOMPARE(sessionRows(env).size(), 1);
+}
+
+void TestAuthState::tokensNeverReachTheDatabaseFile()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    env.db().close();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile file(env.dbPath() + suffix);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains("access-token-1"));
+        QVERIFY(!bytes.contains("refresh-token-1"));
+        QVERIFY(bytes.isEmpty() || suffix == "-wal" || bytes.contains("Asha Rao"));
+    }
+}
+
+void TestAuthState::restore_data()
+{
+    QTest::addColumn<QString>("stored");  // "none", "no token", "terms", "no terms"
+    QTest::addColumn<QString>("meReply"); // "200", "401", "500", "down"
+    QTest::addColumn<int>("refreshStatus");
+    QTest::addColumn<QString>("expectedToken"); // empty: signed out
+    QTest::addColumn<bool>("expectedTerms");
+    QTest::addColumn<bool>("rowKept");
+
+    QTest::newRow("no row") << "none" << "" << 0 << "" << false << false;
+    QTest::newRow("row without token") << "no token" << "" << 0 << "" << false << true;
+    QTest::newRow("server accepts") << "terms" << "200" << 0 << "access-token-1" << true << true;
+    QTest::newRow("terms never accepted") << "no terms" << "200" << 0 << "access-token-1" << false << true;
+    QTest::newRow("server error keeps the session") << "terms" << "500" << 0 << "access-token-1" << true << true;
+    QTest::newRow("server down keeps the session") << "terms" << "down" << 0 << "access-token-1" << true << true;
+    QTest::newRow("expired and refreshed") << "terms" << "401" << 200 << "access-token-2" << true << true;
+    QTest::newRow("expired and refresh refused") << "terms" << "401" << 401 << "" << false << false;
+}
+
+void TestAuthState::restore()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, meReply);
+    QFETCH(int, refreshStatus);
+    QFETCH(QString, expectedToken);
+    QFETCH(bool, expectedTerms);
+    QFETCH(bool, rowKept);
+
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &repository = env.container().read(authRepositoryProvider);
+    if (stored != "none") {
+        AuthSession session = TestEnvironment::sampleSession();
+        session.termsAccepted = stored != "no terms";
+        if (stored == "no token")
+            session.accessToken.reset();
+        await(repository.persistSession(session));
+    }
+    if (meReply == "down")
+        server.setReply("GET", me, FakeReply::drop());
+    else if (!meReply.isEmpty())
+        server.setReply("GET", me, FakeReply::json(meReply.toInt(), message("me")));
+    if (refreshStatus == 200)
+        server.setReply("POST", refresh, FakeReply::json(200, refreshReply({{"accessToken", "access-token-2"}})));
+    else if (refreshStatus)
+        server.setReply("POST", refresh, FakeReply::json(refreshStatus, message("expired")));
+
+    auto &auth = notifierWithoutRestore(env);
+    QSignalSpy changed(&auth, &AuthStateNotifier::changed);
+    await(auth.restore());
+
+    QCOMPARE(auth.state().accessToken.value_or(QString()), expectedToken);
+    QCOMPARE(auth.state().termsAccepted, expectedTerms);
+    if (expectedToken.isEmpty()) {
+        QVERIFY(auth.state().isEmpty());
+        QCOMPARE(changed.count(), 0); // the empty session was already current
+    } else {
+        QCOMPARE(auth.state().tenantId, std::optional<qint64>(7));
+        QCOMPARE(auth.state().refreshToken, std::optional<QString>("refresh-token-1"));
+        QCOMPARE(changed.count(), 1);
+    }
+    if (!meReply.isEmpty())
+        QCOMPARE(server.requestsTo("GET", me).first().header("authorization"), "Bearer access-token-1");
+    QCOMPARE(sessionRows(env).size(), rowKept ? 1 : 0);
+    if (refreshStatus == 200)
+        QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey), "access-token-2");
+    if (!rowKept)
+        QVERIFY(env.secrets().secrets.isEmpty());
+}
+
+void TestAuthState::restoreNeverOverwritesANewerSignIn()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
+    // The stored session has expired and cannot be refreshed; the server is slow to say so.
+    server.setReply("GET", me, FakeReply::json(401, message("expired")).after(300));
+    server.setReply("POST", refresh, FakeReply::json(401, message("expired")));
+    AuthSession newer = TestEnvironment::sampleSession(9);
+    newer.accessToken = "access-token-new";
+    newer.userName = "Ravi";
+    server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(newer)));
+
+    auto &auth = notifierWithoutRestore(env);
+    auto restoring = auth.restore();
+    await(auth.login("ravi@example.com", "pw"));
+    await(std::move(restoring));
+
+    QCOMPARE(auth.state(), newer);
+    const sql::Rows rows = sessionRows(env);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("user_name").toString(), "Ravi");
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey), "access-token-new");
+    QVERIFY(server.requestsTo("POST", refresh).isEmpty());
+}
+
+void TestAuthState::refreshKeepsARotatedRefreshToken_data()
+{
+    QTest::addColumn<QJsonObject>("data");
+    QTest::addColumn<QString>("accessToken");
+    QTest::addColumn<QString>("refreshToken");
+    QTest::newRow("new access token") << QJsonObject{{"accessToken", "a2"}} << "a2" << "refresh-token-1";
+    QTest::newRow("rotated refresh token") << QJsonObject{{"accessToken", "a2"}, {"refreshToken", "r2"}} << "a2" << "r2";
+    QTest::newRow("no access token") << QJsonObject{} << "access-token-1" << "refresh-token-1";
+}
+
+void TestAuthState::refreshKeepsARotatedRefreshToken()
+{
+    QFETCH(QJsonObject, data);
+    QFETCH(QString, accessToken);
+    QFETCH(QString, refreshToken);
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    env.signIn(TestEnvironment::sampleSession());
+    server.setReply("POST", refresh, FakeReply::json(200, refreshReply(data)));
+    const AuthSession refreshed = await(auth.refreshAccessToken());
+    QCOMPARE(refreshed.accessToken.value_or(QString()), accessToken);
+    QCOMPARE(refreshed.refreshToken.value_or(QString()), refreshToken);
+    QCOMPARE(auth.state(), refreshed);
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey), accessToken);
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::refreshTokenKey), refreshToken);
+    QCOMPARE(server.requestsTo("POST", refresh).first().json().toObject().value("refreshToken").toString(),
+             "refresh-token-1");
+}
+
+void TestAuthState::failedRefreshSignsOut()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    AuthSession withoutRefresh = TestEnvironment::sampleSession();
+    withoutRefresh.refreshToken.reset();
+    env.signIn(withoutRefresh);
+    const auto failure = awaitFailure<AppError>(auth.refreshAccessToken());
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "Refresh token is not available.");
+    QVERIFY(auth.state().isEmpty());
+    QCOMPARE(sessionRows(env).size(), 0);
+    QVERIFY(server.requestsTo("POST", refresh).isEmpty());
+}
+
+void TestAuthState::acceptTerms()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    QCOMPARE(awaitFailure<AppError>(auth.acceptTerms())->message(), "No active session token");
+    QVERIFY(server.requests().isEmpty());
+
+    AuthSession pending = TestEnvironment::sampleSession();
+    pending.termsAccepted = false;
+    env.signIn(pending);
+    server.setReply("POST", "/api/v1/auth/accept-terms", FakeReply::json(200, QJsonObject{{"success", true}}));
+    await(auth.acceptTerms());
+    const RecordedRequest request = server.requestsTo("POST", "/api/v1/auth/accept-terms").first();
+    QCOMPARE(request.header("authorization"), "Bearer access-token-1");
+    QVERIFY(!request.hasHeader("x-tenant-id"));
+    QVERIFY(request.body.isEmpty());
+    QVERIFY(auth.state().termsAccepted);
+    QCOMPARE(sessionRows(env).first().value("terms_accepted").toInt(), 1);
+}
+
+void TestAuthState::acceptTermsFailureKeepsThePendingState()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    AuthSession pending = TestEnvironment::sampleSession();
+    pending.termsAccepted = false;
+    env.signIn(pending);
+    server.setReply("POST", "/api/v1/auth/accept-terms", FakeReply::json(500, message("down")));
+    QVERIFY(awaitFailure<ApiException>(auth.acceptTerms()));
+    QVERIFY(!auth.state().termsAccepted);
+    QCOMPARE(sessionRows(env).first().value("terms_accepted").toInt(), 0);
+}
+
+void TestAuthState::unreachableCredentialStoreKeepsTheSessionForThisRunOnly()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.secrets().reachable = false;
+    auto &auth = notifierWithoutRestore(env);
+    LogCapture log;
+    env.signIn(TestEnvironment::sampleSession());
+    QVERIFY(auth.state().isLoggedIn());
+    QVERIFY(log.hasLineStartingWith("WARNING: the session cannot be kept after this run"));
+    QVERIFY(!log.joined().contains("access-token-1"));
+
+    // The next start finds no token and asks for a sign-in.
+    AuthStateNotifier nextRun(env.container().readShared(authRepositoryProvider));
+    await(nextRun.restore());
+    QVERIFY(!nextRun.state().isLoggedIn());
+    QVERIFY(server.requestsTo("GET", me).isEmpty());
+}
+
+void TestAuthState::everyStoreLeavesOneRow()
+{
+    TestEnvironment env;
+    auto &repository = env.container().read(authRepositoryProvider);
+    AuthSession first = TestEnvironment::sampleSession(1);
+    AuthSession second = TestEnvironment::sampleSession(2);
+    second.accessToken = "access-token-2";
+    // Two stores started together: the later one wins, row and tokens alike.
+    auto a = repository.persistSession(first);
+    auto b = repository.persistSession(second);
+    await(std::move(a));
+    await(std::move(b));
+    const sql::Rows rows = sessionRows(env);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("tenant_id").toInt(), 2);
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey), "access-token-2");
+    QCOMPARE(await(repository.restoreSession()), second);
+    await(repository.logout());
+    QCOMPARE(sessionRows(env).size(), 0);
+    QVERIFY(await(repository.restoreSession()).isEmpty());
+}
+
+void TestAuthState::databaseNotOpen()
+{
+    TestEnvironment env;
+    env.db().close();
+    auto &repository = env.container().read(authRepositoryProvider);
+    QCOMPARE(awaitFailure<DbError>(repository.restoreSession())->message(), "Database is not initialized.");
+    QCOMPARE(awaitFailure<DbError>(repository.logout())->message(), "Database is not initialized.");
+    QCOMPARE(awaitFailure<DbError>(repository.persistSession(TestEnvironment::sampleSession()))->message(),
+             "Database is not initialized.");
+}
+
+TESSARO_TEST(TestAuthState)
+#include "tst_auth_state.moc"

@@ -104,6 +104,7 @@ FakeHttpServer::FakeHttpServer(QObject *parent)
 {
     connect(&_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
     _server.listen(QHostAddress::LocalHost, 0);
+    _port = _server.serverPort();
 }
 
 FakeHttpServer::~FakeHttpServer()
@@ -158,6 +159,11 @@ void FakeHttpServer::close()
     }
     _sockets.clear();
     _buffers.clear();
+}
+
+bool FakeHttpServer::reopen()
+{
+    return _server.isListening() || _server.listen(QHostAddress::LocalHost, _port);
 }
 
 void FakeHttpServer::onNewConnection()

@@ -81,6 +81,9 @@ public:
 
     // Stops listening and closes every open connection (a server that went away).
     void close();
+    // Listens again on the same port after close() (the server came back); false when
+    // the port cannot be had again.
+    bool reopen();
 
 signals:
     void requestReceived(const tessaro::test::RecordedRequest &request);
@@ -99,6 +102,8 @@ private:
     void answer(QTcpSocket *socket, const FakeReply &reply);
 
     QTcpServer _server;
+    // The port first listened on, for reopen().
+    quint16 _port = 0;
     QHash<QString, Route> _routes;
     QList<RecordedRequest> _requests;
     QHash<QTcpSocket *, QByteArray> _buffers;

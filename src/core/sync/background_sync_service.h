@@ -1,30 +1,46 @@
 #pragma once
 
+#include <chrono>
+
 #include <QObject>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
 
 namespace tessaro {
 
-// Pushes the queued bills while a user is signed in. The push itself arrives with the
-// billing state; the service already runs and stops with the session.
+// Pushes the queued bills while a user is signed in: one attempt when started, then one
+// every period (30 seconds), never two at once. The root starts it for every session
+// with a token and a tenant and stops it for any other.
 class BackgroundSyncService : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BackgroundSyncService(ProviderContainer &container);
+    static constexpr std::chrono::milliseconds defaultPeriod{30'000};
 
+    explicit BackgroundSyncService(ProviderContainer &container,
+                                   std::chrono::milliseconds period = defaultPeriod);
+
+    // Restarts the period and runs one attempt at once, without waiting for it.
     void start();
+    // No further ticks; an attempt under way runs to its end.
     void stop();
 
-    bool isRunning() const { return _running; }
+    bool isRunning() const { return _timer.isActive(); }
+    // An attempt is under way; a tick or start() meanwhile does nothing.
+    bool isSyncing() const { return _isSyncing; }
     // How often start() has been called: each call begins a fresh period.
     int startCount() const { return _startCount; }
 
 private:
+    QCoro::Task<void> syncIfPossible();
+
     ProviderContainer &_container;
-    bool _running = false;
+    QTimer _timer;
+    bool _isSyncing = false;
     int _startCount = 0;
 };
 

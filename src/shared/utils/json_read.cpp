@@ -62,6 +62,17 @@ std::optional<qint64> optionalInt(const QJsonObject &object, const QString &key)
     return qint64(number);
 }
 
+std::optional<qint64> optionalWholeNumber(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!value.isDouble() || !std::isfinite(number) || std::abs(number) > 9.0e18)
+        wrongType(key, QStringLiteral("a number"), value);
+    return qint64(std::trunc(number));
+}
+
 std::optional<double> optionalDouble(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);

@@ -23,10 +23,22 @@ namespace tessaro::json {
 
 std::optional<QString> optionalString(const QJsonObject &object, const QString &key);
 std::optional<qint64> optionalInt(const QJsonObject &object, const QString &key);
+// Any JSON number, a fraction cut off toward zero (7.9 gives 7); text and other types
+// throw like the strict readers.
+std::optional<qint64> optionalWholeNumber(const QJsonObject &object, const QString &key);
 std::optional<double> optionalDouble(const QJsonObject &object, const QString &key);
 std::optional<bool> optionalBool(const QJsonObject &object, const QString &key);
 std::optional<QJsonObject> optionalObject(const QJsonObject &object, const QString &key);
 std::optional<QJsonArray> optionalArray(const QJsonObject &object, const QString &key);
+
+// Reads `key` with one of the strict readers above, and `otherKey` only when `key` is
+// missing or null (camelCase before snake_case, "customer" before "Customer").
+template <typename Reader>
+auto firstPresent(const QJsonObject &object, const QString &key, const QString &otherKey, Reader reader)
+{
+    auto value = reader(object, key);
+    return value ? value : reader(object, otherKey);
+}
 
 // The key must hold an object / a list; missing, null or another type throws.
 QJsonObject requireObject(const QJsonObject &object, const QString &key);

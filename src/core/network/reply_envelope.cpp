@@ -1,0 +1,46 @@
+#include "core/network/reply_envelope.h"
+
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro::envelope {
+
+namespace {
+const QString dataKey = QStringLiteral("data");
+}
+
+QJsonObject body(const QJsonValue &reply)
+{
+    if (reply.isNull() || reply.isUndefined())
+        return {};
+    if (!reply.isObject())
+        throw TypeError(QStringLiteral("The reply is not a JSON object."));
+    return reply.toObject();
+}
+
+QJsonObject requiredData(const QJsonValue &reply)
+{
+    return json::requireObject(body(reply), dataKey);
+}
+
+QJsonObject optionalData(const QJsonValue &reply)
+{
+    return json::optionalObject(body(reply), dataKey).value_or(QJsonObject());
+}
+
+QJsonArray dataList(const QJsonValue &reply)
+{
+    return json::optionalArray(body(reply), dataKey).value_or(QJsonArray());
+}
+
+QList<QJsonObject> dataObjects(const QJsonValue &reply, const QString &what)
+{
+    const QJsonArray list = dataList(reply);
+    QList<QJsonObject> objects;
+    objects.reserve(list.size());
+    for (const QJsonValue &element : list)
+        objects.append(json::requireObject(element, what));
+    return objects;
+}
+
+} // namespace tessaro::envelope

@@ -1,0 +1,104 @@
+#include "core/sync/offline_sync_queue_service.h"
+
+#include <cmath>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "core/storage/local_db.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/iso_date_time.h"
+
+namespace tessaro {
+
+const Provider<OfflineSyncQueueService>
+    offlineSyncQueueServiceProvider("offlineSyncQueueServiceProvider", [](ProviderContainer &c) {
+        return std::make_shared<OfflineSyncQueueService>(c.readShared(localDbProvider));
+    });
+
+namespace {
+
+// JSON has no NaN or infinity, and Qt would write them as null: a bill with such an
+// amount is refused here rather than stored with the amount silently gone.
+void requireFinite(const QJsonValue &value)
+{
+    if (value.isDouble() && !std::isfinite(value.toDouble()))
+        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            requireFinite(it.value());
+    } else if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            requireFinite(element);
+    }
+}
+
+} // namespace
+
+OfflineSyncQueueService::OfflineSyncQueueService(std::shared_ptr<LocalDb> db)
+    : _db(std::move(db))
+{}
+
+QCoro::Task<qint64> OfflineSyncQueueService::enqueue(QJsonObject payload, QString requestKey)
+{
+    requireFinite(payload);
+    const QString payloadJson = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    const sql::Row row{
+        {QStringLiteral("sync_type"), invoiceCreate},
+        {QStringLiteral("request_key"), requestKey},
+        {QStringLiteral("payload_json"), payloadJson},
+        {QStringLiteral("status"), pendingStatus},
+        {QStringLiteral("created_at"), utcTimestamp(QDateTime::currentDateTimeUtc())},
+    };
+    co_return co_await _db->run(
+        [row](QSqlDatabase &db) { return sql::insert(db, QStringLiteral("offline_sync_queue"), row); });
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::pendingByType(std::optional<qint64> tenantId)
+{
+    // Without a tenant the comparison is with NULL, which matches nothing: only rows
+    // that carry no tenant are then read.
+    const QVariantList values{
+        pendingStatus,
+        invoiceCreate,
+        tenantId ? QVariant(*tenantId) : QVariant(),
+        batchSize,
+    };
+    co_return co_await _db->run([values](QSqlDatabase &db) {
+        return sql::select(
+            db,
+            QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
+                           "FROM offline_sync_queue "
+                           "WHERE status = ? AND sync_type = ? "
+                           "AND (json_extract(payload_json, '$.tenantId') IS NULL "
+                           "OR json_extract(payload_json, '$.tenantId') = ?) "
+                           "ORDER BY id ASC LIMIT ?"),
+            values);
+    });
+}
+
+QJsonObject OfflineSyncQueueService::decodePayload(const sql::Row &row)
+{
+    const QVariant stored = row.value(QStringLiteral("payload_json"));
+    if (stored.isNull())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw AppError(QStringLiteral("The queued bill is not valid JSON: ") + error.errorString());
+    if (!document.isObject())
+        throw TypeError(QStringLiteral("The queued bill is not a JSON object."));
+    return document.object();
+}
+
+QCoro::Task<void> OfflineSyncQueueService::setStatus(qint64 id, QString status)
+{
+    co_await _db->run([id, status](QSqlDatabase &db) {
+        sql::update(db, QStringLiteral("offline_sync_queue"), {{QStringLiteral("status"), status}},
+                    QStringLiteral("id = ?"), {id});
+    });
+}
+
+} // namespace tessaro

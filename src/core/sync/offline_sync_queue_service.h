@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QJsonObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/provider_container.h"
+#include "core/storage/sql.h"
+
+namespace tessaro {
+
+class LocalDb;
+
+// The queue of bills that did not reach the server. The table offline_sync_queue is
+// the queue: this service keeps no state of its own, and a row is never deleted, so
+// the table holds every bill ever queued with its final status.
+class OfflineSyncQueueService
+{
+public:
+    // One push sends at most this many bills; the rest follow with later pushes.
+    static constexpr int batchSize = 200;
+
+    static inline const QString invoiceCreate = QStringLiteral("invoice_create");
+    static inline const QString pendingStatus = QStringLiteral("pending");
+    static inline const QString syncedStatus = QStringLiteral("synced");
+    static inline const QString failedStatus = QStringLiteral("failed");
+    // Key of the stored payload that names the tenant the bill was made under. It stays
+    // on this machine: a push sends only a bill's "clientRef" and "invoice".
+    static inline const QString tenantKey = QStringLiteral("tenantId");
+
+    explicit OfflineSyncQueueService(std::shared_ptr<LocalDb> db);
+
+    // Writes one "pending" row of kind "invoice_create"; completes once the row is
+    // committed and gives its id. Nothing about the payload is checked beyond its being
+    // writable as JSON: a non-finite number fails the call before anything is written.
+    QCoro::Task<qint64> enqueue(QJsonObject payload, QString requestKey);
+
+    // The oldest pending "invoice_create" rows (all six columns), at most batchSize,
+    // that belong to `tenantId` or to no tenant at all (rows queued before bills
+    // recorded their tenant). Rows of another tenant wait until that tenant signs in.
+    QCoro::Task<sql::Rows> pendingByType(std::optional<qint64> tenantId);
+
+    // The row's stored payload; a row without one gives an empty object. Text that is
+    // not a JSON object throws.
+    static QJsonObject decodePayload(const sql::Row &row);
+
+    // Moves one row to "synced" or "failed".
+    QCoro::Task<void> setStatus(qint64 id, QString status);
+
+private:
+    std::shared_ptr<LocalDb> _db;
+};
+
+extern const Provider<OfflineSyncQueueService> offlineSyncQueueServiceProvider;
+
+} // namespace tessaro

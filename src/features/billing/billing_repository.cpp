@@ -1,0 +1,377 @@
+#include "features/billing/billing_repository.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QUuid>
+
+#include "core/network/api_client.h"
+#include "core/network/reply_envelope.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/auth/auth_state_notifier.h"
+#include "shared/utils/debug_log.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+const Provider<BillingRepository>
+    billingRepositoryProvider("billingRepositoryProvider", [](ProviderContainer &c) {
+        std::weak_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
+        auto currentTenant = [auth]() -> std::optional<qint64> {
+            const auto notifier = auth.lock();
+            return notifier ? notifier->state().tenantId : std::nullopt;
+        };
+        return std::make_shared<BillingRepository>(
+            c.readShared(apiClientProvider), c.readShared(offlineSyncQueueServiceProvider), currentTenant);
+    });
+
+namespace {
+
+const QString clientRefKey = QStringLiteral("clientRef");
+const QString invoiceKey = QStringLiteral("invoice");
+const QString dataKey = QStringLiteral("data");
+
+QString newKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+BillingSubmitResult failedResult(QString message)
+{
+    return {BillingSubmitMode::failed, std::move(message), std::nullopt, std::nullopt};
+}
+
+// A 2xx reply means the server saved the bill, whatever else it says. A reply whose
+// number or id cannot be read must not turn a saved sale into an error (the clerk
+// would bill it again), so what cannot be read is left out and logged.
+BillingSubmitResult savedResult(const QJsonValue &body)
+{
+    QStringList unreadable;
+    std::optional<QJsonObject> data;
+    try {
+        data = json::optionalObject(envelope::body(body), dataKey);
+    } catch (const AppError &error) {
+        unreadable << error.message();
+    }
+    QString number;
+    std::optional<qint64> id;
+    if (data) {
+        try {
+            number = json::optionalString(*data, QStringLiteral("invoiceNumber")).value_or(QString());
+        } catch (const AppError &error) {
+            unreadable << error.message();
+        }
+        try {
+            id = json::optionalWholeNumber(*data, QStringLiteral("invoiceId"));
+        } catch (const AppError &error) {
+            unreadable << error.message();
+        }
+    }
+    if (!unreadable.isEmpty())
+        debugLine(QStringLiteral("DEBUG: Sale saved, but its reply could not be read: ")
+                  + unreadable.join(QStringLiteral("; ")));
+    return {BillingSubmitMode::online, QStringLiteral("Sale saved · ") + number, id, number};
+}
+
+QString messageText(const QJsonValue &message)
+{
+    if (message.isObject())
+        return QString::fromUtf8(QJsonDocument(message.toObject()).toJson(QJsonDocument::Compact));
+    if (message.isArray())
+        return QString::fromUtf8(QJsonDocument(message.toArray()).toJson(QJsonDocument::Compact));
+    return json::scalarText(message).value_or(QString());
+}
+
+bool isUnreachable(const ApiException &failure)
+{
+    switch (failure.kind()) {
+    case ApiException::Kind::ConnectionError:
+    case ApiException::Kind::ConnectionTimeout:
+    case ApiException::Kind::SendTimeout:
+    case ApiException::Kind::ReceiveTimeout:
+        return true;
+    default:
+        return !failure.hasReply();
+    }
+}
+
+// The result of a failed POST, or none when the bill belongs in the offline queue: only
+// a failure without any reply from the server is queued; a reply with an error status
+// is a refusal that the clerk must see.
+std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        if (isUnreachable(error))
+            return std::nullopt;
+        const QJsonValue message = error.responseBody().toObject().value(QStringLiteral("message"));
+        if (message.isUndefined() || message.isNull())
+            return failedResult(QStringLiteral("Invoice rejected by server."));
+        return failedResult(messageText(message));
+    } catch (...) {
+        return failedResult(QStringLiteral("Could not save bill: ")
+                            + currentExceptionText(std::current_exception()));
+    }
+}
+
+QJsonValue orNull(const QJsonValue &value)
+{
+    return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
+std::optional<QString> clientRefOf(const sql::Row &row)
+{
+    const QJsonValue ref = OfflineSyncQueueService::decodePayload(row).value(clientRefKey);
+    return ref.isString() ? std::optional<QString>(ref.toString()) : std::nullopt;
+}
+
+// The server's answer to a push, read in full before any row changes, so that a
+// malformed reply changes nothing.
+struct PushReply
+{
+    QSet<QString> accepted;
+    // Refused client references with the server's reason (empty when it gave none).
+    QHash<QString, QString> refused;
+    SyncPendingResult counts;
+
+    static PushReply read(const QJsonValue &body, int billsSent)
+    {
+        // A missing "data", or one of another kind, counts as an empty answer.
+        const QJsonObject data = body.toObject().value(dataKey).toObject();
+        PushReply reply;
+        for (const QJsonValue &element :
+             json::optionalArray(data, QStringLiteral("results")).value_or(QJsonArray())) {
+            const QJsonObject result = json::requireObject(element, QStringLiteral("results element"));
+            const QJsonValue ok = result.value(QStringLiteral("ok"));
+            if (ok == QJsonValue(true)) {
+                const auto ref = json::optionalString(result, clientRefKey);
+                if (!ref)
+                    throw TypeError(QStringLiteral("An accepted result has no \"clientRef\"."));
+                reply.accepted.insert(*ref);
+            } else if (ok == QJsonValue(false)) {
+                const auto ref = json::optionalString(result, clientRefKey);
+                const QString reason =
+                    json::optionalString(result, QStringLiteral("error")).value_or(QString());
+                if (ref && !reply.refused.contains(*ref))
+                    reply.refused.insert(*ref, reason);
+            }
+        }
+        reply.counts.processed =
+            int(json::optionalWholeNumber(data, QStringLiteral("processed")).value_or(billsSent));
+        reply.counts.success =
+            int(json::optionalWholeNumber(data, QStringLiteral("success")).value_or(reply.accepted.size()));
+        reply.counts.failed = int(json::optionalWholeNumber(data, QStringLiteral("failed")).value_or(0));
+        return reply;
+    }
+};
+
+} // namespace
+
+BillingRepository::BillingRepository(std::shared_ptr<ApiClient> client,
+                                     std::shared_ptr<OfflineSyncQueueService> offlineQueue,
+                                     TenantSource currentTenant)
+    : _client(std::move(client))
+    , _offlineQueue(std::move(offlineQueue))
+    , _currentTenant(std::move(currentTenant))
+{}
+
+QCoro::Task<InvoiceSummary> BillingRepository::fetchInvoiceSummary()
+{
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/invoices/summary"));
+    co_return InvoiceSummary::fromJson(envelope::optionalData(reply.body));
+}
+
+QCoro::Task<InvoiceListResult> BillingRepository::fetchInvoices(int page, int limit, QString search,
+                                                                std::optional<QString> startDate,
+                                                                std::optional<QString> endDate,
+                                                                std::optional<QString> status,
+                                                                std::optional<QString> type)
+{
+    QueryParams query{{QStringLiteral("page"), QString::number(page)},
+                      {QStringLiteral("limit"), QString::number(limit)}};
+    if (!search.isEmpty())
+        query.append({QStringLiteral("search"), search});
+    if (startDate)
+        query.append({QStringLiteral("startDate"), *startDate});
+    if (endDate)
+        query.append({QStringLiteral("endDate"), *endDate});
+    if (status && !status->isEmpty())
+        query.append({QStringLiteral("status"), *status});
+    if (type && !type->isEmpty())
+        query.append({QStringLiteral("type"), *type});
+
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/invoices"), query);
+    const QJsonObject body = envelope::body(reply.body);
+    InvoiceListResult result;
+    for (const QJsonObject &element : envelope::dataObjects(reply.body, QStringLiteral("invoice")))
+        result.data.append(InvoiceRecord::fromJson(element));
+    result.total = json::optionalWholeNumber(body, QStringLiteral("total")).value_or(0);
+    // Not kept, but a reply that garbles them is not trusted either.
+    json::optionalDouble(body, QStringLiteral("page"));
+    json::optionalDouble(body, QStringLiteral("limit"));
+    co_return result;
+}
+
+QCoro::Task<QJsonObject> BillingRepository::fetchInvoiceDetails(qint64 id)
+{
+    const QString path = QStringLiteral("/invoices/%1").arg(id);
+    const ApiResponse reply = co_await _client->get(path);
+    co_return envelope::requiredData(reply.body);
+}
+
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload)
+{
+    // One key per bill: the idempotency key of the POST is also the client reference the
+    // bill is queued under, so that a bill the server saved before its reply was lost
+    // is recognised when the push sends it again.
+    const QString billKey = newKey();
+    const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
+    const HeaderList headers{{QByteArrayLiteral("idempotency-key"), billKey.toUtf8()}};
+    const QString path = QStringLiteral("/invoices");
+
+    std::optional<ApiResponse> reply;
+    std::exception_ptr failure;
+    try {
+        reply = co_await _client->post(path, payload, {}, headers);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (reply)
+        co_return savedResult(reply->body);
+    if (auto refusal = refusalOf(failure))
+        co_return *refusal;
+
+    QJsonObject stored{{clientRefKey, billKey}, {invoiceKey, payload}};
+    // The bill belongs to the tenant it was made under; a push made under another
+    // tenant's session must not send it with that tenant's credentials.
+    if (tenant)
+        stored.insert(OfflineSyncQueueService::tenantKey, double(*tenant));
+    co_await _offlineQueue->enqueue(stored, billKey);
+
+    const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
+    co_return BillingSubmitResult{
+        BillingSubmitMode::offlineQueued,
+        QStringLiteral("Offline — bill queued. Will sync when server is back."),
+        std::nullopt,
+        ownNumber.isString() ? std::optional<QString>(ownNumber.toString()) : std::nullopt,
+    };
+}
+
+QCoro::Task<QList<MedicineSearchItem>> BillingRepository::fetchMedicines(int limit, QString search)
+{
+    QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                      {QStringLiteral("limit"), QString::number(limit)}};
+    if (!search.isEmpty())
+        query.append({QStringLiteral("search"), search});
+    const QString path = QStringLiteral("/medicines");
+    QList<MedicineSearchItem> items;
+    try {
+        const ApiResponse reply = co_await _client->get(path, query);
+        for (const QJsonObject &element : envelope::dataObjects(reply.body, QStringLiteral("medicine"))) {
+            MedicineSearchItem item = MedicineSearchItem::fromJson(element);
+            if (item.id > 0)
+                items.append(std::move(item));
+        }
+    } catch (...) {
+        // An unreachable server looks like an empty search to the counter.
+        items.clear();
+    }
+    co_return items;
+}
+
+QCoro::Task<QList<LookupItem>> BillingRepository::fetchCustomers()
+{
+    const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                            {QStringLiteral("limit"), QStringLiteral("200")}};
+    const QString path = QStringLiteral("/customers");
+    QList<LookupItem> customers;
+    try {
+        const ApiResponse reply = co_await _client->get(path, query);
+        for (const QJsonObject &element : envelope::dataObjects(reply.body, QStringLiteral("customer"))) {
+            LookupItem item = LookupItem::customerFromJson(element);
+            if (item.id > 0)
+                customers.append(std::move(item));
+        }
+    } catch (...) {
+        customers.clear();
+    }
+    co_return customers;
+}
+
+QCoro::Task<QList<DoctorModel>> BillingRepository::fetchDoctors()
+{
+    const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                            {QStringLiteral("limit"), QStringLiteral("200")}};
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/doctors"), query);
+    QList<DoctorModel> doctors;
+    for (const QJsonObject &element : envelope::dataObjects(reply.body, QStringLiteral("doctor")))
+        doctors.append(DoctorModel::fromJson(element));
+    co_return doctors;
+}
+
+QCoro::Task<QList<LookupItem>> BillingRepository::fetchBranches()
+{
+    const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                            {QStringLiteral("limit"), QStringLiteral("200")}};
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/branches"), query);
+    QList<LookupItem> branches;
+    for (const QJsonObject &element : envelope::dataObjects(reply.body, QStringLiteral("branch"))) {
+        LookupItem item = LookupItem::branchFromJson(element);
+        if (item.id > 0)
+            branches.append(std::move(item));
+    }
+    co_return branches;
+}
+
+QCoro::Task<DoctorModel> BillingRepository::saveDoctor(QJsonObject doctor)
+{
+    const ApiResponse reply = co_await _client->post(QStringLiteral("/doctors"), doctor);
+    co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
+{
+    const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
+    const sql::Rows rows = co_await _offlineQueue->pendingByType(tenant);
+    if (rows.isEmpty())
+        co_return SyncPendingResult{};
+
+    QJsonArray bills;
+    for (const sql::Row &row : rows) {
+        const QJsonObject stored = OfflineSyncQueueService::decodePayload(row);
+        bills.append(QJsonObject{
+            {clientRefKey, orNull(stored.value(clientRefKey))},
+            {invoiceKey, orNull(stored.value(invoiceKey))},
+        });
+    }
+    const QJsonObject body{{QStringLiteral("bills"), bills}};
+    const QString path = QStringLiteral("/sync/push/offline-invoices");
+    const ApiResponse reply = co_await _client->post(path, body);
+    const PushReply answer = PushReply::read(reply.body, int(bills.size()));
+
+    SyncPendingResult result = answer.counts;
+    for (const sql::Row &row : rows) {
+        const auto ref = clientRefOf(row);
+        if (!ref)
+            continue;
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        // A bill reported both ways counts as accepted: marking a saved bill "failed"
+        // would invite somebody to bill it again.
+        if (answer.accepted.contains(*ref)) {
+            co_await _offlineQueue->setStatus(id, OfflineSyncQueueService::syncedStatus);
+        } else if (answer.refused.contains(*ref)) {
+            const QString reason = answer.refused.value(*ref);
+            debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
+                          .arg(*ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
+            co_await _offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
+            ++result.refusedRows;
+            if (!result.firstRefusal && !reason.isEmpty())
+                result.firstRefusal = reason;
+        }
+    }
+    co_return result;
+}
+
+} // namespace tessaro

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/provider_container.h"
+#include "core/sync/sync_pending_result.h"
+#include "features/billing/billing_submit_result.h"
+#include "features/billing/invoice_list_result.h"
+#include "features/billing/invoice_summary.h"
+#include "features/billing/lookup_item.h"
+#include "features/billing/medicine_search_item.h"
+#include "features/customer/doctor_model.h"
+
+namespace tessaro {
+
+class ApiClient;
+class OfflineSyncQueueService;
+
+// The client's gateway to the server's sales invoices and to the lookups of the billing
+// counters. A sale that cannot reach the server goes to the offline queue instead, and
+// the queued bills are pushed later by syncPendingInvoices().
+class BillingRepository
+{
+public:
+    // The tenant of the session signed in now, if any.
+    using TenantSource = std::function<std::optional<qint64>()>;
+
+    BillingRepository(std::shared_ptr<ApiClient> client,
+                      std::shared_ptr<OfflineSyncQueueService> offlineQueue, TenantSource currentTenant);
+
+    OfflineSyncQueueService &offlineQueue() { return *_offlineQueue; }
+
+    QCoro::Task<InvoiceSummary> fetchInvoiceSummary();
+    // "search" goes only when not empty; the dates whenever given (even empty); status
+    // and type only when given and not empty.
+    QCoro::Task<InvoiceListResult> fetchInvoices(int page, int limit, QString search,
+                                                 std::optional<QString> startDate = std::nullopt,
+                                                 std::optional<QString> endDate = std::nullopt,
+                                                 std::optional<QString> status = std::nullopt,
+                                                 std::optional<QString> type = std::nullopt);
+    // The reply's "data" object, unchanged.
+    QCoro::Task<QJsonObject> fetchInvoiceDetails(qint64 id);
+
+    // Posts a sale. Turns every outcome into a result: saved, queued offline when no
+    // reply came, or refused. Fails only when the bill cannot be queued.
+    QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload);
+
+    // Never fail: any error gives an empty list.
+    QCoro::Task<QList<MedicineSearchItem>> fetchMedicines(int limit, QString search);
+    QCoro::Task<QList<LookupItem>> fetchCustomers();
+
+    QCoro::Task<QList<DoctorModel>> fetchDoctors();
+    QCoro::Task<QList<LookupItem>> fetchBranches();
+    // POST "/doctors" with the doctor map as body; the saved doctor.
+    QCoro::Task<DoctorModel> saveDoctor(QJsonObject doctor);
+
+    // Sends the oldest pending bills of the signed-in tenant in one request and marks
+    // each row by the server's answer. Fails, changing no row, when the request fails or
+    // the reply is malformed.
+    QCoro::Task<SyncPendingResult> syncPendingInvoices();
+
+private:
+    std::shared_ptr<ApiClient> _client;
+    std::shared_ptr<OfflineSyncQueueService> _offlineQueue;
+    TenantSource _currentTenant;
+};
+
+extern const Provider<BillingRepository> billingRepositoryProvider;
+
+} // namespace tessaro

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace tessaro {
+
+enum class BillingSubmitMode {
+    // Saved on the server.
+    online,
+    // The server could not be reached; the bill waits in the offline queue.
+    offlineQueued,
+    // The server refused the bill, or something else went wrong; nothing was queued.
+    failed,
+};
+
+// What became of one sale, with the text the clerk is shown.
+struct BillingSubmitResult
+{
+    BillingSubmitMode mode = BillingSubmitMode::failed;
+    QString message;
+    std::optional<qint64> invoiceId;
+    std::optional<QString> invoiceNumber;
+
+    bool operator==(const BillingSubmitResult &) const = default;
+};
+
+} // namespace tessaro

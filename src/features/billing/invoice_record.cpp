@@ -1,0 +1,52 @@
+#include "features/billing/invoice_record.h"
+
+#include <QJsonArray>
+
+#include "shared/utils/iso_date_time.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+InvoiceRecord InvoiceRecord::fromJson(const QJsonObject &json)
+{
+    InvoiceRecord record;
+    record.id = json::optionalWholeNumber(json, QStringLiteral("id")).value_or(0);
+    record.invoiceNumber =
+        json::optionalString(json, QStringLiteral("invoiceNumber")).value_or(QStringLiteral("-"));
+    record.totalAmount = json::lenientDouble(json.value(QStringLiteral("totalAmount")));
+    record.paymentStatus =
+        json::optionalString(json, QStringLiteral("paymentStatus")).value_or(QStringLiteral("-"));
+    // Read for their kind only: a reply that garbles them is not trusted either.
+    json::optionalString(json, QStringLiteral("status"));
+    json::optionalString(json, QStringLiteral("ewayBillNumber"));
+
+    const auto customer = json::firstPresent(json, QStringLiteral("customer"), QStringLiteral("Customer"),
+                                             json::optionalObject);
+    const auto branch =
+        json::firstPresent(json, QStringLiteral("branch"), QStringLiteral("Branch"), json::optionalObject);
+    const auto payments =
+        json::firstPresent(json, QStringLiteral("payments"), QStringLiteral("Payments"), json::optionalArray);
+    if (payments && !payments->isEmpty()) {
+        const QJsonObject first = json::requireObject(payments->first(), QStringLiteral("payments element"));
+        record.paymentMode =
+            json::optionalString(first, QStringLiteral("paymentMode")).value_or(QStringLiteral("-"));
+    }
+
+    std::optional<QDateTime> createdAt;
+    if (const auto text = json::optionalString(json, QStringLiteral("createdAt")))
+        createdAt = parseIsoDateTime(*text);
+    record.createdAt = createdAt.value_or(QDateTime::currentDateTime());
+
+    if (customer)
+        record.customerName = json::optionalString(*customer, QStringLiteral("name"));
+    if (branch)
+        record.branchName = json::optionalString(*branch, QStringLiteral("name"));
+    return record;
+}
+
+QString InvoiceRecord::amountLabel() const
+{
+    return QStringLiteral("₹") + QString::number(totalAmount, 'f', 2);
+}
+
+} // namespace tessaro

@@ -1,0 +1,16 @@
+#include "features/billing/invoice_summary.h"
+
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+InvoiceSummary InvoiceSummary::fromJson(const QJsonObject &data)
+{
+    InvoiceSummary summary;
+    summary.totalSales = json::lenientDouble(data.value(QStringLiteral("totalSales")));
+    summary.invoiceCount = json::optionalWholeNumber(data, QStringLiteral("invoiceCount")).value_or(0);
+    summary.nextInvoiceNumber = json::optionalString(data, QStringLiteral("nextInvoiceNumber"));
+    return summary;
+}
+
+} // namespace tessaro

@@ -1,0 +1,252 @@
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "core/network/connectivity.h"
+#include "core/sync/background_sync_service.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_repository.h"
+#include "features/billing/billing_state_notifier.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
+constexpr auto period = 100ms;
+
+// The machine's connections as the test wants them, counting how often it was asked.
+class ScriptedConnectivity : public Connectivity
+{
+public:
+    QList<ConnectionKind> kinds{ConnectionKind::wifi};
+    int queries = 0;
+
+    QList<ConnectionKind> connections() override
+    {
+        ++queries;
+        return kinds;
+    }
+};
+
+QStringList sentRefs(const RecordedRequest &request)
+{
+    QStringList refs;
+    for (const QJsonValue &bill : request.json()["bills"].toArray())
+        refs << bill["clientRef"].toString();
+    return refs;
+}
+
+FakeReply answer(const RecordedRequest &request, bool ok)
+{
+    QJsonArray results;
+    if (ok) {
+        for (const QString &ref : sentRefs(request))
+            results.append(QJsonObject{{"clientRef", ref}, {"ok", true}});
+    }
+    return FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"results", results}}}});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<tessaro::ConnectionKind>)
+
+class TestBackgroundSyncService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startTwiceKeepsOneTimer();
+    void startDuringAnAttemptRunsNoSecondOne();
+    void slowPushSkipsTicks();
+    void stopDuringAPushLetsItFinish();
+    void noPushWhileOffline_data();
+    void noPushWhileOffline();
+    void noPushWhileSignedOut();
+    void billQueuedWhileTheServerIsDownIsSentOnceItIsBack();
+
+private:
+    void setUp(bool signedIn);
+    void queueBill(const QString &ref);
+    QList<RecordedRequest> pushes() const { return _server->requestsTo("POST", pushPath); }
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    std::shared_ptr<ScriptedConnectivity> _connectivity;
+    std::unique_ptr<BackgroundSyncService> _sync;
+};
+
+void TestBackgroundSyncService::init()
+{
+    setUp(true);
+}
+
+void TestBackgroundSyncService::setUp(bool signedIn)
+{
+    cleanup();
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _connectivity = std::make_shared<ScriptedConnectivity>();
+    _env->container().overrideValue<Connectivity>(connectivityProvider, _connectivity);
+    if (signedIn)
+        _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+    _sync = std::make_unique<BackgroundSyncService>(_env->container(), period);
+}
+
+void TestBackgroundSyncService::cleanup()
+{
+    if (_sync) {
+        // An attempt still under way would outlive the database it writes to.
+        _sync->stop();
+        QVERIFY(waitUntil([this] { return !_sync->isSyncing(); }));
+    }
+    _sync.reset();
+    _env.reset();
+    _server.reset();
+}
+
+void TestBackgroundSyncService::queueBill(const QString &ref)
+{
+    const QJsonObject stored{{"clientRef", ref}, {"invoice", samplePayload()}, {"tenantId", 7}};
+    await(_env->container().read(offlineSyncQueueServiceProvider).enqueue(stored, ref));
+}
+
+void TestBackgroundSyncService::startTwiceKeepsOneTimer()
+{
+    QElapsedTimer clock;
+    clock.start();
+    _sync->start();
+    _sync->start();
+    QVERIFY(_sync->isRunning());
+
+    QTest::qWait(1000);
+    const qint64 ticks = clock.elapsed() / period.count();
+    // One timer gives at most one attempt per period besides the two starts (a second
+    // timer would double it); a busy machine may deliver fewer ticks, never more.
+    QVERIFY2(_connectivity->queries <= 2 + ticks, qPrintable(QString::number(_connectivity->queries)));
+    QVERIFY2(_connectivity->queries >= 4, qPrintable(QString::number(_connectivity->queries)));
+    QVERIFY(pushes().isEmpty());
+}
+
+void TestBackgroundSyncService::startDuringAnAttemptRunsNoSecondOne()
+{
+    queueBill("ref-a");
+    _server->setHandler("POST", pushPath,
+                        [](const RecordedRequest &request) { return answer(request, true).after(300); });
+    _sync->start();
+    _sync->start();
+    QCOMPARE(_connectivity->queries, 1);
+    QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
+    QCOMPARE(pushes().size(), 1);
+}
+
+void TestBackgroundSyncService::slowPushSkipsTicks()
+{
+    queueBill("ref-a");
+    // The server leaves the bill unmentioned, so every push sends it again.
+    _server->setHandler("POST", pushPath,
+                        [](const RecordedRequest &request) { return answer(request, false).after(450); });
+    QElapsedTimer clock;
+    QList<qint64> arrivals;
+    connect(_server.get(), &FakeHttpServer::requestReceived, this, [&] { arrivals << clock.elapsed(); });
+    clock.start();
+    _sync->start();
+    QVERIFY(waitUntil([&] { return arrivals.size() >= 2; }));
+
+    // The ticks that came during the first push did nothing at all; the next push
+    // started only after the first one's reply.
+    QVERIFY2(arrivals.at(1) - arrivals.at(0) >= 440,
+             qPrintable(QString::number(arrivals.at(1) - arrivals.at(0))));
+    QCOMPARE(_connectivity->queries, 2);
+}
+
+void TestBackgroundSyncService::stopDuringAPushLetsItFinish()
+{
+    queueBill("ref-a");
+    _server->setHandler("POST", pushPath,
+                        [](const RecordedRequest &request) { return answer(request, true).after(300); });
+    _sync->start();
+    QVERIFY(_server->waitForRequests(1));
+    _sync->stop();
+    QVERIFY(!_sync->isRunning());
+    QVERIFY(_sync->isSyncing());
+
+    QVERIFY(waitUntil([this] { return !_sync->isSyncing(); }));
+    QCOMPARE(queueStatuses(_env->db()), QStringList{"synced"});
+    queueBill("ref-b");
+    QTest::qWait(5 * period.count());
+    QCOMPARE(pushes().size(), 1);
+    QCOMPARE(_connectivity->queries, 1);
+}
+
+void TestBackgroundSyncService::noPushWhileOffline_data()
+{
+    QTest::addColumn<QList<ConnectionKind>>("offline");
+    QTest::newRow("no connection reported") << QList<ConnectionKind>{};
+    QTest::newRow("only none") << QList<ConnectionKind>{ConnectionKind::none};
+}
+
+void TestBackgroundSyncService::noPushWhileOffline()
+{
+    QFETCH(QList<ConnectionKind>, offline);
+    queueBill("ref-a");
+    _server->setHandler("POST", pushPath,
+                        [](const RecordedRequest &request) { return answer(request, true); });
+    _connectivity->kinds = offline;
+    _sync->start();
+    QVERIFY(waitUntil([this] { return _connectivity->queries >= 3; }));
+    QVERIFY(pushes().isEmpty());
+
+    // At the first tick that reports any real connection the push runs.
+    _connectivity->kinds = {ConnectionKind::none, ConnectionKind::ethernet};
+    QVERIFY(waitUntil([this] { return pushes().size() == 1; }));
+    QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
+}
+
+void TestBackgroundSyncService::noPushWhileSignedOut()
+{
+    setUp(false);
+    queueBill("ref-a");
+    _sync->start();
+    QTest::qWait(4 * period.count());
+    QVERIFY(_sync->isRunning());
+    QVERIFY(_server->requests().isEmpty());
+    QCOMPARE(_connectivity->queries, 0);
+    QCOMPARE(queueStatuses(_env->db()), QStringList{"pending"});
+}
+
+void TestBackgroundSyncService::billQueuedWhileTheServerIsDownIsSentOnceItIsBack()
+{
+    _server->close();
+    const BillingSubmitResult sale =
+        await(_env->container().read(billingRepositoryProvider).submitInvoice(samplePayload()));
+    QCOMPARE(sale.mode, BillingSubmitMode::offlineQueued);
+    const QString ref = queueRows(_env->db()).first().value("request_key").toString();
+
+    auto &billing = _env->container().read(billingStateProvider);
+    _sync->start();
+    QVERIFY(waitUntil([&] { return billing.state().error.has_value(); }));
+    QVERIFY(billing.state().error->startsWith("Sync failed: "));
+    QCOMPARE(queueStatuses(_env->db()), QStringList{"pending"});
+
+    _server->setHandler("POST", pushPath,
+                        [](const RecordedRequest &request) { return answer(request, true); });
+    QVERIFY(_server->reopen());
+    QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
+    QTest::qWait(3 * period.count());
+    QCOMPARE(pushes().size(), 1);
+    QCOMPARE(sentRefs(pushes().first()), QStringList{ref});
+    QCOMPARE(pushes().first().json()["bills"][0]["invoice"], QJsonValue(samplePayload()));
+}
+
+TESSARO_TEST(TestBackgroundSyncService)
+#include "tst_background_sync_service.moc"

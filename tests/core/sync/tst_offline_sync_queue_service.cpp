@@ -1,0 +1,282 @@
+#include <cstdio>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include "core/storage/local_db.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "support/async.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+QJsonObject storedBill(const QString &ref, std::optional<qint64> tenant = 7)
+{
+    QJsonObject stored{{"clientRef", ref}, {"invoice", samplePayload(ref)}};
+    if (tenant)
+        stored.insert("tenantId", double(*tenant));
+    return stored;
+}
+
+QStringList refsOf(const sql::Rows &rows)
+{
+    QStringList refs;
+    for (const sql::Row &row : rows)
+        refs << row.value("request_key").toString();
+    return refs;
+}
+
+QString refNumbered(int n)
+{
+    return QStringLiteral("ref-%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+const char *const childDbVariable = "TESSARO_QUEUE_CHILD_DB";
+const char *const childRefVariable = "TESSARO_QUEUE_CHILD_REF";
+
+} // namespace
+
+class TestOfflineSyncQueueService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void enqueueWritesOnePendingRow();
+    void createdAtIsUtcWhateverTheTimeZone();
+    void reads200OldestThen50();
+    void finalStatesNeverComeBack();
+    void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data();
+    void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant();
+    void decodePayload_data();
+    void decodePayload();
+    void nonFiniteNumberIsRefusedBeforeWriting();
+    void closedDatabase();
+    void rowSurvivesAKillRightAfterEnqueue();
+    void childEnqueuesAndWaitsToBeKilled();
+
+private:
+    QTemporaryDir _dir;
+    std::shared_ptr<LocalDb> _db;
+    std::unique_ptr<OfflineSyncQueueService> _queue;
+};
+
+void TestOfflineSyncQueueService::init()
+{
+    _db = std::make_shared<LocalDb>();
+    const QString name =
+        QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    await(_db->openAt(_dir.filePath(name + QStringLiteral(".db"))));
+    _queue = std::make_unique<OfflineSyncQueueService>(_db);
+}
+
+void TestOfflineSyncQueueService::cleanup()
+{
+    _queue.reset();
+    _db->close();
+    _db.reset();
+}
+
+void TestOfflineSyncQueueService::enqueueWritesOnePendingRow()
+{
+    const qint64 id = await(_queue->enqueue(storedBill("ref-a"), "ref-a"));
+    const sql::Rows rows = queueRows(*_db);
+    QCOMPARE(rows.size(), 1);
+    const sql::Row &row = rows.first();
+    QCOMPARE(row.value("id").toLongLong(), id);
+    QCOMPARE(row.value("sync_type").toString(), "invoice_create");
+    QCOMPARE(row.value("request_key").toString(), "ref-a");
+    QCOMPARE(row.value("status").toString(), "pending");
+    QCOMPARE(row.value("payload_json").toString().toUtf8(),
+             QJsonDocument(storedBill("ref-a")).toJson(QJsonDocument::Compact));
+    QCOMPARE(OfflineSyncQueueService::decodePayload(row), storedBill("ref-a"));
+
+    const sql::Rows pending = await(_queue->pendingByType(7));
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().keys(),
+             (QStringList{"created_at", "id", "payload_json", "request_key", "status", "sync_type"}));
+}
+
+void TestOfflineSyncQueueService::createdAtIsUtcWhateverTheTimeZone()
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kolkata");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    await(_queue->enqueue(storedBill("ref-a"), "ref-a"));
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+
+    const QString createdAt = queueRows(*_db).first().value("created_at").toString();
+    QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)").match(createdAt).hasMatch(),
+             qPrintable(createdAt));
+    const QDateTime written = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
+    QVERIFY2(written >= before && written <= after, qPrintable(createdAt));
+}
+
+void TestOfflineSyncQueueService::reads200OldestThen50()
+{
+    for (int n = 0; n < 250; ++n)
+        await(_queue->enqueue(storedBill(refNumbered(n)), refNumbered(n)));
+
+    const sql::Rows first = await(_queue->pendingByType(7));
+    QCOMPARE(first.size(), 200);
+    QCOMPARE(refsOf(first).first(), "ref-000");
+    QCOMPARE(refsOf(first).last(), "ref-199");
+    for (const sql::Row &row : first)
+        await(_queue->setStatus(row.value("id").toLongLong(), OfflineSyncQueueService::syncedStatus));
+
+    const sql::Rows rest = await(_queue->pendingByType(7));
+    QCOMPARE(rest.size(), 50);
+    QCOMPARE(refsOf(rest).first(), "ref-200");
+    QCOMPARE(refsOf(rest).last(), "ref-249");
+}
+
+void TestOfflineSyncQueueService::finalStatesNeverComeBack()
+{
+    const qint64 synced = await(_queue->enqueue(storedBill("ref-a"), "ref-a"));
+    const qint64 failed = await(_queue->enqueue(storedBill("ref-b"), "ref-b"));
+    await(_queue->enqueue(storedBill("ref-c"), "ref-c"));
+    await(_queue->setStatus(synced, OfflineSyncQueueService::syncedStatus));
+    await(_queue->setStatus(failed, OfflineSyncQueueService::failedStatus));
+    QCOMPARE(refsOf(await(_queue->pendingByType(7))), QStringList{"ref-c"});
+    QCOMPARE(queueStatuses(*_db), (QStringList{"synced", "failed", "pending"}));
+}
+
+void TestOfflineSyncQueueService::readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data()
+{
+    QTest::addColumn<std::optional<qint64>>("tenant");
+    QTest::addColumn<QStringList>("refs");
+    QTest::newRow("tenant 7") << std::optional<qint64>(7) << QStringList{"ref-7", "ref-legacy"};
+    QTest::newRow("tenant 9") << std::optional<qint64>(9) << QStringList{"ref-9", "ref-legacy"};
+    QTest::newRow("no tenant") << std::optional<qint64>() << QStringList{"ref-legacy"};
+}
+
+void TestOfflineSyncQueueService::readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant()
+{
+    QFETCH(std::optional<qint64>, tenant);
+    QFETCH(QStringList, refs);
+    await(_queue->enqueue(storedBill("ref-7", 7), "ref-7"));
+    await(_queue->enqueue(storedBill("ref-9", 9), "ref-9"));
+    await(_queue->enqueue(storedBill("ref-legacy", std::nullopt), "ref-legacy"));
+    QCOMPARE(refsOf(await(_queue->pendingByType(tenant))), refs);
+}
+
+void TestOfflineSyncQueueService::decodePayload_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("throws");
+    QTest::addColumn<QJsonObject>("expected");
+    QTest::newRow("missing") << QVariant() << false << QJsonObject();
+    QTest::newRow("object") << QVariant(R"({"clientRef":"r","invoice":{"x":1}})") << false
+                            << QJsonObject{{"clientRef", "r"}, {"invoice", QJsonObject{{"x", 1}}}};
+    QTest::newRow("not JSON") << QVariant("{clientRef") << true << QJsonObject();
+    QTest::newRow("a list") << QVariant("[1,2]") << true << QJsonObject();
+}
+
+void TestOfflineSyncQueueService::decodePayload()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, throws);
+    QFETCH(QJsonObject, expected);
+    sql::Row row{{"id", 1}};
+    if (!stored.isNull())
+        row.insert("payload_json", stored);
+    if (throws)
+        QVERIFY_THROWS_EXCEPTION(AppError, OfflineSyncQueueService::decodePayload(row));
+    else
+        QCOMPARE(OfflineSyncQueueService::decodePayload(row), expected);
+}
+
+void TestOfflineSyncQueueService::nonFiniteNumberIsRefusedBeforeWriting()
+{
+    QJsonObject stored = storedBill("ref-a");
+    stored.insert("invoice", QJsonObject{{"totalAmount", qQNaN()}});
+    QVERIFY(awaitFailure<AppError>(_queue->enqueue(stored, "ref-a")));
+    QVERIFY(queueRows(*_db).isEmpty());
+}
+
+void TestOfflineSyncQueueService::closedDatabase()
+{
+    _db->close();
+    const auto enqueueFailure = awaitFailure<DbError>(_queue->enqueue(storedBill("ref-a"), "ref-a"));
+    QVERIFY(enqueueFailure);
+    QCOMPARE(enqueueFailure->message(), "Database is not initialized.");
+    const auto readFailure = awaitFailure<DbError>(_queue->pendingByType(7));
+    QVERIFY(readFailure);
+    QCOMPARE(readFailure->message(), "Database is not initialized.");
+}
+
+// A queued bill is the only copy of a sale that never reached the server: once enqueue
+// has returned, the row must survive the program being killed on the spot.
+void TestOfflineSyncQueueService::rowSurvivesAKillRightAfterEnqueue()
+{
+    QTemporaryDir childDir;
+    const QString path = childDir.filePath("tessaro.db");
+    const QString ref = QStringLiteral("3f2b8c1e-7a4d-4e55-9b1a-0c2d3e4f5a6b");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(childDbVariable, path);
+    environment.insert(childRefVariable, ref);
+    // The child's own temporary home goes inside this folder, which is removed here.
+    environment.insert("TMPDIR", childDir.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"-class", "TestOfflineSyncQueueService", "childEnqueuesAndWaitsToBeKilled"});
+    QVERIFY(child.waitForStarted());
+
+    QByteArray output;
+    QDeadlineTimer deadline(60'000);
+    while (!output.contains("ENQUEUED ") && !deadline.hasExpired() && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+        output += child.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("ENQUEUED "), output.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished(10'000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    LocalDb reopened;
+    await(reopened.openAt(path));
+    const sql::Rows rows = queueRows(reopened);
+    reopened.close();
+    QCOMPARE(rows.size(), 1);
+    const sql::Row &row = rows.first();
+    QCOMPARE(row.value("request_key").toString(), ref);
+    QCOMPARE(row.value("status").toString(), "pending");
+    QCOMPARE(row.value("payload_json").toString().toUtf8(),
+             QJsonDocument(storedBill(ref)).toJson(QJsonDocument::Compact));
+}
+
+// The child process of the test above; skipped in an ordinary run.
+void TestOfflineSyncQueueService::childEnqueuesAndWaitsToBeKilled()
+{
+    const QString path = qEnvironmentVariable(childDbVariable);
+    if (path.isEmpty())
+        QSKIP("Runs only as the child process of rowSurvivesAKillRightAfterEnqueue");
+    const QString ref = qEnvironmentVariable(childRefVariable);
+    auto db = std::make_shared<LocalDb>();
+    await(db->openAt(path));
+    OfflineSyncQueueService queue(db);
+    const qint64 id = await(queue.enqueue(storedBill(ref), ref));
+    std::printf("ENQUEUED %lld\n", static_cast<long long>(id));
+    std::fflush(stdout);
+    QThread::sleep(60);
+    QFAIL("The parent should have killed this process");
+}
+
+TESSARO_TEST(TestOfflineSyncQueueService)
+#include "tst_offline_sync_queue_service.moc"

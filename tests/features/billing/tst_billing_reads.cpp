@@ -1,0 +1,243 @@
+#include <QTest>
+
+#include "core/network/api_error.h"
+#include "features/billing/billing_repository.h"
+#include "shared/utils/app_error.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+using Query = QList<QPair<QString, QString>>;
+
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+
+class TestBillingReads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void invoiceListQuery_data();
+    void invoiceListQuery();
+    void invoiceListReadsRecordsAndTotal();
+    void invoiceListRefusesBadlyTypedReplies_data();
+    void invoiceListRefusesBadlyTypedReplies();
+    void invoiceSummaryAndDetails();
+    void invoiceDetailsNeedAnObject();
+    void medicineSearchNeverFails_data();
+    void medicineSearchNeverFails();
+    void customerLookupsNeverFail_data();
+    void customerLookupsNeverFail();
+    void doctorsAndBranches();
+    void doctorsAndBranchesFailuresReachTheCaller();
+    void savesADoctor();
+    void savedDoctorReplyMustHoldAnObject();
+
+private:
+    BillingRepository &repository() { return _env->container().read(billingRepositoryProvider); }
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+};
+
+void TestBillingReads::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+}
+
+void TestBillingReads::cleanup()
+{
+    _env.reset();
+    _server.reset();
+}
+
+void TestBillingReads::invoiceListQuery_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<std::optional<QString>>("startDate");
+    QTest::addColumn<std::optional<QString>>("status");
+    QTest::addColumn<Query>("expected");
+    const std::optional<QString> none;
+    QTest::newRow("page only") << "" << none << none << Query{{"page", "2"}, {"limit", "20"}};
+    QTest::newRow("search as typed") << "B+ & co" << none << none
+                                     << Query{{"page", "2"}, {"limit", "20"}, {"search", "B+ & co"}};
+    QTest::newRow("empty date still sent, empty status not")
+        << "" << std::optional<QString>("") << std::optional<QString>("")
+        << Query{{"page", "2"}, {"limit", "20"}, {"startDate", ""}};
+    QTest::newRow("date and status")
+        << "" << std::optional<QString>("2024-05-01") << std::optional<QString>("paid")
+        << Query{{"page", "2"}, {"limit", "20"}, {"startDate", "2024-05-01"}, {"status", "paid"}};
+}
+
+void TestBillingReads::invoiceListQuery()
+{
+    QFETCH(QString, search);
+    QFETCH(std::optional<QString>, startDate);
+    QFETCH(std::optional<QString>, status);
+    QFETCH(Query, expected);
+    _server->setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(R"({"data":[]})")));
+    await(repository().fetchInvoices(2, 20, search, startDate, std::nullopt, status));
+    QCOMPARE(_server->requests().first().query, expected);
+}
+
+void TestBillingReads::invoiceListReadsRecordsAndTotal()
+{
+    _server->setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(R"({"data":[
+        {"id": 2, "invoiceNumber": "INV-2", "totalAmount": "1250.5"}, {"id": 1}], "total": 57, "page": 1, "limit": 20})")));
+    const InvoiceListResult result = await(repository().fetchInvoices(1, 20, ""));
+    QCOMPARE(result.total, 57);
+    QCOMPARE(result.data.size(), 2);
+    QCOMPARE(result.data.at(0).amountLabel(), "₹1250.50");
+    QCOMPARE(result.data.at(1).invoiceNumber, "-");
+}
+
+void TestBillingReads::invoiceListRefusesBadlyTypedReplies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("id as text") << QByteArray(R"({"data":[{"id":"1"}]})");
+    QTest::newRow("total as text") << QByteArray(R"({"data":[],"total":"5"})");
+    QTest::newRow("page as text") << QByteArray(R"({"data":[],"page":"1"})");
+    QTest::newRow("element not an object") << QByteArray(R"({"data":[1]})");
+}
+
+void TestBillingReads::invoiceListRefusesBadlyTypedReplies()
+{
+    QFETCH(QByteArray, body);
+    _server->setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(body)));
+    QVERIFY(awaitFailure<TypeError>(repository().fetchInvoices(1, 20, "")));
+}
+
+void TestBillingReads::invoiceSummaryAndDetails()
+{
+    _server->setReply("GET", "/api/v1/invoices/summary",
+                      FakeReply::json(200, parseJson(R"({"data":{"totalSales":1500,"invoiceCount":3}})")));
+    QCOMPARE(await(repository().fetchInvoiceSummary()), (InvoiceSummary{1500, 3, std::nullopt}));
+
+    const QJsonObject details = parseJson(R"({"invoiceNumber":"INV-9","items":[{"quantity":2}]})").toObject();
+    _server->setReply("GET", "/api/v1/invoices/9", FakeReply::json(200, QJsonObject{{"data", details}}));
+    QCOMPARE(await(repository().fetchInvoiceDetails(9)), details);
+}
+
+void TestBillingReads::invoiceDetailsNeedAnObject()
+{
+    _server->setReply("GET", "/api/v1/invoices/9", FakeReply::json(200, parseJson(R"({"data":null})")));
+    QVERIFY(awaitFailure<TypeError>(repository().fetchInvoiceDetails(9)));
+    _server->setReply("GET", "/api/v1/invoices/10",
+                      FakeReply::json(404, parseJson(R"({"message":"Not found"})")));
+    QVERIFY(awaitFailure<ApiException>(repository().fetchInvoiceDetails(10)));
+}
+
+void TestBillingReads::medicineSearchNeverFails_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("items without an id above 0 dropped") << FakeReply::json(
+        200, parseJson(R"({"data":[{"id":3,"medicineName":"Dolo 650"},{"id":0},{"medicineName":"x"}]})"))
+                                                         << QStringList{"Dolo 650"};
+    QTest::newRow("one mistyped element empties the result")
+        << FakeReply::json(200, parseJson(R"({"data":[{"id":3},{"id":4,"stockQty":"5"}]})")) << QStringList();
+    QTest::newRow("server error") << FakeReply::json(500, parseJson(R"({"message":"x"})")) << QStringList();
+    QTest::newRow("no connection") << FakeReply::drop() << QStringList();
+}
+
+void TestBillingReads::medicineSearchNeverFails()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QStringList, names);
+    _server->setReply("GET", "/api/v1/medicines", reply);
+    QStringList found;
+    for (const MedicineSearchItem &item : await(repository().fetchMedicines(30, "dolo")))
+        found << item.medicineName;
+    QCOMPARE(found, names);
+    QCOMPARE(_server->requests().first().query, (Query{{"page", "1"}, {"limit", "30"}, {"search", "dolo"}}));
+}
+
+void TestBillingReads::customerLookupsNeverFail_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("id 0 not listed") << FakeReply::json(
+        200, parseJson(R"({"data":[{"id":7,"name":"Ravi","phone":"98450"},{"id":0,"name":"Ghost"}]})"))
+                                     << QStringList{"Ravi (98450)"};
+    QTest::newRow("id as text empties")
+        << FakeReply::json(200, parseJson(R"({"data":[{"id":"7"}]})")) << QStringList();
+    QTest::newRow("server error") << FakeReply::text(502, "Bad Gateway") << QStringList();
+}
+
+void TestBillingReads::customerLookupsNeverFail()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QStringList, labels);
+    _server->setReply("GET", "/api/v1/customers", reply);
+    QStringList found;
+    for (const LookupItem &item : await(repository().fetchCustomers()))
+        found << item.name;
+    QCOMPARE(found, labels);
+    QCOMPARE(_server->requests().first().query, (Query{{"page", "1"}, {"limit", "200"}}));
+}
+
+void TestBillingReads::doctorsAndBranches()
+{
+    _server->setReply("GET", "/api/v1/doctors", FakeReply::json(200, parseJson(R"({"data":[
+        {"id":5,"name":"Dr. Mehta","commissionRate":"10"},{"name":"No id"}]})")));
+    _server->setReply(
+        "GET", "/api/v1/branches",
+        FakeReply::json(200, parseJson(R"({"data":[{"id":1,"name":"Main"},{"id":0,"name":"Draft"}]})")));
+    const QList<DoctorModel> doctors = await(repository().fetchDoctors());
+    QCOMPARE(doctors.size(), 2);
+    QCOMPARE(doctors.first().label, "Dr. Mehta");
+    QCOMPARE(doctors.first().commissionRate, 10.0);
+    QCOMPARE(doctors.last().id, 0);
+    const QList<LookupItem> branches = await(repository().fetchBranches());
+    QCOMPARE(branches, (QList<LookupItem>{{1, "Main", std::nullopt}}));
+    for (const RecordedRequest &request : _server->requests())
+        QCOMPARE(request.query, (Query{{"page", "1"}, {"limit", "200"}}));
+}
+
+void TestBillingReads::doctorsAndBranchesFailuresReachTheCaller()
+{
+    _server->setReply("GET", "/api/v1/doctors", FakeReply::json(200, parseJson(R"({"data":[{"id":"5"}]})")));
+    _server->setReply("GET", "/api/v1/branches", FakeReply::json(500, parseJson(R"({"message":"down"})")));
+    QVERIFY(awaitFailure<TypeError>(repository().fetchDoctors()));
+    QVERIFY(awaitFailure<ApiException>(repository().fetchBranches()));
+}
+
+void TestBillingReads::savesADoctor()
+{
+    _server->setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"j({"data":{
+        "id":12,"name":"Dr. Iyer","label":"Dr. Iyer (Fortis)","hospitalName":"Fortis","commissionRate":7.5}})j")));
+    const QJsonObject doctor{{"name", "Dr. Iyer"},
+                             {"phone", "98450"},
+                             {"hospitalName", "Fortis"},
+                             {"licenseId", "KMC-1"},
+                             {"commissionRate", 7.5}};
+    const DoctorModel saved = await(repository().saveDoctor(doctor));
+    QCOMPARE(saved.id, 12);
+    QCOMPARE(saved.label, "Dr. Iyer (Fortis)");
+    QCOMPARE(saved.hospitalName, std::optional<QString>("Fortis"));
+    QCOMPARE(saved.commissionRate, 7.5);
+    QCOMPARE(_server->requests().first().json(), QJsonValue(doctor));
+}
+
+void TestBillingReads::savedDoctorReplyMustHoldAnObject()
+{
+    _server->setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"({"data":[]})")));
+    QVERIFY(awaitFailure<TypeError>(repository().saveDoctor({{"name", "Dr. X"}})));
+    _server->setReply("POST", "/api/v1/doctors",
+                      FakeReply::json(409, parseJson(R"({"message":"Duplicate"})")));
+    const auto failure = awaitFailure<ApiException>(repository().saveDoctor({{"name", "Dr. X"}}));
+    QVERIFY(failure);
+    QCOMPARE(failure->serverMessage(), std::optional<QString>("Duplicate"));
+}
+
+TESSARO_TEST(TestBillingReads)
+#include "tst_billing_reads.moc"

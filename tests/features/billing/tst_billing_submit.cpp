@@ -1,0 +1,273 @@
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+
+#include "core/network/api_client.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_repository.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
+
+enum class Server {
+    Answers,
+    Closed,
+    Drops,
+    Silent,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Server)
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+Q_DECLARE_METATYPE(tessaro::BillingSubmitMode)
+
+class TestBillingSubmit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void classifiesTheOutcome_data();
+    void classifiesTheOutcome();
+    void queuedBillKeepsItsKeyAsClientReference();
+    void everySubmitHasItsOwnKey();
+    void queuedBillKeepsThePayloadsOwnNumber();
+    void closedDatabase_data();
+    void closedDatabase();
+
+private:
+    BillingRepository &repository() { return _env->container().read(billingRepositoryProvider); }
+    void useShortTimeouts();
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+};
+
+void TestBillingSubmit::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+}
+
+void TestBillingSubmit::cleanup()
+{
+    _env.reset();
+    _server.reset();
+}
+
+// The shared client waits 20 seconds for a reply; a client with a short receive
+// time-out takes its place for the case of a server that never answers.
+void TestBillingSubmit::useShortTimeouts()
+{
+    QVERIFY(!_env->container().contains(apiClientProvider));
+    const QString base = _server->baseUrl();
+    _env->container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
+        ApiClientOptions options{base};
+        options.connectTimeout = 2s;
+        options.receiveTimeout = 300ms;
+        return std::make_shared<ApiClient>(options);
+    });
+}
+
+void TestBillingSubmit::classifiesTheOutcome_data()
+{
+    QTest::addColumn<Server>("server");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<BillingSubmitMode>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<std::optional<qint64>>("invoiceId");
+    QTest::addColumn<std::optional<QString>>("invoiceNumber");
+    QTest::addColumn<bool>("logsUnreadableReply");
+
+    const auto none = std::optional<qint64>();
+    const auto noNumber = std::optional<QString>();
+    QTest::newRow("201 with number and id")
+        << Server::Answers
+        << FakeReply::json(201, parseJson(R"({"data":{"invoiceId":42,"invoiceNumber":"INV-0042"}})"))
+        << BillingSubmitMode::online << "Sale saved · INV-0042" << std::optional<qint64>(42)
+        << std::optional<QString>("INV-0042") << false;
+    QTest::newRow("2xx without data")
+        << Server::Answers << FakeReply::json(200, parseJson(R"({"success":true})"))
+        << BillingSubmitMode::online << "Sale saved · " << none << std::optional<QString>("") << false;
+    QTest::newRow("204 without a body")
+        << Server::Answers << FakeReply::text(204, "") << BillingSubmitMode::online << "Sale saved · " << none
+        << std::optional<QString>("") << false;
+    QTest::newRow("2xx with a mistyped id")
+        << Server::Answers
+        << FakeReply::json(201, parseJson(R"({"data":{"invoiceId":"42","invoiceNumber":"INV-0043"}})"))
+        << BillingSubmitMode::online << "Sale saved · INV-0043" << none << std::optional<QString>("INV-0043")
+        << true;
+    QTest::newRow("2xx with a mistyped number")
+        << Server::Answers
+        << FakeReply::json(201, parseJson(R"({"data":{"invoiceId":44,"invoiceNumber":44}})"))
+        << BillingSubmitMode::online << "Sale saved · " << std::optional<qint64>(44)
+        << std::optional<QString>("") << true;
+    QTest::newRow("2xx whose data is no object")
+        << Server::Answers << FakeReply::json(201, parseJson(R"({"data":"saved"})"))
+        << BillingSubmitMode::online << "Sale saved · " << none << std::optional<QString>("") << true;
+    QTest::newRow("2xx with a plain-text body")
+        << Server::Answers << FakeReply::text(200, "saved") << BillingSubmitMode::online << "Sale saved · "
+        << none << std::optional<QString>("") << true;
+    QTest::newRow("422 with a message")
+        << Server::Answers
+        << FakeReply::json(422, parseJson(R"j({"message":"Insufficient stock for Dolo 650 (batch B12)"})j"))
+        << BillingSubmitMode::failed << "Insufficient stock for Dolo 650 (batch B12)" << none << noNumber
+        << false;
+    QTest::newRow("409 with a numeric message")
+        << Server::Answers << FakeReply::json(409, parseJson(R"({"message":42})"))
+        << BillingSubmitMode::failed << "42" << none << noNumber << false;
+    QTest::newRow("400 with a null message")
+        << Server::Answers << FakeReply::json(400, parseJson(R"({"message":null})"))
+        << BillingSubmitMode::failed << "Invoice rejected by server." << none << noNumber << false;
+    QTest::newRow("500 with a plain-text body")
+        << Server::Answers << FakeReply::text(500, "Internal Server Error") << BillingSubmitMode::failed
+        << "Invoice rejected by server." << none << noNumber << false;
+    QTest::newRow("refused connection") << Server::Closed << FakeReply() << BillingSubmitMode::offlineQueued
+                                        << offlineMessage << none << noNumber << false;
+    QTest::newRow("connection dropped without a reply")
+        << Server::Drops << FakeReply::drop() << BillingSubmitMode::offlineQueued << offlineMessage << none
+        << noNumber << false;
+    QTest::newRow("receive time-out")
+        << Server::Silent << FakeReply::silence() << BillingSubmitMode::offlineQueued << offlineMessage
+        << none << noNumber << false;
+}
+
+void TestBillingSubmit::classifiesTheOutcome()
+{
+    QFETCH(Server, server);
+    QFETCH(FakeReply, reply);
+    QFETCH(BillingSubmitMode, mode);
+    QFETCH(QString, message);
+    QFETCH(std::optional<qint64>, invoiceId);
+    QFETCH(std::optional<QString>, invoiceNumber);
+    QFETCH(bool, logsUnreadableReply);
+
+    if (server == Server::Silent)
+        useShortTimeouts();
+    if (server == Server::Closed)
+        _server->close();
+    else
+        _server->setReply("POST", "/api/v1/invoices", reply);
+
+    LogCapture log;
+    const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
+    QCOMPARE(result.mode, mode);
+    QCOMPARE(result.message, message);
+    QCOMPARE(result.invoiceId, invoiceId);
+    QCOMPARE(result.invoiceNumber, invoiceNumber);
+    QCOMPARE(log.hasLineStartingWith("DEBUG: Sale saved, but its reply could not be read: "),
+             logsUnreadableReply);
+
+    const int queued = mode == BillingSubmitMode::offlineQueued ? 1 : 0;
+    QCOMPARE(queueRows(_env->db()).size(), queued);
+    // Qt sends a request once more by itself when the connection closes before any
+    // reply; it is the same request, under the same key.
+    const auto requests = _server->requests();
+    QCOMPARE(requests.size() == 1 || (server == Server::Drops && requests.size() == 2),
+             server != Server::Closed);
+    for (const RecordedRequest &request : requests) {
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.path, "/api/v1/invoices");
+        QCOMPARE(request.json(), QJsonValue(samplePayload()));
+        QCOMPARE(request.header("idempotency-key"), requests.first().header("idempotency-key"));
+    }
+}
+
+void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()
+{
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
+    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
+
+    const QByteArray sentKey = _server->requests().first().header("idempotency-key");
+    QCOMPARE(QUuid::fromString(QLatin1String(sentKey)).version(), QUuid::Random);
+    QCOMPARE(sentKey.size(), 36);
+
+    const sql::Rows rows = queueRows(_env->db());
+    QCOMPARE(rows.size(), 1);
+    const sql::Row &row = rows.first();
+    QCOMPARE(row.value("sync_type").toString(), "invoice_create");
+    QCOMPARE(row.value("status").toString(), "pending");
+    // The same key names the bill on the server and in the queue, so that a bill whose
+    // reply was lost after the server saved it is recognised when pushed again.
+    QCOMPARE(row.value("request_key").toByteArray(), sentKey);
+    const QJsonObject stored = OfflineSyncQueueService::decodePayload(row);
+    const QJsonObject expected{
+        {"clientRef", QString::fromLatin1(sentKey)},
+        {"invoice", samplePayload()},
+        {"tenantId", 7},
+    };
+    QCOMPARE(stored, expected);
+
+    const QString createdAt = row.value("created_at").toString();
+    QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)").match(createdAt).hasMatch(),
+             qPrintable(createdAt));
+    const QDateTime queuedAt = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
+    QVERIFY(queuedAt >= before && queuedAt <= QDateTime::currentDateTimeUtc());
+}
+
+void TestBillingSubmit::everySubmitHasItsOwnKey()
+{
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    await(repository().submitInvoice(samplePayload()));
+    await(repository().submitInvoice(samplePayload()));
+    const auto requests = _server->requestsTo("POST", "/api/v1/invoices");
+    QCOMPARE(requests.size(), 2);
+    QVERIFY(!requests.at(0).header("idempotency-key").isEmpty());
+    QVERIFY(requests.at(0).header("idempotency-key") != requests.at(1).header("idempotency-key"));
+    QCOMPARE(requests.at(0).header("authorization"), "Bearer access-token-1");
+    QCOMPARE(requests.at(0).header("x-tenant-id"), "7");
+}
+
+void TestBillingSubmit::queuedBillKeepsThePayloadsOwnNumber()
+{
+    _server->close();
+    QJsonObject payload = samplePayload();
+    payload.insert("invoiceNumber", "LOCAL-7");
+    const BillingSubmitResult result = await(repository().submitInvoice(payload));
+    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(result.invoiceNumber, std::optional<QString>("LOCAL-7"));
+}
+
+void TestBillingSubmit::closedDatabase_data()
+{
+    QTest::addColumn<bool>("serverUp");
+    QTest::newRow("server up: the sale is saved") << true;
+    QTest::newRow("server down: the queue write fails the call") << false;
+}
+
+void TestBillingSubmit::closedDatabase()
+{
+    QFETCH(bool, serverUp);
+    _env->db().close();
+    if (serverUp) {
+        _server->setReply(
+            "POST", "/api/v1/invoices",
+            FakeReply::json(201, parseJson(R"({"data":{"invoiceId":5,"invoiceNumber":"INV-5"}})")));
+        QCOMPARE(await(repository().submitInvoice(samplePayload())).mode, BillingSubmitMode::online);
+    } else {
+        _server->close();
+        const auto failure = awaitFailure<DbError>(repository().submitInvoice(samplePayload()));
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), "Database is not initialized.");
+    }
+}
+
+TESSARO_TEST(TestBillingSubmit)
+#include "tst_billing_submit.moc"

@@ -1,0 +1,295 @@
+#include <QTest>
+
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_repository.h"
+#include "features/billing/billing_state_notifier.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
+
+QJsonObject invoiceNumbered(int n)
+{
+    return QJsonObject{{"customerId", n}, {"notes", QStringLiteral("bill %1").arg(n)}};
+}
+
+QJsonObject result(const QString &ref, const QJsonValue &ok, const QJsonValue &error = QJsonValue::Undefined)
+{
+    QJsonObject object{{"clientRef", ref}, {"ok", ok}};
+    if (!error.isUndefined())
+        object.insert("error", error);
+    return object;
+}
+
+QJsonObject pushReply(const QJsonArray &results, const QJsonObject &counts = {})
+{
+    QJsonObject data = counts;
+    data.insert("results", results);
+    return QJsonObject{{"success", true}, {"data", data}};
+}
+
+QStringList sentRefs(const RecordedRequest &request)
+{
+    QStringList refs;
+    for (const QJsonValue &bill : request.json()["bills"].toArray())
+        refs << bill["clientRef"].toString();
+    return refs;
+}
+
+// Accepts every bill it receives.
+FakeReply acceptAll(const RecordedRequest &request)
+{
+    QJsonArray results;
+    for (const QString &ref : sentRefs(request))
+        results.append(result(ref, true));
+    return FakeReply::json(200, pushReply(results));
+}
+
+} // namespace
+
+class TestBillingSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void emptyQueueSendsNothing();
+    void marksEachRowByItsResult_data();
+    void marksEachRowByItsResult();
+    void sendsTheOldest200ThenTheRest();
+    void malformedReplyChangesNothing_data();
+    void malformedReplyChangesNothing();
+    void replyWithoutResultsLeavesRowsPending();
+    void failedPushLeavesRowsPending_data();
+    void failedPushLeavesRowsPending();
+    void pushesOnlyTheSignedInTenantsBills();
+    void closedDatabaseIsReported();
+
+private:
+    OfflineSyncQueueService &queue() { return _env->container().read(offlineSyncQueueServiceProvider); }
+    BillingStateNotifier &billing() { return _env->container().read(billingStateProvider); }
+    void queueBill(const QString &ref, const QJsonObject &invoice, std::optional<qint64> tenant = 7);
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+};
+
+void TestBillingSync::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+}
+
+void TestBillingSync::cleanup()
+{
+    _env.reset();
+    _server.reset();
+}
+
+void TestBillingSync::queueBill(const QString &ref, const QJsonObject &invoice, std::optional<qint64> tenant)
+{
+    QJsonObject stored{{"clientRef", ref}, {"invoice", invoice}};
+    if (tenant)
+        stored.insert("tenantId", double(*tenant));
+    await(queue().enqueue(stored, ref));
+}
+
+void TestBillingSync::emptyQueueSendsNothing()
+{
+    QList<BillingState> published;
+    connect(&billing(), &StateHolderBase::changed, this, [&] { published << billing().state(); });
+    await(billing().syncPending());
+    QCOMPARE(published.size(), 2);
+    QCOMPARE(published.first(), BillingState{true});
+    BillingState done;
+    done.message = "Sync done. processed=0, success=0, failed=0";
+    QCOMPARE(published.last(), done);
+    QVERIFY(_server->requests().isEmpty());
+}
+
+void TestBillingSync::marksEachRowByItsResult_data()
+{
+    QTest::addColumn<QJsonObject>("counts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the server's figures") << QJsonObject{{"processed", 3}, {"success", 1}, {"failed", 1}}
+                                          << "Sync done. processed=3, success=1, failed=1";
+    QTest::newRow("no figures") << QJsonObject() << "Sync done. processed=3, success=1, failed=0";
+}
+
+void TestBillingSync::marksEachRowByItsResult()
+{
+    QFETCH(QJsonObject, counts);
+    QFETCH(QString, message);
+    queueBill("ref-ok", invoiceNumbered(1));
+    queueBill("ref-refused", invoiceNumbered(2));
+    queueBill("ref-unmentioned", invoiceNumbered(3));
+    _server->enqueue(
+        "POST", pushPath,
+        FakeReply::json(200, pushReply(QJsonArray{result("ref-ok", true),
+                                                  result("ref-refused", false, "Batch B12 has expired")},
+                                       counts)));
+
+    LogCapture log;
+    await(billing().syncPending());
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "pending"}));
+    BillingState expected;
+    expected.message = message;
+    expected.refusedCount = 1;
+    expected.firstRefusal = "Batch B12 has expired";
+    QCOMPARE(billing().state(), expected);
+    QVERIFY(log.joined().contains("ref-refused refused by server: Batch B12 has expired"));
+
+    // Exactly the client reference and the invoice go out, oldest first; the tenant the
+    // bill was queued under stays on this machine.
+    const RecordedRequest &push = _server->requests().first();
+    const QJsonArray expectedBills{
+        QJsonObject{{"clientRef", "ref-ok"}, {"invoice", invoiceNumbered(1)}},
+        QJsonObject{{"clientRef", "ref-refused"}, {"invoice", invoiceNumbered(2)}},
+        QJsonObject{{"clientRef", "ref-unmentioned"}, {"invoice", invoiceNumbered(3)}},
+    };
+    QCOMPARE(push.json(), QJsonValue(QJsonObject{{"bills", expectedBills}}));
+    QCOMPARE(push.header("x-tenant-id"), "7");
+
+    // The unmentioned bill goes again; the refused one never does.
+    _server->setHandler("POST", pushPath, acceptAll);
+    await(billing().syncPending());
+    QCOMPARE(sentRefs(_server->requests().last()), QStringList{"ref-unmentioned"});
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+    await(billing().syncPending());
+    QCOMPARE(_server->requests().size(), 2);
+    QCOMPARE(billing().state().refusedCount, 0);
+}
+
+void TestBillingSync::sendsTheOldest200ThenTheRest()
+{
+    for (int n = 0; n < 250; ++n)
+        queueBill(QStringLiteral("ref-%1").arg(n, 3, 10, QLatin1Char('0')), invoiceNumbered(n));
+    _server->setHandler("POST", pushPath, acceptAll);
+
+    await(billing().syncPending());
+    QCOMPARE(_server->requests().size(), 1);
+    const QStringList first = sentRefs(_server->requests().at(0));
+    QCOMPARE(first.size(), 200);
+    QCOMPARE(first.first(), "ref-000");
+    QCOMPARE(first.last(), "ref-199");
+    QCOMPARE(billing().state().message,
+             std::optional<QString>("Sync done. processed=200, success=200, failed=0"));
+
+    await(billing().syncPending());
+    const QStringList second = sentRefs(_server->requests().at(1));
+    QCOMPARE(second.size(), 50);
+    QCOMPARE(second.first(), "ref-200");
+    QCOMPARE(second.last(), "ref-249");
+
+    await(billing().syncPending());
+    QCOMPARE(_server->requests().size(), 2);
+    QCOMPARE(queueStatuses(_env->db()).count("synced"), 250);
+}
+
+void TestBillingSync::malformedReplyChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("results not a list") << QByteArray(R"({"results":{"clientRef":"ref-a","ok":true}})");
+    QTest::newRow("a result that is not an object")
+        << QByteArray(R"({"results":[{"clientRef":"ref-a","ok":true},1]})");
+    QTest::newRow("accepted without a clientRef") << QByteArray(R"({"results":[{"ok":true}]})");
+    QTest::newRow("accepted with a numeric clientRef")
+        << QByteArray(R"({"results":[{"clientRef":5,"ok":true}]})");
+    QTest::newRow("refusal whose error is no text") << QByteArray(
+        R"({"results":[{"clientRef":"ref-a","ok":true},{"clientRef":"ref-b","ok":false,"error":7}]})");
+    QTest::newRow("processed as text")
+        << QByteArray(R"({"results":[{"clientRef":"ref-a","ok":true}],"processed":"2"})");
+}
+
+void TestBillingSync::malformedReplyChangesNothing()
+{
+    QFETCH(QByteArray, data);
+    queueBill("ref-a", invoiceNumbered(1));
+    queueBill("ref-b", invoiceNumbered(2));
+    _server->setReply("POST", pushPath, FakeReply::json(200, QJsonObject{{"data", parseJson(data)}}));
+    await(billing().syncPending());
+    QVERIFY2(billing().state().error.value_or("").startsWith("Sync failed: "),
+             qPrintable(billing().state().error.value_or("(none)")));
+    QVERIFY(!billing().state().message);
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"pending", "pending"}));
+}
+
+void TestBillingSync::replyWithoutResultsLeavesRowsPending()
+{
+    queueBill("ref-a", invoiceNumbered(1));
+    queueBill("ref-b", invoiceNumbered(2));
+    _server->setReply("POST", pushPath, FakeReply::json(200, parseJson(R"({"success":true,"data":[]})")));
+    await(billing().syncPending());
+    QCOMPARE(billing().state().message,
+             std::optional<QString>("Sync done. processed=2, success=0, failed=0"));
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"pending", "pending"}));
+}
+
+void TestBillingSync::failedPushLeavesRowsPending_data()
+{
+    QTest::addColumn<bool>("serverDown");
+    QTest::addColumn<QString>("errorContains");
+    QTest::newRow("server down") << true << "connection error";
+    QTest::newRow("error status") << false << "Sync service unavailable";
+}
+
+void TestBillingSync::failedPushLeavesRowsPending()
+{
+    QFETCH(bool, serverDown);
+    QFETCH(QString, errorContains);
+    queueBill("ref-a", invoiceNumbered(1));
+    if (serverDown)
+        _server->close();
+    else
+        _server->setReply("POST", pushPath,
+                          FakeReply::json(503, QJsonObject{{"message", "Sync service unavailable"}}));
+    await(billing().syncPending());
+    const QString error = billing().state().error.value_or(QString());
+    QVERIFY2(error.startsWith("Sync failed: ") && error.contains(errorContains), qPrintable(error));
+    QVERIFY(!billing().state().isSyncing);
+    QCOMPARE(queueStatuses(_env->db()), QStringList{"pending"});
+}
+
+void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
+{
+    queueBill("ref-t7", invoiceNumbered(1), 7);
+    queueBill("ref-t9", invoiceNumbered(2), 9);
+    queueBill("ref-legacy", invoiceNumbered(3), std::nullopt);
+    _server->setHandler("POST", pushPath, acceptAll);
+
+    await(billing().syncPending());
+    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-t7", "ref-legacy"}));
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "pending", "synced"}));
+
+    // The other tenant's bill waits until that tenant signs in on this machine.
+    _env->signIn(TestEnvironment::sampleSession(9));
+    await(billing().syncPending());
+    const RecordedRequest &push = _server->requestsTo("POST", pushPath).last();
+    QCOMPARE(sentRefs(push), QStringList{"ref-t9"});
+    QCOMPARE(push.header("x-tenant-id"), "9");
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced", "synced"}));
+}
+
+void TestBillingSync::closedDatabaseIsReported()
+{
+    _env->db().close();
+    await(billing().syncPending());
+    QCOMPARE(billing().state().error, std::optional<QString>("Sync failed: Database is not initialized."));
+    QVERIFY(_server->requests().isEmpty());
+}
+
+TESSARO_TEST(TestBillingSync)
+#include "tst_billing_sync.moc"

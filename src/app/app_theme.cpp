@@ -1,9 +1,11 @@
 #include "app/app_theme.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QToolTip>
 
 namespace tessaro::theme {
 
@@ -23,8 +25,23 @@ void apply(QApplication &app)
     palette.setColor(QPalette::Highlight, primary);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, primaryDark);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x6b, 0x72, 0x80));
+    palette.setColor(QPalette::PlaceholderText, textMuted);
+    palette.setColor(QPalette::ToolTipBase, noticeBackground);
+    palette.setColor(QPalette::ToolTipText, noticeText);
+    palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
     app.setPalette(palette);
+    QToolTip::setPalette(palette);
+
+    // A clean sans-serif where the platform offers one; the point sizes of the screens
+    // are set against this base.
+    QFont font = app.font();
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(10);
+    app.setFont(font);
+
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

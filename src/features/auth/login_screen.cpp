@@ -1,19 +1,97 @@
 #include "features/auth/login_screen.h"
 
-#include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "features/auth/auth_state_notifier.h"
+#include "features/auth/register_screen.h"
+#include "features/auth/sign_in_card.h"
+#include "features/auth/sign_in_failure.h"
+#include "features/auth/sign_in_field.h"
+#include "features/auth/sign_in_stage.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/primary_button.h"
+
 namespace tessaro {
+
+namespace {
+
+constexpr int cardWidth = 440;
+constexpr double maxTilt = 0.1;
+constexpr int verticalMargin = 24;
+
+} // namespace
 
 LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
+    , _card(new SignInCard(cardWidth))
 {
     setObjectName(QStringLiteral("loginScreen"));
+    setAccessibleName(tr("Sign in"));
+
+    _card->addHeader(QStringLiteral("Morvane Zevo"), QStringLiteral("Pharmacy Management & Intelligence"));
+    _emailController =
+        _card->addField(LineIcon::Mail, QStringLiteral("Email Address"), QStringLiteral("loginEmail"));
+    _passwordController =
+        _card->addField(LineIcon::Lock, QStringLiteral("Password"), QStringLiteral("loginPassword"), true);
+    _card->addErrorBox(QStringLiteral("loginError"));
+    _loginButton = _card->addButton(QStringLiteral("Access Morvane Zevo"), QStringLiteral("loginButton"));
+    _card->addLinkLine(QStringLiteral("New here? "), QStringLiteral("Register business"),
+                       QStringLiteral("registerLink"), [this] { openRegistration(); });
+    // The fields have no submit action: Enter does nothing, only the button signs in.
+
+    _stage = new SignInStage(_card, maxTilt, verticalMargin, this);
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(tr("Sign in"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_stage);
+    render();
+}
+
+QString LoginScreen::defaultErrorText()
+{
+    return QStringLiteral("Login failed. Please verify credentials.");
+}
+
+void LoginScreen::render()
+{
+    _card->setError(_errorMessage);
+    _loginButton->setLoading(_isLoading);
+    if (_isLoading)
+        _loginButton->setOnPressed(nullptr);
+    else
+        _loginButton->setOnPressed([this] { _onLogin(); });
+}
+
+void LoginScreen::openRegistration()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new RegisterScreen(_container));
+}
+
+QCoro::Task<void> LoginScreen::_onLogin()
+{
+    QPointer<LoginScreen> self(this);
+    _isLoading = true;
+    _errorMessage.reset();
+    render();
+
+    // No check here: empty fields go to the server, whose answer decides.
+    const QString email = _emailController->text().trimmed();
+    const QString password = _passwordController->text();
+    std::exception_ptr failure;
+    try {
+        co_await _container.read(authStateProvider).login(email, password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // On success the root has replaced this screen already, or is about to.
+    if (!self)
+        co_return;
+    if (failure)
+        _errorMessage = serverReplyMessage(failure).value_or(defaultErrorText());
+    _isLoading = false;
+    render();
 }
 
 } // namespace tessaro

@@ -45,6 +45,18 @@ void Navigator::pop(QWidget *page)
     setCurrentWidget(top());
 }
 
+void Navigator::popToHome()
+{
+    for (int i = count() - 1; i >= 0; --i) {
+        QWidget *page = widget(i);
+        if (page == _home)
+            continue;
+        removeWidget(page);
+        page->deleteLater();
+    }
+    setCurrentWidget(top());
+}
+
 QWidget *Navigator::top() const
 {
     return count() > 0 ? widget(count() - 1) : nullptr;

@@ -24,6 +24,8 @@ public:
     void push(QWidget *page);
     // Removes and deletes `page` (a pushed page).
     void pop(QWidget *page);
+    // Removes and deletes every pushed page, so that the home screen is on top.
+    void popToHome();
     QWidget *top() const;
 
 signals:

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QPolygonF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace tessaro {
+
+// The animated backdrop of the sign-in screens: a dark diagonal ground, three soft
+// coloured bands that wave with the animation, and sixty twinkling particles that
+// rise slowly and lean toward the pointer. Pure painting: the same values always give
+// the same picture.
+class AuroraMatrixPainter
+{
+public:
+    AuroraMatrixPainter(double animationValue, double mouseX, double mouseY);
+
+    struct Particle
+    {
+        QPointF center; // after the pull toward the pointer
+        double radius;
+        int alpha; // 0 to 255
+    };
+
+    static constexpr int bandCount = 3;
+    static constexpr int particleCount = 60;
+    static constexpr unsigned particleSeed = 54321;
+    static constexpr double sampleStep = 10.0;
+    // The ground and the bands hold nothing finer than their blur (sigma 50 to 70), so
+    // they are worked out at this fraction of the size and scaled up once.
+    static constexpr int smoothLayerDivisor = 8;
+
+    double animationValue() const { return _animationValue; }
+    double mouseX() const { return _mouseX; }
+    double mouseY() const { return _mouseY; }
+    // The phase of the waves and the twinkle: the animation value as an angle.
+    double phase() const;
+
+    // Paints the whole backdrop over the rectangle (0, 0, size).
+    void paint(QPainter &painter, const QSizeF &size) const;
+
+    // The ground with the blurred bands, at 1/smoothLayerDivisor of `size`; drawn
+    // with drawSmoothLayer() it is the backdrop without its particles, which is also
+    // what a frosted pane in front of the backdrop shows.
+    QImage smoothLayer(const QSizeF &size) const;
+    static void drawSmoothLayer(QPainter &painter, const QImage &layer);
+    void paintParticles(QPainter &painter, const QSizeF &size) const;
+
+    // Geometry, for the painting and for checks.
+    QList<Particle> particles(const QSizeF &size) const;
+    // The height of band `band` (1 to 3) at x.
+    double waveY(int band, double x, const QSizeF &size) const;
+    // The closed outline of band `band`: the start height at the left edge, the wave
+    // sampled every 10 pixels, the bottom-right and the bottom-left corners.
+    QPolygonF bandOutline(int band, const QSizeF &size) const;
+    static double bandBlurSigma(int band);
+    // A particle between 10 and 300 pixels from the pointer is drawn up to 25 pixels
+    // closer to it; any other is left where it is.
+    static QPointF pullTowardPointer(const QPointF &particle, const QPointF &pointer);
+
+private:
+    double _animationValue;
+    double _mouseX;
+    double _mouseY;
+};
+
+} // namespace tessaro

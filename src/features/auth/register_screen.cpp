@@ -1,0 +1,169 @@
+#include "features/auth/register_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "features/auth/auth_state_notifier.h"
+#include "features/auth/business_type_tile.h"
+#include "features/auth/sign_in_card.h"
+#include "features/auth/sign_in_failure.h"
+#include "features/auth/sign_in_field.h"
+#include "features/auth/sign_in_stage.h"
+#include "shared/utils/app_error.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/primary_button.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int cardWidth = 480;
+constexpr double maxTilt = 0.08;
+constexpr int verticalMargin = 40;
+constexpr int minimumPasswordLength = 8;
+
+} // namespace
+
+RegisterScreen::RegisterScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , _container(container)
+    , _card(new SignInCard(cardWidth))
+{
+    setObjectName(QStringLiteral("registerScreen"));
+    setAccessibleName(tr("Create Account"));
+
+    _card->addHeader(QStringLiteral("Create Account"),
+                     QStringLiteral("Register your business to get started instantly."));
+    _companyController = _card->addField(LineIcon::Business, QStringLiteral("Company / Shop Name"),
+                                         QStringLiteral("registerCompany"));
+
+    _card->addCaption(QStringLiteral("Business Type"))->setObjectName(QStringLiteral("businessTypeCaption"));
+    auto *tiles = new QWidget;
+    tiles->setObjectName(QStringLiteral("businessTypes"));
+    tiles->setAccessibleName(QStringLiteral("Business Type"));
+    tiles->setAttribute(Qt::WA_TranslucentBackground);
+    auto *tileRow = new QHBoxLayout(tiles);
+    tileRow->setContentsMargins(0, 0, 0, 0);
+    tileRow->setSpacing(10);
+    _card->addWidget(tiles);
+    tileRow->addWidget(_typeChip(QStringLiteral("pharmacy"), QStringLiteral("Pharmacy"), LineIcon::Pharmacy),
+                       1);
+    tileRow->addWidget(
+        _typeChip(QStringLiteral("distributor"), QStringLiteral("Distributor"), LineIcon::Truck), 1);
+    tileRow->addWidget(_typeChip(QStringLiteral("both"), QStringLiteral("Both"), LineIcon::SwapArrows), 1);
+
+    _fullNameController = _card->addField(LineIcon::Person, QStringLiteral("Your Full Name"),
+                                          QStringLiteral("registerFullName"));
+    _emailController =
+        _card->addField(LineIcon::Mail, QStringLiteral("Email Address"), QStringLiteral("registerEmail"));
+    _passwordController = _card->addField(LineIcon::Lock, QStringLiteral("Password (min 8 characters)"),
+                                          QStringLiteral("registerPassword"), true);
+    _confirmPasswordController = _card->addField(LineIcon::Lock, QStringLiteral("Confirm Password"),
+                                                 QStringLiteral("registerConfirmPassword"), true);
+    _card->addErrorBox(QStringLiteral("registerError"));
+    _registerButton = _card->addButton(QStringLiteral("Register & Start"), QStringLiteral("registerButton"));
+    _card->addLinkLine(QStringLiteral("Already have an account? "), QStringLiteral("Login here"),
+                       QStringLiteral("loginLink"), [this] { closePage(); });
+    // The fields have no submit action: Enter does nothing, only the button registers.
+
+    _stage = new SignInStage(_card, maxTilt, verticalMargin, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_stage);
+    chooseBusinessType(_businessType);
+    render();
+}
+
+BusinessTypeTile *RegisterScreen::_typeChip(const QString &value, const QString &label, LineIcon icon)
+{
+    auto *tile = new BusinessTypeTile(value, label, icon);
+    connect(tile, &QAbstractButton::clicked, this, [this, value] { chooseBusinessType(value); });
+    _typeTiles.append(tile);
+    return tile;
+}
+
+void RegisterScreen::chooseBusinessType(const QString &value)
+{
+    _businessType = value;
+    for (BusinessTypeTile *tile : std::as_const(_typeTiles))
+        tile->setChosen(tile->value() == value);
+}
+
+void RegisterScreen::render()
+{
+    _card->setError(_errorMessage);
+    _registerButton->setLoading(_isLoading);
+    if (_isLoading)
+        _registerButton->setOnPressed(nullptr);
+    else
+        _registerButton->setOnPressed([this] { _onRegister(); });
+}
+
+void RegisterScreen::closePage()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pop(this);
+}
+
+void RegisterScreen::closeToHome()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->popToHome();
+}
+
+QCoro::Task<void> RegisterScreen::_onRegister()
+{
+    const QString companyName = _companyController->text().trimmed();
+    const QString fullName = _fullNameController->text().trimmed();
+    const QString email = _emailController->text().trimmed();
+    // Neither password is trimmed: blanks are part of a password.
+    const QString password = _passwordController->text();
+    const QString confirmation = _confirmPasswordController->text();
+
+    std::optional<QString> problem;
+    if (companyName.isEmpty() || fullName.isEmpty() || email.isEmpty() || password.isEmpty())
+        problem = QStringLiteral("All fields are required.");
+    else if (password.size() < minimumPasswordLength)
+        problem = QStringLiteral("Password must be at least 8 characters.");
+    else if (confirmation != password)
+        problem = QStringLiteral("Passwords do not match.");
+    if (problem) {
+        _errorMessage = problem;
+        render();
+        co_return;
+    }
+
+    QPointer<RegisterScreen> self(this);
+    _isLoading = true;
+    _errorMessage.reset();
+    render();
+
+    std::exception_ptr failure;
+    try {
+        co_await _container.read(authStateProvider)
+            .registerUser(_businessType, companyName, email, fullName, password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // "Login here" may have closed the page meanwhile: then nothing of it is touched.
+    if (!self)
+        co_return;
+    if (failure) {
+        _errorMessage = serverReplyMessage(failure).value_or(QStringLiteral("Registration failed: ")
+                                                             + currentExceptionText(failure));
+    } else {
+        // Once the current frame is drawn, every page goes, so that the root's screen
+        // for the new session (the terms, as a rule) is on show.
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->closeToHome();
+        });
+    }
+    _isLoading = false;
+    render();
+}
+
+} // namespace tessaro

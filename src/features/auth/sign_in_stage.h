@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPointF>
+
+class QGraphicsProxyWidget;
+class QVariantAnimation;
+
+namespace tessaro {
+class SignInCard;
+}
+
+namespace tessaro {
+
+// The stage of the sign-in screens: the animated aurora backdrop over the whole screen
+// and, in front of it, the card with the form, turned in perspective a little toward
+// the pointer. The card is a real widget drawn through a graphics view, so its fields
+// take clicks and keys where they are drawn, tilted or not. When the window is too low
+// for the card, the stage scrolls.
+class SignInStage : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cycleMs = 6000;
+
+    // `card` must not have been shown; the stage takes it. `maxTilt` is the lean in
+    // radians at the screen's edges, `verticalMargin` the space kept above and below.
+    SignInStage(SignInCard *card, double maxTilt, int verticalMargin, QWidget *parent = nullptr);
+
+    SignInCard *card() const { return _card; }
+    double animationValue() const { return _animationValue; }
+    double mouseX() const { return _mouse.x(); }
+    double mouseY() const { return _mouse.y(); }
+    double tiltX() const { return _tiltX; }
+    double tiltY() const { return _tiltY; }
+    bool isAnimating() const;
+
+    // The card's turn about its own centre for a card of `cardSize`: perspective entry
+    // 0.001, then -tiltY * maxTilt about the horizontal axis and tiltX * maxTilt about
+    // the vertical one.
+    static QTransform tiltTransform(const QSizeF &cardSize, double tiltX, double tiltY, double maxTilt);
+    // Where the card's own rectangle stands on the screen now.
+    QPolygonF cardOutlineOnScreen() const;
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void layoutCard();
+    void applyTilt();
+    void setPointer(const QPointF &position);
+
+    SignInCard *_card;
+    QGraphicsProxyWidget *_proxy;
+    QVariantAnimation *_controller;
+    double _maxTilt;
+    int _verticalMargin;
+    double _animationValue = 0;
+    QPointF _mouse;
+    double _tiltX = 0;
+    double _tiltY = 0;
+    QSize _cacheSize;
+};
+
+} // namespace tessaro

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaro {
+
+// An amount in rupees as every screen shows money: "₹" directly before the number,
+// Indian grouping (the last three digits of the whole part, then groups of two:
+// "₹12,34,567.50"), exactly two decimals, and a minus sign before the symbol
+// ("-₹1,234.00"). An amount that rounds to zero carries no sign.
+QString formatRupee(double amount);
+
+// The digits of a whole number grouped the Indian way: "1234567" gives "12,34,567".
+QString indianGrouping(const QString &digits);
+
+} // namespace tessaro

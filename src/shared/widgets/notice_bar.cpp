@@ -1,0 +1,179 @@
+#include "shared/widgets/notice_bar.h"
+
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+#include "app/app_theme.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int bottomMargin = 24;
+constexpr int sideMargin = 16;
+
+} // namespace
+
+NoticeBar::NoticeBar(QWidget *window)
+    : QWidget(window)
+    , _window(window)
+    , _text(new QLabel(this))
+    , _timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("noticeBar"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(tr("Notice"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    _text->setObjectName(QStringLiteral("noticeText"));
+    _text->setWordWrap(true);
+    _text->setTextFormat(Qt::PlainText);
+    QFont font = _text->font();
+    font.setPixelSize(14);
+    _text->setFont(font);
+    _text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::noticeText.name()));
+    layout->addWidget(_text);
+    _timer->setSingleShot(true);
+    connect(_timer, &QTimer::timeout, this, &NoticeBar::dismissCurrent);
+    window->installEventFilter(this);
+    QWidget::hide();
+}
+
+QWidget *NoticeBar::hostWindow(QWidget *widget)
+{
+    // A widget drawn inside a graphics view (the sign-in card) is a window of its own;
+    // its notices belong to the window of the view that shows it.
+    QWidget *window = widget->window();
+    while (auto *proxy = window->graphicsProxyWidget()) {
+        const auto views = proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView *>{};
+        if (views.isEmpty())
+            break;
+        window = views.first()->window();
+    }
+    return window;
+}
+
+NoticeBar *NoticeBar::of(QWidget *anyWidgetInWindow)
+{
+    if (!anyWidgetInWindow)
+        return nullptr;
+    return hostWindow(anyWidgetInWindow)->findChild<NoticeBar *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void NoticeBar::show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind, int durationMs)
+{
+    if (!anyWidgetInWindow)
+        return;
+    NoticeBar *bar = of(anyWidgetInWindow);
+    if (!bar)
+        bar = new NoticeBar(hostWindow(anyWidgetInWindow));
+    bar->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs});
+}
+
+void NoticeBar::enqueue(Notice notice)
+{
+    _waiting.enqueue(std::move(notice));
+    if (!_current)
+        showNext();
+}
+
+void NoticeBar::showNext()
+{
+    if (_waiting.isEmpty()) {
+        _current.reset();
+        QWidget::hide();
+        emit noticeHidden();
+        return;
+    }
+    _current = _waiting.dequeue();
+    _text->setText(_current->text);
+    _text->setAccessibleName(_current->text);
+    setAccessibleDescription(_current->text);
+    place();
+    QWidget::show();
+    raise();
+    update();
+    _timer->start(_current->durationMs);
+    emit noticeShown(_current->text, _current->kind);
+}
+
+void NoticeBar::dismissCurrent()
+{
+    if (!_current)
+        return;
+    _timer->stop();
+    _current.reset();
+    showNext();
+}
+
+QString NoticeBar::currentText() const
+{
+    return _current ? _current->text : QString();
+}
+
+NoticeKind NoticeBar::currentKind() const
+{
+    return _current ? _current->kind : NoticeKind::Neutral;
+}
+
+QColor NoticeBar::backgroundFor(NoticeKind kind)
+{
+    switch (kind) {
+    case NoticeKind::Success:
+        return theme::success;
+    case NoticeKind::Error:
+        return theme::error;
+    case NoticeKind::Warning:
+        return theme::warning;
+    case NoticeKind::Accent:
+        return theme::primary;
+    case NoticeKind::Neutral:
+        break;
+    }
+    return theme::noticeBackground;
+}
+
+void NoticeBar::place()
+{
+    // Fixed width, narrower only when the window itself is narrower.
+    const int width = qMin(theme::noticeWidth, qMax(0, _window->width() - 2 * sideMargin));
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    setGeometry((_window->width() - width) / 2, _window->height() - height - bottomMargin, width, height);
+}
+
+bool NoticeBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _window && _current) {
+        if (event->type() == QEvent::Resize)
+            place();
+        // A page added to the window later must not cover the notice.
+        if (event->type() == QEvent::ChildAdded)
+            QTimer::singleShot(0, this, [this] { raise(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoticeBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), theme::noticeRadius, theme::noticeRadius);
+    painter.fillPath(shape, backgroundFor(currentKind()));
+}
+
+void NoticeBar::mousePressEvent(QMouseEvent *)
+{
+    // A click puts a notice away early, as a swipe would.
+    dismissCurrent();
+}
+
+} // namespace tessaro

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QQueue>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace tessaro {
+
+// The colour of a notice: green for a success, red for an error, orange for a warning,
+// the accent colour for a short "working on it" note, and the application's dark slate
+// when the notice carries no colour of its own.
+enum class NoticeKind {
+    Neutral,
+    Success,
+    Error,
+    Warning,
+    Accent,
+};
+
+// The window's one floating notice: short results float above the content, 400
+// logical pixels wide near the bottom, with rounded corners and white text. Notices
+// wait in line; each stays for its duration (4 seconds unless told otherwise).
+class NoticeBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int defaultDurationMs = 4000;
+
+    // Shows `text` in the notice bar of the window that holds `anyWidgetInWindow`
+    // (created on first use), after the notices already waiting there.
+    static void show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind = NoticeKind::Neutral,
+                     int durationMs = defaultDurationMs);
+    using QWidget::show;
+
+    // The notice bar of that window, or nullptr while it never showed a notice.
+    static NoticeBar *of(QWidget *anyWidgetInWindow);
+
+    bool isShowingNotice() const { return _current.has_value(); }
+    QString currentText() const;
+    NoticeKind currentKind() const;
+    int waitingCount() const { return int(_waiting.size()); }
+
+    // Ends the notice on show early; the next one in line follows.
+    void dismissCurrent();
+
+    static QColor backgroundFor(NoticeKind kind);
+
+signals:
+    void noticeShown(const QString &text, tessaro::NoticeKind kind);
+    void noticeHidden();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    struct Notice
+    {
+        QString text;
+        NoticeKind kind;
+        int durationMs;
+    };
+
+    explicit NoticeBar(QWidget *window);
+    void enqueue(Notice notice);
+    void showNext();
+    void place();
+    static QWidget *hostWindow(QWidget *widget);
+
+    QWidget *_window;
+    QLabel *_text;
+    QTimer *_timer;
+    std::optional<Notice> _current;
+    QQueue<Notice> _waiting;
+};
+
+} // namespace tessaro

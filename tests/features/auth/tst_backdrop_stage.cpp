@@ -1,0 +1,166 @@
+#include <cmath>
+
+#include <QApplication>
+#include <QGraphicsItem>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "features/auth/login_screen.h"
+#include "features/auth/register_screen.h"
+#include "features/auth/sign_in_card.h"
+#include "features/auth/sign_in_stage.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+void movePointer(SignInStage *stage, QPointF position)
+{
+    QMouseEvent move(QEvent::MouseMove, position, stage->viewport()->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(stage->viewport(), &move);
+}
+
+void leave(SignInStage *stage)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(stage->viewport(), &event);
+}
+
+double edgeHeight(const QPolygonF &outline, bool left)
+{
+    // The outline runs top-left, top-right, bottom-right, bottom-left.
+    return left ? outline[3].y() - outline[0].y() : outline[2].y() - outline[1].y();
+}
+
+// The sign-in screen on show at the usual window size.
+struct ShownLogin
+{
+    TestEnvironment env;
+    LoginScreen screen{env.container()};
+
+    ShownLogin()
+    {
+        screen.resize(1280, 800);
+        screen.show();
+    }
+
+    SignInStage *stage() { return screen.stage(); }
+};
+
+} // namespace
+
+class TestBackdropStage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cardLeansTowardThePointer_data();
+    void cardLeansTowardThePointer();
+    void leavingLaysTheCardFlatButKeepsThePointer();
+    void animationRunsWhileShown();
+    void fieldsTakeClicksWhereTheyAreDrawn();
+};
+
+void TestBackdropStage::cardLeansTowardThePointer_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::addColumn<double>("maxTilt");
+    QTest::newRow("login") << false << 0.1;
+    QTest::newRow("registration") << true << 0.08;
+}
+
+void TestBackdropStage::cardLeansTowardThePointer()
+{
+    QFETCH(bool, registration);
+    QFETCH(double, maxTilt);
+    TestEnvironment env;
+    std::unique_ptr<QWidget> screen(registration ? static_cast<QWidget *>(new RegisterScreen(env.container()))
+                                                 : new LoginScreen(env.container()));
+    screen->resize(1600, 1000);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    auto *stage = screen->findChild<SignInStage *>();
+    QVERIFY(stage);
+    const QSize area = stage->viewport()->size();
+    const QSizeF card = stage->card()->size();
+
+    // Untouched: flat.
+    QPolygonF outline = stage->cardOutlineOnScreen();
+    QVERIFY(std::abs(edgeHeight(outline, true) - card.height()) < 1e-6);
+
+    // At the left edge, half-way down: the full lean about the vertical axis only.
+    movePointer(stage, QPointF(0, area.height() / 2.0));
+    QCOMPARE(stage->tiltX(), -1.0);
+    QCOMPARE(stage->tiltY(), 0.0);
+    QCOMPARE(stage->mouseX(), 0.0);
+    outline = stage->cardOutlineOnScreen();
+    // With perspective 0.001 the left edge stands at depth -sin(maxTilt) * w / 2 and
+    // looks taller by the matching factor; the right edge looks shorter.
+    const double depth = std::sin(maxTilt) * card.width() / 2;
+    QVERIFY(std::abs(edgeHeight(outline, true) - card.height() / (1 - 0.001 * depth)) < 1e-6);
+    QVERIFY(std::abs(edgeHeight(outline, false) - card.height() / (1 + 0.001 * depth)) < 1e-6);
+
+    // At the bottom edge, half-way across: the lean about the horizontal axis only.
+    movePointer(stage, QPointF(area.width() / 2.0, area.height()));
+    QCOMPARE(stage->tiltX(), 0.0);
+    QCOMPARE(stage->tiltY(), 1.0);
+    outline = stage->cardOutlineOnScreen();
+    const double topWidth = outline[1].x() - outline[0].x();
+    const double bottomWidth = outline[2].x() - outline[3].x();
+    QVERIFY(bottomWidth > topWidth);
+    QVERIFY(std::abs(bottomWidth / topWidth
+                     - (1 + 0.001 * std::sin(maxTilt) * card.height() / 2)
+                           / (1 - 0.001 * std::sin(maxTilt) * card.height() / 2))
+            < 1e-6);
+}
+
+void TestBackdropStage::leavingLaysTheCardFlatButKeepsThePointer()
+{
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    SignInStage *stage = f.stage();
+    movePointer(stage, QPointF(100, 150));
+    QVERIFY(stage->tiltX() < 0);
+    leave(stage);
+    QCOMPARE(stage->tiltX(), 0.0);
+    QCOMPARE(stage->tiltY(), 0.0);
+    QCOMPARE(stage->mouseX(), 100.0);
+    QCOMPARE(stage->mouseY(), 150.0);
+    const QPolygonF outline = stage->cardOutlineOnScreen();
+    QVERIFY(std::abs(edgeHeight(outline, true) - edgeHeight(outline, false)) < 1e-9);
+}
+
+void TestBackdropStage::animationRunsWhileShown()
+{
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.stage()->isAnimating());
+    const double first = f.stage()->animationValue();
+    QTRY_VERIFY(f.stage()->animationValue() != first);
+    QVERIFY(f.stage()->animationValue() >= 0 && f.stage()->animationValue() <= 1);
+    f.screen.hide();
+    QVERIFY(!f.stage()->isAnimating());
+}
+
+void TestBackdropStage::fieldsTakeClicksWhereTheyAreDrawn()
+{
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    SignInStage *stage = f.stage();
+    movePointer(stage, QPointF(0, 0));
+    auto *password = f.screen.findChild<QWidget *>(QStringLiteral("loginPassword"));
+    QVERIFY(password);
+    // A click at the tilted field's drawn centre reaches the field.
+    const QPointF centre = password->mapTo(stage->card(), QPointF(password->rect().center()));
+    const QPointF onScreen = stage->mapFromScene(
+        stage->items().isEmpty() ? QPointF() : stage->items().first()->mapToScene(centre));
+    QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, onScreen.toPoint());
+    QTRY_VERIFY(password->hasFocus());
+}
+
+TESSARO_TEST(TestBackdropStage)
+#include "tst_backdrop_stage.moc"

@@ -1,0 +1,222 @@
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "features/auth/auth_state_notifier.h"
+#include "features/auth/login_screen.h"
+#include "features/auth/register_screen.h"
+#include "shared/widgets/navigator.h"
+#include "shared/widgets/primary_button.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QString loginPath = QStringLiteral("/api/v1/auth/login");
+
+// The sign-in screen as the user meets it, on a client pointed at the fake server.
+struct LoginFixture
+{
+    FakeHttpServer server;
+    TestEnvironment env{&server};
+    LoginScreen screen{env.container()};
+
+    LoginFixture()
+    {
+        screen.resize(1280, 800);
+        screen.show();
+    }
+
+    QLineEdit *email() { return screen.findChild<QLineEdit *>(QStringLiteral("loginEmail")); }
+    QLineEdit *password() { return screen.findChild<QLineEdit *>(QStringLiteral("loginPassword")); }
+    PrimaryButton *button() { return screen.findChild<PrimaryButton *>(QStringLiteral("loginButton")); }
+    QWidget *errorBox() { return screen.findChild<QWidget *>(QStringLiteral("loginError")); }
+
+    void signIn(const QString &emailText, const QString &passwordText)
+    {
+        email()->setText(emailText);
+        password()->setText(passwordText);
+        button()->click();
+    }
+};
+
+} // namespace
+
+class TestLoginScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheFormWithNamedControls();
+    void enterDoesNotSignIn();
+    void sendsTrimmedEmailAndPasswordAsTyped();
+    void emptyFieldsAreSentToo();
+    void failureShowsServerMessageOrDefault_data();
+    void failureShowsServerMessageOrDefault();
+    void newAttemptHidesTheOldError();
+    void registerLinkOpensRegistrationAndComesBack();
+};
+
+void TestLoginScreen::showsTheFormWithNamedControls()
+{
+    LoginFixture f;
+    QVERIFY(f.email() && f.password() && f.button() && f.errorBox());
+    QCOMPARE(f.email()->accessibleName(), QStringLiteral("Email Address"));
+    QCOMPARE(f.password()->accessibleName(), QStringLiteral("Password"));
+    QCOMPARE(f.password()->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.button()->label(), QStringLiteral("Access Morvane Zevo"));
+    QVERIFY(f.button()->isEnabled());
+    QVERIFY(!f.errorBox()->isVisibleTo(&f.screen));
+    for (QWidget *control : f.screen.findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control)) {
+            QVERIFY2(!control->objectName().isEmpty(), qPrintable(control->metaObject()->className()));
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+void TestLoginScreen::enterDoesNotSignIn()
+{
+    LoginFixture f;
+    f.server.setReply("POST", loginPath, FakeReply::json(401, QJsonObject{{"message", "no"}}));
+    f.email()->setText(QStringLiteral("clerk@example.com"));
+    f.password()->setText(QStringLiteral("secret-1"));
+    f.email()->setFocus();
+    QTest::keyClick(f.email(), Qt::Key_Return);
+    QTest::keyClick(f.password(), Qt::Key_Enter);
+    QTest::keyClick(f.password(), Qt::Key_Return);
+    QTest::qWait(150);
+    QVERIFY(f.server.requestsTo("POST", loginPath).isEmpty());
+    QVERIFY(!f.screen.isLoading());
+}
+
+void TestLoginScreen::sendsTrimmedEmailAndPasswordAsTyped()
+{
+    LoginFixture f;
+    AuthSession session = TestEnvironment::sampleSession();
+    f.server.enqueue("POST", loginPath, FakeReply::json(200, TestEnvironment::signInReply(session)));
+    f.signIn(QStringLiteral("  clerk@example.com \t"), QStringLiteral(" pass word "));
+    QVERIFY(f.screen.isLoading());
+    QVERIFY(!f.button()->isEnabled());
+    QVERIFY(waitUntil([&] { return f.env.container().read(authStateProvider).state().isLoggedIn(); }));
+
+    const auto sent = f.server.requestsTo("POST", loginPath);
+    QCOMPARE(sent.size(), 1);
+    const QJsonObject body = sent.first().json().toObject();
+    QCOMPARE(body.value("email").toString(), QStringLiteral("clerk@example.com"));
+    QCOMPARE(body.value("password").toString(), QStringLiteral(" pass word "));
+    QVERIFY(body.contains("tenantId") && body.value("tenantId").isNull());
+    QVERIFY(waitUntil([&] { return !f.screen.isLoading(); }));
+    QVERIFY(!f.screen.errorMessage());
+}
+
+void TestLoginScreen::emptyFieldsAreSentToo()
+{
+    LoginFixture f;
+    f.server.enqueue("POST", loginPath, FakeReply::json(400, QJsonObject{{"message", "Email is required"}}));
+    f.signIn(QString(), QString());
+    QVERIFY(waitUntil([&] { return f.screen.errorMessage().has_value(); }));
+    const QJsonObject body = f.server.requestsTo("POST", loginPath).first().json().toObject();
+    QCOMPARE(body.value("email").toString(QStringLiteral("x")), QString());
+    QCOMPARE(body.value("password").toString(QStringLiteral("x")), QString());
+    QCOMPARE(*f.screen.errorMessage(), QStringLiteral("Email is required"));
+}
+
+void TestLoginScreen::failureShowsServerMessageOrDefault_data()
+{
+    QTest::addColumn<int>("kind"); // 0 reply, 1 no connection
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("shown");
+    const QString fallback = LoginScreen::defaultErrorText();
+    QTest::newRow("server message") << 0 << 401 << QByteArray(R"({"message":"Invalid email or password"})")
+                                    << QStringLiteral("Invalid email or password");
+    QTest::newRow("no message") << 0 << 500 << QByteArray(R"({"error":"boom"})") << fallback;
+    QTest::newRow("null message") << 0 << 401 << QByteArray(R"({"message":null})") << fallback;
+    QTest::newRow("number message") << 0 << 429 << QByteArray(R"({"message":42})") << QStringLiteral("42");
+    QTest::newRow("list message") << 0 << 400 << QByteArray(R"({"message":["email must be an email"]})")
+                                  << QStringLiteral(R"(["email must be an email"])");
+    QTest::newRow("text reply") << 0 << 502 << QByteArray("Bad gateway") << fallback;
+    QTest::newRow("malformed success") << 0 << 200 << QByteArray(R"({"data":{"accessToken":5}})") << fallback;
+    QTest::newRow("no connection") << 1 << 0 << QByteArray() << fallback;
+}
+
+void TestLoginScreen::failureShowsServerMessageOrDefault()
+{
+    QFETCH(int, kind);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, shown);
+    LoginFixture f;
+    if (kind == 1) {
+        // Every attempt of the connection is dropped (the network layer retries once).
+        f.server.setReply("POST", loginPath, FakeReply::drop());
+    } else {
+        FakeReply reply = FakeReply::text(status, body);
+        if (body.startsWith('{'))
+            reply.contentType = "application/json";
+        f.server.enqueue("POST", loginPath, reply);
+    }
+    f.signIn(QStringLiteral("clerk@example.com"), QStringLiteral("wrong"));
+    QVERIFY(waitUntil([&] { return !f.screen.isLoading(); }));
+    QCOMPARE(f.screen.errorMessage().value_or(QString()), shown);
+    QVERIFY(f.errorBox()->isVisibleTo(&f.screen));
+    // The form keeps its text and can be sent again.
+    QCOMPARE(f.email()->text(), QStringLiteral("clerk@example.com"));
+    QCOMPARE(f.password()->text(), QStringLiteral("wrong"));
+    QVERIFY(f.button()->isEnabled());
+    QVERIFY(!f.env.container().read(authStateProvider).state().isLoggedIn());
+}
+
+void TestLoginScreen::newAttemptHidesTheOldError()
+{
+    LoginFixture f;
+    f.server.enqueue("POST", loginPath, FakeReply::json(401, QJsonObject{{"message", "First refusal"}}));
+    f.server.enqueue("POST", loginPath,
+                     FakeReply::json(401, QJsonObject{{"message", "Second refusal"}}).after(300));
+    f.signIn(QStringLiteral("a@b.c"), QStringLiteral("1"));
+    QVERIFY(waitUntil([&] { return f.screen.errorMessage() == QStringLiteral("First refusal"); }));
+
+    f.button()->click();
+    // At once: the old error is gone and the button shows its progress circle.
+    QVERIFY(!f.screen.errorMessage());
+    QVERIFY(!f.errorBox()->isVisibleTo(&f.screen));
+    QVERIFY(f.button()->isLoading());
+    QVERIFY(!f.button()->isEnabled());
+    QVERIFY(waitUntil([&] { return !f.screen.isLoading(); }));
+    QCOMPARE(f.screen.errorMessage().value_or(QString()), QStringLiteral("Second refusal"));
+    QCOMPARE(f.server.requestsTo("POST", loginPath).size(), 2);
+}
+
+void TestLoginScreen::registerLinkOpensRegistrationAndComesBack()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    Navigator navigator;
+    auto *login = new LoginScreen(env.container());
+    navigator.setHome(login);
+    navigator.resize(1280, 800);
+    navigator.show();
+    login->findChild<QLineEdit *>(QStringLiteral("loginEmail"))->setText(QStringLiteral("kept@example.com"));
+
+    login->findChild<QPushButton *>(QStringLiteral("registerLink"))->click();
+    auto *page = qobject_cast<RegisterScreen *>(navigator.top());
+    QVERIFY(page);
+    QCOMPARE(navigator.currentWidget(), page);
+
+    page->findChild<QPushButton *>(QStringLiteral("loginLink"))->click();
+    QCOMPARE(navigator.top(), login);
+    QCOMPARE(navigator.currentWidget(), login);
+    QCOMPARE(login->findChild<QLineEdit *>(QStringLiteral("loginEmail"))->text(),
+             QStringLiteral("kept@example.com"));
+    QVERIFY(server.requests().isEmpty());
+}
+
+TESSARO_TEST(TestLoginScreen)
+#include "tst_login_screen.moc"

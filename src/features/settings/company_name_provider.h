@@ -9,7 +9,9 @@ namespace tessaro {
 
 using CompanyNameHolder = StateHolder<QString>;
 
-// The company name shown as the window title; "Morvane plus" until the profile loads.
+// The company name shown as the window title; "Morvane plus" until the profile loads,
+// and again as soon as nobody is signed in, so that the next user never sees the
+// previous store's name.
 extern const Provider<CompanyNameHolder> companyNameProvider;
 
 QString defaultCompanyName();

@@ -1,0 +1,320 @@
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "features/auth/auth_state_notifier.h"
+#include "features/shell/dashboard_summary.h"
+#include "features/shell/dashboard_summary_loader.h"
+#include "shared/utils/app_error.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+
+namespace {
+
+const QString summaryPath = QStringLiteral("/api/v1/reports/dashboard-summary");
+
+QJsonValue parse(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text + "]", &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("bad test JSON: %s", text.constData());
+    return document.array().at(0);
+}
+
+FakeReply summaryReply(double todayRevenue, int lowStockCount)
+{
+    return FakeReply::json(200, QJsonObject{{"success", true},
+                                            {"data", QJsonObject{{"todayRevenue", todayRevenue},
+                                                                 {"lowStockCount", lowStockCount}}}});
+}
+
+// Reads the loader (starting a load when it is stale) and waits for the load to end.
+const AsyncValue<DashboardSummary> &settled(DashboardSummaryLoader &loader)
+{
+    loader.state();
+    waitUntil([&] { return !loader.state().loading; });
+    return loader.state();
+}
+
+} // namespace
+
+class TestDashboardSummary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void readsTheFigures_data();
+    void readsTheFigures();
+    void refusesMistypedFigures_data();
+    void refusesMistypedFigures();
+    void loadsOnFirstRead();
+    void replyShapes_data();
+    void replyShapes();
+    void keepsTheFiguresUntilInvalidated();
+    void invalidateAsksAgainKeepingTheOldFigures();
+    void latestLoadWins();
+    void signOutMarksStale();
+    void signOutDropsALoadInFlight();
+    void failedTokenRefreshMarksStale();
+
+private:
+    DashboardSummaryLoader &loader() { return _env->container().read(dashboardSummaryProvider); }
+    int summaryRequests() const { return int(_server->requestsTo("GET", summaryPath).size()); }
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+};
+
+void TestDashboardSummary::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+}
+
+void TestDashboardSummary::cleanup()
+{
+    _env.reset();
+    _server.reset();
+}
+
+void TestDashboardSummary::readsTheFigures_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<double>("totalSales");
+    QTest::addColumn<double>("todayRevenue");
+    QTest::addColumn<double>("monthlyRevenue");
+    QTest::addColumn<qint64>("medicineCount");
+    QTest::addColumn<qint64>("lowStockCount");
+    QTest::addColumn<qint64>("expiryAlertCount");
+
+    QTest::newRow("empty object is all zero") << QByteArray("{}") << 0.0 << 0.0 << 0.0 << 0LL << 0LL << 0LL;
+    QTest::newRow("every key") << QByteArray(
+        R"({"totalSales":125000.75,"todayRevenue":3200,"monthlyRevenue":48000.5,
+                                                "medicineCount":812,"lowStockCount":14,"expiryAlertCount":6,
+                                                "invoiceCount":99})")
+                               << 125000.75 << 3200.0 << 48000.5 << 812LL << 14LL << 6LL;
+    QTest::newRow("nulls are zero") << QByteArray(R"({"totalSales":null,"medicineCount":null})") << 0.0 << 0.0
+                                    << 0.0 << 0LL << 0LL << 0LL;
+    QTest::newRow("medicineCount absent")
+        << QByteArray(R"({"lowStockCount":3})") << 0.0 << 0.0 << 0.0 << 0LL << 3LL << 0LL;
+    QTest::newRow("whole real count")
+        << QByteArray(R"({"lowStockCount":4.0})") << 0.0 << 0.0 << 0.0 << 0LL << 4LL << 0LL;
+    QTest::newRow("fraction dropped")
+        << QByteArray(R"({"lowStockCount":4.9})") << 0.0 << 0.0 << 0.0 << 0LL << 4LL << 0LL;
+    QTest::newRow("negative fraction toward zero")
+        << QByteArray(R"({"expiryAlertCount":-4.9})") << 0.0 << 0.0 << 0.0 << 0LL << 0LL << -4LL;
+}
+
+void TestDashboardSummary::readsTheFigures()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(double, totalSales);
+    QFETCH(double, todayRevenue);
+    QFETCH(double, monthlyRevenue);
+    QFETCH(qint64, medicineCount);
+    QFETCH(qint64, lowStockCount);
+    QFETCH(qint64, expiryAlertCount);
+    const DashboardSummary summary = DashboardSummary::fromJson(parse(json).toObject());
+    QCOMPARE(summary.totalSales, totalSales);
+    QCOMPARE(summary.todayRevenue, todayRevenue);
+    QCOMPARE(summary.monthlyRevenue, monthlyRevenue);
+    QCOMPARE(summary.medicineCount, medicineCount);
+    QCOMPARE(summary.lowStockCount, lowStockCount);
+    QCOMPARE(summary.expiryAlertCount, expiryAlertCount);
+}
+
+void TestDashboardSummary::refusesMistypedFigures_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("amount as quoted number") << QByteArray(R"({"totalSales":"1200"})") << "totalSales";
+    QTest::newRow("count as text") << QByteArray(R"({"medicineCount":"12"})") << "medicineCount";
+    QTest::newRow("count as bool") << QByteArray(R"({"lowStockCount":true})") << "lowStockCount";
+    QTest::newRow("amount as list") << QByteArray(R"({"monthlyRevenue":[]})") << "monthlyRevenue";
+    QTest::newRow("count as object") << QByteArray(R"({"expiryAlertCount":{}})") << "expiryAlertCount";
+    QTest::newRow("count beyond any integer") << QByteArray(R"({"medicineCount":1e300})") << "medicineCount";
+}
+
+void TestDashboardSummary::refusesMistypedFigures()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, key);
+    std::optional<QString> failure;
+    try {
+        DashboardSummary::fromJson(parse(json).toObject());
+    } catch (const TypeError &error) {
+        failure = error.message();
+    }
+    QVERIFY2(failure.has_value(), "no TypeError");
+    QVERIFY2(failure->contains(key), qPrintable(*failure));
+}
+
+void TestDashboardSummary::loadsOnFirstRead()
+{
+    _server->setReply("GET", summaryPath, summaryReply(3200, 4));
+    DashboardSummaryLoader &summary = loader();
+    QTest::qWait(20);
+    QCOMPARE(summaryRequests(), 0);
+    QVERIFY(summary.isStale());
+
+    QVERIFY(summary.state().loading);
+    QVERIFY(!summary.state().hasValue());
+    const auto &state = settled(summary);
+
+    QVERIFY(state.hasValue());
+    QCOMPARE(state.value->todayRevenue, 3200.0);
+    QCOMPARE(state.value->lowStockCount, 4);
+    const auto requests = _server->requestsTo("GET", summaryPath);
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(requests.first().query.isEmpty());
+    QCOMPARE(requests.first().header("authorization"), QByteArray("Bearer access-token-1"));
+    QCOMPARE(requests.first().header("x-tenant-id"), QByteArray("7"));
+}
+
+void TestDashboardSummary::replyShapes_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<bool>("zeros");
+    QTest::newRow("no data: every figure zero") << FakeReply::json(200, parse(R"({"success":true})")) << true;
+    QTest::newRow("data null: every figure zero") << FakeReply::json(200, parse(R"({"data":null})")) << true;
+    QTest::newRow("data a list") << FakeReply::json(200, parse(R"({"data":[]})")) << false;
+    QTest::newRow("figure as text") << FakeReply::json(200, parse(R"({"data":{"totalSales":"1200"}})"))
+                                    << false;
+    QTest::newRow("reply not JSON") << FakeReply::text(200, "Service starting") << false;
+    QTest::newRow("server error") << FakeReply::json(500, parse(R"({"message":"Report failed"})")) << false;
+    QTest::newRow("no connection") << FakeReply::drop() << false;
+}
+
+void TestDashboardSummary::replyShapes()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(bool, zeros);
+    // Standing, because the network layer itself sends a request again once when the
+    // connection closes without an answer.
+    _server->setReply("GET", summaryPath, reply);
+    const auto &state = settled(loader());
+    if (zeros) {
+        QVERIFY(state.hasValue());
+        QCOMPARE(*state.value, DashboardSummary());
+        QVERIFY(!state.hasError());
+    } else {
+        QVERIFY(!state.hasValue());
+        QVERIFY(state.hasError());
+        QVERIFY(!state.error->isEmpty());
+    }
+}
+
+void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
+{
+    _server->setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
+    QVERIFY(settled(loader()).hasError());
+    QTest::qWait(20);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(loader().state().hasError());
+    // An error is not retried on its own either.
+    QCOMPARE(summaryRequests(), 1);
+}
+
+void TestDashboardSummary::invalidateAsksAgainKeepingTheOldFigures()
+{
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    _server->enqueue("GET", summaryPath, summaryReply(250, 2).after(50));
+    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
+
+    _env->container().invalidate(dashboardSummaryProvider);
+
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(loader().state().loading);
+    QCOMPARE(loader().state().value->todayRevenue, 100.0);
+    QVERIFY(waitUntil([&] { return !loader().state().loading; }));
+    QCOMPARE(loader().state().value->todayRevenue, 250.0);
+    QCOMPARE(loader().state().value->lowStockCount, 2);
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(summaryRequests(), 2);
+}
+
+void TestDashboardSummary::latestLoadWins()
+{
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1).after(150));
+    _server->enqueue("GET", summaryPath, summaryReply(250, 2));
+    loader().state();
+    QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
+    _env->container().invalidate(dashboardSummaryProvider);
+    QCOMPARE(settled(loader()).value->todayRevenue, 250.0);
+
+    // The first reply comes later and must not overwrite the newer figures.
+    QTest::qWait(250);
+    QCOMPARE(loader().state().value->todayRevenue, 250.0);
+    QCOMPARE(summaryRequests(), 2);
+}
+
+void TestDashboardSummary::signOutMarksStale()
+{
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
+
+    await(_env->container().read(authStateProvider).logout());
+
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(loader().isStale());
+    QVERIFY(!loader().state().hasValue());
+    QVERIFY(!loader().state().hasError());
+    // Nobody is signed in: neither a read nor an invalidation asks the server.
+    _env->container().invalidate(dashboardSummaryProvider);
+    QTest::qWait(50);
+    QVERIFY(!loader().state().hasValue());
+    QCOMPARE(summaryRequests(), 1);
+
+    _server->enqueue("GET", summaryPath, summaryReply(900, 9));
+    _env->signIn(TestEnvironment::sampleSession(8));
+    const auto &state = settled(loader());
+    QCOMPARE(state.value->todayRevenue, 900.0);
+    QCOMPARE(summaryRequests(), 2);
+    QCOMPARE(_server->requestsTo("GET", summaryPath).last().header("x-tenant-id"), QByteArray("8"));
+}
+
+void TestDashboardSummary::signOutDropsALoadInFlight()
+{
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1).after(100));
+    loader().state();
+    QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
+
+    await(_env->container().read(authStateProvider).logout());
+    QTest::qWait(200);
+
+    QVERIFY(loader().isStale());
+    QVERIFY(!loader().state().hasValue());
+}
+
+void TestDashboardSummary::failedTokenRefreshMarksStale()
+{
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    _server->enqueue("GET", summaryPath, FakeReply::json(401, parse(R"({"message":"Token expired"})")));
+    _server->enqueue("POST", "/api/v1/auth/refresh", FakeReply::json(401, parse(R"({"message":"Expired"})")));
+
+    _env->container().invalidate(dashboardSummaryProvider);
+    QVERIFY(waitUntil([&] { return !_env->container().read(authStateProvider).state().isLoggedIn(); }));
+    QTest::qWait(50);
+
+    // Neither the previous user's figures nor the failure of their request remain.
+    QVERIFY(loader().isStale());
+    QVERIFY(!loader().state().hasValue());
+    QVERIFY(!loader().state().hasError());
+}
+
+TESSARO_TEST(TestDashboardSummary)
+#include "tst_dashboard_summary.moc"

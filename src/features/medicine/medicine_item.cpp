@@ -1,0 +1,390 @@
+#include "features/medicine/medicine_item.h"
+
+#include <cmath>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+#include "shared/utils/app_error.h"
+#include "shared/utils/iso_date_time.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+bool isAbsent(const QJsonValue &value)
+{
+    return value.isNull() || value.isUndefined();
+}
+
+// Where a row may carry a field under two names, the camelCase one wins whenever it
+// holds anything but null, even a value that does not read; the other is not consulted.
+QString chosenKey(const QJsonObject &json, const QString &camelKey, const QString &snakeKey)
+{
+    return isAbsent(json.value(camelKey)) ? snakeKey : camelKey;
+}
+
+QJsonValue chosenValue(const QJsonObject &json, const QString &camelKey, const QString &snakeKey)
+{
+    return json.value(chosenKey(json, camelKey, snakeKey));
+}
+
+std::optional<QString> text(const QJsonObject &json, const QString &camelKey, const QString &snakeKey)
+{
+    return json::optionalString(json, chosenKey(json, camelKey, snakeKey));
+}
+
+// A stored column value as the readers take it. SQLite hands back integers, reals, text
+// and NULL; integers stay exact (ids beyond 2^53 included).
+QJsonValue columnValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QJsonValue(QJsonValue::Null);
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QJsonValue(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::Bool:
+        return value.toBool();
+    default:
+        // A BLOB or anything else is neither text nor a number: text columns refuse it
+        // and number columns take their default.
+        return QJsonObject();
+    }
+}
+
+QJsonObject columnValues(const QVariantMap &row)
+{
+    QJsonObject values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        values.insert(it.key(), columnValue(it.value()));
+    return values;
+}
+
+// The SQL driver stores a null QString as NULL: an empty text must stay an empty text
+// (a nameless row would otherwise break the NOT NULL name column and the whole page).
+QVariant storedText(const QString &text)
+{
+    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
+}
+
+QVariant stored(const std::optional<QString> &value)
+{
+    return value ? storedText(*value) : QVariant();
+}
+
+template <typename T> QVariant stored(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+} // namespace
+
+std::optional<qint64> MedicineItem::_readIntOrNull(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::abs(number) > 9.0e18)
+            return std::nullopt;
+        if (std::trunc(number) == number)
+            return value.toInteger();
+        return qint64(std::trunc(number));
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(number) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+qint64 MedicineItem::_readInt(const QJsonValue &value)
+{
+    return _readIntOrNull(value).value_or(0);
+}
+
+std::optional<double> MedicineItem::_readDoubleOrNull(const QJsonValue &value)
+{
+    return json::lenientNumber(value);
+}
+
+double MedicineItem::_readDouble(const QJsonValue &value)
+{
+    return _readDoubleOrNull(value).value_or(0.0);
+}
+
+std::optional<QString> MedicineItem::_readDateString(const QJsonValue &value)
+{
+    if (isAbsent(value))
+        return std::nullopt;
+    if (value.isString())
+        return value.toString().left(10);
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return json::scalarText(value);
+}
+
+MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenantId)
+{
+    const auto value = [&](const char *camelKey, const char *snakeKey) {
+        return chosenValue(json, QLatin1String(camelKey), QLatin1String(snakeKey));
+    };
+    const auto textOf = [&](const char *camelKey, const char *snakeKey) {
+        return text(json, QLatin1String(camelKey), QLatin1String(snakeKey));
+    };
+
+    MedicineItem item;
+    item.id = _readInt(json.value(QLatin1String("id")));
+    item.batchId = _readIntOrNull(value("batchId", "batch_id"));
+    // The one field whose snake_case twin is consulted whenever the camelCase key does
+    // not read as a whole number.
+    item.tenantId =
+        _readIntOrNull(json.value(QLatin1String("tenantId")))
+            .value_or(_readIntOrNull(json.value(QLatin1String("tenant_id"))).value_or(fallbackTenantId));
+    item.medicineName = textOf("medicineName", "medicine_name").value_or(QString());
+    item.genericName = textOf("genericName", "generic_name");
+    item.companyName = textOf("companyName", "company_name");
+    item.category = json::optionalString(json, QStringLiteral("category"));
+    item.barcode = json::optionalString(json, QStringLiteral("barcode"));
+    item.batchNumber = textOf("batchNumber", "batch_number");
+    item.gstPercent = _readDoubleOrNull(value("gstPercent", "gst_percent"));
+    item.rackLocation = textOf("rackLocation", "rack_location");
+
+    // A row that gives only the available quantity has it as its stock too.
+    QJsonValue stock;
+    for (const char *key : {"stockQty", "stock_qty", "availableQty", "available_qty"}) {
+        stock = json.value(QLatin1String(key));
+        if (!isAbsent(stock))
+            break;
+    }
+    item.stockQty = _readDouble(stock);
+
+    item.expiryDate = _readDateString(value("expiryDate", "expiry_date"));
+    item.mrp = _readDoubleOrNull(json.value(QLatin1String("mrp")));
+    item.purchasePrice = _readDoubleOrNull(value("purchasePrice", "purchase_price"));
+    item.salePrice = _readDoubleOrNull(value("salePrice", "sale_price"));
+    item.availableQty = _readDoubleOrNull(value("availableQty", "available_qty"));
+    item.unitsPerPack = _readIntOrNull(value("unitsPerPack", "units_per_pack")).value_or(10);
+    item.drugSchedule = textOf("drugSchedule", "drug_schedule").value_or(QStringLiteral("OTC"));
+    item.activeBatches = _readIntOrNull(value("activeBatches", "active_batches")).value_or(0);
+    item.nearestExpiry = _readDateString(value("nearestExpiry", "nearest_expiry"));
+    item.minMrp = _readDoubleOrNull(value("minMrp", "min_mrp"));
+    item.maxMrp = _readDoubleOrNull(value("maxMrp", "max_mrp"));
+    item.minPurchasePrice = _readDoubleOrNull(value("minPurchasePrice", "min_purchase_price"));
+    item.maxPurchasePrice = _readDoubleOrNull(value("maxPurchasePrice", "max_purchase_price"));
+    item.minSalePrice = _readDoubleOrNull(value("minSalePrice", "min_sale_price"));
+    item.maxSalePrice = _readDoubleOrNull(value("maxSalePrice", "max_sale_price"));
+    item.status = json::optionalString(json, QStringLiteral("status")).value_or(QStringLiteral("ACTIVE"));
+    item.reorderLevel = _readIntOrNull(value("reorderLevel", "reorder_level")).value_or(10);
+    item.lastPurchaseDate = _readDateString(value("lastPurchaseDate", "last_purchase_date"));
+    item.lastSaleDate = _readDateString(value("lastSaleDate", "last_sale_date"));
+    item.hsnCode = textOf("hsnCode", "hsn_code").value_or(QStringLiteral("300490"));
+    return item;
+}
+
+MedicineItem MedicineItem::fromDb(const QVariantMap &row)
+{
+    const QJsonObject columns = columnValues(row);
+    const auto column = [&](const char *name) { return columns.value(QLatin1String(name)); };
+    const auto textOf = [&](const char *name) { return json::optionalString(columns, QLatin1String(name)); };
+
+    MedicineItem item;
+    item.id = _readInt(column("id"));
+    item.batchId = _readIntOrNull(column("batch_id"));
+    item.tenantId = _readInt(column("tenant_id"));
+    const std::optional<QString> name = textOf("medicine_name");
+    if (!name)
+        throw TypeError(QStringLiteral("\"medicine_name\" should be text but is missing"));
+    item.medicineName = *name;
+    item.genericName = textOf("generic_name");
+    item.companyName = textOf("company_name");
+    item.category = textOf("category");
+    item.barcode = textOf("barcode");
+    item.batchNumber = textOf("batch_number");
+    item.gstPercent = _readDoubleOrNull(column("gst_percent"));
+    item.rackLocation = textOf("rack_location");
+    item.stockQty = _readDouble(column("stock_qty"));
+    item.expiryDate = textOf("expiry_date");
+    item.mrp = _readDoubleOrNull(column("mrp"));
+    item.purchasePrice = _readDoubleOrNull(column("purchase_price"));
+    item.salePrice = _readDoubleOrNull(column("sale_price"));
+    item.availableQty = _readDoubleOrNull(column("available_qty"));
+    item.unitsPerPack = _readIntOrNull(column("units_per_pack")).value_or(10);
+    item.drugSchedule = textOf("drug_schedule").value_or(QStringLiteral("OTC"));
+    item.activeBatches = _readIntOrNull(column("active_batches")).value_or(0);
+    item.nearestExpiry = textOf("nearest_expiry");
+    item.minMrp = _readDoubleOrNull(column("min_mrp"));
+    item.maxMrp = _readDoubleOrNull(column("max_mrp"));
+    item.minPurchasePrice = _readDoubleOrNull(column("min_purchase_price"));
+    item.maxPurchasePrice = _readDoubleOrNull(column("max_purchase_price"));
+    item.minSalePrice = _readDoubleOrNull(column("min_sale_price"));
+    item.maxSalePrice = _readDoubleOrNull(column("max_sale_price"));
+    item.status = textOf("status").value_or(QStringLiteral("ACTIVE"));
+    item.reorderLevel = _readIntOrNull(column("reorder_level")).value_or(10);
+    item.lastPurchaseDate = _readDateString(column("last_purchase_date"));
+    item.lastSaleDate = _readDateString(column("last_sale_date"));
+    item.hsnCode = textOf("hsn_code").value_or(QStringLiteral("300490"));
+    return item;
+}
+
+const QStringList &MedicineItem::dbColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("cache_key"),
+        QStringLiteral("id"),
+        QStringLiteral("batch_id"),
+        QStringLiteral("tenant_id"),
+        QStringLiteral("medicine_name"),
+        QStringLiteral("generic_name"),
+        QStringLiteral("company_name"),
+        QStringLiteral("category"),
+        QStringLiteral("barcode"),
+        QStringLiteral("batch_number"),
+        QStringLiteral("gst_percent"),
+        QStringLiteral("rack_location"),
+        QStringLiteral("stock_qty"),
+        QStringLiteral("expiry_date"),
+        QStringLiteral("mrp"),
+        QStringLiteral("purchase_price"),
+        QStringLiteral("sale_price"),
+        QStringLiteral("available_qty"),
+        QStringLiteral("units_per_pack"),
+        QStringLiteral("drug_schedule"),
+        QStringLiteral("active_batches"),
+        QStringLiteral("nearest_expiry"),
+        QStringLiteral("min_mrp"),
+        QStringLiteral("max_mrp"),
+        QStringLiteral("min_purchase_price"),
+        QStringLiteral("max_purchase_price"),
+        QStringLiteral("min_sale_price"),
+        QStringLiteral("max_sale_price"),
+        QStringLiteral("status"),
+        QStringLiteral("reorder_level"),
+        QStringLiteral("last_purchase_date"),
+        QStringLiteral("last_sale_date"),
+        QStringLiteral("hsn_code"),
+        QStringLiteral("updated_at"),
+    };
+    return columns;
+}
+
+QVariantList MedicineItem::toDbValues(const QString &updatedAt) const
+{
+    // In the order of dbColumns().
+    return {
+        storedText(cacheKey()),
+        id,
+        stored(batchId),
+        tenantId,
+        storedText(medicineName),
+        stored(genericName),
+        stored(companyName),
+        stored(category),
+        stored(barcode),
+        stored(batchNumber),
+        stored(gstPercent),
+        stored(rackLocation),
+        stockQty,
+        stored(expiryDate),
+        stored(mrp),
+        stored(purchasePrice),
+        stored(salePrice),
+        stored(availableQty),
+        unitsPerPack,
+        storedText(drugSchedule),
+        activeBatches,
+        stored(nearestExpiry),
+        stored(minMrp),
+        stored(maxMrp),
+        stored(minPurchasePrice),
+        stored(maxPurchasePrice),
+        stored(minSalePrice),
+        stored(maxSalePrice),
+        storedText(status),
+        reorderLevel,
+        stored(lastPurchaseDate),
+        stored(lastSaleDate),
+        storedText(hsnCode),
+        updatedAt,
+    };
+}
+
+QVariantMap MedicineItem::toDbMap() const
+{
+    const QVariantList values = toDbValues(utcTimestamp(QDateTime::currentDateTimeUtc()));
+    const QStringList &columns = dbColumns();
+    QVariantMap map;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        map.insert(columns.at(i), values.at(i));
+    return map;
+}
+
+MedicineItem MedicineItem::copyWith(const Changes &changes) const
+{
+    MedicineItem copy = *this;
+    copy.medicineName = changes.medicineName.value_or(medicineName);
+    if (changes.genericName)
+        copy.genericName = changes.genericName;
+    if (changes.companyName)
+        copy.companyName = changes.companyName;
+    if (changes.category)
+        copy.category = changes.category;
+    if (changes.barcode)
+        copy.barcode = changes.barcode;
+    if (changes.rackLocation)
+        copy.rackLocation = changes.rackLocation;
+    copy.drugSchedule = changes.drugSchedule.value_or(drugSchedule);
+    copy.reorderLevel = changes.reorderLevel.value_or(reorderLevel);
+    copy.hsnCode = changes.hsnCode.value_or(hsnCode);
+    return copy;
+}
+
+QString MedicineItem::cacheKey() const
+{
+    QString batch = QStringLiteral("default");
+    if (batchId)
+        batch = QString::number(*batchId);
+    else if (batchNumber)
+        batch = *batchNumber;
+    return QStringLiteral("%1_%2_%3").arg(tenantId).arg(id).arg(batch);
+}
+
+double MedicineItem::tabletPrice() const
+{
+    double packPrice = 0;
+    if (salePrice && *salePrice > 0)
+        packPrice = *salePrice;
+    else if (mrp && *mrp > 0)
+        packPrice = *mrp;
+    if (packPrice == 0)
+        return 0;
+    return packPrice / double(unitsPerPack < 1 ? 1 : unitsPerPack);
+}
+
+bool MedicineItem::isLowStock() const
+{
+    return availableQty.value_or(stockQty) <= double(reorderLevel);
+}
+
+bool MedicineItem::isExpired(const QDateTime &now) const
+{
+    if (!expiryDate || expiryDate->isEmpty())
+        return false;
+    const std::optional<QDateTime> expiry = parseIsoDateTime(*expiryDate);
+    return expiry && *expiry < now;
+}
+
+} // namespace tessaro

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace tessaro {
+
+// One medicine with one of its batches, as the server's medicine list and the local
+// medicine cache give it. Quantities count tablets, prices one pack (strip).
+//
+// Readers are lenient about numbers and dates (a number sent as text still reads) and
+// strict about text: a text field holding a number, a list or an object refuses the
+// whole row with TypeError.
+struct MedicineItem
+{
+    qint64 id = 0;
+    std::optional<qint64> batchId;
+    qint64 tenantId = 0;
+    QString medicineName;
+    double stockQty = 0;
+    std::optional<QString> genericName;
+    std::optional<QString> companyName;
+    std::optional<QString> category;
+    std::optional<QString> barcode;
+    std::optional<QString> batchNumber;
+    std::optional<double> gstPercent;
+    std::optional<QString> rackLocation;
+    std::optional<QString> expiryDate;
+    std::optional<double> mrp;
+    std::optional<double> purchasePrice;
+    std::optional<double> salePrice;
+    std::optional<double> availableQty;
+    qint64 unitsPerPack = 10;
+    QString drugSchedule = QStringLiteral("OTC");
+    qint64 activeBatches = 0;
+    std::optional<QString> nearestExpiry;
+    std::optional<double> minMrp;
+    std::optional<double> maxMrp;
+    std::optional<double> minPurchasePrice;
+    std::optional<double> maxPurchasePrice;
+    std::optional<double> minSalePrice;
+    std::optional<double> maxSalePrice;
+    QString status = QStringLiteral("ACTIVE");
+    qint64 reorderLevel = 10;
+    std::optional<QString> lastPurchaseDate;
+    std::optional<QString> lastSaleDate;
+    QString hsnCode = QStringLiteral("300490");
+
+    // The fields an edit of the stock page may replace. A field left empty keeps the
+    // current value, so a copy never clears a field.
+    struct Changes
+    {
+        std::optional<QString> medicineName;
+        std::optional<QString> genericName;
+        std::optional<QString> companyName;
+        std::optional<QString> category;
+        std::optional<QString> barcode;
+        std::optional<QString> rackLocation;
+        std::optional<QString> drugSchedule;
+        std::optional<qint64> reorderLevel;
+        std::optional<QString> hsnCode;
+    };
+
+    // One row of the server's medicine list. `fallbackTenantId` (the session's tenant)
+    // stands in when the row names no tenant.
+    static MedicineItem fromApi(const QJsonObject &json, qint64 fallbackTenantId);
+    // One row of `medicines_cache`, column name -> stored value.
+    static MedicineItem fromDb(const QVariantMap &row);
+    // The `medicines_cache` row to store, with the cache key and the time of writing.
+    QVariantMap toDbMap() const;
+    // The same row as values in the order of dbColumns(), written at `updatedAt`.
+    QVariantList toDbValues(const QString &updatedAt) const;
+
+    MedicineItem copyWith(const Changes &changes) const;
+
+    // Primary key of the cache row: tenant, medicine and batch. The tenant is part of it
+    // so that two businesses that share a machine never overwrite each other's rows.
+    QString cacheKey() const;
+    // Selling price of one tablet: sale price, else MRP, over the pack size (a pack size
+    // below 1 counts as 1); 0 when the batch has neither price.
+    double tabletPrice() const;
+    // The available quantity (else the stock) is at or below the reorder level.
+    bool isLowStock() const;
+    // The expiry moment lies before `now`; a bare date means local midnight at its start,
+    // so a batch expiring today counts as expired all day. No or unreadable date: false.
+    bool isExpired(const QDateTime &now) const;
+    bool isExpired() const { return isExpired(QDateTime::currentDateTime()); }
+
+    // Columns of the cache table in the order the rows are written.
+    static const QStringList &dbColumns();
+
+    bool operator==(const MedicineItem &) const = default;
+
+private:
+    static std::optional<qint64> _readIntOrNull(const QJsonValue &value);
+    static qint64 _readInt(const QJsonValue &value);
+    static std::optional<double> _readDoubleOrNull(const QJsonValue &value);
+    static double _readDouble(const QJsonValue &value);
+    static std::optional<QString> _readDateString(const QJsonValue &value);
+};
+
+} // namespace tessaro

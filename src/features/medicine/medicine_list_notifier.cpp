@@ -1,0 +1,300 @@
+#include "features/medicine/medicine_list_notifier.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "core/network/api_error.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/medicine/medicine_local_repository.h"
+#include "features/medicine/medicine_remote_repository.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
+
+namespace tessaro {
+
+namespace {
+
+QCoro::Task<void> signOut(std::shared_ptr<AuthStateNotifier> auth)
+{
+    if (auth)
+        co_await auth->logout();
+}
+
+std::optional<ApiException> apiFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &failure) {
+        return failure;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Support staff ask for this file when the list stays empty. It goes to the program's
+// own data folder; the error texts it holds name the request and the server's message,
+// never a token or a header.
+void writeErrorLog(const QString &error, const QString &trace)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QString problem;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        problem = QStringLiteral("no writable data folder");
+    } else {
+        QSaveFile file(QDir(folder).filePath(QStringLiteral("error_log.txt")));
+        const QString content = QStringLiteral("ERROR in refresh:\n") + error
+                                + QStringLiteral("\n\nSTACKTRACE:\n") + trace + QLatin1Char('\n');
+        if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+            problem = file.errorString();
+    }
+    if (!problem.isEmpty())
+        debugLine(QStringLiteral("DEBUG: failed to write to error_log.txt: ") + problem);
+}
+
+} // namespace
+
+const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider", [](ProviderContainer &c) {
+    std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
+    std::weak_ptr<AuthStateNotifier> weakAuth = auth;
+    auto readTenantId = [weakAuth]() -> qint64 {
+        const auto current = weakAuth.lock();
+        return current ? current->state().tenantId.value_or(0) : 0;
+    };
+    auto logout = [weakAuth]() { return signOut(weakAuth.lock()); };
+    auto notifier = std::make_shared<MedicineListNotifier>(c.readShared(medicineRemoteRepositoryProvider),
+                                                           c.readShared(medicineLocalRepositoryProvider),
+                                                           readTenantId, logout);
+    // Only the moves between signed in and signed out matter; a refreshed token keeps
+    // the list.
+    QObject::connect(auth.get(), &AuthStateNotifier::changed, notifier.get(),
+                     [list = notifier.get(), weakAuth, signedIn = auth->state().isLoggedIn()]() mutable {
+                         const auto current = weakAuth.lock();
+                         if (!current || current->state().isLoggedIn() == signedIn)
+                             return;
+                         signedIn = !signedIn;
+                         if (signedIn)
+                             list->sessionStarted();
+                         else
+                             list->sessionEnded();
+                     });
+    notifier->initialize();
+    return notifier;
+});
+
+MedicineListNotifier::MedicineListNotifier(std::shared_ptr<MedicineRemoteRepository> remote,
+                                           std::shared_ptr<MedicineLocalRepository> local,
+                                           TenantReader readTenantId, Logout logout, QObject *parent)
+    : QObject(parent)
+    , _remote(std::move(remote))
+    , _local(std::move(local))
+    , _readTenantId(std::move(readTenantId))
+    , _logout(std::move(logout))
+{
+    _debounce.setSingleShot(true);
+    _debounce.setInterval(defaultSearchDelay);
+    connect(&_debounce, &QTimer::timeout, this, &MedicineListNotifier::runPendingSearch);
+}
+
+void MedicineListNotifier::setSearchDelay(std::chrono::milliseconds delay)
+{
+    _debounce.setInterval(delay);
+}
+
+void MedicineListNotifier::publish(MedicineListState state)
+{
+    if (state == _state)
+        return;
+    _state = std::move(state);
+    emit changed();
+}
+
+QCoro::Task<void> MedicineListNotifier::initialize()
+{
+    co_await refresh();
+}
+
+QCoro::Task<void> MedicineListNotifier::refresh()
+{
+    QPointer<MedicineListNotifier> self(this);
+    // The repositories stay alive for this load even if the list goes meanwhile.
+    const auto remote = _remote;
+    const auto local = _local;
+    const Ticket ticket = _loads.next();
+    const qint64 tenantId = _readTenantId ? _readTenantId() : 0;
+    const QString query = _state.query;
+
+    MedicineListState loading = _state;
+    loading.isLoading = true;
+    loading.error.reset();
+    publish(std::move(loading));
+
+    std::exception_ptr failure;
+    QString step = QStringLiteral("fetching the medicine page");
+    try {
+        MedicinePageResult page = co_await remote->fetchPage(query);
+        step = QStringLiteral("writing the medicine page to the cache");
+        co_await local->saveBatch(page.data);
+        if (!self || !_loads.isCurrent(ticket))
+            co_return;
+        MedicineListState loaded = _state;
+        loaded.items = std::move(page.data);
+        loaded.total = page.total;
+        loaded.isLoading = false;
+        loaded.error.reset();
+        publish(std::move(loaded));
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        co_await recover(failure, step, ticket, query, tenantId);
+}
+
+QCoro::Task<void> MedicineListNotifier::recover(std::exception_ptr failure, QString failedStep, Ticket ticket,
+                                                QString query, qint64 tenantId)
+{
+    QPointer<MedicineListNotifier> self(this);
+    const auto local = _local;
+    const QString errorText = currentExceptionText(failure);
+    debugLine(QStringLiteral("DEBUG: medicine_list_state refresh failed: ") + errorText);
+    writeErrorLog(errorText, QStringLiteral("MedicineListNotifier::refresh, while ") + failedStep);
+
+    const std::optional<ApiException> api = apiFailure(failure);
+    if (api && api->status() == 401) {
+        if (!mayReportExpiry(ticket))
+            co_return;
+        std::exception_ptr logoutFailure;
+        try {
+            co_await _logout();
+        } catch (...) {
+            logoutFailure = std::current_exception();
+        }
+        if (logoutFailure)
+            debugLine(QStringLiteral("DEBUG: medicine_list_state logout failed: ")
+                      + currentExceptionText(logoutFailure));
+        if (!self || !mayReportExpiry(ticket))
+            co_return;
+        MedicineListState expired = _state;
+        expired.items.clear();
+        expired.isLoading = false;
+        expired.error = QStringLiteral("Session expired. Please login again.");
+        publish(std::move(expired));
+        co_return;
+    }
+
+    // A load that a newer one replaced, or whose session ended, shows nothing: the
+    // cache could only bring back rows that are no longer wanted.
+    if (!_loads.isCurrent(ticket))
+        co_return;
+    std::optional<QList<MedicineItem>> cached;
+    std::exception_ptr cacheFailure;
+    try {
+        cached = co_await local->queryCached(query, tenantId);
+    } catch (...) {
+        cacheFailure = std::current_exception();
+    }
+    if (!self || !_loads.isCurrent(ticket))
+        co_return;
+    MedicineListState fallback = _state;
+    fallback.isLoading = false;
+    if (cacheFailure) {
+        debugLine(QStringLiteral("DEBUG: medicine_list_state cache fallback failed: ")
+                  + currentExceptionText(cacheFailure));
+        fallback.items.clear();
+        fallback.error = QStringLiteral("Unable to load medicines from server or cache.");
+    } else {
+        fallback.items = std::move(*cached);
+        if (fallback.items.isEmpty())
+            fallback.error = _friendlyLoadError(failure);
+        else
+            fallback.error.reset();
+    }
+    publish(std::move(fallback));
+}
+
+bool MedicineListNotifier::mayReportExpiry(Ticket ticket) const
+{
+    return _loads.isCurrent(ticket) || (_signOutTicket && _loads.isCurrent(*_signOutTicket));
+}
+
+QString MedicineListNotifier::_friendlyLoadError(std::exception_ptr error)
+{
+    const std::optional<ApiException> api = apiFailure(error);
+    if (!api)
+        return QStringLiteral("Unable to load medicines from server or cache.");
+    if (!api->status()) {
+        const QString description = api->description().value_or(QString());
+        return QStringLiteral("Unable to load medicines. ")
+               + (description.isEmpty() ? QStringLiteral("API connection failed.") : description);
+    }
+    QString text = QStringLiteral("Unable to load medicines. API ") + QString::number(*api->status());
+    if (const std::optional<QString> message = api->serverMessage())
+        text += QStringLiteral(": ") + *message;
+    return text;
+}
+
+void MedicineListNotifier::onSearchChanged(const QString &text)
+{
+    _pendingSearch = text;
+    _debounce.start();
+}
+
+void MedicineListNotifier::runPendingSearch()
+{
+    MedicineListState searching = _state;
+    searching.query = _pendingSearch.trimmed();
+    searching.items.clear();
+    searching.error.reset();
+    publish(std::move(searching));
+    refresh();
+}
+
+QCoro::Task<void> MedicineListNotifier::clearLocalCache()
+{
+    QPointer<MedicineListNotifier> self(this);
+    const auto local = _local;
+    co_await local->clearCache();
+    if (!self)
+        co_return;
+    MedicineListState cleared = _state;
+    cleared.items.clear();
+    cleared.total = 0;
+    cleared.error.reset();
+    publish(std::move(cleared));
+    co_await refresh();
+}
+
+QCoro::Task<bool> MedicineListNotifier::updateMedicine(qint64 id, QJsonObject body)
+{
+    QPointer<MedicineListNotifier> self(this);
+    const auto remote = _remote;
+    bool sent = false;
+    try {
+        co_await remote->updateMedicine(id, body);
+        sent = true;
+    } catch (...) {
+    }
+    if (!sent)
+        co_return false;
+    if (self)
+        co_await refresh();
+    co_return true;
+}
+
+void MedicineListNotifier::sessionEnded()
+{
+    _debounce.stop();
+    _pendingSearch.clear();
+    _signOutTicket = _loads.next();
+    publish(MedicineListState{});
+}
+
+void MedicineListNotifier::sessionStarted()
+{
+    _signOutTicket.reset();
+    refresh();
+}
+
+} // namespace tessaro

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QJsonObject>
+#include <QObject>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/generation_counter.h"
+#include "core/state/provider_container.h"
+#include "features/medicine/medicine_list_state.h"
+
+namespace tessaro {
+
+class MedicineLocalRepository;
+class MedicineRemoteRepository;
+
+// Holds the one medicine list: loaded from the server and written through to the local
+// cache; answered from the cache when the server cannot be reached. A session the
+// server rejects (401 after the client's own token refresh) is signed out.
+//
+// Loads may overlap (a search, a manual refresh, the reload after a sale): the one
+// started last decides the list, and an earlier one that finishes later is dropped.
+// No operation reports a server failure to its caller; every load ends with loading off.
+class MedicineListNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The tenant of the current session, 0 when there is none.
+    using TenantReader = std::function<qint64()>;
+    // Signs the user out.
+    using Logout = std::function<QCoro::Task<void>()>;
+
+    static constexpr std::chrono::milliseconds defaultSearchDelay{350};
+
+    MedicineListNotifier(std::shared_ptr<MedicineRemoteRepository> remote,
+                         std::shared_ptr<MedicineLocalRepository> local, TenantReader readTenantId,
+                         Logout logout, QObject *parent = nullptr);
+
+    const MedicineListState &state() const { return _state; }
+
+    // The first load; started by the provider.
+    QCoro::Task<void> initialize();
+    // Reloads the list for the current search text.
+    QCoro::Task<void> refresh();
+    // Searches for `text` once typing has paused for the search delay.
+    void onSearchChanged(const QString &text);
+    // Empties the cache and reloads. Throws "Database is not initialized." before the
+    // database is open, leaving the list as it was.
+    QCoro::Task<void> clearLocalCache();
+    // Sends an edit of one medicine and reloads; false when the server refused it or
+    // could not be reached (the list is then left as it was).
+    QCoro::Task<bool> updateMedicine(qint64 id, QJsonObject body);
+
+    // The session ended (sign-out, failed token refresh): the list of that session goes,
+    // and loads still under way for it are dropped.
+    void sessionEnded();
+    // A session began after none: the list loads for it.
+    void sessionStarted();
+
+    // How long typing must pause before a search starts (350 ms unless changed).
+    void setSearchDelay(std::chrono::milliseconds delay);
+
+signals:
+    void changed();
+
+private:
+    using Ticket = GenerationCounter::Ticket;
+
+    void publish(MedicineListState state);
+    void runPendingSearch();
+    QCoro::Task<void> recover(std::exception_ptr failure, QString failedStep, Ticket ticket, QString query,
+                              qint64 tenantId);
+    // The expiry of the session is still news: no load began since this one, except
+    // the sign-out that the expiry itself caused.
+    bool mayReportExpiry(Ticket ticket) const;
+
+    static QString _friendlyLoadError(std::exception_ptr error);
+
+    std::shared_ptr<MedicineRemoteRepository> _remote;
+    std::shared_ptr<MedicineLocalRepository> _local;
+    TenantReader _readTenantId;
+    Logout _logout;
+    QTimer _debounce;
+    QString _pendingSearch;
+    GenerationCounter _loads;
+    // The ticket the last sign-out took, while no load or sign-in followed it.
+    std::optional<Ticket> _signOutTicket;
+    MedicineListState _state;
+};
+
+// Created on first read and kept for the whole run; its first load starts right then.
+// Follows the session: a sign-out clears the list, the next sign-in loads it again.
+extern const Provider<MedicineListNotifier> medicineListProvider;
+
+} // namespace tessaro

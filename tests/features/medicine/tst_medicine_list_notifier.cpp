@@ -1,0 +1,418 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "core/network/api_error.h"
+#include "core/storage/local_db.h"
+#include "core/storage/sql.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/medicine/medicine_local_repository.h"
+#include "features/medicine/medicine_remote_repository.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString medicinesPath = QStringLiteral("/api/v1/medicines");
+
+QJsonObject pageReply(const QStringList &names, int total)
+{
+    QJsonArray rows;
+    int id = 0;
+    for (const QString &name : names) {
+        ++id;
+        rows.append(QJsonObject{{"id", id},
+                                {"batchId", id * 10},
+                                {"medicineName", name},
+                                {"stockQty", 10},
+                                {"expiryDate", "2030-01-01"}});
+    }
+    return QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", total}}}};
+}
+
+QStringList names(const QList<MedicineItem> &items)
+{
+    QStringList list;
+    for (const MedicineItem &item : items)
+        list << item.medicineName;
+    return list;
+}
+
+QString errorLogPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("error_log.txt"));
+}
+
+} // namespace
+
+class TestMedicineListNotifier : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadsAndCachesTheFirstPage();
+    void searchesOnceTypingPauses_data();
+    void searchesOnceTypingPauses();
+    void signsOutWhenTheSessionIsRejected();
+    void fallsBackToTheCache_data();
+    void fallsBackToTheCache();
+    void endsLoadingWhenTheCacheFailsToo();
+    void theLatestLoadWins();
+    void signOutClearsTheList();
+    void updatesAMedicineAndReloads();
+    void clearsTheCacheAndReloads();
+    void refusesToClearAClosedCache();
+    void logsFailuresWithoutSecrets();
+    void reportsAnErrorLogItCannotWrite();
+
+private:
+    MedicineListNotifier &list() { return _env->container().read(medicineListProvider); }
+    // Reads the list (its first load starts then) and waits for that load to finish.
+    MedicineListNotifier &loadedList();
+    bool settles(int timeoutMs = 5000)
+    {
+        return waitUntil([&] { return !list().state().isLoading; }, timeoutMs);
+    }
+    void recordStates();
+    QList<MedicineItem> cachedRows(const QString &query = {})
+    {
+        return await(_env->container().read(medicineLocalRepositoryProvider).queryCached(query, 7));
+    }
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    QList<MedicineListState> _published;
+};
+
+void TestMedicineListNotifier::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession(7));
+    _server->clearRequests();
+    _published.clear();
+}
+
+void TestMedicineListNotifier::cleanup()
+{
+    _env.reset();
+    _server.reset();
+}
+
+MedicineListNotifier &TestMedicineListNotifier::loadedList()
+{
+    MedicineListNotifier &notifier = list();
+    [&] { QVERIFY(settles()); }();
+    return notifier;
+}
+
+void TestMedicineListNotifier::recordStates()
+{
+    connect(&list(), &MedicineListNotifier::changed, this, [this] { _published << list().state(); });
+}
+
+void TestMedicineListNotifier::loadsAndCachesTheFirstPage()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee", "Dolo"}, 57)));
+
+    MedicineListNotifier &notifier = list();
+    QVERIFY(notifier.state().isLoading);
+    QVERIFY(settles());
+
+    QCOMPARE(names(notifier.state().items), QStringList({"Azee", "Dolo"}));
+    QCOMPARE(notifier.state().total, 57);
+    QCOMPARE(notifier.state().error, std::nullopt);
+    QCOMPARE(names(cachedRows()), QStringList({"Azee", "Dolo"}));
+    QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 1);
+}
+
+void TestMedicineListNotifier::searchesOnceTypingPauses_data()
+{
+    QTest::addColumn<QStringList>("keystrokes");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("three keystrokes") << QStringList{"p", "pa", "  pan "} << "pan";
+    QTest::newRow("only blanks search everything") << QStringList{" ", "  "} << "";
+}
+
+void TestMedicineListNotifier::searchesOnceTypingPauses()
+{
+    QFETCH(QStringList, keystrokes);
+    QFETCH(QString, query);
+    QCOMPARE(MedicineListNotifier::defaultSearchDelay, 350ms);
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Panadol"}, 1)));
+    MedicineListNotifier &notifier = loadedList();
+    _server->clearRequests();
+    notifier.setSearchDelay(40ms);
+    recordStates();
+
+    for (const QString &text : keystrokes)
+        notifier.onSearchChanged(text);
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(settles());
+    QTest::qWait(120);
+
+    const QList<RecordedRequest> requests = _server->requestsTo("GET", medicinesPath);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().queryValue("search"), query);
+    QCOMPARE(std::count_if(requests.first().query.begin(), requests.first().query.end(),
+                           [](const auto &pair) { return pair.first == "search"; }),
+             query.isEmpty() ? 0 : 1);
+    QCOMPARE(notifier.state().query, query);
+    // The old rows go the moment the search starts, before the server answers.
+    QVERIFY(!_published.isEmpty());
+    QCOMPARE(_published.first().query, query);
+    QVERIFY(_published.first().items.isEmpty());
+    QCOMPARE(names(notifier.state().items), QStringList{"Panadol"});
+}
+
+void TestMedicineListNotifier::signsOutWhenTheSessionIsRejected()
+{
+    // Rows the cache would offer if it were asked.
+    await(_env->container().read(medicineLocalRepositoryProvider).saveBatch({[] {
+        MedicineItem item;
+        item.id = 1;
+        item.tenantId = 7;
+        item.medicineName = "Cached";
+        return item;
+    }()}));
+    _server->setReply("GET", medicinesPath, FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}));
+    LogCapture log;
+
+    MedicineListNotifier &notifier = list();
+    QVERIFY(waitUntil([&] { return notifier.state().error.has_value(); }));
+
+    QVERIFY(!_env->container().read(authStateProvider).state().isLoggedIn());
+    QVERIFY(notifier.state().items.isEmpty());
+    QCOMPARE(notifier.state().error, std::optional<QString>("Session expired. Please login again."));
+    QVERIFY(!notifier.state().isLoading);
+    QVERIFY(log.hasLineStartingWith("DEBUG: medicine_list_state refresh failed: "));
+}
+
+void TestMedicineListNotifier::fallsBackToTheCache_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("cacheHasRows");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("server down, rows cached") << "drop" << true << "";
+    QTest::newRow("server down, nothing cached") << "drop" << false << "connection";
+    QTest::newRow("server error with a message")
+        << "500" << false << "Unable to load medicines. API 500: database unavailable";
+    QTest::newRow("server error without JSON") << "503" << false << "Unable to load medicines. API 503";
+    QTest::newRow("malformed page") << "malformed" << false
+                                    << "Unable to load medicines from server or cache.";
+    QTest::newRow("malformed page, rows cached") << "malformed" << true << "";
+}
+
+void TestMedicineListNotifier::fallsBackToTheCache()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, cacheHasRows);
+    QFETCH(QString, error);
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee", "Dolo"}, 57)));
+    MedicineListNotifier &notifier = loadedList();
+    if (!cacheHasRows)
+        await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DELETE FROM medicines_cache"); }));
+
+    if (failure == "drop")
+        _server->setReply("GET", medicinesPath, FakeReply::drop());
+    else if (failure == "500")
+        _server->setReply("GET", medicinesPath,
+                          FakeReply::json(500, QJsonObject{{"message", "database unavailable"}}));
+    else if (failure == "503")
+        _server->setReply("GET", medicinesPath, FakeReply::text(503, "Service Unavailable"));
+    else
+        _server->setReply("GET", medicinesPath, FakeReply::json(200, QJsonObject{{"data", QJsonArray{1}}}));
+    if (error == "connection") {
+        // The client's own account of the failure follows the fixed words.
+        const auto expected = awaitFailure<ApiException>(
+            _env->container().read(medicineRemoteRepositoryProvider).fetchPage(QString()));
+        QVERIFY(expected && expected->description() && !expected->description()->isEmpty());
+        error = QStringLiteral("Unable to load medicines. ") + *expected->description();
+    }
+
+    await(notifier.refresh());
+
+    QVERIFY(!notifier.state().isLoading);
+    QCOMPARE(names(notifier.state().items), cacheHasRows ? QStringList({"Azee", "Dolo"}) : QStringList());
+    QCOMPARE(notifier.state().error, error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+    // The total of the last successful load stays.
+    QCOMPARE(notifier.state().total, 57);
+}
+
+void TestMedicineListNotifier::endsLoadingWhenTheCacheFailsToo()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 1)));
+    MedicineListNotifier &notifier = loadedList();
+    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache"); }));
+    _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    LogCapture log;
+
+    await(notifier.refresh());
+
+    QVERIFY(!notifier.state().isLoading);
+    QVERIFY(notifier.state().items.isEmpty());
+    QCOMPARE(notifier.state().error,
+             std::optional<QString>("Unable to load medicines from server or cache."));
+    QVERIFY(log.hasLineStartingWith("DEBUG: medicine_list_state cache fallback failed: "));
+}
+
+void TestMedicineListNotifier::theLatestLoadWins()
+{
+    _server->setHandler("GET", medicinesPath, [](const RecordedRequest &request) {
+        if (request.queryValue("search") == "slow")
+            return FakeReply::json(200, pageReply({"Slow"}, 1)).after(400);
+        return FakeReply::json(200, pageReply({"Fast"}, 1));
+    });
+    MedicineListNotifier &notifier = loadedList();
+    notifier.setSearchDelay(1ms);
+    _server->clearRequests();
+    recordStates();
+
+    notifier.onSearchChanged("slow");
+    QVERIFY(_server->waitForRequests(1));
+    notifier.onSearchChanged("fast");
+    QVERIFY(_server->waitForRequests(2));
+    QVERIFY(settles());
+    // Long enough for the slow answer to arrive and be dropped.
+    QTest::qWait(700);
+
+    QCOMPARE(notifier.state().query, "fast");
+    QCOMPARE(names(notifier.state().items), QStringList{"Fast"});
+    QVERIFY(!notifier.state().isLoading);
+    for (const MedicineListState &state : _published)
+        QVERIFY(!names(state.items).contains("Slow"));
+}
+
+void TestMedicineListNotifier::signOutClearsTheList()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 9)));
+    MedicineListNotifier &notifier = loadedList();
+    QCOMPARE(names(notifier.state().items), QStringList{"Azee"});
+
+    // A load still on its way when the user signs out.
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Late"}, 1)).after(300));
+    notifier.refresh();
+    QVERIFY(_server->waitForRequests(1));
+    await(_env->container().read(authStateProvider).logout());
+
+    QCOMPARE(notifier.state(), MedicineListState{});
+    QTest::qWait(500);
+    QCOMPARE(notifier.state(), MedicineListState{});
+
+    // The next user's list loads as soon as they sign in.
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Next"}, 1)));
+    _env->signIn(TestEnvironment::sampleSession(8));
+    QVERIFY(waitUntil([&] { return names(notifier.state().items) == QStringList{"Next"}; }));
+    QVERIFY(!notifier.state().isLoading);
+}
+
+void TestMedicineListNotifier::updatesAMedicineAndReloads()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 1)));
+    MedicineListNotifier &notifier = loadedList();
+    _server->clearRequests();
+    const QString path = medicinesPath + "/1";
+    const QJsonObject body{{"rackLocation", "R2-S3"}};
+
+    _server->setReply("PUT", path, FakeReply::json(400, QJsonObject{{"message", "invalid rack"}}));
+    const MedicineListState before = notifier.state();
+    QVERIFY(!await(notifier.updateMedicine(1, body)));
+    QCOMPARE(notifier.state(), before);
+    QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 0);
+
+    _server->setReply("PUT", path, FakeReply::json(200, QJsonObject{{"success", true}}));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee moved"}, 1)));
+    QVERIFY(await(notifier.updateMedicine(1, body)));
+    QCOMPARE(_server->requestsTo("PUT", path).last().json().toObject(), body);
+    QCOMPARE(names(notifier.state().items), QStringList{"Azee moved"});
+}
+
+void TestMedicineListNotifier::clearsTheCacheAndReloads()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee", "Dolo"}, 40)));
+    MedicineListNotifier &notifier = loadedList();
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Fresh"}, 1)).after(100));
+    recordStates();
+
+    await(notifier.clearLocalCache());
+    QVERIFY(settles());
+
+    QVERIFY(!_published.isEmpty());
+    QVERIFY(_published.first().items.isEmpty());
+    QCOMPARE(_published.first().total, 0);
+    QCOMPARE(names(notifier.state().items), QStringList{"Fresh"});
+    // "Dolo" went with the cleared rows; the reload wrote the new page.
+    QCOMPARE(names(cachedRows()), QStringList{"Fresh"});
+}
+
+void TestMedicineListNotifier::refusesToClearAClosedCache()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 3)));
+    MedicineListNotifier &notifier = loadedList();
+    const MedicineListState before = notifier.state();
+    _env->db().close();
+
+    const auto error = awaitFailure<DbError>(notifier.clearLocalCache());
+
+    QVERIFY(error.has_value());
+    QCOMPARE(error->message(), "Database is not initialized.");
+    QCOMPARE(notifier.state(), before);
+}
+
+void TestMedicineListNotifier::logsFailuresWithoutSecrets()
+{
+    QFile::remove(errorLogPath());
+    _server->setReply("GET", medicinesPath,
+                      FakeReply::json(500, QJsonObject{{"message", "database unavailable"}}));
+    LogCapture log;
+
+    loadedList();
+
+    QFile file(errorLogPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(file.readAll());
+    QVERIFY2(content.startsWith("ERROR in refresh:\n"), qPrintable(content));
+    QVERIFY2(content.contains("500") && content.contains("database unavailable"), qPrintable(content));
+    QVERIFY(content.contains("\n\nSTACKTRACE:\n"));
+    QVERIFY(content.endsWith('\n'));
+    for (const char *secret : {"access-token-1", "refresh-token-1", "Bearer", "authorization", "x-tenant-id"})
+        QVERIFY2(!content.contains(QLatin1String(secret), Qt::CaseInsensitive), secret);
+    const QStringList lines = log.lines().filter("DEBUG: medicine_list_state refresh failed: ");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().contains("database unavailable"));
+    QVERIFY(!lines.first().contains("access-token-1"));
+}
+
+void TestMedicineListNotifier::reportsAnErrorLogItCannotWrite()
+{
+    // A folder where the file should be makes the write fail.
+    QFile::remove(errorLogPath());
+    QVERIFY(QDir().mkpath(errorLogPath()));
+    _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    LogCapture log;
+
+    MedicineListNotifier &notifier = loadedList();
+
+    QVERIFY(log.hasLineStartingWith("DEBUG: failed to write to error_log.txt: "));
+    QCOMPARE(notifier.state().error, std::optional<QString>("Unable to load medicines. API 500: down"));
+    QVERIFY(QDir(errorLogPath()).removeRecursively());
+}
+
+TESSARO_TEST(TestMedicineListNotifier)
+#include "tst_medicine_list_notifier.moc"

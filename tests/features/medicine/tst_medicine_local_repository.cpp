@@ -1,0 +1,303 @@
+#include <QDate>
+#include <QSqlDatabase>
+#include <QTest>
+
+#include "core/storage/local_db.h"
+#include "core/storage/sql.h"
+#include "features/medicine/medicine_local_repository.h"
+#include "support/async.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+// Days from today, as the "yyyy-MM-dd" text the cache stores; none for no expiry.
+std::optional<QString> inDays(std::optional<int> days)
+{
+    if (!days)
+        return std::nullopt;
+    return QDate::currentDate().addDays(*days).toString(Qt::ISODate);
+}
+
+MedicineItem medicine(qint64 id, const QString &name, qint64 tenantId = 7)
+{
+    MedicineItem item;
+    item.id = id;
+    item.tenantId = tenantId;
+    item.medicineName = name;
+    item.stockQty = 10;
+    return item;
+}
+
+MedicineItem batch(qint64 id, qint64 batchId, std::optional<int> expiryDays, double stock,
+                   std::optional<double> available = std::nullopt)
+{
+    MedicineItem item = medicine(id, QStringLiteral("Dolo 650"));
+    item.batchId = batchId;
+    item.batchNumber = QStringLiteral("B%1").arg(batchId);
+    item.expiryDate = inDays(expiryDays);
+    item.stockQty = stock;
+    item.availableQty = available;
+    return item;
+}
+
+struct Batch
+{
+    qint64 batchId;
+    std::optional<int> expiryDays;
+    double stock;
+    std::optional<double> available;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Batch>)
+
+class TestMedicineLocalRepository : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listsTheTenantsFirstMedicinesByName();
+    void searchesSevenColumns_data();
+    void searchesSevenColumns();
+    void picksOneDefiniteBatchPerMedicine_data();
+    void picksOneDefiniteBatchPerMedicine();
+    void picksAmongTheBatchesThatMatch();
+    void replacesARowByItsKey();
+    void keepsTenantsApart();
+    void savesRowsWithoutAName();
+    void aFailedBatchCommitsNothing();
+    void refusesUseBeforeTheDatabaseIsOpen();
+
+private:
+    std::unique_ptr<TestEnvironment> _env;
+    MedicineLocalRepository &repository() { return _env->container().read(medicineLocalRepositoryProvider); }
+    QList<MedicineItem> query(const QString &text, qint64 tenantId = 7)
+    {
+        return await(repository().queryCached(text, tenantId));
+    }
+    int rowCount()
+    {
+        return await(_env->db().run([](QSqlDatabase &db) {
+            return sql::scalar(db, "SELECT COUNT(*) FROM medicines_cache").toInt();
+        }));
+    }
+};
+
+void TestMedicineLocalRepository::init()
+{
+    _env = std::make_unique<TestEnvironment>();
+}
+
+void TestMedicineLocalRepository::cleanup()
+{
+    _env.reset();
+}
+
+void TestMedicineLocalRepository::listsTheTenantsFirstMedicinesByName()
+{
+    QList<MedicineItem> items;
+    for (int i = 34; i >= 0; --i)
+        items << medicine(100 + i, QStringLiteral("Med %1").arg(i, 2, 10, QLatin1Char('0')));
+    // Another tenant's rows would sort first.
+    for (int i = 0; i < 5; ++i)
+        items << medicine(900 + i, QStringLiteral("Aaa %1").arg(i), 8);
+    await(repository().saveBatch(items));
+
+    const QList<MedicineItem> found = query("");
+
+    QCOMPARE(found.size(), 30);
+    for (int i = 0; i < 30; ++i) {
+        QCOMPARE(found.at(i).medicineName, QStringLiteral("Med %1").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(found.at(i).tenantId, 7);
+    }
+}
+
+void TestMedicineLocalRepository::searchesSevenColumns_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("name, other case") << "medicine_name"
+                                      << "xyz" << true;
+    QTest::newRow("generic name") << "generic_name"
+                                  << "XyZ" << true;
+    QTest::newRow("company") << "company_name"
+                             << "yz" << true;
+    QTest::newRow("barcode") << "barcode"
+                             << "XYZ" << true;
+    QTest::newRow("batch number") << "batch_number"
+                                  << "xy" << true;
+    QTest::newRow("category") << "category"
+                              << "XYZ" << true;
+    QTest::newRow("rack") << "rack_location"
+                          << "xyz" << true;
+    QTest::newRow("underscore is a wildcard") << "rack_location"
+                                              << "X_Z" << true;
+    QTest::newRow("percent is a wildcard") << "barcode"
+                                           << "A%Z" << true;
+    QTest::newRow("no match") << "medicine_name"
+                              << "xyzq" << false;
+}
+
+void TestMedicineLocalRepository::searchesSevenColumns()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, search);
+    QFETCH(bool, found);
+    MedicineItem target = medicine(1, "Plain");
+    const QString value = QStringLiteral("aXYZb");
+    if (column == "medicine_name")
+        target.medicineName = value;
+    else if (column == "generic_name")
+        target.genericName = value;
+    else if (column == "company_name")
+        target.companyName = value;
+    else if (column == "barcode")
+        target.barcode = value;
+    else if (column == "batch_number")
+        target.batchNumber = value;
+    else if (column == "category")
+        target.category = value;
+    else
+        target.rackLocation = value;
+    MedicineItem otherTenant = target;
+    otherTenant.tenantId = 8;
+    await(repository().saveBatch({target, otherTenant, medicine(2, "Other")}));
+
+    const QList<MedicineItem> results = query(search);
+
+    QCOMPARE(results.size(), found ? 1 : 0);
+    if (found)
+        QCOMPARE(results.first(), target);
+}
+
+void TestMedicineLocalRepository::picksOneDefiniteBatchPerMedicine_data()
+{
+    QTest::addColumn<QList<Batch>>("batches");
+    QTest::addColumn<qint64>("chosen");
+    QTest::newRow("in stock, nearest expiry not past")
+        << QList<Batch>{{1, 30, 10, {}}, {2, 10, 10, {}}, {3, -5, 10, {}}} << qint64(2);
+    QTest::newRow("out of stock is passed over") << QList<Batch>{{1, 10, 0, {}}, {2, 40, 5, {}}} << qint64(2);
+    QTest::newRow("expiring today is past") << QList<Batch>{{1, 0, 5, {}}, {2, 3, 5, {}}} << qint64(2);
+    QTest::newRow("none qualifies: earliest expiry")
+        << QList<Batch>{{1, -10, 5, {}}, {2, -20, 5, {}}, {3, 5, 0, {}}} << qint64(2);
+    QTest::newRow("tie goes to the lower batch id")
+        << QList<Batch>{{7, 10, 5, {}}, {3, 10, 5, {}}} << qint64(3);
+    QTest::newRow("a dated batch before one without expiry")
+        << QList<Batch>{{1, {}, 5, {}}, {2, 100, 5, {}}} << qint64(2);
+    QTest::newRow("no expiry is not past") << QList<Batch>{{1, -1, 5, {}}, {2, {}, 5, {}}} << qint64(2);
+    QTest::newRow("available quantity decides over stock")
+        << QList<Batch>{{1, 5, 50, 0.0}, {2, 9, 0, 3.0}} << qint64(2);
+}
+
+void TestMedicineLocalRepository::picksOneDefiniteBatchPerMedicine()
+{
+    QFETCH(QList<Batch>, batches);
+    QFETCH(qint64, chosen);
+    QList<MedicineItem> items;
+    for (const Batch &b : batches)
+        items << batch(5, b.batchId, b.expiryDays, b.stock, b.available);
+    items << medicine(6, "Zinc");
+    await(repository().saveBatch(items));
+
+    for (const QString &search : {QString(), QStringLiteral("dolo")}) {
+        const QList<MedicineItem> results = query(search);
+        const qsizetype rows = std::count_if(results.begin(), results.end(),
+                                             [](const MedicineItem &item) { return item.id == 5; });
+        QCOMPARE(rows, 1);
+        QCOMPARE(results.first().batchId, std::optional<qint64>(chosen));
+    }
+}
+
+void TestMedicineLocalRepository::picksAmongTheBatchesThatMatch()
+{
+    await(repository().saveBatch({batch(5, 1, 10, 5), batch(5, 2, 20, 5)}));
+
+    const QList<MedicineItem> results = query("b2");
+
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().batchId, std::optional<qint64>(2));
+}
+
+void TestMedicineLocalRepository::replacesARowByItsKey()
+{
+    MedicineItem first = batch(5, 1, 10, 5);
+    MedicineItem second = first;
+    second.stockQty = 99;
+    second.rackLocation = "R9";
+
+    await(repository().saveBatch({first}));
+    await(repository().saveBatch({second}));
+
+    QCOMPARE(rowCount(), 1);
+    QCOMPARE(query(""), QList<MedicineItem>{second});
+}
+
+void TestMedicineLocalRepository::keepsTenantsApart()
+{
+    // Two businesses on one machine with the same medicine and batch ids.
+    MedicineItem ours = batch(5, 1, 10, 5);
+    MedicineItem theirs = ours;
+    theirs.tenantId = 8;
+    theirs.medicineName = "Their Dolo";
+
+    await(repository().saveBatch({ours}));
+    await(repository().saveBatch({theirs}));
+
+    QCOMPARE(rowCount(), 2);
+    QCOMPARE(query("", 7), QList<MedicineItem>{ours});
+    QCOMPARE(query("", 8), QList<MedicineItem>{theirs});
+}
+
+void TestMedicineLocalRepository::savesRowsWithoutAName()
+{
+    MedicineItem nameless;
+    nameless.id = 3;
+    nameless.tenantId = 7;
+
+    await(repository().saveBatch({nameless}));
+
+    const QList<MedicineItem> results = query("");
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().medicineName, QString(""));
+}
+
+void TestMedicineLocalRepository::aFailedBatchCommitsNothing()
+{
+    await(_env->db().run([](QSqlDatabase &db) {
+        sql::exec(db, "CREATE TRIGGER refuse_99 BEFORE INSERT ON medicines_cache WHEN NEW.id = 99 "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }));
+
+    const auto error =
+        awaitFailure<DbError>(repository().saveBatch({medicine(1, "Kept out"), medicine(99, "Bad")}));
+
+    QVERIFY(error.has_value());
+    QVERIFY2(error->message().contains("refused"), qPrintable(error->message()));
+    QCOMPARE(rowCount(), 0);
+    await(repository().saveBatch({}));
+}
+
+void TestMedicineLocalRepository::refusesUseBeforeTheDatabaseIsOpen()
+{
+    _env->db().close();
+    const auto expectNotInitialized = [](std::optional<DbError> error) {
+        QVERIFY(error.has_value());
+        QCOMPARE(error->message(), "Database is not initialized.");
+    };
+    expectNotInitialized(awaitFailure<DbError>(repository().saveBatch({medicine(1, "x")})));
+    expectNotInitialized(awaitFailure<DbError>(repository().saveBatch({})));
+    expectNotInitialized(awaitFailure<DbError>(repository().clearCache()));
+    expectNotInitialized(awaitFailure<DbError>(repository().queryCached("", 7)));
+}
+
+TESSARO_TEST(TestMedicineLocalRepository)
+#include "tst_medicine_local_repository.moc"

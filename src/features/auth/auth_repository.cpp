@@ -14,7 +14,7 @@ const QString AuthRepository::refreshTokenKey = QStringLiteral("session/refresh_
 
 const Provider<AuthRepository> authRepositoryProvider("authRepositoryProvider", [](ProviderContainer &c) {
     auto client = std::make_shared<ApiClient>(ApiClientOptions::fromConfig());
-    return std::make_shared<AuthRepository>(client, c.read(localDbProvider), c.read(secretStoreProvider));
+    return std::make_shared<AuthRepository>(client, c.read(localDbProvider), c.readShared(secretStoreProvider));
 });
 
 namespace {
@@ -36,7 +36,7 @@ std::optional<QString> optionalText(const QVariant &value)
 
 } // namespace
 
-AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db, SecretStore &secrets)
+AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db, std::shared_ptr<SecretStore> secrets)
     : _client(std::move(client))
     , _db(db)
     , _secrets(secrets)
@@ -135,9 +135,9 @@ QCoro::Task<void> AuthRepository::storeToken(QString key, std::optional<QString>
     if (generation != _storeGeneration)
         co_return;
     if (token)
-        co_await _secrets.write(key, *token);
+        co_await _secrets->write(key, *token);
     else
-        co_await _secrets.remove(key);
+        co_await _secrets->remove(key);
 }
 
 QCoro::Task<void> AuthRepository::storeTokens(AuthSession session, quint64 generation)
@@ -168,8 +168,8 @@ QCoro::Task<AuthSession> AuthRepository::restoreSession()
     session.businessType = optionalText(row.value(QStringLiteral("business_type")));
     session.termsAccepted = row.value(QStringLiteral("terms_accepted")).toInt() == 1;
     try {
-        session.accessToken = co_await _secrets.read(accessTokenKey);
-        session.refreshToken = co_await _secrets.read(refreshTokenKey);
+        session.accessToken = co_await _secrets->read(accessTokenKey);
+        session.refreshToken = co_await _secrets->read(refreshTokenKey);
     } catch (const SecretStoreError &error) {
         warningLine(QStringLiteral("WARNING: the stored session cannot be read (%1).").arg(error.message()));
         session.accessToken.reset();
@@ -183,8 +183,8 @@ QCoro::Task<void> AuthRepository::logout()
     ++_storeGeneration;
     co_await _db.run([](QSqlDatabase &db) { sql::exec(db, QStringLiteral("DELETE FROM session")); });
     try {
-        co_await _secrets.remove(accessTokenKey);
-        co_await _secrets.remove(refreshTokenKey);
+        co_await _secrets->remove(accessTokenKey);
+        co_await _secrets->remove(refreshTokenKey);
     } catch (const SecretStoreError &error) {
         warningLine(QStringLiteral("WARNING: the stored tokens cannot be removed (%1).").arg(error.message()));
     }

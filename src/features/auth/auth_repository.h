@@ -27,7 +27,7 @@ public:
     static const QString refreshTokenKey;
 
     // `client` is the sign-in client: no session headers, no refresh on 401.
-    AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db, SecretStore &secrets);
+    AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db, std::shared_ptr<SecretStore> secrets);
 
     QCoro::Task<AuthSession> login(QString email, QString password);
     // "register" is a reserved word in C++.
@@ -52,7 +52,8 @@ private:
 
     std::shared_ptr<ApiClient> _client;
     LocalDb &_db;
-    SecretStore &_secrets;
+    // Shared, so a store still under way when the container goes keeps its store alive.
+    std::shared_ptr<SecretStore> _secrets;
     // Each store takes a number; an older store stops writing once a newer one began,
     // so the row and the tokens always belong to the same, latest, session.
     quint64 _storeGeneration = 0;

@@ -47,6 +47,7 @@ void TestJsonRead::strictReadersRefuseOtherTypes_data()
     QTest::newRow("number as text") << "string" << "i";
     QTest::newRow("text as int") << "int" << "s";
     QTest::newRow("fraction as int") << "int" << "d";
+    QTest::newRow("beyond any integer") << "int" << "h";
     QTest::newRow("text as bool") << "bool" << "s";
     QTest::newRow("number as bool") << "bool" << "i";
     QTest::newRow("text as number") << "double" << "s";
@@ -58,7 +59,7 @@ void TestJsonRead::strictReadersRefuseOtherTypes()
 {
     QFETCH(QString, reader);
     QFETCH(QString, key);
-    const QJsonObject o = parse(R"({"s":"x","i":12,"d":1.5,"a":[]})");
+    const QJsonObject o = parse(R"({"s":"x","i":12,"d":1.5,"a":[],"h":1e300})");
     bool threw = false;
     try {
         if (reader == "string")

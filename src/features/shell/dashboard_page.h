@@ -1,12 +1,28 @@
 #pragma once
 
+#include <optional>
+
+#include <QColor>
+#include <QIcon>
 #include <QWidget>
+
+#include "features/shell/dashboard_summary.h"
+
+class QLabel;
+class QProgressBar;
+class QToolButton;
 
 namespace tessaro {
 
+class DashboardActivityRow;
+class DashboardBarChart;
+class DashboardSalesTrend;
+class KpiStatCard;
 class ProviderContainer;
 
 // Page 0 of the shell: the server's figures, the live counters and the sales chart.
+// It keeps no state of its own: it shows the dashboard summary, the realtime counters
+// and the medicine list, and is brought up to date whenever any of them changes.
 class DashboardPage : public QWidget
 {
     Q_OBJECT
@@ -14,8 +30,48 @@ class DashboardPage : public QWidget
 public:
     explicit DashboardPage(ProviderContainer &container, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void _dashboard();
+    QWidget *_sectionTitle(const QString &title, QWidget *trailing = nullptr);
+    DashboardActivityRow *_activityRow(const QColor &color, const QIcon &icon, const QString &subtitle,
+                                       const QString &title);
+    QLabel *_statusStrip();
+    QWidget *_dashboardChart();
+    KpiStatCard *tile(const QString &objectName, const QString &label, const QIcon &icon,
+                      const QColor &color);
+
+    static QString _money(std::optional<double> amount);
+    static QString _count(std::optional<qint64> count);
+
+    void render();
+    void renderNow();
+    void renderChart();
+    std::optional<DashboardSummary> shownSummary() const;
+    void refreshAll();
+
     ProviderContainer &_container;
+    DashboardSalesTrend *_trend;
+    bool _summaryWasLoading = false;
+    bool _renderPending = false;
+
+    QProgressBar *_progress = nullptr;
+    QLabel *_strip = nullptr;
+    QWidget *_stripGap = nullptr;
+    KpiStatCard *_totalSales = nullptr;
+    KpiStatCard *_today = nullptr;
+    KpiStatCard *_thisMonth = nullptr;
+    KpiStatCard *_lowStock = nullptr;
+    KpiStatCard *_expiryAlerts = nullptr;
+    KpiStatCard *_medicineSkus = nullptr;
+    KpiStatCard *_liveInvoices = nullptr;
+    QToolButton *_refreshAll = nullptr;
+    DashboardActivityRow *_invoiceRow = nullptr;
+    DashboardActivityRow *_medicineRow = nullptr;
+    DashboardBarChart *_chart = nullptr;
+    QLabel *_chartNote = nullptr;
 };
 
 } // namespace tessaro

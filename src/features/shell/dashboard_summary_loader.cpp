@@ -79,8 +79,11 @@ QCoro::Task<void> DashboardSummaryLoader::load(GenerationCounter::Ticket ticket)
     }
     if (!self || !_loads.isCurrent(ticket))
         co_return;
-    _state = summary ? AsyncValue<DashboardSummary>::data(*summary)
-                     : AsyncValue<DashboardSummary>::failure(failure);
+    // A failed reload keeps the figures of the last good load on show, with the error.
+    if (summary)
+        _state = AsyncValue<DashboardSummary>::data(*summary);
+    else
+        _state = AsyncValue<DashboardSummary>{false, _state.value, failure};
     emit changed();
 }
 

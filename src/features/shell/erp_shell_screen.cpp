@@ -1,19 +1,232 @@
 #include "features/shell/erp_shell_screen.h"
 
-#include <QLabel>
+#include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/app_theme.h"
+#include "features/shell/billing_page.h"
+#include "features/shell/dashboard_page.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_alert_dialog.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/shell_placeholder.h"
+#include "features/shell/shell_sidebar.h"
+#include "features/shell/sync_progress_dialog.h"
+#include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/notice_bar.h"
+#include "shared/widgets/shell_page_header.h"
+
 namespace tessaro {
+
+namespace {
+
+constexpr int billingMargin = 12;
+constexpr int pageMargin = 20;
+
+bool keepsItsWork(int index)
+{
+    return (index >= shellpage::dashboard && index <= shellpage::billing) || index == shellpage::b2bOrders;
+}
+
+// Names the placeholders after their page, so that the real pages can take the same.
+QString pageObjectName(int index)
+{
+    static const char *const names[] = {
+        "dashboardPage", "medicineStockPage",   "purchaseEntryPage", "billingPage",
+        "invoicesPage",  "customersPage",       "printersPage",      "reportsPage",
+        "b2bOrdersPage", "purchaseReturnsPage", "onlineOrdersPage",  "settingsPage",
+    };
+    return QString::fromLatin1(names[qBound(0, index, ShellNavItem::count - 1)]);
+}
+
+NoticeKind noticeKind(ShellNotice kind)
+{
+    switch (kind) {
+    case ShellNotice::Accent:
+        return NoticeKind::Accent;
+    case ShellNotice::Success:
+        return NoticeKind::Success;
+    case ShellNotice::Error:
+        return NoticeKind::Error;
+    case ShellNotice::Plain:
+        break;
+    }
+    return NoticeKind::Neutral;
+}
+
+} // namespace
 
 ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
+    , _state(std::make_unique<ErpShellScreenState>(container, *this))
 {
     setObjectName(QStringLiteral("erpShellScreen"));
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(tr("Dashboard"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    setAccessibleName(tr("Main window"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _sidebar = new ShellSidebar(*_state, this);
+    layout->addWidget(_sidebar);
+
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("shellPageArea"));
+    area->setAttribute(Qt::WA_StyledBackground);
+    area->setStyleSheet(
+        QStringLiteral("QWidget#shellPageArea { background: %1; }").arg(theme::background.name()));
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const ShellNavItem first = ShellNavItem::at(shellpage::dashboard, std::nullopt);
+    _header = new ShellPageHeader(first.label, first.subtitle, area);
+    column->addWidget(_header);
+    _pageFrame = new QWidget(area);
+    _pageFrame->setObjectName(QStringLiteral("shellPageFrame"));
+    _pageFrameLayout = new QVBoxLayout(_pageFrame);
+    _pages = new QStackedWidget(_pageFrame);
+    _pages->setObjectName(QStringLiteral("shellPages"));
+    _pageFrameLayout->addWidget(_pages);
+    column->addWidget(_pageFrame, 1);
+    layout->addWidget(area, 1);
+
+    connect(_state.get(), &ErpShellScreenState::changed, this, &ErpShellScreen::render);
+    render();
+    _state->start();
+}
+
+ErpShellScreen::~ErpShellScreen()
+{
+    // The pages work on the state until they are gone, so they go first; coroutines
+    // still waiting on the state see it gone when they resume.
+    const QList<QWidget *> children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
+QWidget *ErpShellScreen::currentPage() const
+{
+    return _pages->currentWidget();
+}
+
+QWidget *ErpShellScreen::_screenByTab(int index)
+{
+    if (keepsItsWork(index)) {
+        QWidget *&page = _keptPages[index];
+        if (!page) {
+            page = buildPage(index);
+            _pages->addWidget(page);
+        }
+        return page;
+    }
+    // A page of its own: leaving it drops it with everything it held.
+    if (_visitPage)
+        _visitPage->deleteLater();
+    _visitPage = buildPage(index);
+    _pages->addWidget(_visitPage);
+    return _visitPage;
+}
+
+QWidget *ErpShellScreen::buildPage(int index)
+{
+    QWidget *page = nullptr;
+    switch (index) {
+    case shellpage::dashboard:
+        page = new DashboardPage(_container);
+        break;
+    case shellpage::billing:
+        page = new BillingPage(*_state);
+        break;
+    default: {
+        // The pages still to come take these places.
+        const ShellNavItem item = ShellNavItem::at(index, std::nullopt);
+        page = makeShellPlaceholder(item.icon, item.label, pageObjectName(index));
+        break;
+    }
+    }
+    return page;
+}
+
+void ErpShellScreen::render()
+{
+    const int index = _state->frame._selectedIndex;
+    const ShellNavItem item = ShellNavItem::at(index, _state->session().businessType);
+    _header->setVisible(item.showHeader);
+    _header->setTitle(item.label);
+    _header->setSubtitle(item.subtitle);
+    const int margin = index == shellpage::billing ? billingMargin : pageMargin;
+    _pageFrameLayout->setContentsMargins(margin, margin, margin, margin);
+    if (index != _shownIndex) {
+        QWidget *leaving = _visitPage;
+        QWidget *page = _screenByTab(index);
+        _pages->setCurrentWidget(page);
+        if (leaving && leaving != page)
+            _pages->removeWidget(leaving);
+        _shownIndex = index;
+    }
+}
+
+void ErpShellScreen::showNotice(const QString &text, ShellNotice kind, int durationMs)
+{
+    NoticeBar::show(this, text, noticeKind(kind), durationMs);
+}
+
+QCoro::Task<void> ErpShellScreen::showConnectionRequired()
+{
+    auto *dialog = new ShellAlertDialog(
+        ShellIcon::NetworkOff, theme::error, QStringLiteral("Connection Required"),
+        QStringLiteral("An active internet connection is required to sync data with the server. Please check "
+                       "your network connection and try again."),
+        this);
+    dialog->setObjectName(QStringLiteral("connectionRequiredDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addButton(QStringLiteral("OK"), QStringLiteral("connectionRequiredOkButton"), QDialog::Accepted,
+                      true);
+    co_await awaitDialogOutcome(dialog);
+}
+
+QCoro::Task<bool> ErpShellScreen::confirmForceSync()
+{
+    const QString message =
+        QStringList{
+            QStringLiteral(
+                "This operation clears only locally cached data and downloads fresh data from the server."),
+            QString(),
+            QStringLiteral("The following data will NOT be deleted:"),
+            QStringLiteral("• Sales invoices & billing history"),
+            QStringLiteral("• Purchase invoices & return notes"),
+            QStringLiteral("• Customer & supplier records"),
+            QStringLiteral("• Stock transactions & warehouse layouts"),
+            QStringLiteral("• User sessions & configuration settings"),
+            QString(),
+            QStringLiteral("Continue?"),
+        }
+            .join(QLatin1Char('\n'));
+    auto *dialog = new ShellAlertDialog(ShellIcon::CloudSync, theme::primary,
+                                        QStringLiteral("Force Sync Data?"), message, this);
+    dialog->setObjectName(QStringLiteral("forceSyncConfirmDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("forceSyncCancelButton"), QDialog::Rejected);
+    dialog->addButton(QStringLiteral("Force Sync"), QStringLiteral("forceSyncConfirmButton"),
+                      QDialog::Accepted, true);
+    // Escape, the close button or the screen going away all count as no.
+    const int outcome = co_await awaitDialogOutcome(dialog);
+    co_return outcome == QDialog::Accepted;
+}
+
+void ErpShellScreen::showSyncProgress()
+{
+    if (_progress)
+        return;
+    _progress = new SyncProgressDialog(this);
+    _progress->setAttribute(Qt::WA_DeleteOnClose);
+    _progress->open();
+}
+
+void ErpShellScreen::closeSyncProgress()
+{
+    if (_progress)
+        _progress->finish();
 }
 
 } // namespace tessaro

@@ -1,21 +1,66 @@
 #pragma once
 
+#include <memory>
+
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include "features/shell/shell_presenter.h"
+
+class QStackedWidget;
+class QVBoxLayout;
 
 namespace tessaro {
 
+class ErpShellScreenState;
 class ProviderContainer;
+class ShellPageHeader;
+class ShellSidebar;
+class SyncProgressDialog;
 
-// The main window's content after sign-in: the sidebar and its pages.
-class ErpShellScreen : public QWidget
+// The main window's content after sign-in: the sidebar on the left and, on the right,
+// one page at a time. It lives until the user signs out; so does its state, which
+// keeps the work of the pages built from it.
+class ErpShellScreen : public QWidget, public ShellPresenter
 {
     Q_OBJECT
 
 public:
     explicit ErpShellScreen(ProviderContainer &container, QWidget *parent = nullptr);
+    ~ErpShellScreen() override;
+
+    ErpShellScreenState &state() { return *_state; }
+    ShellSidebar *sidebar() const { return _sidebar; }
+    ShellPageHeader *pageHeader() const { return _header; }
+    // The page on show.
+    QWidget *currentPage() const;
+
+    // ShellPresenter
+    void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
+    QCoro::Task<void> showConnectionRequired() override;
+    QCoro::Task<bool> confirmForceSync() override;
+    void showSyncProgress() override;
+    void closeSyncProgress() override;
 
 private:
+    // The page for `index`: the pages that keep their work (0 to 3 and 8) are built once;
+    // the others anew on every visit.
+    QWidget *_screenByTab(int index);
+    QWidget *buildPage(int index);
+    void render();
+
     ProviderContainer &_container;
+    std::unique_ptr<ErpShellScreenState> _state;
+    ShellSidebar *_sidebar = nullptr;
+    ShellPageHeader *_header = nullptr;
+    QWidget *_pageFrame = nullptr;
+    QVBoxLayout *_pageFrameLayout = nullptr;
+    QStackedWidget *_pages = nullptr;
+    QHash<int, QWidget *> _keptPages;
+    QPointer<QWidget> _visitPage;
+    int _shownIndex = -1;
+    QPointer<SyncProgressDialog> _progress;
 };
 
 } // namespace tessaro

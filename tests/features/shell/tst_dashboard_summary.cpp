@@ -61,6 +61,7 @@ private slots:
     void replyShapes_data();
     void replyShapes();
     void keepsTheFiguresUntilInvalidated();
+    void aFailedReloadKeepsTheLastFigures();
     void invalidateAsksAgainKeepingTheOldFigures();
     void latestLoadWins();
     void signOutMarksStale();
@@ -224,6 +225,18 @@ void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
         QVERIFY(loader().state().hasError());
     // An error is not retried on its own either.
     QCOMPARE(summaryRequests(), 1);
+}
+
+void TestDashboardSummary::aFailedReloadKeepsTheLastFigures()
+{
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    _server->setReply("GET", summaryPath, FakeReply::json(500, parse(R"({"message":"Report failed"})")));
+    _env->container().invalidate(dashboardSummaryProvider);
+    const auto &state = settled(loader());
+    QVERIFY(state.hasError());
+    QVERIFY(state.hasValue());
+    QCOMPARE(state.value->todayRevenue, 100.0);
 }
 
 void TestDashboardSummary::invalidateAsksAgainKeepingTheOldFigures()

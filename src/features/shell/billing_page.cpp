@@ -1,0 +1,112 @@
+#include "features/shell/billing_page.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/app_theme.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_placeholder.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int retailSubTab = 0;
+constexpr int wholesaleSubTab = 1;
+
+} // namespace
+
+BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _subTabStrip(new QWidget(this))
+    , _counters(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("billingPage"));
+    setAccessibleName(tr("Billing"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    _subTabStrip->setObjectName(QStringLiteral("billingSubTabStrip"));
+    _subTabStrip->setAccessibleName(tr("Billing counters"));
+    auto *strip = new QHBoxLayout(_subTabStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(8);
+    _retailTab =
+        _billingSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), ShellIcon::PointOfSale);
+    _wholesaleTab = _billingSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"),
+                                         ShellIcon::Briefcase);
+    strip->addWidget(_retailTab);
+    strip->addWidget(_wholesaleTab);
+    strip->addStretch(1);
+    layout->addWidget(_subTabStrip);
+
+    _counters->setObjectName(QStringLiteral("billingCounters"));
+    // The retail and wholesale counters take these places.
+    _retailCounter = makeShellPlaceholder(ShellIcon::PointOfSale, QStringLiteral("Retail POS (B2C)"),
+                                          QStringLiteral("retailCounter"), _counters);
+    _wholesaleCounter = makeShellPlaceholder(ShellIcon::Briefcase, QStringLiteral("Wholesale Invoice (B2B)"),
+                                             QStringLiteral("wholesaleCounter"), _counters);
+    _counters->addWidget(_retailCounter);
+    _counters->addWidget(_wholesaleCounter);
+    layout->addWidget(_counters, 1);
+
+    connect(&state, &ErpShellScreenState::changed, this, &BillingPage::render);
+    render();
+}
+
+QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, ShellIcon icon)
+{
+    auto *button = new QPushButton(label, _subTabStrip);
+    button->setObjectName(QStringLiteral("billingSubTabButton%1").arg(index));
+    button->setAccessibleName(label);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(18, 18));
+    // Icons for both states: white on the filled accent, accent on the plain button.
+    QIcon both = shellIcon(icon, theme::primaryDark);
+    const QIcon onAccent = shellIcon(icon, Qt::white);
+    for (const QSize &size : onAccent.availableSizes())
+        both.addPixmap(onAccent.pixmap(size), QIcon::Normal, QIcon::On);
+    button->setIcon(both);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                       " padding: 9px 16px; font-size: 13px; font-weight: 600; }"
+                       "QPushButton:hover { border-color: %4; }"
+                       "QPushButton:focus { border-color: %4; }"
+                       "QPushButton:checked { background: %4; color: white; border-color: %4; }")
+            .arg(theme::surface.name(), theme::textPrimary.name(), theme::border.name(),
+                 theme::primary.name()));
+    // A press chooses the counter and loads nothing.
+    connect(button, &QPushButton::clicked, this, [this, index] { _state._setBillingSubTab(index); });
+    return button;
+}
+
+bool BillingPage::showsSubTabs() const
+{
+    return !_subTabStrip->isHidden();
+}
+
+QPushButton *BillingPage::subTabButton(int index) const
+{
+    return index == wholesaleSubTab ? _wholesaleTab : _retailTab;
+}
+
+QWidget *BillingPage::currentCounter() const
+{
+    return _counters->currentWidget();
+}
+
+void BillingPage::render()
+{
+    const int subTab = _state.billing._billingSubTab;
+    _subTabStrip->setVisible(_state.session().businessType == QStringLiteral("both"));
+    _retailTab->setChecked(subTab != wholesaleSubTab);
+    _wholesaleTab->setChecked(subTab == wholesaleSubTab);
+    _counters->setCurrentWidget(subTab == wholesaleSubTab ? _wholesaleCounter : _retailCounter);
+}
+
+} // namespace tessaro

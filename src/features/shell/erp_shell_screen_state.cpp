@@ -1,0 +1,215 @@
+#include "features/shell/erp_shell_screen_state.h"
+
+#include <QPointer>
+
+#include "core/network/api_client.h"
+#include "core/network/reply_envelope.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_state_notifier.h"
+#include "features/customer/customer_repository.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/settings/company_name_provider.h"
+#include "features/settings/settings_repository.h"
+#include "features/shell/dashboard_summary_loader.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/shell_presenter.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int refreshNoticeMs = 700;
+constexpr int messageNoticeMs = 4000;
+
+} // namespace
+
+ErpShellScreenState::ErpShellScreenState(ProviderContainer &container, ShellPresenter &presenter,
+                                         QObject *parent)
+    : QObject(parent)
+    , _container(container)
+    , _presenter(presenter)
+{
+    // The pages redraw from the session too (the billing entry's name, the user card).
+    container.listen(authStateProvider, this, [this] { rebuild(); });
+    container.listen(billingStateProvider, this, [this] { showRefusedBills(); });
+}
+
+ErpShellScreenState::~ErpShellScreenState() = default;
+
+const AuthSession &ErpShellScreenState::session() const
+{
+    return _container.read(authStateProvider).state();
+}
+
+void ErpShellScreenState::start()
+{
+    if (_started)
+        return;
+    _started = true;
+    _loadLastSyncTime();
+    if (session().businessType == QStringLiteral("distributor")) {
+        billing._billingSubTab = 1;
+        rebuild();
+    }
+    _loadPosLookups();
+    loadCompanyName();
+}
+
+void ErpShellScreenState::rebuild()
+{
+    emit changed();
+}
+
+void ErpShellScreenState::_onNavItemTapped(int index)
+{
+    frame._selectedIndex = index;
+    rebuild();
+    // The Medicine Stock page adds its expiry dashboard load here.
+    if (index == shellpage::medicineStock)
+        _reloadWarehouseLayout();
+    if (index == shellpage::billing)
+        _loadPosLookups();
+}
+
+void ErpShellScreenState::_setBillingSubTab(int index)
+{
+    billing._billingSubTab = index;
+    rebuild();
+}
+
+QCoro::Task<void> ErpShellScreenState::_refreshCurrentPage(int index)
+{
+    _presenter.showNotice(QStringLiteral("Refreshing data..."), ShellNotice::Accent, refreshNoticeMs);
+    switch (index) {
+    case shellpage::dashboard:
+        invalidateDashboardSummary();
+        co_await refreshMedicineList();
+        break;
+    case shellpage::medicineStock:
+        co_await refreshMedicineList();
+        break;
+    case shellpage::purchaseEntry:
+        co_await refreshPurchaseLookups();
+        break;
+    case shellpage::billing:
+        co_await refreshTodayInvoiceCount();
+        break;
+    case shellpage::reports:
+        invalidateDashboardSummary();
+        break;
+    default:
+        // The screens of the other pages keep what they loaded; they only redraw.
+        rebuild();
+        break;
+    }
+}
+
+QCoro::Task<void> ErpShellScreenState::refreshMedicineList()
+{
+    const std::shared_ptr<MedicineListNotifier> list = _container.readShared(medicineListProvider);
+    std::exception_ptr failure;
+    try {
+        co_await list->refresh();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        debugLine(QStringLiteral("Refresh failed: ") + currentExceptionText(failure));
+}
+
+QCoro::Task<void> ErpShellScreenState::refreshPurchaseLookups()
+{
+    QPointer<ErpShellScreenState> self(this);
+    const auto parties = _container.readShared(customerRepositoryProvider);
+    const auto settings = _container.readShared(settingsRepositoryProvider);
+    const GenerationCounter::Ticket supplierTicket = _supplierLoads.next();
+    const GenerationCounter::Ticket layoutTicket = _layoutLoads.next();
+    std::optional<QList<SupplierModel>> suppliers;
+    std::optional<WarehouseLayout> layout;
+    try {
+        suppliers = co_await parties->fetchSuppliers();
+        layout = co_await settings->fetchWarehouseLayout();
+    } catch (...) {
+        // Both or nothing; the page keeps what it has.
+        layout.reset();
+    }
+    if (!self || !suppliers || !layout)
+        co_return;
+    if (_supplierLoads.isCurrent(supplierTicket))
+        lookups._suppliers = std::move(*suppliers);
+    if (_layoutLoads.isCurrent(layoutTicket))
+        lookups._warehouseLayout = std::move(*layout);
+    rebuild();
+}
+
+QCoro::Task<void> ErpShellScreenState::refreshTodayInvoiceCount()
+{
+    QPointer<ErpShellScreenState> self(this);
+    const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
+    const GenerationCounter::Ticket ticket = _invoiceCountLoads.next();
+    std::optional<qint64> count;
+    try {
+        const QString path = QStringLiteral("/billing/today-invoice-count");
+        const ApiResponse response = co_await client->get(path);
+        count = json::optionalWholeNumber(envelope::body(response.body), QStringLiteral("count")).value_or(0);
+    } catch (...) {
+        // The header keeps the count it shows.
+    }
+    if (!self || !count || !_invoiceCountLoads.isCurrent(ticket))
+        co_return;
+    lookups._todayInvoiceCount = int(*count);
+    rebuild();
+}
+
+void ErpShellScreenState::invalidateDashboardSummary()
+{
+    if (frame._selectedIndex == shellpage::dashboard)
+        _container.invalidate(dashboardSummaryProvider);
+    else
+        _container.read(dashboardSummaryProvider).markStale();
+}
+
+void ErpShellScreenState::_showShellMessage(const QString &message)
+{
+    _presenter.showNotice(message, ShellNotice::Plain, messageNoticeMs);
+}
+
+QCoro::Task<void> ErpShellScreenState::loadCompanyName()
+{
+    QPointer<ErpShellScreenState> self(this);
+    const auto settings = _container.readShared(settingsRepositoryProvider);
+    std::optional<CompanyProfile> profile;
+    QString failure;
+    try {
+        profile = co_await settings->fetchCompany();
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
+    if (!profile) {
+        debugLine(QStringLiteral("Failed to load company profile for title bar: ") + failure);
+        co_return;
+    }
+    // A shell that is gone was signed out: the next user must not see this store's name.
+    if (self)
+        _container.read(companyNameProvider).setState(profile->name);
+}
+
+void ErpShellScreenState::showRefusedBills()
+{
+    // The background push marks a refused bill "failed" for good; unless somebody sees
+    // it here, the sale silently never reaches the books.
+    const BillingState &push = _container.read(billingStateProvider).state();
+    if (push.isSyncing || push.refusedCount <= 0)
+        return;
+    QString text = QStringLiteral("%1 queued bill(s) were refused by the server").arg(push.refusedCount);
+    if (push.firstRefusal && !push.firstRefusal->isEmpty())
+        text += QStringLiteral(": ") + *push.firstRefusal;
+    else
+        text += QLatin1Char('.');
+    _presenter.showNotice(text, ShellNotice::Error, messageNoticeMs);
+}
+
+} // namespace tessaro

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/auth_session.h"
+#include "core/state/generation_counter.h"
+#include "features/billing/lookup_item.h"
+#include "features/customer/supplier_model.h"
+#include "features/settings/warehouse_layout.h"
+
+namespace tessaro {
+
+class ProviderContainer;
+class ShellPresenter;
+
+// The page on show.
+struct ShellFrameFields
+{
+    // 0 to 11, see shellpage; any other value shows the settings.
+    int _selectedIndex = 0;
+};
+
+// The short pick lists that several pages share, filled by _loadPosLookups.
+struct ShellLookupFields
+{
+    // The first branch the server lists; sales send branch 1 while it is absent.
+    std::optional<qint64> _branchId;
+    // Retail and wholesale customers, for the patient and buyer fields.
+    QList<LookupItem> _customers;
+    QList<LookupItem> _doctors;
+    QList<SupplierModel> _suppliers;
+    int _todayInvoiceCount = 0;
+    // Absent: the retail header shows "AUTO-GEN".
+    std::optional<QString> _nextInvoiceNumber;
+    std::optional<WarehouseLayout> _warehouseLayout;
+    QStringList _categories;
+};
+
+// The sidebar's "SYNC & CACHE CONTROL" box.
+struct ShellSyncFields
+{
+    // The text after "Last Sync:"; absent shows "Never".
+    std::optional<QString> _lastSyncTime;
+    // A manual sync runs: "Refresh Screen" and "Force Sync" are disabled.
+    bool _isForceSyncing = false;
+};
+
+// The billing page's choice of counter.
+struct BillingPageFields
+{
+    // 0 the retail counter, 1 the wholesale counter.
+    int _billingSubTab = 0;
+};
+
+// The retail counter's Patient field, which every load of the lookups resets to the
+// walk-in customer. The retail counter adds its cart, doctor and search fields here.
+struct RetailCounterFields
+{
+    std::optional<qint64> _patientId;
+    QString _patientText;
+};
+
+// The one state of the main window after sign-in. It outlives every change of page, so
+// the work on the pages built from it (a bill in progress, a purchase being entered)
+// survives until the user signs out. It holds the fields of those pages, grouped by
+// the page that owns them, and the operations that more than one page uses. Pages are
+// widgets of their own: they read the fields, change them through the operations (or
+// directly, followed by rebuild()), and redraw on `changed`.
+//
+// The underscore names are the shell's internal vocabulary, shared only with the pages
+// the shell builds.
+class ErpShellScreenState : public QObject
+{
+    Q_OBJECT
+
+public:
+    ErpShellScreenState(ProviderContainer &container, ShellPresenter &presenter, QObject *parent = nullptr);
+    ~ErpShellScreenState() override;
+
+    ProviderContainer &container() { return _container; }
+    // The session as it is now.
+    const AuthSession &session() const;
+
+    // Starts the shell's own loads, once, as its screen opens: the last sync time, the
+    // counter a distributor bills at, the lookups and the window title.
+    void start();
+
+    // Publishes a change of the fields to every page.
+    void rebuild();
+
+    // A tap on sidebar entry `index`: shows that page and starts its loads, also when it
+    // is already on show.
+    void _onNavItemTapped(int index);
+    // "Refresh Screen" for page `index`; completes when that page's refresh is done.
+    QCoro::Task<void> _refreshCurrentPage(int index);
+    void _setBillingSubTab(int index);
+
+    // The one notice helper of the pages the shell builds: plain text, no colour of its
+    // own, 4 seconds, after the notices already waiting.
+    void _showShellMessage(const QString &message);
+
+    // Loads every lookup in one pass and applies them in one change; never fails.
+    QCoro::Task<void> _loadPosLookups();
+    // Reloads the warehouse layout alone; a failure leaves the one on hand.
+    QCoro::Task<void> _reloadWarehouseLayout();
+
+    // "Force Sync": empties the local medicine cache and reloads it, after asking.
+    QCoro::Task<void> _forceSync();
+    // Stores the current time as the last sync time and shows it; throws when the
+    // preference cannot be written.
+    void _updateLastSyncTime();
+    void _loadLastSyncTime();
+
+    // Fields by the page that owns them.
+    ShellFrameFields frame;
+    ShellLookupFields lookups;
+    ShellSyncFields sync;
+    BillingPageFields billing;
+    RetailCounterFields retail;
+    // The Medicine Stock page's filters, selection and expiry dashboard go in a group here.
+    // The Purchase Entry page's supplier, invoice fields and lines go in a group here.
+    // The retail counter's cart, held bills, doctor and search fields join `retail`.
+    // The wholesale counter's lines, buyer, payment mode and credit go in a group here.
+    // The B2B Smart Orders page's panels, partners and requests go in a group here.
+
+    // The preference that keeps the last sync time across restarts.
+    static QString lastSyncTimeKey();
+    // How the last sync time is written: 13-Dec-2026 07:21 PM.
+    static QString formatSyncTime(const QDateTime &time);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> loadCompanyName();
+    QCoro::Task<void> refreshMedicineList();
+    QCoro::Task<void> refreshPurchaseLookups();
+    QCoro::Task<void> refreshTodayInvoiceCount();
+    // Asks for the dashboard's figures again: at once when the dashboard is on show,
+    // else on its next visit.
+    void invalidateDashboardSummary();
+    void showRefusedBills();
+    void applyWalkInPatient(const QList<LookupItem> &customers);
+
+    ProviderContainer &_container;
+    ShellPresenter &_presenter;
+    bool _started = false;
+    // A load that started earlier never overwrites what a later one stored: each field
+    // group that more than one load writes takes a ticket per load.
+    GenerationCounter _lookupLoads;
+    GenerationCounter _supplierLoads;
+    GenerationCounter _layoutLoads;
+    GenerationCounter _invoiceCountLoads;
+};
+
+} // namespace tessaro

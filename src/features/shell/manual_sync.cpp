@@ -1,0 +1,105 @@
+// The manual sync of the shell state: "Force Sync" and the last sync time.
+
+#include <QLocale>
+#include <QPointer>
+#include <QSettings>
+
+#include "core/network/connectivity.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int syncNoticeMs = 4000;
+
+} // namespace
+
+QString ErpShellScreenState::lastSyncTimeKey()
+{
+    return QStringLiteral("last_sync_time");
+}
+
+QString ErpShellScreenState::formatSyncTime(const QDateTime &time)
+{
+    return QLocale().toString(time, QStringLiteral("dd-MMM-yyyy hh:mm AP"));
+}
+
+void ErpShellScreenState::_loadLastSyncTime()
+{
+    const QVariant stored = QSettings().value(lastSyncTimeKey());
+    if (stored.isValid())
+        sync._lastSyncTime = stored.toString();
+    else
+        sync._lastSyncTime.reset();
+    rebuild();
+}
+
+void ErpShellScreenState::_updateLastSyncTime()
+{
+    const QString now = formatSyncTime(QDateTime::currentDateTime());
+    QSettings settings;
+    settings.setValue(lastSyncTimeKey(), now);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw AppError(QStringLiteral("The last sync time could not be stored."));
+    sync._lastSyncTime = now;
+    rebuild();
+}
+
+QCoro::Task<void> ErpShellScreenState::_forceSync()
+{
+    // The sidebar's commands are off while a sync runs; a second caller waits its turn.
+    if (sync._isForceSyncing)
+        co_return;
+    QPointer<ErpShellScreenState> self(this);
+    const QList<ConnectionKind> connections = _container.read(connectivityProvider).connections();
+    if (connections.contains(ConnectionKind::none)) {
+        co_await _presenter.showConnectionRequired();
+        co_return;
+    }
+    const bool confirmed = co_await _presenter.confirmForceSync();
+    if (!self || !confirmed)
+        co_return;
+
+    sync._isForceSyncing = true;
+    rebuild();
+    _presenter.showSyncProgress();
+
+    // The list stays alive for this sync even if the shell goes meanwhile.
+    const std::shared_ptr<MedicineListNotifier> list = _container.readShared(medicineListProvider);
+    std::optional<QString> failure;
+    try {
+        co_await list->clearLocalCache();
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
+    // The cache is empty now, so a reload that failed leaves the counters without any
+    // medicine: that is a failed sync, not a success.
+    if (!failure && list->state().error)
+        failure = *list->state().error;
+    if (!self)
+        co_return;
+    if (!failure) {
+        try {
+            invalidateDashboardSummary();
+            _updateLastSyncTime();
+        } catch (...) {
+            failure = currentExceptionText(std::current_exception());
+        }
+    }
+
+    _presenter.closeSyncProgress();
+    if (failure)
+        _presenter.showNotice(QStringLiteral("Sync failed: ") + *failure, ShellNotice::Error, syncNoticeMs);
+    else
+        _presenter.showNotice(QStringLiteral("Force sync completed successfully!"), ShellNotice::Success,
+                              syncNoticeMs);
+    sync._isForceSyncing = false;
+    rebuild();
+}
+
+} // namespace tessaro

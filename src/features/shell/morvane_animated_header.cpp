@@ -1,0 +1,189 @@
+#include "features/shell/morvane_animated_header.h"
+
+#include <cmath>
+
+#include <QEnterEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include "features/shell/shell_icon.h"
+#include "features/shell/shell_palette.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr qreal pi = 3.14159265358979323846;
+constexpr int cardHeight = 58;
+constexpr int outerMargin = 8;
+constexpr int badgeSize = 34;
+constexpr qreal cardRadius = 14;
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(
+        from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
+// Text with two hard shadows under it, the way the wordmark is printed on the packs.
+void drawShadowedText(QPainter &painter, const QPointF &at, const QString &text, const QColor &color,
+                      const QColor &firstShadow)
+{
+    painter.setPen(withAlpha(Qt::black, 0.55));
+    painter.drawText(at + QPointF(1.6, 1.8), text);
+    painter.setPen(withAlpha(firstShadow, 0.7));
+    painter.drawText(at + QPointF(0.8, 0.8), text);
+    painter.setPen(color);
+    painter.drawText(at, text);
+}
+
+} // namespace
+
+MorvaneAnimatedHeader::MorvaneAnimatedHeader(QWidget *parent)
+    : QWidget(parent)
+    , _controller(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("morvaneAnimatedHeader"));
+    setAccessibleName(QStringLiteral("Morvane Zevo"));
+    setAccessibleDescription(QStringLiteral("Pharmacy & distribution"));
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    _controller->setStartValue(0.0);
+    _controller->setEndValue(1.0);
+    _controller->setDuration(cycleMs);
+    _controller->setLoopCount(-1);
+    connect(_controller, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+qreal MorvaneAnimatedHeader::progress() const
+{
+    return _controller->currentValue().toReal();
+}
+
+bool MorvaneAnimatedHeader::isAnimating() const
+{
+    return _controller->state() == QAbstractAnimation::Running;
+}
+
+QSize MorvaneAnimatedHeader::sizeHint() const
+{
+    return {240, cardHeight + 2 * outerMargin};
+}
+
+QSize MorvaneAnimatedHeader::minimumSizeHint() const
+{
+    return {180, cardHeight + 2 * outerMargin};
+}
+
+QPointF MorvaneAnimatedHeader::wobble(qreal progress, bool hovered)
+{
+    if (hovered)
+        return {std::sin(progress * 24 * pi) * 3, std::cos(progress * 20 * pi) * 2};
+    return {std::sin(progress * 8 * pi) * 0.8, std::cos(progress * 6 * pi) * 0.5};
+}
+
+void MorvaneAnimatedHeader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Started when first shown, then it repeats for as long as the header lives.
+    if (_controller->state() != QAbstractAnimation::Running)
+        _controller->start();
+}
+
+void MorvaneAnimatedHeader::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    _isHovered = true;
+    update();
+}
+
+void MorvaneAnimatedHeader::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    _isHovered = false;
+    update();
+}
+
+void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
+{
+    using namespace shellpalette;
+    const qreal t = progress();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF card = QRectF(rect())
+                            .adjusted(outerMargin + 2, outerMargin, -outerMargin - 2, -outerMargin)
+                            .translated(wobble(t, _isHovered));
+    const QColor start = mix(gold, red, t);
+    const QColor end = mix(red, gold, t);
+
+    // A soft glow in the border's colours, widening outwards.
+    for (int ring = 4; ring >= 1; --ring) {
+        QPainterPath glow;
+        glow.addRoundedRect(card.adjusted(-ring * 1.5, -ring * 1.5, ring * 1.5, ring * 1.5),
+                            cardRadius + ring * 1.5, cardRadius + ring * 1.5);
+        QLinearGradient glowGradient(card.topLeft(), card.bottomRight());
+        glowGradient.setColorAt(0, withAlpha(start, 0.06));
+        glowGradient.setColorAt(1, withAlpha(end, 0.06));
+        painter.fillPath(glow, glowGradient);
+    }
+
+    QPainterPath shape;
+    shape.addRoundedRect(card, cardRadius, cardRadius);
+    QLinearGradient inner(card.topLeft(), card.bottomRight());
+    inner.setColorAt(0, mix(headerInner, start, 0.12));
+    inner.setColorAt(1, mix(headerInner, end, 0.08));
+    painter.fillPath(shape, inner);
+    QLinearGradient border(card.topLeft(), card.bottomRight());
+    border.setColorAt(0, start);
+    border.setColorAt(1, end);
+    painter.setPen(QPen(QBrush(border), 1.4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+
+    // The badge: a gold-to-red disc with the white cross turning once per cycle.
+    const QRectF badge(card.left() + 12, card.center().y() - badgeSize / 2.0, badgeSize, badgeSize);
+    QLinearGradient badgeFill(badge.topLeft(), badge.bottomRight());
+    badgeFill.setColorAt(0, gold);
+    badgeFill.setColorAt(1, red);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(badgeFill);
+    painter.drawEllipse(badge);
+    painter.save();
+    painter.translate(badge.center());
+    painter.rotate(t * 360.0);
+    paintShellIcon(painter, ShellIcon::HospitalCross, QRectF(-10, -10, 20, 20), Qt::white);
+    painter.restore();
+
+    // The wordmark and the line under it.
+    QFont mark = font();
+    mark.setPixelSize(16);
+    mark.setWeight(QFont::Black);
+    painter.setFont(mark);
+    const qreal textLeft = badge.right() + 12;
+    const qreal baseline = card.center().y() - 1;
+    const QString first = QStringLiteral("Morvane ");
+    drawShadowedText(painter, QPointF(textLeft, baseline), first, gold, red);
+    const qreal secondLeft = textLeft + QFontMetricsF(mark).horizontalAdvance(first);
+    drawShadowedText(painter, QPointF(secondLeft, baseline), QStringLiteral("Zevo"), red, gold);
+
+    QFont small = font();
+    small.setPixelSize(10);
+    small.setWeight(QFont::Medium);
+    small.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    painter.setFont(small);
+    painter.setPen(caption);
+    painter.drawText(QPointF(textLeft, baseline + 15), QStringLiteral("Pharmacy & distribution"));
+}
+
+} // namespace tessaro

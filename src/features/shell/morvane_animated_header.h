@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace tessaro {
+
+// The product mark at the top of the sidebar: a card with a glowing gold-and-red
+// border, a turning cross badge and the wordmark, which wobbles gently and more
+// eagerly while the pointer is over it. Purely decorative: it has no action.
+class MorvaneAnimatedHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cycleMs = 3000;
+
+    explicit MorvaneAnimatedHeader(QWidget *parent = nullptr);
+
+    // Where the animation stands in its cycle, 0 to 1.
+    qreal progress() const;
+    bool isHovered() const { return _isHovered; }
+    bool isAnimating() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // How far the card moves from its place at `progress`.
+    static QPointF wobble(qreal progress, bool hovered);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVariantAnimation *_controller;
+    bool _isHovered = false;
+};
+
+} // namespace tessaro

@@ -1,0 +1,137 @@
+// The lookups of the shell state: the pick lists that the billing counters, the
+// purchase entry and the stock page share, loaded in one pass.
+
+#include <algorithm>
+
+#include <QPointer>
+
+#include "features/billing/billing_repository.h"
+#include "features/customer/customer_repository.h"
+#include "features/settings/settings_repository.h"
+#include "features/shell/erp_shell_screen_state.h"
+
+namespace tessaro {
+
+namespace {
+
+const QString walkInMarker = QStringLiteral("walk-in");
+
+bool isWalkIn(const LookupItem &customer)
+{
+    return customer.name.toLower().contains(walkInMarker);
+}
+
+} // namespace
+
+QCoro::Task<void> ErpShellScreenState::_loadPosLookups()
+{
+    QPointer<ErpShellScreenState> self(this);
+    // The repositories stay alive for this load even if the shell goes meanwhile.
+    const auto billingRepository = _container.readShared(billingRepositoryProvider);
+    const auto parties = _container.readShared(customerRepositoryProvider);
+    const auto settings = _container.readShared(settingsRepositoryProvider);
+    const GenerationCounter::Ticket ticket = _lookupLoads.next();
+    const GenerationCounter::Ticket supplierTicket = _supplierLoads.next();
+    const GenerationCounter::Ticket layoutTicket = _layoutLoads.next();
+    const GenerationCounter::Ticket countTicket = _invoiceCountLoads.next();
+
+    // Without branches, doctors or suppliers the counters cannot sell properly: the
+    // whole load ends and the lists of the last load that got through stay.
+    QList<LookupItem> branches;
+    QList<LookupItem> customers;
+    QList<DoctorModel> doctors;
+    QList<SupplierModel> suppliers;
+    bool listsLoaded = false;
+    try {
+        branches = co_await billingRepository->fetchBranches();
+        customers = co_await billingRepository->fetchCustomers();
+        doctors = co_await billingRepository->fetchDoctors();
+        suppliers = co_await parties->fetchSuppliers();
+        listsLoaded = true;
+    } catch (...) {
+    }
+    if (!listsLoaded)
+        co_return;
+
+    std::optional<InvoiceSummary> summary;
+    try {
+        summary = co_await billingRepository->fetchInvoiceSummary();
+    } catch (...) {
+    }
+    std::optional<WarehouseLayout> layout;
+    try {
+        layout = co_await settings->fetchWarehouseLayout();
+    } catch (...) {
+    }
+    std::optional<QStringList> categories;
+    try {
+        categories = co_await settings->fetchCategories();
+    } catch (...) {
+    }
+
+    // A load that a later one overtook stores nothing: its lists may be older.
+    if (!self || !_lookupLoads.isCurrent(ticket))
+        co_return;
+    if (!branches.isEmpty())
+        lookups._branchId = branches.first().id;
+    lookups._customers = customers;
+    lookups._doctors.clear();
+    for (const DoctorModel &doctor : doctors)
+        lookups._doctors.append(LookupItem{doctor.id, doctor.label, std::nullopt});
+    if (_supplierLoads.isCurrent(supplierTicket))
+        lookups._suppliers = std::move(suppliers);
+    // Without the summary the header shows "AUTO-GEN" and no count rather than
+    // yesterday's figures.
+    if (_invoiceCountLoads.isCurrent(countTicket))
+        lookups._todayInvoiceCount = summary ? int(summary->invoiceCount) : 0;
+    lookups._nextInvoiceNumber = summary ? summary->nextInvoiceNumber : std::nullopt;
+    // A failed read of the layout or the categories keeps those of the last good load:
+    // emptying them would leave the stock page without racks and the purchase lines
+    // without categories until the next load.
+    if (layout && _layoutLoads.isCurrent(layoutTicket))
+        lookups._warehouseLayout = std::move(*layout);
+    if (categories)
+        lookups._categories = std::move(*categories);
+    applyWalkInPatient(customers);
+    rebuild();
+}
+
+void ErpShellScreenState::applyWalkInPatient(const QList<LookupItem> &customers)
+{
+    if (customers.isEmpty())
+        return;
+    QList<LookupItem> retailCustomers;
+    for (const LookupItem &customer : customers) {
+        if (customer.customerType == QStringLiteral("retail"))
+            retailCustomers.append(customer);
+    }
+    const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
+    const auto walkIn = std::find_if(candidates.cbegin(), candidates.cend(), isWalkIn);
+    if (walkIn == candidates.cend()) {
+        retail._patientId.reset();
+        retail._patientText.clear();
+        return;
+    }
+    retail._patientId = walkIn->id;
+    // The label without its phone part: "Walk-in Customer (98450…)" gives the name.
+    const qsizetype phone = walkIn->name.indexOf(QStringLiteral(" ("));
+    retail._patientText = phone < 0 ? walkIn->name : walkIn->name.left(phone);
+}
+
+QCoro::Task<void> ErpShellScreenState::_reloadWarehouseLayout()
+{
+    QPointer<ErpShellScreenState> self(this);
+    const auto settings = _container.readShared(settingsRepositoryProvider);
+    const GenerationCounter::Ticket ticket = _layoutLoads.next();
+    std::optional<WarehouseLayout> layout;
+    try {
+        layout = co_await settings->fetchWarehouseLayout();
+    } catch (...) {
+    }
+    if (!self || !layout || !_layoutLoads.isCurrent(ticket))
+        co_return;
+    lookups._warehouseLayout = std::move(*layout);
+    rebuild();
+}
+
+} // namespace tessaro

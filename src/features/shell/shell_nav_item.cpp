@@ -1,0 +1,45 @@
+#include "features/shell/shell_nav_item.h"
+
+namespace tessaro {
+
+const QList<ShellNavItem> &ShellNavItem::all()
+{
+    static const QList<ShellNavItem> items{
+        {QStringLiteral("Dashboard"), QStringLiteral("Sales overview & alerts"), ShellIcon::Dashboard, true},
+        {QStringLiteral("Medicine Stock"), QStringLiteral("Inventory, batches & expiry"),
+         ShellIcon::Medication, false},
+        {QStringLiteral("Purchase Entry"), QStringLiteral("Supplier goods inward"), ShellIcon::AddToCart,
+         true},
+        {QStringLiteral("Sales POS"), QStringLiteral("Fast billing counter"), ShellIcon::PointOfSale, false},
+        {QStringLiteral("Invoices"), QStringLiteral("Billing queue & sync"), ShellIcon::LongReceipt, true},
+        {QStringLiteral("Customers"), QStringLiteral("Ledger & credit limits"), ShellIcon::People, true},
+        {QStringLiteral("Printers"), QStringLiteral("Thermal & A4 setup"), ShellIcon::Printer, true},
+        {QStringLiteral("Reports"), QStringLiteral("Sales, GST & stock"), ShellIcon::Analytics, true},
+        {QStringLiteral("B2B Smart Orders"), QStringLiteral("Distributor B2B network"), ShellIcon::SwapArrows,
+         true},
+        {QStringLiteral("Purchase Returns"), QStringLiteral("Supplier return notes"),
+         ShellIcon::AssignmentReturn, true},
+        {QStringLiteral("Online Orders"), QStringLiteral("External app orders queue"), ShellIcon::ShoppingBag,
+         true},
+        {QStringLiteral("Settings"), QStringLiteral("Company & roles"), ShellIcon::Settings, true},
+    };
+    return items;
+}
+
+ShellNavItem ShellNavItem::at(int index, const std::optional<QString> &businessType)
+{
+    const QList<ShellNavItem> &items = all();
+    ShellNavItem item = index >= 0 && index < items.size() ? items.at(index) : items.last();
+    if (index == shellpage::billing) {
+        if (businessType == QStringLiteral("distributor")) {
+            item.label = QStringLiteral("Wholesale Billing");
+            item.subtitle = QStringLiteral("Distributor invoice entry");
+        } else if (businessType == QStringLiteral("both")) {
+            item.label = QStringLiteral("Billing");
+            item.subtitle = QStringLiteral("Retail & Wholesale billing");
+        }
+    }
+    return item;
+}
+
+} // namespace tessaro

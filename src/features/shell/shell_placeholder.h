@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "features/shell/shell_icon.h"
+
+class QWidget;
+
+namespace tessaro {
+
+// What the shell shows in place of a page this version does not have yet: the page's
+// icon and name, so the user knows where they are.
+QWidget *makeShellPlaceholder(ShellIcon icon, const QString &title, const QString &objectName,
+                              QWidget *parent = nullptr);
+
+} // namespace tessaro

@@ -1,0 +1,135 @@
+#include "features/shell/shell_sidebar.h"
+
+#include <QFrame>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "features/auth/auth_state_notifier.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/morvane_animated_header.h"
+#include "features/shell/shell_icon.h"
+#include "features/shell/shell_nav_entry.h"
+#include "features/shell/shell_palette.h"
+#include "features/shell/shell_sync_box.h"
+#include "features/shell/shell_user_card.h"
+
+namespace tessaro {
+
+namespace {
+
+QFrame *dividerLine(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("sidebarDivider"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(shellpalette::divider.name(QColor::HexArgb)));
+    return line;
+}
+
+} // namespace
+
+ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+{
+    using namespace shellpalette;
+    setObjectName(QStringLiteral("shellSidebar"));
+    setAccessibleName(tr("Main menu"));
+    setFixedWidth(fixedWidth);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#shellSidebar, QWidget#sidebarColumn { background: %1; }"
+                                 "QScrollArea#sidebarScroll { background: %1; border: none; }"
+                                 "QScrollBar:vertical { background: %1; width: 6px; margin: 0; }"
+                                 "QScrollBar::handle:vertical { background: %2; border-radius: 3px;"
+                                 " min-height: 24px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                                 " { background: none; }")
+                      .arg(sidebar.name(), muted.name()));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    scroll->setAccessibleName(tr("Main menu"));
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *column = new QWidget;
+    column->setObjectName(QStringLiteral("sidebarColumn"));
+    column->setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(10, 4, 10, 12);
+    layout->setSpacing(2);
+
+    _header = new MorvaneAnimatedHeader(column);
+    layout->addWidget(_header);
+    layout->addWidget(dividerLine(column));
+    layout->addSpacing(6);
+
+    const std::optional<QString> businessType = state.session().businessType;
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        auto *entry = new ShellNavEntry(index, ShellNavItem::at(index, businessType), column);
+        connect(entry, &ShellNavEntry::clicked, this, [this, index] { _state._onNavItemTapped(index); });
+        _entries.append(entry);
+        layout->addWidget(entry);
+    }
+
+    layout->addSpacing(8);
+    layout->addWidget(dividerLine(column));
+    layout->addSpacing(8);
+    _syncBox = new ShellSyncBox(column);
+    connect(_syncBox, &ShellSyncBox::refreshRequested, this,
+            [this] { _state._refreshCurrentPage(_state.frame._selectedIndex); });
+    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state._forceSync(); });
+    layout->addWidget(_syncBox);
+    layout->addSpacing(8);
+
+    _userCard = new ShellUserCard(column);
+    layout->addWidget(_userCard);
+    layout->addSpacing(4);
+
+    _signOut = new QPushButton(shellIcon(ShellIcon::Logout, signOutText), tr("Sign out"), column);
+    _signOut->setObjectName(QStringLiteral("signOutButton"));
+    _signOut->setAccessibleName(tr("Sign out"));
+    _signOut->setCursor(Qt::PointingHandCursor);
+    _signOut->setIconSize(QSize(16, 16));
+    _signOut->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid transparent;"
+                       " border-radius: 8px; padding: 8px 10px; text-align: left; font-size: 12px;"
+                       " font-weight: 600; }"
+                       "QPushButton:hover, QPushButton:focus { background: rgba(248,113,113,0.12);"
+                       " border-color: rgba(248,113,113,0.35); }")
+            .arg(signOutText.name()));
+    connect(_signOut, &QPushButton::clicked, this, &ShellSidebar::signOut);
+    layout->addWidget(_signOut);
+    layout->addStretch(1);
+
+    scroll->setWidget(column);
+    connect(&state, &ErpShellScreenState::changed, this, &ShellSidebar::render);
+    render();
+}
+
+void ShellSidebar::render()
+{
+    const AuthSession &session = _state.session();
+    for (ShellNavEntry *entry : std::as_const(_entries)) {
+        entry->setItem(ShellNavItem::at(entry->index(), session.businessType));
+        entry->setSelected(entry->index() == _state.frame._selectedIndex);
+    }
+    _syncBox->setSyncing(_state.sync._isForceSyncing);
+    _syncBox->setLastSyncTime(_state.sync._lastSyncTime);
+    _userCard->setSession(session);
+}
+
+void ShellSidebar::signOut()
+{
+    // The root shows the sign-in screen once the session is empty; nothing else to do.
+    _state.container().read(authStateProvider).logout();
+}
+
+} // namespace tessaro

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QPushButton;
+
+namespace tessaro {
+
+class ErpShellScreenState;
+class MorvaneAnimatedHeader;
+class ShellNavEntry;
+class ShellSyncBox;
+class ShellUserCard;
+
+// The main window's dark left column, 260 logical pixels wide: the animated header, the
+// twelve page entries, the sync box, the signed-in user and "Sign out". The whole
+// column scrolls when the window is too low for it.
+class ShellSidebar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fixedWidth = 260;
+
+    explicit ShellSidebar(ErpShellScreenState &state, QWidget *parent = nullptr);
+
+    ShellNavEntry *entry(int index) const { return _entries.value(index); }
+    ShellSyncBox *syncBox() const { return _syncBox; }
+    ShellUserCard *userCard() const { return _userCard; }
+    MorvaneAnimatedHeader *header() const { return _header; }
+    QPushButton *signOutButton() const { return _signOut; }
+
+private:
+    void render();
+    void signOut();
+
+    ErpShellScreenState &_state;
+    MorvaneAnimatedHeader *_header;
+    QList<ShellNavEntry *> _entries;
+    ShellSyncBox *_syncBox;
+    ShellUserCard *_userCard;
+    QPushButton *_signOut;
+};
+
+} // namespace tessaro

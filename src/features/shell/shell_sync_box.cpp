@@ -1,0 +1,91 @@
+#include "features/shell/shell_sync_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "features/shell/shell_icon.h"
+#include "features/shell/shell_palette.h"
+
+namespace tessaro {
+
+namespace {
+
+QPushButton *syncCommand(const QString &label, ShellIcon icon, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(shellIcon(icon, shellpalette::entryText), label, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(label);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(16, 16));
+    return button;
+}
+
+} // namespace
+
+ShellSyncBox::ShellSyncBox(QWidget *parent)
+    : QFrame(parent)
+    , _refresh(
+          syncCommand(tr("Refresh Screen"), ShellIcon::Refresh, QStringLiteral("refreshScreenButton"), this))
+    , _forceSync(syncCommand(tr("Force Sync"), ShellIcon::CloudSync, QStringLiteral("forceSyncButton"), this))
+    , _lastSync(new QLabel(this))
+{
+    using namespace shellpalette;
+    setObjectName(QStringLiteral("shellSyncBox"));
+    setAccessibleName(QStringLiteral("SYNC & CACHE CONTROL"));
+    setStyleSheet(
+        QStringLiteral("QFrame#shellSyncBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                       "QPushButton { background: rgba(255,255,255,0.05); color: %3; border: 1px solid %2;"
+                       " border-radius: 8px; padding: 7px 10px; text-align: left; font-size: 12px;"
+                       " font-weight: 600; }"
+                       "QPushButton:hover { background: rgba(45,212,191,0.16); border-color: %4; }"
+                       "QPushButton:focus { border-color: %4; }"
+                       "QPushButton:pressed { background: rgba(45,212,191,0.28); }"
+                       "QPushButton:disabled { color: %5; background: transparent; }")
+            .arg(sidebarRaised.name(), divider.name(QColor::HexArgb), entryText.name(), accent.name(),
+                 muted.name()));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(6);
+
+    auto *title = new QLabel(QStringLiteral("SYNC & CACHE CONTROL"), this);
+    title->setObjectName(QStringLiteral("syncBoxTitle"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 700; letter-spacing: 1px;"
+                                        " background: transparent; border: none;")
+                             .arg(caption.name()));
+    layout->addWidget(title);
+    layout->addWidget(_refresh);
+    layout->addWidget(_forceSync);
+
+    _lastSync->setObjectName(QStringLiteral("lastSyncLabel"));
+    _lastSync->setTextFormat(Qt::PlainText);
+    _lastSync->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;")
+            .arg(caption.name()));
+    layout->addWidget(_lastSync);
+    setLastSyncTime(std::nullopt);
+
+    connect(_refresh, &QPushButton::clicked, this, &ShellSyncBox::refreshRequested);
+    connect(_forceSync, &QPushButton::clicked, this, &ShellSyncBox::forceSyncRequested);
+}
+
+void ShellSyncBox::setSyncing(bool syncing)
+{
+    _refresh->setEnabled(!syncing);
+    _forceSync->setEnabled(!syncing);
+}
+
+void ShellSyncBox::setLastSyncTime(const std::optional<QString> &time)
+{
+    const QString text = QStringLiteral("Last Sync: ") + time.value_or(QStringLiteral("Never"));
+    _lastSync->setText(text);
+    _lastSync->setAccessibleName(text);
+}
+
+QString ShellSyncBox::lastSyncText() const
+{
+    return _lastSync->text();
+}
+
+} // namespace tessaro

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <memory>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/network/connectivity.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/shell/erp_shell_screen.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+
+// What the shell tests share: a signed-in client against the fake server, with the
+// server's usual answers to the calls the shell makes when it opens.
+namespace tessaro::test::shell {
+
+inline QString api(const QString &path)
+{
+    return QStringLiteral("/api/v1") + path;
+}
+
+inline FakeReply dataReply(const QJsonValue &data)
+{
+    return FakeReply::json(200, QJsonObject{{"success", true}, {"data", data}});
+}
+
+inline QJsonObject customer(qint64 id, const QString &name, const QString &type, const QString &phone = {})
+{
+    QJsonObject json{{"id", double(id)}, {"name", name}, {"customerType", type}};
+    if (!phone.isEmpty())
+        json.insert("phone", phone);
+    return json;
+}
+
+inline QJsonObject medicinePage(const QStringList &names)
+{
+    QJsonArray rows;
+    int id = 0;
+    for (const QString &name : names) {
+        ++id;
+        rows.append(QJsonObject{{"id", id},
+                                {"batchId", id * 10},
+                                {"medicineName", name},
+                                {"stockQty", 10},
+                                {"expiryDate", "2030-01-01"}});
+    }
+    return QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", rows.size()}}}};
+}
+
+// The machine's network as a test wants it.
+class FixedConnectivity : public Connectivity
+{
+public:
+    QList<ConnectionKind> kinds{ConnectionKind::ethernet};
+    QList<ConnectionKind> connections() override { return kinds; }
+};
+
+struct ShellFixture
+{
+    FakeHttpServer server;
+    std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
+    std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
+
+    explicit ShellFixture(const std::optional<QString> &businessType = QStringLiteral("pharmacy"))
+    {
+        env->container().overrideValue<Connectivity>(connectivityProvider, network);
+        AuthSession session = TestEnvironment::sampleSession();
+        session.businessType = businessType;
+        signIn(session);
+        scriptUsualReplies();
+        server.clearRequests();
+    }
+
+    // Loads still under way (the medicine list reads the stored session between its
+    // steps) must end before the database and the credential store go.
+    ~ShellFixture()
+    {
+        if (container().contains(medicineListProvider))
+            waitUntil([&] { return !container().read(medicineListProvider).state().isLoading; });
+        QTest::qWait(20);
+    }
+
+    void signIn(const AuthSession &session) { env->signIn(session); }
+
+    ProviderContainer &container() { return env->container(); }
+
+    void scriptUsualReplies()
+    {
+        server.setReply("GET", api("/branches"),
+                        dataReply(QJsonArray{QJsonObject{{"id", 4}, {"name", "Main"}}}));
+        server.setReply("GET", api("/customers"),
+                        dataReply(QJsonArray{customer(11, "Ravi Kumar", "retail", "9000000001"),
+                                             customer(12, "Walk-in Customer", "retail", "9845012345"),
+                                             customer(13, "City Pharma", "wholesale")}));
+        server.setReply("GET", api("/doctors"),
+                        dataReply(QJsonArray{
+                            QJsonObject{{"id", 21}, {"name", "Dr. Mehta"}, {"label", "Dr. Mehta (Cardio)"}},
+                            QJsonObject{{"id", 22}, {"name", "Dr. Iyer"}}}));
+        server.setReply("GET", api("/suppliers"),
+                        dataReply(QJsonArray{QJsonObject{{"id", 31}, {"name", "Apex Distributors"}}}));
+        server.setReply("GET", api("/invoices/summary"),
+                        dataReply(QJsonObject{{"invoiceCount", 7}, {"nextInvoiceNumber", "INV-0008"}}));
+        server.setReply(
+            "GET", api("/settings/warehouse"),
+            dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "R1"}, {"shelves", 5}}}}}));
+        server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Tablets", "Syrups"}));
+        server.setReply("GET", api("/settings/company"), dataReply(QJsonObject{{"name", "Rao Medicals"}}));
+        server.setReply("GET", api("/medicines"), FakeReply::json(200, medicinePage({"Azee", "Dolo 650"})));
+        server.setReply("GET", api("/reports/dashboard-summary"), dataReply(QJsonObject()));
+    }
+
+    // A shell shown in its own window, as the root shows it.
+    std::unique_ptr<ErpShellScreen> openShell()
+    {
+        auto shell = std::make_unique<ErpShellScreen>(container());
+        shell->resize(1400, 900);
+        shell->show();
+        return shell;
+    }
+
+    int count(const QString &path) const { return int(server.requestsTo("GET", api(path)).size()); }
+
+    // Waits until the lookups the shell loads when it opens have been applied.
+    static bool lookupsLoaded(ErpShellScreen &shell)
+    {
+        return waitUntil([&] { return !shell.state().lookups._categories.isEmpty(); });
+    }
+
+    // Waits until `loads` loads of the lookups have asked for their last list, and for
+    // the answer to be taken in.
+    bool lookupLoadsDone(int loads)
+    {
+        const bool done = waitUntil([&] { return count("/settings/categories") == loads; });
+        QTest::qWait(30);
+        return done;
+    }
+};
+
+struct ShownNotice
+{
+    QString text;
+    NoticeKind kind;
+};
+
+// The notices of the shell's window in the order they are shown, the one on show
+// first; each is put away to bring on the next.
+inline QList<ShownNotice> drainNotices(QWidget *shell)
+{
+    QList<ShownNotice> shown;
+    NoticeBar *bar = NoticeBar::of(shell);
+    while (bar && bar->isShowingNotice()) {
+        shown.append({bar->currentText(), bar->currentKind()});
+        bar->dismissCurrent();
+    }
+    return shown;
+}
+
+inline QStringList noticeTexts(const QList<ShownNotice> &notices)
+{
+    QStringList texts;
+    for (const ShownNotice &notice : notices)
+        texts << notice.text;
+    return texts;
+}
+
+// The dialog the shell opened, once it is there.
+inline QDialog *waitForDialog(QWidget *shell, const QString &objectName)
+{
+    QDialog *dialog = nullptr;
+    waitUntil([&] {
+        dialog = shell->findChild<QDialog *>(objectName);
+        return dialog && dialog->isVisible();
+    });
+    return dialog;
+}
+
+inline void press(QWidget *parent, const QString &buttonName)
+{
+    auto *button = parent->findChild<QAbstractButton *>(buttonName);
+    QVERIFY2(button, qPrintable(buttonName));
+    QVERIFY2(button->isEnabled(), qPrintable(buttonName));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace tessaro::test::shell

@@ -1,0 +1,615 @@
+#include <QAbstractButton>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "app/app_theme.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_state_notifier.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/settings/company_name_provider.h"
+#include "features/shell/billing_page.h"
+#include "features/shell/dashboard_summary_loader.h"
+#include "features/shell/morvane_animated_header.h"
+#include "features/shell/shell_nav_entry.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/shell_sidebar.h"
+#include "features/shell/shell_sync_box.h"
+#include "features/shell/shell_user_card.h"
+#include "shared/widgets/shell_page_header.h"
+#include "support/log_capture.h"
+#include "support/test_registry.h"
+#include "tst_shell_fixture.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+namespace {
+
+std::optional<QString> typeOrNone(const QString &type)
+{
+    return type.isEmpty() ? std::nullopt : std::optional<QString>(type);
+}
+
+bool isInsideDashboard(QWidget *widget)
+{
+    for (QWidget *parent = widget; parent; parent = parent->parentWidget()) {
+        if (parent->objectName() == QStringLiteral("dashboardPage"))
+            return true;
+    }
+    return false;
+}
+
+void tap(ErpShellScreen &shell, int index)
+{
+    QTest::mouseClick(shell.sidebar()->entry(index), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestShellScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void billingFollowsTheBusinessType_data();
+    void billingFollowsTheBusinessType();
+    void subTabsKeepEachCounter();
+    void pagesAreKeptOrBuiltAnew();
+    void pageHeaderAndMargins_data();
+    void pageHeaderAndMargins();
+    void tapsStartTheirLoadsEveryTime();
+    void refreshScreenByPage_data();
+    void refreshScreenByPage();
+    void refreshOfTheBillingCount_data();
+    void refreshOfTheBillingCount();
+    void refreshOfPurchaseEntry_data();
+    void refreshOfPurchaseEntry();
+    void refreshFailureOfTheMedicineListIsOnlyShownByTheList();
+    void userCard_data();
+    void userCard();
+    void signOutEmptiesTheSession();
+    void companyNameBecomesTheTitle();
+    void companyNameFailureIsOnlyLogged();
+    void noticesWaitInLine();
+    void refusedQueuedBillsAreShownInRed_data();
+    void refusedQueuedBillsAreShownInRed();
+    void sidebarHighlightsThePageOnShow();
+    void headerAnimatesAndWobbles();
+    void everyControlIsNamed();
+};
+
+void TestShellScreen::billingFollowsTheBusinessType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<bool>("subTabs");
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("pharmacy") << "pharmacy"
+                              << "Sales POS"
+                              << "Fast billing counter" << false << "retailCounter";
+    QTest::newRow("distributor") << "distributor"
+                                 << "Wholesale Billing"
+                                 << "Distributor invoice entry" << false << "wholesaleCounter";
+    QTest::newRow("both") << "both"
+                          << "Billing"
+                          << "Retail & Wholesale billing" << true << "retailCounter";
+    QTest::newRow("no business type") << ""
+                                      << "Sales POS"
+                                      << "Fast billing counter" << false << "retailCounter";
+    QTest::newRow("another type") << "clinic"
+                                  << "Sales POS"
+                                  << "Fast billing counter" << false << "retailCounter";
+}
+
+void TestShellScreen::billingFollowsTheBusinessType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, label);
+    QFETCH(QString, subtitle);
+    QFETCH(bool, subTabs);
+    QFETCH(QString, counter);
+    ShellFixture fixture(typeOrNone(type));
+    auto shell = fixture.openShell();
+
+    ShellNavEntry *entry = shell->sidebar()->entry(shellpage::billing);
+    QCOMPARE(entry->label(), label);
+    QCOMPARE(entry->subtitle(), subtitle);
+    QCOMPARE(entry->accessibleName(), label);
+    // The other entries never change with the type.
+    QCOMPARE(shell->sidebar()->entry(shellpage::b2bOrders)->label(), "B2B Smart Orders");
+
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QCOMPARE(page->showsSubTabs(), subTabs);
+    QCOMPARE(page->currentCounter()->objectName(), counter);
+    if (subTabs) {
+        QVERIFY(page->subTabButton(0)->isChecked());
+        QVERIFY(!page->subTabButton(1)->isChecked());
+        QCOMPARE(page->subTabButton(0)->text(), "Retail POS (B2C)");
+        QCOMPARE(page->subTabButton(1)->text(), "Wholesale Invoice (B2B)");
+    }
+}
+
+void TestShellScreen::subTabsKeepEachCounter()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QWidget *retail = page->currentCounter();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
+    fixture.server.clearRequests();
+
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QCOMPARE(shell->state().billing._billingSubTab, 1);
+    QCOMPARE(page->currentCounter()->objectName(), "wholesaleCounter");
+    QVERIFY(page->subTabButton(1)->isChecked());
+    QVERIFY(!page->subTabButton(0)->isChecked());
+    QWidget *wholesale = page->currentCounter();
+
+    // Another page and back: the same page, on the same counter.
+    tap(*shell, shellpage::invoices);
+    tap(*shell, shellpage::billing);
+    QCOMPARE(shell->currentPage(), page);
+    QCOMPARE(page->currentCounter(), wholesale);
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    QCOMPARE(page->currentCounter(), retail);
+
+    // A sub-tab loads nothing; only the tap on the billing entry loaded the lookups.
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
+    QTest::qWait(50);
+    QCOMPARE(fixture.server.requests().size(), 7);
+}
+
+void TestShellScreen::pagesAreKeptOrBuiltAnew()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QCOMPARE(shell->state().frame._selectedIndex, 0);
+    QCOMPARE(shell->currentPage()->objectName(), "dashboardPage");
+
+    QList<QPointer<QWidget>> firstVisit;
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        QCOMPARE(shell->state().frame._selectedIndex, index);
+        firstVisit.append(shell->currentPage());
+    }
+    QCOMPARE(firstVisit.at(shellpage::settings)->objectName(), "settingsPage");
+    QCOMPARE(firstVisit.at(shellpage::medicineStock)->objectName(), "medicineStockPage");
+    QVERIFY(qobject_cast<BillingPage *>(firstVisit.at(shellpage::billing).data()));
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        const bool kept = index <= shellpage::billing || index == shellpage::b2bOrders;
+        QCOMPARE(shell->currentPage() == firstVisit.at(index).data(), kept);
+    }
+    // A page left behind is gone with everything it held.
+    QVERIFY(waitUntil([&] { return firstVisit.at(shellpage::onlineOrders).isNull(); }));
+    QVERIFY(firstVisit.at(shellpage::purchaseEntry));
+}
+
+void TestShellScreen::pageHeaderAndMargins_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("dashboard") << 0 << true << "Dashboard"
+                               << "Sales overview & alerts" << 20;
+    QTest::newRow("stock") << 1 << false << ""
+                           << "" << 20;
+    QTest::newRow("billing") << 3 << false << ""
+                             << "" << 12;
+    QTest::newRow("partner orders") << 8 << true << "B2B Smart Orders"
+                                    << "Distributor B2B network" << 20;
+    QTest::newRow("settings") << 11 << true << "Settings"
+                              << "Company & roles" << 20;
+}
+
+void TestShellScreen::pageHeaderAndMargins()
+{
+    QFETCH(int, index);
+    QFETCH(bool, header);
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(int, margin);
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    tap(*shell, index);
+    QCOMPARE(shell->pageHeader()->isVisible(), header);
+    if (header) {
+        QCOMPARE(shell->pageHeader()->title(), title);
+        QCOMPARE(shell->pageHeader()->subtitle(), subtitle);
+        QVERIFY(!shell->pageHeader()->showsSearch());
+        QVERIFY(shell->pageHeader()->actions().isEmpty());
+    }
+    const QMargins margins =
+        shell->currentPage()->parentWidget()->parentWidget()->layout()->contentsMargins();
+    QCOMPARE(margins, QMargins(margin, margin, margin, margin));
+}
+
+void TestShellScreen::tapsStartTheirLoadsEveryTime()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
+
+    tap(*shell, shellpage::billing);
+    tap(*shell, shellpage::billing);
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 3; }));
+    QCOMPARE(fixture.count("/branches"), 3);
+
+    const int layouts = fixture.count("/settings/warehouse");
+    tap(*shell, shellpage::medicineStock);
+    tap(*shell, shellpage::medicineStock);
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/warehouse") == layouts + 2; }));
+
+    // The other entries load nothing.
+    QTest::qWait(50);
+    fixture.server.clearRequests();
+    for (const int index :
+         {shellpage::purchaseEntry, shellpage::invoices, shellpage::reports, shellpage::settings})
+        tap(*shell, index);
+    QTest::qWait(100);
+    QCOMPARE(fixture.server.requests().size(), 0);
+}
+
+void TestShellScreen::refreshScreenByPage_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("dashboard") << 0 << QStringList{"/reports/dashboard-summary", "/medicines"};
+    QTest::newRow("medicine stock") << 1 << QStringList{"/medicines"};
+    QTest::newRow("purchase entry") << 2 << QStringList{"/suppliers", "/settings/warehouse"};
+    QTest::newRow("billing") << 3 << QStringList{"/billing/today-invoice-count"};
+    for (const int index : {4, 5, 6, 7, 8, 9, 10, 11})
+        QTest::newRow(qPrintable(ShellNavItem::all().at(index).label)) << index << QStringList{};
+}
+
+void TestShellScreen::refreshScreenByPage()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, paths);
+    ShellFixture fixture;
+    fixture.server.setReply("GET", api("/billing/today-invoice-count"),
+                            FakeReply::json(200, QJsonObject{{"count", 3}}));
+    auto shell = fixture.openShell();
+    tap(*shell, index);
+    QVERIFY(fixture.lookupLoadsDone(index == shellpage::billing ? 2 : 1));
+    // Read the figures and the list once, as the pages would, so that only the refresh
+    // asks again.
+    auto &summary = fixture.container().read(dashboardSummaryProvider);
+    summary.state();
+    fixture.container().read(medicineListProvider);
+    QVERIFY(waitUntil([&] { return !summary.state().loading; }));
+    QVERIFY(waitUntil([&] { return !fixture.container().read(medicineListProvider).state().isLoading; }));
+    QTest::qWait(100);
+    drainNotices(shell.get());
+    fixture.server.clearRequests();
+
+    QTest::mouseClick(shell->sidebar()->syncBox()->refreshButton(), Qt::LeftButton);
+    const QList<ShownNotice> notices = drainNotices(shell.get());
+    QCOMPARE(noticeTexts(notices), QStringList{"Refreshing data..."});
+    QCOMPARE(notices.first().kind, NoticeKind::Accent);
+    QCOMPARE(NoticeBar::backgroundFor(NoticeKind::Accent), theme::primary);
+
+    if (!paths.isEmpty())
+        QVERIFY(fixture.server.waitForRequests(paths.size()));
+    QTest::qWait(150);
+    QStringList requested;
+    for (const RecordedRequest &request : fixture.server.requests())
+        requested << request.path.mid(QStringLiteral("/api/v1").size());
+    if (index == shellpage::dashboard) {
+        // The dashboard on show reloads its chart along with the figures.
+        for (const QString &path : paths)
+            QVERIFY2(requested.contains(path), qPrintable(requested.join(", ")));
+    } else {
+        QCOMPARE(requested, paths);
+    }
+    // The Reports page only marks the dashboard figures for reloading.
+    QCOMPARE(summary.isStale(), index == shellpage::reports);
+    QCOMPARE(shell->state().frame._selectedIndex, index);
+}
+
+void TestShellScreen::refreshOfTheBillingCount_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("count");
+    QTest::newRow("a count") << FakeReply::json(200, QJsonObject{{"count", 12}}) << 12;
+    QTest::newRow("a fraction is cut") << FakeReply::json(200, QJsonObject{{"count", 5.9}}) << 5;
+    QTest::newRow("no count") << FakeReply::json(200, QJsonObject{{"success", true}}) << 0;
+    QTest::newRow("count as text") << FakeReply::json(200, QJsonObject{{"count", "12"}}) << 7;
+    QTest::newRow("server error") << FakeReply::json(500, QJsonObject{{"message", "down"}}) << 7;
+    QTest::newRow("no answer") << FakeReply::drop() << 7;
+}
+
+void TestShellScreen::refreshOfTheBillingCount()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(int, count);
+    ShellFixture fixture;
+    fixture.server.setReply("GET", api("/billing/today-invoice-count"), reply);
+    auto shell = fixture.openShell();
+    tap(*shell, shellpage::billing);
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
+    QTest::qWait(50);
+    QCOMPARE(shell->state().lookups._todayInvoiceCount, 7);
+
+    await(shell->state()._refreshCurrentPage(shellpage::billing));
+    QCOMPARE(shell->state().lookups._todayInvoiceCount, count);
+}
+
+void TestShellScreen::refreshOfPurchaseEntry_data()
+{
+    QTest::addColumn<bool>("suppliersFail");
+    QTest::addColumn<bool>("layoutFails");
+    QTest::newRow("both arrive") << false << false;
+    QTest::newRow("suppliers fail") << true << false;
+    QTest::newRow("layout fails") << false << true;
+}
+
+void TestShellScreen::refreshOfPurchaseEntry()
+{
+    QFETCH(bool, suppliersFail);
+    QFETCH(bool, layoutFails);
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    const ShellLookupFields before = shell->state().lookups;
+
+    const FakeReply failure = FakeReply::json(500, QJsonObject{{"message", "down"}});
+    fixture.server.setReply(
+        "GET", api("/suppliers"),
+        suppliersFail ? failure : dataReply(QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}}));
+    fixture.server.setReply(
+        "GET", api("/settings/warehouse"),
+        layoutFails
+            ? failure
+            : dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
+    await(shell->state()._refreshCurrentPage(shellpage::purchaseEntry));
+
+    const ShellLookupFields &after = shell->state().lookups;
+    if (suppliersFail || layoutFails) {
+        QCOMPARE(after._suppliers, before._suppliers);
+        QCOMPARE(after._warehouseLayout, before._warehouseLayout);
+    } else {
+        QCOMPARE(after._suppliers.size(), 1);
+        QCOMPARE(after._suppliers.first().name, "Bharat Pharma");
+        QCOMPARE(after._warehouseLayout, WarehouseLayout({WarehouseRack("Cold", 2)}));
+    }
+    // A failed layout after arrived suppliers never asks twice.
+    QCOMPARE(fixture.count("/suppliers"), 2);
+}
+
+void TestShellScreen::refreshFailureOfTheMedicineListIsOnlyShownByTheList()
+{
+    ShellFixture fixture;
+    fixture.server.setReply("GET", api("/medicines"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    auto shell = fixture.openShell();
+    LogCapture log;
+    await(shell->state()._refreshCurrentPage(shellpage::medicineStock));
+    // The list reports its own failure; the refresh itself did not fail.
+    QVERIFY(fixture.container().read(medicineListProvider).state().error.has_value());
+    QVERIFY(!log.hasLineStartingWith("Refresh failed: "));
+    QCOMPARE(noticeTexts(drainNotices(shell.get())), QStringList{"Refreshing data..."});
+}
+
+void TestShellScreen::userCard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("tenant");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("tenantLine");
+    QTest::newRow("full") << "asha Rao" << true << "tenant_admin" << true << "A"
+                          << "asha Rao"
+                          << "Tenant 7 · tenant_admin";
+    QTest::newRow("tenant only") << "" << true << "" << true << "U"
+                                 << "User"
+                                 << "Tenant 7 · staff";
+    QTest::newRow("name only") << "Ravi" << false << "pharmacist" << true << "R"
+                               << "Ravi"
+                               << "Tenant - · pharmacist";
+    QTest::newRow("neither") << "" << false << "" << false << "U"
+                             << "User"
+                             << "Tenant - · staff";
+}
+
+void TestShellScreen::userCard()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, tenant);
+    QFETCH(QString, role);
+    QFETCH(bool, shown);
+    QFETCH(QString, letter);
+    QFETCH(QString, shownName);
+    QFETCH(QString, tenantLine);
+    ShellFixture fixture;
+    AuthSession session = TestEnvironment::sampleSession();
+    session.userName = typeOrNone(name);
+    session.role = typeOrNone(role);
+    if (!tenant)
+        session.tenantId.reset();
+    fixture.signIn(session);
+    auto shell = fixture.openShell();
+
+    ShellUserCard *card = shell->sidebar()->userCard();
+    QCOMPARE(card->isVisible(), shown);
+    QCOMPARE(card->avatarLetter(), letter);
+    QCOMPARE(card->nameText(), shownName);
+    QCOMPARE(card->tenantText(), tenantLine);
+}
+
+void TestShellScreen::signOutEmptiesTheSession()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
+}
+
+void TestShellScreen::companyNameBecomesTheTitle()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    auto &name = fixture.container().read(companyNameProvider);
+    QVERIFY(waitUntil([&] { return name.state() == "Rao Medicals"; }));
+}
+
+void TestShellScreen::companyNameFailureIsOnlyLogged()
+{
+    ShellFixture fixture;
+    fixture.server.setReply("GET", api("/settings/company"),
+                            FakeReply::json(403, QJsonObject{{"message", "Not allowed"}}));
+    LogCapture log;
+    auto shell = fixture.openShell();
+    QVERIFY(
+        waitUntil([&] { return log.hasLineStartingWith("Failed to load company profile for title bar: "); }));
+    QCOMPARE(fixture.container().read(companyNameProvider).state(), defaultCompanyName());
+    QVERIFY(drainNotices(shell.get()).isEmpty());
+}
+
+void TestShellScreen::noticesWaitInLine()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    shell->state()._showShellMessage("Sale saved · INV-0008");
+    shell->state()._showShellMessage("Offline — bill queued. Will sync when server is back.");
+    NoticeBar *bar = NoticeBar::of(shell.get());
+    QVERIFY(bar);
+    QCOMPARE(bar->currentText(), "Sale saved · INV-0008");
+    QCOMPARE(bar->waitingCount(), 1);
+    const QList<ShownNotice> notices = drainNotices(shell.get());
+    QCOMPARE(noticeTexts(notices),
+             (QStringList{"Sale saved · INV-0008", "Offline — bill queued. Will sync when server is back."}));
+    // The shell's messages carry no colour of their own.
+    QCOMPARE(notices.at(0).kind, NoticeKind::Neutral);
+    QCOMPARE(notices.at(1).kind, NoticeKind::Neutral);
+}
+
+void TestShellScreen::refusedQueuedBillsAreShownInRed_data()
+{
+    QTest::addColumn<QJsonArray>("results");
+    QTest::addColumn<QString>("notice");
+    const auto result = [](const QString &ref, bool ok, const QString &error = {}) {
+        QJsonObject object{{"clientRef", ref}, {"ok", ok}};
+        if (!error.isEmpty())
+            object.insert("error", error);
+        return object;
+    };
+    QTest::newRow("one refused") << QJsonArray{result("ref-1", true),
+                                               result("ref-2", false, "Batch B12 has expired")}
+                                 << "1 queued bill(s) were refused by the server: Batch B12 has expired";
+    QTest::newRow("two refused") << QJsonArray{result("ref-1", false, "Stock too low"),
+                                               result("ref-2", false, "Batch B12 has expired")}
+                                 << "2 queued bill(s) were refused by the server: Stock too low";
+    QTest::newRow("refused without reason") << QJsonArray{result("ref-1", false), result("ref-2", true)}
+                                            << "1 queued bill(s) were refused by the server.";
+    QTest::newRow("all accepted") << QJsonArray{result("ref-1", true), result("ref-2", true)} << "";
+}
+
+void TestShellScreen::refusedQueuedBillsAreShownInRed()
+{
+    QFETCH(QJsonArray, results);
+    QFETCH(QString, notice);
+    ShellFixture fixture;
+    auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
+    for (const QString &ref : {"ref-1", "ref-2"})
+        await(queue.enqueue(QJsonObject{{"clientRef", ref}, {"invoice", QJsonObject{{"customerId", 12}}}},
+                            ref));
+    fixture.server.setReply("POST", api("/sync/push/offline-invoices"),
+                            dataReply(QJsonObject{{"results", results}}));
+    auto shell = fixture.openShell();
+
+    await(fixture.container().read(billingStateProvider).syncPending());
+    const QList<ShownNotice> notices = drainNotices(shell.get());
+    if (notice.isEmpty()) {
+        QVERIFY(notices.isEmpty());
+        return;
+    }
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, notice);
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+}
+
+void TestShellScreen::sidebarHighlightsThePageOnShow()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    ShellSidebar *sidebar = shell->sidebar();
+    QCOMPARE(sidebar->width(), 260);
+    QVERIFY(sidebar->entry(0)->isSelected());
+    tap(*shell, shellpage::reports);
+    for (int index = 0; index < ShellNavItem::count; ++index)
+        QCOMPARE(sidebar->entry(index)->isSelected(), index == shellpage::reports);
+    // A page set by another page (the counter's purchase button) is highlighted too.
+    shell->state().frame._selectedIndex = shellpage::purchaseEntry;
+    shell->state().rebuild();
+    QVERIFY(sidebar->entry(shellpage::purchaseEntry)->isSelected());
+    QCOMPARE(shell->currentPage()->objectName(), "purchaseEntryPage");
+}
+
+void TestShellScreen::headerAnimatesAndWobbles()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    MorvaneAnimatedHeader *header = shell->sidebar()->header();
+    QVERIFY(waitUntil([&] { return header->isAnimating(); }));
+    const qreal first = header->progress();
+    QTest::qWait(120);
+    QVERIFY(header->progress() != first);
+    QVERIFY(!header->isHovered());
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(header, &enter);
+    QVERIFY(header->isHovered());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(header, &leave);
+    QVERIFY(!header->isHovered());
+
+    // Gentle at rest, eager under the pointer, and back where it started each cycle.
+    for (const qreal t : {0.0, 0.1, 0.33, 0.5, 0.77}) {
+        const QPointF calm = MorvaneAnimatedHeader::wobble(t, false);
+        const QPointF eager = MorvaneAnimatedHeader::wobble(t, true);
+        QVERIFY(qAbs(calm.x()) <= 0.8 && qAbs(calm.y()) <= 0.5);
+        QVERIFY(qAbs(eager.x()) <= 3 && qAbs(eager.y()) <= 2);
+    }
+    QCOMPARE(MorvaneAnimatedHeader::wobble(0, true), MorvaneAnimatedHeader::wobble(1, true));
+}
+
+void TestShellScreen::everyControlIsNamed()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        const auto controls = shell->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (!qobject_cast<QAbstractButton *>(control) && !qobject_cast<QLineEdit *>(control))
+                continue;
+            // The dashboard's own controls are its page's business.
+            if (!control->isVisibleTo(shell.get()) || isInsideDashboard(control))
+                continue;
+            QVERIFY2(!control->objectName().isEmpty(), qPrintable(control->metaObject()->className()));
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+TESSARO_TEST(TestShellScreen)
+#include "tst_shell_screen.moc"

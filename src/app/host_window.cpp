@@ -11,9 +11,9 @@ HostWindow::HostWindow(ProviderContainer &container, QWidget *parent)
     , _app(nullptr)
 {
     setObjectName(QStringLiteral("hostWindow"));
-    container.read(windowChannelProvider).setHandler(QStringLiteral("setWindowTitle"), [this](const QVariantList &args) {
-        setWindowTitle(args.value(0).toString());
-    });
+    container.read(windowChannelProvider)
+        .setHandler(QStringLiteral("setWindowTitle"),
+                    [this](const QVariantList &args) { setWindowTitle(args.value(0).toString()); });
     _app = new TessaroApp(container, this);
     setCentralWidget(_app);
     resize(1280, 800);

@@ -26,7 +26,8 @@ void WindowChannel::invokeMethod(const QString &method, const QVariantList &argu
 {
     const auto handler = _handlers.constFind(method);
     if (handler == _handlers.constEnd())
-        throw AppError(QStringLiteral("No implementation found for method %1 on channel %2").arg(method, _name));
+        throw AppError(
+            QStringLiteral("No implementation found for method %1 on channel %2").arg(method, _name));
     (*handler)(arguments);
 }
 

@@ -136,8 +136,9 @@ void TestTessaroApp::refreshKeepsTheShell()
     auto &sync = env.container().read(backgroundSyncServiceProvider);
     const int starts = sync.startCount();
 
-    server.setReply("POST", "/api/v1/auth/refresh",
-                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "access-token-2"}}}}));
+    server.setReply(
+        "POST", "/api/v1/auth/refresh",
+        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "access-token-2"}}}}));
     await(env.container().read(authStateProvider).refreshAccessToken());
     QCOMPARE(app.navigator()->home(), shell);
     // A new session restarts the push with a fresh period.
@@ -191,7 +192,8 @@ void TestTessaroApp::startupFailureIsReported()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
-    QVERIFY2(process.readAllStandardError().contains("The client cannot start: "), "message on standard error");
+    QVERIFY2(process.readAllStandardError().contains("The client cannot start: "),
+             "message on standard error");
 }
 
 TESSARO_TEST(TestTessaroApp)

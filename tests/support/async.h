@@ -13,8 +13,7 @@ namespace tessaro::test {
 
 // Runs the event loop until `task` finishes and returns its result or rethrows its
 // exception (QCoro::waitFor would hang on a task that throws).
-template<typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     QEventLoop loop;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
@@ -45,8 +44,7 @@ T await(QCoro::Task<T> task)
 
 // The exception of type E that `task` fails with; none when it succeeds or fails
 // otherwise (the other exception then propagates).
-template<typename E, typename T>
-std::optional<E> awaitFailure(QCoro::Task<T> task)
+template <typename E, typename T> std::optional<E> awaitFailure(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));
@@ -57,8 +55,7 @@ std::optional<E> awaitFailure(QCoro::Task<T> task)
 }
 
 // Spins the event loop until `condition` holds or `timeoutMs` passed.
-template<typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000)
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 5000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())

@@ -19,9 +19,9 @@ namespace tessaro::test {
 struct RecordedRequest
 {
     QByteArray method;
-    QString path;                            // without the query
-    QList<QPair<QString, QString>> query;    // decoded, in order
-    QHash<QByteArray, QByteArray> headers;   // names lower-cased
+    QString path;                          // without the query
+    QList<QPair<QString, QString>> query;  // decoded, in order
+    QHash<QByteArray, QByteArray> headers; // names lower-cased
     QByteArray body;
 
     QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }

@@ -13,11 +13,13 @@ namespace tessaro::test {
 
 namespace {
 
-QString testsDir() {
+QString testsDir()
+{
     return qEnvironmentVariable("TESSARO_TESTS_DIR");
 }
 
-QString nodeProgram() {
+QString nodeProgram()
+{
     QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty())
         node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
@@ -26,18 +28,22 @@ QString nodeProgram() {
 
 } // namespace
 
-SocketIoTestServer::SocketIoTestServer(QObject *parent) : QObject(parent) {
+SocketIoTestServer::SocketIoTestServer(QObject *parent)
+    : QObject(parent)
+{
     _process.setProcessChannelMode(QProcess::SeparateChannels);
     connect(&_process, &QProcess::readyReadStandardOutput, this, &SocketIoTestServer::readOutput);
     connect(&_process, &QProcess::readyReadStandardError, this,
             [this] { _stderr += QString::fromUtf8(_process.readAllStandardError()); });
 }
 
-SocketIoTestServer::~SocketIoTestServer() {
+SocketIoTestServer::~SocketIoTestServer()
+{
     stop();
 }
 
-QString SocketIoTestServer::unavailableReason() {
+QString SocketIoTestServer::unavailableReason()
+{
     if (testsDir().isEmpty())
         return QStringLiteral("TESSARO_TESTS_DIR is not set: run the realtime tests through ctest");
     if (nodeProgram().isEmpty())
@@ -48,7 +54,8 @@ QString SocketIoTestServer::unavailableReason() {
     return {};
 }
 
-bool SocketIoTestServer::start(quint16 port, SocketIoServerOptions options) {
+bool SocketIoTestServer::start(quint16 port, SocketIoServerOptions options)
+{
     stop();
     _records.clear();
     _stderr.clear();
@@ -67,7 +74,8 @@ bool SocketIoTestServer::start(quint16 port, SocketIoServerOptions options) {
     return true;
 }
 
-void SocketIoTestServer::stop() {
+void SocketIoTestServer::stop()
+{
     if (_process.state() == QProcess::NotRunning)
         return;
     resume();
@@ -75,30 +83,36 @@ void SocketIoTestServer::stop() {
     _process.waitForFinished(5000);
 }
 
-void SocketIoTestServer::pause() {
+void SocketIoTestServer::pause()
+{
     if (_process.state() == QProcess::Running)
         ::kill(pid_t(_process.processId()), SIGSTOP);
 }
 
-void SocketIoTestServer::resume() {
+void SocketIoTestServer::resume()
+{
     if (_process.state() == QProcess::Running)
         ::kill(pid_t(_process.processId()), SIGCONT);
 }
 
-QString SocketIoTestServer::url() const {
+QString SocketIoTestServer::url() const
+{
     return QStringLiteral("http://127.0.0.1:%1").arg(_port);
 }
 
-void SocketIoTestServer::emitEvent(const QString &event, const QJsonArray &args) {
+void SocketIoTestServer::emitEvent(const QString &event, const QJsonArray &args)
+{
     send(QJsonObject{{QStringLiteral("emit"), event}, {QStringLiteral("args"), args}});
 }
 
-void SocketIoTestServer::requireToken(const QString &token) {
+void SocketIoTestServer::requireToken(const QString &token)
+{
     send(QJsonObject{{QStringLiteral("requireToken"), token}});
     waitFor([this] { return !records(QStringLiteral("requireToken")).isEmpty(); });
 }
 
-QList<QJsonObject> SocketIoTestServer::records(const QString &type) const {
+QList<QJsonObject> SocketIoTestServer::records(const QString &type) const
+{
     if (type.isEmpty())
         return _records;
     QList<QJsonObject> found;
@@ -109,7 +123,8 @@ QList<QJsonObject> SocketIoTestServer::records(const QString &type) const {
     return found;
 }
 
-QList<QJsonObject> SocketIoTestServer::events(const QString &event) const {
+QList<QJsonObject> SocketIoTestServer::events(const QString &event) const
+{
     QList<QJsonObject> found;
     for (const QJsonObject &record : records(QStringLiteral("event"))) {
         if (record.value(QLatin1String("event")).toString() == event)
@@ -118,15 +133,18 @@ QList<QJsonObject> SocketIoTestServer::events(const QString &event) const {
     return found;
 }
 
-bool SocketIoTestServer::waitFor(const std::function<bool()> &condition, int timeoutMs) {
+bool SocketIoTestServer::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
     return waitUntil(condition, timeoutMs);
 }
 
-void SocketIoTestServer::send(const QJsonObject &command) {
+void SocketIoTestServer::send(const QJsonObject &command)
+{
     _process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
 }
 
-void SocketIoTestServer::readOutput() {
+void SocketIoTestServer::readOutput()
+{
     while (_process.canReadLine()) {
         const QJsonDocument line = QJsonDocument::fromJson(_process.readLine());
         if (line.isObject())

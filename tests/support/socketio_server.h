@@ -13,7 +13,8 @@ namespace tessaro::test {
 
 // The heartbeat of the test server (socket.io's own defaults unless a test needs a
 // quicker one).
-struct SocketIoServerOptions {
+struct SocketIoServerOptions
+{
     int pingIntervalMs = 25000;
     int pingTimeoutMs = 20000;
 };
@@ -21,11 +22,13 @@ struct SocketIoServerOptions {
 // The real socket.io server (tests/support/socketio/server.js under Node) on a loopback
 // port, for the realtime tests. It records what it receives (connections with their
 // auth payload, events with their arguments, disconnects) and sends events on command.
-class SocketIoTestServer : public QObject {
+class SocketIoTestServer : public QObject
+{
     Q_OBJECT
 
 public:
-    struct Options {
+    struct Options
+    {
         int pingIntervalMs = 25000;
         int pingTimeoutMs = 20000;
     };

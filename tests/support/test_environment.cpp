@@ -73,8 +73,10 @@ QJsonObject TestEnvironment::signInReply(const AuthSession &session)
 void TestEnvironment::signIn(const AuthSession &session)
 {
     Q_ASSERT(_server);
-    _server->enqueue("POST", QStringLiteral("/api/v1/auth/login"), FakeReply::json(200, signInReply(session)));
-    await(_container->read(authStateProvider).login(QStringLiteral("clerk@example.com"), QStringLiteral("pw")));
+    _server->enqueue("POST", QStringLiteral("/api/v1/auth/login"),
+                     FakeReply::json(200, signInReply(session)));
+    await(
+        _container->read(authStateProvider).login(QStringLiteral("clerk@example.com"), QStringLiteral("pw")));
 }
 
 } // namespace tessaro::test

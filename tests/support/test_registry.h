@@ -22,6 +22,6 @@ struct TestRegistration
 } // namespace tessaro::test
 
 // Put after the test class, in its .cpp file, in place of QTEST_MAIN.
-#define TESSARO_TEST(Class)                                                                                   \
-    static const ::tessaro::test::TestRegistration registration_##Class(                                       \
+#define TESSARO_TEST(Class)                                                                                  \
+    static const ::tessaro::test::TestRegistration registration_##Class(                                     \
         #Class, [] { return std::unique_ptr<QObject>(new Class); });

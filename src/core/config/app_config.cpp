@@ -46,7 +46,8 @@ void AppConfig::load(const QString &path)
     if (!file.exists())
         throw AppError(QStringLiteral("Configuration file \"%1\" not found").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Configuration file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        throw AppError(
+            QStringLiteral("Configuration file \"%1\" cannot be read: %2").arg(path, file.errorString()));
     loadFromText(QString::fromUtf8(file.readAll()), path);
 }
 

@@ -102,7 +102,8 @@ QUrl ApiClient::requestUrl(const QString &baseUrl, const QString &path, const Qu
 
 QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParams query, HeaderList headers)
 {
-    return send({"GET", std::move(path), QJsonValue(QJsonValue::Undefined), std::move(query), std::move(headers)});
+    return send(
+        {"GET", std::move(path), QJsonValue(QJsonValue::Undefined), std::move(query), std::move(headers)});
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString path, QJsonValue body, QueryParams query, HeaderList headers)
@@ -173,7 +174,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
 
     const QByteArray payload = encodeBody(request.body);
     QNetworkReply *reply = _network.sendCustomRequest(networkRequest, request.method, payload);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     // The connect time-out runs until the request is written; from then on the receive
     // time-out runs, restarted by every piece of the reply that arrives.
@@ -195,8 +197,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     connect(reply, &QNetworkReply::metaDataChanged, timer, restartForReply);
     connect(reply, &QNetworkReply::downloadProgress, timer, restartForReply);
     connect(timer, &QTimer::timeout, reply, [watch, reply] {
-        watch->timedOut =
-            watch->requestWritten ? ApiException::Kind::ReceiveTimeout : ApiException::Kind::ConnectionTimeout;
+        watch->timedOut = watch->requestWritten ? ApiException::Kind::ReceiveTimeout
+                                                : ApiException::Kind::ConnectionTimeout;
         reply->abort();
     });
 

@@ -29,9 +29,8 @@ ApiException::ApiException(Kind kind, ApiRequest request, std::optional<int> sta
     , _description(std::move(description))
 {
     // Whoever keeps this error around must not keep the session's secrets with it.
-    _request.headers.removeIf([](const auto &pair) {
-        return pair.first.compare("authorization", Qt::CaseInsensitive) == 0;
-    });
+    _request.headers.removeIf(
+        [](const auto &pair) { return pair.first.compare("authorization", Qt::CaseInsensitive) == 0; });
 }
 
 std::optional<QString> ApiException::serverMessage() const
@@ -66,7 +65,8 @@ QString ApiException::kindName(Kind kind)
 QString ApiException::composeText(Kind kind, const ApiRequest &request, std::optional<int> status,
                                   const QJsonValue &body, const std::optional<QString> &description)
 {
-    QString text = QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(request.method), request.path, kindName(kind));
+    QString text =
+        QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(request.method), request.path, kindName(kind));
     if (status)
         text += QStringLiteral(" (status %1)").arg(*status);
     const QJsonValue message = body.toObject().value(QStringLiteral("message"));

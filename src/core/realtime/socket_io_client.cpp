@@ -31,18 +31,21 @@ constexpr qint64 defaultPingTimeout = 20000;
 // A closed connection that has not finished its closing handshake by then is dropped.
 constexpr int closeGraceMs = 2000;
 
-QString compactJson(const QJsonDocument &document) {
+QString compactJson(const QJsonDocument &document)
+{
     return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
 }
 
-struct IoPacket {
+struct IoPacket
+{
     QChar type;
     QString nsp;
     QJsonDocument payload;
 };
 
 // "<type>[/<nsp>,][<ack id>][<json>]"; binary packets are not supported.
-std::optional<IoPacket> parseIoPacket(QStringView text) {
+std::optional<IoPacket> parseIoPacket(QStringView text)
+{
     if (text.isEmpty())
         return std::nullopt;
     IoPacket packet;
@@ -72,7 +75,8 @@ std::optional<IoPacket> parseIoPacket(QStringView text) {
 SocketIoClient::SocketIoClient(const QString &serverUrl, Options options, QObject *parent)
     : QObject(parent)
     , _url(webSocketUrl(serverUrl))
-    , _options(std::move(options)) {
+    , _options(std::move(options))
+{
     _reconnectTimer.setSingleShot(true);
     _connectTimer.setSingleShot(true);
     _pingWatchdog.setSingleShot(true);
@@ -81,11 +85,13 @@ SocketIoClient::SocketIoClient(const QString &serverUrl, Options options, QObjec
     connect(&_pingWatchdog, &QTimer::timeout, this, &SocketIoClient::connectionLost);
 }
 
-SocketIoClient::~SocketIoClient() {
+SocketIoClient::~SocketIoClient()
+{
     close();
 }
 
-QUrl SocketIoClient::webSocketUrl(const QString &serverUrl) {
+QUrl SocketIoClient::webSocketUrl(const QString &serverUrl)
+{
     QUrl url(serverUrl.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("ws"))
@@ -107,14 +113,16 @@ QUrl SocketIoClient::webSocketUrl(const QString &serverUrl) {
     return url;
 }
 
-void SocketIoClient::open() {
+void SocketIoClient::open()
+{
     if (_state != State::Idle || !_url.isValid())
         return;
     _reconnectAttempts = 0;
     startAttempt();
 }
 
-void SocketIoClient::close() {
+void SocketIoClient::close()
+{
     if (_state == State::Connected && _webSocket) {
         // Leaving the namespace first tells the server this was on purpose.
         send(QStringLiteral("41"));
@@ -123,7 +131,8 @@ void SocketIoClient::close() {
     stop();
 }
 
-bool SocketIoClient::emitEvent(const QString &event, const QJsonArray &args) {
+bool SocketIoClient::emitEvent(const QString &event, const QJsonArray &args)
+{
     if (_state != State::Connected)
         return false;
     QJsonArray packet{event};
@@ -133,7 +142,8 @@ bool SocketIoClient::emitEvent(const QString &event, const QJsonArray &args) {
     return true;
 }
 
-void SocketIoClient::startAttempt() {
+void SocketIoClient::startAttempt()
+{
     dropWebSocket();
     _state = State::Connecting;
     _webSocket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
@@ -145,13 +155,15 @@ void SocketIoClient::startAttempt() {
     _webSocket->open(QNetworkRequest(_url));
 }
 
-void SocketIoClient::onTextMessage(const QString &message) {
+void SocketIoClient::onTextMessage(const QString &message)
+{
     if (message.isEmpty())
         return;
     onEnginePacket(message.front(), QStringView(message).mid(1));
 }
 
-void SocketIoClient::onEnginePacket(QChar type, QStringView data) {
+void SocketIoClient::onEnginePacket(QChar type, QStringView data)
+{
     if (type == engineOpen) {
         onHandshake(data);
     } else if (type == enginePing) {
@@ -165,7 +177,8 @@ void SocketIoClient::onEnginePacket(QChar type, QStringView data) {
     // Upgrade and noop packets belong to the polling transport, which is not used.
 }
 
-void SocketIoClient::onHandshake(QStringView data) {
+void SocketIoClient::onHandshake(QStringView data)
+{
     const QJsonObject handshake = QJsonDocument::fromJson(data.toUtf8()).object();
     const qint64 interval = handshake.value(QLatin1String("pingInterval")).toInteger(defaultPingInterval);
     const qint64 timeout = handshake.value(QLatin1String("pingTimeout")).toInteger(defaultPingTimeout);
@@ -176,7 +189,8 @@ void SocketIoClient::onHandshake(QStringView data) {
     send(auth.isEmpty() ? QStringLiteral("40") : QStringLiteral("40") + compactJson(QJsonDocument(auth)));
 }
 
-void SocketIoClient::onSocketIoPacket(QStringView text) {
+void SocketIoClient::onSocketIoPacket(QStringView text)
+{
     const std::optional<IoPacket> packet = parseIoPacket(text);
     if (!packet || packet->nsp != QLatin1String("/"))
         return;
@@ -210,17 +224,20 @@ void SocketIoClient::onSocketIoPacket(QStringView text) {
     }
 }
 
-void SocketIoClient::resetPingWatchdog() {
+void SocketIoClient::resetPingWatchdog()
+{
     if (_pingDeadline.count() > 0)
         _pingWatchdog.start(_pingDeadline);
 }
 
-void SocketIoClient::send(const QString &text) {
+void SocketIoClient::send(const QString &text)
+{
     if (_webSocket)
         _webSocket->sendTextMessage(text);
 }
 
-void SocketIoClient::connectionLost() {
+void SocketIoClient::connectionLost()
+{
     if (_state == State::Idle || _state == State::WaitingToReconnect)
         return;
     const bool wasConnected = _state == State::Connected;
@@ -242,7 +259,8 @@ void SocketIoClient::connectionLost() {
     _reconnectTimer.start(_options.reconnectionDelay);
 }
 
-void SocketIoClient::stop() {
+void SocketIoClient::stop()
+{
     _reconnectTimer.stop();
     _connectTimer.stop();
     _pingWatchdog.stop();
@@ -260,7 +278,8 @@ void SocketIoClient::stop() {
     socket->close();
 }
 
-void SocketIoClient::dropWebSocket() {
+void SocketIoClient::dropWebSocket()
+{
     _connectTimer.stop();
     _pingWatchdog.stop();
     if (!_webSocket)

@@ -20,11 +20,13 @@ namespace tessaro {
 // delay until the attempts run out. Events are sent without acknowledgement; binary
 // packets and acknowledgements asked for by the server are not supported and are
 // ignored.
-class SocketIoClient : public QObject {
+class SocketIoClient : public QObject
+{
     Q_OBJECT
 
 public:
-    struct Options {
+    struct Options
+    {
         std::chrono::milliseconds reconnectionDelay{1000};
         int reconnectionAttempts = 100000;
         // Opening the WebSocket and the server's answer to the namespace connect must

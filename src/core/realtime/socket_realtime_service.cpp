@@ -34,17 +34,21 @@ const Provider<SocketRealtimeService>
     });
 
 SocketRealtimeService::SocketRealtimeService(TokenSource tokenSource)
-    : _tokenSource(std::move(tokenSource)) {}
+    : _tokenSource(std::move(tokenSource))
+{}
 
-SocketRealtimeService::~SocketRealtimeService() {
+SocketRealtimeService::~SocketRealtimeService()
+{
     dropSocket();
 }
 
-bool SocketRealtimeService::isConnected() const {
+bool SocketRealtimeService::isConnected() const
+{
     return _socket && _socket->isConnected();
 }
 
-void SocketRealtimeService::connectAndJoinTenant(qint64 tenantId) {
+void SocketRealtimeService::connectAndJoinTenant(qint64 tenantId)
+{
     if (_disposed)
         return;
     // Later reconnections join the tenant asked for last.
@@ -59,8 +63,8 @@ void SocketRealtimeService::connectAndJoinTenant(qint64 tenantId) {
     if (!SocketIoClient::webSocketUrl(serverUrl).isValid()) {
         warningLine(
             QStringLiteral("Realtime channel not started: SOCKET_URL is not an http, https, ws or wss "
-                           "address: ") +
-            QUrl(serverUrl).toDisplayString(QUrl::RemoveUserInfo));
+                           "address: ")
+            + QUrl(serverUrl).toDisplayString(QUrl::RemoveUserInfo));
         return;
     }
     SocketIoClient::Options options;
@@ -80,31 +84,36 @@ void SocketRealtimeService::connectAndJoinTenant(qint64 tenantId) {
     _socket->open();
 }
 
-void SocketRealtimeService::disconnect() {
+void SocketRealtimeService::disconnect()
+{
     _activeTenant.reset();
     dropSocket();
     emit connectionChanges(false);
 }
 
-void SocketRealtimeService::dispose() {
+void SocketRealtimeService::dispose()
+{
     if (_disposed)
         return;
     disconnect();
     _disposed = true;
 }
 
-QJsonObject SocketRealtimeService::_asMap(const QJsonArray &args) {
+QJsonObject SocketRealtimeService::_asMap(const QJsonArray &args)
+{
     if (args.size() == 1 && args.first().isObject())
         return args.first().toObject();
     return {};
 }
 
-void SocketRealtimeService::onConnected() {
+void SocketRealtimeService::onConnected()
+{
     emit connectionChanges(true);
     joinTenant();
 }
 
-void SocketRealtimeService::onEvent(const QString &event, const QJsonArray &args) {
+void SocketRealtimeService::onEvent(const QString &event, const QJsonArray &args)
+{
     if (event == invoiceCreatedEvent)
         emit invoiceCreatedEvents(_asMap(args));
     else if (event == stockUpdatedEvent)
@@ -113,12 +122,14 @@ void SocketRealtimeService::onEvent(const QString &event, const QJsonArray &args
         emit dashboardRefreshEvents(_asMap(args));
 }
 
-void SocketRealtimeService::joinTenant() {
+void SocketRealtimeService::joinTenant()
+{
     if (_socket && _activeTenant)
         _socket->emitEvent(joinTenantEvent, QJsonArray{QString::number(*_activeTenant)});
 }
 
-void SocketRealtimeService::dropSocket() {
+void SocketRealtimeService::dropSocket()
+{
     if (!_socket)
         return;
     // The connection may be reporting to us right now, so it goes once control

@@ -18,7 +18,8 @@ class SocketIoClient;
 // The live channel to the server (Socket.IO at SOCKET_URL): joins the tenant's room and
 // passes the server's events on as signals. The connection presents the signed-in
 // user's access token, so the server can check who joins a tenant.
-class SocketRealtimeService : public QObject {
+class SocketRealtimeService : public QObject
+{
     Q_OBJECT
 
 public:

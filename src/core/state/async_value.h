@@ -8,8 +8,7 @@ namespace tessaro {
 
 // What a future provider holds: still loading, a value, or the error text of the last
 // attempt. A reload keeps the previous value visible while `loading` is true.
-template<typename T>
-struct AsyncValue
+template <typename T> struct AsyncValue
 {
     bool loading = true;
     std::optional<T> value;

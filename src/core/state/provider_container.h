@@ -37,8 +37,7 @@ private:
 
 // A named recipe for one object of the container. Declared once, as a global constant
 // of the feature that owns the object; the container builds the object on first read.
-template<typename T>
-class Provider : public ProviderBase
+template <typename T> class Provider : public ProviderBase
 {
 public:
     using Value = T;
@@ -66,14 +65,9 @@ public:
     ProviderContainer() = default;
     ~ProviderContainer() override;
 
-    template<typename T>
-    T &read(const Provider<T> &provider)
-    {
-        return *readShared(provider);
-    }
+    template <typename T> T &read(const Provider<T> &provider) { return *readShared(provider); }
 
-    template<typename T>
-    std::shared_ptr<T> readShared(const Provider<T> &provider)
+    template <typename T> std::shared_ptr<T> readShared(const Provider<T> &provider)
     {
         if (auto found = _instances.find(&provider); found != _instances.end())
             return std::static_pointer_cast<T>(found->second.value);
@@ -95,7 +89,7 @@ public:
     // Calls `callback` whenever the provider's object reports a change (its `changed`
     // signal). Never called for the value current at registration. The connection ends
     // with `context`.
-    template<typename T, typename Callback>
+    template <typename T, typename Callback>
     QMetaObject::Connection listen(const Provider<T> &provider, QObject *context, Callback callback)
     {
         return QObject::connect(&read(provider), &T::changed, context, std::move(callback));
@@ -105,7 +99,7 @@ public:
     // on its next read.
     void invalidate(const ProviderBase &provider);
 
-    template<typename T>
+    template <typename T>
     void overrideWith(const Provider<T> &provider, typename Provider<T>::Factory factory)
     {
         _overrides[&provider] = [factory = std::move(factory)](ProviderContainer &c) {
@@ -113,8 +107,7 @@ public:
         };
     }
 
-    template<typename T>
-    void overrideValue(const Provider<T> &provider, std::shared_ptr<T> value)
+    template <typename T> void overrideValue(const Provider<T> &provider, std::shared_ptr<T> value)
     {
         overrideWith(provider, [value](ProviderContainer &) { return value; });
     }

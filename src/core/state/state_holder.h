@@ -18,8 +18,7 @@ signals:
 
 // A holder of one value that tells its listeners when the value changes; setting an
 // equal value again publishes nothing.
-template<typename T>
-class StateHolder : public StateHolderBase
+template <typename T> class StateHolder : public StateHolderBase
 {
 public:
     explicit StateHolder(T initial = T{})

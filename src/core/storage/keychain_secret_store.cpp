@@ -9,13 +9,13 @@
 namespace tessaro {
 
 const Provider<SecretStore> secretStoreProvider("secretStoreProvider", [](ProviderContainer &) {
-    return std::static_pointer_cast<SecretStore>(std::make_shared<KeychainSecretStore>(QStringLiteral("Tessaro")));
+    return std::static_pointer_cast<SecretStore>(
+        std::make_shared<KeychainSecretStore>(QStringLiteral("Tessaro")));
 });
 
 namespace {
 
-template<typename JobType>
-QCoro::Task<void> runJob(JobType &job)
+template <typename JobType> QCoro::Task<void> runJob(JobType &job)
 {
     job.setAutoDelete(false);
     job.start();

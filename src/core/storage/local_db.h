@@ -46,8 +46,7 @@ public:
 
     // Runs `job(db)` on the worker thread, where the connection lives. Throws
     // "Database is not initialized." when the database is not open.
-    template<typename Job>
-    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>;
+    template <typename Job> auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>;
 
     // Empties the medicine cache in one transaction.
     QCoro::Task<void> clearAllCaches();
@@ -55,10 +54,8 @@ public:
     static void throwNotInitialized();
 
 private:
-    template<typename Job>
-    auto post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
-    template<typename Result>
-    static QCoro::Task<Result> awaitJob(QFuture<Result> job);
+    template <typename Job> auto post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
+    template <typename Result> static QCoro::Task<Result> awaitJob(QFuture<Result> job);
 
     std::unique_ptr<DbWorker> _worker;
     QString _path;
@@ -66,8 +63,7 @@ private:
 
 extern const Provider<LocalDb> localDbProvider;
 
-template<typename Job>
-auto LocalDb::post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>
+template <typename Job> auto LocalDb::post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>
 {
     using Result = std::invoke_result_t<Job, QSqlDatabase &>;
     auto promise = std::make_shared<QPromise<Result>>();
@@ -92,8 +88,7 @@ auto LocalDb::post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>
 
 // Deliberately not a coroutine itself: GCC 12 destroys a lambda that is passed by value
 // to a coroutine twice, and every caller passes a lambda here.
-template<typename Job>
-auto LocalDb::run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>
+template <typename Job> auto LocalDb::run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>
 {
     using Result = std::invoke_result_t<Job, QSqlDatabase &>;
     if (!isOpen()) {
@@ -110,8 +105,7 @@ auto LocalDb::run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase
     return awaitJob(post(std::move(job)));
 }
 
-template<typename Result>
-QCoro::Task<Result> LocalDb::awaitJob(QFuture<Result> job)
+template <typename Result> QCoro::Task<Result> LocalDb::awaitJob(QFuture<Result> job)
 {
     co_return co_await job;
 }

@@ -70,10 +70,10 @@ qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool repla
         marks << QStringLiteral("?");
         values << it.value();
     }
-    const QString statement = QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
-                                  .arg(replace ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
-                                       checkedName(table), columns.join(QLatin1Char(',')),
-                                       marks.join(QLatin1Char(',')));
+    const QString statement =
+        QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
+            .arg(replace ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"), checkedName(table),
+                 columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery query = run(db, statement, values);
     return query.lastInsertId().toLongLong();
 }

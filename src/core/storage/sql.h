@@ -34,7 +34,7 @@ int update(QSqlDatabase &db, const QString &table, const Row &columns, const QSt
            const QVariantList &whereValues);
 
 // Runs `body` inside one transaction: all of it commits, or nothing does.
-template<typename Body>
+template <typename Body>
 auto inTransaction(QSqlDatabase &db, Body body, bool exclusive = false) -> decltype(body())
 {
     exec(db, exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));

@@ -14,7 +14,8 @@ const QString AuthRepository::refreshTokenKey = QStringLiteral("session/refresh_
 
 const Provider<AuthRepository> authRepositoryProvider("authRepositoryProvider", [](ProviderContainer &c) {
     auto client = std::make_shared<ApiClient>(ApiClientOptions::fromConfig());
-    return std::make_shared<AuthRepository>(client, c.read(localDbProvider), c.readShared(secretStoreProvider));
+    return std::make_shared<AuthRepository>(client, c.read(localDbProvider),
+                                            c.readShared(secretStoreProvider));
 });
 
 namespace {
@@ -36,7 +37,8 @@ std::optional<QString> optionalText(const QVariant &value)
 
 } // namespace
 
-AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db, std::shared_ptr<SecretStore> secrets)
+AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db,
+                               std::shared_ptr<SecretStore> secrets)
     : _client(std::move(client))
     , _db(db)
     , _secrets(secrets)
@@ -58,8 +60,8 @@ QCoro::Task<AuthSession> AuthRepository::login(QString email, QString password)
     co_return co_await signIn(QStringLiteral("/auth/login"), body);
 }
 
-QCoro::Task<AuthSession> AuthRepository::registerUser(QString businessType, QString companyName, QString email,
-                                                      QString fullName, QString password)
+QCoro::Task<AuthSession> AuthRepository::registerUser(QString businessType, QString companyName,
+                                                      QString email, QString fullName, QString password)
 {
     QJsonObject body{{QStringLiteral("companyName"), companyName},
                      {QStringLiteral("businessType"), businessType},
@@ -116,15 +118,16 @@ QCoro::Task<void> AuthRepository::persistSession(AuthSession session)
     co_await _db.run([session](QSqlDatabase &db) {
         sql::inTransaction(db, [&] {
             sql::exec(db, QStringLiteral("DELETE FROM session"));
-            sql::insert(db, QStringLiteral("session"),
-                        {{QStringLiteral("id"), 1},
-                         {QStringLiteral("access_token"), QVariant()},
-                         {QStringLiteral("refresh_token"), QVariant()},
-                         {QStringLiteral("tenant_id"), session.tenantId ? QVariant(*session.tenantId) : QVariant()},
-                         {QStringLiteral("user_name"), nullable(session.userName)},
-                         {QStringLiteral("role"), nullable(session.role)},
-                         {QStringLiteral("business_type"), nullable(session.businessType)},
-                         {QStringLiteral("terms_accepted"), session.termsAccepted ? 1 : 0}});
+            sql::insert(
+                db, QStringLiteral("session"),
+                {{QStringLiteral("id"), 1},
+                 {QStringLiteral("access_token"), QVariant()},
+                 {QStringLiteral("refresh_token"), QVariant()},
+                 {QStringLiteral("tenant_id"), session.tenantId ? QVariant(*session.tenantId) : QVariant()},
+                 {QStringLiteral("user_name"), nullable(session.userName)},
+                 {QStringLiteral("role"), nullable(session.role)},
+                 {QStringLiteral("business_type"), nullable(session.businessType)},
+                 {QStringLiteral("terms_accepted"), session.termsAccepted ? 1 : 0}});
         });
     });
     co_await storeTokens(session, generation);
@@ -147,15 +150,15 @@ QCoro::Task<void> AuthRepository::storeTokens(AuthSession session, quint64 gener
         co_await storeToken(refreshTokenKey, session.refreshToken, generation);
     } catch (const SecretStoreError &error) {
         // The user stays signed in for this run; the next start asks for a sign-in.
-        warningLine(QStringLiteral("WARNING: the session cannot be kept after this run (%1).").arg(error.message()));
+        warningLine(
+            QStringLiteral("WARNING: the session cannot be kept after this run (%1).").arg(error.message()));
     }
 }
 
 QCoro::Task<AuthSession> AuthRepository::restoreSession()
 {
-    const sql::Rows rows = co_await _db.run([](QSqlDatabase &db) {
-        return sql::select(db, QStringLiteral("SELECT * FROM session LIMIT 1"));
-    });
+    const sql::Rows rows = co_await _db.run(
+        [](QSqlDatabase &db) { return sql::select(db, QStringLiteral("SELECT * FROM session LIMIT 1")); });
     if (rows.isEmpty())
         co_return AuthSession::empty();
     const sql::Row &row = rows.first();
@@ -186,7 +189,8 @@ QCoro::Task<void> AuthRepository::logout()
         co_await _secrets->remove(accessTokenKey);
         co_await _secrets->remove(refreshTokenKey);
     } catch (const SecretStoreError &error) {
-        warningLine(QStringLiteral("WARNING: the stored tokens cannot be removed (%1).").arg(error.message()));
+        warningLine(
+            QStringLiteral("WARNING: the stored tokens cannot be removed (%1).").arg(error.message()));
     }
 }
 

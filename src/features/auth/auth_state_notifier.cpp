@@ -83,7 +83,8 @@ QCoro::Task<void> AuthStateNotifier::registerUser(QString businessType, QString 
                                                   QString fullName, QString password)
 {
     QPointer<AuthStateNotifier> self(this);
-    AuthSession session = co_await _repository->registerUser(businessType, companyName, email, fullName, password);
+    AuthSession session =
+        co_await _repository->registerUser(businessType, companyName, email, fullName, password);
     if (self)
         setState(std::move(session));
 }

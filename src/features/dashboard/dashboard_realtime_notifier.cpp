@@ -22,7 +22,8 @@ const Provider<DashboardRealtimeNotifier>
 DashboardRealtimeNotifier::DashboardRealtimeNotifier(std::shared_ptr<SocketRealtimeService> service,
                                                      std::shared_ptr<AuthStateNotifier> auth)
     : _service(std::move(service))
-    , _auth(std::move(auth)) {
+    , _auth(std::move(auth))
+{
     _connectionSubscription = connect(_service.get(), &SocketRealtimeService::connectionChanges, this,
                                       &DashboardRealtimeNotifier::onConnectionChanged);
     _invoiceSubscription = connect(_service.get(), &SocketRealtimeService::invoiceCreatedEvents, this,
@@ -37,11 +38,13 @@ DashboardRealtimeNotifier::DashboardRealtimeNotifier(std::shared_ptr<SocketRealt
     }
 }
 
-DashboardRealtimeNotifier::~DashboardRealtimeNotifier() {
+DashboardRealtimeNotifier::~DashboardRealtimeNotifier()
+{
     dispose();
 }
 
-void DashboardRealtimeNotifier::dispose() {
+void DashboardRealtimeNotifier::dispose()
+{
     for (QMetaObject::Connection *subscription :
          {&_connectionSubscription, &_invoiceSubscription, &_stockSubscription, &_refreshSubscription,
           &_sessionSubscription}) {
@@ -51,16 +54,19 @@ void DashboardRealtimeNotifier::dispose() {
     }
 }
 
-void DashboardRealtimeNotifier::setState(DashboardRealtimeState state) {
+void DashboardRealtimeNotifier::setState(DashboardRealtimeState state)
+{
     _state = std::move(state);
     emit changed();
 }
 
-void DashboardRealtimeNotifier::onConnectionChanged(bool connected) {
+void DashboardRealtimeNotifier::onConnectionChanged(bool connected)
+{
     setState(_state.copyWith({.isSocketConnected = connected}));
 }
 
-void DashboardRealtimeNotifier::onInvoiceCreated(const QJsonObject &payload) {
+void DashboardRealtimeNotifier::onInvoiceCreated(const QJsonObject &payload)
+{
     std::optional<QString> invoiceNumber;
     try {
         invoiceNumber = json::optionalString(payload, QStringLiteral("invoiceNumber"));
@@ -75,7 +81,8 @@ void DashboardRealtimeNotifier::onInvoiceCreated(const QJsonObject &payload) {
     }));
 }
 
-void DashboardRealtimeNotifier::onStockUpdated(const QJsonObject &payload) {
+void DashboardRealtimeNotifier::onStockUpdated(const QJsonObject &payload)
+{
     const QJsonValue changes = payload.value(QLatin1String("changes"));
     const int changeCount = changes.isArray() ? int(changes.toArray().size()) : 0;
     setState(_state.copyWith({
@@ -85,7 +92,8 @@ void DashboardRealtimeNotifier::onStockUpdated(const QJsonObject &payload) {
     }));
 }
 
-void DashboardRealtimeNotifier::onDashboardRefresh(const QJsonObject &payload) {
+void DashboardRealtimeNotifier::onDashboardRefresh(const QJsonObject &payload)
+{
     std::optional<QString> reason;
     try {
         reason = json::optionalString(payload, QStringLiteral("reason"));
@@ -100,7 +108,8 @@ void DashboardRealtimeNotifier::onDashboardRefresh(const QJsonObject &payload) {
     }));
 }
 
-void DashboardRealtimeNotifier::onSessionChanged() {
+void DashboardRealtimeNotifier::onSessionChanged()
+{
     if (_auth->state().isLoggedIn() || _state == DashboardRealtimeState())
         return;
     setState(DashboardRealtimeState());

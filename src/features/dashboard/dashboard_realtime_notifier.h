@@ -17,7 +17,8 @@ class SocketRealtimeService;
 // Counts what the realtime channel brings for the dashboard. The events only move
 // these counters; they reload nothing. The counters start over when the user signs
 // out, so the next user never sees the previous tenant's figures.
-class DashboardRealtimeNotifier : public QObject {
+class DashboardRealtimeNotifier : public QObject
+{
     Q_OBJECT
 
 public:

@@ -2,7 +2,8 @@
 
 namespace tessaro {
 
-DashboardRealtimeState DashboardRealtimeState::copyWith(const Changes &changes) const {
+DashboardRealtimeState DashboardRealtimeState::copyWith(const Changes &changes) const
+{
     DashboardRealtimeState copy = *this;
     copy.isSocketConnected = changes.isSocketConnected.value_or(isSocketConnected);
     copy.invoicesReceived = changes.invoicesReceived.value_or(invoicesReceived);

@@ -9,7 +9,8 @@ namespace tessaro {
 
 // The live counters of the dashboard: what the realtime channel brought since the
 // counters started (or since the last sign-out). Immutable; a change is a new record.
-struct DashboardRealtimeState {
+struct DashboardRealtimeState
+{
     bool isSocketConnected = false;
     int invoicesReceived = 0;
     int stockEventsReceived = 0;
@@ -23,7 +24,8 @@ struct DashboardRealtimeState {
 
     // The fields to change in copyWith(); a field left out, or given as none, keeps
     // its value, so a text once set is never cleared by a copy.
-    struct Changes {
+    struct Changes
+    {
         std::optional<bool> isSocketConnected;
         std::optional<int> invoicesReceived;
         std::optional<int> stockEventsReceived;

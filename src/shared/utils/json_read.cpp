@@ -58,7 +58,8 @@ std::optional<qint64> optionalInt(const QJsonObject &object, const QString &key)
         return std::nullopt;
     const double number = value.toDouble();
     // Beyond ±2^63 the conversion below would be undefined; such a number is no id.
-    if (!value.isDouble() || !std::isfinite(number) || std::trunc(number) != number || std::abs(number) >= 9.2e18)
+    if (!value.isDouble() || !std::isfinite(number) || std::trunc(number) != number
+        || std::abs(number) >= 9.2e18)
         wrongType(key, QStringLiteral("an integer"), value);
     return qint64(number);
 }

@@ -55,7 +55,8 @@ qint64 lenientInt(const QJsonValue &value, qint64 fallback = 0);
 std::optional<double> parseNumber(const QString &text);
 
 // Text of any scalar as the server's clients show it: a text as is, a whole number
-// without decimals ("12"), other numbers through numberText(), booleans "true"/"false"; null or missing gives std::nullopt.
+// without decimals ("12"), other numbers through numberText(), booleans "true"/"false"; null or missing gives
+// std::nullopt.
 std::optional<QString> scalarText(const QJsonValue &value);
 
 } // namespace tessaro::json

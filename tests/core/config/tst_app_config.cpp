@@ -27,13 +27,20 @@ void TestAppConfig::readsKeysFromTheAsset_data()
     QTest::addColumn<QString>("apiBaseUrl");
     QTest::addColumn<QString>("socketUrl");
     QTest::newRow("both keys") << "API_BASE_URL=http://srv:4000/api/v1\nSOCKET_URL=http://srv:4000\n"
-                               << "http://srv:4000/api/v1" << "http://srv:4000";
-    QTest::newRow("absent keys give defaults") << "OTHER=1\n" << "http://localhost:3000/api/v1"
+                               << "http://srv:4000/api/v1"
+                               << "http://srv:4000";
+    QTest::newRow("absent keys give defaults") << "OTHER=1\n"
+                                               << "http://localhost:3000/api/v1"
                                                << "http://localhost:3000";
-    QTest::newRow("empty value is used as is") << "API_BASE_URL=\nSOCKET_URL=\n" << "" << "";
-    QTest::newRow("comments, blanks and quotes") << "# server\n  API_BASE_URL = \"http://a/api/v1\" \r\n\nSOCKET_URL='ws://b'\n"
-                                                 << "http://a/api/v1" << "ws://b";
-    QTest::newRow("value keeps its own equals signs") << "API_BASE_URL=http://a/?x=1\n" << "http://a/?x=1"
+    QTest::newRow("empty value is used as is") << "API_BASE_URL=\nSOCKET_URL=\n"
+                                               << ""
+                                               << "";
+    QTest::newRow("comments, blanks and quotes")
+        << "# server\n  API_BASE_URL = \"http://a/api/v1\" \r\n\nSOCKET_URL='ws://b'\n"
+        << "http://a/api/v1"
+        << "ws://b";
+    QTest::newRow("value keeps its own equals signs") << "API_BASE_URL=http://a/?x=1\n"
+                                                      << "http://a/?x=1"
                                                       << "http://localhost:3000";
 }
 

@@ -71,7 +71,8 @@ void TestApiClient::keepsTheBasePathAndEncodesQueryValues()
 void TestApiClient::sendsJsonBodiesAndDecodesReplies()
 {
     FakeHttpServer server;
-    server.setReply("POST", "/api/v1/invoices", FakeReply::json(201, object({{"data", object({{"id", 5}})}})));
+    server.setReply("POST", "/api/v1/invoices",
+                    FakeReply::json(201, object({{"data", object({{"id", 5}})}})));
     server.setReply("GET", "/api/v1/plain", FakeReply::text(200, "hello"));
     server.setReply("DELETE", "/api/v1/x/1", FakeReply::text(204, ""));
     ApiClient client(ApiClientOptions{server.baseUrl()});
@@ -164,8 +165,10 @@ void TestApiClient::addsSessionHeaders_data()
     QTest::addColumn<bool>("withTenant");
     QTest::addColumn<QByteArray>("authorization");
     QTest::addColumn<QByteArray>("tenant");
-    QTest::newRow("session with tenant") << true << true << QByteArray("Bearer access-token-1") << QByteArray("7");
-    QTest::newRow("session without tenant") << true << false << QByteArray("Bearer access-token-1") << QByteArray();
+    QTest::newRow("session with tenant")
+        << true << true << QByteArray("Bearer access-token-1") << QByteArray("7");
+    QTest::newRow("session without tenant")
+        << true << false << QByteArray("Bearer access-token-1") << QByteArray();
     QTest::newRow("empty session") << false << false << QByteArray() << QByteArray();
 }
 
@@ -187,7 +190,9 @@ void TestApiClient::addsSessionHeaders()
     server.setReply("GET", "/api/v1/invoices", FakeReply::json(200, object({{"data", QJsonArray()}})));
     auto &client = env.container().read(apiClientProvider);
     // The caller's own headers stay; the session's replace any under the same names.
-    await(client.get("/invoices", {}, {{"idempotency-key", "k-1"}, {"x-tenant-id", "999"}, {"Authorization", "Bearer forged"}}));
+    await(
+        client.get("/invoices", {},
+                   {{"idempotency-key", "k-1"}, {"x-tenant-id", "999"}, {"Authorization", "Bearer forged"}}));
     const RecordedRequest &request = server.requests().last();
     QCOMPARE(request.header("idempotency-key"), "k-1");
     if (signedIn) {
@@ -208,13 +213,20 @@ void TestApiClient::refreshesOnceOn401_data()
     QTest::addColumn<QString>("outcome");   // "ok" or the failure's status / "connection"
     QTest::addColumn<bool>("signedInAfter");
 
-    QTest::newRow("refresh and re-send succeed") << "/medicines" << 401 << 200 << "ok" << "ok" << true;
-    QTest::newRow("re-send fails with 500") << "/medicines" << 401 << 200 << "500" << "500" << true;
-    QTest::newRow("re-send loses the connection") << "/medicines" << 401 << 200 << "drop" << "connection" << true;
-    QTest::newRow("re-send answered 401 again") << "/medicines" << 401 << 200 << "401" << "401" << true;
-    QTest::newRow("refresh refused") << "/medicines" << 401 << 401 << "" << "401" << false;
-    QTest::newRow("401 on a sign-in path") << "/auth/me" << 401 << 0 << "" << "401" << true;
-    QTest::newRow("500 is not a refresh") << "/medicines" << 500 << 0 << "" << "500" << true;
+    QTest::newRow("refresh and re-send succeed") << "/medicines" << 401 << 200 << "ok"
+                                                 << "ok" << true;
+    QTest::newRow("re-send fails with 500") << "/medicines" << 401 << 200 << "500"
+                                            << "500" << true;
+    QTest::newRow("re-send loses the connection") << "/medicines" << 401 << 200 << "drop"
+                                                  << "connection" << true;
+    QTest::newRow("re-send answered 401 again") << "/medicines" << 401 << 200 << "401"
+                                                << "401" << true;
+    QTest::newRow("refresh refused") << "/medicines" << 401 << 401 << ""
+                                     << "401" << false;
+    QTest::newRow("401 on a sign-in path") << "/auth/me" << 401 << 0 << ""
+                                           << "401" << true;
+    QTest::newRow("500 is not a refresh") << "/medicines" << 500 << 0 << ""
+                                          << "500" << true;
 }
 
 void TestApiClient::refreshesOnceOn401()
@@ -242,10 +254,12 @@ void TestApiClient::refreshesOnceOn401()
     else if (resend == "drop")
         server.setReply("GET", fullPath, FakeReply::drop()); // Qt retries a dropped GET once itself
     if (refreshStatus == 200)
-        server.setReply("POST", "/api/v1/auth/refresh",
-                        FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
+        server.setReply(
+            "POST", "/api/v1/auth/refresh",
+            FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
     else
-        server.setReply("POST", "/api/v1/auth/refresh", FakeReply::json(401, object({{"message", "expired"}})));
+        server.setReply("POST", "/api/v1/auth/refresh",
+                        FakeReply::json(401, object({{"message", "expired"}})));
 
     auto &auth = env.container().read(authStateProvider);
     auto &client = env.container().read(apiClientProvider);
@@ -279,8 +293,9 @@ void TestApiClient::refreshesOnceOn401()
     if (sent.size() == 2)
         QCOMPARE(sent.at(1).header("authorization"), "Bearer access-token-2");
     if (refreshes)
-        QCOMPARE(server.requestsTo("POST", "/api/v1/auth/refresh").first().json().toObject().value("refreshToken"),
-                 "refresh-token-1");
+        QCOMPARE(
+            server.requestsTo("POST", "/api/v1/auth/refresh").first().json().toObject().value("refreshToken"),
+            "refresh-token-1");
     QCOMPARE(auth.state().isLoggedIn(), signedInAfter);
 }
 

@@ -9,7 +9,8 @@
 
 using namespace tessaro;
 
-class TestSocketIoClient : public QObject {
+class TestSocketIoClient : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -19,7 +20,8 @@ private slots:
     void givesUpAfterTheLastAttempt();
 };
 
-void TestSocketIoClient::derivesTheWebSocketAddress_data() {
+void TestSocketIoClient::derivesTheWebSocketAddress_data()
+{
     QTest::addColumn<QString>("socketUrl");
     QTest::addColumn<QString>("webSocketUrl");
     QTest::newRow("http") << "http://localhost:3000"
@@ -48,21 +50,24 @@ void TestSocketIoClient::derivesTheWebSocketAddress_data() {
                              << "";
 }
 
-void TestSocketIoClient::derivesTheWebSocketAddress() {
+void TestSocketIoClient::derivesTheWebSocketAddress()
+{
     QFETCH(QString, socketUrl);
     QFETCH(QString, webSocketUrl);
     const QUrl url = SocketIoClient::webSocketUrl(socketUrl);
     QCOMPARE(url.isValid() ? url.toString() : QString(), webSocketUrl);
 }
 
-void TestSocketIoClient::doesNotOpenWithoutAnAddress() {
+void TestSocketIoClient::doesNotOpenWithoutAnAddress()
+{
     SocketIoClient client(QStringLiteral("not an address"), {});
     client.open();
     QVERIFY(!client.isActive());
     QVERIFY(!client.emitEvent(QStringLiteral("join-tenant"), {QStringLiteral("1")}));
 }
 
-void TestSocketIoClient::givesUpAfterTheLastAttempt() {
+void TestSocketIoClient::givesUpAfterTheLastAttempt()
+{
     // A loopback port nobody listens on refuses every attempt at once.
     QTcpServer probe;
     QVERIFY(probe.listen(QHostAddress::LocalHost));

@@ -27,14 +27,18 @@ using namespace std::chrono_literals;
 namespace {
 
 // A signed-in client (tenant 12) whose SOCKET_URL points at the socket.io server.
-struct Client {
-    explicit Client(SocketIoTestServer &io) : env(&http) {
+struct Client
+{
+    explicit Client(SocketIoTestServer &io)
+        : env(&http)
+    {
         env.signIn(TestEnvironment::sampleSession(12));
         pointAt(io);
         service().setReconnectionDelay(50ms);
     }
 
-    void pointAt(SocketIoTestServer &io) {
+    void pointAt(SocketIoTestServer &io)
+    {
         AppConfig::loadFromText(
             QStringLiteral("API_BASE_URL=%1\nSOCKET_URL=%2\n").arg(http.baseUrl(), io.url()),
             QStringLiteral("test"));
@@ -46,7 +50,8 @@ struct Client {
     TestEnvironment env;
 };
 
-QStringList tokensOf(const QList<QJsonObject> &connections) {
+QStringList tokensOf(const QList<QJsonObject> &connections)
+{
     QStringList tokens;
     for (const QJsonObject &connection : connections)
         tokens.append(
@@ -55,17 +60,20 @@ QStringList tokensOf(const QList<QJsonObject> &connections) {
 }
 
 // Waits until the server has seen `count` "join-tenant" events in all.
-bool waitForJoins(SocketIoTestServer &io, int count, int timeoutMs = 5000) {
+bool waitForJoins(SocketIoTestServer &io, int count, int timeoutMs = 5000)
+{
     return io.waitFor([&] { return io.events(QStringLiteral("join-tenant")).size() >= count; }, timeoutMs);
 }
 
-QJsonArray joinArgs(const SocketIoTestServer &io, int index) {
+QJsonArray joinArgs(const SocketIoTestServer &io, int index)
+{
     return io.events(QStringLiteral("join-tenant")).at(index).value(QLatin1String("args")).toArray();
 }
 
 } // namespace
 
-class TestSocketRealtimeService : public QObject {
+class TestSocketRealtimeService : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -80,7 +88,8 @@ private slots:
     void passesTheServerEventsOn();
 };
 
-void TestSocketRealtimeService::joinsTheTenantPresentingTheSessionToken() {
+void TestSocketRealtimeService::joinsTheTenantPresentingTheSessionToken()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));
@@ -107,7 +116,8 @@ void TestSocketRealtimeService::joinsTheTenantPresentingTheSessionToken() {
     QVERIFY(!log.joined().contains(QLatin1String("access-token-1")));
 }
 
-void TestSocketRealtimeService::joinsAgainOnTheLiveConnection() {
+void TestSocketRealtimeService::joinsAgainOnTheLiveConnection()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));
@@ -126,7 +136,8 @@ void TestSocketRealtimeService::joinsAgainOnTheLiveConnection() {
     QVERIFY(io.records(QStringLiteral("disconnect")).isEmpty());
 }
 
-void TestSocketRealtimeService::reconnectsAndJoinsAgainAfterAServerRestart() {
+void TestSocketRealtimeService::reconnectsAndJoinsAgainAfterAServerRestart()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));
@@ -156,7 +167,8 @@ void TestSocketRealtimeService::reconnectsAndJoinsAgainAfterAServerRestart() {
     QCOMPARE(changes.at(2).first().toBool(), true);
 }
 
-void TestSocketRealtimeService::answersTheServersHeartbeats() {
+void TestSocketRealtimeService::answersTheServersHeartbeats()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     // The server drops a client that misses one pong within 500 ms.
@@ -171,7 +183,8 @@ void TestSocketRealtimeService::answersTheServersHeartbeats() {
     QVERIFY(client.service().isConnected());
 }
 
-void TestSocketRealtimeService::takesASilentServerForALostConnection() {
+void TestSocketRealtimeService::takesASilentServerForALostConnection()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(0, {.pingIntervalMs = 200, .pingTimeoutMs = 300}), qPrintable(io.errorOutput()));
@@ -193,7 +206,8 @@ void TestSocketRealtimeService::takesASilentServerForALostConnection() {
              QJsonArray{QStringLiteral("12")});
 }
 
-void TestSocketRealtimeService::disconnectLeavesAndStaysAway() {
+void TestSocketRealtimeService::disconnectLeavesAndStaysAway()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));
@@ -216,7 +230,8 @@ void TestSocketRealtimeService::disconnectLeavesAndStaysAway() {
     QCOMPARE(changes.size(), 1);
 }
 
-void TestSocketRealtimeService::disconnectWithoutAConnectionPublishesFalse() {
+void TestSocketRealtimeService::disconnectWithoutAConnectionPublishesFalse()
+{
     SocketRealtimeService service;
     QSignalSpy changes(&service, &SocketRealtimeService::connectionChanges);
     service.disconnect();
@@ -225,7 +240,8 @@ void TestSocketRealtimeService::disconnectWithoutAConnectionPublishesFalse() {
     QCOMPARE(service.activeTenant(), std::optional<qint64>());
 }
 
-void TestSocketRealtimeService::doesNotRetryARefusedToken() {
+void TestSocketRealtimeService::doesNotRetryARefusedToken()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));
@@ -246,7 +262,8 @@ void TestSocketRealtimeService::doesNotRetryARefusedToken() {
     QVERIFY(waitForJoins(io, 1));
 }
 
-void TestSocketRealtimeService::passesTheServerEventsOn() {
+void TestSocketRealtimeService::passesTheServerEventsOn()
+{
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));

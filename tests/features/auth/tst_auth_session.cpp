@@ -34,7 +34,8 @@ void TestAuthSession::readsTheSignInReply()
 
     // Absent keys read as none, an absent terms flag as false; without a token the
     // session is not signed in.
-    const AuthSession bare = AuthSession::fromSignInReply(QJsonDocument::fromJson(R"({"data":{"user":{}}})").object());
+    const AuthSession bare =
+        AuthSession::fromSignInReply(QJsonDocument::fromJson(R"({"data":{"user":{}}})").object());
     QVERIFY(!bare.isLoggedIn());
     QVERIFY(!bare.termsAccepted);
     QVERIFY(!bare.tenantId);

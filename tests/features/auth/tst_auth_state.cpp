@@ -76,7 +76,8 @@ void TestAuthState::loginSendsTheCredentialsAndStoresTheSession()
     TestEnvironment env(&server);
     auto &auth = notifierWithoutRestore(env);
     QSignalSpy changed(&auth, &AuthStateNotifier::changed);
-    server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    server.enqueue("POST", login,
+                   FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     await(auth.login("clerk@example.com", " pass word "));
 
     const RecordedRequest request = server.requestsTo("POST", login).first();
@@ -118,7 +119,8 @@ void TestAuthState::registrationSignsTheNewUserIn()
     auto &auth = notifierWithoutRestore(env);
     AuthSession fresh = TestEnvironment::sampleSession(12);
     fresh.termsAccepted = false;
-    server.enqueue("POST", "/api/v1/auth/register", FakeReply::json(201, TestEnvironment::signInReply(fresh)));
+    server.enqueue("POST", "/api/v1/auth/register",
+                   FakeReply::json(201, TestEnvironment::signInReply(fresh)));
     await(auth.registerUser("distributor", "Rao Pharma", "a@b.in", "Asha Rao", "secret"));
     const QJsonObject body = server.requests().first().json().toObject();
     QCOMPARE(body.value("companyName").toString(), "Rao Pharma");
@@ -156,14 +158,22 @@ void TestAuthState::restore_data()
     QTest::addColumn<bool>("expectedTerms");
     QTest::addColumn<bool>("rowKept");
 
-    QTest::newRow("no row") << "none" << "" << 0 << "" << false << false;
-    QTest::newRow("row without token") << "no token" << "" << 0 << "" << false << true;
-    QTest::newRow("server accepts") << "terms" << "200" << 0 << "access-token-1" << true << true;
-    QTest::newRow("terms never accepted") << "no terms" << "200" << 0 << "access-token-1" << false << true;
-    QTest::newRow("server error keeps the session") << "terms" << "500" << 0 << "access-token-1" << true << true;
-    QTest::newRow("server down keeps the session") << "terms" << "down" << 0 << "access-token-1" << true << true;
-    QTest::newRow("expired and refreshed") << "terms" << "401" << 200 << "access-token-2" << true << true;
-    QTest::newRow("expired and refresh refused") << "terms" << "401" << 401 << "" << false << false;
+    QTest::newRow("no row") << "none"
+                            << "" << 0 << "" << false << false;
+    QTest::newRow("row without token") << "no token"
+                                       << "" << 0 << "" << false << true;
+    QTest::newRow("server accepts") << "terms"
+                                    << "200" << 0 << "access-token-1" << true << true;
+    QTest::newRow("terms never accepted") << "no terms"
+                                          << "200" << 0 << "access-token-1" << false << true;
+    QTest::newRow("server error keeps the session") << "terms"
+                                                    << "500" << 0 << "access-token-1" << true << true;
+    QTest::newRow("server down keeps the session") << "terms"
+                                                   << "down" << 0 << "access-token-1" << true << true;
+    QTest::newRow("expired and refreshed") << "terms"
+                                           << "401" << 200 << "access-token-2" << true << true;
+    QTest::newRow("expired and refresh refused") << "terms"
+                                                 << "401" << 401 << "" << false << false;
 }
 
 void TestAuthState::restore()
@@ -190,7 +200,8 @@ void TestAuthState::restore()
     else if (!meReply.isEmpty())
         server.setReply("GET", me, FakeReply::json(meReply.toInt(), message("me")));
     if (refreshStatus == 200)
-        server.setReply("POST", refresh, FakeReply::json(200, refreshReply({{"accessToken", "access-token-2"}})));
+        server.setReply("POST", refresh,
+                        FakeReply::json(200, refreshReply({{"accessToken", "access-token-2"}})));
     else if (refreshStatus)
         server.setReply("POST", refresh, FakeReply::json(refreshStatus, message("expired")));
 
@@ -248,9 +259,13 @@ void TestAuthState::refreshKeepsARotatedRefreshToken_data()
     QTest::addColumn<QJsonObject>("data");
     QTest::addColumn<QString>("accessToken");
     QTest::addColumn<QString>("refreshToken");
-    QTest::newRow("new access token") << QJsonObject{{"accessToken", "a2"}} << "a2" << "refresh-token-1";
-    QTest::newRow("rotated refresh token") << QJsonObject{{"accessToken", "a2"}, {"refreshToken", "r2"}} << "a2" << "r2";
-    QTest::newRow("no access token") << QJsonObject{} << "access-token-1" << "refresh-token-1";
+    QTest::newRow("new access token") << QJsonObject{{"accessToken", "a2"}} << "a2"
+                                      << "refresh-token-1";
+    QTest::newRow("rotated refresh token")
+        << QJsonObject{{"accessToken", "a2"}, {"refreshToken", "r2"}} << "a2"
+        << "r2";
+    QTest::newRow("no access token") << QJsonObject{} << "access-token-1"
+                                     << "refresh-token-1";
 }
 
 void TestAuthState::refreshKeepsARotatedRefreshToken()
@@ -300,7 +315,8 @@ void TestAuthState::acceptTerms()
     AuthSession pending = TestEnvironment::sampleSession();
     pending.termsAccepted = false;
     env.signIn(pending);
-    server.setReply("POST", "/api/v1/auth/accept-terms", FakeReply::json(200, QJsonObject{{"success", true}}));
+    server.setReply("POST", "/api/v1/auth/accept-terms",
+                    FakeReply::json(200, QJsonObject{{"success", true}}));
     await(auth.acceptTerms());
     const RecordedRequest request = server.requestsTo("POST", "/api/v1/auth/accept-terms").first();
     QCOMPARE(request.header("authorization"), "Bearer access-token-1");

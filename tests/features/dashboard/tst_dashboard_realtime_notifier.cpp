@@ -22,7 +22,8 @@ namespace {
 
 // Publishes one step on the service's streams, as the channel would. A step reads
 // "<stream> <json>", e.g. `invoice {"invoiceNumber": "INV-1"}` or `connection true`.
-void publish(SocketRealtimeService &service, const QString &step) {
+void publish(SocketRealtimeService &service, const QString &step)
+{
     const QString stream = step.section(QLatin1Char(' '), 0, 0);
     const QByteArray data = step.section(QLatin1Char(' '), 1).toUtf8();
     if (stream == QLatin1String("connection")) {
@@ -42,7 +43,8 @@ void publish(SocketRealtimeService &service, const QString &step) {
 
 } // namespace
 
-class TestDashboardRealtimeNotifier : public QObject {
+class TestDashboardRealtimeNotifier : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -55,7 +57,8 @@ private slots:
     void countsTheServersEvents();
 };
 
-void TestDashboardRealtimeNotifier::countsTheEvents_data() {
+void TestDashboardRealtimeNotifier::countsTheEvents_data()
+{
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("invoices");
     QTest::addColumn<int>("stockEvents");
@@ -108,7 +111,8 @@ void TestDashboardRealtimeNotifier::countsTheEvents_data() {
         << 2 << 1 << 1 << QVariant("A-2") << QVariant("purchase") << QVariant(1) << true << true << 5;
 }
 
-void TestDashboardRealtimeNotifier::countsTheEvents() {
+void TestDashboardRealtimeNotifier::countsTheEvents()
+{
     QFETCH(QStringList, steps);
     QFETCH(int, invoices);
     QFETCH(int, stockEvents);
@@ -142,7 +146,8 @@ void TestDashboardRealtimeNotifier::countsTheEvents() {
     QCOMPARE(changed.size(), published);
 }
 
-void TestDashboardRealtimeNotifier::stampsTheLatestEvent() {
+void TestDashboardRealtimeNotifier::stampsTheLatestEvent()
+{
     auto service = std::make_shared<SocketRealtimeService>();
     DashboardRealtimeNotifier notifier(service, nullptr);
     const QDateTime before = QDateTime::currentDateTime();
@@ -161,7 +166,8 @@ void TestDashboardRealtimeNotifier::stampsTheLatestEvent() {
     QCOMPARE(*notifier.state().lastEventAt, stamped);
 }
 
-void TestDashboardRealtimeNotifier::startsOverWhenTheUserSignsOut() {
+void TestDashboardRealtimeNotifier::startsOverWhenTheUserSignsOut()
+{
     FakeHttpServer http;
     TestEnvironment env(&http);
     env.signIn(TestEnvironment::sampleSession(12));
@@ -186,7 +192,8 @@ void TestDashboardRealtimeNotifier::startsOverWhenTheUserSignsOut() {
     QCOMPARE(counters.state().lastInvoiceNumber, std::optional<QString>(QStringLiteral("T13-0001")));
 }
 
-void TestDashboardRealtimeNotifier::keepsCountingAcrossNewTokens() {
+void TestDashboardRealtimeNotifier::keepsCountingAcrossNewTokens()
+{
     FakeHttpServer http;
     TestEnvironment env(&http);
     env.signIn(TestEnvironment::sampleSession(12));
@@ -201,7 +208,8 @@ void TestDashboardRealtimeNotifier::keepsCountingAcrossNewTokens() {
     QCOMPARE(counters.state().lastInvoiceNumber, std::optional<QString>(QStringLiteral("T12-0001")));
 }
 
-void TestDashboardRealtimeNotifier::stopsCountingAfterDispose() {
+void TestDashboardRealtimeNotifier::stopsCountingAfterDispose()
+{
     auto service = std::make_shared<SocketRealtimeService>();
     DashboardRealtimeNotifier notifier(service, nullptr);
     emit service->invoiceCreatedEvents({});
@@ -212,7 +220,8 @@ void TestDashboardRealtimeNotifier::stopsCountingAfterDispose() {
     QCOMPARE(notifier.state().isSocketConnected, false);
 }
 
-void TestDashboardRealtimeNotifier::countsTheServersEvents() {
+void TestDashboardRealtimeNotifier::countsTheServersEvents()
+{
     if (const QString reason = SocketIoTestServer::unavailableReason(); !reason.isEmpty())
         QSKIP(qPrintable(reason));
     SocketIoTestServer io;

@@ -44,15 +44,24 @@ void TestJsonRead::strictReadersRefuseOtherTypes_data()
 {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QString>("key");
-    QTest::newRow("number as text") << "string" << "i";
-    QTest::newRow("text as int") << "int" << "s";
-    QTest::newRow("fraction as int") << "int" << "d";
-    QTest::newRow("beyond any integer") << "int" << "h";
-    QTest::newRow("text as bool") << "bool" << "s";
-    QTest::newRow("number as bool") << "bool" << "i";
-    QTest::newRow("text as number") << "double" << "s";
-    QTest::newRow("list as object") << "object" << "a";
-    QTest::newRow("missing required object") << "requireObject" << "missing";
+    QTest::newRow("number as text") << "string"
+                                    << "i";
+    QTest::newRow("text as int") << "int"
+                                 << "s";
+    QTest::newRow("fraction as int") << "int"
+                                     << "d";
+    QTest::newRow("beyond any integer") << "int"
+                                        << "h";
+    QTest::newRow("text as bool") << "bool"
+                                  << "s";
+    QTest::newRow("number as bool") << "bool"
+                                    << "i";
+    QTest::newRow("text as number") << "double"
+                                    << "s";
+    QTest::newRow("list as object") << "object"
+                                    << "a";
+    QTest::newRow("missing required object") << "requireObject"
+                                             << "missing";
 }
 
 void TestJsonRead::strictReadersRefuseOtherTypes()

@@ -36,9 +36,9 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(8);
     _retailTab =
-        _billingSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), ShellIcon::PointOfSale);
-    _wholesaleTab = _billingSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"),
-                                         ShellIcon::Briefcase);
+        _billingSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), LineIcon::PointOfSale);
+    _wholesaleTab =
+        _billingSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"), LineIcon::Briefcase);
     strip->addWidget(_retailTab);
     strip->addWidget(_wholesaleTab);
     strip->addStretch(1);
@@ -46,9 +46,9 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
     // The retail and wholesale counters take these places.
-    _retailCounter = makeShellPlaceholder(ShellIcon::PointOfSale, QStringLiteral("Retail POS (B2C)"),
+    _retailCounter = makeShellPlaceholder(LineIcon::PointOfSale, QStringLiteral("Retail POS (B2C)"),
                                           QStringLiteral("retailCounter"), _counters);
-    _wholesaleCounter = makeShellPlaceholder(ShellIcon::Briefcase, QStringLiteral("Wholesale Invoice (B2B)"),
+    _wholesaleCounter = makeShellPlaceholder(LineIcon::Briefcase, QStringLiteral("Wholesale Invoice (B2B)"),
                                              QStringLiteral("wholesaleCounter"), _counters);
     _counters->addWidget(_retailCounter);
     _counters->addWidget(_wholesaleCounter);
@@ -58,7 +58,7 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
     render();
 }
 
-QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, ShellIcon icon)
+QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, LineIcon icon)
 {
     auto *button = new QPushButton(label, _subTabStrip);
     button->setObjectName(QStringLiteral("billingSubTabButton%1").arg(index));
@@ -67,8 +67,8 @@ QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, 
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(18, 18));
     // Icons for both states: white on the filled accent, accent on the plain button.
-    QIcon both = shellIcon(icon, theme::primaryDark);
-    const QIcon onAccent = shellIcon(icon, Qt::white);
+    QIcon both = lineIconAsIcon(icon, theme::primaryDark);
+    const QIcon onAccent = lineIconAsIcon(icon, Qt::white);
     for (const QSize &size : onAccent.availableSizes())
         both.addPixmap(onAccent.pixmap(size), QIcon::Normal, QIcon::On);
     button->setIcon(both);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 
 class QPushButton;
 class QStackedWidget;
@@ -27,7 +27,7 @@ public:
     QWidget *currentCounter() const;
 
 private:
-    QPushButton *_billingSubTabButton(int index, const QString &label, ShellIcon icon);
+    QPushButton *_billingSubTabButton(int index, const QString &label, LineIcon icon);
     void render();
 
     ErpShellScreenState &_state;

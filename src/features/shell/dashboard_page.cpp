@@ -19,9 +19,8 @@
 #include "features/shell/dashboard_bar_chart.h"
 #include "features/shell/dashboard_sales_trend.h"
 #include "features/shell/dashboard_summary_loader.h"
-#include "features/shell/shell_icon.h"
-#include "shared/widgets/kpi_stat_card.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/kpi_stat_card.h"
 
 namespace tessaro {
 
@@ -153,7 +152,7 @@ void DashboardPage::_dashboard()
     _expiryAlerts = tile(QStringLiteral("dashboardExpiryAlerts"), tr("Expiry alerts"),
                          lineIconAsIcon(LineIcon::EventBusy, green), green);
     _medicineSkus = tile(QStringLiteral("dashboardMedicineSkus"), tr("Medicine SKUs"),
-                         shellIcon(ShellIcon::Medication, indigo), indigo);
+                         lineIconAsIcon(LineIcon::Medication, indigo), indigo);
     _liveInvoices = tile(QStringLiteral("dashboardLiveInvoices"), tr("Live invoices"),
                          lineIconAsIcon(LineIcon::Bolt, teal), teal);
     for (KpiStatCard *card : {_lowStock, _expiryAlerts, _medicineSkus, _liveInvoices})
@@ -165,7 +164,7 @@ void DashboardPage::_dashboard()
     _refreshAll->setObjectName(QStringLiteral("dashboardRefreshAll"));
     _refreshAll->setAccessibleName(tr("Refresh all"));
     _refreshAll->setToolTip(tr("Refresh all"));
-    _refreshAll->setIcon(shellIcon(ShellIcon::Refresh, theme::textPrimary));
+    _refreshAll->setIcon(lineIconAsIcon(LineIcon::Refresh, theme::textPrimary));
     _refreshAll->setIconSize(QSize(20, 20));
     _refreshAll->setAutoRaise(true);
     _refreshAll->setCursor(Qt::PointingHandCursor);

@@ -174,7 +174,7 @@ void ErpShellScreen::showNotice(const QString &text, ShellNotice kind, int durat
 QCoro::Task<void> ErpShellScreen::showConnectionRequired()
 {
     auto *dialog = new ShellAlertDialog(
-        ShellIcon::NetworkOff, theme::error, QStringLiteral("Connection Required"),
+        LineIcon::NetworkOff, theme::error, QStringLiteral("Connection Required"),
         QStringLiteral("An active internet connection is required to sync data with the server. Please check "
                        "your network connection and try again."),
         this);
@@ -202,7 +202,7 @@ QCoro::Task<bool> ErpShellScreen::confirmForceSync()
             QStringLiteral("Continue?"),
         }
             .join(QLatin1Char('\n'));
-    auto *dialog = new ShellAlertDialog(ShellIcon::CloudSync, theme::primary,
+    auto *dialog = new ShellAlertDialog(LineIcon::CloudSync, theme::primary,
                                         QStringLiteral("Force Sync Data?"), message, this);
     dialog->setObjectName(QStringLiteral("forceSyncConfirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

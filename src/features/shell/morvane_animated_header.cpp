@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 #include "features/shell/shell_palette.h"
 
 namespace tessaro {
@@ -162,7 +162,7 @@ void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
     painter.save();
     painter.translate(badge.center());
     painter.rotate(t * 360.0);
-    paintShellIcon(painter, ShellIcon::HospitalCross, QRectF(-10, -10, 20, 20), Qt::white);
+    paintLineIcon(painter, LineIcon::HospitalCross, QRectF(-10, -10, 20, 20), Qt::white);
     painter.restore();
 
     // The wordmark and the line under it.

@@ -9,7 +9,7 @@
 
 namespace tessaro {
 
-ShellAlertDialog::ShellAlertDialog(ShellIcon icon, const QColor &iconColor, const QString &title,
+ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const QString &title,
                                    const QString &message, QWidget *parent)
     : QDialog(parent)
     , _buttons(new QHBoxLayout)
@@ -29,7 +29,7 @@ ShellAlertDialog::ShellAlertDialog(ShellIcon icon, const QColor &iconColor, cons
     auto *iconLabel = new QLabel(this);
     iconLabel->setObjectName(QStringLiteral("alertIcon"));
     iconLabel->setAccessibleName(title);
-    iconLabel->setPixmap(shellIcon(icon, iconColor).pixmap(QSize(26, 26), devicePixelRatioF()));
+    iconLabel->setPixmap(lineIconAsIcon(icon, iconColor).pixmap(QSize(26, 26), devicePixelRatioF()));
     titleRow->addWidget(iconLabel);
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("alertTitle"));

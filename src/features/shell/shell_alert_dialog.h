@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 
 class QHBoxLayout;
 class QPushButton;
@@ -16,7 +16,7 @@ class ShellAlertDialog : public QDialog
     Q_OBJECT
 
 public:
-    ShellAlertDialog(ShellIcon icon, const QColor &iconColor, const QString &title, const QString &message,
+    ShellAlertDialog(LineIcon icon, const QColor &iconColor, const QString &title, const QString &message,
                      QWidget *parent = nullptr);
 
     // Adds a button that closes the dialog with `result`; the primary one is filled in

@@ -91,8 +91,8 @@ void ShellNavEntry::paintEvent(QPaintEvent *)
     }
 
     const QColor iconColor = _selected ? accent : entrySubtitle;
-    paintShellIcon(painter, _item.icon,
-                   QRectF(15, (height() - entryIconSize) / 2.0, entryIconSize, entryIconSize), iconColor);
+    paintLineIcon(painter, _item.icon,
+                  QRectF(15, (height() - entryIconSize) / 2.0, entryIconSize, entryIconSize), iconColor);
 
     const int textWidth = width() - textLeft - 10;
     QFont labelFont = font();

@@ -5,23 +5,23 @@ namespace tessaro {
 const QList<ShellNavItem> &ShellNavItem::all()
 {
     static const QList<ShellNavItem> items{
-        {QStringLiteral("Dashboard"), QStringLiteral("Sales overview & alerts"), ShellIcon::Dashboard, true},
+        {QStringLiteral("Dashboard"), QStringLiteral("Sales overview & alerts"), LineIcon::Dashboard, true},
         {QStringLiteral("Medicine Stock"), QStringLiteral("Inventory, batches & expiry"),
-         ShellIcon::Medication, false},
-        {QStringLiteral("Purchase Entry"), QStringLiteral("Supplier goods inward"), ShellIcon::AddToCart,
+         LineIcon::Medication, false},
+        {QStringLiteral("Purchase Entry"), QStringLiteral("Supplier goods inward"), LineIcon::AddToCart,
          true},
-        {QStringLiteral("Sales POS"), QStringLiteral("Fast billing counter"), ShellIcon::PointOfSale, false},
-        {QStringLiteral("Invoices"), QStringLiteral("Billing queue & sync"), ShellIcon::LongReceipt, true},
-        {QStringLiteral("Customers"), QStringLiteral("Ledger & credit limits"), ShellIcon::People, true},
-        {QStringLiteral("Printers"), QStringLiteral("Thermal & A4 setup"), ShellIcon::Printer, true},
-        {QStringLiteral("Reports"), QStringLiteral("Sales, GST & stock"), ShellIcon::Analytics, true},
-        {QStringLiteral("B2B Smart Orders"), QStringLiteral("Distributor B2B network"), ShellIcon::SwapArrows,
+        {QStringLiteral("Sales POS"), QStringLiteral("Fast billing counter"), LineIcon::PointOfSale, false},
+        {QStringLiteral("Invoices"), QStringLiteral("Billing queue & sync"), LineIcon::LongReceipt, true},
+        {QStringLiteral("Customers"), QStringLiteral("Ledger & credit limits"), LineIcon::People, true},
+        {QStringLiteral("Printers"), QStringLiteral("Thermal & A4 setup"), LineIcon::Printer, true},
+        {QStringLiteral("Reports"), QStringLiteral("Sales, GST & stock"), LineIcon::Analytics, true},
+        {QStringLiteral("B2B Smart Orders"), QStringLiteral("Distributor B2B network"), LineIcon::SwapArrows,
          true},
         {QStringLiteral("Purchase Returns"), QStringLiteral("Supplier return notes"),
-         ShellIcon::AssignmentReturn, true},
-        {QStringLiteral("Online Orders"), QStringLiteral("External app orders queue"), ShellIcon::ShoppingBag,
+         LineIcon::AssignmentReturn, true},
+        {QStringLiteral("Online Orders"), QStringLiteral("External app orders queue"), LineIcon::ShoppingBag,
          true},
-        {QStringLiteral("Settings"), QStringLiteral("Company & roles"), ShellIcon::Settings, true},
+        {QStringLiteral("Settings"), QStringLiteral("Company & roles"), LineIcon::Settings, true},
     };
     return items;
 }

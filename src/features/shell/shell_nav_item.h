@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 
 namespace tessaro {
 
@@ -15,7 +15,7 @@ struct ShellNavItem
 {
     QString label;
     QString subtitle;
-    ShellIcon icon;
+    LineIcon icon;
     // Whether the page area puts the common page header above the page.
     bool showHeader;
 

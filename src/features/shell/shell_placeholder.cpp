@@ -5,11 +5,10 @@
 
 namespace tessaro {
 
-QWidget *makeShellPlaceholder(ShellIcon icon, const QString &title, const QString &objectName,
-                              QWidget *parent)
+QWidget *makeShellPlaceholder(LineIcon icon, const QString &title, const QString &objectName, QWidget *parent)
 {
     auto *page =
-        new EmptyState(shellIcon(icon, theme::textMuted), title,
+        new EmptyState(lineIconAsIcon(icon, theme::textMuted), title,
                        QObject::tr("This page is not available in this version yet."), nullptr, parent);
     page->setObjectName(objectName);
     page->setAccessibleName(title);

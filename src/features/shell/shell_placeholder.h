@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 
 class QWidget;
 
@@ -10,7 +10,7 @@ namespace tessaro {
 
 // What the shell shows in place of a page this version does not have yet: the page's
 // icon and name, so the user knows where they are.
-QWidget *makeShellPlaceholder(ShellIcon icon, const QString &title, const QString &objectName,
+QWidget *makeShellPlaceholder(LineIcon icon, const QString &title, const QString &objectName,
                               QWidget *parent = nullptr);
 
 } // namespace tessaro

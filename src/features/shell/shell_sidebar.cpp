@@ -8,7 +8,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/morvane_animated_header.h"
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_palette.h"
 #include "features/shell/shell_sync_box.h"
@@ -93,7 +93,7 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     layout->addWidget(_userCard);
     layout->addSpacing(4);
 
-    _signOut = new QPushButton(shellIcon(ShellIcon::Logout, signOutText), tr("Sign out"), column);
+    _signOut = new QPushButton(lineIconAsIcon(LineIcon::Logout, signOutText), tr("Sign out"), column);
     _signOut->setObjectName(QStringLiteral("signOutButton"));
     _signOut->setAccessibleName(tr("Sign out"));
     _signOut->setCursor(Qt::PointingHandCursor);

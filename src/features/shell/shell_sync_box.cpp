@@ -4,16 +4,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "features/shell/shell_icon.h"
+#include "shared/widgets/line_icon.h"
 #include "features/shell/shell_palette.h"
 
 namespace tessaro {
 
 namespace {
 
-QPushButton *syncCommand(const QString &label, ShellIcon icon, const QString &objectName, QWidget *parent)
+QPushButton *syncCommand(const QString &label, LineIcon icon, const QString &objectName, QWidget *parent)
 {
-    auto *button = new QPushButton(shellIcon(icon, shellpalette::entryText), label, parent);
+    auto *button = new QPushButton(lineIconAsIcon(icon, shellpalette::entryText), label, parent);
     button->setObjectName(objectName);
     button->setAccessibleName(label);
     button->setCursor(Qt::PointingHandCursor);
@@ -26,8 +26,8 @@ QPushButton *syncCommand(const QString &label, ShellIcon icon, const QString &ob
 ShellSyncBox::ShellSyncBox(QWidget *parent)
     : QFrame(parent)
     , _refresh(
-          syncCommand(tr("Refresh Screen"), ShellIcon::Refresh, QStringLiteral("refreshScreenButton"), this))
-    , _forceSync(syncCommand(tr("Force Sync"), ShellIcon::CloudSync, QStringLiteral("forceSyncButton"), this))
+          syncCommand(tr("Refresh Screen"), LineIcon::Refresh, QStringLiteral("refreshScreenButton"), this))
+    , _forceSync(syncCommand(tr("Force Sync"), LineIcon::CloudSync, QStringLiteral("forceSyncButton"), this))
     , _lastSync(new QLabel(this))
 {
     using namespace shellpalette;

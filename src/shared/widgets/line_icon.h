@@ -31,6 +31,23 @@ enum class LineIcon {
     Bolt,
     Receipt,
     InventoryBox,
+    Dashboard,
+    Medication,
+    AddToCart,
+    PointOfSale,
+    LongReceipt,
+    People,
+    Printer,
+    Analytics,
+    AssignmentReturn,
+    ShoppingBag,
+    Settings,
+    Refresh,
+    CloudSync,
+    Logout,
+    Briefcase,
+    HospitalCross,
+    NetworkOff,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

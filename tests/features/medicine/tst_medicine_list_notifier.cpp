@@ -15,6 +15,7 @@
 #include "features/medicine/medicine_remote_repository.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/medicine_replies.h"
 #include "support/log_capture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -26,21 +27,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString medicinesPath = QStringLiteral("/api/v1/medicines");
-
-QJsonObject pageReply(const QStringList &names, int total)
-{
-    QJsonArray rows;
-    int id = 0;
-    for (const QString &name : names) {
-        ++id;
-        rows.append(QJsonObject{{"id", id},
-                                {"batchId", id * 10},
-                                {"medicineName", name},
-                                {"stockQty", 10},
-                                {"expiryDate", "2030-01-01"}});
-    }
-    return QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", total}}}};
-}
 
 QStringList names(const QList<MedicineItem> &items)
 {
@@ -129,7 +115,7 @@ void TestMedicineListNotifier::recordStates()
 
 void TestMedicineListNotifier::loadsAndCachesTheFirstPage()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee", "Dolo"}, 57)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 57)));
 
     MedicineListNotifier &notifier = list();
     QVERIFY(notifier.state().isLoading);
@@ -155,7 +141,7 @@ void TestMedicineListNotifier::searchesOnceTypingPauses()
     QFETCH(QStringList, keystrokes);
     QFETCH(QString, query);
     QCOMPARE(MedicineListNotifier::defaultSearchDelay, 350ms);
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Panadol"}, 1)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Panadol"}, 1)));
     MedicineListNotifier &notifier = loadedList();
     _server->clearRequests();
     notifier.setSearchDelay(40ms);
@@ -224,7 +210,7 @@ void TestMedicineListNotifier::fallsBackToTheCache()
     QFETCH(QString, failure);
     QFETCH(bool, cacheHasRows);
     QFETCH(QString, error);
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee", "Dolo"}, 57)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 57)));
     MedicineListNotifier &notifier = loadedList();
     if (!cacheHasRows)
         await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DELETE FROM medicines_cache"); }));
@@ -257,7 +243,7 @@ void TestMedicineListNotifier::fallsBackToTheCache()
 
 void TestMedicineListNotifier::endsLoadingWhenTheCacheFailsToo()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 1)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 1)));
     MedicineListNotifier &notifier = loadedList();
     await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache"); }));
     _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
@@ -276,8 +262,8 @@ void TestMedicineListNotifier::theLatestLoadWins()
 {
     _server->setHandler("GET", medicinesPath, [](const RecordedRequest &request) {
         if (request.queryValue("search") == "slow")
-            return FakeReply::json(200, pageReply({"Slow"}, 1)).after(400);
-        return FakeReply::json(200, pageReply({"Fast"}, 1));
+            return FakeReply::json(200, medicinePageReply({"Slow"}, 1)).after(400);
+        return FakeReply::json(200, medicinePageReply({"Fast"}, 1));
     });
     MedicineListNotifier &notifier = loadedList();
     notifier.setSearchDelay(1ms);
@@ -301,12 +287,12 @@ void TestMedicineListNotifier::theLatestLoadWins()
 
 void TestMedicineListNotifier::signOutClearsTheList()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 9)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 9)));
     MedicineListNotifier &notifier = loadedList();
     QCOMPARE(names(notifier.state().items), QStringList{"Azee"});
 
     // A load still on its way when the user signs out.
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Late"}, 1)).after(300));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Late"}, 1)).after(300));
     notifier.refresh();
     QVERIFY(_server->waitForRequests(1));
     await(_env->container().read(authStateProvider).logout());
@@ -316,7 +302,7 @@ void TestMedicineListNotifier::signOutClearsTheList()
     QCOMPARE(notifier.state(), MedicineListState{});
 
     // The next user's list loads as soon as they sign in.
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Next"}, 1)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Next"}, 1)));
     _env->signIn(TestEnvironment::sampleSession(8));
     QVERIFY(waitUntil([&] { return names(notifier.state().items) == QStringList{"Next"}; }));
     QVERIFY(!notifier.state().isLoading);
@@ -324,7 +310,7 @@ void TestMedicineListNotifier::signOutClearsTheList()
 
 void TestMedicineListNotifier::updatesAMedicineAndReloads()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 1)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 1)));
     MedicineListNotifier &notifier = loadedList();
     _server->clearRequests();
     const QString path = medicinesPath + "/1";
@@ -337,7 +323,7 @@ void TestMedicineListNotifier::updatesAMedicineAndReloads()
     QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 0);
 
     _server->setReply("PUT", path, FakeReply::json(200, QJsonObject{{"success", true}}));
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee moved"}, 1)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee moved"}, 1)));
     QVERIFY(await(notifier.updateMedicine(1, body)));
     QCOMPARE(_server->requestsTo("PUT", path).last().json().toObject(), body);
     QCOMPARE(names(notifier.state().items), QStringList{"Azee moved"});
@@ -345,9 +331,9 @@ void TestMedicineListNotifier::updatesAMedicineAndReloads()
 
 void TestMedicineListNotifier::clearsTheCacheAndReloads()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee", "Dolo"}, 40)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 40)));
     MedicineListNotifier &notifier = loadedList();
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Fresh"}, 1)).after(100));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Fresh"}, 1)).after(100));
     recordStates();
 
     await(notifier.clearLocalCache());
@@ -363,7 +349,7 @@ void TestMedicineListNotifier::clearsTheCacheAndReloads()
 
 void TestMedicineListNotifier::refusesToClearAClosedCache()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, pageReply({"Azee"}, 3)));
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 3)));
     MedicineListNotifier &notifier = loadedList();
     const MedicineListState before = notifier.state();
     _env->db().close();

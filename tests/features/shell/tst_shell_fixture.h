@@ -16,6 +16,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/medicine_replies.h"
 #include "support/test_environment.h"
 
 // What the shell tests share: a signed-in client against the fake server, with the
@@ -38,21 +39,6 @@ inline QJsonObject customer(qint64 id, const QString &name, const QString &type,
     if (!phone.isEmpty())
         json.insert("phone", phone);
     return json;
-}
-
-inline QJsonObject medicinePage(const QStringList &names)
-{
-    QJsonArray rows;
-    int id = 0;
-    for (const QString &name : names) {
-        ++id;
-        rows.append(QJsonObject{{"id", id},
-                                {"batchId", id * 10},
-                                {"medicineName", name},
-                                {"stockQty", 10},
-                                {"expiryDate", "2030-01-01"}});
-    }
-    return QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", rows.size()}}}};
 }
 
 // The machine's network as a test wants it.
@@ -113,7 +99,8 @@ struct ShellFixture
             dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "R1"}, {"shelves", 5}}}}}));
         server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Tablets", "Syrups"}));
         server.setReply("GET", api("/settings/company"), dataReply(QJsonObject{{"name", "Rao Medicals"}}));
-        server.setReply("GET", api("/medicines"), FakeReply::json(200, medicinePage({"Azee", "Dolo 650"})));
+        server.setReply("GET", api("/medicines"),
+                        FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"})));
         server.setReply("GET", api("/reports/dashboard-summary"), dataReply(QJsonObject()));
     }
 

@@ -204,7 +204,7 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
 
     // The server has one medicine now; the cache must hold exactly that afterwards.
     fixture.server.setReply("GET", api("/medicines"),
-                            FakeReply::json(200, medicinePage({"Fresh"})).after(300));
+                            FakeReply::json(200, medicinePageReply({"Fresh"})).after(300));
     const QDateTime before = QDateTime::currentDateTime();
     forceSync(*shell, "forceSyncConfirmButton");
 
@@ -240,7 +240,7 @@ void TestShellManualSync::theProgressDialogCannotBeDismissed()
 {
     ShellFixture fixture;
     fixture.server.setReply("GET", api("/medicines"),
-                            FakeReply::json(200, medicinePage({"Fresh"})).after(400));
+                            FakeReply::json(200, medicinePageReply({"Fresh"})).after(400));
     auto shell = fixture.openShell();
     forceSync(*shell, "forceSyncConfirmButton");
     QDialog *progress = waitForDialog(shell.get(), QStringLiteral("syncProgressDialog"));

@@ -82,8 +82,8 @@ QVariantList plainRow(const MedicineItem &item)
 
 // The offline medicine search and the write-through of server pages, at 50,000 cached
 // rows of one tenant. The plain insert writes the same 30 rows with one prepared
-// statement in one transaction on a connection of its own: the floor saveBatch is
-// measured against.
+// statement in one transaction on a connection of its own, into a copy of the cache
+// without the search table: the floor saveBatch is measured against.
 class BenchMedicineCache : public QObject
 {
     Q_OBJECT
@@ -118,11 +118,20 @@ void BenchMedicineCache::initTestCase()
     }));
     QCOMPARE(rows, medicineCount * batchesPerMedicine);
 
+    // The plain insert writes to a copy of the file without the search table and its
+    // trigger: the cost of a bare medicines_cache insert.
+    const QString plainPath = _dir.filePath(QStringLiteral("plain.db"));
+    test::await(_db->run(
+        [plainPath](QSqlDatabase &db) { sql::exec(db, QStringLiteral("VACUUM INTO ?"), {plainPath}); }));
     auto plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-    plain.setDatabaseName(_dir.filePath(QStringLiteral("tessaro.db")));
+    plain.setDatabaseName(plainPath);
     QVERIFY(plain.open());
     QSqlQuery pragma(plain);
-    // The same durability as the program's own connection.
+    QVERIFY(pragma.exec(QStringLiteral("DROP TRIGGER medicines_cache_search_insert")));
+    QVERIFY(pragma.exec(QStringLiteral("DROP TRIGGER medicines_cache_search_update")));
+    QVERIFY(pragma.exec(QStringLiteral("DROP TABLE medicines_cache_search")));
+    // The same journal and durability as the program's own connection.
+    QVERIFY(pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
     QVERIFY(pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")));
     QVERIFY(pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000")));
 }

@@ -64,7 +64,8 @@ QCoro::Task<void> LocalDb::openAt(QString path)
         try {
             schema::openAtCurrentVersion(db);
         } catch (const std::exception &error) {
-            debugLine(QStringLiteral("error ") + errorText(error) + QStringLiteral(" during open, closing..."));
+            debugLine(QStringLiteral("error ") + errorText(error)
+                      + QStringLiteral(" during open, closing..."));
             db.close();
             throw;
         }
@@ -84,6 +85,7 @@ QCoro::Task<void> LocalDb::clearAllCaches()
         sql::inTransaction(db, [&] {
             debugLine(QStringLiteral("DEBUG DB: Clearing local cache table [medicines_cache]..."));
             sql::exec(db, QStringLiteral("DELETE FROM medicines_cache"));
+            sql::exec(db, QStringLiteral("DELETE FROM medicines_cache_search"));
         });
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
+#include "shared/utils/debug_log.h"
 
 namespace tessaro::schema {
 
@@ -74,6 +75,72 @@ void createMedicinesCache(QSqlDatabase &db)
                                  "ON medicines_cache (tenant_id, barcode)"));
 }
 
+// The search text of a medicines_cache row whose columns are named `row` + column:
+// the seven searched columns, a missing value empty, joined by char(31) and
+// lower-cased as the database lower-cases (ASCII letters only).
+QString searchText(const QString &row)
+{
+    QStringList parts;
+    for (const char *column : {"medicine_name", "generic_name", "company_name", "barcode", "batch_number",
+                               "category", "rack_location"})
+        parts << QStringLiteral("ifnull(%1%2, '')").arg(row, QLatin1String(column));
+    return QStringLiteral("lower(%1)").arg(parts.join(QStringLiteral(" || char(31) || ")));
+}
+
+// The searched text of every cache row, kept apart from the wide cache rows so that a
+// search can read narrow rows instead of whole medicine rows. Keyed by cache key, so a
+// page of rows written together touches few of its pages. A trigger keeps it in step
+// with every write of medicines_cache, by any statement, in the same transaction (also
+// when a client that does not know the table writes the file). A deleted cache row may
+// leave its search row behind: a search joins the two by key and tenant, so it finds
+// nothing through it; clearing the cache empties both.
+void createMedicinesCacheSearch(QSqlDatabase &db)
+{
+    sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS medicines_cache_search ("
+                                 "cache_key TEXT PRIMARY KEY, "
+                                 "tenant_id INTEGER NOT NULL, "
+                                 "search_text TEXT NOT NULL) WITHOUT ROWID"));
+    const QString newText = searchText(QStringLiteral("NEW."));
+    const QString indexNew =
+        QStringLiteral("INSERT OR REPLACE INTO medicines_cache_search (cache_key, tenant_id, "
+                       "search_text) VALUES (NEW.cache_key, NEW.tenant_id, %1);")
+            .arg(newText);
+    // Reloading a page mostly rewrites rows as they were: their search rows, already
+    // right, are only read, which keeps a page's write close to a bare insert.
+    sql::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS medicines_cache_search_insert "
+                                 "AFTER INSERT ON medicines_cache WHEN NOT EXISTS ("
+                                 "SELECT 1 FROM medicines_cache_search WHERE cache_key = NEW.cache_key "
+                                 "AND tenant_id = NEW.tenant_id AND search_text = %1) BEGIN %2 END")
+                      .arg(newText, indexNew));
+    sql::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS medicines_cache_search_update "
+                                 "AFTER UPDATE ON medicines_cache BEGIN "
+                                 "DELETE FROM medicines_cache_search WHERE cache_key = OLD.cache_key; %1 END")
+                      .arg(indexNew));
+}
+
+// Files written before the search table existed (or by a client that did not keep it)
+// get their search rows from the cache rows they hold.
+void fillMedicinesCacheSearch(QSqlDatabase &db)
+{
+    const qint64 cacheRows =
+        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM medicines_cache")).toLongLong();
+    const qint64 searchRows =
+        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM medicines_cache_search")).toLongLong();
+    if (cacheRows == searchRows)
+        return;
+    sql::exec(db, QStringLiteral("DELETE FROM medicines_cache_search"));
+    try {
+        sql::exec(db, QStringLiteral("INSERT INTO medicines_cache_search (cache_key, tenant_id, search_text) "
+                                     "SELECT cache_key, tenant_id, %1 FROM medicines_cache")
+                          .arg(searchText(QString())));
+    } catch (const DbError &error) {
+        // A cache of another shape cannot be searched, but must not keep the file (and
+        // its queued bills) from opening; its rows are not found until the cache is
+        // written again.
+        warningLine(QStringLiteral("The medicine cache cannot be indexed for search: ") + error.message());
+    }
+}
+
 void dropTable(QSqlDatabase &db, const char *table)
 {
     sql::exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
@@ -93,12 +160,14 @@ void upgrade(QSqlDatabase &db, int oldVersion)
         // The queue is kept as it is: it holds bills that were never sent.
         dropTable(db, "session");
         dropTable(db, "medicines_cache");
+        dropTable(db, "medicines_cache_search");
         createSession(db);
         createQueue(db);
         createMedicinesCache(db);
     }
     if (oldVersion < 10) {
         dropTable(db, "medicines_cache");
+        dropTable(db, "medicines_cache_search");
         createMedicinesCache(db);
     }
 }
@@ -118,9 +187,11 @@ void openAtCurrentVersion(QSqlDatabase &db)
     sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
     sql::exec(db, QStringLiteral("PRAGMA busy_timeout=5000"));
 
+    // Room for the narrow search rows and the cache pages a search reads (about 16 MB;
+    // the default is 2 MB).
+    sql::exec(db, QStringLiteral("PRAGMA cache_size=-16000"));
+
     const int version = userVersion(db);
-    if (version == LocalDb::schemaVersion)
-        return;
     // A file written by a newer client is left exactly as it is: lowering its version
     // would make that client run its upgrade again over data it already converted.
     if (version > LocalDb::schemaVersion)
@@ -128,11 +199,17 @@ void openAtCurrentVersion(QSqlDatabase &db)
     sql::inTransaction(
         db,
         [&] {
-            if (version == 0)
-                create(db);
-            else
-                upgrade(db, version);
-            sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(LocalDb::schemaVersion));
+            if (version < LocalDb::schemaVersion) {
+                if (version == 0)
+                    create(db);
+                else
+                    upgrade(db, version);
+                sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(LocalDb::schemaVersion));
+            }
+            // The search table is no change of the file's shape: a client that does not
+            // know it keeps working on the same file.
+            createMedicinesCacheSearch(db);
+            fillMedicinesCacheSearch(db);
         },
         true);
 }

@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,42 +23,74 @@ namespace {
 
 constexpr int searchedColumnCount = 7;
 
-// The seven searched columns of the row alias `alias`, each tested with its own
-// bound pattern.
+// " AND " the seven searched columns of the row alias `alias`, each tested with its
+// own bound pattern.
 QString matchCondition(const QString &alias)
 {
-    return QStringLiteral("(%1.medicine_name LIKE ? OR %1.generic_name LIKE ? OR %1.company_name LIKE ? "
+    return QStringLiteral(" AND (%1.medicine_name LIKE ? OR %1.generic_name LIKE ? OR %1.company_name LIKE ? "
                           "OR %1.barcode LIKE ? OR %1.batch_number LIKE ? OR %1.category LIKE ? "
                           "OR %1.rack_location LIKE ?)")
         .arg(alias);
 }
 
-// One row per medicine: the outer query walks the tenant's rows in name order (the
-// (tenant_id, medicine_name) index, so a search that matches many rows stops after
-// the first page) and keeps a row only when it is the preferred batch of its medicine.
-// The batches of a medicine are found through the same index, by name and id.
-// Preferred: in stock and not expired (a batch expiring today counts as expired), then
-// the earliest expiry (no expiry last), then the lower batch id.
-QString selectStatement(bool searching)
+// A search that matches at most this many cache rows reads only those rows; one that
+// matches more walks the rows in name order and stops after the first page. Reading a
+// candidate costs about as much as stepping over some tens of rows in name order, and
+// at this many matches the walk steps over about 50,000 * 30 / 500 = 3,000 rows of a
+// 50,000-row cache: the two cost about the same.
+constexpr int candidateLimit = 500;
+
+// The rows whose joined search text matches the pattern, at most candidateLimit + 1 of
+// them. A row whose seven columns match the pattern also matches it in the joined text
+// (LIKE ignores the case of ASCII letters, the only ones lower() changes), so these
+// hold every matching row, and maybe some more that the final query drops.
+QString candidatesStatement()
 {
-    const QString outerMatch =
-        searching ? QStringLiteral(" AND ") + matchCondition(QStringLiteral("c")) : QString();
-    const QString innerMatch =
-        searching ? QStringLiteral(" AND ") + matchCondition(QStringLiteral("k")) : QString();
     return QStringLiteral(
-               "SELECT c.* FROM medicines_cache c "
-               "WHERE c.tenant_id = ?%1 "
+               "SELECT cache_key FROM medicines_cache_search WHERE tenant_id = ? AND search_text LIKE ? "
+               "LIMIT %1")
+        .arg(candidateLimit + 1);
+}
+
+enum class Plan {
+    All,        // no search: every row of the tenant
+    Walk,       // many matches: the rows in name order, tested one after another
+    Candidates, // few matches: only the candidate rows (a JSON array of cache keys)
+};
+
+// One row per medicine. Without candidates the outer query walks the tenant's rows in
+// name order (the (tenant_id, medicine_name) index, so a search that matches many rows
+// stops after the first page); with them it reads just those rows and sorts them.
+// Either way a row is kept only when its seven columns match and it is the preferred
+// batch of its medicine, among the medicine's matching batches (same tenant, name and
+// id, found through the same index). Preferred: in stock and not expired (a batch
+// expiring today counts as expired), then the earliest expiry (no expiry last), then
+// the lower batch id.
+QString selectStatement(Plan plan)
+{
+    const bool searching = plan != Plan::All;
+    // CROSS JOIN keeps the candidates first: otherwise the planner prefers the name
+    // index, which spares it the sort but walks every row of the tenant.
+    const QString rows =
+        plan == Plan::Candidates
+            ? QStringLiteral("json_each(?) j CROSS JOIN medicines_cache c ON c.cache_key = j.value")
+            : QStringLiteral("medicines_cache c");
+    const QString outerMatch = searching ? matchCondition(QStringLiteral("c")) : QString();
+    const QString innerMatch = searching ? matchCondition(QStringLiteral("k")) : QString();
+    return QStringLiteral(
+               "SELECT c.* FROM %1 "
+               "WHERE c.tenant_id = ?%2 "
                "AND c.cache_key = ("
                "SELECT k.cache_key FROM medicines_cache k "
-               "WHERE k.tenant_id = c.tenant_id AND k.medicine_name = c.medicine_name AND k.id = c.id%2 "
+               "WHERE k.tenant_id = c.tenant_id AND k.medicine_name = c.medicine_name AND k.id = c.id%3 "
                "ORDER BY (COALESCE(k.available_qty, k.stock_qty) > 0 "
                "AND (k.expiry_date IS NULL OR k.expiry_date = '' OR k.expiry_date > ?)) DESC, "
                "(k.expiry_date IS NULL OR k.expiry_date = '') ASC, k.expiry_date ASC, "
                "k.batch_id IS NULL ASC, k.batch_id ASC, k.cache_key ASC "
                "LIMIT 1) "
                "ORDER BY c.medicine_name ASC, c.expiry_date ASC, c.id ASC "
-               "LIMIT %3 OFFSET 0")
-        .arg(outerMatch, innerMatch)
+               "LIMIT %4 OFFSET 0")
+        .arg(rows, outerMatch, innerMatch)
         .arg(MedicineLocalRepository::resultLimit);
 }
 
@@ -82,22 +116,44 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
     // The user's text is bound, never part of the statement; its "%" and "_" still act
     // as LIKE wildcards.
     const QString pattern = QLatin1Char('%') + query + QLatin1Char('%');
-    QVariantList values{tenantId};
-    if (searching) {
-        for (int i = 0; i < searchedColumnCount; ++i)
-            values << pattern;
-        for (int i = 0; i < searchedColumnCount; ++i)
-            values << pattern;
-    }
-    values << QDate::currentDate().toString(Qt::ISODate);
-    const QString statement = selectStatement(searching);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
 
-    co_return co_await _db->run([statement, values](QSqlDatabase &db) {
+    co_return co_await _db->run([searching, pattern, tenantId, today](QSqlDatabase &db) {
+        Plan plan = Plan::All;
+        QString candidateKeys;
+        // A file of a newer client is opened as it is, maybe without the search table:
+        // its searches walk the rows.
+        const bool indexed =
+            searching
+            && sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                              "AND name = 'medicines_cache_search'"))
+                       .toInt()
+                   == 1;
+        if (searching && !indexed)
+            plan = Plan::Walk;
+        if (indexed) {
+            QJsonArray keys;
+            for (const sql::Row &row : sql::select(db, candidatesStatement(), {tenantId, pattern}))
+                keys.append(row.value(QStringLiteral("cache_key")).toString());
+            plan = keys.size() > candidateLimit ? Plan::Walk : Plan::Candidates;
+            if (plan == Plan::Candidates)
+                candidateKeys = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+        }
+        QVariantList values;
+        if (plan == Plan::Candidates)
+            values << candidateKeys;
+        values << tenantId;
+        if (searching) {
+            for (int i = 0; i < 2 * searchedColumnCount; ++i)
+                values << pattern;
+        }
+        values << today;
+
         QList<MedicineItem> items;
         // Batches of one medicine stored under two names (a rename seen on one page but
         // not the other) would form two groups; the first by name stands for it.
         QSet<qint64> seen;
-        for (const sql::Row &row : sql::select(db, statement, values)) {
+        for (const sql::Row &row : sql::select(db, selectStatement(plan), values)) {
             MedicineItem item = MedicineItem::fromDb(row);
             if (seen.contains(item.id))
                 continue;

@@ -1,3 +1,4 @@
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -43,10 +44,15 @@ public:
             return {};
         return query.value(0);
     }
-    int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    int count(const QString &table)
+    {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
     bool hasTable(const QString &name)
     {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(name)).toInt() == 1;
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(name))
+                   .toInt()
+               == 1;
     }
 
 private:
@@ -59,14 +65,18 @@ private:
 void writeOldFile(const QString &path, int version)
 {
     RawFile file(path);
-    file.exec("CREATE TABLE session (id INTEGER PRIMARY KEY, access_token TEXT, refresh_token TEXT, tenant_id "
-              "INTEGER, user_name TEXT, role TEXT, business_type TEXT, terms_accepted INTEGER DEFAULT 0)");
+    file.exec(
+        "CREATE TABLE session (id INTEGER PRIMARY KEY, access_token TEXT, refresh_token TEXT, tenant_id "
+        "INTEGER, user_name TEXT, role TEXT, business_type TEXT, terms_accepted INTEGER DEFAULT 0)");
     file.exec("INSERT INTO session (id, tenant_id, user_name) VALUES (1, 7, 'Asha')");
-    file.exec("CREATE TABLE offline_sync_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, sync_type TEXT NOT NULL, "
-              "request_key TEXT NOT NULL, payload_json TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL)");
-    file.exec("INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) VALUES "
-              "('invoice', 'k1', '{\"a\":1}', 'pending', '2026-01-01T00:00:00.000Z'), "
-              "('invoice', 'k2', '{\"b\":2}', 'failed', '2026-01-02T00:00:00.000Z')");
+    file.exec(
+        "CREATE TABLE offline_sync_queue (id INTEGER PRIMARY KEY AUTOINCREMENT, sync_type TEXT NOT NULL, "
+        "request_key TEXT NOT NULL, payload_json TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT "
+        "NULL)");
+    file.exec(
+        "INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) VALUES "
+        "('invoice', 'k1', '{\"a\":1}', 'pending', '2026-01-01T00:00:00.000Z'), "
+        "('invoice', 'k2', '{\"b\":2}', 'failed', '2026-01-02T00:00:00.000Z')");
     file.exec("CREATE TABLE medicines_cache (cache_key TEXT PRIMARY KEY, id INTEGER, medicine_name TEXT)");
     file.exec("INSERT INTO medicines_cache VALUES ('1_1', 1, 'Paracetamol')");
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
@@ -85,6 +95,8 @@ private slots:
     void leavesANewerFileAlone();
     void keepsCommittedRowsDurable();
     void clearAllCachesEmptiesTheCache();
+    void searchRowsFollowTheCacheRows();
+    void fillsTheSearchRowsOfAnExistingFile();
     void refusesUseBeforeOpening();
     void failedOpenLeavesTheDatabaseClosed();
     void initUsesTheDocumentsFolder();
@@ -102,12 +114,15 @@ void TestLocalDb::createsANewFile()
     db.close();
     RawFile file(path("new.db"));
     QCOMPARE(file.scalar("PRAGMA user_version").toInt(), 10);
-    for (const char *table : {"session", "offline_sync_queue", "medicines_cache",
-                              "idx_medicines_cache_tenant_name", "idx_medicines_cache_barcode"})
+    for (const char *table :
+         {"session", "offline_sync_queue", "medicines_cache", "idx_medicines_cache_tenant_name",
+          "idx_medicines_cache_barcode", "medicines_cache_search"})
         QVERIFY2(file.hasTable(QString::fromLatin1(table)), table);
-    QCOMPARE(file.scalar("SELECT dflt_value FROM pragma_table_info('medicines_cache') WHERE name = 'drug_schedule'")
-                 .toString(),
-             "'OTC'");
+    QCOMPARE(
+        file.scalar(
+                "SELECT dflt_value FROM pragma_table_info('medicines_cache') WHERE name = 'drug_schedule'")
+            .toString(),
+        "'OTC'");
 }
 
 void TestLocalDb::upgradesOlderFiles_data()
@@ -137,6 +152,9 @@ void TestLocalDb::upgradesOlderFiles()
     QCOMPARE(raw.count("session"), sessionRows);
     QCOMPARE(raw.count("medicines_cache"), cacheRows);
     QCOMPARE(raw.count("offline_sync_queue"), 2);
+    // The old test file's cache lacks the searched columns: it cannot be indexed, but
+    // the file still opens.
+    QCOMPARE(raw.count("medicines_cache_search"), 0);
     QCOMPARE(raw.scalar("SELECT payload_json FROM offline_sync_queue WHERE request_key = 'k2'").toString(),
              "{\"b\":2}");
 }
@@ -180,13 +198,98 @@ void TestLocalDb::clearAllCachesEmptiesTheCache()
     LogCapture log;
     await(db.clearAllCaches()); // also fine on an empty cache
     await(db.run([](QSqlDatabase &c) {
-        sql::exec(c, "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, updated_at) "
-                     "VALUES ('7_1_1', 1, 7, 'Dolo', 10, 'now')");
+        sql::exec(
+            c, "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, updated_at) "
+               "VALUES ('7_1_1', 1, 7, 'Dolo', 10, 'now')");
     }));
     await(db.clearAllCaches());
     QCOMPARE(log.countStartingWith("DEBUG DB: Clearing local cache table [medicines_cache]..."), 2);
-    const int rows = await(db.run([](QSqlDatabase &c) { return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache").toInt(); }));
+    const int rows = await(db.run(
+        [](QSqlDatabase &c) { return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache").toInt(); }));
     QCOMPARE(rows, 0);
+    const int searchRows = await(db.run([](QSqlDatabase &c) {
+        return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache_search").toInt();
+    }));
+    QCOMPARE(searchRows, 0);
+}
+
+namespace {
+
+// The search rows of a file, cache key -> search text.
+QMap<QString, QString> searchRows(RawFile &file)
+{
+    QMap<QString, QString> rows;
+    const int count = file.count("medicines_cache_search");
+    for (int i = 0; i < count; ++i) {
+        const QString row =
+            file.scalar(QStringLiteral("SELECT cache_key || '=' || search_text FROM medicines_cache_search "
+                                       "ORDER BY cache_key LIMIT 1 OFFSET %1")
+                            .arg(i))
+                .toString();
+        rows.insert(row.section(QLatin1Char('='), 0, 0), row.section(QLatin1Char('='), 1));
+    }
+    return rows;
+}
+
+const QString insertDolo = QStringLiteral(
+    "INSERT OR REPLACE INTO medicines_cache (cache_key, id, tenant_id, medicine_name, generic_name, barcode, "
+    "stock_qty, updated_at) VALUES ('7_1_1', 1, 7, 'Dolo 650', 'ParaCETAMOL', '890', 10, 'now')");
+
+} // namespace
+
+void TestLocalDb::searchRowsFollowTheCacheRows()
+{
+    LocalDb db;
+    await(db.openAt(path("search.db")));
+    db.close();
+    RawFile file(path("search.db"));
+    // Any writer of the cache keeps the search rows: inserts, replacements, updates.
+    file.exec(insertDolo);
+    const QChar sep(0x1f);
+    QCOMPARE(searchRows(file),
+             (QMap<QString, QString>{
+                 {"7_1_1", QStringList{"dolo 650", "paracetamol", "", "890", "", "", ""}.join(sep)}}));
+    file.exec("INSERT OR REPLACE INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
+              "updated_at) "
+              "VALUES ('7_1_1', 1, 7, 'Crocin', 5, 'now')");
+    QCOMPARE(searchRows(file),
+             (QMap<QString, QString>{{"7_1_1", QStringList{"crocin", "", "", "", "", "", ""}.join(sep)}}));
+    file.exec(
+        "UPDATE medicines_cache SET cache_key = '7_1_2', rack_location = 'R1' WHERE cache_key = '7_1_1'");
+    QCOMPARE(searchRows(file),
+             (QMap<QString, QString>{{"7_1_2", QStringList{"crocin", "", "", "", "", "", "r1"}.join(sep)}}));
+}
+
+void TestLocalDb::fillsTheSearchRowsOfAnExistingFile()
+{
+    const QString file = path("existing.db");
+    {
+        LocalDb db;
+        await(db.openAt(file));
+        db.close();
+        // A version-10 file written before the search rows were kept.
+        RawFile raw(file);
+        raw.exec("DROP TRIGGER medicines_cache_search_insert");
+        raw.exec("DROP TRIGGER medicines_cache_search_update");
+        raw.exec("DROP TABLE medicines_cache_search");
+        raw.exec(insertDolo);
+        raw.exec(
+            "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, updated_at) "
+            "VALUES ('8_2_1', 2, 8, 'Zinc', 5, 'now')");
+    }
+    for (int open = 0; open < 2; ++open) {
+        LocalDb db;
+        await(db.openAt(file));
+        db.close();
+        RawFile raw(file);
+        QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), 10);
+        QCOMPARE(raw.count("medicines_cache"), 2);
+        const QMap<QString, QString> rows = searchRows(raw);
+        QCOMPARE(rows.keys(), (QStringList{"7_1_1", "8_2_1"}));
+        QVERIFY(rows.value("7_1_1").startsWith("dolo 650"));
+        QCOMPARE(raw.scalar("SELECT tenant_id FROM medicines_cache_search WHERE cache_key = '8_2_1'").toInt(),
+                 8);
+    }
 }
 
 void TestLocalDb::refusesUseBeforeOpening()

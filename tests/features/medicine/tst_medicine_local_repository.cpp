@@ -67,6 +67,13 @@ private slots:
     void listsTheTenantsFirstMedicinesByName();
     void searchesSevenColumns_data();
     void searchesSevenColumns();
+    void aWildcardDoesNotSpanTwoColumns();
+    void keepsTheCaseOfOtherLettersAsLikeDoes();
+    void searchesFewAndManyMatchesAlike_data();
+    void searchesFewAndManyMatchesAlike();
+    void searchesWithoutTheSearchTable();
+    void findsRowsByTheirLatestText();
+    void findsNothingAfterAClear();
     void picksOneDefiniteBatchPerMedicine_data();
     void picksOneDefiniteBatchPerMedicine();
     void picksAmongTheBatchesThatMatch();
@@ -177,6 +184,102 @@ void TestMedicineLocalRepository::searchesSevenColumns()
     QCOMPARE(results.size(), found ? 1 : 0);
     if (found)
         QCOMPARE(results.first(), target);
+}
+
+void TestMedicineLocalRepository::aWildcardDoesNotSpanTwoColumns()
+{
+    MedicineItem item = medicine(1, "Alpha");
+    item.genericName = "Beta";
+    await(repository().saveBatch({item}));
+
+    QCOMPARE(query("alpha%beta"), QList<MedicineItem>{});
+    QCOMPARE(query("al_ha"), QList<MedicineItem>{item});
+}
+
+void TestMedicineLocalRepository::keepsTheCaseOfOtherLettersAsLikeDoes()
+{
+    // The database's LIKE folds ASCII letters only.
+    const MedicineItem item = medicine(1, QStringLiteral("\u00C9TUDE Plus"));
+    await(repository().saveBatch({item}));
+
+    QCOMPARE(query(QStringLiteral("\u00C9tude")), QList<MedicineItem>{item});
+    QCOMPARE(query(QStringLiteral("\u00E9tude")), QList<MedicineItem>{});
+}
+
+void TestMedicineLocalRepository::searchesFewAndManyMatchesAlike_data()
+{
+    QTest::addColumn<int>("matching");
+    // Past some hundreds of matching rows the search walks the rows by name instead of
+    // reading the matching ones: both give the first page by name.
+    QTest::newRow("few") << 40;
+    QTest::newRow("many") << 900;
+}
+
+void TestMedicineLocalRepository::searchesFewAndManyMatchesAlike()
+{
+    QFETCH(int, matching);
+    QList<MedicineItem> items;
+    for (int i = matching - 1; i >= 0; --i) {
+        MedicineItem item = medicine(1000 + i, QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0')));
+        item.companyName = "Sunrise Labs";
+        items << item;
+    }
+    for (int i = 0; i < 100; ++i)
+        items << medicine(5000 + i, QStringLiteral("Aaa %1").arg(i));
+    await(repository().saveBatch(items));
+
+    const QList<MedicineItem> found = query("SUNRISE");
+
+    QCOMPARE(found.size(), 30);
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(found.at(i).medicineName, QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0')));
+    QCOMPARE(query(QStringLiteral("Med %1").arg(matching - 1, 4, 10, QLatin1Char('0'))).size(), 1);
+}
+
+void TestMedicineLocalRepository::searchesWithoutTheSearchTable()
+{
+    // A file of a newer client is opened as it is, maybe without the search table.
+    const MedicineItem item = batch(5, 1, 10, 5);
+    await(repository().saveBatch({item, medicine(6, "Zinc")}));
+    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_search"); }));
+
+    QCOMPARE(query("DOLO"), QList<MedicineItem>{item});
+}
+
+void TestMedicineLocalRepository::findsRowsByTheirLatestText()
+{
+    MedicineItem first = batch(5, 1, 10, 5);
+    first.genericName = "Paracetamol";
+    MedicineItem renamed = first;
+    renamed.medicineName = "Crocin 650";
+    renamed.genericName = std::nullopt;
+    renamed.rackLocation = "R7";
+
+    await(repository().saveBatch({first}));
+    QCOMPARE(query("paracetamol"), QList<MedicineItem>{first});
+    await(repository().saveBatch({renamed}));
+
+    QCOMPARE(query("paracetamol"), QList<MedicineItem>{});
+    QCOMPARE(query("dolo"), QList<MedicineItem>{});
+    QCOMPARE(query("crocin"), QList<MedicineItem>{renamed});
+    QCOMPARE(query("r7"), QList<MedicineItem>{renamed});
+}
+
+void TestMedicineLocalRepository::findsNothingAfterAClear()
+{
+    await(repository().saveBatch({batch(5, 1, 10, 5), medicine(6, "Zinc")}));
+
+    await(repository().clearCache());
+
+    QCOMPARE(query("dolo"), QList<MedicineItem>{});
+    QCOMPARE(query(""), QList<MedicineItem>{});
+    const int searchRows = await(_env->db().run([](QSqlDatabase &db) {
+        return sql::scalar(db, "SELECT COUNT(*) FROM medicines_cache_search").toInt();
+    }));
+    QCOMPARE(searchRows, 0);
+    // The cache fills again from the next pages.
+    await(repository().saveBatch({medicine(6, "Zinc")}));
+    QCOMPARE(query("zin").size(), 1);
 }
 
 void TestMedicineLocalRepository::picksOneDefiniteBatchPerMedicine_data()

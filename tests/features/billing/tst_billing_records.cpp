@@ -98,7 +98,7 @@ void TestBillingRecords::invoiceRecordCreatedAt_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("expected");
-    QTest::addColumn<Qt::TimeSpec>("spec");
+    QTest::addColumn<Qt::TimeSpec>("zone");
     QTest::newRow("zone Z") << "2024-05-01T06:30:00Z" << QDateTime(QDate(2024, 5, 1), QTime(6, 30), Qt::UTC)
                             << Qt::UTC;
     QTest::newRow("offset") << "2024-05-01T12:00:00+05:30"
@@ -111,10 +111,10 @@ void TestBillingRecords::invoiceRecordCreatedAt()
 {
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
-    QFETCH(Qt::TimeSpec, spec);
+    QFETCH(Qt::TimeSpec, zone);
     const QDateTime createdAt = InvoiceRecord::fromJson(QJsonObject{{"createdAt", text}}).createdAt;
     QCOMPARE(createdAt, expected);
-    QCOMPARE(createdAt.timeSpec(), spec);
+    QCOMPARE(createdAt.timeSpec(), zone);
 }
 
 void TestBillingRecords::invoiceRecordRefusesBadlyTypedKeys_data()

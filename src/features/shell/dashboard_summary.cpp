@@ -1,7 +1,5 @@
 #include "features/shell/dashboard_summary.h"
 
-#include <cmath>
-
 #include "shared/utils/json_read.h"
 
 namespace tessaro {
@@ -13,13 +11,11 @@ double amount(const QJsonObject &json, const QString &key)
     return json::optionalDouble(json, key).value_or(0.0);
 }
 
+// Counts are whole numbers; a fraction is cut toward zero, and a value beyond the
+// integer range is refused like any mistyped figure.
 qint64 count(const QJsonObject &json, const QString &key)
 {
-    const double number = std::trunc(amount(json, key));
-    // Beyond this a conversion to an integer is undefined; no real count comes near it.
-    if (!std::isfinite(number) || std::abs(number) > 9.0e18)
-        throw TypeError(QStringLiteral("\"%1\" is out of range").arg(key));
-    return qint64(number);
+    return json::optionalWholeNumber(json, key).value_or(0);
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "shared/documents/document_layout.h"
+
+class QPagedPaintDevice;
+
+namespace tessaro::documents {
+
+struct RenderReport
+{
+    int pageCount = 0;
+    // Pages (counted from 1) whose content did not fit: a single page taller than its
+    // area, or a flow item taller than a whole page. Their content is cut at the
+    // bottom margin; the caller decides whether that is an error.
+    QList<int> overflowPages;
+
+    bool overflowed() const { return !overflowPages.isEmpty(); }
+};
+
+struct PdfOutput
+{
+    QByteArray bytes;
+    RenderReport report;
+};
+
+// Lays the document out and paints it on a fresh paged device (a QPdfWriter, or a
+// QPrinter set to full page), setting each page's size. Needs a QGuiApplication.
+RenderReport paintDocument(const Document &document, QPagedPaintDevice &device);
+
+// The document as the bytes of a PDF file, with the bundled fonts embedded.
+PdfOutput renderPdf(const Document &document, const QString &title = {});
+
+} // namespace tessaro::documents

@@ -1,0 +1,141 @@
+#include "shared/printing/pdf_preview_dialog.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include "shared/documents/file_names.h"
+#include "shared/printing/print_service.h"
+#include "shared/widgets/file_dialog.h"
+
+namespace tessaro {
+
+namespace {
+
+QPushButton *actionButton(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title, const QString &suggestedFileName,
+                                   PrintService &printService, QWidget *parent)
+    : QDialog(parent)
+    , _pdf(pdf)
+    , _title(title)
+    , _suggestedFileName(documents::safeFileName(suggestedFileName))
+    , _printService(printService)
+{
+    setObjectName(QStringLiteral("pdfPreviewDialog"));
+    setWindowTitle(title);
+    setAccessibleName(title);
+    resize(1000, 800);
+
+    auto *heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("previewTitle"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
+    heading->setFont(headingFont);
+
+    auto *printButton = actionButton(QStringLiteral("Print"), QStringLiteral("printButton"), this);
+    auto *saveButton = actionButton(QStringLiteral("Save PDF"), QStringLiteral("saveButton"), this);
+    auto *closeButton = actionButton(QStringLiteral("Close"), QStringLiteral("closeButton"), this);
+
+    _status = new QLabel(this);
+    _status->setObjectName(QStringLiteral("statusLabel"));
+    _status->setAccessibleName(QStringLiteral("Status"));
+    _status->setWordWrap(true);
+
+    _buffer = new QBuffer(&_pdf, this);
+    _buffer->open(QIODevice::ReadOnly);
+    _document = new QPdfDocument(this);
+    _document->load(_buffer);
+
+    _view = new QPdfView(this);
+    _view->setObjectName(QStringLiteral("pdfView"));
+    _view->setAccessibleName(title);
+    _view->setPageMode(QPdfView::PageMode::MultiPage);
+    _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    _view->setDocument(_document);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(heading, 1);
+    header->addWidget(printButton);
+    header->addWidget(saveButton);
+    header->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addWidget(_status);
+    layout->addWidget(_view, 1);
+
+    const bool readable = _document->status() == QPdfDocument::Status::Ready;
+    printButton->setEnabled(readable);
+    saveButton->setEnabled(!_pdf.isEmpty());
+    if (!readable)
+        showStatus(QStringLiteral("The document could not be shown."), true);
+
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int PdfPreviewDialog::pageCount() const
+{
+    return _document->pageCount();
+}
+
+QString PdfPreviewDialog::statusText() const
+{
+    return _status->text();
+}
+
+void PdfPreviewDialog::showStatus(const QString &text, bool error)
+{
+    _status->setText(text);
+    _status->setStyleSheet(error ? QStringLiteral("color: #B91C1C;") : QStringLiteral("color: #0F766E;"));
+}
+
+QCoro::Task<void> PdfPreviewDialog::print()
+{
+    QPointer<PdfPreviewDialog> self(this);
+    const bool done = co_await _printService.printWithDialog(_pdf, _title, this);
+    if (!self)
+        co_return;
+    if (done) {
+        showStatus(QStringLiteral("Sent to the printer."), false);
+        emit printed();
+    }
+}
+
+QCoro::Task<void> PdfPreviewDialog::save()
+{
+    QPointer<PdfPreviewDialog> self(this);
+    const std::optional<QString> path = co_await FileDialog::saveFile(
+        _suggestedFileName, {QStringLiteral("pdf")}, QStringLiteral("Save PDF"), this);
+    if (!self || !path)
+        co_return;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(_pdf) != _pdf.size() || !file.commit()) {
+        const QString message = QStringLiteral("Could not save PDF: ") + file.errorString();
+        showStatus(message, true);
+        emit failed(message);
+        co_return;
+    }
+    showStatus(QStringLiteral("PDF saved to ") + QDir::toNativeSeparators(*path), false);
+    emit saved(*path);
+}
+
+} // namespace tessaro

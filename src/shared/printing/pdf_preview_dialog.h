@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QBuffer;
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+
+namespace tessaro {
+
+class PrintService;
+
+// The on-screen preview of a finished PDF: every page in a scrolling view, "Print"
+// through the system print dialog under the job name, and "Save PDF" through the save
+// dialog with a suggested file name (made safe before it is offered). Results and
+// failures show in the dialog's status line and are also signalled to the caller.
+class PdfPreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PdfPreviewDialog(const QByteArray &pdf, const QString &title, const QString &suggestedFileName,
+                     PrintService &printService, QWidget *parent = nullptr);
+
+    int pageCount() const;
+    QString statusText() const;
+
+signals:
+    void saved(const QString &path);
+    void printed();
+    void failed(const QString &message);
+
+private:
+    QCoro::Task<void> print();
+    QCoro::Task<void> save();
+    void showStatus(const QString &text, bool error);
+
+    QByteArray _pdf;
+    QString _title;
+    QString _suggestedFileName;
+    PrintService &_printService;
+    QBuffer *_buffer = nullptr;
+    QPdfDocument *_document = nullptr;
+    QPdfView *_view = nullptr;
+    QLabel *_status = nullptr;
+};
+
+} // namespace tessaro

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QPrintDialog;
+class QPrinter;
+class QWidget;
+
+namespace tessaro {
+
+// A printer installed on this computer.
+struct InstalledPrinter
+{
+    QString name;     // what the user sees
+    QString address;  // the system's name for it, which printing addresses
+    QString location; // may be empty
+};
+
+// Printing finished PDF documents. Behind an interface so that screens can be tested
+// with a service that records what it was asked to print.
+class PrintService
+{
+public:
+    virtual ~PrintService() = default;
+
+    // The installed printers, in the system's order.
+    virtual QList<InstalledPrinter> printers() const = 0;
+    // Prints every page of `pdf` on the printer whose name or address is
+    // `printerName`, without a dialog. False when there is no such printer, the bytes
+    // are no PDF, or the printer did not take the job.
+    virtual bool printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName) = 0;
+    // The system print dialog for `pdf` under `jobName`; true when the user printed and
+    // the printer took the job, false when cancelled or failed.
+    virtual QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
+};
+
+// The service over QPrinterInfo, QPrinter and QPrintDialog.
+class SystemPrintService : public PrintService
+{
+public:
+    QList<InstalledPrinter> printers() const override;
+    bool printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName) override;
+    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) override;
+
+    // Tests drive the print dialog through this hook, called once the dialog is open.
+    using DialogHook = std::function<void(QPrintDialog *)>;
+    static void setDialogHook(DialogHook hook);
+};
+
+// Paints each page of `pdf` on `printer` at the page's own size (the printer is set to
+// full page). False when the bytes are no readable PDF or the printer fails.
+bool printPdfPages(const QByteArray &pdf, QPrinter &printer);
+
+} // namespace tessaro

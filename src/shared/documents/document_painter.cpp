@@ -91,6 +91,9 @@ public:
 
     int pageNumber = 0;
     int pageCount = 0;
+    // The bottom of the area being painted: what starts below it is left out altogether
+    // (not merely clipped), so cut-off content leaves no hidden text in the file.
+    double paintLimit = 1e9;
 
     double naturalWidth(const Node &node);
     double minWidth(const Node &node);
@@ -629,6 +632,8 @@ void Engine::paintBox(QPainter &painter, const NodeData &data, const QRectF &rec
 
 void Engine::paint(QPainter &painter, const Node &node, const QRectF &rect)
 {
+    if (rect.top() >= paintLimit - fitTolerance)
+        return;
     const NodeData &data = node.data();
     switch (data.kind) {
     case Kind::Text:
@@ -739,7 +744,9 @@ void planPage(Engine &engine, const Page &page, QList<PagePlan> &plans)
         painter.save();
         const double k = painter.device()->logicalDpiX() / 72.0;
         painter.setClipRect(QRectF(area.x() * k, area.y() * k, area.width() * k, area.height() * k));
+        engine.paintLimit = area.bottom();
         engine.paint(painter, content, area);
+        engine.paintLimit = 1e9;
         painter.restore();
     };
     plans.append(plan);
@@ -837,6 +844,7 @@ void planFlow(Engine &engine, const Flow &flow, QList<PagePlan> &plans)
             painter.save();
             const double k = painter.device()->logicalDpiX() / 72.0;
             painter.setClipRect(QRectF(0, bodyTop * k, size.width() * k, (bodyBottom - bodyTop) * k));
+            engine.paintLimit = bodyBottom;
             for (const Placed &item : sheet.items) {
                 if (item.table)
                     engine.paintTable(painter, *item.table, QPointF(margins.left, bodyTop + item.y),
@@ -844,6 +852,7 @@ void planFlow(Engine &engine, const Flow &flow, QList<PagePlan> &plans)
                 else
                     engine.paint(painter, item.node, QRectF(margins.left, bodyTop + item.y, width, item.height));
             }
+            engine.paintLimit = 1e9;
             painter.restore();
         };
         plans.append(plan);

@@ -92,6 +92,15 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title, 
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+PdfPreviewDialog::~PdfPreviewDialog()
+{
+    // The view renders pages on a worker thread of QtPdf: it has to let go of the
+    // document before the document goes, or the worker reads a closed document.
+    _view->setDocument(nullptr);
+    delete _view;
+    delete _document;
+}
+
 int PdfPreviewDialog::pageCount() const
 {
     return _document->pageCount();

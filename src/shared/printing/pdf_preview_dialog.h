@@ -26,6 +26,7 @@ class PdfPreviewDialog : public QDialog
 public:
     PdfPreviewDialog(const QByteArray &pdf, const QString &title, const QString &suggestedFileName,
                      PrintService &printService, QWidget *parent = nullptr);
+    ~PdfPreviewDialog() override;
 
     int pageCount() const;
     QString statusText() const;

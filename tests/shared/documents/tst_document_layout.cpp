@@ -1,0 +1,325 @@
+#include <QRegularExpression>
+#include <QTest>
+
+#include "shared/documents/document_layout.h"
+#include "shared/documents/document_painter.h"
+#include "support/pdf_reader.h"
+#include "support/test_registry.h"
+
+using namespace tessaro::documents;
+using namespace tessaro::test;
+
+Q_DECLARE_METATYPE(tessaro::documents::PageFormat)
+
+namespace {
+
+Document onePage(const Node &content, PageFormat format = PageFormat::a4(), Edges margins = Edges::all(20))
+{
+    Document document;
+    document.add(Page{format, margins, content});
+    return document;
+}
+
+QString rowLabel(int n)
+{
+    return QStringLiteral("Row-%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// A stock-list-like flow: a header and a "Page n of N" footer on every page, and a
+// table of `rows` rows under a title.
+Document tableFlow(int rows)
+{
+    Table stock;
+    stock.columns = {TableColumn::fixed(40, Align::Center), TableColumn::flex(), TableColumn::fixed(60, Align::End)};
+    stock.header = {"S.N.", "Medicine Name", "Price"};
+    stock.headerBackground = QColor(0x00, 0x69, 0x5C);
+    stock.headerStyle = TextStyle{}.sized(7.5).withBold().colored(Qt::white);
+    stock.bodyStyle = TextStyle{}.sized(7);
+    for (int i = 1; i <= rows; ++i)
+        stock.rows.append({QString::number(i), rowLabel(i), QStringLiteral("%1.50").arg(i)});
+
+    Flow flow;
+    flow.header = column({row({text("HALCYRA PHARMACY", TextStyle{}.sized(13).withBold()), fill(),
+                               text("MEDICINE STOCK MASTER", TextStyle{}.sized(10).withBold())}),
+                          gap(6), rule(1, QColor(0x00, 0x69, 0x5C))});
+    flow.headerGap = 8;
+    flow.footer = column({rule(0.5, QColor(0xE0, 0xE0, 0xE0)), gap(4),
+                          row({text("Halcyra ERP", TextStyle{}.sized(6.5)), fill(),
+                               pageNumber("Page %1 of %2", TextStyle{}.sized(6.5))})});
+    flow.footerGap = 8;
+    flow.body = {text("CURRENT INVENTORY STOCK LEVEL", TextStyle{}.sized(11).withBold()), gap(10),
+                 table(stock)};
+    Document document;
+    document.add(flow);
+    return document;
+}
+
+} // namespace
+
+class TestDocumentLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageSizesReadBack_data();
+    void pageSizesReadBack();
+    void sectionsKeepTheirOwnPageSize();
+    void longTextWrapsWithinItsWidth();
+    void ellipsisKeepsOneLine();
+    void bandSplitsFourThreeThree();
+    void rowPushesTextsToTheEdges();
+    void contentSizedTableFollowsItsCells();
+    void flowRepeatsHeaderFooterAndTableHeader();
+    void singlePageThatDoesNotFitIsReported();
+    void keepTogetherMovesToTheNextPage();
+    void fillPushesTheRestToThePageFoot();
+    void bundledFontsAreEmbedded();
+    void rupeeTimesAndDashRender();
+};
+
+void TestDocumentLayout::pageSizesReadBack_data()
+{
+    QTest::addColumn<PageFormat>("format");
+    QTest::addColumn<QSizeF>("points");
+    QTest::newRow("A4") << PageFormat::a4() << QSizeF(595.28, 841.89);
+    QTest::newRow("Letter") << PageFormat::letter() << QSizeF(612, 792);
+    QTest::newRow("80 mm roll") << PageFormat::roll80() << QSizeF(226.77, 907.09);
+    QTest::newRow("58 mm roll") << PageFormat::roll58() << QSizeF(164.41, 907.09);
+}
+
+void TestDocumentLayout::pageSizesReadBack()
+{
+    QFETCH(PageFormat, format);
+    QFETCH(QSizeF, points);
+    const PdfOutput output = renderPdf(onePage(text("Size check"), format, Edges::all(5)));
+    PdfReader pdf(output.bytes);
+    QVERIFY(pdf.isReady());
+    QCOMPARE(pdf.pageCount(), 1);
+    QVERIFY2(qAbs(pdf.pageSize(0).width() - points.width()) < 0.5, qPrintable(QString::number(pdf.pageSize(0).width())));
+    QVERIFY2(qAbs(pdf.pageSize(0).height() - points.height()) < 0.5,
+             qPrintable(QString::number(pdf.pageSize(0).height())));
+}
+
+void TestDocumentLayout::sectionsKeepTheirOwnPageSize()
+{
+    Document document;
+    document.add(Page{PageFormat::a4(), Edges::all(20), text("Invoice one")});
+    document.add(Page{PageFormat::roll58(), Edges::all(4), text("Receipt")});
+    document.add(Page{PageFormat::a4(), Edges::all(20), text("Invoice two")});
+    const PdfOutput output = renderPdf(document);
+    PdfReader pdf(output.bytes);
+    QCOMPARE(pdf.pageCount(), 3);
+    QCOMPARE(output.report.pageCount, 3);
+    QVERIFY(qAbs(pdf.pageSize(0).width() - 595.28) < 0.5);
+    QVERIFY(qAbs(pdf.pageSize(1).width() - 164.41) < 0.5);
+    QVERIFY(qAbs(pdf.pageSize(2).width() - 595.28) < 0.5);
+    QVERIFY(pdf.pageText(1).contains(QStringLiteral("Receipt")));
+    QVERIFY(pdf.pageText(2).contains(QStringLiteral("Invoice two")));
+}
+
+void TestDocumentLayout::longTextWrapsWithinItsWidth()
+{
+    const QString sentence = QStringLiteral("Goods once sold will not be taken back or exchanged under any condition");
+    // A 120-point wide text wraps into several lines, all of them inside the width.
+    const Node narrow = row({sized(text(sentence, TextStyle{}.sized(9)), 120), fill()});
+    PdfReader pdf(renderPdf(onePage(narrow)).bytes);
+    const QString extracted = pdf.pageText(0);
+    const QStringList lines = extracted.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(extracted));
+    QCOMPARE(lines.join(QLatin1Char(' ')).simplified(), sentence);
+    for (const QString &line : lines) {
+        const QRectF where = pdf.find(0, line.trimmed());
+        QVERIFY(!where.isEmpty());
+        QVERIFY2(where.left() >= 19.5 && where.right() <= 20 + 120 + 0.5, qPrintable(line));
+    }
+}
+
+void TestDocumentLayout::ellipsisKeepsOneLine()
+{
+    TextStyle cut = TextStyle{}.sized(9);
+    cut.ellipsis = true;
+    const Node content = row({sized(text(QStringLiteral("SUN PHARMACEUTICAL INDUSTRIES LIMITED"), cut), 60), fill()});
+    PdfReader pdf(renderPdf(onePage(content)).bytes);
+    const QString extracted = pdf.pageText(0).trimmed();
+    QVERIFY2(extracted.endsWith(QChar(0x2026)), qPrintable(extracted));
+    QVERIFY(!extracted.contains(QLatin1Char('\n')));
+    QVERIFY(extracted.startsWith(QStringLiteral("SUN")));
+    QVERIFY(pdf.find(0, extracted.left(3)).left() >= 19.5);
+}
+
+void TestDocumentLayout::bandSplitsFourThreeThree()
+{
+    // The bottom band of the tax invoice: one row of three cells in the ratio 4 : 3 : 3.
+    Table band;
+    band.columns = {TableColumn::flex(4), TableColumn::flex(3), TableColumn::flex(3)};
+    band.rows = {{"Terms", "Bank", "Signature"}};
+    band.cellPadding = Edges::all(4);
+    const Edges margins{18, 14, 18, 14};
+    PdfReader pdf(renderPdf(onePage(table(band), PageFormat::a4(), margins)).bytes);
+    const double width = 595.28 - 36;
+    // Glyph boxes start a little right of the pen (the letter's side bearing).
+    const auto startsAt = [](const QRectF &where, double x) { return where.left() >= x - 0.2 && where.left() < x + 1.5; };
+    QVERIFY(startsAt(pdf.find(0, QStringLiteral("Terms")), 18 + 4.0));
+    QVERIFY(startsAt(pdf.find(0, QStringLiteral("Bank")), 18 + width * 0.4 + 4));
+    QVERIFY(startsAt(pdf.find(0, QStringLiteral("Signature")), 18 + width * 0.7 + 4));
+
+    // The same split as a row of flex children.
+    const Node rowBand = row({flex(text("Terms"), 4), flex(text("Bank"), 3), flex(text("Signature"), 3)});
+    PdfReader rowPdf(renderPdf(onePage(rowBand, PageFormat::a4(), margins)).bytes);
+    QVERIFY(startsAt(rowPdf.find(0, QStringLiteral("Bank")), 18 + width * 0.4));
+    QVERIFY(startsAt(rowPdf.find(0, QStringLiteral("Signature")), 18 + width * 0.7));
+}
+
+void TestDocumentLayout::rowPushesTextsToTheEdges()
+{
+    const Node content = column({
+        row({text("TOTAL:"), fill(), text("Rs 1234.50")}),
+        text("Thank you! Visit Again.", TextStyle{}.aligned(Align::Center)),
+        align(text("G.TOTAL"), Align::End),
+    });
+    PdfReader pdf(renderPdf(onePage(content, PageFormat::roll80(), Edges::all(2.5 * pointsPerMm))).bytes);
+    const double left = 2.5 * pointsPerMm;
+    const double right = 80 * pointsPerMm - left;
+    QVERIFY(qAbs(pdf.find(0, QStringLiteral("TOTAL:")).left() - left) < 1);
+    QVERIFY(qAbs(pdf.find(0, QStringLiteral("Rs 1234.50")).right() - right) < 1);
+    QVERIFY(qAbs(pdf.find(0, QStringLiteral("G.TOTAL")).right() - right) < 1);
+    const QRectF centred = pdf.find(0, QStringLiteral("Thank you! Visit Again."));
+    QVERIFY(qAbs((centred.left() - left) - (right - centred.right())) < 1);
+}
+
+void TestDocumentLayout::contentSizedTableFollowsItsCells()
+{
+    Table stock;
+    stock.columns = {TableColumn::content(Align::Center), TableColumn::content(), TableColumn::content(Align::End)};
+    stock.header = {"S.N.", "Medicine Name", "Qty"};
+    stock.rows = {{"1", "Paracetamol 500 mg Tablet IP (Strip of 15)", "12"}, {"2", "ORS", "3"}};
+    const Edges margins = Edges::all(32);
+    PdfReader pdf(renderPdf(onePage(table(stock), PageFormat::a4(), margins)).bytes);
+    const QRectF serial = pdf.find(0, QStringLiteral("S.N."));
+    const QRectF name = pdf.find(0, QStringLiteral("Paracetamol 500 mg Tablet IP (Strip of 15)"));
+    const QRectF qty = pdf.find(0, QStringLiteral("Qty"));
+    // The long name stays on one line, and its column is the widest of the three.
+    QVERIFY2(!name.isEmpty() && name.height() < 12, qPrintable(pdf.pageText(0)));
+    const double firstColumn = pdf.find(0, QStringLiteral("Medicine Name")).left() - margins.left;
+    const double secondColumn = qty.left() - pdf.find(0, QStringLiteral("Medicine Name")).left();
+    QVERIFY(secondColumn > 2 * firstColumn);
+    QVERIFY(serial.left() > margins.left);
+    // The table spans the text width: the last column ends at the right margin.
+    QVERIFY2(qAbs(pdf.find(0, QStringLiteral("12")).right() - (595.28 - margins.right - 4)) < 1,
+             qPrintable(QString::number(pdf.find(0, QStringLiteral("12")).right())));
+}
+
+void TestDocumentLayout::flowRepeatsHeaderFooterAndTableHeader()
+{
+    const PdfOutput output = renderPdf(tableFlow(200));
+    QVERIFY(!output.report.overflowed());
+    PdfReader pdf(output.bytes);
+    const int pages = pdf.pageCount();
+    QCOMPARE(output.report.pageCount, pages);
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QString body;
+    for (int page = 0; page < pages; ++page) {
+        const QString text = pdf.pageText(page);
+        QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages)), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("MEDICINE STOCK MASTER")));
+        QCOMPARE(text.count(QStringLiteral("Medicine Name")), 1);
+        QCOMPARE(text.count(QStringLiteral("CURRENT INVENTORY STOCK LEVEL")), page == 0 ? 1 : 0);
+        // The table header is the first thing under the page header on every page.
+        QVERIFY(pdf.find(page, QStringLiteral("Medicine Name")).top() < pdf.find(page, QStringLiteral("Row-")).top());
+        body += text;
+    }
+    for (int i = 1; i <= 200; ++i)
+        QCOMPARE(body.count(rowLabel(i)), 1);
+    // Every row stays above the footer rule.
+    const QRectF footer = pdf.find(0, QStringLiteral("Halcyra ERP"));
+    const QString lastOnFirst = [&] {
+        for (int i = 200; i >= 1; --i) {
+            if (pdf.pageText(0).contains(rowLabel(i)))
+                return rowLabel(i);
+        }
+        return QString();
+    }();
+    QVERIFY(pdf.find(0, lastOnFirst).bottom() < footer.top());
+}
+
+void TestDocumentLayout::singlePageThatDoesNotFitIsReported()
+{
+    QList<Node> lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.append(text(QStringLiteral("Line %1").arg(i)));
+    const PdfOutput fits = renderPdf(onePage(column(lines), PageFormat::roll80(), Edges::all(7)));
+    QVERIFY(!fits.report.overflowed());
+
+    for (int i = 41; i <= 200; ++i)
+        lines.append(text(QStringLiteral("Line %1").arg(i)));
+    const PdfOutput tooLong = renderPdf(onePage(column(lines), PageFormat::roll80(), Edges::all(7)));
+    QCOMPARE(tooLong.report.overflowPages, QList<int>{1});
+    QCOMPARE(tooLong.report.pageCount, 1);
+    PdfReader pdf(tooLong.bytes);
+    QCOMPARE(pdf.pageCount(), 1);
+    // What does not fit is cut at the bottom margin, not painted past the paper.
+    QVERIFY(pdf.pageText(0).contains(QStringLiteral("Line 1\n")) || pdf.pageText(0).contains(QStringLiteral("Line 1\r")));
+    QVERIFY(!pdf.pageText(0).contains(QStringLiteral("Line 200")));
+
+    // A flow item taller than a whole page is reported too.
+    Flow flow;
+    flow.format = PageFormat::roll58();
+    flow.body = {text("Before"), keepTogether(lines)};
+    const PdfOutput flowOutput = renderPdf(Document().add(flow));
+    QCOMPARE(flowOutput.report.overflowPages, QList<int>{2});
+}
+
+void TestDocumentLayout::keepTogetherMovesToTheNextPage()
+{
+    QList<Node> filler;
+    for (int i = 0; i < 60; ++i)
+        filler.append(text(QStringLiteral("Filler %1").arg(i), TextStyle{}.sized(10)));
+    Flow flow;
+    flow.margins = Edges::all(32);
+    flow.body = filler;
+    flow.body.append(keepTogether({text("Block start"), gap(20), text("Block middle"), gap(20), text("Block end")}));
+    PdfReader pdf(renderPdf(Document().add(flow)).bytes);
+    QCOMPARE(pdf.pageCount(), 2);
+    QVERIFY(pdf.pageText(1).contains(QStringLiteral("Block start")));
+    QVERIFY(pdf.pageText(1).contains(QStringLiteral("Block end")));
+    QVERIFY(!pdf.pageText(0).contains(QStringLiteral("Block")));
+}
+
+void TestDocumentLayout::fillPushesTheRestToThePageFoot()
+{
+    const Node content = column({text("PURCHASE RETURN NOTE"), fill(), rule(0.8), text("Authorised Signatory")});
+    const Edges margins{20, 16, 20, 16};
+    PdfReader pdf(renderPdf(onePage(content, PageFormat::a4(), margins)).bytes);
+    const QRectF signature = pdf.find(0, QStringLiteral("Authorised Signatory"));
+    QVERIFY2(qAbs(signature.bottom() - (841.89 - 16)) < 4, qPrintable(QString::number(signature.bottom())));
+    QVERIFY(pdf.find(0, QStringLiteral("PURCHASE")).top() < 30);
+}
+
+void TestDocumentLayout::bundledFontsAreEmbedded()
+{
+    const Node content = column({text("Regular"), text("Bold", TextStyle{}.withBold()),
+                                 text("Italic", TextStyle{}.withItalic()),
+                                 text("Bold italic", TextStyle{}.withBold().withItalic())});
+    const PdfOutput output = renderPdf(onePage(content));
+    QVERIFY(output.bytes.contains("/FontFile2"));
+    const QStringList fonts = PdfReader(output.bytes).embeddedFonts();
+    QVERIFY2(fonts.size() == 4, qPrintable(fonts.join(QLatin1Char(','))));
+    for (const QString &name : fonts)
+        QVERIFY2(name.startsWith(QStringLiteral("Roboto")), qPrintable(name));
+}
+
+void TestDocumentLayout::rupeeTimesAndDashRender()
+{
+    const QString line = QStringLiteral("₹1234.50 × 2 — paid");
+    const Node content = column({text(line), labelValue(QStringLiteral("GSTIN: "), QStringLiteral("—"))});
+    const PdfOutput output = renderPdf(onePage(content));
+    PdfReader pdf(output.bytes);
+    QVERIFY2(pdf.pageText(0).contains(line), qPrintable(pdf.pageText(0)));
+    QVERIFY(pdf.pageText(0).contains(QStringLiteral("GSTIN: —")));
+    // Drawn from the bundled faces, not from a fallback font of the machine.
+    for (const QString &name : pdf.embeddedFonts())
+        QVERIFY2(name.startsWith(QStringLiteral("Roboto")), qPrintable(name));
+}
+
+TESSARO_TEST(TestDocumentLayout)
+#include "tst_document_layout.moc"

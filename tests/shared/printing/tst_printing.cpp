@@ -1,0 +1,201 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shared/documents/document_layout.h"
+#include "shared/documents/document_painter.h"
+#include "shared/printing/pdf_preview_dialog.h"
+#include "shared/printing/print_service.h"
+#include "shared/widgets/file_dialog.h"
+#include "support/pdf_reader.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::documents;
+using namespace tessaro::test;
+
+namespace {
+
+Document twoPages()
+{
+    Document document;
+    document.add(Page{PageFormat::a4(), Edges::all(20), text(QStringLiteral("Invoice ₹ one"))});
+    document.add(Page{PageFormat::roll80(), Edges::all(7), text(QStringLiteral("Receipt × two"))});
+    return document;
+}
+
+// Records what the dialog asks of the print service instead of printing.
+class RecordingPrintService : public PrintService
+{
+public:
+    QList<InstalledPrinter> printers() const override { return {}; }
+    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
+    {
+        printed.append(pdf);
+        jobs.append(jobName);
+        co_return true;
+    }
+
+    QList<QByteArray> printed;
+    QStringList jobs;
+};
+
+} // namespace
+
+class TestPrinting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void layoutPaintsOnAPrinter();
+    void pdfPagesReachThePrinterAtTheirOwnSize();
+    void unreadableBytesAreNotPrinted();
+    void unknownPrinterIsRefused();
+    void previewShowsTheGivenBytes();
+    void previewSavesUnderTheSuggestedName();
+    void previewPrintsThroughTheService();
+    void previewOfBrokenBytesSaysSo();
+};
+
+void TestPrinting::cleanup()
+{
+    FileDialog::setDialogHook(nullptr);
+}
+
+void TestPrinting::layoutPaintsOnAPrinter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setFullPage(true);
+        const RenderReport report = paintDocument(twoPages(), printer);
+        QCOMPARE(report.pageCount, 2);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    PdfReader pdf(file.readAll());
+    QCOMPARE(pdf.pageCount(), 2);
+    QVERIFY(pdf.pageText(0).contains(QStringLiteral("Invoice ₹ one")));
+    QVERIFY(pdf.pageText(1).contains(QStringLiteral("Receipt × two")));
+    QVERIFY(qAbs(pdf.pageSize(1).width() - 80 * pointsPerMm) < 1);
+}
+
+void TestPrinting::pdfPagesReachThePrinterAtTheirOwnSize()
+{
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QVERIFY(printPdfPages(bytes, printer));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    PdfReader pdf(file.readAll());
+    QCOMPARE(pdf.pageCount(), 2);
+    QVERIFY(qAbs(pdf.pageSize(0).width() - 595.28) < 1);
+    QVERIFY(qAbs(pdf.pageSize(0).height() - 841.89) < 1);
+    QVERIFY(qAbs(pdf.pageSize(1).width() - 80 * pointsPerMm) < 1);
+    QVERIFY(qAbs(pdf.pageSize(1).height() - 320 * pointsPerMm) < 1);
+}
+
+void TestPrinting::unreadableBytesAreNotPrinted()
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("none.pdf")));
+    QVERIFY(!printPdfPages(QByteArray("not a pdf"), printer));
+    QVERIFY(!printPdfPages(QByteArray(), printer));
+}
+
+void TestPrinting::unknownPrinterIsRefused()
+{
+    SystemPrintService service;
+    QVERIFY(!service.printPdf(renderPdf(twoPages()).bytes, QStringLiteral("No Such Printer 4711"),
+                              QStringLiteral("sale-1")));
+}
+
+void TestPrinting::previewShowsTheGivenBytes()
+{
+    RecordingPrintService service;
+    PdfPreviewDialog dialog(renderPdf(twoPages()).bytes, QStringLiteral("All Invoices Print Preview - Ravi"),
+                            QStringLiteral("combined-invoices-Ravi.pdf"), service);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.pageCount(), 2);
+    auto *view = dialog.findChild<QPdfView *>(QStringLiteral("pdfView"));
+    QVERIFY(view && view->document());
+    QCOMPARE(view->document()->pageCount(), 2);
+    for (auto *button : dialog.findChildren<QPushButton *>())
+        QVERIFY(!button->accessibleName().isEmpty());
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());
+}
+
+void TestPrinting::previewSavesUnderTheSuggestedName()
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    RecordingPrintService service;
+    // A name from outside text is made safe before the save dialog offers it.
+    PdfPreviewDialog dialog(bytes, QStringLiteral("Preview"), QStringLiteral("invoice-INV/7.pdf"), service);
+    dialog.show();
+    QString offered;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        offered = nameBox ? nameBox->text() : QString();
+        fileDialog->selectFile(dir.filePath(offered));
+        static_cast<QDialog *>(fileDialog)->accept();
+    });
+    QSignalSpy saved(&dialog, &PdfPreviewDialog::saved);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QVERIFY(saved.wait(5000));
+    QCOMPARE(offered, QStringLiteral("invoice-INV_7.pdf"));
+    const QString path = saved.first().first().toString();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("invoice-INV_7.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QVERIFY(dialog.statusText().startsWith(QStringLiteral("PDF saved to ")));
+}
+
+void TestPrinting::previewPrintsThroughTheService()
+{
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    RecordingPrintService service;
+    PdfPreviewDialog dialog(bytes, QStringLiteral("purchase-P-77"), QString(), service);
+    dialog.show();
+    QSignalSpy printed(&dialog, &PdfPreviewDialog::printed);
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("printButton")), Qt::LeftButton);
+    QTRY_COMPARE(printed.count(), 1);
+    QCOMPARE(service.printed, QList<QByteArray>{bytes});
+    QCOMPARE(service.jobs, QStringList{QStringLiteral("purchase-P-77")});
+}
+
+void TestPrinting::previewOfBrokenBytesSaysSo()
+{
+    RecordingPrintService service;
+    PdfPreviewDialog dialog(QByteArray("garbage"), QStringLiteral("Preview"), QStringLiteral("x.pdf"), service);
+    dialog.show();
+    QCOMPARE(dialog.pageCount(), 0);
+    QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());
+    QVERIFY(!dialog.statusText().isEmpty());
+}
+
+TESSARO_TEST(TestPrinting)
+#include "tst_printing.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace tessaro::test {
+
+// A PDF read back with QtPdf, for tests of what documents print.
+class PdfReader
+{
+public:
+    explicit PdfReader(const QByteArray &bytes);
+    ~PdfReader();
+
+    bool isReady() const;
+    int pageCount() const;
+    QSizeF pageSize(int page) const;
+    // The text of one page, as QtPdf extracts it (lines end with a line break).
+    QString pageText(int page) const;
+    // Every page's text, one after the other.
+    QString allText() const;
+    // Where the first occurrence of `needle` on `page` is drawn, in points from the top
+    // left of the page; an empty rectangle when it is not there.
+    QRectF find(int page, const QString &needle) const;
+    // The names of the fonts embedded in the file ("Roboto-Bold", without the subset tag).
+    QStringList embeddedFonts() const;
+
+private:
+    struct Data;
+    Data *_d;
+};
+
+} // namespace tessaro::test

@@ -67,7 +67,8 @@ QRectF PdfReader::find(int page, const QString &needle) const
 QStringList PdfReader::embeddedFonts() const
 {
     QStringList names;
-    static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([A-Za-z0-9_-]+)"));
+    static const QRegularExpression baseFont(
+        QStringLiteral("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([A-Za-z0-9_-]+)"));
     auto it = baseFont.globalMatch(QString::fromLatin1(_d->bytes));
     while (it.hasNext()) {
         const QString name = it.next().captured(1);

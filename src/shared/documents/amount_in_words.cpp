@@ -10,9 +10,9 @@ namespace tessaro::documents {
 namespace {
 
 const std::array<const char *, 20> onesWords = {
-    "",        "One",     "Two",       "Three",    "Four",    "Five",    "Six",
-    "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",  "Twelve",  "Thirteen",
-    "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen",
+    "",         "One",     "Two",     "Three",     "Four",     "Five",     "Six",
+    "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",   "Thirteen",
+    "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen",
 };
 
 const std::array<const char *, 10> tensWords = {
@@ -109,7 +109,8 @@ QString numberToWords(double amount)
     const QString words = wholeWords(integralDigits(std::fabs(amount)), false);
     if (words.isEmpty())
         return QStringLiteral("Zero Rupees Only");
-    return (amount < 0 ? QStringLiteral("Minus Rs. ") : QStringLiteral("Rs. ")) + words + QStringLiteral(" Only");
+    return (amount < 0 ? QStringLiteral("Minus Rs. ") : QStringLiteral("Rs. ")) + words
+           + QStringLiteral(" Only");
 }
 
 } // namespace tessaro::documents

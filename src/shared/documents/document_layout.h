@@ -183,8 +183,8 @@ struct Cell
 struct Table
 {
     enum class Borders {
-        Grid,              // lines around every cell
-        OuterAndVertical,  // the outline and lines between columns, none between rows
+        Grid,             // lines around every cell
+        OuterAndVertical, // the outline and lines between columns, none between rows
         None,
     };
 

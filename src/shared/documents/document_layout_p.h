@@ -32,11 +32,11 @@ struct NodeData
 {
     Kind kind = Kind::Empty;
     TextStyle style;
-    QList<Run> runs;       // Text; PageNumber keeps its pattern as the one run
-    double amount = 0;     // Gap size, Rule thickness, Flex ratio, Sized width
-    QColor color;          // Rule
-    QList<Node> children;  // containers; the wrappers (Flex, Sized, Align, Box) hold one
-    double spacing = 0;    // Column, Row
+    QList<Run> runs;            // Text; PageNumber keeps its pattern as the one run
+    double amount = 0;          // Gap size, Rule thickness, Flex ratio, Sized width
+    QColor color;               // Rule
+    QList<Node> children;       // containers; the wrappers (Flex, Sized, Align, Box) hold one
+    double spacing = 0;         // Column, Row
     Align align = Align::Start; // Row: vertical; Align: horizontal
     BoxStyle box;
     std::shared_ptr<const Table> table;

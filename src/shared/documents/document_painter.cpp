@@ -112,7 +112,10 @@ private:
     double insetsHorizontal(const BoxStyle &style) const;
     double insetsVertical(const BoxStyle &style) const;
     void paintBox(QPainter &painter, const NodeData &data, const QRectF &rect);
-    QRectF dev(const QRectF &rect) const { return {rect.x() * _k, rect.y() * _k, rect.width() * _k, rect.height() * _k}; }
+    QRectF dev(const QRectF &rect) const
+    {
+        return {rect.x() * _k, rect.y() * _k, rect.width() * _k, rect.height() * _k};
+    }
 
     QPaintDevice *_device;
     double _k;
@@ -174,8 +177,8 @@ std::shared_ptr<TextBlock> Engine::buildText(const NodeData &data, double width)
     const QFont base = font(style, style.bold, style.italic);
 
     auto block = std::make_shared<TextBlock>();
-    const auto layOut = [&](const QString &content, const QList<QTextLayout::FormatRange> &ranges,
-                            bool wrap, double lineWidth) {
+    const auto layOut = [&](const QString &content, const QList<QTextLayout::FormatRange> &ranges, bool wrap,
+                            double lineWidth) {
         block->layout = std::make_unique<QTextLayout>(content, base, _device);
         QTextOption option;
         option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
@@ -204,8 +207,7 @@ std::shared_ptr<TextBlock> Engine::buildText(const NodeData &data, double width)
     const bool wrap = style.wrap && !style.ellipsis && !unbounded;
     layOut(composed, formats, wrap, unbounded ? 1e6 : width);
     if (style.ellipsis && !unbounded && block->naturalWidth > width + fitTolerance) {
-        const QString cut =
-            QFontMetricsF(base, _device).elidedText(composed, Qt::ElideRight, width * _k);
+        const QString cut = QFontMetricsF(base, _device).elidedText(composed, Qt::ElideRight, width * _k);
         QList<QTextLayout::FormatRange> kept;
         for (QTextLayout::FormatRange range : formats) {
             if (range.start >= cut.size())
@@ -310,9 +312,9 @@ double Engine::minWidth(const Node &node)
         double widest = 0;
         static const QRegularExpression blanks(QStringLiteral("\\s+"));
         for (const Run &part : data.runs) {
-            const QFontMetricsF metrics(
-                font(data.style, part.bold.value_or(data.style.bold), part.italic.value_or(data.style.italic)),
-                _device);
+            const QFontMetricsF metrics(font(data.style, part.bold.value_or(data.style.bold),
+                                             part.italic.value_or(data.style.italic)),
+                                        _device);
             for (const QString &word : part.text.split(blanks, Qt::SkipEmptyParts))
                 widest = qMax(widest, metrics.horizontalAdvance(word) / _k);
         }
@@ -497,15 +499,17 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
             continue;
         if (contentTotal <= room) {
             // Without flex columns the content columns stretch to span the table's width.
-            widths[c] = flexTotal > 0 || contentTotal <= 0 ? natural[c]
-                                                           : natural[c] + (room - contentTotal) * natural[c] / contentTotal;
+            widths[c] = flexTotal > 0 || contentTotal <= 0
+                            ? natural[c]
+                            : natural[c] + (room - contentTotal) * natural[c] / contentTotal;
         } else if (contentMinTotal >= room) {
             widths[c] = contentMinTotal > 0 ? room * narrowest[c] / contentMinTotal : 0;
         } else {
             // Every column keeps its widest word; the rest of the room goes by how much
             // more each would like.
-            widths[c] = narrowest[c]
-                        + (room - contentMinTotal) * (natural[c] - narrowest[c]) / (contentTotal - contentMinTotal);
+            widths[c] =
+                narrowest[c]
+                + (room - contentMinTotal) * (natural[c] - narrowest[c]) / (contentTotal - contentMinTotal);
         }
     }
     const double rest = qMax(0.0, room - qMin(contentTotal, room));
@@ -518,7 +522,8 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
     const auto rowHeight = [&](const QList<Node> &nodes, const Edges &padding) {
         double tallest = 0;
         for (int c = 0; c < nodes.size(); ++c)
-            tallest = qMax(tallest, height(nodes.at(c), qMax(0.0, widths.at(c) - padding.left - padding.right)));
+            tallest =
+                qMax(tallest, height(nodes.at(c), qMax(0.0, widths.at(c) - padding.left - padding.right)));
         return tallest + padding.top + padding.bottom;
     };
     layout->headerHeight = layout->header.isEmpty() ? 0 : rowHeight(layout->header, spec.headerPadding);
@@ -839,8 +844,9 @@ void planFlow(Engine &engine, const Flow &flow, QList<PagePlan> &plans)
         plan.paint = [&engine, sheet, header, footer, margins, width, headerHeight, footerHeight, bodyTop,
                       bodyBottom, size](QPainter &painter) {
             engine.paint(painter, header, QRectF(margins.left, margins.top, width, headerHeight));
-            engine.paint(painter, footer,
-                         QRectF(margins.left, size.height() - margins.bottom - footerHeight, width, footerHeight));
+            engine.paint(
+                painter, footer,
+                QRectF(margins.left, size.height() - margins.bottom - footerHeight, width, footerHeight));
             painter.save();
             const double k = painter.device()->logicalDpiX() / 72.0;
             painter.setClipRect(QRectF(0, bodyTop * k, size.width() * k, (bodyBottom - bodyTop) * k));
@@ -850,7 +856,8 @@ void planFlow(Engine &engine, const Flow &flow, QList<PagePlan> &plans)
                     engine.paintTable(painter, *item.table, QPointF(margins.left, bodyTop + item.y),
                                       item.withHeader, item.from, item.to);
                 else
-                    engine.paint(painter, item.node, QRectF(margins.left, bodyTop + item.y, width, item.height));
+                    engine.paint(painter, item.node,
+                                 QRectF(margins.left, bodyTop + item.y, width, item.height));
             }
             engine.paintLimit = 1e9;
             painter.restore();

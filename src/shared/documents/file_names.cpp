@@ -38,7 +38,8 @@ QString safeFileName(const QString &name, int maxLength)
         return QStringLiteral("_");
 
     // Windows drops trailing dots and blanks, which would silently change the name.
-    for (qsizetype i = result.size() - 1; i >= 0 && (result.at(i) == QLatin1Char('.') || result.at(i) == QLatin1Char(' ')); --i)
+    for (qsizetype i = result.size() - 1;
+         i >= 0 && (result.at(i) == QLatin1Char('.') || result.at(i) == QLatin1Char(' ')); --i)
         result[i] = QLatin1Char('_');
 
     static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
@@ -50,7 +51,8 @@ QString safeFileName(const QString &name, int maxLength)
     if (result.size() > maxLength) {
         const qsizetype dot = result.lastIndexOf(QLatin1Char('.'));
         const qsizetype extensionLength = dot > 0 ? result.size() - dot : 0;
-        const bool keepExtension = extensionLength > 0 && extensionLength <= 10 && extensionLength < maxLength;
+        const bool keepExtension =
+            extensionLength > 0 && extensionLength <= 10 && extensionLength < maxLength;
         const QString extension = keepExtension ? result.mid(dot) : QString();
         result = leftWhole(result, maxLength - extension.size()) + extension;
     }

@@ -30,8 +30,9 @@ QPushButton *actionButton(const QString &text, const QString &objectName, QWidge
 
 } // namespace
 
-PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title, const QString &suggestedFileName,
-                                   PrintService &printService, QWidget *parent)
+PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
+                                   const QString &suggestedFileName, PrintService &printService,
+                                   QWidget *parent)
     : QDialog(parent)
     , _pdf(pdf)
     , _title(title)

@@ -33,15 +33,16 @@ void TestAmountInWords::invoiceWords_data()
     QTest::newRow("105") << 105.0 << label + "Rupees One Hundred and Five Only";
     QTest::newRow("1005") << 1005.0 << label + "Rupees One Thousand Five Only";
     QTest::newRow("1105") << 1105.0 << label + "Rupees One Thousand One Hundred and Five Only";
-    QTest::newRow("1234.56") << 1234.56
-                             << label + "Rupees One Thousand Two Hundred and Thirty Four and Paise Fifty Six Only";
+    QTest::newRow("1234.56")
+        << 1234.56 << label + "Rupees One Thousand Two Hundred and Thirty Four and Paise Fifty Six Only";
     QTest::newRow("100000") << 100000.0 << label + "Rupees One Lakh Only";
     QTest::newRow("25,50,000") << 2550000.0 << label + "Rupees Twenty Five Lakh Fifty Thousand Only";
     QTest::newRow("10000000") << 10000000.0 << label + "Rupees One Crore Only";
-    QTest::newRow("123456789") << 123456789.0
-                               << label
-                                      + "Rupees Twelve Crore Thirty Four Lakh Fifty Six Thousand Seven Hundred and "
-                                        "Eighty Nine Only";
+    QTest::newRow("123456789")
+        << 123456789.0
+        << label
+               + "Rupees Twelve Crore Thirty Four Lakh Fifty Six Thousand Seven Hundred and "
+                 "Eighty Nine Only";
     QTest::newRow("12.996 carries") << 12.996 << label + "Rupees Thirteen Only";
     QTest::newRow("999.995 carries") << 999.995 << label + "Rupees One Thousand Only";
     QTest::newRow("0.29") << 0.29 << label + "Rupees Zero and Paise Twenty Nine Only";
@@ -49,10 +50,11 @@ void TestAmountInWords::invoiceWords_data()
     QTest::newRow("lakh crore") << 1e12 << label + "Rupees One Lakh Crore Only";
     // Below zero: "Minus " and the words of the absolute value.
     QTest::newRow("-5") << -5.0 << label + "Minus Rupees Five Only";
-    QTest::newRow("-1234.56") << -1234.56
-                              << label
-                                     + "Minus Rupees One Thousand Two Hundred and Thirty Four and Paise Fifty Six "
-                                       "Only";
+    QTest::newRow("-1234.56")
+        << -1234.56
+        << label
+               + "Minus Rupees One Thousand Two Hundred and Thirty Four and Paise Fifty Six "
+                 "Only";
     QTest::newRow("-0.5") << -0.5 << label + "Minus Rupees Zero and Paise Fifty Only";
     QTest::newRow("-0.001 rounds to nothing") << -0.001 << label + "Rupees Zero Only";
     QTest::newRow("-0") << -0.0 << QStringLiteral("Rupees Zero Only");
@@ -76,7 +78,8 @@ void TestAmountInWords::purchaseWords_data()
     QTest::newRow("300") << 300.0 << QStringLiteral("Rs. Three Hundred Only");
     QTest::newRow("1,234.56") << 1234.56 << QStringLiteral("Rs. One Thousand Two Hundred Thirty Four Only");
     QTest::newRow("12,34,567") << 1234567.0
-                               << QStringLiteral("Rs. Twelve Lakh Thirty Four Thousand Five Hundred Sixty Seven Only");
+                               << QStringLiteral(
+                                      "Rs. Twelve Lakh Thirty Four Thousand Five Hundred Sixty Seven Only");
     QTest::newRow("1,00,00,500") << 10000500.0 << QStringLiteral("Rs. One Crore Five Hundred Only");
     // A crore count of a thousand or more is grouped again instead of giving no words.
     QTest::newRow("1000 crore") << 1e10 << QStringLiteral("Rs. One Thousand Crore Only");
@@ -93,8 +96,9 @@ void TestAmountInWords::purchaseWords()
 
 void TestAmountInWords::nonFiniteGivesNoWords()
 {
-    for (const double amount : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity()}) {
+    for (const double amount :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
         QCOMPARE(convertNumberToWords(amount), QString());
         QCOMPARE(numberToWords(amount), QString());
     }
@@ -111,10 +115,11 @@ void TestAmountInWords::hugeAmountsStayInsideTheTables()
     QVERIFY(!numberToWords(-largest).isEmpty());
     QCOMPARE(convertNumberToWords(1e19), QStringLiteral("Amount in Words: Rupees One Lakh Crore Crore Only"));
     // 2^65, beyond a 64-bit integer: crores of crores.
-    QCOMPARE(numberToWords(36893488147419103232.0),
-             QStringLiteral("Rs. Three Lakh Sixty Eight Thousand Nine Hundred Thirty Four Crore Eighty Eight Lakh "
-                            "Fourteen Thousand Seven Hundred Forty One Crore Ninety One Lakh Three Thousand Two "
-                            "Hundred Thirty Two Only"));
+    QCOMPARE(
+        numberToWords(36893488147419103232.0),
+        QStringLiteral("Rs. Three Lakh Sixty Eight Thousand Nine Hundred Thirty Four Crore Eighty Eight Lakh "
+                       "Fourteen Thousand Seven Hundred Forty One Crore Ninety One Lakh Three Thousand Two "
+                       "Hundred Thirty Two Only"));
 }
 
 TESSARO_TEST(TestAmountInWords)

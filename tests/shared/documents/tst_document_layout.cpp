@@ -30,7 +30,8 @@ QString rowLabel(int n)
 Document tableFlow(int rows)
 {
     Table stock;
-    stock.columns = {TableColumn::fixed(40, Align::Center), TableColumn::flex(), TableColumn::fixed(60, Align::End)};
+    stock.columns = {TableColumn::fixed(40, Align::Center), TableColumn::flex(),
+                     TableColumn::fixed(60, Align::End)};
     stock.header = {"S.N.", "Medicine Name", "Price"};
     stock.headerBackground = QColor(0x00, 0x69, 0x5C);
     stock.headerStyle = TextStyle{}.sized(7.5).withBold().colored(Qt::white);
@@ -95,7 +96,8 @@ void TestDocumentLayout::pageSizesReadBack()
     PdfReader pdf(output.bytes);
     QVERIFY(pdf.isReady());
     QCOMPARE(pdf.pageCount(), 1);
-    QVERIFY2(qAbs(pdf.pageSize(0).width() - points.width()) < 0.5, qPrintable(QString::number(pdf.pageSize(0).width())));
+    QVERIFY2(qAbs(pdf.pageSize(0).width() - points.width()) < 0.5,
+             qPrintable(QString::number(pdf.pageSize(0).width())));
     QVERIFY2(qAbs(pdf.pageSize(0).height() - points.height()) < 0.5,
              qPrintable(QString::number(pdf.pageSize(0).height())));
 }
@@ -119,12 +121,14 @@ void TestDocumentLayout::sectionsKeepTheirOwnPageSize()
 
 void TestDocumentLayout::longTextWrapsWithinItsWidth()
 {
-    const QString sentence = QStringLiteral("Goods once sold will not be taken back or exchanged under any condition");
+    const QString sentence =
+        QStringLiteral("Goods once sold will not be taken back or exchanged under any condition");
     // A 120-point wide text wraps into several lines, all of them inside the width.
     const Node narrow = row({sized(text(sentence, TextStyle{}.sized(9)), 120), fill()});
     PdfReader pdf(renderPdf(onePage(narrow)).bytes);
     const QString extracted = pdf.pageText(0);
-    const QStringList lines = extracted.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        extracted.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
     QVERIFY2(lines.size() >= 3, qPrintable(extracted));
     QCOMPARE(lines.join(QLatin1Char(' ')).simplified(), sentence);
     for (const QString &line : lines) {
@@ -138,7 +142,8 @@ void TestDocumentLayout::ellipsisKeepsOneLine()
 {
     TextStyle cut = TextStyle{}.sized(9);
     cut.ellipsis = true;
-    const Node content = row({sized(text(QStringLiteral("SUN PHARMACEUTICAL INDUSTRIES LIMITED"), cut), 60), fill()});
+    const Node content =
+        row({sized(text(QStringLiteral("SUN PHARMACEUTICAL INDUSTRIES LIMITED"), cut), 60), fill()});
     PdfReader pdf(renderPdf(onePage(content)).bytes);
     const QString extracted = pdf.pageText(0).trimmed();
     QVERIFY2(extracted.endsWith(QChar(0x2026)), qPrintable(extracted));
@@ -158,7 +163,9 @@ void TestDocumentLayout::bandSplitsFourThreeThree()
     PdfReader pdf(renderPdf(onePage(table(band), PageFormat::a4(), margins)).bytes);
     const double width = 595.28 - 36;
     // Glyph boxes start a little right of the pen (the letter's side bearing).
-    const auto startsAt = [](const QRectF &where, double x) { return where.left() >= x - 0.2 && where.left() < x + 1.5; };
+    const auto startsAt = [](const QRectF &where, double x) {
+        return where.left() >= x - 0.2 && where.left() < x + 1.5;
+    };
     QVERIFY(startsAt(pdf.find(0, QStringLiteral("Terms")), 18 + 4.0));
     QVERIFY(startsAt(pdf.find(0, QStringLiteral("Bank")), 18 + width * 0.4 + 4));
     QVERIFY(startsAt(pdf.find(0, QStringLiteral("Signature")), 18 + width * 0.7 + 4));
@@ -190,7 +197,8 @@ void TestDocumentLayout::rowPushesTextsToTheEdges()
 void TestDocumentLayout::contentSizedTableFollowsItsCells()
 {
     Table stock;
-    stock.columns = {TableColumn::content(Align::Center), TableColumn::content(), TableColumn::content(Align::End)};
+    stock.columns = {TableColumn::content(Align::Center), TableColumn::content(),
+                     TableColumn::content(Align::End)};
     stock.header = {"S.N.", "Medicine Name", "Qty"};
     stock.rows = {{"1", "Paracetamol 500 mg Tablet IP (Strip of 15)", "12"}, {"2", "ORS", "3"}};
     const Edges margins = Edges::all(32);
@@ -225,7 +233,8 @@ void TestDocumentLayout::flowRepeatsHeaderFooterAndTableHeader()
         QCOMPARE(text.count(QStringLiteral("Medicine Name")), 1);
         QCOMPARE(text.count(QStringLiteral("CURRENT INVENTORY STOCK LEVEL")), page == 0 ? 1 : 0);
         // The table header is the first thing under the page header on every page.
-        QVERIFY(pdf.find(page, QStringLiteral("Medicine Name")).top() < pdf.find(page, QStringLiteral("Row-")).top());
+        QVERIFY(pdf.find(page, QStringLiteral("Medicine Name")).top()
+                < pdf.find(page, QStringLiteral("Row-")).top());
         body += text;
     }
     for (int i = 1; i <= 200; ++i)
@@ -258,7 +267,8 @@ void TestDocumentLayout::singlePageThatDoesNotFitIsReported()
     PdfReader pdf(tooLong.bytes);
     QCOMPARE(pdf.pageCount(), 1);
     // What does not fit is cut at the bottom margin, not painted past the paper.
-    QVERIFY(pdf.pageText(0).contains(QStringLiteral("Line 1\n")) || pdf.pageText(0).contains(QStringLiteral("Line 1\r")));
+    QVERIFY(pdf.pageText(0).contains(QStringLiteral("Line 1\n"))
+            || pdf.pageText(0).contains(QStringLiteral("Line 1\r")));
     QVERIFY(!pdf.pageText(0).contains(QStringLiteral("Line 200")));
 
     // A flow item taller than a whole page is reported too.
@@ -277,7 +287,8 @@ void TestDocumentLayout::keepTogetherMovesToTheNextPage()
     Flow flow;
     flow.margins = Edges::all(32);
     flow.body = filler;
-    flow.body.append(keepTogether({text("Block start"), gap(20), text("Block middle"), gap(20), text("Block end")}));
+    flow.body.append(
+        keepTogether({text("Block start"), gap(20), text("Block middle"), gap(20), text("Block end")}));
     PdfReader pdf(renderPdf(Document().add(flow)).bytes);
     QCOMPARE(pdf.pageCount(), 2);
     QVERIFY(pdf.pageText(1).contains(QStringLiteral("Block start")));
@@ -287,7 +298,8 @@ void TestDocumentLayout::keepTogetherMovesToTheNextPage()
 
 void TestDocumentLayout::fillPushesTheRestToThePageFoot()
 {
-    const Node content = column({text("PURCHASE RETURN NOTE"), fill(), rule(0.8), text("Authorised Signatory")});
+    const Node content =
+        column({text("PURCHASE RETURN NOTE"), fill(), rule(0.8), text("Authorised Signatory")});
     const Edges margins{20, 16, 20, 16};
     PdfReader pdf(renderPdf(onePage(content, PageFormat::a4(), margins)).bytes);
     const QRectF signature = pdf.find(0, QStringLiteral("Authorised Signatory"));

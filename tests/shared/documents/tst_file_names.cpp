@@ -27,21 +27,34 @@ void TestFileNames::sanitises_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("safe");
-    QTest::newRow("plain") << "invoice-INV-2026-0042.pdf" << "invoice-INV-2026-0042.pdf";
-    QTest::newRow("slash in invoice number") << "invoice-INV/2026/42.pdf" << "invoice-INV_2026_42.pdf";
-    QTest::newRow("backslash") << "purchase_A\\B.pdf" << "purchase_A_B.pdf";
-    QTest::newRow("colon star question") << "a:b*c?d.pdf" << "a_b_c_d.pdf";
-    QTest::newRow("quotes angle pipe") << "\"x\"<y>|z.pdf" << "_x__y__z.pdf";
+    QTest::newRow("plain") << "invoice-INV-2026-0042.pdf"
+                           << "invoice-INV-2026-0042.pdf";
+    QTest::newRow("slash in invoice number") << "invoice-INV/2026/42.pdf"
+                                             << "invoice-INV_2026_42.pdf";
+    QTest::newRow("backslash") << "purchase_A\\B.pdf"
+                               << "purchase_A_B.pdf";
+    QTest::newRow("colon star question") << "a:b*c?d.pdf"
+                                         << "a_b_c_d.pdf";
+    QTest::newRow("quotes angle pipe") << "\"x\"<y>|z.pdf"
+                                       << "_x__y__z.pdf";
     QTest::newRow("control characters") << QStringLiteral("bill\n\t\x01\x7f.pdf") << "bill____.pdf";
-    QTest::newRow("traversal") << "../../etc/passwd" << ".._.._etc_passwd";
-    QTest::newRow("dot") << "." << "_";
-    QTest::newRow("dot dot") << ".." << "_";
-    QTest::newRow("empty") << "" << "_";
-    QTest::newRow("blanks kept") << "City Pharma Ltd_report.pdf" << "City Pharma Ltd_report.pdf";
+    QTest::newRow("traversal") << "../../etc/passwd"
+                               << ".._.._etc_passwd";
+    QTest::newRow("dot") << "."
+                         << "_";
+    QTest::newRow("dot dot") << ".."
+                             << "_";
+    QTest::newRow("empty") << ""
+                           << "_";
+    QTest::newRow("blanks kept") << "City Pharma Ltd_report.pdf"
+                                 << "City Pharma Ltd_report.pdf";
     QTest::newRow("non-ASCII kept") << QStringLiteral("श्री मेडिकल ₹.pdf") << QStringLiteral("श्री मेडिकल ₹.pdf");
-    QTest::newRow("trailing dot") << "invoice." << "invoice_";
-    QTest::newRow("reserved device") << "CON.pdf" << "_CON.pdf";
-    QTest::newRow("reserved device lower case") << "nul" << "_nul";
+    QTest::newRow("trailing dot") << "invoice."
+                                  << "invoice_";
+    QTest::newRow("reserved device") << "CON.pdf"
+                                     << "_CON.pdf";
+    QTest::newRow("reserved device lower case") << "nul"
+                                                << "_nul";
 }
 
 void TestFileNames::sanitises()
@@ -69,7 +82,8 @@ void TestFileNames::savesIntoDownloadsCreatingIt()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     QDir(folder).removeRecursively();
     QVERIFY(!QDir(folder).exists());
-    const SavedFile saved = saveToDownloads(QStringLiteral("medicine_stock_20260314_101500.pdf"), "%PDF-1.4 x");
+    const SavedFile saved =
+        saveToDownloads(QStringLiteral("medicine_stock_20260314_101500.pdf"), "%PDF-1.4 x");
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(QFileInfo(saved.path).absolutePath(), QFileInfo(folder).absoluteFilePath());
     QFile file(saved.path);
@@ -89,7 +103,8 @@ void TestFileNames::outsideTextNeverLeavesDownloads_data()
 void TestFileNames::outsideTextNeverLeavesDownloads()
 {
     QFETCH(QString, name);
-    const QString folder = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).absoluteFilePath();
+    const QString folder =
+        QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).absoluteFilePath();
     const SavedFile saved = saveToDownloads(name, "data");
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(QFileInfo(saved.path).absolutePath(), folder);

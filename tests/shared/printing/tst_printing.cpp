@@ -190,7 +190,8 @@ void TestPrinting::previewPrintsThroughTheService()
 void TestPrinting::previewOfBrokenBytesSaysSo()
 {
     RecordingPrintService service;
-    PdfPreviewDialog dialog(QByteArray("garbage"), QStringLiteral("Preview"), QStringLiteral("x.pdf"), service);
+    PdfPreviewDialog dialog(QByteArray("garbage"), QStringLiteral("Preview"), QStringLiteral("x.pdf"),
+                            service);
     dialog.show();
     QCOMPARE(dialog.pageCount(), 0);
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());

@@ -1,3 +1,7 @@
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -70,6 +74,8 @@ private slots:
     void bandSplitsFourThreeThree();
     void rowPushesTextsToTheEdges();
     void contentSizedTableFollowsItsCells();
+    void tableBorderModes_data();
+    void tableBorderModes();
     void flowRepeatsHeaderFooterAndTableHeader();
     void singlePageThatDoesNotFitIsReported();
     void keepTogetherMovesToTheNextPage();
@@ -215,6 +221,54 @@ void TestDocumentLayout::contentSizedTableFollowsItsCells()
     // The table spans the text width: the last column ends at the right margin.
     QVERIFY2(qAbs(pdf.find(0, QStringLiteral("12")).right() - (595.28 - margins.right - 4)) < 1,
              qPrintable(QString::number(pdf.find(0, QStringLiteral("12")).right())));
+}
+
+void TestDocumentLayout::tableBorderModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("horizontalLines");
+    QTest::addColumn<int>("verticalLines");
+    QTest::newRow("grid") << int(Table::Borders::Grid) << 4 << 3;
+    QTest::newRow("outer and vertical") << int(Table::Borders::OuterAndVertical) << 2 << 3;
+    QTest::newRow("none") << int(Table::Borders::None) << 0 << 0;
+}
+
+void TestDocumentLayout::tableBorderModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, horizontalLines);
+    QFETCH(int, verticalLines);
+    Table lines;
+    lines.columns = {TableColumn::flex(), TableColumn::flex()};
+    lines.rows = {{"A1", "B1"}, {"A2", "B2"}, {"A3", "B3"}};
+    lines.borders = Table::Borders(mode);
+    lines.borderWidth = 1;
+    const QByteArray bytes = renderPdf(onePage(table(lines))).bytes;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument pdf;
+    pdf.load(&buffer);
+    // Two pixels a point.
+    QImage page(1191, 1684, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(0, 0, pdf.render(0, page.size()));
+    // Dark runs crossed by a line down the middle of the first column, clear of its
+    // texts.
+    const auto runs = [&](QPoint from, QPoint step, int count) {
+        int found = 0;
+        bool inside = false;
+        for (int i = 0; i < count; ++i) {
+            const QPoint at = from + step * i;
+            const bool dark = qGray(page.pixel(at)) < 128;
+            found += dark && !inside ? 1 : 0;
+            inside = dark;
+        }
+        return found;
+    };
+    QCOMPARE(runs(QPoint(2 * 150, 2 * 10), QPoint(0, 1), 2 * 120), horizontalLines);
+    // Across the first row's top padding, above its texts.
+    QCOMPARE(runs(QPoint(2 * 5, 2 * 22), QPoint(1, 0), 2 * 585), verticalLines);
 }
 
 void TestDocumentLayout::flowRepeatsHeaderFooterAndTableHeader()

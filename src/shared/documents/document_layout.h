@@ -219,8 +219,10 @@ struct Page
 
 // A flow of pages: the header at the top and the footer at the foot of every page, the
 // body running over as many pages as it needs. The body breaks between its items,
-// between the items of its columns and between table rows; keepTogether() and other
-// nodes are never split (one taller than a page is cut and reported as overflow).
+// between the items of its columns and between the rows of tables placed there (not of
+// tables inside a box or row); keepTogether() and all other nodes are never split (one
+// taller than a page is cut and reported as overflow). Page numbers count the pages of
+// the whole document.
 struct Flow
 {
     PageFormat format = PageFormat::a4();

@@ -106,6 +106,7 @@ public:
 
 private:
     QFont font(const TextStyle &style, bool bold, bool italic) const;
+    double letterSpacingUnit(const QFont &font) const;
     std::shared_ptr<TextBlock> textBlock(const NodeData &data, double width);
     std::shared_ptr<TextBlock> buildText(const NodeData &data, double width);
     QList<double> rowWidths(const NodeData &data, double width);
@@ -120,9 +121,27 @@ private:
     QPaintDevice *_device;
     double _k;
     QString _family;
+    mutable double _spacingUnit = 0;
     QHash<QPair<quintptr, qint64>, std::shared_ptr<TextBlock>> _texts;
     QHash<QPair<quintptr, qint64>, std::shared_ptr<TableLayout>> _tables;
 };
+
+double Engine::letterSpacingUnit(const QFont &font) const
+{
+    // QFont takes absolute letter spacing in pixels of the screen's resolution, not of
+    // the device the text is set on; measure what one unit adds on this device.
+    if (_spacingUnit <= 0) {
+        QFont spaced = font;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 100);
+        QFont plain = font;
+        plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        const QString probe = QStringLiteral("A");
+        const double added = QFontMetricsF(spaced, _device).horizontalAdvance(probe)
+                             - QFontMetricsF(plain, _device).horizontalAdvance(probe);
+        _spacingUnit = added > 0 ? added / 100 : _k;
+    }
+    return _spacingUnit;
+}
 
 QFont Engine::font(const TextStyle &style, bool bold, bool italic) const
 {
@@ -133,7 +152,7 @@ QFont Engine::font(const TextStyle &style, bool bold, bool italic) const
     // Outline metrics, so that widths measured here hold on every device resolution.
     result.setHintingPreference(QFont::PreferNoHinting);
     if (style.letterSpacing != 0)
-        result.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * _k);
+        result.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * _k / letterSpacingUnit(result));
     return result;
 }
 

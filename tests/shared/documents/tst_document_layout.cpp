@@ -71,6 +71,7 @@ private slots:
     void sectionsKeepTheirOwnPageSize();
     void longTextWrapsWithinItsWidth();
     void ellipsisKeepsOneLine();
+    void letterSpacingWidensText();
     void bandSplitsFourThreeThree();
     void rowPushesTextsToTheEdges();
     void contentSizedTableFollowsItsCells();
@@ -156,6 +157,22 @@ void TestDocumentLayout::ellipsisKeepsOneLine()
     QVERIFY(!extracted.contains(QLatin1Char('\n')));
     QVERIFY(extracted.startsWith(QStringLiteral("SUN")));
     QVERIFY(pdf.find(0, extracted.left(3)).left() >= 19.5);
+}
+
+void TestDocumentLayout::letterSpacingWidensText()
+{
+    const TextStyle title = TextStyle{}.sized(11).withBold();
+    TextStyle spaced = title;
+    spaced.letterSpacing = 2;
+    const auto widthOf = [](const TextStyle &style) {
+        PdfReader pdf(renderPdf(onePage(text("TAX INVOICE", style))).bytes);
+        // Wide letter gaps may come back as blanks; measure from the first to the last letter.
+        const QString extracted = pdf.pageText(0).trimmed();
+        return pdf.find(0, extracted.right(1)).right() - pdf.find(0, extracted.left(1)).left();
+    };
+    // Ten gaps between eleven letters, each 2 points wider.
+    const double grown = widthOf(spaced) - widthOf(title);
+    QVERIFY2(qAbs(grown - 20) < 1.5, qPrintable(QString::number(grown)));
 }
 
 void TestDocumentLayout::bandSplitsFourThreeThree()

@@ -124,6 +124,7 @@ QCoro::Task<AuthSession> AuthStateNotifier::refreshAccessToken()
         promise->start();
         _refreshing = promise->future();
         QPointer<AuthStateNotifier> self(this);
+        // Settles the shared result when the refresh is over, whoever still waits for it.
         [](QPointer<AuthStateNotifier> self, QCoro::Task<AuthSession> refresh,
            std::shared_ptr<QPromise<AuthSession>> promise) -> QCoro::Task<void> {
             std::exception_ptr failure;

@@ -304,8 +304,10 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     done->start();
     connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, done] {
         timer->stop();
-        *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), reply->readAll(),
-                    reply->error(), reply->errorString()};
+        // An aborted reply is closed and has nothing to read.
+        const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
+        *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), body, reply->error(),
+                    reply->errorString()};
         done->finish();
     });
     co_await done->future();

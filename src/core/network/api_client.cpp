@@ -4,10 +4,12 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
-#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorofuture.h>
 
 #include "core/config/app_config.h"
 
@@ -70,6 +72,17 @@ ApiException::Kind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
+// Qt opens at most six connections to one host and holds further requests in a queue of
+// its own, where no signal tells when they leave it. The client keeps its own queue
+// instead, so the time-outs of a request start only when it can be sent at once.
+constexpr int maxRequestsInFlight = 6;
+
+ApiException cancelled(const ApiRequest &request)
+{
+    return ApiException(ApiException::Kind::Cancelled, request, std::nullopt, QJsonValue(QJsonValue::Null),
+                        QStringLiteral("The client was closed"));
+}
+
 } // namespace
 
 ApiClientOptions ApiClientOptions::fromConfig()
@@ -84,6 +97,23 @@ ApiClient::ApiClient(ApiClientOptions options, SessionHooks hooks, QObject *pare
     , _options(std::move(options))
     , _hooks(std::move(hooks))
 {}
+
+ApiClient::~ApiClient()
+{
+    // Every request still under way resumes its caller with "cancelled" now, while the
+    // network manager still lives; a request never answered would otherwise keep its
+    // caller's suspended coroutines alive for good.
+    _closing = true;
+    for (const auto &turn : std::exchange(_waiting, {}))
+        turn->finish();
+    QList<QPointer<QNetworkReply>> pending;
+    for (QNetworkReply *reply : _network.findChildren<QNetworkReply *>())
+        pending.append(reply);
+    // Each abort resumes a caller at once, and a caller may act on its failure first.
+    for (const QPointer<QNetworkReply> &reply : pending)
+        if (reply)
+            reply->abort();
+}
 
 QUrl ApiClient::requestUrl(const QString &baseUrl, const QString &path, const QueryParams &query)
 {
@@ -121,11 +151,13 @@ QCoro::Task<ApiResponse> ApiClient::del(QString path, QJsonValue body, QueryPara
     return send({"DELETE", std::move(path), std::move(body), std::move(query), std::move(headers)});
 }
 
-ApiRequest ApiClient::withSessionHeaders(ApiRequest request) const
+RequestCredentials ApiClient::currentCredentials() const
 {
-    if (!_hooks.credentials)
-        return request;
-    const RequestCredentials credentials = _hooks.credentials();
+    return _hooks.credentials ? _hooks.credentials() : RequestCredentials{};
+}
+
+ApiRequest ApiClient::withCredentials(ApiRequest request, const RequestCredentials &credentials)
+{
     if (!credentials.accessToken.isEmpty())
         request.setHeader("Authorization", "Bearer " + credentials.accessToken.toUtf8());
     if (credentials.tenantId)
@@ -135,37 +167,79 @@ ApiRequest ApiClient::withSessionHeaders(ApiRequest request) const
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
+    QPointer<ApiClient> self(this);
+    const RequestCredentials sentWith = currentCredentials();
     std::optional<ApiException> firstFailure;
     try {
-        co_return co_await transmit(withSessionHeaders(request));
+        co_return co_await transmit(withCredentials(request, sentWith));
     } catch (const ApiException &failure) {
         firstFailure = failure;
     }
 
-    const bool refreshable = _hooks.refreshAccessToken && firstFailure->status() == 401
-                             && !request.path.contains(QStringLiteral("/auth/"));
-    if (!refreshable)
+    if (!self || !_hooks.refreshAccessToken || firstFailure->status() != 401
+        || request.path.contains(QStringLiteral("/auth/")))
         throw *firstFailure;
-
-    QPointer<ApiClient> self(this);
-    bool refreshed = false;
-    try {
-        co_await _hooks.refreshAccessToken();
-        refreshed = true;
-    } catch (...) {
+    const RequestCredentials current = currentCredentials();
+    // Signed out meanwhile: there is no session left to renew.
+    if (current.accessToken.isEmpty())
+        throw *firstFailure;
+    // A token renewed by another request while this one was under way is simply used:
+    // a second refresh with the same refresh token is refused by a server that rotates
+    // them, and would sign the user out.
+    if (current.accessToken == sentWith.accessToken) {
+        const auto refreshAccessToken = _hooks.refreshAccessToken;
+        bool refreshed = false;
+        try {
+            co_await refreshAccessToken();
+            refreshed = true;
+        } catch (...) {
+        }
+        // A failed refresh has signed the user out already; the caller learns of the 401.
+        if (!refreshed || !self)
+            throw *firstFailure;
     }
-    // A failed refresh has signed the user out already; the caller learns of the 401.
-    if (!refreshed || !self)
-        throw *firstFailure;
 
     // Sent once more with the new token. If that fails too, the caller gets this second
     // failure: a lost connection after the refresh is a lost connection, and a 500 must
     // not look like an expired session.
-    co_return co_await transmit(withSessionHeaders(request));
+    co_return co_await transmit(withCredentials(request, currentCredentials()));
+}
+
+QCoro::Task<void> ApiClient::waitForConnection()
+{
+    if (_inFlight < maxRequestsInFlight && _waiting.isEmpty()) {
+        ++_inFlight;
+        co_return;
+    }
+    auto turn = std::make_shared<QPromise<void>>();
+    turn->start();
+    _waiting.append(turn);
+    // A finishing request hands its place on (the count stays), or the client closes.
+    co_await turn->future();
+}
+
+void ApiClient::releaseConnection()
+{
+    if (!_waiting.isEmpty() && !_closing) {
+        _waiting.takeFirst()->finish();
+        return;
+    }
+    --_inFlight;
 }
 
 QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
 {
+    QPointer<ApiClient> self(this);
+    if (_closing)
+        throw cancelled(request);
+    co_await waitForConnection();
+    if (!self || _closing)
+        throw cancelled(request);
+    const auto connection = qScopeGuard([self] {
+        if (self)
+            self->releaseConnection();
+    });
+
     QNetworkRequest networkRequest(requestUrl(_options.baseUrl, request.path, request.query));
     networkRequest.setRawHeader("Content-Type", "application/json");
     networkRequest.setRawHeader("Accept", "application/json");
@@ -174,25 +248,38 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
 
     const QByteArray payload = encodeBody(request.body);
     QNetworkReply *reply = _network.sendCustomRequest(networkRequest, request.method, payload);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> guard(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
+    // Deleted with the network manager instead when the client goes first.
+    const auto release = qScopeGuard([reply = QPointer<QNetworkReply>(reply)] {
+        if (reply)
+            reply->deleteLater();
+    });
 
     // The connect time-out runs until the request is written; from then on the receive
-    // time-out runs, restarted by every piece of the reply that arrives.
+    // time-out runs, restarted by every piece of the reply that arrives. Qt signals
+    // requestSent only once a body has been written, so a request without a body counts
+    // as written when it is handed over: the receive time-out covers its connection too
+    // (a refused or unreachable host still fails on its own).
     struct Watch
     {
         bool requestWritten = false;
         std::optional<ApiException::Kind> timedOut;
     };
     auto watch = std::make_shared<Watch>();
+    watch->requestWritten = payload.isEmpty();
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    timer->start(_options.connectTimeout);
+    timer->start(watch->requestWritten ? _options.receiveTimeout : _options.connectTimeout);
     const auto receiveTimeout = _options.receiveTimeout;
     const auto restartForReply = [timer, receiveTimeout] { timer->start(receiveTimeout); };
-    connect(reply, &QNetworkReply::requestSent, timer, [watch, restartForReply] {
+    const auto written = [watch, restartForReply] {
         watch->requestWritten = true;
         restartForReply();
+    };
+    connect(reply, &QNetworkReply::requestSent, timer, written);
+    // A large body takes its time on the wire; its first bytes show the connection stands.
+    connect(reply, &QNetworkReply::uploadProgress, timer, [written](qint64 sent, qint64) {
+        if (sent > 0)
+            written();
     });
     connect(reply, &QNetworkReply::metaDataChanged, timer, restartForReply);
     connect(reply, &QNetworkReply::downloadProgress, timer, restartForReply);
@@ -202,23 +289,43 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         reply->abort();
     });
 
-    co_await qCoro(reply).waitForFinished();
-    timer->stop();
-    const auto timedOut = watch->timedOut;
+    // The reply is read the moment it finishes, and the caller resumes from the event
+    // loop: a reply aborted because the client is being destroyed is gone by then.
+    struct Outcome
+    {
+        bool finished = false;
+        QVariant status;
+        QByteArray body;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorText;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, done] {
+        timer->stop();
+        // An aborted reply is closed and has nothing to read.
+        const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
+        *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), body, reply->error(),
+                    reply->errorString()};
+        done->finish();
+    });
+    co_await done->future();
 
-    if (timedOut)
-        throw ApiException(*timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
+    if (watch->timedOut)
+        throw ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
                            QStringLiteral("No answer within the time limit"));
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray raw = reply->readAll();
-    if (statusAttribute.isValid()) {
-        const int status = statusAttribute.toInt();
+    if (!outcome->finished)
+        throw cancelled(request);
+    if (outcome->status.isValid()) {
+        const int status = outcome->status.toInt();
         if (status >= 200 && status <= 299)
-            co_return ApiResponse{status, decodeBody(raw)};
-        throw ApiException(ApiException::Kind::BadResponse, request, status, decodeBody(raw), std::nullopt);
+            co_return ApiResponse{status, decodeBody(outcome->body)};
+        throw ApiException(ApiException::Kind::BadResponse, request, status, decodeBody(outcome->body),
+                           std::nullopt);
     }
-    throw ApiException(kindOf(reply->error()), request, std::nullopt, QJsonValue(QJsonValue::Null),
-                       reply->errorString());
+    throw ApiException(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
+                       outcome->errorText);
 }
 
 } // namespace tessaro

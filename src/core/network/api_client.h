@@ -4,8 +4,10 @@
 #include <functional>
 #include <optional>
 
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QPromise>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,6 +19,8 @@ namespace tessaro {
 struct ApiClientOptions
 {
     QString baseUrl;
+    // Counted from the moment the request is handed to the network, never while it
+    // waits for a free connection.
     std::chrono::milliseconds connectTimeout{10'000};
     // The longest wait for the reply once the request has been sent.
     std::chrono::milliseconds receiveTimeout{20'000};
@@ -45,13 +49,15 @@ struct SessionHooks
 // The JSON client of the REST server. Every repository talks through the one shared
 // client of apiClientProvider: it adds the bearer token and the tenant of the current
 // session, and when a request is answered 401 it refreshes the token once and sends the
-// request again.
+// request again. Destroying the client ends every request still under way with the
+// failure "cancelled", so no caller waits forever.
 class ApiClient : public QObject
 {
     Q_OBJECT
 
 public:
     explicit ApiClient(ApiClientOptions options, SessionHooks hooks = {}, QObject *parent = nullptr);
+    ~ApiClient() override;
 
     const ApiClientOptions &options() const { return _options; }
 
@@ -71,12 +77,19 @@ public:
     static QUrl requestUrl(const QString &baseUrl, const QString &path, const QueryParams &query);
 
 private:
-    ApiRequest withSessionHeaders(ApiRequest request) const;
+    RequestCredentials currentCredentials() const;
+    static ApiRequest withCredentials(ApiRequest request, const RequestCredentials &credentials);
     QCoro::Task<ApiResponse> transmit(ApiRequest request);
+    QCoro::Task<void> waitForConnection();
+    void releaseConnection();
 
     ApiClientOptions _options;
     SessionHooks _hooks;
     QNetworkAccessManager _network;
+    // Requests on the wire; the rest wait in `_waiting`, first come first served.
+    int _inFlight = 0;
+    QList<std::shared_ptr<QPromise<void>>> _waiting;
+    bool _closing = false;
 };
 
 extern const Provider<ApiClient> apiClientProvider;

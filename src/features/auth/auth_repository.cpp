@@ -14,7 +14,7 @@ const QString AuthRepository::refreshTokenKey = QStringLiteral("session/refresh_
 
 const Provider<AuthRepository> authRepositoryProvider("authRepositoryProvider", [](ProviderContainer &c) {
     auto client = std::make_shared<ApiClient>(ApiClientOptions::fromConfig());
-    return std::make_shared<AuthRepository>(client, c.read(localDbProvider),
+    return std::make_shared<AuthRepository>(client, c.readShared(localDbProvider),
                                             c.readShared(secretStoreProvider));
 });
 
@@ -37,15 +37,16 @@ std::optional<QString> optionalText(const QVariant &value)
 
 } // namespace
 
-AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db,
+AuthRepository::AuthRepository(std::shared_ptr<ApiClient> client, std::shared_ptr<LocalDb> db,
                                std::shared_ptr<SecretStore> secrets)
     : _client(std::move(client))
-    , _db(db)
+    , _db(std::move(db))
     , _secrets(secrets)
 {}
 
 QCoro::Task<AuthSession> AuthRepository::signIn(QString path, QJsonObject body)
 {
+    const auto keepAlive = shared_from_this();
     const ApiResponse response = co_await _client->post(path, body);
     AuthSession session = AuthSession::fromSignInReply(response.body);
     co_await persistSession(session);
@@ -114,8 +115,9 @@ QCoro::Task<void> AuthRepository::acceptTerms(QString accessToken)
 
 QCoro::Task<void> AuthRepository::persistSession(AuthSession session)
 {
+    const auto keepAlive = shared_from_this();
     const quint64 generation = ++_storeGeneration;
-    co_await _db.run([session](QSqlDatabase &db) {
+    co_await _db->run([session](QSqlDatabase &db) {
         sql::inTransaction(db, [&] {
             sql::exec(db, QStringLiteral("DELETE FROM session"));
             sql::insert(
@@ -145,6 +147,7 @@ QCoro::Task<void> AuthRepository::storeToken(QString key, std::optional<QString>
 
 QCoro::Task<void> AuthRepository::storeTokens(AuthSession session, quint64 generation)
 {
+    const auto keepAlive = shared_from_this();
     try {
         co_await storeToken(accessTokenKey, session.accessToken, generation);
         co_await storeToken(refreshTokenKey, session.refreshToken, generation);
@@ -157,7 +160,8 @@ QCoro::Task<void> AuthRepository::storeTokens(AuthSession session, quint64 gener
 
 QCoro::Task<AuthSession> AuthRepository::restoreSession()
 {
-    const sql::Rows rows = co_await _db.run(
+    const auto keepAlive = shared_from_this();
+    const sql::Rows rows = co_await _db->run(
         [](QSqlDatabase &db) { return sql::select(db, QStringLiteral("SELECT * FROM session LIMIT 1")); });
     if (rows.isEmpty())
         co_return AuthSession::empty();
@@ -183,8 +187,9 @@ QCoro::Task<AuthSession> AuthRepository::restoreSession()
 
 QCoro::Task<void> AuthRepository::logout()
 {
+    const auto keepAlive = shared_from_this();
     ++_storeGeneration;
-    co_await _db.run([](QSqlDatabase &db) { sql::exec(db, QStringLiteral("DELETE FROM session")); });
+    co_await _db->run([](QSqlDatabase &db) { sql::exec(db, QStringLiteral("DELETE FROM session")); });
     try {
         co_await _secrets->remove(accessTokenKey);
         co_await _secrets->remove(refreshTokenKey);

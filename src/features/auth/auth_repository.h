@@ -17,8 +17,10 @@ class SecretStore;
 
 // Sign-in, registration, token refresh, validation and the terms call, and the stored
 // copy of the session: the `session` row of the local database for the user's details,
-// the credential store for the two tokens (they never reach the database file).
-class AuthRepository : public QObject
+// the credential store for the two tokens (they never reach the database file). Its
+// operations keep it alive (a shared pointer to itself) until they are over, so a
+// store still under way when the container goes finishes on live members.
+class AuthRepository : public QObject, public std::enable_shared_from_this<AuthRepository>
 {
     Q_OBJECT
 
@@ -27,7 +29,8 @@ public:
     static const QString refreshTokenKey;
 
     // `client` is the sign-in client: no session headers, no refresh on 401.
-    AuthRepository(std::shared_ptr<ApiClient> client, LocalDb &db, std::shared_ptr<SecretStore> secrets);
+    AuthRepository(std::shared_ptr<ApiClient> client, std::shared_ptr<LocalDb> db,
+                   std::shared_ptr<SecretStore> secrets);
 
     QCoro::Task<AuthSession> login(QString email, QString password);
     // "register" is a reserved word in C++.
@@ -51,7 +54,7 @@ private:
     QCoro::Task<void> storeToken(QString key, std::optional<QString> token, quint64 generation);
 
     std::shared_ptr<ApiClient> _client;
-    LocalDb &_db;
+    std::shared_ptr<LocalDb> _db;
     // Shared, so a store still under way when the container goes keeps its store alive.
     std::shared_ptr<SecretStore> _secrets;
     // Each store takes a number; an older store stops writing once a newer one began,

@@ -1,6 +1,9 @@
 #include "features/auth/auth_state_notifier.h"
 
 #include <QPointer>
+#include <QPromise>
+
+#include <qcoro/qcorofuture.h>
 
 #include "features/auth/auth_repository.h"
 #include "shared/utils/debug_log.h"
@@ -18,6 +21,14 @@ AuthStateNotifier::AuthStateNotifier(std::shared_ptr<AuthRepository> repository)
 {}
 
 void AuthStateNotifier::setState(AuthSession session)
+{
+    if (session == _state)
+        return;
+    ++_signInGeneration;
+    updateState(std::move(session));
+}
+
+void AuthStateNotifier::updateState(AuthSession session)
 {
     if (session == _state)
         return;
@@ -94,48 +105,91 @@ QCoro::Task<void> AuthStateNotifier::acceptTerms()
     if (!_state.isLoggedIn())
         throw AppError(QStringLiteral("No active session token"));
     QPointer<AuthStateNotifier> self(this);
+    const auto repository = _repository;
+    const quint64 signedInAt = _signInGeneration;
+    co_await repository->acceptTerms(*_state.accessToken);
+    // A sign-out (the user declined) or another sign-in while the server answered
+    // stands; a refresh meanwhile keeps its new tokens.
+    if (!self || _signInGeneration != signedInAt || !_state.isLoggedIn())
+        co_return;
     const AuthSession accepted = _state.copyWith(std::nullopt, true);
-    co_await _repository->acceptTerms(*_state.accessToken);
-    co_await _repository->persistSession(accepted);
-    if (self)
-        setState(accepted);
+    updateState(accepted);
+    co_await repository->persistSession(accepted);
 }
 
 QCoro::Task<AuthSession> AuthStateNotifier::refreshAccessToken()
 {
+    if (!_refreshing) {
+        auto promise = std::make_shared<QPromise<AuthSession>>();
+        promise->start();
+        _refreshing = promise->future();
+        QPointer<AuthStateNotifier> self(this);
+        // Settles the shared result when the refresh is over, whoever still waits for it.
+        [](QPointer<AuthStateNotifier> self, QCoro::Task<AuthSession> refresh,
+           std::shared_ptr<QPromise<AuthSession>> promise) -> QCoro::Task<void> {
+            std::exception_ptr failure;
+            std::optional<AuthSession> refreshed;
+            try {
+                refreshed = co_await std::move(refresh);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (self)
+                self->_refreshing.reset();
+            if (failure)
+                promise->setException(failure);
+            else
+                promise->addResult(*refreshed);
+            promise->finish();
+        }(self, runRefresh(), promise);
+    }
+    const QFuture<AuthSession> refreshing = *_refreshing;
+    co_return co_await refreshing;
+}
+
+QCoro::Task<AuthSession> AuthStateNotifier::runRefresh()
+{
     QPointer<AuthStateNotifier> self(this);
-    const quint64 startedAt = _sessionGeneration;
+    const auto repository = _repository;
+    const quint64 signedInAt = _signInGeneration;
+    const AuthSession startedFrom = _state;
     AuthSession refreshed;
     std::exception_ptr failure;
     try {
-        refreshed = co_await _repository->fetchRefreshedSession(_state);
+        refreshed = co_await repository->fetchRefreshedSession(startedFrom);
     } catch (...) {
         failure = std::current_exception();
     }
+    const bool sameSignIn = self && _signInGeneration == signedInAt;
     if (failure) {
-        if (self)
+        // Only the session this refresh started from is signed out; a user who signed in
+        // again meanwhile stays.
+        if (sameSignIn && _state.refreshToken == startedFrom.refreshToken)
             co_await logout();
         std::rethrow_exception(failure);
     }
     if (!self)
         co_return refreshed;
-    if (_sessionGeneration != startedAt) {
+    if (!sameSignIn) {
         // The user signed out or in again while the refresh ran: that session stands,
         // and this refresh is not stored over it.
         if (!_state.isLoggedIn())
             throw AppError(QStringLiteral("Signed out while the session was refreshed."));
         co_return _state;
     }
-    co_await _repository->persistSession(refreshed);
-    if (self)
-        setState(refreshed);
-    co_return refreshed;
+    // The new tokens go to the session as it is now (the terms may have been accepted
+    // meanwhile).
+    const AuthSession renewed = _state.copyWith(refreshed.accessToken, std::nullopt, refreshed.refreshToken);
+    updateState(renewed);
+    co_await repository->persistSession(renewed);
+    co_return renewed;
 }
 
 QCoro::Task<void> AuthStateNotifier::logout()
 {
     QPointer<AuthStateNotifier> self(this);
-    co_await _repository->logout();
+    const auto repository = _repository;
+    co_await repository->logout();
     if (self)
         setState(AuthSession::empty());
 }

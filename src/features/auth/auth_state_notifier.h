@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QFuture>
 #include <QObject>
 
 #include <qcoro/qcorotask.h>
@@ -29,8 +30,11 @@ public:
     QCoro::Task<void> login(QString email, QString password);
     QCoro::Task<void> registerUser(QString businessType, QString companyName, QString email, QString fullName,
                                    QString password);
+    // Marks the session that is current when the server has answered, as long as the
+    // same user is still signed in.
     QCoro::Task<void> acceptTerms();
-    // Throws after signing out when the refresh fails.
+    // Throws after signing out when the refresh fails. Callers that ask while a refresh
+    // is under way share it: a server that rotates refresh tokens accepts each once.
     QCoro::Task<AuthSession> refreshAccessToken();
     QCoro::Task<void> logout();
 
@@ -38,13 +42,21 @@ signals:
     void changed();
 
 private:
+    // A new session: a sign-in, a sign-out or the restored one.
     void setState(AuthSession session);
+    // The same signed-in session with new tokens or the terms accepted.
+    void updateState(AuthSession session);
+    QCoro::Task<AuthSession> runRefresh();
 
     std::shared_ptr<AuthRepository> _repository;
     AuthSession _state;
     // Counts every change of session, so that a task that awaited the server can tell
     // whether somebody else changed the session meanwhile.
     quint64 _sessionGeneration = 0;
+    // Counts sign-ins and sign-outs only: a task may still apply its result to the
+    // session of the same sign-in after a refresh or an acceptance changed it.
+    quint64 _signInGeneration = 0;
+    std::optional<QFuture<AuthSession>> _refreshing;
 };
 
 // Created with the empty session; creating it starts the restore without waiting.

@@ -230,6 +230,9 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject pa
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
     const HeaderList headers{{QByteArrayLiteral("idempotency-key"), billKey.toUtf8()}};
     const QString path = QStringLiteral("/invoices");
+    // A client destroyed with the request under way resumes this with "cancelled" when
+    // the repository may be gone too: what is needed afterwards is held here.
+    const auto offlineQueue = _offlineQueue;
 
     std::optional<ApiResponse> reply;
     std::exception_ptr failure;
@@ -248,7 +251,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject pa
     // tenant's session must not send it with that tenant's credentials.
     if (tenant)
         stored.insert(OfflineSyncQueueService::tenantKey, double(*tenant));
-    co_await _offlineQueue->enqueue(stored, billKey);
+    co_await offlineQueue->enqueue(stored, billKey);
 
     const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
     co_return BillingSubmitResult{
@@ -333,8 +336,11 @@ QCoro::Task<DoctorModel> BillingRepository::saveDoctor(QJsonObject doctor)
 
 QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
 {
+    // Held here: the repository may be gone when an await resumes.
+    const auto client = _client;
+    const auto offlineQueue = _offlineQueue;
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
-    const sql::Rows rows = co_await _offlineQueue->pendingByType(tenant);
+    const sql::Rows rows = co_await offlineQueue->pendingByType(tenant);
     if (rows.isEmpty())
         co_return SyncPendingResult{};
 
@@ -348,7 +354,7 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     }
     const QJsonObject body{{QStringLiteral("bills"), bills}};
     const QString path = QStringLiteral("/sync/push/offline-invoices");
-    const ApiResponse reply = co_await _client->post(path, body);
+    const ApiResponse reply = co_await client->post(path, body);
     const PushReply answer = PushReply::read(reply.body, int(bills.size()));
 
     SyncPendingResult result = answer.counts;
@@ -360,12 +366,12 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
         // A bill reported both ways counts as accepted: marking a saved bill "failed"
         // would invite somebody to bill it again.
         if (answer.accepted.contains(*ref)) {
-            co_await _offlineQueue->setStatus(id, OfflineSyncQueueService::syncedStatus);
+            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::syncedStatus);
         } else if (answer.refused.contains(*ref)) {
             const QString reason = answer.refused.value(*ref);
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
                           .arg(*ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
-            co_await _offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
+            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
             ++result.refusedRows;
             if (!result.firstRefusal && !reason.isEmpty())
                 result.firstRefusal = reason;

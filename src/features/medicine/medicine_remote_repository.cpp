@@ -39,6 +39,8 @@ MedicineRemoteRepository::MedicineRemoteRepository(std::shared_ptr<ApiClient> cl
 
 QCoro::Task<MedicinePageResult> MedicineRemoteRepository::fetchPage(QString search)
 {
+    // Held here: the repository may be gone when the first await resumes.
+    const auto client = _client;
     // The stored session, not the one in memory, names the tenant of rows that carry
     // none of their own.
     const AuthSession stored = co_await _authRepository->restoreSession();
@@ -49,7 +51,7 @@ QCoro::Task<MedicinePageResult> MedicineRemoteRepository::fetchPage(QString sear
     if (!search.isEmpty())
         query.append({QStringLiteral("search"), search});
     const QString path = QStringLiteral("/medicines");
-    const ApiResponse response = co_await _client->get(path, query);
+    const ApiResponse response = co_await client->get(path, query);
 
     const QJsonObject body = envelope::body(response.body);
     MedicinePageResult result;

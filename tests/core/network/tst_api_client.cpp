@@ -35,6 +35,16 @@ quint16 closedPort()
     return port;
 }
 
+// The reply's "data" text, or the failure's own text, so a failure shows what it was.
+QString dataOrFailure(QCoro::Task<ApiResponse> task)
+{
+    try {
+        return await(std::move(task)).body.toObject().value("data").toString();
+    } catch (const ApiException &failure) {
+        return failure.message();
+    }
+}
+
 } // namespace
 
 class TestApiClient : public QObject
@@ -51,6 +61,14 @@ private slots:
     void addsSessionHeaders();
     void refreshesOnceOn401_data();
     void refreshesOnceOn401();
+    void slowRepliesWithinTheReceiveLimitArrive_data();
+    void slowRepliesWithinTheReceiveLimitArrive();
+    void queuedRequestsKeepTheirConnectTime_data();
+    void queuedRequestsKeepTheirConnectTime();
+    void silentServerGivesAReceiveTimeout_data();
+    void silentServerGivesAReceiveTimeout();
+    void concurrent401sShareOneRefresh();
+    void destroyedClientCancelsItsRequests();
 };
 
 void TestApiClient::keepsTheBasePathAndEncodesQueryValues()
@@ -297,6 +315,135 @@ void TestApiClient::refreshesOnceOn401()
             server.requestsTo("POST", "/api/v1/auth/refresh").first().json().toObject().value("refreshToken"),
             "refresh-token-1");
     QCOMPARE(auth.state().isLoggedIn(), signedInAfter);
+}
+
+void TestApiClient::slowRepliesWithinTheReceiveLimitArrive_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QJsonValue>("body");
+    QTest::newRow("GET") << QByteArray("GET") << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("PUT without a body") << QByteArray("PUT") << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("POST with a body") << QByteArray("POST") << QJsonValue(object({{"x", 1}}));
+}
+
+void TestApiClient::slowRepliesWithinTheReceiveLimitArrive()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QJsonValue, body);
+    FakeHttpServer server;
+    server.setReply(method, "/api/v1/slow", FakeReply::json(200, object({{"data", "late"}})).after(1500));
+    ApiClient client(ApiClientOptions{server.baseUrl(), 800ms, 5000ms});
+    QCOMPARE(dataOrFailure(client.send({method, "/slow", body, {}, {}})), "late");
+}
+
+void TestApiClient::queuedRequestsKeepTheirConnectTime_data()
+{
+    slowRepliesWithinTheReceiveLimitArrive_data();
+}
+
+void TestApiClient::queuedRequestsKeepTheirConnectTime()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QJsonValue, body);
+    FakeHttpServer server;
+    server.setReply(method, "/api/v1/slow", FakeReply::json(200, object({{"data", "late"}})).after(1200));
+    // More requests than connections to one host: the last two wait for the first six,
+    // longer than either limit, before they are sent.
+    ApiClient client(ApiClientOptions{server.baseUrl(), 800ms, 2000ms});
+    std::vector<QCoro::Task<ApiResponse>> tasks;
+    for (int i = 0; i < 8; ++i)
+        tasks.push_back(client.send({method, "/slow", body, {}, {}}));
+    for (auto &task : tasks)
+        QCOMPARE(dataOrFailure(std::move(task)), "late");
+    QCOMPARE(server.requestsTo(method, "/api/v1/slow").size(), 8);
+}
+
+void TestApiClient::silentServerGivesAReceiveTimeout_data()
+{
+    slowRepliesWithinTheReceiveLimitArrive_data();
+}
+
+void TestApiClient::silentServerGivesAReceiveTimeout()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QJsonValue, body);
+    FakeHttpServer server;
+    server.setReply(method, "/api/v1/silent", FakeReply::silence());
+    ApiClient client(ApiClientOptions{server.baseUrl(), 300ms, 1000ms});
+    const auto failure = awaitFailure<ApiException>(client.send({method, "/silent", body, {}, {}}));
+    QVERIFY(failure);
+    QCOMPARE(failure->kind(), ApiException::Kind::ReceiveTimeout);
+}
+
+void TestApiClient::concurrent401sShareOneRefresh()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    server.clearRequests();
+    // The server rotates refresh tokens: each is accepted once, and only the access
+    // token of the latest refresh opens "/medicines" ("access-token-1" has expired).
+    struct Tokens
+    {
+        int refresh = 1;
+        int access = 0;
+    };
+    auto tokens = std::make_shared<Tokens>();
+    server.setHandler("POST", "/api/v1/auth/refresh", [tokens](const RecordedRequest &request) {
+        const QString token = request.json().toObject().value("refreshToken").toString();
+        if (token != QStringLiteral("refresh-token-%1").arg(tokens->refresh))
+            return FakeReply::json(401, object({{"message", "Refresh token already used"}}));
+        tokens->access = ++tokens->refresh;
+        const QJsonObject data{{"accessToken", QStringLiteral("access-token-%1").arg(tokens->access)},
+                               {"refreshToken", QStringLiteral("refresh-token-%1").arg(tokens->refresh)}};
+        return FakeReply::json(200, object({{"data", data}})).after(200);
+    });
+    server.setHandler("GET", "/api/v1/medicines", [tokens](const RecordedRequest &request) {
+        if (request.header("authorization") != "Bearer access-token-" + QByteArray::number(tokens->access))
+            return FakeReply::json(401, object({{"message", "Unauthorized"}}));
+        return FakeReply::json(200, object({{"data", "ok"}}));
+    });
+
+    auto &auth = env.container().read(authStateProvider);
+    auto &client = env.container().read(apiClientProvider);
+    auto first = client.get("/medicines");
+    auto second = client.get("/medicines");
+    QCOMPARE(dataOrFailure(std::move(first)), "ok");
+    QCOMPARE(dataOrFailure(std::move(second)), "ok");
+
+    QCOMPARE(server.requestsTo("POST", "/api/v1/auth/refresh").size(), 1);
+    QVERIFY(auth.state().isLoggedIn());
+    QCOMPARE(auth.state().accessToken, std::optional<QString>("access-token-2"));
+    QCOMPARE(auth.state().refreshToken, std::optional<QString>("refresh-token-2"));
+    const auto sent = server.requestsTo("GET", "/api/v1/medicines");
+    QCOMPARE(sent.size(), 4);
+    QCOMPARE(sent.at(2).header("authorization"), "Bearer access-token-2");
+    QCOMPARE(sent.at(3).header("authorization"), "Bearer access-token-2");
+}
+
+void TestApiClient::destroyedClientCancelsItsRequests()
+{
+    FakeHttpServer server;
+    server.setReply("GET", "/api/v1/silent", FakeReply::silence());
+    auto *client = new ApiClient(ApiClientOptions{server.baseUrl()});
+    // Eight requests: six on the wire and two still waiting for a connection.
+    int finished = 0;
+    QList<ApiException::Kind> kinds;
+    auto watch = [&](QCoro::Task<ApiResponse> task) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const ApiException &failure) {
+            kinds.append(failure.kind());
+        }
+        ++finished;
+    };
+    std::vector<QCoro::Task<void>> watchers;
+    for (int i = 0; i < 8; ++i)
+        watchers.push_back(watch(client->get("/silent")));
+    QVERIFY(server.waitForRequests(6));
+    delete client;
+    QVERIFY(waitUntil([&] { return finished == 8; }, 3000));
+    QCOMPARE(kinds, QList<ApiException::Kind>(8, ApiException::Kind::Cancelled));
 }
 
 TESSARO_TEST(TestApiClient)

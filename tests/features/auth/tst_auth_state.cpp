@@ -42,6 +42,21 @@ AuthStateNotifier &notifierWithoutRestore(TestEnvironment &env)
     return env.container().read(authStateProvider);
 }
 
+// A user signed in who has not accepted the terms yet.
+AuthSession termsPending()
+{
+    AuthSession session = TestEnvironment::sampleSession();
+    session.termsAccepted = false;
+    return session;
+}
+
+AuthStateNotifier &signedInWithTermsPending(TestEnvironment &env)
+{
+    auto &auth = notifierWithoutRestore(env);
+    env.signIn(termsPending());
+    return auth;
+}
+
 sql::Rows sessionRows(TestEnvironment &env)
 {
     return await(env.db().run([](QSqlDatabase &db) { return sql::select(db, "SELECT * FROM session"); }));
@@ -65,6 +80,12 @@ private slots:
     void failedRefreshSignsOut();
     void acceptTerms();
     void acceptTermsFailureKeepsThePendingState();
+    void acceptTermsMeetsTheSessionAsItIsThen_data();
+    void acceptTermsMeetsTheSessionAsItIsThen();
+    void refreshFinishingAfterAnAcceptanceKeepsBoth();
+    void failedRefreshSignsOutOnlyItsOwnSession();
+    void acceptanceOutlivingItsNotifierStoresNothing();
+    void storeFinishesAfterTheRepositoryIsReleased();
     void unreachableCredentialStoreKeepsTheSessionForThisRunOnly();
     void everyStoreLeavesOneRow();
     void databaseNotOpen();
@@ -312,9 +333,7 @@ void TestAuthState::acceptTerms()
     QCOMPARE(awaitFailure<AppError>(auth.acceptTerms())->message(), "No active session token");
     QVERIFY(server.requests().isEmpty());
 
-    AuthSession pending = TestEnvironment::sampleSession();
-    pending.termsAccepted = false;
-    env.signIn(pending);
+    env.signIn(termsPending());
     server.setReply("POST", "/api/v1/auth/accept-terms",
                     FakeReply::json(200, QJsonObject{{"success", true}}));
     await(auth.acceptTerms());
@@ -330,14 +349,137 @@ void TestAuthState::acceptTermsFailureKeepsThePendingState()
 {
     FakeHttpServer server;
     TestEnvironment env(&server);
-    auto &auth = notifierWithoutRestore(env);
-    AuthSession pending = TestEnvironment::sampleSession();
-    pending.termsAccepted = false;
-    env.signIn(pending);
+    auto &auth = signedInWithTermsPending(env);
     server.setReply("POST", "/api/v1/auth/accept-terms", FakeReply::json(500, message("down")));
     QVERIFY(awaitFailure<ApiException>(auth.acceptTerms()));
     QVERIFY(!auth.state().termsAccepted);
     QCOMPARE(sessionRows(env).first().value("terms_accepted").toInt(), 0);
+}
+
+void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what happens while the server answers
+    QTest::newRow("declined") << "decline";
+    QTest::newRow("token refreshed") << "refresh";
+    QTest::newRow("another user signed in") << "other user";
+}
+
+void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen()
+{
+    QFETCH(QString, meanwhile);
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = signedInWithTermsPending(env);
+    const AuthSession pending = termsPending();
+    server.setReply("POST", "/api/v1/auth/accept-terms",
+                    FakeReply::json(200, QJsonObject{{"success", true}}).after(300));
+    auto accepting = auth.acceptTerms();
+
+    AuthSession expected;
+    if (meanwhile == "decline") {
+        await(auth.logout());
+        expected = AuthSession::empty();
+    } else if (meanwhile == "refresh") {
+        server.setReply("POST", refresh,
+                        FakeReply::json(200, refreshReply({{"accessToken", "access-token-2"},
+                                                           {"refreshToken", "refresh-token-2"}})));
+        await(auth.refreshAccessToken());
+        expected = pending.copyWith(QString("access-token-2"), true, QString("refresh-token-2"));
+    } else {
+        expected = TestEnvironment::sampleSession(9);
+        expected.accessToken = "access-token-new";
+        expected.userName = "Ravi";
+        expected.termsAccepted = false;
+        server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(expected)));
+        await(auth.login("ravi@example.com", "pw"));
+    }
+    QVERIFY(server.requestsTo("POST", "/api/v1/auth/accept-terms").size() == 1);
+    await(std::move(accepting));
+
+    QCOMPARE(auth.state(), expected);
+    const sql::Rows rows = sessionRows(env);
+    QCOMPARE(rows.size(), expected.isEmpty() ? 0 : 1);
+    if (!expected.isEmpty()) {
+        QCOMPARE(rows.first().value("user_name").toString(), expected.userName.value_or(QString()));
+        QCOMPARE(rows.first().value("terms_accepted").toInt(), expected.termsAccepted ? 1 : 0);
+    }
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey),
+             expected.accessToken.value_or(QString()));
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::refreshTokenKey),
+             expected.refreshToken.value_or(QString()));
+}
+
+void TestAuthState::refreshFinishingAfterAnAcceptanceKeepsBoth()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = signedInWithTermsPending(env);
+    const AuthSession pending = termsPending();
+    server.setReply("POST", refresh,
+                    FakeReply::json(200, refreshReply({{"accessToken", "access-token-2"},
+                                                       {"refreshToken", "refresh-token-2"}}))
+                        .after(300));
+    server.setReply("POST", "/api/v1/auth/accept-terms",
+                    FakeReply::json(200, QJsonObject{{"success", true}}));
+    auto refreshing = auth.refreshAccessToken();
+    await(auth.acceptTerms());
+    const AuthSession refreshed = await(std::move(refreshing));
+
+    const AuthSession expected =
+        pending.copyWith(QString("access-token-2"), true, QString("refresh-token-2"));
+    QCOMPARE(refreshed, expected);
+    QCOMPARE(auth.state(), expected);
+    QCOMPARE(sessionRows(env).first().value("terms_accepted").toInt(), 1);
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::refreshTokenKey), "refresh-token-2");
+}
+
+void TestAuthState::failedRefreshSignsOutOnlyItsOwnSession()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto &auth = notifierWithoutRestore(env);
+    env.signIn(TestEnvironment::sampleSession());
+    server.setReply("POST", refresh, FakeReply::json(401, message("expired")).after(300));
+    auto refreshing = auth.refreshAccessToken();
+
+    AuthSession newer = TestEnvironment::sampleSession(9);
+    newer.accessToken = "access-token-new";
+    newer.userName = "Ravi";
+    server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(newer)));
+    await(auth.login("ravi@example.com", "pw"));
+    QVERIFY(awaitFailure<ApiException>(std::move(refreshing)));
+
+    QCOMPARE(auth.state(), newer);
+    QCOMPARE(sessionRows(env).size(), 1);
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::accessTokenKey), "access-token-new");
+}
+
+void TestAuthState::acceptanceOutlivingItsNotifierStoresNothing()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto *auth = new AuthStateNotifier(env.container().readShared(authRepositoryProvider));
+    server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(termsPending())));
+    await(auth->login("clerk@example.com", "pw"));
+    server.setReply("POST", "/api/v1/auth/accept-terms",
+                    FakeReply::json(200, QJsonObject{{"success", true}}).after(200));
+    auto accepting = auth->acceptTerms();
+    delete auth;
+    await(std::move(accepting));
+    QCOMPARE(sessionRows(env).first().value("terms_accepted").toInt(), 0);
+}
+
+void TestAuthState::storeFinishesAfterTheRepositoryIsReleased()
+{
+    TestEnvironment env;
+    auto repository = std::make_shared<AuthRepository>(std::make_shared<ApiClient>(ApiClientOptions{}),
+                                                       env.container().readShared(localDbProvider),
+                                                       env.container().readShared(secretStoreProvider));
+    auto storing = repository->persistSession(TestEnvironment::sampleSession());
+    repository.reset();
+    await(std::move(storing));
+    QCOMPARE(sessionRows(env).size(), 1);
+    QCOMPARE(env.secrets().secrets.value(AuthRepository::refreshTokenKey), "refresh-token-1");
 }
 
 void TestAuthState::unreachableCredentialStoreKeepsTheSessionForThisRunOnly()

@@ -45,6 +45,7 @@ private slots:
     void queuedBillKeepsItsKeyAsClientReference();
     void everySubmitHasItsOwnKey();
     void queuedBillKeepsThePayloadsOwnNumber();
+    void billIsQueuedWhenItsClientIsDestroyed();
     void closedDatabase_data();
     void closedDatabase();
 
@@ -186,6 +187,23 @@ void TestBillingSubmit::classifiesTheOutcome()
         QCOMPARE(request.json(), QJsonValue(samplePayload()));
         QCOMPARE(request.header("idempotency-key"), requests.first().header("idempotency-key"));
     }
+}
+
+void TestBillingSubmit::billIsQueuedWhenItsClientIsDestroyed()
+{
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::silence());
+    auto client = std::make_shared<ApiClient>(ApiClientOptions{_server->baseUrl()});
+    auto billing = std::make_shared<BillingRepository>(
+        client, _env->container().readShared(offlineSyncQueueServiceProvider), nullptr);
+    auto submitting = billing->submitInvoice(samplePayload());
+    QVERIFY(_server->waitForRequests(1));
+    // The repository and its client go while the server has not answered (a page
+    // released on leaving the screen): the bill is not lost but queued.
+    billing.reset();
+    client.reset();
+    const BillingSubmitResult result = await(std::move(submitting));
+    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(queueRows(_env->db()).size(), 1);
 }
 
 void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()

@@ -2,7 +2,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "core/network/api_client.h"
 #include "core/network/api_error.h"
+#include "features/auth/auth_repository.h"
 #include "features/medicine/medicine_remote_repository.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
@@ -40,6 +42,7 @@ private slots:
     void refusesMalformedPages();
     void passesServerFailuresOn();
     void sendsEditsUnchanged();
+    void pageOutlivesItsRepository();
 
 private:
     std::unique_ptr<FakeHttpServer> _server;
@@ -192,6 +195,19 @@ void TestMedicineRemoteRepository::sendsEditsUnchanged()
         awaitFailure<ApiException>(repository().updateMedicine(42, body));
     QVERIFY(refused.has_value());
     QCOMPARE(refused->status(), std::optional<int>(404));
+}
+
+void TestMedicineRemoteRepository::pageOutlivesItsRepository()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
+    auto remote =
+        std::make_shared<MedicineRemoteRepository>(_env->container().readShared(apiClientProvider),
+                                                   _env->container().readShared(authRepositoryProvider));
+    auto loading = remote->fetchPage(QString());
+    // Released while it reads the stored session, as a page left before its list came.
+    remote.reset();
+    QCOMPARE(await(std::move(loading)).data.size(), 0);
+    QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 1);
 }
 
 TESSARO_TEST(TestMedicineRemoteRepository)

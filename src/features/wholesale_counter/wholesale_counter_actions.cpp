@@ -224,6 +224,14 @@ void WholesaleCounterActions::deleteLine(const std::shared_ptr<B2BLineForm> &lin
     rebuild();
 }
 
+void WholesaleCounterActions::giveKeysBack()
+{
+    // Without a window manager nobody hands the keys back once a dialog closes, and the
+    // counter's function keys would stay dead until the next click.
+    if (_dialogHost)
+        _dialogHost->activateWindow();
+}
+
 bool WholesaleCounterActions::hasLine(const std::shared_ptr<B2BLineForm> &line) const
 {
     return fields().b2bLines.contains(line);
@@ -364,6 +372,8 @@ QCoro::Task<void> WholesaleCounterActions::submitB2BInvoice()
                 preview.invoiceId = result.invoiceId;
                 preview.invoiceNumber = result.invoiceNumber.value_or(QString());
                 co_await opener->open(_dialogHost, preview);
+                if (self)
+                    giveKeysBack();
             }
             if (self) {
                 showMessage(_state, QStringLiteral("Wholesale tax invoice generated successfully!"));
@@ -410,6 +420,7 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
         + QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %1; }")
               .arg(theme::disabledFill.name(), theme::disabledText.name()));
     const int outcome = co_await awaitDialogOutcome(dialog);
+    giveKeysBack();
     co_return outcome == QDialog::Accepted;
 }
 

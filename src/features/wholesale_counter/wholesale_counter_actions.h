@@ -79,6 +79,8 @@ private:
     // administrator's "Approve Override".
     QCoro::Task<bool> askForOverride(QString title, QString message);
     bool hasLine(const std::shared_ptr<B2BLineForm> &line) const;
+    // Makes the counter's window the one that takes the keys again after a dialog.
+    void giveKeysBack();
 
     ErpShellScreenState &_state;
     QPointer<QWidget> _dialogHost;

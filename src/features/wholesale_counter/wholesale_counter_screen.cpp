@@ -391,13 +391,13 @@ QWidget *WholesaleCounterScreen::buildFooter()
     _itemsCount->setObjectName(QStringLiteral("b2bItemsCount"));
     _itemsCount->setAccessibleName(QStringLiteral("Items Count"));
     _itemsCount->setTextFormat(Qt::PlainText);
-    row->addWidget(infoBox(LineIcon::ShoppingBag, _itemsCount));
+    row->addWidget(infoBox(LineIcon::ShoppingBag, _itemsCount), 0, Qt::AlignVCenter);
     auto *hint =
         new QLabel(QStringLiteral("F2: Customer  ·  F3: Product  ·  F6: Add Line  ·  F9: Save"), footer);
     hint->setObjectName(QStringLiteral("b2bKeyHint"));
     hint->setAccessibleName(hint->text());
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
-    row->addWidget(infoBox(LineIcon::Keyboard, hint));
+    row->addWidget(infoBox(LineIcon::Keyboard, hint), 0, Qt::AlignVCenter);
     row->addStretch(1);
 
     auto *totals = new QGridLayout;
@@ -444,7 +444,8 @@ QWidget *WholesaleCounterScreen::buildFooter()
         _actions->rebuild();
     });
 
-    _save = new QPushButton(QStringLiteral("Save & Print (F9)"), footer);
+    // "&&": a single ampersand would mark a mnemonic and vanish from the label.
+    _save = new QPushButton(QStringLiteral("Save && Print (F9)"), footer);
     _save->setObjectName(QStringLiteral("b2bSaveButton"));
     _save->setAccessibleName(QStringLiteral("Save & Print (F9)"));
     _save->setIconSize(QSize(18, 18));

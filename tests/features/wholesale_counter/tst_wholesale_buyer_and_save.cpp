@@ -44,6 +44,7 @@ class TestWholesaleBuyerAndSave : public QObject
 private slots:
     void typedBuyerLoadsItsFigures();
     void anotherBuyerDropsTheFiguresAtOnce();
+    void aChosenBuyerStaysWhenTheFieldIsLeft();
     void unknownOrClearedBuyerLeavesNone_data();
     void unknownOrClearedBuyerLeavesNone();
     void creditLineWarning_data();
@@ -60,6 +61,7 @@ private slots:
     void checksBeforeSaving();
     void noPreviewWhenTheStoreDoesNotPrintOnSave();
     void f9TwiceSavesOnce();
+    void unreadableSettingsStillPrintAndClear();
 };
 
 void TestWholesaleBuyerAndSave::typedBuyerLoadsItsFigures()
@@ -118,6 +120,30 @@ void TestWholesaleBuyerAndSave::anotherBuyerDropsTheFiguresAtOnce()
     QCOMPARE(fixture.fields().b2bOutstanding, 100.0);
     QCOMPARE(fixture.fields().b2bCreditLimit, 90000.0);
     QCOMPARE(fixture.text("b2bOutstanding"), "Outstanding: ₹100.00");
+}
+
+void TestWholesaleBuyerAndSave::aChosenBuyerStaysWhenTheFieldIsLeft()
+{
+    CounterFixture fixture;
+    fixture.server().setReply(
+        "GET", api("/customers"),
+        dataReply(QJsonArray{shell::customer(15, "City Pharma North", "wholesale"),
+                             shell::customer(13, "City Pharma", "wholesale", "98450")}));
+    QTest::mouseClick(fixture.screen->sidebar()->entry(shellpage::billing), Qt::LeftButton);
+    QVERIFY(fixture.base.lookupLoadsDone(1));
+    QLineEdit *buyer = fixture.counter->buyerField();
+    buyer->setFocus();
+    QTest::keyClicks(buyer, "city");
+    // The second suggestion, chosen with the arrow and Enter.
+    QTest::keyClick(buyer, Qt::Key_Down);
+    QTest::keyClick(buyer, Qt::Key_Return);
+    QCOMPARE(buyer->text(), "City Pharma");
+    QCOMPARE(fixture.fields().b2bCustomerId, 13);
+    QVERIFY(fixture.buyerLoaded());
+    // Leaving the field keeps it, although the first label also holds "City Pharma".
+    QTest::keyClick(buyer, Qt::Key_Tab);
+    QCOMPARE(fixture.fields().b2bCustomerId, 13);
+    QVERIFY(fixture.fields().b2bCustomer.has_value());
 }
 
 void TestWholesaleBuyerAndSave::unknownOrClearedBuyerLeavesNone_data()
@@ -450,6 +476,22 @@ void TestWholesaleBuyerAndSave::f9TwiceSavesOnce()
     QVERIFY(waitUntil([&] { return !fixture.fields().b2bSubmitting; }));
     QCOMPARE(fixture.posted().size(), 1);
     QCOMPARE(fixture.previews->opened.size(), 1);
+}
+
+void TestWholesaleBuyerAndSave::unreadableSettingsStillPrintAndClear()
+{
+    CounterFixture fixture;
+    fixture.server().setReply("GET", api("/customers/13/ledger"), dataReply(ledgerReply(0, 90000, 90000)));
+    fixture.server().setReply("GET", api("/settings/invoice"),
+                              FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    billTo13(fixture, "100");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QVERIFY(waitUntil([&] { return fixture.posted().size() == 1 && !fixture.fields().b2bSubmitting; }));
+    // The invoice is saved: it is printed and the counter is cleared, so it is not billed twice.
+    QCOMPARE(fixture.previews->opened.size(), 1);
+    QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())),
+             QStringList{"Wholesale tax invoice generated successfully!"});
+    QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
 }
 
 TESSARO_TEST(TestWholesaleBuyerAndSave)

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "app/app_theme.h"
 #include "features/wholesale_counter/suggestion_popup.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
@@ -44,6 +45,8 @@ private slots:
     void everyControlIsNamed();
     void typedFiguresFollowEachKeystroke();
     void productSearchChoosesTheProductAndItsBatch();
+    void expiryCellFollowsTheClock_data();
+    void expiryCellFollowsTheClock();
     void outOfOrderSearchAnswersShowTheLatestText();
     void blankSearchAsksNothing();
     void overtypingTheProductDropsIt();
@@ -180,6 +183,31 @@ void TestWholesaleCounterScreen::productSearchChoosesTheProductAndItsBatch()
     QCOMPARE(rate->text(), "55.50");
     QCOMPARE(fixture.cell<QLabel>(0, "b2bStock")->text(), "120");
     QCOMPARE(line->medicine->batchId, 53);
+}
+
+void TestWholesaleCounterScreen::expiryCellFollowsTheClock_data()
+{
+    // The batch chosen expires on 2030-06-30.
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("29 days") << QDate(2030, 6, 1) << "2030-06-30 ⚠" << theme::error;
+    QTest::newRow("30 days") << QDate(2030, 5, 31) << "2030-06-30 ⚠" << QColor(0xd9, 0x77, 0x06);
+    QTest::newRow("90 days") << QDate(2030, 4, 1) << "2030-06-30" << theme::textMuted;
+    QTest::newRow("expired") << QDate(2030, 7, 2) << "2030-06-30 ⚠" << theme::error;
+}
+
+void TestWholesaleCounterScreen::expiryCellFollowsTheClock()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    CounterFixture fixture;
+    fixture.fillLine(0, "10", "1");
+    fixture.counter->setClock([today] { return today.startOfDay(); });
+    auto *expiry = fixture.cell<QLabel>(0, "b2bExpiry");
+    QCOMPARE(expiry->text(), text);
+    QVERIFY2(expiry->styleSheet().contains(colour.name()), qPrintable(expiry->styleSheet()));
 }
 
 void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()

@@ -8,6 +8,7 @@
 #include "app/app_theme.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_placeholder.h"
+#include "features/wholesale_counter/wholesale_counter_screen.h"
 
 namespace tessaro {
 
@@ -45,11 +46,10 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
     layout->addWidget(_subTabStrip);
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
-    // The retail and wholesale counters take these places.
+    // The retail counter takes this place.
     _retailCounter = makeShellPlaceholder(LineIcon::PointOfSale, QStringLiteral("Retail POS (B2C)"),
                                           QStringLiteral("retailCounter"), _counters);
-    _wholesaleCounter = makeShellPlaceholder(LineIcon::Briefcase, QStringLiteral("Wholesale Invoice (B2B)"),
-                                             QStringLiteral("wholesaleCounter"), _counters);
+    _wholesaleCounter = new WholesaleCounterScreen(state, _counters);
     _counters->addWidget(_retailCounter);
     _counters->addWidget(_wholesaleCounter);
     layout->addWidget(_counters, 1);

@@ -15,6 +15,7 @@
 #include "features/billing/lookup_item.h"
 #include "features/customer/supplier_model.h"
 #include "features/settings/warehouse_layout.h"
+#include "features/wholesale_counter/wholesale_counter_fields.h"
 
 namespace tessaro {
 
@@ -125,10 +126,10 @@ public:
     ShellSyncFields sync;
     BillingPageFields billing;
     RetailCounterFields retail;
+    WholesaleCounterFields wholesale;
     // The Medicine Stock page's filters, selection and expiry dashboard go in a group here.
     // The Purchase Entry page's supplier, invoice fields and lines go in a group here.
     // The retail counter's cart, held bills, doctor and search fields join `retail`.
-    // The wholesale counter's lines, buyer, payment mode and credit go in a group here.
     // The B2B Smart Orders page's panels, partners and requests go in a group here.
 
     // The preference that keeps the last sync time across restarts.

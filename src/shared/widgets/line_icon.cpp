@@ -390,6 +390,57 @@ QPainterPath iconPath(LineIcon icon)
         path.moveTo(3.5, 3.5);
         path.lineTo(20.5, 20.5);
         break;
+    case LineIcon::Shield:
+        path.moveTo(12, 3);
+        path.lineTo(19.5, 6);
+        path.lineTo(19.5, 11.5);
+        path.cubicTo(19.5, 16, 16.5, 19.5, 12, 21);
+        path.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11.5);
+        path.lineTo(4.5, 6);
+        path.closeSubpath();
+        path.moveTo(12, 8);
+        path.lineTo(12, 12.5);
+        path.moveTo(12, 15.4);
+        path.lineTo(12, 15.8);
+        break;
+    case LineIcon::Keyboard:
+        path.addRoundedRect(QRectF(2.5, 6, 19, 12), 2, 2);
+        for (const qreal y : {9.5, 12.5}) {
+            for (const qreal x : {6.0, 9.0, 12.0, 15.0, 18.0}) {
+                path.moveTo(x - 0.4, y);
+                path.lineTo(x + 0.4, y);
+            }
+        }
+        path.moveTo(8, 15.5);
+        path.lineTo(16, 15.5);
+        break;
+    case LineIcon::Add:
+        path.moveTo(12, 5);
+        path.lineTo(12, 19);
+        path.moveTo(5, 12);
+        path.lineTo(19, 12);
+        break;
+    case LineIcon::Delete:
+        path.moveTo(4.5, 6.5);
+        path.lineTo(19.5, 6.5);
+        path.moveTo(9.5, 6.5);
+        path.lineTo(9.5, 4);
+        path.lineTo(14.5, 4);
+        path.lineTo(14.5, 6.5);
+        path.moveTo(6.5, 6.5);
+        path.lineTo(7.5, 20);
+        path.lineTo(16.5, 20);
+        path.lineTo(17.5, 6.5);
+        path.moveTo(10.5, 10);
+        path.lineTo(10.5, 16.5);
+        path.moveTo(13.5, 10);
+        path.lineTo(13.5, 16.5);
+        break;
+    case LineIcon::Check:
+        path.moveTo(5, 12.5);
+        path.lineTo(10, 17.5);
+        path.lineTo(19.5, 7);
+        break;
     }
     return path;
 }

@@ -48,6 +48,11 @@ enum class LineIcon {
     Briefcase,
     HospitalCross,
     NetworkOff,
+    Shield,
+    Keyboard,
+    Add,
+    Delete,
+    Check,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "features/billing/pos_payment_mode.h"
+#include "features/billing/pos_receipt_line.h"
+
+namespace tessaro {
+
+// What a counter hands the print preview of one sale, in this order. A business type
+// of "distributor" asks for the wholesale tax-invoice layout, any other the retail one.
+// With an invoice id the preview loads that invoice and prints its own lines.
+struct SalesReceiptPreviewFields
+{
+    std::optional<qint64> invoiceId;
+    QString invoiceNumber;
+    PosPaymentMode paymentMode = PosPaymentMode::cash;
+    QList<PosReceiptLine> items;
+    // Rupees.
+    double subtotal = 0;
+    double tax = 0;
+    double grandTotal = 0;
+    QString businessType;
+    std::optional<QString> customerName;
+    std::optional<QString> customerGst;
+    std::optional<QString> doctorName;
+    std::optional<QString> customerAddress;
+    std::optional<QString> outstandingText;
+    std::optional<QString> customerPhone;
+    std::optional<QString> customerPan;
+    std::optional<QString> customerDl;
+    std::optional<QString> customerFssai;
+    std::optional<double> adjustment;
+    std::optional<double> billDiscount;
+
+    bool operator==(const SalesReceiptPreviewFields &) const = default;
+};
+
+} // namespace tessaro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/provider_container.h"
+#include "features/billing/sales_receipt_preview_fields.h"
+
+class QWidget;
+
+namespace tessaro {
+
+// Opens the print preview of a sale over a screen and completes once it is closed. The
+// counters open the preview only through this, so a test can take its place and see
+// the fields a counter asked to print without a dialog waiting on screen.
+class SalesReceiptPreviewOpener
+{
+public:
+    virtual ~SalesReceiptPreviewOpener() = default;
+
+    // Window-modal over `parent`, without a nested event loop. A preview whose parent
+    // goes away counts as closed.
+    virtual QCoro::Task<void> open(QWidget *parent, SalesReceiptPreviewFields fields);
+};
+
+extern const Provider<SalesReceiptPreviewOpener> salesReceiptPreviewOpenerProvider;
+
+} // namespace tessaro

@@ -1,0 +1,103 @@
+#include "features/wholesale_counter/b2b_line_form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr qint64 defaultUnitsPerPack = 10;
+
+} // namespace
+
+double typedNumber(const QString &text)
+{
+    return json::parseNumber(text).value_or(0.0);
+}
+
+double B2BLineForm::quantity() const
+{
+    return typedNumber(qtyText);
+}
+
+double B2BLineForm::freeQty() const
+{
+    return typedNumber(freeText);
+}
+
+double B2BLineForm::rate() const
+{
+    return typedNumber(rateText);
+}
+
+double B2BLineForm::discountPercent() const
+{
+    return typedNumber(discountText);
+}
+
+double B2BLineForm::gross() const
+{
+    return rate() * quantity();
+}
+
+double B2BLineForm::taxableTotal() const
+{
+    const double amount = gross();
+    return amount - amount * (discountPercent() / 100);
+}
+
+double B2BLineForm::gstAmount() const
+{
+    return taxableTotal() * gstPercent / 100;
+}
+
+double B2BLineForm::lineTotal() const
+{
+    const double taxable = taxableTotal();
+    return taxable + taxable * gstPercent / 100;
+}
+
+bool B2BLineForm::isValid() const
+{
+    if (!medicine || !batch || !(quantity() > 0))
+        return false;
+    // Figures so large that they overflow would reach the server as null.
+    const double sentQuantity = (quantity() + freeQty()) * double(unitsPerPack());
+    return std::isfinite(lineTotal()) && std::isfinite(sentQuantity);
+}
+
+qint64 B2BLineForm::unitsPerPack() const
+{
+    if (!batch || !batch->unitsPerPack)
+        return defaultUnitsPerPack;
+    return std::max<qint64>(1, *batch->unitsPerPack);
+}
+
+void B2BLineForm::fillBatch(const MedicineSearchItem &row)
+{
+    batch = row;
+    batchText = row.batchNumber;
+    expiry = row.expiryDate.value_or(QString());
+    stock = row.stockQty;
+    rateText = QString::number(row.salePrice.value_or(row.mrp), 'f', 2);
+}
+
+void B2BLineForm::clearProduct()
+{
+    const B2BLineForm fresh;
+    medicine.reset();
+    batch.reset();
+    batchOptions.clear();
+    batchText.clear();
+    pack = fresh.pack;
+    gstPercent = fresh.gstPercent;
+    expiry.clear();
+    stock = 0;
+    // An answer still on its way for the product before must not fill this line.
+    batchLoads.invalidateAll();
+}
+
+} // namespace tessaro

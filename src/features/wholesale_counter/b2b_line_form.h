@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "core/state/generation_counter.h"
+#include "features/billing/medicine_search_item.h"
+
+namespace tessaro {
+
+// One line of the wholesale invoice: a product and one of its batches, the strips sold
+// and given free, the rate per strip, a line discount in percent and the GST rate. It
+// keeps the texts of its input cells as typed and works its amounts out from them at
+// every use, so what is shown, totalled and sent always follows the last keystroke.
+// Nothing is rounded here; the screen rounds when it shows a figure.
+struct B2BLineForm
+{
+    // The product cell: the search text, and the chosen product's name after a choice.
+    QString productText;
+    // Strips sold.
+    QString qtyText = QStringLiteral("1");
+    // Free strips; they carry no amount.
+    QString freeText = QStringLiteral("0");
+    // Rupees per strip.
+    QString rateText;
+    // Percent; unbounded (above 100 the taxable amount turns negative).
+    QString discountText = QStringLiteral("0");
+    // The chosen batch's number, kept with the line as it was chosen.
+    QString batchText;
+
+    std::optional<MedicineSearchItem> medicine;
+    // The batches of the chosen product that are in stock.
+    QList<MedicineSearchItem> batchOptions;
+    std::optional<MedicineSearchItem> batch;
+    QString pack = QStringLiteral("10'S");
+    double gstPercent = 12;
+    // Expiry text of the chosen batch; empty when it has none.
+    QString expiry;
+    // Stock of the chosen batch in single units, as the server counts them.
+    double stock = 0;
+
+    // The suggestions under the product cell for the latest text typed there, and the
+    // tickets that keep a slower, older answer from replacing a newer one.
+    QList<MedicineSearchItem> suggestions;
+    GenerationCounter searchLoads;
+    GenerationCounter batchLoads;
+
+    // The cell texts without surrounding blanks read as decimal numbers; 0 when not one.
+    double quantity() const;
+    double freeQty() const;
+    double rate() const;
+    double discountPercent() const;
+
+    // rate × quantity, before the line discount.
+    double gross() const;
+    double taxableTotal() const;
+    double gstAmount() const;
+    double lineTotal() const;
+
+    // A product and a batch are chosen and more than zero strips are sold; such a line
+    // is sent, printed and totalled.
+    bool isValid() const;
+
+    // Tablets per strip of the chosen batch: 10 without a batch or without a figure, and
+    // never below 1, so no unit price is ever infinite.
+    qint64 unitsPerPack() const;
+
+    // Takes `row` as the line's batch: its number, expiry and stock, and its sale price
+    // (else its MRP) as the rate, replacing a rate typed before.
+    void fillBatch(const MedicineSearchItem &row);
+    // Forgets the product and everything that came with it, as a fresh line has none.
+    void clearProduct();
+};
+
+using B2BLines = QList<std::shared_ptr<B2BLineForm>>;
+
+// A number typed into one of the counter's fields: blanks around it ignored, and any
+// text that is not a finite number counts as 0. No field filters what is typed.
+double typedNumber(const QString &text);
+
+} // namespace tessaro

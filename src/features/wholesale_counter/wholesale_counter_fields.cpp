@@ -1,0 +1,16 @@
+#include "features/wholesale_counter/wholesale_counter_fields.h"
+
+namespace tessaro {
+
+void WholesaleCounterFields::clearBuyerFigures()
+{
+    b2bLastInvoiceNumber.reset();
+    b2bLastInvoiceDate.reset();
+    b2bLastInvoiceAmount.reset();
+    b2bOutstanding = 0;
+    b2bCreditLimit = 0;
+    b2bAvailableCredit = 0;
+    b2bCustomer.reset();
+}
+
+} // namespace tessaro

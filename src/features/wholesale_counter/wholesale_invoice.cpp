@@ -1,0 +1,146 @@
+#include "features/wholesale_counter/wholesale_invoice.h"
+
+#include <QJsonArray>
+
+#include "features/wholesale_counter/wholesale_totals.h"
+
+namespace tessaro {
+
+namespace {
+
+const QString overrideQuestion =
+    QStringLiteral("\n\nDo you want to request an Admin Override and approve this invoice?");
+
+QJsonObject invoiceItem(const B2BLineForm &line)
+{
+    const double units = double(line.unitsPerPack());
+    QJsonObject item{
+        {QStringLiteral("medicineId"), double(line.medicine->id)},
+        {QStringLiteral("quantity"), (line.quantity() + line.freeQty()) * units},
+        {QStringLiteral("unitPrice"), line.rate() / units},
+        {QStringLiteral("gstRate"), line.gstPercent},
+        {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
+        {QStringLiteral("discountValue"), line.discountPercent()},
+        {QStringLiteral("discountPercent"), line.discountPercent()},
+    };
+    // The server moves the stock of this batch, the one the invoice prints.
+    if (line.batch->batchId)
+        item.insert(QStringLiteral("batchId"), double(*line.batch->batchId));
+    return item;
+}
+
+} // namespace
+
+PosPaymentMode wholesalePaymentMode(const QString &choice)
+{
+    if (choice == QStringLiteral("cash"))
+        return PosPaymentMode::cash;
+    if (choice == QStringLiteral("upi") || choice == QStringLiteral("bank"))
+        return PosPaymentMode::online;
+    return PosPaymentMode::account;
+}
+
+QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId)
+{
+    QJsonArray items;
+    for (const auto &line : fields.b2bLines) {
+        if (line->isValid())
+            items.append(invoiceItem(*line));
+    }
+    return QJsonObject{
+        {QStringLiteral("branchId"), double(branchId)},
+        {QStringLiteral("customerId"), double(fields.b2bCustomerId.value_or(0))},
+        {QStringLiteral("adjustmentAmount"), typedNumber(fields.b2bAdjustmentText)},
+        {QStringLiteral("discountAmount"), typedNumber(fields.b2bDiscountText)},
+        {QStringLiteral("invoiceType"), QStringLiteral("b2b_tax")},
+        {QStringLiteral("gstType"), fields.b2bGstType},
+        {QStringLiteral("paymentMode"), posPaymentModeName(wholesalePaymentMode(fields.b2bPaymentMode))},
+        {QStringLiteral("items"), items},
+    };
+}
+
+PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
+{
+    PosReceiptLine printed;
+    printed.name = line.medicine->medicineName;
+    printed.qtyLabel = QString::number(line.quantity(), 'f', 0);
+    printed.rate = line.rate();
+    printed.gstAmount = line.gstAmount();
+    printed.lineTotal = line.lineTotal();
+    printed.qty = line.quantity();
+    printed.mrp = line.medicine->mrp;
+    printed.hsnCode = line.medicine->hsnCode;
+    printed.packSize = line.pack;
+    printed.batchNumber = line.batch->batchNumber;
+    printed.expiryDate = line.expiry;
+    printed.freeQty = line.freeQty();
+    printed.discountPercent = line.discountPercent();
+    printed.gstRate = line.gstPercent;
+    return printed;
+}
+
+std::optional<QString> wholesaleOutstandingText(double outstanding, double creditLimit)
+{
+    if (!(outstanding > 0) && !(creditLimit > 0))
+        return std::nullopt;
+    return QStringLiteral("OUTSTANDING: INR ") + counterAmount(outstanding)
+           + QStringLiteral(" | CREDIT LIMIT: INR ") + counterAmount(creditLimit);
+}
+
+SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &fields)
+{
+    const WholesaleTotals totals =
+        WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
+    SalesReceiptPreviewFields preview;
+    preview.paymentMode = wholesalePaymentMode(fields.b2bPaymentMode);
+    for (const auto &line : fields.b2bLines) {
+        if (line->isValid())
+            preview.items.append(wholesaleReceiptLine(*line));
+    }
+    preview.subtotal = totals.gross;
+    preview.tax = totals.gstTotal;
+    preview.grandTotal = totals.totalPayable;
+    preview.businessType = QStringLiteral("distributor");
+    if (const std::optional<CustomerModel> &buyer = fields.b2bCustomer) {
+        preview.customerName =
+            buyer->shopName && !buyer->shopName->isEmpty() ? *buyer->shopName : buyer->name;
+        preview.customerGst = buyer->gstNumber;
+        preview.customerAddress = buyer->address;
+        preview.customerPhone = buyer->phone;
+        preview.customerPan = buyer->panNumber;
+        preview.customerDl = buyer->drugLicenseNumber;
+        preview.customerFssai = buyer->fssaiNumber;
+        preview.outstandingText = wholesaleOutstandingText(fields.b2bOutstanding, fields.b2bCreditLimit);
+    }
+    preview.adjustment = totals.adjustment;
+    preview.billDiscount = totals.discount;
+    return preview;
+}
+
+QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit)
+{
+    const double after = outstanding + totalPayable;
+    return QStringLiteral("This sale will put the customer outstanding at ₹") + counterAmount(after)
+           + QStringLiteral(", exceeding their credit limit of ₹") + counterAmount(creditLimit)
+           + QStringLiteral(" by ₹") + counterAmount(after - creditLimit) + QLatin1Char('.')
+           + overrideQuestion;
+}
+
+QString creditFiguresMissingMessage()
+{
+    return QStringLiteral("The outstanding balance and credit limit of this customer could not be loaded, so "
+                          "the credit limit cannot be checked.")
+           + overrideQuestion;
+}
+
+bool mayOverrideCreditLimit(const std::optional<QString> &role)
+{
+    return role == QStringLiteral("super_admin") || role == QStringLiteral("tenant_admin");
+}
+
+QString counterAmount(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+} // namespace tessaro

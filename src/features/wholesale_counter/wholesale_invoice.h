@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QString>
+
+#include "features/billing/pos_payment_mode.h"
+#include "features/billing/pos_receipt_line.h"
+#include "features/billing/sales_receipt_preview_fields.h"
+#include "features/wholesale_counter/wholesale_counter_fields.h"
+
+namespace tessaro {
+
+// How the wholesale counter turns its fields into the invoice it posts and the one it
+// prints. Only complete lines are sent and printed, in grid order.
+
+// The payment choice as the server takes it: "cash", "account" for credit, and
+// "online" for UPI and bank transfer.
+PosPaymentMode wholesalePaymentMode(const QString &choice);
+
+// The body of POST "/invoices" for a tax invoice to the chosen buyer. Each item carries
+// the medicine and the batch chosen on its line, strips sold and free together in
+// single units, and the strip rate per single unit; the server works out the totals
+// and the number.
+QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId);
+
+// A complete line as the tax invoice prints it: whole strips, the rate per strip.
+PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line);
+
+// The buyer's balance as the tax invoice prints it, when there is one to show.
+std::optional<QString> wholesaleOutstandingText(double outstanding, double creditLimit);
+
+// What the print preview of the invoice is given, before the server's id and number.
+SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &fields);
+
+// The question of the credit-limit dialog.
+QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit);
+// The question when the buyer's credit figures could not be had.
+QString creditFiguresMissingMessage();
+
+// Only administrators may let an invoice past a buyer's credit limit.
+bool mayOverrideCreditLimit(const std::optional<QString> &role);
+
+// Two decimals and no digit grouping, as the counter shows amounts.
+QString counterAmount(double amount);
+
+} // namespace tessaro

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <memory>
+
+#include <QDateTime>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+namespace tessaro {
+
+class SuggestionPopup;
+class WholesaleCounterActions;
+struct B2BLineForm;
+
+// One row of the wholesale grid: the line's product search, batch choice, expiry,
+// pack, stock, the four inputs (strips, free strips, rate, discount), GST and amount,
+// and its delete button. The row writes what is typed into its line and leaves the
+// rest to the counter's actions.
+class WholesaleLineRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Column widths of the grid, the heading's included; the amount takes the rest.
+    static constexpr int numberWidth = 36;
+    static constexpr int productWidth = 240;
+    static constexpr int batchWidth = 160;
+    static constexpr int expiryWidth = 100;
+    static constexpr int packWidth = 60;
+    static constexpr int stockWidth = 60;
+    static constexpr int qtyWidth = 75;
+    static constexpr int freeWidth = 75;
+    static constexpr int rateWidth = 90;
+    static constexpr int discountWidth = 80;
+    static constexpr int gstWidth = 70;
+    static constexpr int deleteWidth = 40;
+    static constexpr int spacing = 4;
+
+    WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterActions &actions, QWidget *popupHost,
+                     QWidget *parent = nullptr);
+
+    const std::shared_ptr<B2BLineForm> &line() const { return _line; }
+
+    // Shows the line as it is now, at position `index` (from 0) of the grid.
+    void render(int index, bool isLast, const QDateTime &now);
+
+    QLineEdit *productField() const { return _product; }
+    QLineEdit *discountField() const { return _discount; }
+    // The row's controls in the order Tab visits them.
+    QList<QWidget *> tabChain() const;
+
+signals:
+    // Enter or Tab in the discount cell of the last line.
+    void addLineRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *addInput(const QString &objectName, int width, bool bold);
+    QLabel *addCell(const QString &objectName, int width, Qt::Alignment alignment = Qt::AlignLeft);
+    void showSuggestions();
+    void setCellNames(int position);
+
+    std::shared_ptr<B2BLineForm> _line;
+    WholesaleCounterActions &_actions;
+    bool _isLast = false;
+    QLabel *_number;
+    QLineEdit *_product;
+    SuggestionPopup *_suggestions;
+    QStringList _shownSuggestions;
+    QStackedWidget *_batchCell;
+    QComboBox *_batch;
+    QLabel *_noBatch;
+    QLabel *_expiry;
+    QLabel *_pack;
+    QLabel *_stock;
+    QLineEdit *_qty;
+    QLineEdit *_free;
+    QLineEdit *_rate;
+    QLineEdit *_discount;
+    QLabel *_gst;
+    QLabel *_amount;
+    QToolButton *_delete;
+};
+
+} // namespace tessaro

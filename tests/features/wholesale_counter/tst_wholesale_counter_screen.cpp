@@ -1,0 +1,335 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTest>
+
+#include "app/app_theme.h"
+#include "features/wholesale_counter/suggestion_popup.h"
+#include "support/log_capture.h"
+#include "support/test_registry.h"
+#include "tst_wholesale_counter_fixture.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::wholesale;
+
+namespace {
+
+QStringList rowsOf(QListWidget *list)
+{
+    QStringList rows;
+    for (int index = 0; list && index < list->count(); ++index)
+        rows << list->item(index)->text();
+    return rows;
+}
+
+SuggestionPopup *productSuggestions(CounterFixture &fixture, int index)
+{
+    // The lists float over the counter; each belongs to one row's field.
+    const QString name = QStringLiteral("Line %1 product suggestions").arg(index + 1);
+    for (auto *popup : fixture.counter->findChildren<SuggestionPopup *>()) {
+        if (popup->accessibleName() == name)
+            return popup;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestWholesaleCounterScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aNewCounter();
+    void everyControlIsNamed();
+    void typedFiguresFollowEachKeystroke();
+    void productSearchChoosesTheProductAndItsBatch();
+    void expiryCellFollowsTheClock_data();
+    void expiryCellFollowsTheClock();
+    void outOfOrderSearchAnswersShowTheLatestText();
+    void blankSearchAsksNothing();
+    void overtypingTheProductDropsIt();
+    void functionKeys();
+    void tabInTheLastDiscountAddsALine();
+    void enterMovesOnAndDeleteKeepsOneLine();
+};
+
+void TestWholesaleCounterScreen::aNewCounter()
+{
+    CounterFixture fixture;
+    QVERIFY(fixture.counter);
+    QCOMPARE(fixture.counter->rowCount(), 1);
+    QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 0 / 1");
+    QCOMPARE(fixture.text("b2bSubtotal"), "Subtotal: ₹0.00");
+    QCOMPARE(fixture.text("b2bGstTotal"), "Total GST: ₹0.00");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹0.00");
+    QCOMPARE(fixture.counter->findChild<QComboBox *>("b2bPaymentMode")->currentText(), "Credit Account");
+    QCOMPARE(fixture.counter->findChild<QComboBox *>("b2bGstType")->currentText(),
+             "Intrastate (CGST + SGST)");
+    QVERIFY(!fixture.counter->findChild<QWidget *>("b2bCreditLine")->isVisible());
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bQtyField")->text(), "1");
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bFreeField")->text(), "0");
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bDiscountField")->text(), "0");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bGst")->text(), "12%");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bPack")->text(), "10'S");
+    QVERIFY(fixture.cell<QLabel>(0, "b2bNoBatch")->isVisible());
+    // The counter's keys work at once.
+    QVERIFY(fixture.counter->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == fixture.counter);
+}
+
+void TestWholesaleCounterScreen::everyControlIsNamed()
+{
+    CounterFixture fixture;
+    fixture.fillLine(0, "100", "10");
+    QTest::keyClick(fixture.counter, Qt::Key_F6);
+    QCOMPARE(fixture.counter->rowCount(), 2);
+    int checked = 0;
+    for (QWidget *control : fixture.counter->findChildren<QWidget *>()) {
+        const bool isControl = qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                               || qobject_cast<QComboBox *>(control) || qobject_cast<QListWidget *>(control);
+        if (!isControl || qobject_cast<QLineEdit *>(control->parentWidget()))
+            continue;
+        ++checked;
+        QVERIFY2(!control->objectName().isEmpty(), qPrintable(control->metaObject()->className()));
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+    QVERIFY(checked >= 2 * 7 + 8);
+    QCOMPARE(fixture.cell<QLineEdit>(1, "b2bDiscountField")->accessibleName(), "Line 2 Disc %");
+    QCOMPARE(fixture.cell<QComboBox>(0, "b2bBatchChoice")->accessibleName(), "Line 1 Select Batch");
+}
+
+void TestWholesaleCounterScreen::typedFiguresFollowEachKeystroke()
+{
+    CounterFixture fixture;
+    fixture.fillLine(0, "100", "10", "5");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bAmount")->text(), "₹1000.00");
+    // GST 5 from the product.
+    QCOMPARE(fixture.text("b2bSubtotal"), "Subtotal: ₹950.00");
+    QCOMPARE(fixture.text("b2bGstTotal"), "Total GST: ₹47.50");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹997.50");
+    QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 1");
+
+    // A second line typed without a product shows its amount but is no part of the bill.
+    QTest::keyClick(fixture.counter, Qt::Key_F6);
+    QTest::keyClicks(fixture.cell<QLineEdit>(1, "b2bRateField"), "400");
+    QCOMPARE(fixture.cell<QLabel>(1, "b2bAmount")->text(), "₹400.00");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹997.50");
+    QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 2");
+
+    auto *discount = fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField");
+    discount->selectAll();
+    QTest::keyClicks(discount, "2000");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹0.00");
+    discount->selectAll();
+    QTest::keyClicks(discount, "0");
+    auto *adjustment = fixture.counter->findChild<QLineEdit *>("b2bAdjustmentField");
+    adjustment->selectAll();
+    QTest::keyClicks(adjustment, "-50");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹947.50");
+}
+
+void TestWholesaleCounterScreen::productSearchChoosesTheProductAndItsBatch()
+{
+    CounterFixture fixture;
+    QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
+    product->setFocus();
+    QTest::keyClicks(product, "Az");
+    SuggestionPopup *popup = productSuggestions(fixture, 0);
+    QVERIFY(waitUntil([&] { return popup && popup->isVisible(); }));
+    // Only rows in stock, as name, batch, expiry and stock.
+    QCOMPARE(rowsOf(popup), (QStringList{"Azee 500 (AZ-01 - Exp: 2030-06-30 - Qty: 120.0)",
+                                         "Azee 500 (AZ-03 - Exp: 2030-06-30 - Qty: 40.0)",
+                                         "Azee 500 (OTHER-MAKER - Exp: 2030-06-30 - Qty: 90.0)"}));
+    const QList<RecordedRequest> searches = fixture.server().requestsTo("GET", api("/medicines"));
+    QCOMPARE(searches.size(), 2);
+    QCOMPARE(searches.last().queryValue("search"), "Az");
+    QCOMPARE(searches.last().queryValue("limit"), "30");
+
+    // The arrow moves the highlight; Enter takes it.
+    QTest::keyClick(product, Qt::Key_Down);
+    fixture.server().clearRequests();
+    QTest::keyClick(product, Qt::Key_Return);
+    const std::shared_ptr<B2BLineForm> line = fixture.fields().b2bLines.first();
+    QVERIFY(waitUntil([&] { return line->batch.has_value(); }));
+    QCOMPARE(product->text(), "Azee 500");
+    QCOMPARE(line->medicine->batchId, 53);
+    QCOMPARE(line->pack, "1×15");
+    QCOMPARE(line->gstPercent, 5.0);
+    const RecordedRequest batches = fixture.server().requestsTo("GET", api("/medicines")).first();
+    QCOMPARE(batches.queryValue("search"), "Azee 500");
+    QCOMPARE(batches.queryValue("limit"), "20");
+    // The batches of this medicine in stock; the namesake of another maker is not one.
+    QCOMPARE(line->batchOptions.size(), 2);
+    QCOMPARE(line->batch->batchId, 53);
+    auto *batch = fixture.cell<QComboBox>(0, "b2bBatchChoice");
+    QVERIFY(batch->isVisible());
+    QCOMPARE(batch->count(), 2);
+    QCOMPARE(batch->itemText(0), "AZ-01 (Stk: 120)");
+    QCOMPARE(batch->currentText(), "AZ-03 (Stk: 40)");
+    // No sale price: the MRP is the rate.
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bRateField")->text(), "80.00");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bStock")->text(), "40");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bGst")->text(), "5%");
+
+    // Another batch from the drop-down replaces the batch fields and the rate typed.
+    QLineEdit *rate = fixture.cell<QLineEdit>(0, "b2bRateField");
+    rate->selectAll();
+    QTest::keyClicks(rate, "70");
+    batch->setCurrentIndex(0);
+    emit batch->activated(0);
+    QCOMPARE(line->batch->batchId, 51);
+    QCOMPARE(rate->text(), "55.50");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bStock")->text(), "120");
+    QCOMPARE(line->medicine->batchId, 53);
+}
+
+void TestWholesaleCounterScreen::expiryCellFollowsTheClock_data()
+{
+    // The batch chosen expires on 2030-06-30.
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("29 days") << QDate(2030, 6, 1) << "2030-06-30 ⚠" << theme::error;
+    QTest::newRow("30 days") << QDate(2030, 5, 31) << "2030-06-30 ⚠" << QColor(0xd9, 0x77, 0x06);
+    QTest::newRow("90 days") << QDate(2030, 4, 1) << "2030-06-30" << theme::textMuted;
+    QTest::newRow("expired") << QDate(2030, 7, 2) << "2030-06-30 ⚠" << theme::error;
+}
+
+void TestWholesaleCounterScreen::expiryCellFollowsTheClock()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    CounterFixture fixture;
+    fixture.fillLine(0, "10", "1");
+    fixture.counter->setClock([today] { return today.startOfDay(); });
+    auto *expiry = fixture.cell<QLabel>(0, "b2bExpiry");
+    QCOMPARE(expiry->text(), text);
+    QVERIFY2(expiry->styleSheet().contains(colour.name()), qPrintable(expiry->styleSheet()));
+}
+
+void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
+{
+    CounterFixture fixture;
+    // The answer for the first text comes last.
+    fixture.server().setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
+        const QString search = request.queryValue("search");
+        if (search == "D")
+            return dataReply(QJsonArray{batchRow(8, 81, "Dextro", 10, "DX-1")}).after(400);
+        return dataReply(QJsonArray{batchRow(9, 91, "Dolo 650", 10, "DL-1")});
+    });
+    QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
+    product->setFocus();
+    QTest::keyClicks(product, "D");
+    QTest::keyClicks(product, "o");
+    SuggestionPopup *popup = productSuggestions(fixture, 0);
+    QVERIFY(waitUntil([&] { return popup->count() == 1; }));
+    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
+    QVERIFY(fixture.server().waitForRequests(2));
+    QTest::qWait(600);
+    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
+    QCOMPARE(fixture.fields().b2bLines.first()->suggestions.first().medicineName, "Dolo 650");
+}
+
+void TestWholesaleCounterScreen::blankSearchAsksNothing()
+{
+    CounterFixture fixture;
+    QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
+    product->setFocus();
+    QTest::keyClicks(product, "  ");
+    QTest::qWait(100);
+    QCOMPARE(fixture.server().requestsTo("GET", api("/medicines")).size(), 0);
+    QVERIFY(!productSuggestions(fixture, 0)->isVisible());
+}
+
+void TestWholesaleCounterScreen::overtypingTheProductDropsIt()
+{
+    CounterFixture fixture;
+    fixture.fillLine(0, "100", "10");
+    const std::shared_ptr<B2BLineForm> line = fixture.fields().b2bLines.first();
+    QVERIFY(line->isValid());
+    QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 1");
+
+    QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
+    product->setFocus();
+    QTest::keyClick(product, Qt::Key_Backspace);
+    QVERIFY(!line->medicine);
+    QVERIFY(!line->batch);
+    QVERIFY(line->batchOptions.isEmpty());
+    QVERIFY(!line->isValid());
+    QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 0 / 1");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹0.00");
+    QVERIFY(fixture.cell<QLabel>(0, "b2bNoBatch")->isVisible());
+}
+
+void TestWholesaleCounterScreen::functionKeys()
+{
+    CounterFixture fixture;
+    // F6 adds a line and puts the focus in its product cell.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(fixture.counter->rowCount(), 3);
+    QCOMPARE(QApplication::focusWidget(), fixture.row(2)->productField());
+    // F2 the buyer, from anywhere in the counter.
+    QTest::keyClick(fixture.row(2)->productField(), Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget(), fixture.counter->buyerField());
+    // F3 the last line's product, not the current line's.
+    fixture.cell<QLineEdit>(0, "b2bQtyField")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QCOMPARE(QApplication::focusWidget(), fixture.row(2)->productField());
+    // The add-line strip does what F6 does.
+    QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bAddLineButton"), Qt::LeftButton);
+    QCOMPARE(fixture.counter->rowCount(), 4);
+    QCOMPARE(QApplication::focusWidget(), fixture.row(3)->productField());
+}
+
+void TestWholesaleCounterScreen::tabInTheLastDiscountAddsALine()
+{
+    CounterFixture fixture;
+    QTest::keyClick(fixture.counter, Qt::Key_F6);
+    QCOMPARE(fixture.counter->rowCount(), 2);
+    // Not the last line: Tab goes on to the delete button.
+    QLineEdit *first = fixture.cell<QLineEdit>(0, "b2bDiscountField");
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(fixture.counter->rowCount(), 2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "b2bDeleteButton");
+    // The last line: a new line, and the focus in its product cell.
+    QLineEdit *last = fixture.cell<QLineEdit>(1, "b2bDiscountField");
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCOMPARE(fixture.counter->rowCount(), 3);
+    QCOMPARE(QApplication::focusWidget(), fixture.row(2)->productField());
+    // Shift+Tab adds nothing.
+    fixture.cell<QLineEdit>(2, "b2bDiscountField")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(fixture.counter->rowCount(), 3);
+    // Enter in the last discount cell adds one too.
+    fixture.cell<QLineEdit>(2, "b2bDiscountField")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(fixture.counter->rowCount(), 4);
+}
+
+void TestWholesaleCounterScreen::enterMovesOnAndDeleteKeepsOneLine()
+{
+    CounterFixture fixture;
+    QLineEdit *qty = fixture.cell<QLineEdit>(0, "b2bQtyField");
+    qty->setFocus();
+    QTest::keyClick(qty, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), fixture.cell<QLineEdit>(0, "b2bFreeField"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), fixture.cell<QLineEdit>(0, "b2bRateField"));
+
+    QTest::keyClicks(qty, "5");
+    QTest::mouseClick(fixture.cell<QAbstractButton>(0, "b2bDeleteButton"), Qt::LeftButton);
+    QTest::qWait(10);
+    QCOMPARE(fixture.counter->rowCount(), 1);
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bQtyField")->text(), "1");
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bFreeField")->text(), "0");
+    QCOMPARE(fixture.cell<QLineEdit>(0, "b2bDiscountField")->text(), "0");
+}
+
+TESSARO_TEST(TestWholesaleCounterScreen)
+#include "tst_wholesale_counter_screen.moc"

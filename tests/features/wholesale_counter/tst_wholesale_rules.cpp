@@ -1,0 +1,525 @@
+#include <QJsonArray>
+#include <QTest>
+
+#include "features/wholesale_counter/b2b_line_form.h"
+#include "features/wholesale_counter/buyer_match.h"
+#include "features/wholesale_counter/expiry_mark.h"
+#include "features/wholesale_counter/wholesale_invoice.h"
+#include "features/wholesale_counter/wholesale_tax_type.h"
+#include "features/wholesale_counter/wholesale_totals.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+namespace {
+
+MedicineSearchItem batchRow(qint64 medicineId, std::optional<qint64> batchId,
+                            std::optional<qint64> unitsPerPack = std::nullopt)
+{
+    MedicineSearchItem row;
+    row.id = medicineId;
+    row.medicineName = QStringLiteral("Azee 500");
+    row.batchNumber = QStringLiteral("AZ-01");
+    row.batchId = batchId;
+    row.unitsPerPack = unitsPerPack;
+    row.stockQty = 500;
+    row.mrp = 120;
+    row.expiryDate = QStringLiteral("2027-03-31");
+    return row;
+}
+
+// A line as the clerk leaves it after typing: with a product and batch when `complete`.
+std::shared_ptr<B2BLineForm> typedLine(const QString &rate, const QString &qty, const QString &discount = "0",
+                                       double gst = 12, bool complete = true, const QString &free = "0")
+{
+    auto line = std::make_shared<B2BLineForm>();
+    if (complete) {
+        line->medicine = batchRow(5, 50);
+        line->fillBatch(batchRow(5, 50));
+    }
+    line->rateText = rate;
+    line->qtyText = qty;
+    line->discountText = discount;
+    line->freeText = free;
+    line->gstPercent = gst;
+    return line;
+}
+
+LookupItem customer(qint64 id, const QString &label, const QString &type)
+{
+    return LookupItem{id, label, type};
+}
+
+const QList<LookupItem> customers{
+    customer(1, "Sunrise Medicals (9000000001)", "wholesale"),
+    customer(2, "Ravi Kumar (9845000000)", "retail"),
+    customer(3, "City Pharma", "wholesale"),
+    customer(4, "Sun", "wholesale"),
+    customer(5, "Metro Drug House (80123)", "wholesale"),
+};
+
+QList<qint64> ids(const QList<LookupItem> &items)
+{
+    QList<qint64> found;
+    for (const LookupItem &item : items)
+        found << item.id;
+    return found;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(tessaro::ExpiryLevel)
+
+class TestWholesaleRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineFigures_data();
+    void lineFigures();
+    void unitsPerPack_data();
+    void unitsPerPack();
+    void footerTotals_data();
+    void footerTotals();
+    void expiryMark_data();
+    void expiryMark();
+    void cleanLabelCutsThePhone_data();
+    void cleanLabelCutsThePhone();
+    void buyerSuggestions_data();
+    void buyerSuggestions();
+    void typedBuyer_data();
+    void typedBuyer();
+    void taxType_data();
+    void taxType();
+    void postedBody_data();
+    void postedBody();
+    void paymentModes_data();
+    void paymentModes();
+    void printedInvoice();
+    void creditQuestion();
+};
+
+void TestWholesaleRules::lineFigures_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("free");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<double>("taxable");
+    QTest::addColumn<double>("gst");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("100 x 10, 5% off, GST 12") << "100"
+                                              << "10"
+                                              << "0"
+                                              << "5" << true << 950.0 << 114.0 << 1064.0 << true;
+    QTest::newRow("free strips carry no amount") << "100"
+                                                 << "10"
+                                                 << "3"
+                                                 << "5" << true << 950.0 << 114.0 << 1064.0 << true;
+    QTest::newRow("no product") << "100"
+                                << "10"
+                                << "0"
+                                << "5" << false << 950.0 << 114.0 << 1064.0 << false;
+    QTest::newRow("letters for a quantity") << "100"
+                                            << "ten"
+                                            << "0"
+                                            << "0" << true << 0.0 << 0.0 << 0.0 << false;
+    QTest::newRow("empty quantity") << "100"
+                                    << ""
+                                    << "0"
+                                    << "0" << true << 0.0 << 0.0 << 0.0 << false;
+    QTest::newRow("fractional strips with blanks") << "100"
+                                                   << " 2.5 "
+                                                   << "0"
+                                                   << "0" << true << 250.0 << 30.0 << 280.0 << true;
+    QTest::newRow("discount above 100") << "100"
+                                        << "10"
+                                        << "0"
+                                        << "150" << true << -500.0 << -60.0 << -560.0 << true;
+    QTest::newRow("zero strips") << "100"
+                                 << "0"
+                                 << "0"
+                                 << "0" << true << 0.0 << 0.0 << 0.0 << false;
+    QTest::newRow("negative strips") << "100"
+                                     << "-2"
+                                     << "0"
+                                     << "0" << true << -200.0 << -24.0 << -224.0 << false;
+    QTest::newRow("a rate that overflows is never complete")
+        << "1e308"
+        << "10"
+        << "0"
+        << "0" << true << qInf() << qInf() << qInf() << false;
+}
+
+void TestWholesaleRules::lineFigures()
+{
+    QFETCH(QString, rate);
+    QFETCH(QString, qty);
+    QFETCH(QString, free);
+    QFETCH(QString, discount);
+    QFETCH(bool, complete);
+    QFETCH(double, taxable);
+    QFETCH(double, gst);
+    QFETCH(double, total);
+    QFETCH(bool, valid);
+    const auto line = typedLine(rate, qty, discount, 12, complete, free);
+    QCOMPARE(line->isValid(), valid);
+    if (qIsInf(taxable))
+        return;
+    QCOMPARE(line->taxableTotal(), taxable);
+    QCOMPARE(line->gstAmount(), gst);
+    QCOMPARE(line->lineTotal(), total);
+}
+
+void TestWholesaleRules::unitsPerPack_data()
+{
+    QTest::addColumn<bool>("hasBatch");
+    QTest::addColumn<std::optional<qint64>>("figure");
+    QTest::addColumn<qint64>("units");
+    QTest::newRow("no batch") << false << std::optional<qint64>() << qint64(10);
+    QTest::newRow("batch without a figure") << true << std::optional<qint64>() << qint64(10);
+    QTest::newRow("15 per pack") << true << std::optional<qint64>(15) << qint64(15);
+    QTest::newRow("0 counts as 1") << true << std::optional<qint64>(0) << qint64(1);
+    QTest::newRow("negative counts as 1") << true << std::optional<qint64>(-4) << qint64(1);
+}
+
+void TestWholesaleRules::unitsPerPack()
+{
+    QFETCH(bool, hasBatch);
+    QFETCH(std::optional<qint64>, figure);
+    QFETCH(qint64, units);
+    B2BLineForm line;
+    if (hasBatch)
+        line.fillBatch(batchRow(5, 50, figure));
+    QCOMPARE(line.unitsPerPack(), units);
+}
+
+void TestWholesaleRules::footerTotals_data()
+{
+    QTest::addColumn<B2BLines>("lines");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("adjustment");
+    QTest::addColumn<QString>("subtotal");
+    QTest::addColumn<QString>("gst");
+    QTest::addColumn<QString>("payable");
+    QTest::addColumn<int>("validLines");
+    QTest::newRow("a fresh counter") << B2BLines{std::make_shared<B2BLineForm>()} << "0.00"
+                                     << "0.00"
+                                     << "0.00"
+                                     << "0.00"
+                                     << "0.00" << 0;
+    QTest::newRow("two lines") << B2BLines{typedLine("100", "10", "5"), typedLine("50", "2", "0", 5)}
+                               << "0.00"
+                               << "0.00"
+                               << "1050.00"
+                               << "119.00"
+                               << "1169.00" << 2;
+    QTest::newRow("discount larger than the total") << B2BLines{typedLine("100", "2", "0", 50)} << "500"
+                                                    << "0"
+                                                    << "200.00"
+                                                    << "100.00"
+                                                    << "0.00" << 1;
+    QTest::newRow("negative adjustment") << B2BLines{typedLine("100", "10", "5")} << "0"
+                                         << "-50"
+                                         << "950.00"
+                                         << "114.00"
+                                         << "1014.00" << 1;
+    QTest::newRow("inputs that are no number") << B2BLines{typedLine("100", "10", "5")} << "ten"
+                                               << "abc"
+                                               << "950.00"
+                                               << "114.00"
+                                               << "1064.00" << 1;
+    QTest::newRow("an incomplete line changes nothing")
+        << B2BLines{typedLine("100", "10", "5"), typedLine("400", "3", "0", 12, false)} << "0"
+        << "0"
+        << "950.00"
+        << "114.00"
+        << "1064.00" << 1;
+}
+
+void TestWholesaleRules::footerTotals()
+{
+    QFETCH(B2BLines, lines);
+    QFETCH(QString, discount);
+    QFETCH(QString, adjustment);
+    QFETCH(QString, subtotal);
+    QFETCH(QString, gst);
+    QFETCH(QString, payable);
+    QFETCH(int, validLines);
+    const WholesaleTotals totals = WholesaleTotals::of(lines, discount, adjustment);
+    QCOMPARE(counterAmount(totals.subtotal), subtotal);
+    QCOMPARE(counterAmount(totals.gstTotal), gst);
+    QCOMPARE(counterAmount(totals.totalPayable), payable);
+    QCOMPARE(totals.validLines, validLines);
+    QCOMPARE(totals.lineCount, lines.size());
+}
+
+void TestWholesaleRules::expiryMark_data()
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 30));
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<std::optional<QString>>("expiry");
+    QTest::addColumn<ExpiryLevel>("level");
+    QTest::addColumn<QString>("mark");
+    const auto in = [&](int days) { return std::optional<QString>(now.addDays(days).toString(Qt::ISODate)); };
+    QTest::newRow("29 whole days") << now << in(29) << ExpiryLevel::Urgent << " ⚠";
+    QTest::newRow("30 whole days") << now << in(30) << ExpiryLevel::Near << " ⚠";
+    QTest::newRow("89 whole days") << now << in(89) << ExpiryLevel::Near << " ⚠";
+    QTest::newRow("90 whole days") << now << in(90) << ExpiryLevel::Plain << "";
+    QTest::newRow("expired") << now << in(-3) << ExpiryLevel::Urgent << " ⚠";
+    QTest::newRow("a date alone is its midnight")
+        << now << std::optional<QString>("2027-01-13") << ExpiryLevel::Urgent << " ⚠";
+    QTest::newRow("the next midnight is 30 days on")
+        << now << std::optional<QString>("2027-01-14") << ExpiryLevel::Near << " ⚠";
+    QTest::newRow("no expiry") << now << std::optional<QString>() << ExpiryLevel::Plain << "";
+    QTest::newRow("not a date") << now << std::optional<QString>("03/27") << ExpiryLevel::Plain << "";
+}
+
+void TestWholesaleRules::expiryMark()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(std::optional<QString>, expiry);
+    QFETCH(ExpiryLevel, level);
+    QFETCH(QString, mark);
+    QCOMPARE(expiryMarkFor(expiry, now), (ExpiryMark{level, mark}));
+}
+
+void TestWholesaleRules::cleanLabelCutsThePhone_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("name and phone") << "City Pharma (9845012345)"
+                                    << "City Pharma";
+    QTest::newRow("two bracketed parts") << "City Pharma (North) (98450)"
+                                         << "City Pharma";
+    QTest::newRow("no bracket") << "City Pharma"
+                                << "City Pharma";
+    QTest::newRow("bracket without a blank before it") << "City(Pharma)"
+                                                       << "City(Pharma)";
+}
+
+void TestWholesaleRules::cleanLabelCutsThePhone()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, clean);
+    QCOMPARE(cleanLabel(label), clean);
+}
+
+void TestWholesaleRules::buyerSuggestions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qint64>>("offered");
+    QTest::newRow("empty: every wholesale buyer") << "" << QList<qint64>{1, 3, 4, 5};
+    QTest::newRow("any case") << "SUN" << QList<qint64>{1, 4};
+    QTest::newRow("the phone counts") << "80123" << QList<qint64>{5};
+    QTest::newRow("a retail customer is never offered") << "Ravi Kumar" << QList<qint64>{};
+    QTest::newRow("the text is not trimmed") << " City" << QList<qint64>{};
+}
+
+void TestWholesaleRules::buyerSuggestions()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qint64>, offered);
+    QCOMPARE(ids(wholesaleBuyerSuggestions(customers, text)), offered);
+}
+
+void TestWholesaleRules::typedBuyer_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<qint64>>("buyer");
+    QTest::newRow("the first in list order holding the text") << "sun" << std::optional<qint64>(1);
+    QTest::newRow("even before a later exact name") << "Sun" << std::optional<qint64>(1);
+    QTest::newRow("blanks around are ignored") << "  city pharma " << std::optional<qint64>(3);
+    QTest::newRow("a retail customer typed in full") << "Ravi Kumar" << std::optional<qint64>();
+    QTest::newRow("nobody") << "Apollo" << std::optional<qint64>();
+    QTest::newRow("blank") << "   " << std::optional<qint64>();
+}
+
+void TestWholesaleRules::typedBuyer()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<qint64>, buyer);
+    const std::optional<LookupItem> match = matchTypedBuyer(customers, text);
+    QCOMPARE(match ? std::optional<qint64>(match->id) : std::nullopt, buyer);
+}
+
+void TestWholesaleRules::taxType_data()
+{
+    QTest::addColumn<std::optional<QString>>("buyer");
+    QTest::addColumn<std::optional<QString>>("store");
+    QTest::addColumn<QString>("type");
+    const std::optional<QString> none;
+    const std::optional<QString> karnataka("29ABCDE1234F1Z5");
+    const std::optional<QString> maharashtra("27ABCDE1234F1Z5");
+    QTest::newRow("same state as the store")
+        << maharashtra << std::optional<QString>("27PQRSX9876K1Z2") << "intra";
+    QTest::newRow("another state than the store")
+        << karnataka << std::optional<QString>("27PQRSX9876K1Z2") << "inter";
+    QTest::newRow("a store outside 29 and a 29 buyer")
+        << karnataka << std::optional<QString>("07PQRSX9876K1Z2") << "inter";
+    QTest::newRow("blanks around either number") << std::optional<QString>(" 27ABCDE1234F1Z5")
+                                                 << std::optional<QString>("27PQRSX9876K1Z2 ") << "intra";
+    QTest::newRow("buyer without a number") << none << std::optional<QString>("27PQRSX9876K1Z2") << "intra";
+    QTest::newRow("buyer with an empty number") << std::optional<QString>("") << maharashtra << "intra";
+    QTest::newRow("store unknown: 29 is within") << karnataka << none << "intra";
+    QTest::newRow("store unknown: another state") << maharashtra << none << "inter";
+    QTest::newRow("store number blank: 29 rule") << maharashtra << std::optional<QString>("  ") << "inter";
+    QTest::newRow("store unknown, no buyer number") << none << none << "intra";
+}
+
+void TestWholesaleRules::taxType()
+{
+    QFETCH(std::optional<QString>, buyer);
+    QFETCH(std::optional<QString>, store);
+    QFETCH(QString, type);
+    QCOMPARE(gstTypeFor(buyer, store), type);
+}
+
+void TestWholesaleRules::postedBody_data()
+{
+    QTest::addColumn<std::optional<qint64>>("unitsPerPack");
+    QTest::addColumn<std::optional<qint64>>("batchId");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("unitPrice");
+    QTest::newRow("10 per pack") << std::optional<qint64>(10) << std::optional<qint64>(77) << 120.0 << 10.0;
+    QTest::newRow("no figure: 10 per pack")
+        << std::optional<qint64>() << std::optional<qint64>(77) << 120.0 << 10.0;
+    QTest::newRow("15 per pack") << std::optional<qint64>(15) << std::optional<qint64>(77) << 180.0
+                                 << 100.0 / 15;
+    QTest::newRow("0 per pack counts as 1")
+        << std::optional<qint64>(0) << std::optional<qint64>(77) << 12.0 << 100.0;
+    QTest::newRow("a batch without id")
+        << std::optional<qint64>(10) << std::optional<qint64>() << 120.0 << 10.0;
+}
+
+void TestWholesaleRules::postedBody()
+{
+    QFETCH(std::optional<qint64>, unitsPerPack);
+    QFETCH(std::optional<qint64>, batchId);
+    QFETCH(double, quantity);
+    QFETCH(double, unitPrice);
+    WholesaleCounterFields fields;
+    fields.b2bCustomerId = 13;
+    fields.b2bAdjustmentText = QStringLiteral("-25.5");
+    fields.b2bDiscountText = QStringLiteral("x");
+    fields.b2bGstType = QStringLiteral("inter");
+    fields.b2bLines = {typedLine("100", "10", "5", 12, true, "2"), typedLine("70", "1", "0", 12, false)};
+    fields.b2bLines.first()->fillBatch(batchRow(5, batchId, unitsPerPack));
+    fields.b2bLines.first()->rateText = QStringLiteral("100");
+
+    const QJsonObject body = wholesaleInvoicePayload(fields, 4);
+    QCOMPARE(body.value("branchId").toInteger(), 4);
+    QCOMPARE(body.value("customerId").toInteger(), 13);
+    QCOMPARE(body.value("adjustmentAmount").toDouble(), -25.5);
+    QCOMPARE(body.value("discountAmount").toDouble(), 0.0);
+    QCOMPARE(body.value("invoiceType").toString(), "b2b_tax");
+    QCOMPARE(body.value("gstType").toString(), "inter");
+    QCOMPARE(body.value("paymentMode").toString(), "account");
+    // The incomplete line is not sent.
+    const QJsonArray items = body.value("items").toArray();
+    QCOMPARE(items.size(), 1);
+    const QJsonObject item = items.first().toObject();
+    QCOMPARE(item.value("medicineId").toInteger(), 5);
+    QCOMPARE(item.value("quantity").toDouble(), quantity);
+    QCOMPARE(item.value("unitPrice").toDouble(), unitPrice);
+    QCOMPARE(item.value("gstRate").toDouble(), 12.0);
+    QCOMPARE(item.value("discountType").toString(), "PERCENT");
+    QCOMPARE(item.value("discountValue").toDouble(), 5.0);
+    QCOMPARE(item.value("discountPercent").toDouble(), 5.0);
+    QCOMPARE(item.contains("batchId"), batchId.has_value());
+    if (batchId)
+        QCOMPARE(item.value("batchId").toInteger(), *batchId);
+}
+
+void TestWholesaleRules::paymentModes_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("credit") << "credit"
+                            << "account";
+    QTest::newRow("cash") << "cash"
+                          << "cash";
+    QTest::newRow("upi") << "upi"
+                         << "online";
+    QTest::newRow("bank") << "bank"
+                          << "online";
+}
+
+void TestWholesaleRules::paymentModes()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, sent);
+    WholesaleCounterFields fields;
+    fields.b2bPaymentMode = choice;
+    QCOMPARE(wholesaleInvoicePayload(fields, 1).value("paymentMode").toString(), sent);
+    QCOMPARE(posPaymentModeName(wholesalePreviewFields(fields).paymentMode), sent);
+}
+
+void TestWholesaleRules::printedInvoice()
+{
+    WholesaleCounterFields fields;
+    fields.b2bPaymentMode = QStringLiteral("cash");
+    fields.b2bLines = {typedLine("100", "10", "5", 12, true, "2"), typedLine("400", "3", "0", 12, false)};
+    fields.b2bLines.first()->pack = QStringLiteral("1×10");
+    fields.b2bAdjustmentText = QStringLiteral("10");
+    fields.b2bDiscountText = QStringLiteral("4");
+    CustomerModel buyer;
+    buyer.name = QStringLiteral("Anil Shah");
+    buyer.shopName = QStringLiteral("City Pharma");
+    buyer.gstNumber = QStringLiteral("27ABCDE1234F1Z5");
+    buyer.phone = QStringLiteral("9845012345");
+    fields.b2bCustomer = buyer;
+    fields.b2bOutstanding = 4500;
+    fields.b2bCreditLimit = 50000;
+
+    const SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
+    QCOMPARE(preview.businessType, "distributor");
+    QCOMPARE(preview.paymentMode, PosPaymentMode::cash);
+    QCOMPARE(preview.subtotal, 1000.0);
+    QCOMPARE(preview.tax, 114.0);
+    QCOMPARE(preview.grandTotal, 1070.0);
+    QCOMPARE(preview.adjustment, 10.0);
+    QCOMPARE(preview.billDiscount, 4.0);
+    QCOMPARE(preview.customerName, "City Pharma");
+    QCOMPARE(preview.customerGst, "27ABCDE1234F1Z5");
+    QCOMPARE(preview.customerPhone, "9845012345");
+    QCOMPARE(preview.customerAddress, std::nullopt);
+    QCOMPARE(preview.doctorName, std::nullopt);
+    QCOMPARE(preview.outstandingText, "OUTSTANDING: INR 4500.00 | CREDIT LIMIT: INR 50000.00");
+    QCOMPARE(preview.items.size(), 1);
+    const PosReceiptLine &line = preview.items.first();
+    QCOMPARE(line.name, "Azee 500");
+    QCOMPARE(line.qtyLabel, "10");
+    QCOMPARE(line.qty, 10.0);
+    QCOMPARE(line.rate, 100.0);
+    QCOMPARE(line.gstAmount, 114.0);
+    QCOMPARE(line.lineTotal, 1064.0);
+    QCOMPARE(line.freeQty, 2.0);
+    QCOMPARE(line.batchNumber, "AZ-01");
+    QCOMPARE(line.expiryDate, "2027-03-31");
+    QCOMPARE(line.packSize, "1×10");
+    QCOMPARE(line.mrp, 120.0);
+    QCOMPARE(line.hsnCode, "300490");
+    QCOMPARE(line.companyName, std::nullopt);
+
+    // Without a shop name the buyer's own name; without figures no balance line.
+    fields.b2bCustomer->shopName = QString();
+    fields.b2bOutstanding = 0;
+    fields.b2bCreditLimit = 0;
+    QCOMPARE(wholesalePreviewFields(fields).customerName, "Anil Shah");
+    QCOMPARE(wholesalePreviewFields(fields).outstandingText, std::nullopt);
+}
+
+void TestWholesaleRules::creditQuestion()
+{
+    QCOMPARE(creditLimitExceededMessage(45000, 6000, 50000),
+             "This sale will put the customer outstanding at ₹51000.00, exceeding their credit limit of "
+             "₹50000.00 by ₹1000.00.\n\nDo you want to request an Admin Override and approve this invoice?");
+}
+
+TESSARO_TEST(TestWholesaleRules)
+#include "tst_wholesale_rules.moc"

@@ -13,10 +13,11 @@ using namespace tessaro;
 
 namespace {
 
-template <typename Record> void roundTrip(const QJsonValue &body, const char *what)
+// `sent` keeps what the JSON form carries of a record (a company's leaves out its id).
+template <typename Record, typename Sent> void roundTrip(const QJsonValue &body, const char *what, Sent sent)
 {
     fuzz::read([&] {
-        const Record record = Record::fromJson(envelope::requiredData(body));
+        const Record record = sent(Record::fromJson(envelope::requiredData(body)));
         fuzz::require(Record::fromJson(record.toJson()) == record, what);
     });
 }
@@ -26,9 +27,13 @@ template <typename Record> void roundTrip(const QJsonValue &body, const char *wh
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QJsonValue body = fuzz::replyBody(data, size);
-    roundTrip<CompanyProfile>(body, "a company profile reads back from its JSON");
-    roundTrip<InvoiceSettings>(body, "invoice settings read back from their JSON");
-    roundTrip<WarehouseLayout>(body, "a warehouse layout reads back from its JSON");
+    roundTrip<CompanyProfile>(body, "a company profile reads back from its JSON", [](CompanyProfile company) {
+        company.id.clear();
+        return company;
+    });
+    const auto whole = [](auto record) { return record; };
+    roundTrip<InvoiceSettings>(body, "invoice settings read back from their JSON", whole);
+    roundTrip<WarehouseLayout>(body, "a warehouse layout reads back from its JSON", whole);
     fuzz::read([&] {
         for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("rack"))) {
             const WarehouseRack rack = WarehouseRack::fromJson(row);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client with its tests and runs every test.
+# Installs what is missing, builds the client with its tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and runs every test and each fuzz target briefly.
+# A memory error, a leak in the client's own code or undefined behaviour fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -7,7 +9,8 @@ if [ -f "$root/tests/package.json" ]; then
     (cd "$root/tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 build="$root/build-tests"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON \
+    -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_FUZZERS=ON
 cmake --build "$build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -6,4 +6,5 @@ if(TARGET tst_core_keychain)
     set_tests_properties(tst_core_keychain_secret_service PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         TIMEOUT 120)
+    set_property(TEST tst_core_keychain_secret_service APPEND PROPERTY ENVIRONMENT ${TESSARO_SANITIZER_ENV})
 endif()

@@ -144,9 +144,9 @@ void FakeHttpServer::setHandler(const QByteArray &method, const QString &path, H
     _routes[routeKey(method, path)].handler = std::move(handler);
 }
 
-QList<RecordedRequest> FakeHttpServer::requestsTo(const QByteArray &method, const QString &path) const
+RecordedRequests FakeHttpServer::requestsTo(const QByteArray &method, const QString &path) const
 {
-    QList<RecordedRequest> matching;
+    RecordedRequests matching;
     for (const auto &request : _requests) {
         if (request.method == method.toUpper() && request.path == path)
             matching.append(request);

@@ -30,6 +30,36 @@ struct RecordedRequest
     QJsonValue json() const;
 };
 
+// A snapshot of recorded requests. The accessors of one element copy it out when the
+// list is a temporary, so `const RecordedRequest &r = server.requestsTo(...).last();`
+// holds its own request instead of pointing into a list that is already gone.
+class RecordedRequests : public QList<RecordedRequest>
+{
+public:
+    RecordedRequests() = default;
+    RecordedRequests(const QList<RecordedRequest> &requests)
+        : QList<RecordedRequest>(requests)
+    {}
+
+    const RecordedRequest &first() const & { return constFirst(); }
+    RecordedRequest first() const && { return constFirst(); }
+    const RecordedRequest &last() const & { return constLast(); }
+    RecordedRequest last() const && { return constLast(); }
+    const RecordedRequest &front() const & { return constFirst(); }
+    RecordedRequest front() const && { return constFirst(); }
+    const RecordedRequest &back() const & { return constLast(); }
+    RecordedRequest back() const && { return constLast(); }
+    const RecordedRequest &at(qsizetype i) const & { return QList::at(i); }
+    RecordedRequest at(qsizetype i) const && { return QList::at(i); }
+    const RecordedRequest &operator[](qsizetype i) const & { return QList::at(i); }
+    RecordedRequest operator[](qsizetype i) const && { return QList::at(i); }
+    // The QList accessors that hand out references are hidden for the same reason.
+    const RecordedRequest &constFirst() const & { return QList::constFirst(); }
+    RecordedRequest constFirst() const && { return QList::constFirst(); }
+    const RecordedRequest &constLast() const & { return QList::constLast(); }
+    RecordedRequest constLast() const && { return QList::constLast(); }
+};
+
 // What the fake server does with a request.
 struct FakeReply
 {
@@ -73,8 +103,10 @@ public:
     void setReply(const QByteArray &method, const QString &path, FakeReply reply);
     void setHandler(const QByteArray &method, const QString &path, Handler handler);
 
-    const QList<RecordedRequest> &requests() const { return _requests; }
-    QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
+    // Both return snapshots: requests arriving later do not change them, and an element
+    // taken from them stays valid (see RecordedRequests).
+    RecordedRequests requests() const { return _requests; }
+    RecordedRequests requestsTo(const QByteArray &method, const QString &path) const;
     // Spins the event loop until `count` requests arrived in all, or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);
     void clearRequests() { _requests.clear(); }

@@ -1,5 +1,6 @@
 #include "core/realtime/socket_io_client.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QJsonDocument>
@@ -27,6 +28,25 @@ constexpr QChar ioConnectError = u'4';
 // The defaults of the Engine.IO server, used when its handshake leaves them out.
 constexpr qint64 defaultPingInterval = 25000;
 constexpr qint64 defaultPingTimeout = 20000;
+// The range a ping deadline must fall in; QTimer takes no more than an int of
+// milliseconds, and a deadline of a few milliseconds would drop every connection.
+constexpr qint64 minPingDeadline = 1000;
+constexpr qint64 maxPingDeadline = 10 * 60 * 1000;
+
+// A handshake value as a whole number of milliseconds, at least 0 and at most
+// maxPingDeadline (anything above cannot be part of a valid sum); none when it is not.
+std::optional<qint64> pingMilliseconds(const QJsonValue &value, qint64 fallback)
+{
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    // Checked as a double before any conversion: a huge JSON number has no qint64.
+    if (!(number >= 0 && number <= double(maxPingDeadline)) || number != std::floor(number))
+        return std::nullopt;
+    return qint64(number);
+}
 
 // A closed connection that has not finished its closing handshake by then is dropped.
 constexpr int closeGraceMs = 2000;
@@ -113,6 +133,19 @@ QUrl SocketIoClient::webSocketUrl(const QString &serverUrl)
     return url;
 }
 
+std::chrono::milliseconds SocketIoClient::pingDeadline(const QJsonObject &handshake)
+{
+    const auto interval =
+        pingMilliseconds(handshake.value(QLatin1String("pingInterval")), defaultPingInterval);
+    const auto timeout = pingMilliseconds(handshake.value(QLatin1String("pingTimeout")), defaultPingTimeout);
+    if (interval && timeout) {
+        const qint64 sum = *interval + *timeout;
+        if (sum >= minPingDeadline && sum <= maxPingDeadline)
+            return std::chrono::milliseconds(sum);
+    }
+    return std::chrono::milliseconds(defaultPingInterval + defaultPingTimeout);
+}
+
 void SocketIoClient::open()
 {
     if (_state != State::Idle || !_url.isValid())
@@ -180,9 +213,7 @@ void SocketIoClient::onEnginePacket(QChar type, QStringView data)
 void SocketIoClient::onHandshake(QStringView data)
 {
     const QJsonObject handshake = QJsonDocument::fromJson(data.toUtf8()).object();
-    const qint64 interval = handshake.value(QLatin1String("pingInterval")).toInteger(defaultPingInterval);
-    const qint64 timeout = handshake.value(QLatin1String("pingTimeout")).toInteger(defaultPingTimeout);
-    _pingDeadline = std::chrono::milliseconds(interval + timeout);
+    _pingDeadline = pingDeadline(handshake);
     resetPingWatchdog();
 
     const QJsonObject auth = _options.auth ? _options.auth() : QJsonObject();

@@ -47,6 +47,13 @@ public:
     // QUrl.
     static QUrl webSocketUrl(const QString &serverUrl);
 
+    // How long the client waits for the server's next ping after the handshake of an
+    // Engine.IO open packet: "pingInterval" plus "pingTimeout". A value left out is the
+    // server's default (25 s and 20 s). A value that is not a whole number of at least
+    // 0, or a sum outside 1 s to 10 min, gives the defaults' sum instead, so no server can
+    // set a watchdog that fires at once, overflows the timer or never fires.
+    static std::chrono::milliseconds pingDeadline(const QJsonObject &handshake);
+
     // Starts connecting; reconnects by itself after a loss until close().
     void open();
     // Leaves the namespace, closes the connection and stops reconnecting.
@@ -71,6 +78,9 @@ signals:
     void reconnectFailed();
 
 private:
+    // The fuzz target drives the packet handling in every state without a socket.
+    friend struct SocketIoClientFuzzAccess;
+
     enum class State {
         Idle,
         Connecting,

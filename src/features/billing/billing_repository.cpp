@@ -1,15 +1,14 @@
 #include "features/billing/billing_repository.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 #include <QUuid>
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
+#include "features/billing/push_reply.h"
 #include "shared/utils/debug_log.h"
 #include "shared/utils/json_read.h"
 
@@ -126,46 +125,6 @@ std::optional<QString> clientRefOf(const sql::Row &row)
     const QJsonValue ref = OfflineSyncQueueService::decodePayload(row).value(clientRefKey);
     return ref.isString() ? std::optional<QString>(ref.toString()) : std::nullopt;
 }
-
-// The server's answer to a push, read in full before any row changes, so that a
-// malformed reply changes nothing.
-struct PushReply
-{
-    QSet<QString> accepted;
-    // Refused client references with the server's reason (empty when it gave none).
-    QHash<QString, QString> refused;
-    SyncPendingResult counts;
-
-    static PushReply read(const QJsonValue &body, int billsSent)
-    {
-        // A missing "data", or one of another kind, counts as an empty answer.
-        const QJsonObject data = body.toObject().value(dataKey).toObject();
-        PushReply reply;
-        for (const QJsonValue &element :
-             json::optionalArray(data, QStringLiteral("results")).value_or(QJsonArray())) {
-            const QJsonObject result = json::requireObject(element, QStringLiteral("results element"));
-            const QJsonValue ok = result.value(QStringLiteral("ok"));
-            if (ok == QJsonValue(true)) {
-                const auto ref = json::optionalString(result, clientRefKey);
-                if (!ref)
-                    throw TypeError(QStringLiteral("An accepted result has no \"clientRef\"."));
-                reply.accepted.insert(*ref);
-            } else if (ok == QJsonValue(false)) {
-                const auto ref = json::optionalString(result, clientRefKey);
-                const QString reason =
-                    json::optionalString(result, QStringLiteral("error")).value_or(QString());
-                if (ref && !reply.refused.contains(*ref))
-                    reply.refused.insert(*ref, reason);
-            }
-        }
-        reply.counts.processed =
-            int(json::optionalWholeNumber(data, QStringLiteral("processed")).value_or(billsSent));
-        reply.counts.success =
-            int(json::optionalWholeNumber(data, QStringLiteral("success")).value_or(reply.accepted.size()));
-        reply.counts.failed = int(json::optionalWholeNumber(data, QStringLiteral("failed")).value_or(0));
-        return reply;
-    }
-};
 
 } // namespace
 

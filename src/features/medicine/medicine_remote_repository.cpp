@@ -52,11 +52,15 @@ QCoro::Task<MedicinePageResult> MedicineRemoteRepository::fetchPage(QString sear
         query.append({QStringLiteral("search"), search});
     const QString path = QStringLiteral("/medicines");
     const ApiResponse response = co_await client->get(path, query);
+    co_return readPage(response.body, fallbackTenantId);
+}
 
-    const QJsonObject body = envelope::body(response.body);
+MedicinePageResult MedicineRemoteRepository::readPage(const QJsonValue &reply, qint64 fallbackTenantId)
+{
+    const QJsonObject body = envelope::body(reply);
     MedicinePageResult result;
     // One bad row refuses the whole page: a partial page would pass for the full list.
-    for (const QJsonValue &element : envelope::dataList(response.body)) {
+    for (const QJsonValue &element : envelope::dataList(reply)) {
         if (!element.isObject())
             throw TypeError(QStringLiteral("Invalid medicine row: ") + elementText(element));
         result.data.append(MedicineItem::fromApi(element.toObject(), fallbackTenantId));
@@ -65,7 +69,7 @@ QCoro::Task<MedicinePageResult> MedicineRemoteRepository::fetchPage(QString sear
     result.page = json::optionalWholeNumber(meta, QStringLiteral("page")).value_or(1);
     result.totalPages = json::optionalWholeNumber(meta, QStringLiteral("totalPages")).value_or(1);
     result.total = json::optionalWholeNumber(meta, QStringLiteral("total")).value_or(result.data.size());
-    co_return result;
+    return result;
 }
 
 QCoro::Task<void> MedicineRemoteRepository::updateMedicine(qint64 id, QJsonObject body)

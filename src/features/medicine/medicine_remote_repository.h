@@ -27,6 +27,10 @@ public:
     MedicineRemoteRepository(std::shared_ptr<ApiClient> client,
                              std::shared_ptr<AuthRepository> authRepository);
 
+    // A reply of "/medicines": every row, each carrying `fallbackTenantId` when it names
+    // no tenant of its own, and the page numbers. One bad row throws TypeError.
+    static MedicinePageResult readPage(const QJsonValue &reply, qint64 fallbackTenantId);
+
     // `search` is trimmed by the caller; empty asks for all medicines.
     QCoro::Task<MedicinePageResult> fetchPage(QString search);
     // Sends `body` unchanged; the reply is not read.

@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -16,6 +17,8 @@ class TestSocketIoClient : public QObject
 private slots:
     void derivesTheWebSocketAddress_data();
     void derivesTheWebSocketAddress();
+    void boundsThePingDeadline_data();
+    void boundsThePingDeadline();
     void doesNotOpenWithoutAnAddress();
     void givesUpAfterTheLastAttempt();
 };
@@ -56,6 +59,47 @@ void TestSocketIoClient::derivesTheWebSocketAddress()
     QFETCH(QString, webSocketUrl);
     const QUrl url = SocketIoClient::webSocketUrl(socketUrl);
     QCOMPARE(url.isValid() ? url.toString() : QString(), webSocketUrl);
+}
+
+void TestSocketIoClient::boundsThePingDeadline_data()
+{
+    // The handshake as the open packet carries it, and the watchdog's deadline in ms.
+    QTest::addColumn<QByteArray>("handshake");
+    QTest::addColumn<qint64>("deadline");
+    const qint64 fallback = 45000;
+    QTest::newRow("server's values") << QByteArray(R"({"pingInterval":25000,"pingTimeout":20000})")
+                                     << fallback;
+    QTest::newRow("short values") << QByteArray(R"({"pingInterval":10000,"pingTimeout":5000})")
+                                  << qint64(15000);
+    QTest::newRow("left out") << QByteArray(R"({"sid":"abc"})") << fallback;
+    QTest::newRow("one left out") << QByteArray(R"({"pingInterval":5000})") << qint64(25000);
+    QTest::newRow("not JSON") << QByteArray("{pingInterval") << fallback;
+    QTest::newRow("sum overflows 64 bits")
+        << QByteArray(R"({"pingInterval":9223372036854775807,"pingTimeout":20000})") << fallback;
+    QTest::newRow("beyond 32 bits") << QByteArray(R"({"pingInterval":4294967296,"pingTimeout":1})")
+                                    << fallback;
+    QTest::newRow("sum beyond int") << QByteArray(R"({"pingInterval":2147483000,"pingTimeout":1000})")
+                                    << fallback;
+    QTest::newRow("negative interval")
+        << QByteArray(R"({"pingInterval":-1,"pingTimeout":20000})") << fallback;
+    QTest::newRow("negative sum") << QByteArray(R"({"pingInterval":-50000,"pingTimeout":20000})") << fallback;
+    QTest::newRow("fraction") << QByteArray(R"({"pingInterval":2500.5,"pingTimeout":2000})") << fallback;
+    QTest::newRow("text") << QByteArray(R"({"pingInterval":"25000","pingTimeout":20000})") << fallback;
+    QTest::newRow("exponent") << QByteArray(R"({"pingInterval":1e300,"pingTimeout":20000})") << fallback;
+    QTest::newRow("both zero") << QByteArray(R"({"pingInterval":0,"pingTimeout":0})") << fallback;
+    QTest::newRow("just below 1 s") << QByteArray(R"({"pingInterval":500,"pingTimeout":499})") << fallback;
+    QTest::newRow("1 s") << QByteArray(R"({"pingInterval":0,"pingTimeout":1000})") << qint64(1000);
+    QTest::newRow("10 min") << QByteArray(R"({"pingInterval":540000,"pingTimeout":60000})") << qint64(600000);
+    QTest::newRow("just above 10 min")
+        << QByteArray(R"({"pingInterval":540000,"pingTimeout":60001})") << fallback;
+}
+
+void TestSocketIoClient::boundsThePingDeadline()
+{
+    QFETCH(QByteArray, handshake);
+    QFETCH(qint64, deadline);
+    const QJsonObject object = QJsonDocument::fromJson(handshake).object();
+    QCOMPARE(SocketIoClient::pingDeadline(object).count(), deadline);
 }
 
 void TestSocketIoClient::doesNotOpenWithoutAnAddress()

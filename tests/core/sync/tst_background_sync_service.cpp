@@ -76,7 +76,7 @@ private slots:
 private:
     void setUp(bool signedIn);
     void queueBill(const QString &ref);
-    QList<RecordedRequest> pushes() const { return _server->requestsTo("POST", pushPath); }
+    RecordedRequests pushes() const { return _server->requestsTo("POST", pushPath); }
 
     std::unique_ptr<FakeHttpServer> _server;
     std::unique_ptr<TestEnvironment> _env;

@@ -277,7 +277,7 @@ void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
     // The other tenant's bill waits until that tenant signs in on this machine.
     _env->signIn(TestEnvironment::sampleSession(9));
     await(billing().syncPending());
-    const RecordedRequest &push = _server->requestsTo("POST", pushPath).last();
+    const RecordedRequest push = _server->requestsTo("POST", pushPath).last();
     QCOMPARE(sentRefs(push), QStringList{"ref-t9"});
     QCOMPARE(push.header("x-tenant-id"), "9");
     QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced", "synced"}));

@@ -153,7 +153,7 @@ void TestMedicineListNotifier::searchesOnceTypingPauses()
     QVERIFY(settles());
     QTest::qWait(120);
 
-    const QList<RecordedRequest> requests = _server->requestsTo("GET", medicinesPath);
+    const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().queryValue("search"), query);
     QCOMPARE(std::count_if(requests.first().query.begin(), requests.first().query.end(),

@@ -84,7 +84,7 @@ void TestMedicineRemoteRepository::asksForTheFirstPage()
 
     await(repository().fetchPage(search));
 
-    const QList<RecordedRequest> requests = _server->requestsTo("GET", medicinesPath);
+    const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
     const RecordedRequest &request = requests.first();
     QList<QPair<QString, QString>> expected{{"page", "1"}, {"limit", "30"}};
@@ -186,7 +186,7 @@ void TestMedicineRemoteRepository::sendsEditsUnchanged()
 
     await(repository().updateMedicine(42, body));
 
-    const QList<RecordedRequest> requests = _server->requestsTo("PUT", path);
+    const RecordedRequests requests = _server->requestsTo("PUT", path);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().json().toObject(), body);
 

@@ -1,0 +1,37 @@
+# Instrumented builds: AddressSanitizer (with its leak checker) and
+# UndefinedBehaviorSanitizer on every target, and libFuzzer coverage for the fuzz
+# targets under fuzz/. The flags are added globally so every library and executable
+# of the build is instrumented the same way, however the sources are split.
+
+option(TESSARO_SANITIZE "Instrument the build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TESSARO_BUILD_FUZZERS "Build the libFuzzer targets under fuzz/ (needs clang and TESSARO_SANITIZE)" OFF)
+
+if(TESSARO_BUILD_FUZZERS AND NOT TESSARO_SANITIZE)
+    message(FATAL_ERROR "The fuzz targets need the sanitizers: configure with -DTESSARO_SANITIZE=ON.")
+endif()
+
+if(TESSARO_SANITIZE)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "TESSARO_SANITIZE needs clang (the fuzz targets and the coroutine code are built with it).")
+    endif()
+    # The "function" check cannot compile coroutines in clang 14. A finding of the
+    # undefined-behaviour checker stops the program, so it fails the test that hit it.
+    add_compile_options(
+        -fsanitize=address,undefined
+        -fno-sanitize=function
+        -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    if(TESSARO_BUILD_FUZZERS)
+        # Coverage feedback for libFuzzer in the code under test; only the fuzz
+        # targets link libFuzzer's main().
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
+
+    # The run-time options every test run of this build gets; the leak checker skips the
+    # leaks listed in cmake/lsan.supp (inside Qt and system libraries) and reports the
+    # client's own.
+    file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/sanitizer.env TESSARO_SANITIZER_ENV REGEX "^[A-Z_]+=")
+    list(TRANSFORM TESSARO_SANITIZER_ENV REPLACE "@SOURCE_DIR@" "${CMAKE_SOURCE_DIR}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/sanitizer.env)
+endif()

@@ -1,0 +1,40 @@
+#include "features/billing/push_reply.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+PushReply PushReply::read(const QJsonValue &body, int billsSent)
+{
+    const QString clientRefKey = QStringLiteral("clientRef");
+    // A missing "data", or one of another kind, counts as an empty answer.
+    const QJsonObject data = body.toObject().value(QStringLiteral("data")).toObject();
+    PushReply reply;
+    for (const QJsonValue &element :
+         json::optionalArray(data, QStringLiteral("results")).value_or(QJsonArray())) {
+        const QJsonObject result = json::requireObject(element, QStringLiteral("results element"));
+        const QJsonValue ok = result.value(QStringLiteral("ok"));
+        if (ok == QJsonValue(true)) {
+            const auto ref = json::optionalString(result, clientRefKey);
+            if (!ref)
+                throw TypeError(QStringLiteral("An accepted result has no \"clientRef\"."));
+            reply.accepted.insert(*ref);
+        } else if (ok == QJsonValue(false)) {
+            const auto ref = json::optionalString(result, clientRefKey);
+            const QString reason = json::optionalString(result, QStringLiteral("error")).value_or(QString());
+            if (ref && !reply.refused.contains(*ref))
+                reply.refused.insert(*ref, reason);
+        }
+    }
+    reply.counts.processed =
+        int(json::optionalWholeNumber(data, QStringLiteral("processed")).value_or(billsSent));
+    reply.counts.success =
+        int(json::optionalWholeNumber(data, QStringLiteral("success")).value_or(reply.accepted.size()));
+    reply.counts.failed = int(json::optionalWholeNumber(data, QStringLiteral("failed")).value_or(0));
+    return reply;
+}
+
+} // namespace tessaro

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonValue>
+#include <QSet>
+#include <QString>
+
+#include "core/sync/sync_pending_result.h"
+
+namespace tessaro {
+
+// The server's answer to a push of queued bills, read in full before any row changes,
+// so that a malformed reply changes nothing.
+struct PushReply
+{
+    QSet<QString> accepted;
+    // Refused client references with the server's reason (empty when it gave none).
+    QHash<QString, QString> refused;
+    SyncPendingResult counts;
+
+    // `billsSent` is the count the server's "processed" defaults to. A result that is
+    // not an object, or an accepted one without its "clientRef", throws TypeError.
+    static PushReply read(const QJsonValue &body, int billsSent);
+};
+
+} // namespace tessaro

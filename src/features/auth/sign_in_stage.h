@@ -24,7 +24,7 @@ class SignInStage : public QGraphicsView
 public:
     static constexpr int cycleMs = 6000;
 
-    // `card` must not have been shown; the stage takes it. `maxTilt` is the lean in
+    // `card` must have no parent and must not have been shown; the stage takes it. `maxTilt` is the lean in
     // radians at the screen's edges, `verticalMargin` the space kept above and below.
     SignInStage(SignInCard *card, double maxTilt, int verticalMargin, QWidget *parent = nullptr);
 

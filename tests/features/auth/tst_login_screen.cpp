@@ -66,6 +66,8 @@ class TestLoginScreen : public QObject
 private slots:
     void showsTheFormWithNamedControls();
     void enterDoesNotSignIn();
+    void enterOnTheButtonSignsIn_data();
+    void enterOnTheButtonSignsIn();
     void sendsTrimmedEmailAndPasswordAsTyped();
     void emptyFieldsAreSentToo();
     void failureShowsServerMessageOrDefault_data();
@@ -109,6 +111,27 @@ void TestLoginScreen::enterDoesNotSignIn()
     QTest::qWait(150);
     QVERIFY(f.server.requestsTo("POST", loginPath).isEmpty());
     QVERIFY(!f.screen.isLoading());
+}
+
+void TestLoginScreen::enterOnTheButtonSignsIn_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+void TestLoginScreen::enterOnTheButtonSignsIn()
+{
+    QFETCH(Qt::Key, key);
+    LoginFixture f;
+    f.server.setReply("POST", loginPath, FakeReply::json(401, QJsonObject{{"message", "no"}}));
+    f.email()->setText(QStringLiteral("clerk@example.com"));
+    f.password()->setText(QStringLiteral("secret-1"));
+    f.button()->setFocus();
+    QTest::keyClick(f.button(), key);
+    QVERIFY(f.server.waitForRequests(1));
+    QCOMPARE(f.server.requestsTo("POST", loginPath).size(), 1);
+    QVERIFY(waitUntil([&] { return f.screen.errorMessage() == QStringLiteral("no"); }));
 }
 
 void TestLoginScreen::sendsTrimmedEmailAndPasswordAsTyped()

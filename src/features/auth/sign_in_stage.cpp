@@ -102,6 +102,11 @@ QPolygonF SignInStage::cardOutlineOnScreen() const
         .map(QPolygonF(QRectF(QPointF(0, 0), _proxy->size())));
 }
 
+QPointF SignInStage::cardPointOnScreen(const QPointF &pointInCard) const
+{
+    return (_proxy->sceneTransform() * viewportTransform()).map(pointInCard);
+}
+
 void SignInStage::layoutCard()
 {
     const QSizeF cardSize = _proxy->size();

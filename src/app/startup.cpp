@@ -12,6 +12,7 @@
 #include "core/state/provider_container.h"
 #include "core/storage/local_db.h"
 #include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
 
 namespace tessaro {
 
@@ -23,10 +24,22 @@ struct Running
     std::unique_ptr<HostWindow> window;
 };
 
+// The configuration compiled into the program, unless TESSARO_ENV_FILE names a file of
+// the same form: tests and measurements point the client at a server of their own that
+// way without a build of their own. Read once, at start.
+QString configurationPath()
+{
+    const QString path = qEnvironmentVariable("TESSARO_ENV_FILE");
+    if (path.isEmpty())
+        return QStringLiteral(":/.env");
+    debugLine(QStringLiteral("DEBUG: configuration from %1 (TESSARO_ENV_FILE)").arg(path));
+    return path;
+}
+
 QCoro::Task<void> start(Running &running)
 {
     try {
-        loadConfiguration(QStringLiteral(":/.env"));
+        loadConfiguration(configurationPath());
         co_await LocalDb::instance().init();
     } catch (const std::exception &error) {
         reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));

@@ -117,6 +117,10 @@ PrimaryButton *SignInCard::addButton(const QString &label, const QString &object
 {
     auto *button = new PrimaryButton(label, this);
     button->setObjectName(objectName);
+    // Enter on the focused button presses it, as Space does, so the form can be sent from
+    // the keyboard alone. Enter in a field still does nothing: the card is no dialog, so
+    // it has no default button.
+    button->setAutoDefault(true);
     _column->addSpacing(4);
     _column->addWidget(button);
     return button;

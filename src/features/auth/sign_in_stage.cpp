@@ -50,9 +50,11 @@ SignInStage::SignInStage(SignInCard *card, double maxTilt, int verticalMargin, Q
 
     auto *scene = new QGraphicsScene(this);
     setScene(scene);
-    // The card stays a child of the stage in the object tree (a window of its own, as a
-    // graphics view requires), so it goes with the stage and can be found in it.
-    _card->setParent(this, Qt::Window | Qt::FramelessWindowHint);
+    // The card must have no parent widget: a key that no control of the card takes is
+    // passed by the proxy up the card's parents, and a parent in this view hands it back
+    // to the scene, and so to the proxy, until the stack overflows. The proxy owns the
+    // card and deletes it with the scene.
+    Q_ASSERT(!_card->parentWidget());
     _card->setAttribute(Qt::WA_TranslucentBackground);
     _proxy = scene->addWidget(_card);
     _proxy->setObjectName(QStringLiteral("signInCardProxy"));
@@ -98,6 +100,11 @@ QPolygonF SignInStage::cardOutlineOnScreen() const
 {
     return (_proxy->sceneTransform() * viewportTransform())
         .map(QPolygonF(QRectF(QPointF(0, 0), _proxy->size())));
+}
+
+QPointF SignInStage::cardPointOnScreen(const QPointF &pointInCard) const
+{
+    return (_proxy->sceneTransform() * viewportTransform()).map(pointInCard);
 }
 
 void SignInStage::layoutCard()

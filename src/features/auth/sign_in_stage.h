@@ -24,8 +24,9 @@ class SignInStage : public QGraphicsView
 public:
     static constexpr int cycleMs = 6000;
 
-    // `card` must not have been shown; the stage takes it. `maxTilt` is the lean in
-    // radians at the screen's edges, `verticalMargin` the space kept above and below.
+    // `card` must have no parent and must not have been shown; the stage takes it.
+    // `maxTilt` is the lean in radians at the screen's edges, `verticalMargin` the space
+    // kept above and below.
     SignInStage(SignInCard *card, double maxTilt, int verticalMargin, QWidget *parent = nullptr);
 
     SignInCard *card() const { return _card; }
@@ -42,6 +43,8 @@ public:
     static QTransform tiltTransform(const QSizeF &cardSize, double tiltX, double tiltY, double maxTilt);
     // Where the card's own rectangle stands on the screen now.
     QPolygonF cardOutlineOnScreen() const;
+    // Where a point of the card (in the card's coordinates) is drawn in the viewport now.
+    QPointF cardPointOnScreen(const QPointF &pointInCard) const;
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;

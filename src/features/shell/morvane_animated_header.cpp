@@ -94,9 +94,19 @@ QPointF MorvaneAnimatedHeader::wobble(qreal progress, bool hovered)
 void MorvaneAnimatedHeader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Started when first shown, then it repeats for as long as the header lives.
-    if (_controller->state() != QAbstractAnimation::Running)
+    // Started when first shown; it goes on where it stopped when shown again.
+    if (_controller->state() == QAbstractAnimation::Paused)
+        _controller->resume();
+    else if (_controller->state() == QAbstractAnimation::Stopped)
         _controller->start();
+}
+
+void MorvaneAnimatedHeader::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden, or the window minimised (the window system's hide): no frames for nobody.
+    if (_controller->state() == QAbstractAnimation::Running)
+        _controller->pause();
 }
 
 void MorvaneAnimatedHeader::enterEvent(QEnterEvent *event)

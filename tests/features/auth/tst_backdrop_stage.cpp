@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -63,6 +64,8 @@ private slots:
     void leavingLaysTheCardFlatButKeepsThePointer();
     void animationRunsWhileShown();
     void fieldsTakeClicksWhereTheyAreDrawn();
+    void keysThroughTheViewStayOnTheCard_data();
+    void keysThroughTheViewStayOnTheCard();
 };
 
 void TestBackdropStage::cardLeansTowardThePointer_data()
@@ -152,7 +155,7 @@ void TestBackdropStage::fieldsTakeClicksWhereTheyAreDrawn()
     QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
     SignInStage *stage = f.stage();
     movePointer(stage, QPointF(0, 0));
-    auto *password = f.screen.findChild<QWidget *>(QStringLiteral("loginPassword"));
+    auto *password = f.screen.stage()->card()->findChild<QWidget *>(QStringLiteral("loginPassword"));
     QVERIFY(password);
     // A click at the tilted field's drawn centre reaches the field.
     const QPointF centre = password->mapTo(stage->card(), QPointF(password->rect().center()));
@@ -160,6 +163,38 @@ void TestBackdropStage::fieldsTakeClicksWhereTheyAreDrawn()
         stage->items().isEmpty() ? QPointF() : stage->items().first()->mapToScene(centre));
     QTest::mouseClick(stage->viewport(), Qt::LeftButton, Qt::NoModifier, onScreen.toPoint());
     QTRY_VERIFY(password->hasFocus());
+}
+
+void TestBackdropStage::keysThroughTheViewStayOnTheCard_data()
+{
+    QTest::addColumn<bool>("fieldFocused");
+    QTest::newRow("in the e-mail field") << true;
+    QTest::newRow("no field focused") << false;
+}
+
+void TestBackdropStage::keysThroughTheViewStayOnTheCard()
+{
+    // A key from the window system reaches the view first, which hands it to the card
+    // through the scene. Keys that no control of the card takes (Enter in a field,
+    // Escape, arrows, function keys) must end there, not come back to the view.
+    QFETCH(bool, fieldFocused);
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    f.screen.activateWindow();
+    SignInStage *stage = f.stage();
+    auto *email = stage->card()->findChild<QLineEdit *>(QStringLiteral("loginEmail"));
+    QVERIFY(email);
+    stage->setFocus();
+    if (fieldFocused) {
+        email->setFocus();
+        QTRY_VERIFY(email->hasFocus());
+    }
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Up, Qt::Key_F5})
+        QTest::keyClick(stage, key);
+    QTest::keyClick(stage, Qt::Key_Tab);
+    // Typed through the view, a letter lands in the focused field only.
+    QCOMPARE(email->text(), fieldFocused ? QStringLiteral("a") : QString());
+    QVERIFY(!f.screen.isLoading());
 }
 
 TESSARO_TEST(TestBackdropStage)

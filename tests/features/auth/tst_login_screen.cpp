@@ -6,6 +6,8 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"
+#include "features/auth/sign_in_card.h"
+#include "features/auth/sign_in_stage.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
@@ -33,10 +35,19 @@ struct LoginFixture
         screen.show();
     }
 
-    QLineEdit *email() { return screen.findChild<QLineEdit *>(QStringLiteral("loginEmail")); }
-    QLineEdit *password() { return screen.findChild<QLineEdit *>(QStringLiteral("loginPassword")); }
-    PrimaryButton *button() { return screen.findChild<PrimaryButton *>(QStringLiteral("loginButton")); }
-    QWidget *errorBox() { return screen.findChild<QWidget *>(QStringLiteral("loginError")); }
+    QLineEdit *email()
+    {
+        return screen.stage()->card()->findChild<QLineEdit *>(QStringLiteral("loginEmail"));
+    }
+    QLineEdit *password()
+    {
+        return screen.stage()->card()->findChild<QLineEdit *>(QStringLiteral("loginPassword"));
+    }
+    PrimaryButton *button()
+    {
+        return screen.stage()->card()->findChild<PrimaryButton *>(QStringLiteral("loginButton"));
+    }
+    QWidget *errorBox() { return screen.stage()->card()->findChild<QWidget *>(QStringLiteral("loginError")); }
 
     void signIn(const QString &emailText, const QString &passwordText)
     {
@@ -55,6 +66,8 @@ class TestLoginScreen : public QObject
 private slots:
     void showsTheFormWithNamedControls();
     void enterDoesNotSignIn();
+    void enterOnTheButtonSignsIn_data();
+    void enterOnTheButtonSignsIn();
     void sendsTrimmedEmailAndPasswordAsTyped();
     void emptyFieldsAreSentToo();
     void failureShowsServerMessageOrDefault_data();
@@ -73,7 +86,11 @@ void TestLoginScreen::showsTheFormWithNamedControls()
     QCOMPARE(f.button()->label(), QStringLiteral("Access Morvane Zevo"));
     QVERIFY(f.button()->isEnabled());
     QVERIFY(!f.errorBox()->isVisibleTo(&f.screen));
-    for (QWidget *control : f.screen.findChildren<QWidget *>()) {
+    // The card is drawn through the stage and is no child of the screen: both are checked.
+    const QList<QWidget *> controls =
+        f.screen.findChildren<QWidget *>() + f.screen.stage()->card()->findChildren<QWidget *>();
+    QVERIFY(controls.contains(f.email()));
+    for (QWidget *control : controls) {
         if (qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control)) {
             QVERIFY2(!control->objectName().isEmpty(), qPrintable(control->metaObject()->className()));
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
@@ -94,6 +111,27 @@ void TestLoginScreen::enterDoesNotSignIn()
     QTest::qWait(150);
     QVERIFY(f.server.requestsTo("POST", loginPath).isEmpty());
     QVERIFY(!f.screen.isLoading());
+}
+
+void TestLoginScreen::enterOnTheButtonSignsIn_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+void TestLoginScreen::enterOnTheButtonSignsIn()
+{
+    QFETCH(Qt::Key, key);
+    LoginFixture f;
+    f.server.setReply("POST", loginPath, FakeReply::json(401, QJsonObject{{"message", "no"}}));
+    f.email()->setText(QStringLiteral("clerk@example.com"));
+    f.password()->setText(QStringLiteral("secret-1"));
+    f.button()->setFocus();
+    QTest::keyClick(f.button(), key);
+    QVERIFY(f.server.waitForRequests(1));
+    QCOMPARE(f.server.requestsTo("POST", loginPath).size(), 1);
+    QVERIFY(waitUntil([&] { return f.screen.errorMessage() == QStringLiteral("no"); }));
 }
 
 void TestLoginScreen::sendsTrimmedEmailAndPasswordAsTyped()
@@ -203,17 +241,20 @@ void TestLoginScreen::registerLinkOpensRegistrationAndComesBack()
     navigator.setHome(login);
     navigator.resize(1280, 800);
     navigator.show();
-    login->findChild<QLineEdit *>(QStringLiteral("loginEmail"))->setText(QStringLiteral("kept@example.com"));
+    login->stage()
+        ->card()
+        ->findChild<QLineEdit *>(QStringLiteral("loginEmail"))
+        ->setText(QStringLiteral("kept@example.com"));
 
-    login->findChild<QPushButton *>(QStringLiteral("registerLink"))->click();
+    login->stage()->card()->findChild<QPushButton *>(QStringLiteral("registerLink"))->click();
     auto *page = qobject_cast<RegisterScreen *>(navigator.top());
     QVERIFY(page);
     QCOMPARE(navigator.currentWidget(), page);
 
-    page->findChild<QPushButton *>(QStringLiteral("loginLink"))->click();
+    page->stage()->card()->findChild<QPushButton *>(QStringLiteral("loginLink"))->click();
     QCOMPARE(navigator.top(), login);
     QCOMPARE(navigator.currentWidget(), login);
-    QCOMPARE(login->findChild<QLineEdit *>(QStringLiteral("loginEmail"))->text(),
+    QCOMPARE(login->stage()->card()->findChild<QLineEdit *>(QStringLiteral("loginEmail"))->text(),
              QStringLiteral("kept@example.com"));
     QVERIFY(server.requests().isEmpty());
 }

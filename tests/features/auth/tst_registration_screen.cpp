@@ -7,6 +7,8 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"
+#include "features/auth/sign_in_card.h"
+#include "features/auth/sign_in_stage.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
@@ -36,12 +38,18 @@ struct RegisterFixture
         navigator.setHome(login);
         navigator.resize(1280, 800);
         navigator.show();
-        login->findChild<QPushButton *>(QStringLiteral("registerLink"))->click();
+        login->stage()->card()->findChild<QPushButton *>(QStringLiteral("registerLink"))->click();
         page = qobject_cast<RegisterScreen *>(navigator.top());
     }
 
-    QLineEdit *field(const char *name) { return page->findChild<QLineEdit *>(QString::fromLatin1(name)); }
-    PrimaryButton *button() { return page->findChild<PrimaryButton *>(QStringLiteral("registerButton")); }
+    QLineEdit *field(const char *name)
+    {
+        return page->stage()->card()->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+    PrimaryButton *button()
+    {
+        return page->stage()->card()->findChild<PrimaryButton *>(QStringLiteral("registerButton"));
+    }
 
     void fill(const QString &company, const QString &fullName, const QString &email, const QString &password,
               const QString &confirmation)
@@ -190,8 +198,8 @@ void TestRegistrationScreen::sendsTheChosenBusinessType()
     RegisterFixture f;
     f.server.enqueue("POST", registerPath, FakeReply::json(200, TestEnvironment::signInReply(newUser())));
     if (!tile.isEmpty()) {
-        f.page->findChild<QAbstractButton *>(QStringLiteral("businessType_both"))->click();
-        f.page->findChild<QAbstractButton *>(tile)->click();
+        f.page->stage()->card()->findChild<QAbstractButton *>(QStringLiteral("businessType_both"))->click();
+        f.page->stage()->card()->findChild<QAbstractButton *>(tile)->click();
     }
     QCOMPARE(f.page->businessType(), sent);
     f.fillValid();
@@ -273,7 +281,7 @@ void TestRegistrationScreen::closedDuringTheRequestIsLeftAlone()
     f.fillValid();
     f.button()->click();
     QVERIFY(f.page->isLoading());
-    f.page->findChild<QPushButton *>(QStringLiteral("loginLink"))->click();
+    f.page->stage()->card()->findChild<QPushButton *>(QStringLiteral("loginLink"))->click();
     QCOMPARE(f.navigator.top(), f.login);
     QVERIFY(waitUntil([&] { return f.page.isNull(); }));
     // The registration still signs the new user in; the root reacts to that.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class QWidget;
+
+namespace tessaro::test {
+
+// A virtual X server (Xvfb) for the real client. TESSARO_XVFB_DISPLAY (":51") chooses
+// the display; otherwise the server takes the first free one.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay() = default;
+    ~VirtualDisplay();
+
+    // False with `error` set when Xvfb cannot be started.
+    bool start(QString *error);
+    QString name() const { return _name; }
+
+private:
+    QProcess _xvfb;
+    QString _name;
+};
+
+// The real `tessaro` executable on a virtual display, with a home of its own and its
+// configuration pointed at `apiBaseUrl`, driven by key and mouse events sent through
+// the X server with xdotool.
+class RealClient
+{
+public:
+    RealClient(const VirtualDisplay &display, const QString &apiBaseUrl);
+    ~RealClient();
+
+    // TESSARO_CLIENT_EXE, or the client beside the running program.
+    static QString executable();
+
+    // Starts the client and waits for its window; false with `error` set when it fails.
+    bool start(QString *error, int timeoutMs = 20000);
+    bool isRunning() const;
+    // What the client wrote so far, for failure messages.
+    QString output();
+    qint64 pid() const { return _process.processId(); }
+    QSize windowSize();
+    bool resizeWindow(const QSize &size);
+
+    // Input through the X server; positions are in the window's coordinates.
+    bool moveTo(const QPoint &position);
+    bool click(const QPoint &position);
+    bool type(const QString &text);
+    // xdotool key names separated by blanks, e.g. "Tab Return".
+    bool keys(const QString &names);
+
+    // CPU time (user and system) the client used so far, in seconds.
+    double cpuSeconds() const;
+
+private:
+    bool xdotool(const QStringList &arguments, QString *output = nullptr, int timeoutMs = 10000);
+
+    QString _display;
+    QString _apiBaseUrl;
+    QTemporaryDir _home;
+    QProcess _process;
+    QString _window;
+    QString _output;
+};
+
+// Where the control named `objectName` on the card of a sign-in screen (LoginScreen or
+// RegisterScreen) is drawn, in window coordinates, when the pointer rests on it: worked
+// out on `screen`, a copy of the screen shown offscreen at the client window's size.
+QPoint signInControlCentre(QWidget &screen, const QString &objectName);
+
+} // namespace tessaro::test

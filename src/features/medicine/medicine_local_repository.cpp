@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,18 +81,25 @@ QString trigramCountsStatement()
 QStringList trigramQueries(const QString &query)
 {
     QStringList queries;
-    for (const QString &run : query.split(QRegularExpression(QStringLiteral("[%_]")))) {
-        const QList<uint> characters = run.toUcs4();
-        for (qsizetype i = 0; i + 3 <= characters.size(); ++i) {
-            QString triple =
-                QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData() + i), 3);
+    QList<char32_t> run;
+    const auto addTriples = [&] {
+        for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+            QString triple = QString::fromUcs4(run.constData() + i, 3);
             // Quoted as one string of the index's query language, whatever it holds.
             triple.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             const QString quoted = QLatin1Char('"') + triple + QLatin1Char('"');
             if (!queries.contains(quoted))
                 queries << quoted;
         }
+        run.clear();
+    };
+    for (const char32_t character : query.toUcs4()) {
+        if (character == U'%' || character == U'_')
+            addTriples();
+        else
+            run << character;
     }
+    addTriples();
     return queries;
 }
 

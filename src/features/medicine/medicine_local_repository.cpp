@@ -45,8 +45,9 @@ constexpr int candidateLimit = 500;
 // The rows whose joined search text matches the pattern, at most candidateLimit + 1 of
 // them. A row whose seven columns match the pattern also matches it in the joined text
 // (LIKE ignores the case of ASCII letters, the only ones lower() changes), so these
-// hold every matching row, and maybe some more that the final query drops. `rows` names
-// the search rows to test: all of the tenant's, or those the trigram index names.
+// hold every matching row, and maybe some more that the final query drops. The search
+// rows tested are all of the tenant's, or (`throughTrigrams`) only those that the bound
+// trigram index query names.
 QString candidatesStatement(bool throughTrigrams)
 {
     const QString rows = throughTrigrams

@@ -118,8 +118,8 @@ void BenchMedicineCache::initTestCase()
     }));
     QCOMPARE(rows, medicineCount * batchesPerMedicine);
 
-    // The plain insert writes to a copy of the file without the search table and its
-    // trigger: the cost of a bare medicines_cache insert.
+    // The plain insert writes to a copy of the file without the search table, its
+    // trigram index and their triggers: the cost of a bare medicines_cache insert.
     const QString plainPath = _dir.filePath(QStringLiteral("plain.db"));
     test::await(_db->run(
         [plainPath](QSqlDatabase &db) { sql::exec(db, QStringLiteral("VACUUM INTO ?"), {plainPath}); }));
@@ -129,6 +129,7 @@ void BenchMedicineCache::initTestCase()
     QSqlQuery pragma(plain);
     QVERIFY(pragma.exec(QStringLiteral("DROP TRIGGER medicines_cache_search_insert")));
     QVERIFY(pragma.exec(QStringLiteral("DROP TRIGGER medicines_cache_search_update")));
+    QVERIFY(pragma.exec(QStringLiteral("DROP TABLE medicines_cache_fts")));
     QVERIFY(pragma.exec(QStringLiteral("DROP TABLE medicines_cache_search")));
     // The same journal and durability as the program's own connection.
     QVERIFY(pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
@@ -208,6 +209,7 @@ void BenchMedicineCache::queryCached_data()
     QTest::newRow("short text \"ci\"") << QStringLiteral("ci") << true;
     QTest::newRow("long text, a full name") << _items.at(_items.size() / 2).medicineName << true;
     QTest::newRow("long text, a generic name") << _items.at(_items.size() / 3).genericName.value() << true;
+    QTest::newRow("long text, many matches") << QStringLiteral("cilin") << true;
     QTest::newRow("long text, no match") << QStringLiteral("zzzz not there") << false;
 }
 

@@ -88,22 +88,41 @@ QString searchText(const QString &row)
 }
 
 // The searched text of every cache row, kept apart from the wide cache rows so that a
-// search can read narrow rows instead of whole medicine rows. Keyed by cache key, so a
-// page of rows written together touches few of its pages. A trigger keeps it in step
+// search can read narrow rows instead of whole medicine rows. A trigger keeps it in step
 // with every write of medicines_cache, by any statement, in the same transaction (also
 // when a client that does not know the table writes the file). A deleted cache row may
 // leave its search row behind: a search joins the two by key and tenant, so it finds
-// nothing through it; clearing the cache empties both.
+// nothing through it; clearing the cache empties both. The integer key lets the
+// trigram index below refer to its rows; the writes go through an upsert, never a
+// REPLACE, whose deletion would not tell the index.
 void createMedicinesCacheSearch(QSqlDatabase &db)
 {
+    // The first shape of the table had no integer key: it is rebuilt from the cache.
+    const bool oldShape =
+        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                                       "'medicines_cache_search'"))
+                .toInt()
+            == 1
+        && sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('medicines_cache_search') "
+                                          "WHERE name = 'id'"))
+                   .toInt()
+               == 0;
+    if (oldShape) {
+        sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS medicines_cache_search_insert"));
+        sql::exec(db, QStringLiteral("DROP TRIGGER IF EXISTS medicines_cache_search_update"));
+        sql::exec(db, QStringLiteral("DROP TABLE medicines_cache_search"));
+        sql::exec(db, QStringLiteral("DROP TABLE IF EXISTS medicines_cache_fts"));
+    }
     sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS medicines_cache_search ("
-                                 "cache_key TEXT PRIMARY KEY, "
+                                 "id INTEGER PRIMARY KEY, "
+                                 "cache_key TEXT NOT NULL UNIQUE, "
                                  "tenant_id INTEGER NOT NULL, "
-                                 "search_text TEXT NOT NULL) WITHOUT ROWID"));
+                                 "search_text TEXT NOT NULL)"));
     const QString newText = searchText(QStringLiteral("NEW."));
     const QString indexNew =
-        QStringLiteral("INSERT OR REPLACE INTO medicines_cache_search (cache_key, tenant_id, "
-                       "search_text) VALUES (NEW.cache_key, NEW.tenant_id, %1);")
+        QStringLiteral("INSERT INTO medicines_cache_search (cache_key, tenant_id, search_text) "
+                       "VALUES (NEW.cache_key, NEW.tenant_id, %1) ON CONFLICT (cache_key) DO UPDATE SET "
+                       "tenant_id = excluded.tenant_id, search_text = excluded.search_text;")
             .arg(newText);
     // Reloading a page mostly rewrites rows as they were: their search rows, already
     // right, are only read, which keeps a page's write close to a bare insert.
@@ -116,6 +135,45 @@ void createMedicinesCacheSearch(QSqlDatabase &db)
                                  "AFTER UPDATE ON medicines_cache BEGIN "
                                  "DELETE FROM medicines_cache_search WHERE cache_key = OLD.cache_key; %1 END")
                       .arg(indexNew));
+}
+
+// A trigram index of the search rows (SQLite's FTS5), so that a search for three or more
+// characters reads the rows holding its rarest letter triples instead of every row. It
+// only names candidates: a search still tests its pattern on the search text and the
+// columns, so the index's own case folding (wider than LIKE's) never changes a result.
+// Kept by triggers on the search table, so whatever writes that table (an older client
+// clearing or filling it too) keeps the two alike. Optional: where SQLite lacks FTS5 or
+// the index cannot be built, the file still opens and searches read the search rows.
+// Returns whether the index was created now and has to be filled.
+bool createMedicinesCacheTrigrams(QSqlDatabase &db)
+{
+    const QString existing =
+        sql::scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'medicines_cache_fts'"))
+            .toString();
+    // Anything else of that name is not ours to replace, and its triggers would break
+    // every write of the cache.
+    if (!existing.isEmpty() && !existing.contains(QLatin1String("fts5"), Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("medicines_cache_fts is not a full-text table"));
+    const bool existed = !existing.isEmpty();
+    // Names rows only (detail=none, no sizes): the search rereads the text anyway.
+    sql::exec(db, QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS medicines_cache_fts USING fts5("
+                                 "search_text, content = 'medicines_cache_search', content_rowid = 'id', "
+                                 "tokenize = 'trigram', detail = 'none', columnsize = 0)"));
+    sql::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS medicines_cache_fts_insert "
+                                 "AFTER INSERT ON medicines_cache_search BEGIN "
+                                 "INSERT INTO medicines_cache_fts (rowid, search_text) "
+                                 "VALUES (NEW.id, NEW.search_text); END"));
+    sql::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS medicines_cache_fts_delete "
+                                 "AFTER DELETE ON medicines_cache_search BEGIN "
+                                 "INSERT INTO medicines_cache_fts (medicines_cache_fts, rowid, search_text) "
+                                 "VALUES ('delete', OLD.id, OLD.search_text); END"));
+    sql::exec(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS medicines_cache_fts_update "
+                                 "AFTER UPDATE ON medicines_cache_search BEGIN "
+                                 "INSERT INTO medicines_cache_fts (medicines_cache_fts, rowid, search_text) "
+                                 "VALUES ('delete', OLD.id, OLD.search_text); "
+                                 "INSERT INTO medicines_cache_fts (rowid, search_text) "
+                                 "VALUES (NEW.id, NEW.search_text); END"));
+    return !existed;
 }
 
 // Files written before the search table existed (or by a client that did not keep it)
@@ -141,6 +199,23 @@ void fillMedicinesCacheSearch(QSqlDatabase &db)
     }
 }
 
+// The trigram index, created and filled where it is missing. Any failure leaves the file
+// as it was before it (a savepoint) and searches without the index.
+void indexMedicinesCacheSearch(QSqlDatabase &db)
+{
+    sql::exec(db, QStringLiteral("SAVEPOINT trigram_index"));
+    try {
+        if (createMedicinesCacheTrigrams(db))
+            sql::exec(db, QStringLiteral(
+                              "INSERT INTO medicines_cache_fts (medicines_cache_fts) VALUES ('rebuild')"));
+        sql::exec(db, QStringLiteral("RELEASE trigram_index"));
+    } catch (const DbError &error) {
+        sql::exec(db, QStringLiteral("ROLLBACK TO trigram_index"));
+        sql::exec(db, QStringLiteral("RELEASE trigram_index"));
+        warningLine(QStringLiteral("The medicine cache search has no trigram index: ") + error.message());
+    }
+}
+
 void dropTable(QSqlDatabase &db, const char *table)
 {
     sql::exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
@@ -161,6 +236,7 @@ void upgrade(QSqlDatabase &db, int oldVersion)
         dropTable(db, "session");
         dropTable(db, "medicines_cache");
         dropTable(db, "medicines_cache_search");
+        dropTable(db, "medicines_cache_fts");
         createSession(db);
         createQueue(db);
         createMedicinesCache(db);
@@ -168,6 +244,7 @@ void upgrade(QSqlDatabase &db, int oldVersion)
     if (oldVersion < 10) {
         dropTable(db, "medicines_cache");
         dropTable(db, "medicines_cache_search");
+        dropTable(db, "medicines_cache_fts");
         createMedicinesCache(db);
     }
 }
@@ -209,6 +286,7 @@ void openAtCurrentVersion(QSqlDatabase &db)
             // The search table is no change of the file's shape: a client that does not
             // know it keeps working on the same file.
             createMedicinesCacheSearch(db);
+            indexMedicinesCacheSearch(db);
             fillMedicinesCacheSearch(db);
         },
         true);

@@ -43,15 +43,28 @@ void exec(QSqlDatabase &db, const QString &statement, const QVariantList &values
 Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query = run(db, statement, values);
+    // The column names once: reading the record of every row costs more than its values.
+    QStringList names;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
     Rows rows;
     while (query.next()) {
-        const QSqlRecord record = query.record();
         Row row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+        for (int i = 0; i < names.size(); ++i)
+            row.insert(names.at(i), query.value(i));
         rows.append(row);
     }
     return rows;
+}
+
+QVariantList column(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query = run(db, statement, values);
+    QVariantList column;
+    while (query.next())
+        column.append(query.value(0));
+    return column;
 }
 
 QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)

@@ -27,6 +27,8 @@ using Rows = QList<Row>;
 void exec(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+// The first column of every row.
+QVariantList column(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
 // INSERT (or INSERT OR REPLACE) of one row given as column -> value; returns the rowid.
 qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool replace = false);
 // UPDATE table SET the given columns WHERE `where`; an empty set is an error.

@@ -1,5 +1,7 @@
 #include "features/medicine/medicine_local_repository.h"
 
+#include <optional>
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -43,13 +45,84 @@ constexpr int candidateLimit = 500;
 // The rows whose joined search text matches the pattern, at most candidateLimit + 1 of
 // them. A row whose seven columns match the pattern also matches it in the joined text
 // (LIKE ignores the case of ASCII letters, the only ones lower() changes), so these
-// hold every matching row, and maybe some more that the final query drops.
-QString candidatesStatement()
+// hold every matching row, and maybe some more that the final query drops. The search
+// rows tested are all of the tenant's, or (`throughTrigrams`) only those that the bound
+// trigram index query names.
+QString candidatesStatement(bool throughTrigrams)
+{
+    const QString rows = throughTrigrams
+                             ? QStringLiteral("medicines_cache_fts CROSS JOIN medicines_cache_search s "
+                                              "ON s.id = medicines_cache_fts.rowid "
+                                              "WHERE medicines_cache_fts MATCH ? AND ")
+                             : QStringLiteral("medicines_cache_search s WHERE ");
+    return QStringLiteral("SELECT s.cache_key FROM %1 s.tenant_id = ? AND s.search_text LIKE ? LIMIT %2")
+        .arg(rows)
+        .arg(candidateLimit + 1);
+}
+
+// How common each letter triple of a JSON array of index queries is, as an estimate of
+// the rows holding it: read from its first trigramSample rows (an exact count when it
+// has fewer), scaled by how far into the search rows they reach. Enough to tell a rare
+// triple from a common one for about the cost of reading that many index entries.
+constexpr int trigramSample = 64;
+
+QString trigramCountsStatement()
 {
     return QStringLiteral(
-               "SELECT cache_key FROM medicines_cache_search WHERE tenant_id = ? AND search_text LIKE ? "
-               "LIMIT %1")
-        .arg(candidateLimit + 1);
+               "SELECT (SELECT CASE WHEN COUNT(*) < %1 THEN COUNT(*) "
+               "ELSE %1.0 * (SELECT MAX(id) FROM medicines_cache_search) / MAX(r) END "
+               "FROM (SELECT rowid AS r FROM medicines_cache_fts WHERE medicines_cache_fts MATCH j.value "
+               "LIMIT %1)) FROM json_each(?) j ORDER BY j.key")
+        .arg(trigramSample);
+}
+
+// The letter triples of `query` that a matching row holds for sure, as quoted index
+// queries: every three characters in a row between its wildcards. None when no run of
+// three characters lies between them.
+QStringList trigramQueries(const QString &query)
+{
+    QStringList queries;
+    QList<char32_t> run;
+    const auto addTriples = [&] {
+        for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+            QString triple = QString::fromUcs4(run.constData() + i, 3);
+            // Quoted as one string of the index's query language, whatever it holds.
+            triple.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            const QString quoted = QLatin1Char('"') + triple + QLatin1Char('"');
+            if (!queries.contains(quoted))
+                queries << quoted;
+        }
+        run.clear();
+    };
+    for (const char32_t character : query.toUcs4()) {
+        if (character == U'%' || character == U'_')
+            addTriples();
+        else
+            run << character;
+    }
+    addTriples();
+    return queries;
+}
+
+// An index query for the rows that hold the two rarest triples of `triples` (all of
+// them hold every triple of a match; two rare ones narrow them to a few rows for about
+// the cost of reading those), or nothing when some triple is in no row at all.
+std::optional<QString> rarestTriples(QSqlDatabase &db, const QStringList &triples)
+{
+    const QVariantList counts =
+        sql::column(db, trigramCountsStatement(),
+                    {QString::fromUtf8(
+                        QJsonDocument(QJsonArray::fromStringList(triples)).toJson(QJsonDocument::Compact))});
+    QList<std::pair<double, QString>> counted;
+    for (qsizetype i = 0; i < counts.size() && i < triples.size(); ++i)
+        counted.append({counts.at(i).toDouble(), triples.at(i)});
+    std::sort(counted.begin(), counted.end());
+    if (counted.isEmpty() || counted.first().first <= 0)
+        return std::nullopt;
+    QStringList rarest{counted.at(0).second};
+    if (counted.size() > 1)
+        rarest << counted.at(1).second;
+    return rarest.join(QStringLiteral(" AND "));
 }
 
 enum class Plan {
@@ -118,26 +191,46 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
     const QString pattern = QLatin1Char('%') + query + QLatin1Char('%');
     const QString today = QDate::currentDate().toString(Qt::ISODate);
 
-    co_return co_await _db->run([searching, pattern, tenantId, today](QSqlDatabase &db) {
+    co_return co_await _db->run([searching, query, pattern, tenantId, today](QSqlDatabase &db) {
         Plan plan = Plan::All;
         QString candidateKeys;
-        // A file of a newer client is opened as it is, maybe without the search table:
-        // its searches walk the rows.
-        const bool indexed =
-            searching
-            && sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                              "AND name = 'medicines_cache_search'"))
-                       .toInt()
-                   == 1;
-        if (searching && !indexed)
+        if (searching) {
+            // A file of a newer client is opened as it is, maybe without the search table
+            // (its searches walk the rows) or its trigram index (they read every search row).
+            const QVariantList tables = sql::column(
+                db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                   "AND name IN ('medicines_cache_search', 'medicines_cache_fts')"));
+            const bool indexed = tables.contains(QStringLiteral("medicines_cache_search"));
+            const bool trigrams = tables.contains(QStringLiteral("medicines_cache_fts"));
             plan = Plan::Walk;
-        if (indexed) {
-            QJsonArray keys;
-            for (const sql::Row &row : sql::select(db, candidatesStatement(), {tenantId, pattern}))
-                keys.append(row.value(QStringLiteral("cache_key")).toString());
-            plan = keys.size() > candidateLimit ? Plan::Walk : Plan::Candidates;
-            if (plan == Plan::Candidates)
-                candidateKeys = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+            if (indexed) {
+                QVariantList candidateValues{tenantId, pattern};
+                bool throughTrigrams = false;
+                if (const QStringList triples = trigrams ? trigramQueries(query) : QStringList();
+                    !triples.isEmpty()) {
+                    std::optional<QString> rarest;
+                    try {
+                        rarest = rarestTriples(db, triples);
+                        throughTrigrams = true;
+                    } catch (const DbError &) {
+                        // An index this client cannot read (a newer client's): the
+                        // search rows are read one by one.
+                    }
+                    // A triple of the text that no row holds: nothing matches.
+                    if (throughTrigrams && !rarest)
+                        return QList<MedicineItem>();
+                    if (throughTrigrams)
+                        candidateValues.prepend(*rarest);
+                }
+                QJsonArray keys;
+                for (const QVariant &key :
+                     sql::column(db, candidatesStatement(throughTrigrams), candidateValues))
+                    keys.append(key.toString());
+                if (keys.size() <= candidateLimit) {
+                    plan = Plan::Candidates;
+                    candidateKeys = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+                }
+            }
         }
         QVariantList values;
         if (plan == Plan::Candidates)

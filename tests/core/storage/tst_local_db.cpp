@@ -97,6 +97,9 @@ private slots:
     void clearAllCachesEmptiesTheCache();
     void searchRowsFollowTheCacheRows();
     void fillsTheSearchRowsOfAnExistingFile();
+    void trigramIndexFollowsTheSearchRows();
+    void rebuildsTheFirstShapeOfTheSearchTable();
+    void opensWhenTheTrigramIndexCannotBeMade();
     void refusesUseBeforeOpening();
     void failedOpenLeavesTheDatabaseClosed();
     void initUsesTheDocumentsFolder();
@@ -116,7 +119,7 @@ void TestLocalDb::createsANewFile()
     QCOMPARE(file.scalar("PRAGMA user_version").toInt(), 10);
     for (const char *table :
          {"session", "offline_sync_queue", "medicines_cache", "idx_medicines_cache_tenant_name",
-          "idx_medicines_cache_barcode", "medicines_cache_search"})
+          "idx_medicines_cache_barcode", "medicines_cache_search", "medicines_cache_fts"})
         QVERIFY2(file.hasTable(QString::fromLatin1(table)), table);
     QCOMPARE(
         file.scalar(
@@ -290,6 +293,117 @@ void TestLocalDb::fillsTheSearchRowsOfAnExistingFile()
         QCOMPARE(raw.scalar("SELECT tenant_id FROM medicines_cache_search WHERE cache_key = '8_2_1'").toInt(),
                  8);
     }
+}
+
+namespace {
+
+// The cache keys the trigram index names for the letter triple `triple`, after checking
+// that the index agrees with the search rows.
+QStringList trigramMatches(RawFile &file, const QString &triple)
+{
+    file.exec("INSERT INTO medicines_cache_fts (medicines_cache_fts) VALUES ('integrity-check')");
+    QStringList keys;
+    const int count = file.count("medicines_cache_fts");
+    for (int i = 0; i < count; ++i) {
+        const QString key =
+            file.scalar(QStringLiteral(
+                            "SELECT s.cache_key FROM medicines_cache_fts JOIN medicines_cache_search s "
+                            "ON s.id = medicines_cache_fts.rowid WHERE medicines_cache_fts MATCH "
+                            "'\"%1\"' ORDER BY s.cache_key LIMIT 1 OFFSET %2")
+                            .arg(triple)
+                            .arg(i))
+                .toString();
+        if (!key.isEmpty())
+            keys << key;
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestLocalDb::trigramIndexFollowsTheSearchRows()
+{
+    LocalDb db;
+    await(db.openAt(path("trigrams.db")));
+    {
+        RawFile file(path("trigrams.db"));
+        file.exec(insertDolo);
+        file.exec(insertDolo); // rewritten as it was
+        file.exec(
+            "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, updated_at) "
+            "VALUES ('7_2_1', 2, 7, 'Dolomite', 5, 'now')");
+        QCOMPARE(trigramMatches(file, "olo"), (QStringList{"7_1_1", "7_2_1"}));
+        QCOMPARE(trigramMatches(file, "cet"), QStringList{"7_1_1"});
+        file.exec("UPDATE medicines_cache SET generic_name = 'Ibuprofen' WHERE cache_key = '7_1_1'");
+        file.exec(
+            "INSERT OR REPLACE INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
+            "updated_at) VALUES ('7_2_1', 2, 7, 'Zinc', 5, 'now')");
+        QCOMPARE(trigramMatches(file, "cet"), QStringList{});
+        QCOMPARE(trigramMatches(file, "fen"), QStringList{"7_1_1"});
+        QCOMPARE(trigramMatches(file, "olo"), QStringList{"7_1_1"});
+        QCOMPARE(trigramMatches(file, "inc"), QStringList{"7_2_1"});
+    }
+    await(db.clearAllCaches());
+    db.close();
+    RawFile file(path("trigrams.db"));
+    QCOMPARE(trigramMatches(file, "olo"), QStringList{});
+}
+
+void TestLocalDb::rebuildsTheFirstShapeOfTheSearchTable()
+{
+    const QString file = path("first-shape.db");
+    {
+        LocalDb db;
+        await(db.openAt(file));
+        db.close();
+        // The search table as it was first kept: keyed by cache key alone, no index.
+        RawFile raw(file);
+        raw.exec("DROP TABLE medicines_cache_fts");
+        raw.exec("DROP TABLE medicines_cache_search");
+        raw.exec(
+            "CREATE TABLE medicines_cache_search (cache_key TEXT PRIMARY KEY, tenant_id INTEGER NOT NULL, "
+            "search_text TEXT NOT NULL) WITHOUT ROWID");
+        raw.exec("DROP TRIGGER medicines_cache_search_insert");
+        raw.exec("CREATE TRIGGER medicines_cache_search_insert AFTER INSERT ON medicines_cache BEGIN "
+                 "INSERT OR REPLACE INTO medicines_cache_search VALUES (NEW.cache_key, NEW.tenant_id, "
+                 "lower(NEW.medicine_name)); END");
+        raw.exec(insertDolo);
+    }
+    LocalDb db;
+    await(db.openAt(file));
+    db.close();
+    RawFile raw(file);
+    QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), 10);
+    QCOMPARE(raw.count("medicines_cache_search"), 1);
+    QCOMPARE(trigramMatches(raw, "cet"), QStringList{"7_1_1"});
+    // The writes of the cache keep the index again.
+    raw.exec("INSERT OR REPLACE INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
+             "updated_at) VALUES ('7_1_1', 1, 7, 'Crocin', 5, 'now')");
+    QCOMPARE(trigramMatches(raw, "cet"), QStringList{});
+    QCOMPARE(trigramMatches(raw, "roc"), QStringList{"7_1_1"});
+}
+
+void TestLocalDb::opensWhenTheTrigramIndexCannotBeMade()
+{
+    const QString file = path("no-trigrams.db");
+    {
+        RawFile raw(file);
+        raw.exec("CREATE TABLE medicines_cache_fts (x INTEGER)");
+    }
+    LogCapture log;
+    LocalDb db;
+    await(db.openAt(file));
+    QVERIFY2(log.hasLineStartingWith("The medicine cache search has no trigram index: "),
+             qPrintable(log.joined()));
+    // The cache and its search rows are written as before.
+    await(db.run([](QSqlDatabase &c) { sql::exec(c, insertDolo); }));
+    await(db.clearAllCaches());
+    await(db.run([](QSqlDatabase &c) { sql::exec(c, insertDolo); }));
+    db.close();
+    RawFile raw(file);
+    QCOMPARE(raw.count("medicines_cache_search"), 1);
+    QCOMPARE(raw.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'medicines_cache_fts_%'").toInt(),
+             0);
 }
 
 void TestLocalDb::refusesUseBeforeOpening()

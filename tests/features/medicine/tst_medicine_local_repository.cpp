@@ -72,6 +72,10 @@ private slots:
     void searchesFewAndManyMatchesAlike_data();
     void searchesFewAndManyMatchesAlike();
     void searchesWithoutTheSearchTable();
+    void searchesAlikeWithoutTheTrigramIndex_data();
+    void searchesAlikeWithoutTheTrigramIndex();
+    void readsTheTextLiterallyInTheIndex_data();
+    void readsTheTextLiterallyInTheIndex();
     void findsRowsByTheirLatestText();
     void findsNothingAfterAClear();
     void picksOneDefiniteBatchPerMedicine_data();
@@ -244,6 +248,66 @@ void TestMedicineLocalRepository::searchesWithoutTheSearchTable()
     await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_search"); }));
 
     QCOMPARE(query("DOLO"), QList<MedicineItem>{item});
+}
+
+void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("found");
+    // Texts of three or more characters are looked up in the trigram index, shorter
+    // ones and those without three characters between wildcards read every search row.
+    QTest::newRow("name") << "dolo" << 2;
+    QTest::newRow("other case, digits") << "DOLO 6" << 1;
+    QTest::newRow("generic name") << "cetamol" << 2;
+    QTest::newRow("short") << "b2" << 1;
+    QTest::newRow("wildcards between runs") << "olo%50" << 2;
+    QTest::newRow("wildcards only between short runs") << "o_o" << 2;
+    QTest::newRow("triple in no row") << "qqq" << 0;
+    QTest::newRow("triples in rows, text in none") << "tamolo" << 0;
+    QTest::newRow("across two columns") << "650%para" << 0;
+    QTest::newRow("other letter case") << QStringLiteral("\u00E9tude") << 0;
+    QTest::newRow("other letter") << QStringLiteral("\u00C9tude") << 1;
+}
+
+void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex()
+{
+    QFETCH(QString, search);
+    QFETCH(int, found);
+    MedicineItem dolo650 = batch(5, 1, 10, 5);
+    dolo650.genericName = "Paracetamol";
+    MedicineItem dolo500 = batch(6, 2, 10, 5);
+    dolo500.medicineName = "Dolo 500";
+    dolo500.genericName = "Paracetamol";
+    dolo500.batchNumber = "B2";
+    MedicineItem etude = medicine(7, QStringLiteral("\u00C9TUDE Plus"));
+    await(repository().saveBatch({dolo650, dolo500, etude, medicine(8, "Zinc"), medicine(9, "Vitamin C")}));
+
+    const QList<MedicineItem> indexed = query(search);
+    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_fts"); }));
+    const QList<MedicineItem> scanned = query(search);
+
+    QCOMPARE(indexed.size(), found);
+    QCOMPARE(indexed, scanned);
+}
+
+void TestMedicineLocalRepository::readsTheTextLiterallyInTheIndex_data()
+{
+    // Quotes and the index's own query words are text to find like any other.
+    QTest::addColumn<QString>("search");
+    QTest::newRow("quote") << "5\" (";
+    QTest::newRow("two quotes") << "\"\"x";
+    QTest::newRow("star") << "and*";
+    QTest::newRow("words of the query language") << "OR NEAR";
+    QTest::newRow("column filter") << "^x: y";
+}
+
+void TestMedicineLocalRepository::readsTheTextLiterallyInTheIndex()
+{
+    QFETCH(QString, search);
+    const MedicineItem item = medicine(1, "Tube 5\" (AND* OR NEAR ^x: y \"\"x)");
+    await(repository().saveBatch({item, medicine(2, "Tube 6")}));
+
+    QCOMPARE(query(search), QList<MedicineItem>{item});
 }
 
 void TestMedicineLocalRepository::findsRowsByTheirLatestText()

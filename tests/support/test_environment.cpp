@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 
+#include "app/provider_wiring.h"
 #include "core/config/app_config.h"
 #include "core/storage/local_db.h"
 #include "features/auth/auth_state_notifier.h"
@@ -24,6 +25,7 @@ TestEnvironment::TestEnvironment(FakeHttpServer *server)
     await(_db->openAt(dbPath()));
     _container->overrideValue(localDbProvider, _db);
     _container->overrideValue<SecretStore>(secretStoreProvider, _secrets);
+    wireProviders(*_container);
 }
 
 TestEnvironment::~TestEnvironment()

@@ -12,9 +12,9 @@
 
 namespace tessaro {
 
-// Loads the dashboard's figures from "/reports/dashboard-summary" when first read and
-// keeps them until invalidated. Signing out drops them: they belong to the user who
-// was signed in, so the loader turns stale and the next reader loads afresh.
+// Loads the dashboard's figures from "/reports/dashboard-summary" when a reader asks
+// for them and keeps them until invalidated. Signing out resets them: they belong to
+// the user who was signed in, so the next reader loads afresh.
 class DashboardSummaryLoader : public QObject, public Refreshable
 {
     Q_OBJECT
@@ -22,16 +22,23 @@ class DashboardSummaryLoader : public QObject, public Refreshable
 public:
     explicit DashboardSummaryLoader(ProviderContainer &container);
 
-    // The current figures. A stale loader (never read yet, or signed out since) starts
-    // a load on this read, provided somebody is signed in; the state is then loading.
-    const AsyncValue<DashboardSummary> &state();
+    // The current figures; reading never starts a load.
+    const AsyncValue<DashboardSummary> &state() const { return _state; }
+    // Never loaded, reset, or marked for a reload since the last load started.
     bool isStale() const { return _stale; }
 
+    // Starts a load when the figures are stale and somebody is signed in; the state is
+    // then loading. Does nothing otherwise.
+    void ensureLoaded();
     // Asks the server again, keeping the current figures on show while it loads.
-    // Signed out, it only marks the loader stale.
+    // Signed out, it only resets the loader.
     void refresh() override;
-    // Drops the figures and any load in flight; nothing is asked until the next read.
-    void markStale();
+    // The figures are asked for again on the next ensureLoaded(); until then, and when
+    // that reload fails, the current ones stay on show.
+    void reloadOnNextLoad();
+    // Drops the figures and any load in flight (the user signed out); nothing is asked
+    // until the next ensureLoaded().
+    void reset();
 
 signals:
     void changed();
@@ -39,7 +46,7 @@ signals:
 private:
     bool signedIn() const;
     void startLoad();
-    QCoro::Task<void> load(GenerationCounter::Ticket ticket);
+    QCoro::Task<void> fetch(GenerationCounter::Ticket ticket);
 
     QPointer<ProviderContainer> _container;
     AsyncValue<DashboardSummary> _state;

@@ -336,8 +336,8 @@ void TestDashboardPage::aRefreshElsewhereWaitsUntilThePageShows()
     QVERIFY(summarySettled());
     _page->hide();
 
-    // What the shell's refresh on the Reports page does: mark the figures stale.
-    _env->container().read(dashboardSummaryProvider).markStale();
+    // What the shell's refresh on the Reports page does: ask again on the next visit.
+    _env->container().read(dashboardSummaryProvider).reloadOnNextLoad();
     QTest::qWait(50);
     QCOMPARE(requests(summaryPath), 1);
 

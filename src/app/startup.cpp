@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app/host_window.h"
 #include "app/provider_wiring.h"
 #include "core/config/app_config.h"

@@ -10,7 +10,7 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_presenter.h"
 #include "shared/utils/app_error.h"

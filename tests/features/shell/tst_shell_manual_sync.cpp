@@ -8,7 +8,7 @@
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/shell_sync_box.h"

@@ -6,14 +6,14 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/shell/billing_page.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_nav_item.h"

@@ -8,7 +8,7 @@
 #include "core/state/async_value.h"
 #include "core/state/generation_counter.h"
 #include "core/state/provider_container.h"
-#include "features/shell/dashboard_summary.h"
+#include "features/dashboard/dashboard_summary.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_page.h"
+#include "features/dashboard/dashboard_page.h"
 
 #include <algorithm>
 
@@ -11,14 +11,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/dashboard/dashboard_realtime_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/shell/dashboard_activity_row.h"
-#include "features/shell/dashboard_bar_chart.h"
-#include "features/shell/dashboard_sales_trend.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_activity_row.h"
+#include "features/dashboard/dashboard_bar_chart.h"
+#include "features/dashboard/dashboard_sales_trend.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/kpi_stat_card.h"
@@ -28,7 +28,7 @@ namespace tessaro {
 namespace {
 
 const QColor sky{0x03, 0x69, 0xa1};
-const QColor teal{0x0f, 0x76, 0x6e};
+const QColor teal = palette::teal700;
 const QColor amber{0xb4, 0x53, 0x09};
 const QColor red{0xb9, 0x1c, 0x1c};
 const QColor green{0x15, 0x80, 0x3d};

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "features/auth/auth_state_notifier.h"
-#include "features/shell/dashboard_summary.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"

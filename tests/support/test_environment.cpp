@@ -1,6 +1,9 @@
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QSqlDatabase>
 
 #include "app/provider_wiring.h"
 #include "core/config/app_config.h"
@@ -30,8 +33,30 @@ TestEnvironment::TestEnvironment(FakeHttpServer *server)
 
 TestEnvironment::~TestEnvironment()
 {
+    drain();
     _container.reset();
     _db->close();
+}
+
+void TestEnvironment::drain()
+{
+    // Done after a few rounds in a row in which nothing moved: no reply held back, no
+    // new request, and the database ran every job posted before the round. A reply
+    // that never comes (a silent server) is no work in flight; the deadline bounds the
+    // rest.
+    constexpr int quietRoundsNeeded = 3;
+    QDeadlineTimer deadline(10000);
+    int quietRounds = 0;
+    while (quietRounds < quietRoundsNeeded && !deadline.hasExpired()) {
+        const qsizetype requestsBefore = _server ? _server->requests().size() : 0;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (_db->isOpen())
+            await(_db->run([](QSqlDatabase &) {}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool moved =
+            _server && (_server->delayedReplies() > 0 || _server->requests().size() != requestsBefore);
+        quietRounds = moved ? 0 : quietRounds + 1;
+    }
 }
 
 QString TestEnvironment::dbPath() const

@@ -66,13 +66,8 @@ struct ShellFixture
     }
 
     // Loads still under way (the medicine list reads the stored session between its
-    // steps) must end before the database and the credential store go.
-    ~ShellFixture()
-    {
-        if (container().contains(medicineListProvider))
-            waitUntil([&] { return !container().read(medicineListProvider).state().isLoading; });
-        QTest::qWait(20);
-    }
+    // steps) end before the database and the credential store go: the environment
+    // drains them as it goes.
 
     void signIn(const AuthSession &session) { env->signIn(session); }
 

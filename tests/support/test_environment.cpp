@@ -50,8 +50,14 @@ void TestEnvironment::drain()
     while (quietRounds < quietRoundsNeeded && !deadline.hasExpired()) {
         const qsizetype requestsBefore = _server ? _server->requests().size() : 0;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (_db->isOpen())
-            await(_db->run([](QSqlDatabase &) {}));
+        // A database job that fails or hangs ends the drain; it must not throw out of
+        // the destructor.
+        try {
+            if (_db->isOpen())
+                await(_db->run([](QSqlDatabase &) {}), 5000);
+        } catch (...) {
+            return;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool moved =
             _server && (_server->delayedReplies() > 0 || _server->requests().size() != requestsBefore);

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/auth/login_screen.h"
 #include "support/fake_http_server.h"

@@ -3,8 +3,8 @@
 #include <QDate>
 
 #include "core/network/reply_envelope.h"
-#include "features/shell/dashboard_sales_trend.h"
-#include "features/shell/dashboard_summary.h"
+#include "features/dashboard/dashboard_sales_trend.h"
+#include "features/dashboard/dashboard_summary.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;

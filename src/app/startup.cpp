@@ -6,8 +6,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app/host_window.h"
+#include "app/provider_wiring.h"
 #include "core/config/app_config.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_db.h"
@@ -47,6 +48,7 @@ QCoro::Task<void> start(Running &running)
         co_return;
     }
     running.container = std::make_unique<ProviderContainer>();
+    wireProviders(*running.container);
     running.window = std::make_unique<HostWindow>(*running.container);
     running.window->show();
 }

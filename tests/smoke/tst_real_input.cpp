@@ -2,7 +2,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"

@@ -1,45 +1,86 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
 namespace tessaro::test {
 
-// Runs the event loop until `task` finishes and returns its result or rethrows its
-// exception (QCoro::waitFor would hang on a task that throws).
-template <typename T> T await(QCoro::Task<T> task)
+// How long await() waits by default: far longer than any reply of the fake servers
+// takes, far shorter than the test runner's own limit.
+inline constexpr int defaultAwaitMs = 15000;
+
+// A task that await() gave up on: its reply was lost.
+class AwaitTimeout : public std::runtime_error
 {
-    QEventLoop loop;
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+
+template <typename T> struct AwaitState
+{
+    QEventLoop *loop = nullptr;
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     std::exception_ptr error;
     bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                result = true;
-            } else {
-                result = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
+};
+
+// A coroutine of its own (not a lambda), so that its frame holds the task and the
+// state: it may end after await() gave up and returned.
+template <typename T> QCoro::Task<void> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            state->result = true;
+        } else {
+            state->result = co_await std::move(task);
         }
-        done = true;
-        loop.quit();
-    };
-    runner();
-    if (!done)
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+    if (state->loop)
+        state->loop->quit();
+}
+
+} // namespace detail
+
+// Runs the event loop until `task` finishes and returns its result or rethrows its
+// exception (QCoro::waitFor would hang on a task that throws). A task that is not done
+// within `timeoutMs` throws AwaitTimeout, which fails the test at once instead of
+// hanging until the runner's limit.
+template <typename T> T await(QCoro::Task<T> task, int timeoutMs = defaultAwaitMs)
+{
+    auto state = std::make_shared<detail::AwaitState<T>>();
+    QEventLoop loop;
+    state->loop = &loop;
+    detail::runToEnd(std::move(task), state);
+    if (!state->done) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(timeoutMs);
         loop.exec();
-    if (error)
-        std::rethrow_exception(error);
+    }
+    state->loop = nullptr;
+    if (!state->done)
+        throw AwaitTimeout("await: the task did not finish within " + std::to_string(timeoutMs) + " ms");
+    if (state->error)
+        std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+        return std::move(*state->result);
 }
 
 // The exception of type E that `task` fails with; none when it succeeds or fails

@@ -221,13 +221,16 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         emit requestReceived(request);
         const FakeReply reply = replyFor(request);
         QPointer<QTcpSocket> guarded(socket);
-        if (reply.delayMs > 0)
+        if (reply.delayMs > 0) {
+            ++_delayedReplies;
             QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
+                --_delayedReplies;
                 if (guarded)
                     answer(guarded, reply);
             });
-        else
+        } else {
             answer(socket, reply);
+        }
         if (!guarded)
             return;
     }

@@ -110,6 +110,8 @@ public:
     // Spins the event loop until `count` requests arrived in all, or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);
     void clearRequests() { _requests.clear(); }
+    // Replies held back by after() that are not sent yet.
+    int delayedReplies() const { return _delayedReplies; }
 
     // Stops listening and closes every open connection (a server that went away).
     void close();
@@ -140,6 +142,7 @@ private:
     QList<RecordedRequest> _requests;
     QHash<QTcpSocket *, QByteArray> _buffers;
     QList<QPointer<QTcpSocket>> _sockets;
+    int _delayedReplies = 0;
 };
 
 } // namespace tessaro::test

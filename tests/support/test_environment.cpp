@@ -1,7 +1,11 @@
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QSqlDatabase>
 
+#include "app/provider_wiring.h"
 #include "core/config/app_config.h"
 #include "core/storage/local_db.h"
 #include "features/auth/auth_state_notifier.h"
@@ -24,12 +28,41 @@ TestEnvironment::TestEnvironment(FakeHttpServer *server)
     await(_db->openAt(dbPath()));
     _container->overrideValue(localDbProvider, _db);
     _container->overrideValue<SecretStore>(secretStoreProvider, _secrets);
+    wireProviders(*_container);
 }
 
 TestEnvironment::~TestEnvironment()
 {
+    drain();
     _container.reset();
     _db->close();
+}
+
+void TestEnvironment::drain()
+{
+    // Done after a few rounds in a row in which nothing moved: no reply held back, no
+    // new request, and the database ran every job posted before the round. A reply
+    // that never comes (a silent server) is no work in flight; the deadline bounds the
+    // rest.
+    constexpr int quietRoundsNeeded = 3;
+    QDeadlineTimer deadline(10000);
+    int quietRounds = 0;
+    while (quietRounds < quietRoundsNeeded && !deadline.hasExpired()) {
+        const qsizetype requestsBefore = _server ? _server->requests().size() : 0;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // A database job that fails or hangs ends the drain; it must not throw out of
+        // the destructor.
+        try {
+            if (_db->isOpen())
+                await(_db->run([](QSqlDatabase &) {}), 5000);
+        } catch (...) {
+            return;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool moved =
+            _server && (_server->delayedReplies() > 0 || _server->requests().size() != requestsBefore);
+        quietRounds = moved ? 0 : quietRounds + 1;
+    }
 }
 
 QString TestEnvironment::dbPath() const

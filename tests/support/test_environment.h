@@ -35,6 +35,11 @@ public:
     // `session`, as a user at the sign-in screen would.
     void signIn(const AuthSession &session);
 
+    // Runs the event loop until the work still in flight has ended: the replies the
+    // fake server holds back, the loads they resume and the database jobs those post.
+    // The destructor drains before it tears the client down.
+    void drain();
+
     // A session with both tokens, a tenant and accepted terms.
     static AuthSession sampleSession(qint64 tenantId = 7);
     // The reply "/auth/login" gives for `session`.

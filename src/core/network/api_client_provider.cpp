@@ -1,13 +1,13 @@
 #include "core/network/api_client.h"
-#include "features/auth/auth_state_notifier.h"
+#include "core/state/session_source.h"
 
 namespace tessaro {
 
 // The shared client reads the session afresh for every request, so a sign-in, a refresh
 // or a sign-out takes effect on the next request without rebuilding the client.
 const Provider<ApiClient> apiClientProvider("apiClientProvider", [](ProviderContainer &c) {
-    std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
-    std::weak_ptr<AuthStateNotifier> weakAuth = auth;
+    std::shared_ptr<SessionSource> auth = c.readShared(sessionSourceProvider);
+    std::weak_ptr<SessionSource> weakAuth = auth;
     SessionHooks hooks;
     hooks.credentials = [weakAuth]() -> RequestCredentials {
         const auto auth = weakAuth.lock();
@@ -20,7 +20,7 @@ const Provider<ApiClient> apiClientProvider("apiClientProvider", [](ProviderCont
         const auto auth = weakAuth.lock();
         if (!auth)
             throw AppError(QStringLiteral("No session"));
-        co_await auth->refreshAccessToken();
+        co_await auth->renewAccessToken();
     };
     return std::make_shared<ApiClient>(ApiClientOptions::fromConfig(), hooks);
 });

@@ -2,7 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/realtime/socket_io_client.h"
-#include "features/auth/auth_state_notifier.h"
+#include "core/state/session_source.h"
 #include "shared/utils/debug_log.h"
 
 namespace tessaro {
@@ -22,9 +22,9 @@ const Provider<SocketRealtimeService>
         // built, so a reconnection after a token refresh presents the new token.
         ProviderContainer *owner = &container;
         auto tokenSource = [owner]() -> std::optional<QString> {
-            if (!owner->contains(authStateProvider))
+            if (!owner->contains(sessionSourceProvider))
                 return std::nullopt;
-            return owner->read(authStateProvider).state().accessToken;
+            return owner->read(sessionSourceProvider).state().accessToken;
         };
         return std::shared_ptr<SocketRealtimeService>(new SocketRealtimeService(tokenSource),
                                                       [](SocketRealtimeService *service) {

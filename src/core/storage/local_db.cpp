@@ -85,7 +85,15 @@ QCoro::Task<void> LocalDb::clearAllCaches()
         sql::inTransaction(db, [&] {
             debugLine(QStringLiteral("DEBUG DB: Clearing local cache table [medicines_cache]..."));
             sql::exec(db, QStringLiteral("DELETE FROM medicines_cache"));
-            sql::exec(db, QStringLiteral("DELETE FROM medicines_cache_search"));
+            // A file left by a newer client is opened as it is, and may lack the search
+            // table; its cache rows must still go.
+            const bool hasSearchTable =
+                sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
+                                               "AND name = 'medicines_cache_search'"))
+                    .toInt()
+                > 0;
+            if (hasSearchTable)
+                sql::exec(db, QStringLiteral("DELETE FROM medicines_cache_search"));
         });
     });
 }

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "core/network/connectivity.h"
-#include "features/auth/auth_state_notifier.h"
-#include "features/billing/billing_state_notifier.h"
+#include "core/state/session_source.h"
+#include "core/sync/pending_bills.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 
@@ -47,11 +47,11 @@ QCoro::Task<void> BackgroundSyncService::syncIfPossible()
     _isSyncing = true;
     QPointer<BackgroundSyncService> self(this);
 
-    std::shared_ptr<BillingStateNotifier> billing;
+    std::shared_ptr<PendingBills> billing;
     try {
-        const bool signedIn = _container.read(authStateProvider).state().isLoggedIn();
+        const bool signedIn = _container.read(sessionSourceProvider).state().isLoggedIn();
         if (signedIn && Connectivity::anyConnection(_container.read(connectivityProvider).connections()))
-            billing = _container.readShared(billingStateProvider);
+            billing = _container.readShared(pendingBillsProvider);
     } catch (const std::exception &error) {
         debugLine(QStringLiteral("Background sync failed: ") + errorText(error));
     }

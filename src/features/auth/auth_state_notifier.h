@@ -9,6 +9,7 @@
 
 #include "core/state/auth_session.h"
 #include "core/state/provider_container.h"
+#include "core/state/session_source.h"
 
 namespace tessaro {
 
@@ -16,14 +17,14 @@ class AuthRepository;
 
 // Holds the current session. Every new session is published through `changed`; the
 // root chooses its screen from it and the shared client takes its token from it.
-class AuthStateNotifier : public QObject
+class AuthStateNotifier : public QObject, public SessionSource
 {
     Q_OBJECT
 
 public:
     explicit AuthStateNotifier(std::shared_ptr<AuthRepository> repository);
 
-    const AuthSession &state() const { return _state; }
+    const AuthSession &state() const override { return _state; }
 
     // Reads the stored session and checks it with the server; run once at start.
     QCoro::Task<void> restore();
@@ -36,6 +37,8 @@ public:
     // Throws after signing out when the refresh fails. Callers that ask while a refresh
     // is under way share it: a server that rotates refresh tokens accepts each once.
     QCoro::Task<AuthSession> refreshAccessToken();
+    // The same, for the core services that know only the session.
+    QCoro::Task<void> renewAccessToken() override { co_await refreshAccessToken(); }
     QCoro::Task<void> logout();
 
 signals:

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/eula_agreement.h"
 #include "shared/utils/app_error.h"

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "shared/theme/palette.h"
+
 namespace tessaro::signin {
 
 // The dark look of the sign-in cards over the aurora backdrop: frosted slate with
@@ -10,8 +12,8 @@ namespace tessaro::signin {
 inline const QColor accent{0x22, 0xd3, 0xee};
 inline const QColor accentDeep{0x06, 0xb6, 0xd4};
 inline const QColor text{0xf8, 0xfa, 0xfc};
-inline const QColor muted{0x94, 0xa3, 0xb8};
-inline const QColor dim{0x64, 0x74, 0x8b};
+inline const QColor muted = palette::slate400;
+inline const QColor dim = palette::slate500;
 inline const QColor cardFillTop{0x1e, 0x29, 0x3b, 0xa8};
 inline const QColor cardFillBottom{0x0f, 0x17, 0x2a, 0xc0};
 inline const QColor cardOutline{0x22, 0xd3, 0xee, 0x47};

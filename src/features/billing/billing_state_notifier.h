@@ -6,6 +6,7 @@
 
 #include "core/state/provider_container.h"
 #include "core/state/state_holder.h"
+#include "core/sync/pending_bills.h"
 #include "features/billing/billing_state.h"
 
 namespace tessaro {
@@ -13,7 +14,7 @@ namespace tessaro {
 class BillingRepository;
 
 // Runs the push of queued bills and publishes how it went.
-class BillingStateNotifier : public StateHolder<BillingState>
+class BillingStateNotifier : public StateHolder<BillingState>, public PendingBills
 {
 public:
     explicit BillingStateNotifier(std::shared_ptr<BillingRepository> repository);
@@ -21,7 +22,7 @@ public:
     BillingRepository &repository() { return *_repository; }
 
     // Pushes the pending bills and records the outcome in the state; never fails.
-    QCoro::Task<void> syncPending();
+    QCoro::Task<void> syncPending() override;
 
 private:
     std::shared_ptr<BillingRepository> _repository;

@@ -5,7 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_placeholder.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
@@ -81,7 +81,7 @@ QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, 
             .arg(theme::surface.name(), theme::textPrimary.name(), theme::border.name(),
                  theme::primary.name()));
     // A press chooses the counter and loads nothing.
-    connect(button, &QPushButton::clicked, this, [this, index] { _state._setBillingSubTab(index); });
+    connect(button, &QPushButton::clicked, this, [this, index] { _state.setBillingSubTab(index); });
     return button;
 }
 
@@ -102,7 +102,7 @@ QWidget *BillingPage::currentCounter() const
 
 void BillingPage::render()
 {
-    const int subTab = _state.billing._billingSubTab;
+    const int subTab = _state.billing.billingSubTab;
     _subTabStrip->setVisible(_state.session().businessType == QStringLiteral("both"));
     _retailTab->setChecked(subTab != wholesaleSubTab);
     _wholesaleTab->setChecked(subTab == wholesaleSubTab);

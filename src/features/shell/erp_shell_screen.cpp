@@ -4,9 +4,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/shell/billing_page.h"
-#include "features/shell/dashboard_page.h"
+#include "features/dashboard/dashboard_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
@@ -65,13 +65,19 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     setObjectName(QStringLiteral("erpShellScreen"));
     setAccessibleName(tr("Main window"));
 
-    auto *layout = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _body = std::make_unique<QWidget>(this);
+    _body->setObjectName(QStringLiteral("shellBody"));
+    outer->addWidget(_body.get());
+
+    auto *layout = new QHBoxLayout(_body.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    _sidebar = new ShellSidebar(*_state, this);
+    _sidebar = new ShellSidebar(*_state, _body.get());
     layout->addWidget(_sidebar);
 
-    auto *area = new QWidget(this);
+    auto *area = new QWidget(_body.get());
     area->setObjectName(QStringLiteral("shellPageArea"));
     area->setAttribute(Qt::WA_StyledBackground);
     area->setStyleSheet(
@@ -96,13 +102,9 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     _state->start();
 }
 
-ErpShellScreen::~ErpShellScreen()
-{
-    // The pages work on the state until they are gone, so they go first; coroutines
-    // still waiting on the state see it gone when they resume.
-    const QList<QWidget *> children = findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
-}
+// The body (pages, sidebar, dialogs) goes before the state by the order of the members;
+// coroutines still waiting on the state see it gone when they resume.
+ErpShellScreen::~ErpShellScreen() = default;
 
 QWidget *ErpShellScreen::currentPage() const
 {
@@ -119,9 +121,6 @@ QWidget *ErpShellScreen::_screenByTab(int index)
         }
         return page;
     }
-    // A page of its own: leaving it drops it with everything it held.
-    if (_visitPage)
-        _visitPage->deleteLater();
     _visitPage = buildPage(index);
     _pages->addWidget(_visitPage);
     return _visitPage;
@@ -149,21 +148,32 @@ QWidget *ErpShellScreen::buildPage(int index)
 
 void ErpShellScreen::render()
 {
-    const int index = _state->frame._selectedIndex;
+    const int index = _state->frame.selectedIndex;
     const ShellNavItem item = ShellNavItem::at(index, _state->session().businessType);
     _header->setVisible(item.showHeader);
     _header->setTitle(item.label);
     _header->setSubtitle(item.subtitle);
     const int margin = index == shellpage::billing ? billingMargin : pageMargin;
     _pageFrameLayout->setContentsMargins(margin, margin, margin, margin);
-    if (index != _shownIndex) {
-        QWidget *leaving = _visitPage;
-        QWidget *page = _screenByTab(index);
-        _pages->setCurrentWidget(page);
-        if (leaving && leaving != page)
-            _pages->removeWidget(leaving);
-        _shownIndex = index;
+    if (index != _shownIndex)
+        showPage(index);
+}
+
+void ErpShellScreen::showPage(int index)
+{
+    // A page of its own goes when it leaves the screen, with its timers and loads,
+    // whichever page comes next. Later, not at once: the tap that leaves it may come
+    // from one of its own controls.
+    QPointer<QWidget> leaving = _visitPage;
+    _visitPage.clear();
+    QWidget *page = _screenByTab(index);
+    _pages->setCurrentWidget(page);
+    if (leaving) {
+        _pages->removeWidget(leaving);
+        leaving->hide();
+        leaving->deleteLater();
     }
+    _shownIndex = index;
 }
 
 void ErpShellScreen::showNotice(const QString &text, ShellNotice kind, int durationMs)
@@ -177,7 +187,7 @@ QCoro::Task<void> ErpShellScreen::showConnectionRequired()
         LineIcon::NetworkOff, theme::error, QStringLiteral("Connection Required"),
         QStringLiteral("An active internet connection is required to sync data with the server. Please check "
                        "your network connection and try again."),
-        this);
+        _body.get());
     dialog->setObjectName(QStringLiteral("connectionRequiredDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->addButton(QStringLiteral("OK"), QStringLiteral("connectionRequiredOkButton"), QDialog::Accepted,
@@ -203,7 +213,7 @@ QCoro::Task<bool> ErpShellScreen::confirmForceSync()
         }
             .join(QLatin1Char('\n'));
     auto *dialog = new ShellAlertDialog(LineIcon::CloudSync, theme::primary,
-                                        QStringLiteral("Force Sync Data?"), message, this);
+                                        QStringLiteral("Force Sync Data?"), message, _body.get());
     dialog->setObjectName(QStringLiteral("forceSyncConfirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("forceSyncCancelButton"), QDialog::Rejected);
@@ -218,7 +228,7 @@ void ErpShellScreen::showSyncProgress()
 {
     if (_progress)
         return;
-    _progress = new SyncProgressDialog(this);
+    _progress = new SyncProgressDialog(_body.get());
     _progress->setAttribute(Qt::WA_DeleteOnClose);
     _progress->open();
 }

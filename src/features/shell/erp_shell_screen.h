@@ -50,8 +50,16 @@ private:
     QWidget *buildPage(int index);
     void render();
 
+    // Replaces the page on show by the one for `index`, releasing a page of its own that
+    // leaves the screen.
+    void showPage(int index);
+
     ProviderContainer &_container;
     std::unique_ptr<ErpShellScreenState> _state;
+    // Everything built on the state (the sidebar, the pages, the dialogs) lives under
+    // this widget. Declared after the state, it is destroyed before it: no page outlives
+    // the state it works on.
+    std::unique_ptr<QWidget> _body;
     ShellSidebar *_sidebar = nullptr;
     ShellPageHeader *_header = nullptr;
     QWidget *_pageFrame = nullptr;

@@ -10,19 +10,19 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_presenter.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 #include "shared/utils/json_read.h"
+#include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
 
 namespace {
 
 constexpr int refreshNoticeMs = 700;
-constexpr int messageNoticeMs = 4000;
 
 } // namespace
 
@@ -49,12 +49,12 @@ void ErpShellScreenState::start()
     if (_started)
         return;
     _started = true;
-    _loadLastSyncTime();
+    loadLastSyncTime();
     if (session().businessType == QStringLiteral("distributor")) {
-        billing._billingSubTab = 1;
+        billing.billingSubTab = 1;
         rebuild();
     }
-    _loadPosLookups();
+    loadPosLookups();
     loadCompanyName();
 }
 
@@ -63,24 +63,24 @@ void ErpShellScreenState::rebuild()
     emit changed();
 }
 
-void ErpShellScreenState::_onNavItemTapped(int index)
+void ErpShellScreenState::onNavItemTapped(int index)
 {
-    frame._selectedIndex = index;
+    frame.selectedIndex = index;
     rebuild();
     // The Medicine Stock page adds its expiry dashboard load here.
     if (index == shellpage::medicineStock)
-        _reloadWarehouseLayout();
+        reloadWarehouseLayout();
     if (index == shellpage::billing)
-        _loadPosLookups();
+        loadPosLookups();
 }
 
-void ErpShellScreenState::_setBillingSubTab(int index)
+void ErpShellScreenState::setBillingSubTab(int index)
 {
-    billing._billingSubTab = index;
+    billing.billingSubTab = index;
     rebuild();
 }
 
-QCoro::Task<void> ErpShellScreenState::_refreshCurrentPage(int index)
+QCoro::Task<void> ErpShellScreenState::refreshCurrentPage(int index)
 {
     _presenter.showNotice(QStringLiteral("Refreshing data..."), ShellNotice::Accent, refreshNoticeMs);
     switch (index) {
@@ -138,10 +138,10 @@ QCoro::Task<void> ErpShellScreenState::refreshPurchaseLookups()
     }
     if (!self || !suppliers || !layout)
         co_return;
-    if (_supplierLoads.isCurrent(supplierTicket))
-        lookups._suppliers = std::move(*suppliers);
-    if (_layoutLoads.isCurrent(layoutTicket))
-        lookups._warehouseLayout = std::move(*layout);
+    if (_supplierLoads.tryApply(supplierTicket))
+        lookups.suppliers = std::move(*suppliers);
+    if (_layoutLoads.tryApply(layoutTicket))
+        lookups.warehouseLayout = std::move(*layout);
     rebuild();
 }
 
@@ -158,23 +158,23 @@ QCoro::Task<void> ErpShellScreenState::refreshTodayInvoiceCount()
     } catch (...) {
         // The header keeps the count it shows.
     }
-    if (!self || !count || !_invoiceCountLoads.isCurrent(ticket))
+    if (!self || !count || !_invoiceCountLoads.tryApply(ticket))
         co_return;
-    lookups._todayInvoiceCount = int(*count);
+    lookups.todayInvoiceCount = *count;
     rebuild();
 }
 
 void ErpShellScreenState::invalidateDashboardSummary()
 {
-    if (frame._selectedIndex == shellpage::dashboard)
+    if (frame.selectedIndex == shellpage::dashboard)
         _container.invalidate(dashboardSummaryProvider);
     else
-        _container.read(dashboardSummaryProvider).markStale();
+        _container.read(dashboardSummaryProvider).reloadOnNextLoad();
 }
 
-void ErpShellScreenState::_showShellMessage(const QString &message)
+void ErpShellScreenState::showShellMessage(const QString &message)
 {
-    _presenter.showNotice(message, ShellNotice::Plain, messageNoticeMs);
+    _presenter.showNotice(message, ShellNotice::Plain, NoticeBar::defaultDurationMs);
 }
 
 QCoro::Task<void> ErpShellScreenState::loadCompanyName()
@@ -209,7 +209,7 @@ void ErpShellScreenState::showRefusedBills()
         text += QStringLiteral(": ") + *push.firstRefusal;
     else
         text += QLatin1Char('.');
-    _presenter.showNotice(text, ShellNotice::Error, messageNoticeMs);
+    _presenter.showNotice(text, ShellNotice::Error, NoticeBar::defaultDurationMs);
 }
 
 } // namespace tessaro

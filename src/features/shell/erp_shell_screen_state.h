@@ -26,47 +26,47 @@ class ShellPresenter;
 struct ShellFrameFields
 {
     // 0 to 11, see shellpage; any other value shows the settings.
-    int _selectedIndex = 0;
+    int selectedIndex = 0;
 };
 
-// The short pick lists that several pages share, filled by _loadPosLookups.
+// The short pick lists that several pages share, filled by loadPosLookups.
 struct ShellLookupFields
 {
     // The first branch the server lists; sales send branch 1 while it is absent.
-    std::optional<qint64> _branchId;
+    std::optional<qint64> branchId;
     // Retail and wholesale customers, for the patient and buyer fields.
-    QList<LookupItem> _customers;
-    QList<LookupItem> _doctors;
-    QList<SupplierModel> _suppliers;
-    int _todayInvoiceCount = 0;
+    QList<LookupItem> customers;
+    QList<LookupItem> doctors;
+    QList<SupplierModel> suppliers;
+    qint64 todayInvoiceCount = 0;
     // Absent: the retail header shows "AUTO-GEN".
-    std::optional<QString> _nextInvoiceNumber;
-    std::optional<WarehouseLayout> _warehouseLayout;
-    QStringList _categories;
+    std::optional<QString> nextInvoiceNumber;
+    std::optional<WarehouseLayout> warehouseLayout;
+    QStringList categories;
 };
 
 // The sidebar's "SYNC & CACHE CONTROL" box.
 struct ShellSyncFields
 {
     // The text after "Last Sync:"; absent shows "Never".
-    std::optional<QString> _lastSyncTime;
+    std::optional<QString> lastSyncTime;
     // A manual sync runs: "Refresh Screen" and "Force Sync" are disabled.
-    bool _isForceSyncing = false;
+    bool isForceSyncing = false;
 };
 
 // The billing page's choice of counter.
 struct BillingPageFields
 {
     // 0 the retail counter, 1 the wholesale counter.
-    int _billingSubTab = 0;
+    int billingSubTab = 0;
 };
 
 // The retail counter's Patient field, which every load of the lookups resets to the
 // walk-in customer. The retail counter adds its cart, doctor and search fields here.
 struct RetailCounterFields
 {
-    std::optional<qint64> _patientId;
-    QString _patientText;
+    std::optional<qint64> patientId;
+    QString patientText;
 };
 
 // The one state of the main window after sign-in. It outlives every change of page, so
@@ -75,9 +75,6 @@ struct RetailCounterFields
 // the page that owns them, and the operations that more than one page uses. Pages are
 // widgets of their own: they read the fields, change them through the operations (or
 // directly, followed by rebuild()), and redraw on `changed`.
-//
-// The underscore names are the shell's internal vocabulary, shared only with the pages
-// the shell builds.
 class ErpShellScreenState : public QObject
 {
     Q_OBJECT
@@ -99,26 +96,26 @@ public:
 
     // A tap on sidebar entry `index`: shows that page and starts its loads, also when it
     // is already on show.
-    void _onNavItemTapped(int index);
+    void onNavItemTapped(int index);
     // "Refresh Screen" for page `index`; completes when that page's refresh is done.
-    QCoro::Task<void> _refreshCurrentPage(int index);
-    void _setBillingSubTab(int index);
+    QCoro::Task<void> refreshCurrentPage(int index);
+    void setBillingSubTab(int index);
 
     // The one notice helper of the pages the shell builds: plain text, no colour of its
     // own, 4 seconds, after the notices already waiting.
-    void _showShellMessage(const QString &message);
+    void showShellMessage(const QString &message);
 
     // Loads every lookup in one pass and applies them in one change; never fails.
-    QCoro::Task<void> _loadPosLookups();
+    QCoro::Task<void> loadPosLookups();
     // Reloads the warehouse layout alone; a failure leaves the one on hand.
-    QCoro::Task<void> _reloadWarehouseLayout();
+    QCoro::Task<void> reloadWarehouseLayout();
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
-    QCoro::Task<void> _forceSync();
+    QCoro::Task<void> forceSync();
     // Stores the current time as the last sync time and shows it; throws when the
     // preference cannot be written.
-    void _updateLastSyncTime();
-    void _loadLastSyncTime();
+    void updateLastSyncTime();
+    void loadLastSyncTime();
 
     // Fields by the page that owns them.
     ShellFrameFields frame;
@@ -154,8 +151,9 @@ private:
     ProviderContainer &_container;
     ShellPresenter &_presenter;
     bool _started = false;
-    // A load that started earlier never overwrites what a later one stored: each field
-    // group that more than one load writes takes a ticket per load.
+    // A load never overwrites what a newer load stored, and a newer load that failed
+    // does not keep an older one's good result out: each field group that more than
+    // one load writes takes a ticket per load.
     GenerationCounter _lookupLoads;
     GenerationCounter _supplierLoads;
     GenerationCounter _layoutLoads;

@@ -9,14 +9,9 @@
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_presenter.h"
 #include "shared/utils/app_error.h"
+#include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
-
-namespace {
-
-constexpr int syncNoticeMs = 4000;
-
-} // namespace
 
 QString ErpShellScreenState::lastSyncTimeKey()
 {
@@ -28,17 +23,17 @@ QString ErpShellScreenState::formatSyncTime(const QDateTime &time)
     return QLocale().toString(time, QStringLiteral("dd-MMM-yyyy hh:mm AP"));
 }
 
-void ErpShellScreenState::_loadLastSyncTime()
+void ErpShellScreenState::loadLastSyncTime()
 {
     const QVariant stored = QSettings().value(lastSyncTimeKey());
     if (stored.isValid())
-        sync._lastSyncTime = stored.toString();
+        sync.lastSyncTime = stored.toString();
     else
-        sync._lastSyncTime.reset();
+        sync.lastSyncTime.reset();
     rebuild();
 }
 
-void ErpShellScreenState::_updateLastSyncTime()
+void ErpShellScreenState::updateLastSyncTime()
 {
     const QString now = formatSyncTime(QDateTime::currentDateTime());
     QSettings settings;
@@ -46,14 +41,14 @@ void ErpShellScreenState::_updateLastSyncTime()
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw AppError(QStringLiteral("The last sync time could not be stored."));
-    sync._lastSyncTime = now;
+    sync.lastSyncTime = now;
     rebuild();
 }
 
-QCoro::Task<void> ErpShellScreenState::_forceSync()
+QCoro::Task<void> ErpShellScreenState::forceSync()
 {
     // The sidebar's commands are off while a sync runs; a second caller waits its turn.
-    if (sync._isForceSyncing)
+    if (sync.isForceSyncing)
         co_return;
     QPointer<ErpShellScreenState> self(this);
     const QList<ConnectionKind> connections = _container.read(connectivityProvider).connections();
@@ -65,7 +60,7 @@ QCoro::Task<void> ErpShellScreenState::_forceSync()
     if (!self || !confirmed)
         co_return;
 
-    sync._isForceSyncing = true;
+    sync.isForceSyncing = true;
     rebuild();
     _presenter.showSyncProgress();
 
@@ -86,7 +81,7 @@ QCoro::Task<void> ErpShellScreenState::_forceSync()
     if (!failure) {
         try {
             invalidateDashboardSummary();
-            _updateLastSyncTime();
+            updateLastSyncTime();
         } catch (...) {
             failure = currentExceptionText(std::current_exception());
         }
@@ -94,11 +89,12 @@ QCoro::Task<void> ErpShellScreenState::_forceSync()
 
     _presenter.closeSyncProgress();
     if (failure)
-        _presenter.showNotice(QStringLiteral("Sync failed: ") + *failure, ShellNotice::Error, syncNoticeMs);
+        _presenter.showNotice(QStringLiteral("Sync failed: ") + *failure, ShellNotice::Error,
+                              NoticeBar::defaultDurationMs);
     else
         _presenter.showNotice(QStringLiteral("Force sync completed successfully!"), ShellNotice::Success,
-                              syncNoticeMs);
-    sync._isForceSyncing = false;
+                              NoticeBar::defaultDurationMs);
+    sync.isForceSyncing = false;
     rebuild();
 }
 

@@ -23,7 +23,7 @@ bool isWalkIn(const LookupItem &customer)
 
 } // namespace
 
-QCoro::Task<void> ErpShellScreenState::_loadPosLookups()
+QCoro::Task<void> ErpShellScreenState::loadPosLookups()
 {
     QPointer<ErpShellScreenState> self(this);
     // The repositories stay alive for this load even if the shell goes meanwhile.
@@ -69,29 +69,30 @@ QCoro::Task<void> ErpShellScreenState::_loadPosLookups()
     } catch (...) {
     }
 
-    // A load that a later one overtook stores nothing: its lists may be older.
-    if (!self || !_lookupLoads.isCurrent(ticket))
+    // A load whose lists are older than those stored stores nothing; a later load that
+    // failed stored nothing, so this one's lists are the newest there are.
+    if (!self || !_lookupLoads.tryApply(ticket))
         co_return;
     if (!branches.isEmpty())
-        lookups._branchId = branches.first().id;
-    lookups._customers = customers;
-    lookups._doctors.clear();
+        lookups.branchId = branches.first().id;
+    lookups.customers = customers;
+    lookups.doctors.clear();
     for (const DoctorModel &doctor : doctors)
-        lookups._doctors.append(LookupItem{doctor.id, doctor.label, std::nullopt});
-    if (_supplierLoads.isCurrent(supplierTicket))
-        lookups._suppliers = std::move(suppliers);
+        lookups.doctors.append(LookupItem{doctor.id, doctor.label, std::nullopt});
+    if (_supplierLoads.tryApply(supplierTicket))
+        lookups.suppliers = std::move(suppliers);
     // Without the summary the header shows "AUTO-GEN" and no count rather than
     // yesterday's figures.
-    if (_invoiceCountLoads.isCurrent(countTicket))
-        lookups._todayInvoiceCount = summary ? int(summary->invoiceCount) : 0;
-    lookups._nextInvoiceNumber = summary ? summary->nextInvoiceNumber : std::nullopt;
+    if (_invoiceCountLoads.tryApply(countTicket))
+        lookups.todayInvoiceCount = summary ? summary->invoiceCount : 0;
+    lookups.nextInvoiceNumber = summary ? summary->nextInvoiceNumber : std::nullopt;
     // A failed read of the layout or the categories keeps those of the last good load:
     // emptying them would leave the stock page without racks and the purchase lines
     // without categories until the next load.
-    if (layout && _layoutLoads.isCurrent(layoutTicket))
-        lookups._warehouseLayout = std::move(*layout);
+    if (layout && _layoutLoads.tryApply(layoutTicket))
+        lookups.warehouseLayout = std::move(*layout);
     if (categories)
-        lookups._categories = std::move(*categories);
+        lookups.categories = std::move(*categories);
     applyWalkInPatient(customers);
     rebuild();
 }
@@ -108,17 +109,17 @@ void ErpShellScreenState::applyWalkInPatient(const QList<LookupItem> &customers)
     const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
     const auto walkIn = std::find_if(candidates.cbegin(), candidates.cend(), isWalkIn);
     if (walkIn == candidates.cend()) {
-        retail._patientId.reset();
-        retail._patientText.clear();
+        retail.patientId.reset();
+        retail.patientText.clear();
         return;
     }
-    retail._patientId = walkIn->id;
+    retail.patientId = walkIn->id;
     // The label without its phone part: "Walk-in Customer (98450…)" gives the name.
     const qsizetype phone = walkIn->name.indexOf(QStringLiteral(" ("));
-    retail._patientText = phone < 0 ? walkIn->name : walkIn->name.left(phone);
+    retail.patientText = phone < 0 ? walkIn->name : walkIn->name.left(phone);
 }
 
-QCoro::Task<void> ErpShellScreenState::_reloadWarehouseLayout()
+QCoro::Task<void> ErpShellScreenState::reloadWarehouseLayout()
 {
     QPointer<ErpShellScreenState> self(this);
     const auto settings = _container.readShared(settingsRepositoryProvider);
@@ -128,9 +129,9 @@ QCoro::Task<void> ErpShellScreenState::_reloadWarehouseLayout()
         layout = co_await settings->fetchWarehouseLayout();
     } catch (...) {
     }
-    if (!self || !layout || !_layoutLoads.isCurrent(ticket))
+    if (!self || !layout || !_layoutLoads.tryApply(ticket))
         co_return;
-    lookups._warehouseLayout = std::move(*layout);
+    lookups.warehouseLayout = std::move(*layout);
     rebuild();
 }
 

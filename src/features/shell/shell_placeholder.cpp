@@ -1,6 +1,6 @@
 #include "features/shell/shell_placeholder.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/empty_state.h"
 
 namespace tessaro {

@@ -74,7 +74,7 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     const std::optional<QString> businessType = state.session().businessType;
     for (int index = 0; index < ShellNavItem::count; ++index) {
         auto *entry = new ShellNavEntry(index, ShellNavItem::at(index, businessType), column);
-        connect(entry, &ShellNavEntry::clicked, this, [this, index] { _state._onNavItemTapped(index); });
+        connect(entry, &ShellNavEntry::clicked, this, [this, index] { _state.onNavItemTapped(index); });
         _entries.append(entry);
         layout->addWidget(entry);
     }
@@ -84,8 +84,8 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     layout->addSpacing(8);
     _syncBox = new ShellSyncBox(column);
     connect(_syncBox, &ShellSyncBox::refreshRequested, this,
-            [this] { _state._refreshCurrentPage(_state.frame._selectedIndex); });
-    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state._forceSync(); });
+            [this] { _state.refreshCurrentPage(_state.frame.selectedIndex); });
+    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
     layout->addWidget(_syncBox);
     layout->addSpacing(8);
 
@@ -119,10 +119,10 @@ void ShellSidebar::render()
     const AuthSession &session = _state.session();
     for (ShellNavEntry *entry : std::as_const(_entries)) {
         entry->setItem(ShellNavItem::at(entry->index(), session.businessType));
-        entry->setSelected(entry->index() == _state.frame._selectedIndex);
+        entry->setSelected(entry->index() == _state.frame.selectedIndex);
     }
-    _syncBox->setSyncing(_state.sync._isForceSyncing);
-    _syncBox->setLastSyncTime(_state.sync._lastSyncTime);
+    _syncBox->setSyncing(_state.sync.isForceSyncing);
+    _syncBox->setLastSyncTime(_state.sync.lastSyncTime);
     _userCard->setSession(session);
 }
 

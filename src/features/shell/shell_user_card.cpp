@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/shell/shell_palette.h"
 
 namespace tessaro {

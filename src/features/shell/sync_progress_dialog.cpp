@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 namespace tessaro {
 

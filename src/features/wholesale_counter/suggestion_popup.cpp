@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 namespace tessaro {
 

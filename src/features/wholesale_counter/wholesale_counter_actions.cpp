@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/sales_receipt_preview_opener.h"
 #include "features/customer/customer_repository.h"
@@ -33,17 +33,17 @@ constexpr qint64 defaultBranchId = 1;
 // What the counter uses of the shell: its customers, its branch and its notice.
 const QList<LookupItem> &shellCustomers(const ErpShellScreenState &state)
 {
-    return state.lookups._customers;
+    return state.lookups.customers;
 }
 
 qint64 shellBranchId(const ErpShellScreenState &state)
 {
-    return state.lookups._branchId.value_or(defaultBranchId);
+    return state.lookups.branchId.value_or(defaultBranchId);
 }
 
 void showMessage(ErpShellScreenState &state, const QString &text)
 {
-    state._showShellMessage(text);
+    state.showShellMessage(text);
 }
 
 QList<MedicineSearchItem> inStock(const QList<MedicineSearchItem> &rows)

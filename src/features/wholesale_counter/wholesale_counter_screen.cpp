@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/suggestion_popup.h"

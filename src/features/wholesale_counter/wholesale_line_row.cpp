@@ -9,7 +9,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/expiry_mark.h"
 #include "features/wholesale_counter/suggestion_popup.h"

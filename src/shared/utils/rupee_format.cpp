@@ -44,4 +44,13 @@ QString formatRupee(double amount)
     return sign + rupeeSign + indianGrouping(whole) + QLatin1Char('.') + decimals;
 }
 
+QString formatPlainAmount(double amount)
+{
+    QString digits = QString::number(amount, 'f', 2);
+    // A refund of a fraction of a paisa rounds to nothing, which has no sign.
+    if (digits == QLatin1String("-0.00"))
+        digits = QStringLiteral("0.00");
+    return QStringLiteral("INR ") + digits;
+}
+
 } // namespace tessaro

@@ -10,6 +10,11 @@ namespace tessaro {
 // ("-₹1,234.00"). An amount that rounds to zero carries no sign.
 QString formatRupee(double amount);
 
+// An amount as the dashboard, the counters and the documents write it in plain text:
+// "INR " and the number with exactly two decimals, no grouping, a minus sign after
+// the code ("INR 1250.50", "INR -75.50"). An amount that rounds to zero carries no sign.
+QString formatPlainAmount(double amount);
+
 // The digits of a whole number grouped the Indian way: "1234567" gives "12,34,567".
 QString indianGrouping(const QString &digits);
 

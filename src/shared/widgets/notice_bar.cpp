@@ -10,7 +10,7 @@
 #include <QPainterPath>
 #include <QTimer>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 namespace tessaro {
 

@@ -7,7 +7,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 namespace tessaro {
 

@@ -95,6 +95,7 @@ private slots:
     void leavesANewerFileAlone();
     void keepsCommittedRowsDurable();
     void clearAllCachesEmptiesTheCache();
+    void clearAllCachesOnANewerFileWithoutSearchTable();
     void searchRowsFollowTheCacheRows();
     void fillsTheSearchRowsOfAnExistingFile();
     void trigramIndexFollowsTheSearchRows();
@@ -214,6 +215,23 @@ void TestLocalDb::clearAllCachesEmptiesTheCache()
         return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache_search").toInt();
     }));
     QCOMPARE(searchRows, 0);
+}
+
+void TestLocalDb::clearAllCachesOnANewerFileWithoutSearchTable()
+{
+    // A newer client's file is opened as it is: no search table is added to it.
+    const QString file = path("v12-cache.db");
+    writeOldFile(file, 12);
+    LocalDb db;
+    await(db.openAt(file));
+    await(db.clearAllCaches());
+    const int rows = await(db.run(
+        [](QSqlDatabase &c) { return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache").toInt(); }));
+    QCOMPARE(rows, 0);
+    db.close();
+    RawFile raw(file);
+    QVERIFY(!raw.hasTable("medicines_cache_search"));
+    QCOMPARE(raw.count("session"), 1);
 }
 
 namespace {

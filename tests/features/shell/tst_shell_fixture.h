@@ -66,13 +66,8 @@ struct ShellFixture
     }
 
     // Loads still under way (the medicine list reads the stored session between its
-    // steps) must end before the database and the credential store go.
-    ~ShellFixture()
-    {
-        if (container().contains(medicineListProvider))
-            waitUntil([&] { return !container().read(medicineListProvider).state().isLoading; });
-        QTest::qWait(20);
-    }
+    // steps) end before the database and the credential store go: the environment
+    // drains them as it goes.
 
     void signIn(const AuthSession &session) { env->signIn(session); }
 
@@ -118,7 +113,7 @@ struct ShellFixture
     // Waits until the lookups the shell loads when it opens have been applied.
     static bool lookupsLoaded(ErpShellScreen &shell)
     {
-        return waitUntil([&] { return !shell.state().lookups._categories.isEmpty(); });
+        return waitUntil([&] { return !shell.state().lookups.categories.isEmpty(); });
     }
 
     // Waits until `loads` loads of the lookups have asked for their last list, and for

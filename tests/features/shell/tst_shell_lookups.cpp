@@ -25,7 +25,7 @@ QStringList labels(const QList<LookupItem> &items)
 // Runs one load of the lookups to its end.
 void load(ErpShellScreen &shell)
 {
-    await(shell.state()._loadPosLookups());
+    await(shell.state().loadPosLookups());
 }
 
 } // namespace
@@ -45,6 +45,8 @@ private slots:
     void aFailedLayoutOrCategoryReadKeepsTheLastGood_data();
     void aFailedLayoutOrCategoryReadKeepsTheLastGood();
     void anEarlierLoadNeverOverwritesALaterOne();
+    void aLaterFailedLoadKeepsAnEarlierGoodOne();
+    void countsBeyondTwoToThe31Stay();
     void nothingIsStoredOnceTheShellIsGone();
 };
 
@@ -54,19 +56,19 @@ void TestShellLookups::openingTheShellLoadsEveryLookup()
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     const ShellLookupFields &lookups = shell->state().lookups;
-    QCOMPARE(lookups._branchId, 4);
-    QCOMPARE(labels(lookups._customers),
+    QCOMPARE(lookups.branchId, 4);
+    QCOMPARE(labels(lookups.customers),
              (QStringList{"Ravi Kumar (9000000001)", "Walk-in Customer (9845012345)", "City Pharma"}));
-    QCOMPARE(lookups._doctors,
+    QCOMPARE(lookups.doctors,
              (QList<LookupItem>{{21, "Dr. Mehta (Cardio)", std::nullopt}, {22, "Dr. Iyer", std::nullopt}}));
-    QCOMPARE(lookups._suppliers.size(), 1);
-    QCOMPARE(lookups._suppliers.first().name, "Apex Distributors");
-    QCOMPARE(lookups._todayInvoiceCount, 7);
-    QCOMPARE(lookups._nextInvoiceNumber, "INV-0008");
-    QCOMPARE(lookups._warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
-    QCOMPARE(lookups._categories, (QStringList{"Tablets", "Syrups"}));
-    QCOMPARE(shell->state().retail._patientId, 12);
-    QCOMPARE(shell->state().retail._patientText, "Walk-in Customer");
+    QCOMPARE(lookups.suppliers.size(), 1);
+    QCOMPARE(lookups.suppliers.first().name, "Apex Distributors");
+    QCOMPARE(lookups.todayInvoiceCount, qint64(7));
+    QCOMPARE(lookups.nextInvoiceNumber, "INV-0008");
+    QCOMPARE(lookups.warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
+    QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
+    QCOMPARE(shell->state().retail.patientId, 12);
+    QCOMPARE(shell->state().retail.patientText, "Walk-in Customer");
 
     // One after the other, in this order.
     QStringList order;
@@ -112,13 +114,13 @@ void TestShellLookups::walkInPatient()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->state().retail._patientId = 99;
-    shell->state().retail._patientText = "Typed Patient";
+    shell->state().retail.patientId = 99;
+    shell->state().retail.patientText = "Typed Patient";
 
     fixture.server.setReply("GET", api("/customers"), dataReply(customers));
     load(*shell);
-    QCOMPARE(shell->state().retail._patientId, patientId);
-    QCOMPARE(shell->state().retail._patientText, patientText);
+    QCOMPARE(shell->state().retail.patientId, patientId);
+    QCOMPARE(shell->state().retail.patientText, patientText);
 }
 
 void TestShellLookups::noBranchLeavesTheBranchAbsent()
@@ -127,15 +129,15 @@ void TestShellLookups::noBranchLeavesTheBranchAbsent()
     fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}));
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups._branchId, std::nullopt);
-    QCOMPARE(shell->state().lookups._customers.size(), 3);
+    QCOMPARE(shell->state().lookups.branchId, std::nullopt);
+    QCOMPARE(shell->state().lookups.customers.size(), 3);
 
     // A branch that was known stays known when a later load lists none.
     fixture.scriptUsualReplies();
     load(*shell);
     fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}));
     load(*shell);
-    QCOMPARE(shell->state().lookups._branchId, 4);
+    QCOMPARE(shell->state().lookups.branchId, 4);
 }
 
 void TestShellLookups::aFailedListChangesNothing_data()
@@ -152,7 +154,7 @@ void TestShellLookups::aFailedListChangesNothing()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->state().retail._patientText = "Typed Patient";
+    shell->state().retail.patientText = "Typed Patient";
     const ShellLookupFields before = shell->state().lookups;
 
     fixture.server.setReply("GET", api("/customers"),
@@ -164,12 +166,12 @@ void TestShellLookups::aFailedListChangesNothing()
     load(*shell);
 
     const ShellLookupFields &after = shell->state().lookups;
-    QCOMPARE(labels(after._customers), labels(before._customers));
-    QCOMPARE(after._doctors, before._doctors);
-    QCOMPARE(after._suppliers, before._suppliers);
-    QCOMPARE(after._nextInvoiceNumber, before._nextInvoiceNumber);
-    QCOMPARE(after._todayInvoiceCount, before._todayInvoiceCount);
-    QCOMPARE(shell->state().retail._patientText, "Typed Patient");
+    QCOMPARE(labels(after.customers), labels(before.customers));
+    QCOMPARE(after.doctors, before.doctors);
+    QCOMPARE(after.suppliers, before.suppliers);
+    QCOMPARE(after.nextInvoiceNumber, before.nextInvoiceNumber);
+    QCOMPARE(after.todayInvoiceCount, before.todayInvoiceCount);
+    QCOMPARE(shell->state().retail.patientText, "Typed Patient");
     // The load ended at the failure.
     QCOMPARE(fixture.count("/invoices/summary"), 0);
 }
@@ -179,17 +181,17 @@ void TestShellLookups::aFailedSummaryFallsBack()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups._nextInvoiceNumber, "INV-0008");
+    QCOMPARE(shell->state().lookups.nextInvoiceNumber, "INV-0008");
 
     fixture.server.setReply("GET", api("/invoices/summary"), serverError);
     fixture.server.setReply("GET", api("/doctors"),
                             dataReply(QJsonArray{QJsonObject{{"id", 23}, {"name", "Dr. Rao"}}}));
     load(*shell);
     const ShellLookupFields &lookups = shell->state().lookups;
-    QCOMPARE(lookups._todayInvoiceCount, 0);
-    QCOMPARE(lookups._nextInvoiceNumber, std::nullopt);
-    QCOMPARE(labels(lookups._doctors), QStringList{"Dr. Rao"});
-    QCOMPARE(lookups._categories, (QStringList{"Tablets", "Syrups"}));
+    QCOMPARE(lookups.todayInvoiceCount, qint64(0));
+    QCOMPARE(lookups.nextInvoiceNumber, std::nullopt);
+    QCOMPARE(labels(lookups.doctors), QStringList{"Dr. Rao"});
+    QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
 }
 
 void TestShellLookups::aFailedLayoutOrCategoryReadKeepsTheLastGood_data()
@@ -216,10 +218,10 @@ void TestShellLookups::aFailedLayoutOrCategoryReadKeepsTheLastGood()
     fixture.server.setReply("GET", api(path), reply);
     load(*shell);
     const ShellLookupFields &lookups = shell->state().lookups;
-    QCOMPARE(lookups._warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
-    QCOMPARE(lookups._categories, (QStringList{"Tablets", "Syrups"}));
+    QCOMPARE(lookups.warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
+    QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
     // The rest of the load still applies.
-    QCOMPARE(lookups._suppliers.first().name, "Bharat Pharma");
+    QCOMPARE(lookups.suppliers.first().name, "Bharat Pharma");
 }
 
 void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
@@ -233,19 +235,60 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(50, "Walk-in Old", "retail")}).after(400));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Old"}));
-    auto earlier = shell->state()._loadPosLookups();
+    auto earlier = shell->state().loadPosLookups();
     QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(60, "Walk-in New", "retail")}));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"New"}));
     load(*shell);
-    QCOMPARE(shell->state().lookups._categories, QStringList{"New"});
+    QCOMPARE(shell->state().lookups.categories, QStringList{"New"});
 
     await(std::move(earlier));
-    QCOMPARE(shell->state().lookups._categories, QStringList{"New"});
-    QCOMPARE(labels(shell->state().lookups._customers), QStringList{"Walk-in New"});
-    QCOMPARE(shell->state().retail._patientId, 60);
+    QCOMPARE(shell->state().lookups.categories, QStringList{"New"});
+    QCOMPARE(labels(shell->state().lookups.customers), QStringList{"Walk-in New"});
+    QCOMPARE(shell->state().retail.patientId, 60);
+}
+
+void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+
+    // The first load meets a slow server; the second one, started while it waits, fails
+    // on its doctors and stores nothing. The first one's lists are then the newest.
+    fixture.server.setReply("GET", api("/customers"),
+                            dataReply(QJsonArray{customer(50, "Walk-in Fresh", "retail")}).after(400));
+    fixture.server.setReply("GET", api("/invoices/summary"),
+                            dataReply(QJsonObject{{"invoiceCount", 11}, {"nextInvoiceNumber", "INV-0012"}}));
+    fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Fresh"}));
+    auto earlier = shell->state().loadPosLookups();
+    QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
+
+    fixture.server.setReply("GET", api("/customers"),
+                            dataReply(QJsonArray{customer(60, "Walk-in Later", "retail")}));
+    fixture.server.enqueue("GET", api("/doctors"), serverError);
+    load(*shell);
+    QCOMPARE(shell->state().lookups.todayInvoiceCount, 7);
+
+    await(std::move(earlier));
+    const ShellLookupFields &lookups = shell->state().lookups;
+    QCOMPARE(labels(lookups.customers), QStringList{"Walk-in Fresh"});
+    QCOMPARE(lookups.todayInvoiceCount, qint64(11));
+    QCOMPARE(lookups.nextInvoiceNumber, "INV-0012");
+    QCOMPARE(lookups.categories, QStringList{"Fresh"});
+    QCOMPARE(shell->state().retail.patientId, 50);
+}
+
+void TestShellLookups::countsBeyondTwoToThe31Stay()
+{
+    ShellFixture fixture;
+    fixture.server.setReply("GET", api("/invoices/summary"),
+                            dataReply(QJsonObject{{"invoiceCount", 3000000000.0}}));
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    QCOMPARE(shell->state().lookups.todayInvoiceCount, Q_INT64_C(3000000000));
 }
 
 void TestShellLookups::nothingIsStoredOnceTheShellIsGone()

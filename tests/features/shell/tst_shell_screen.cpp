@@ -6,14 +6,14 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/shell/billing_page.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_nav_item.h"
@@ -61,6 +61,9 @@ private slots:
     void billingFollowsTheBusinessType();
     void subTabsKeepEachCounter();
     void pagesAreKeptOrBuiltAnew();
+    void aPageOfItsOwnGoesWhenItLeavesTheScreen_data();
+    void aPageOfItsOwnGoesWhenItLeavesTheScreen();
+    void theShellGoesBeforeItsState();
     void pageHeaderAndMargins_data();
     void pageHeaderAndMargins();
     void tapsStartTheirLoadsEveryTime();
@@ -70,6 +73,7 @@ private slots:
     void refreshOfTheBillingCount();
     void refreshOfPurchaseEntry_data();
     void refreshOfPurchaseEntry();
+    void aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne();
     void refreshFailureOfTheMedicineListIsOnlyShownByTheList();
     void userCard_data();
     void userCard();
@@ -152,7 +156,7 @@ void TestShellScreen::subTabsKeepEachCounter()
     fixture.server.clearRequests();
 
     QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
-    QCOMPARE(shell->state().billing._billingSubTab, 1);
+    QCOMPARE(shell->state().billing.billingSubTab, 1);
     QCOMPARE(page->currentCounter()->objectName(), "wholesaleCounter");
     QVERIFY(page->subTabButton(1)->isChecked());
     QVERIFY(!page->subTabButton(0)->isChecked());
@@ -176,13 +180,13 @@ void TestShellScreen::pagesAreKeptOrBuiltAnew()
 {
     ShellFixture fixture;
     auto shell = fixture.openShell();
-    QCOMPARE(shell->state().frame._selectedIndex, 0);
+    QCOMPARE(shell->state().frame.selectedIndex, 0);
     QCOMPARE(shell->currentPage()->objectName(), "dashboardPage");
 
     QList<QPointer<QWidget>> firstVisit;
     for (int index = 0; index < ShellNavItem::count; ++index) {
         tap(*shell, index);
-        QCOMPARE(shell->state().frame._selectedIndex, index);
+        QCOMPARE(shell->state().frame.selectedIndex, index);
         firstVisit.append(shell->currentPage());
     }
     QCOMPARE(firstVisit.at(shellpage::settings)->objectName(), "settingsPage");
@@ -196,6 +200,44 @@ void TestShellScreen::pagesAreKeptOrBuiltAnew()
     // A page left behind is gone with everything it held.
     QVERIFY(waitUntil([&] { return firstVisit.at(shellpage::onlineOrders).isNull(); }));
     QVERIFY(firstVisit.at(shellpage::purchaseEntry));
+}
+
+void TestShellScreen::aPageOfItsOwnGoesWhenItLeavesTheScreen_data()
+{
+    QTest::addColumn<int>("index");
+    for (const int index : {4, 5, 6, 7, 9, 10, 11})
+        QTest::addRow("page %d", index) << index;
+}
+
+void TestShellScreen::aPageOfItsOwnGoesWhenItLeavesTheScreen()
+{
+    QFETCH(int, index);
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    tap(*shell, index);
+    const QPointer<QWidget> visited = shell->currentPage();
+    QVERIFY(visited);
+
+    // Back to a page that is kept: the page of its own does not live on hidden.
+    tap(*shell, shellpage::dashboard);
+    QCOMPARE(shell->currentPage()->objectName(), "dashboardPage");
+    QVERIFY(waitUntil([&] { return visited.isNull(); }));
+}
+
+void TestShellScreen::theShellGoesBeforeItsState()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    tap(*shell, shellpage::billing);
+    const QPointer<QWidget> billing = shell->currentPage();
+    QPointer<ErpShellScreenState> state = &shell->state();
+    // A page that is destroyed still finds the state it works on.
+    bool stateAliveAtPageEnd = false;
+    QObject::connect(billing, &QObject::destroyed, [&] { stateAliveAtPageEnd = !state.isNull(); });
+    shell.reset();
+    QVERIFY(billing.isNull());
+    QVERIFY(state.isNull());
+    QVERIFY(stateAliveAtPageEnd);
 }
 
 void TestShellScreen::pageHeaderAndMargins_data()
@@ -291,7 +333,7 @@ void TestShellScreen::refreshScreenByPage()
     // Read the figures and the list once, as the pages would, so that only the refresh
     // asks again.
     auto &summary = fixture.container().read(dashboardSummaryProvider);
-    summary.state();
+    summary.ensureLoaded();
     fixture.container().read(medicineListProvider);
     QVERIFY(waitUntil([&] { return !summary.state().loading; }));
     QVERIFY(waitUntil([&] { return !fixture.container().read(medicineListProvider).state().isLoading; }));
@@ -320,25 +362,27 @@ void TestShellScreen::refreshScreenByPage()
     }
     // The Reports page only marks the dashboard figures for reloading.
     QCOMPARE(summary.isStale(), index == shellpage::reports);
-    QCOMPARE(shell->state().frame._selectedIndex, index);
+    QCOMPARE(shell->state().frame.selectedIndex, index);
 }
 
 void TestShellScreen::refreshOfTheBillingCount_data()
 {
     QTest::addColumn<FakeReply>("reply");
-    QTest::addColumn<int>("count");
-    QTest::newRow("a count") << FakeReply::json(200, QJsonObject{{"count", 12}}) << 12;
-    QTest::newRow("a fraction is cut") << FakeReply::json(200, QJsonObject{{"count", 5.9}}) << 5;
-    QTest::newRow("no count") << FakeReply::json(200, QJsonObject{{"success", true}}) << 0;
-    QTest::newRow("count as text") << FakeReply::json(200, QJsonObject{{"count", "12"}}) << 7;
-    QTest::newRow("server error") << FakeReply::json(500, QJsonObject{{"message", "down"}}) << 7;
-    QTest::newRow("no answer") << FakeReply::drop() << 7;
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("a count") << FakeReply::json(200, QJsonObject{{"count", 12}}) << qint64(12);
+    QTest::newRow("a count beyond 2^31")
+        << FakeReply::json(200, QJsonObject{{"count", 3000000000.0}}) << Q_INT64_C(3000000000);
+    QTest::newRow("a fraction is cut") << FakeReply::json(200, QJsonObject{{"count", 5.9}}) << qint64(5);
+    QTest::newRow("no count") << FakeReply::json(200, QJsonObject{{"success", true}}) << qint64(0);
+    QTest::newRow("count as text") << FakeReply::json(200, QJsonObject{{"count", "12"}}) << qint64(7);
+    QTest::newRow("server error") << FakeReply::json(500, QJsonObject{{"message", "down"}}) << qint64(7);
+    QTest::newRow("no answer") << FakeReply::drop() << qint64(7);
 }
 
 void TestShellScreen::refreshOfTheBillingCount()
 {
     QFETCH(FakeReply, reply);
-    QFETCH(int, count);
+    QFETCH(qint64, count);
     ShellFixture fixture;
     fixture.server.setReply("GET", api("/billing/today-invoice-count"), reply);
     auto shell = fixture.openShell();
@@ -346,10 +390,10 @@ void TestShellScreen::refreshOfTheBillingCount()
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
     QTest::qWait(50);
-    QCOMPARE(shell->state().lookups._todayInvoiceCount, 7);
+    QCOMPARE(shell->state().lookups.todayInvoiceCount, qint64(7));
 
-    await(shell->state()._refreshCurrentPage(shellpage::billing));
-    QCOMPARE(shell->state().lookups._todayInvoiceCount, count);
+    await(shell->state().refreshCurrentPage(shellpage::billing));
+    QCOMPARE(shell->state().lookups.todayInvoiceCount, count);
 }
 
 void TestShellScreen::refreshOfPurchaseEntry_data()
@@ -379,19 +423,45 @@ void TestShellScreen::refreshOfPurchaseEntry()
         layoutFails
             ? failure
             : dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
-    await(shell->state()._refreshCurrentPage(shellpage::purchaseEntry));
+    await(shell->state().refreshCurrentPage(shellpage::purchaseEntry));
 
     const ShellLookupFields &after = shell->state().lookups;
     if (suppliersFail || layoutFails) {
-        QCOMPARE(after._suppliers, before._suppliers);
-        QCOMPARE(after._warehouseLayout, before._warehouseLayout);
+        QCOMPARE(after.suppliers, before.suppliers);
+        QCOMPARE(after.warehouseLayout, before.warehouseLayout);
     } else {
-        QCOMPARE(after._suppliers.size(), 1);
-        QCOMPARE(after._suppliers.first().name, "Bharat Pharma");
-        QCOMPARE(after._warehouseLayout, WarehouseLayout({WarehouseRack("Cold", 2)}));
+        QCOMPARE(after.suppliers.size(), 1);
+        QCOMPARE(after.suppliers.first().name, "Bharat Pharma");
+        QCOMPARE(after.warehouseLayout, WarehouseLayout({WarehouseRack("Cold", 2)}));
     }
     // A failed layout after arrived suppliers never asks twice.
     QCOMPARE(fixture.count("/suppliers"), 2);
+}
+
+void TestShellScreen::aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+
+    // The first refresh waits for its suppliers; a second one fails meanwhile and
+    // stores nothing, so the first one's lists are the newest when they arrive.
+    fixture.server.setReply(
+        "GET", api("/suppliers"),
+        dataReply(QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}}).after(400));
+    fixture.server.setReply(
+        "GET", api("/settings/warehouse"),
+        dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
+    auto earlier = shell->state().refreshCurrentPage(shellpage::purchaseEntry);
+    QVERIFY(waitUntil([&] { return fixture.count("/suppliers") == 2; }));
+    fixture.server.enqueue("GET", api("/suppliers"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    await(shell->state().refreshCurrentPage(shellpage::purchaseEntry));
+
+    await(std::move(earlier));
+    const ShellLookupFields &after = shell->state().lookups;
+    QCOMPARE(after.suppliers.size(), 1);
+    QCOMPARE(after.suppliers.first().name, "Bharat Pharma");
+    QCOMPARE(after.warehouseLayout, WarehouseLayout({WarehouseRack("Cold", 2)}));
 }
 
 void TestShellScreen::refreshFailureOfTheMedicineListIsOnlyShownByTheList()
@@ -400,7 +470,7 @@ void TestShellScreen::refreshFailureOfTheMedicineListIsOnlyShownByTheList()
     fixture.server.setReply("GET", api("/medicines"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
     auto shell = fixture.openShell();
     LogCapture log;
-    await(shell->state()._refreshCurrentPage(shellpage::medicineStock));
+    await(shell->state().refreshCurrentPage(shellpage::medicineStock));
     // The list reports its own failure; the refresh itself did not fail.
     QVERIFY(fixture.container().read(medicineListProvider).state().error.has_value());
     QVERIFY(!log.hasLineStartingWith("Refresh failed: "));
@@ -489,8 +559,8 @@ void TestShellScreen::noticesWaitInLine()
 {
     ShellFixture fixture;
     auto shell = fixture.openShell();
-    shell->state()._showShellMessage("Sale saved · INV-0008");
-    shell->state()._showShellMessage("Offline — bill queued. Will sync when server is back.");
+    shell->state().showShellMessage("Sale saved · INV-0008");
+    shell->state().showShellMessage("Offline — bill queued. Will sync when server is back.");
     NoticeBar *bar = NoticeBar::of(shell.get());
     QVERIFY(bar);
     QCOMPARE(bar->currentText(), "Sale saved · INV-0008");
@@ -559,7 +629,7 @@ void TestShellScreen::sidebarHighlightsThePageOnShow()
     for (int index = 0; index < ShellNavItem::count; ++index)
         QCOMPARE(sidebar->entry(index)->isSelected(), index == shellpage::reports);
     // A page set by another page (the counter's purchase button) is highlighted too.
-    shell->state().frame._selectedIndex = shellpage::purchaseEntry;
+    shell->state().frame.selectedIndex = shellpage::purchaseEntry;
     shell->state().rebuild();
     QVERIFY(sidebar->entry(shellpage::purchaseEntry)->isSelected());
     QCOMPARE(shell->currentPage()->objectName(), "purchaseEntryPage");

@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/suggestion_popup.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"

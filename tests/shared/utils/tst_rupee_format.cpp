@@ -12,6 +12,8 @@ class TestRupeeFormat : public QObject
 private slots:
     void formatsRupees_data();
     void formatsRupees();
+    void formatsPlainAmounts_data();
+    void formatsPlainAmounts();
     void groupsDigitsTheIndianWay_data();
     void groupsDigitsTheIndianWay();
 };
@@ -40,6 +42,24 @@ void TestRupeeFormat::formatsRupees()
     QFETCH(double, amount);
     QFETCH(QString, text);
     QCOMPARE(formatRupee(amount), text);
+}
+
+void TestRupeeFormat::formatsPlainAmounts_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no grouping") << 1234567.5 << QStringLiteral("INR 1234567.50");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("INR 0.00");
+    QTest::newRow("rounded to paise") << 10.456 << QStringLiteral("INR 10.46");
+    QTest::newRow("refund") << -75.5 << QStringLiteral("INR -75.50");
+    QTest::newRow("less than a paisa back") << -0.001 << QStringLiteral("INR 0.00");
+}
+
+void TestRupeeFormat::formatsPlainAmounts()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(formatPlainAmount(amount), text);
 }
 
 void TestRupeeFormat::groupsDigitsTheIndianWay_data()

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_summary.h"
+#include "features/dashboard/dashboard_summary.h"
 
 #include "shared/utils/json_read.h"
 

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "features/shell/dashboard_sales_trend.h"
+#include "features/dashboard/dashboard_sales_trend.h"
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"

@@ -6,7 +6,7 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "features/shell/dashboard_summary.h"
+#include "features/dashboard/dashboard_summary.h"
 
 class QLabel;
 class QProgressBar;

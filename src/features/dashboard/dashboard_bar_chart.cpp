@@ -1,8 +1,8 @@
-#include "features/shell/dashboard_bar_chart.h"
+#include "features/dashboard/dashboard_bar_chart.h"
 
 #include <QPainter>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_bar_painter.h"
+#include "features/dashboard/dashboard_bar_painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_page.h"
+#include "features/dashboard/dashboard_page.h"
 
 #include <algorithm>
 
@@ -11,14 +11,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/dashboard/dashboard_realtime_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/shell/dashboard_activity_row.h"
-#include "features/shell/dashboard_bar_chart.h"
-#include "features/shell/dashboard_sales_trend.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_activity_row.h"
+#include "features/dashboard/dashboard_bar_chart.h"
+#include "features/dashboard/dashboard_sales_trend.h"
+#include "features/dashboard/dashboard_summary_loader.h"
+#include "shared/utils/rupee_format.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/kpi_stat_card.h"
 
@@ -27,7 +28,7 @@ namespace tessaro {
 namespace {
 
 const QColor sky{0x03, 0x69, 0xa1};
-const QColor teal{0x0f, 0x76, 0x6e};
+const QColor teal = palette::teal700;
 const QColor amber{0xb4, 0x53, 0x09};
 const QColor red{0xb9, 0x1c, 0x1c};
 const QColor green{0x15, 0x80, 0x3d};
@@ -69,8 +70,10 @@ DashboardPage::DashboardPage(ProviderContainer &container, QWidget *parent)
     setAccessibleName(tr("Dashboard"));
     _dashboard();
 
-    // Reading the summary starts its first load; the chart's days load alongside it.
-    _summaryWasLoading = _container.read(dashboardSummaryProvider).state().loading;
+    // Asking for the summary starts its first load; the chart's days load alongside it.
+    DashboardSummaryLoader &summary = _container.read(dashboardSummaryProvider);
+    summary.ensureLoaded();
+    _summaryWasLoading = summary.state().loading;
     _trend->reload();
     _container.listen(dashboardSummaryProvider, this, [this] { render(); });
     _container.listen(dashboardRealtimeProvider, this, [this] { render(); });
@@ -270,13 +273,7 @@ KpiStatCard *DashboardPage::tile(const QString &objectName, const QString &label
 
 QString DashboardPage::_money(std::optional<double> amount)
 {
-    if (!amount)
-        return QStringLiteral("-");
-    QString digits = QString::number(*amount, 'f', 2);
-    // A refund of a fraction of a paisa rounds to nothing, which has no sign.
-    if (digits == QLatin1String("-0.00"))
-        digits = QStringLiteral("0.00");
-    return QStringLiteral("INR ") + digits;
+    return amount ? formatPlainAmount(*amount) : QStringLiteral("-");
 }
 
 QString DashboardPage::_count(std::optional<qint64> count)
@@ -293,7 +290,7 @@ std::optional<DashboardSummary> DashboardPage::shownSummary() const
 
 void DashboardPage::render()
 {
-    // Reading the summary loads it when it was marked stale; while another page is on
+    // Showing the summary loads it when it was marked stale; while another page is on
     // show, that load waits until this page shows again.
     if (!isVisible()) {
         _renderPending = true;
@@ -305,7 +302,9 @@ void DashboardPage::render()
 void DashboardPage::renderNow()
 {
     _renderPending = false;
-    const AsyncValue<DashboardSummary> &summary = _container.read(dashboardSummaryProvider).state();
+    DashboardSummaryLoader &loader = _container.read(dashboardSummaryProvider);
+    loader.ensureLoaded();
+    const AsyncValue<DashboardSummary> &summary = loader.state();
     // Every reload of the summary ("Refresh all", the shell's refresh, a manual sync)
     // reloads the chart's days with it.
     const bool startedLoading = summary.loading && !_summaryWasLoading;

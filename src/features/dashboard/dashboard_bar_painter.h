@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "shared/theme/palette.h"
+
 class QPainter;
 
 namespace tessaro {
@@ -40,7 +42,7 @@ struct DashboardBarPainter
     static constexpr qreal labelGap = 6;
     static constexpr qreal cornerRadius = 4;
     static constexpr qreal labelPointSize = 9;
-    static inline const QColor labelColor{0x94, 0xa3, 0xb8};
+    static inline const QColor labelColor = palette::slate400;
 
     // The points, oldest first, each a map holding a label and a value.
     QList<QVariantMap> data;
@@ -48,7 +50,7 @@ struct DashboardBarPainter
     QString valueKey = QStringLiteral("revenue");
     // The top of the scale.
     double maxValue = 0;
-    QColor color{0x0f, 0x76, 0x6e};
+    QColor color = palette::teal700;
 
     // How wide a label is drawn, in pixels.
     using LabelMeasure = std::function<qreal(const QString &)>;

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_activity_row.h"
+#include "features/dashboard/dashboard_activity_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
 
 namespace tessaro {

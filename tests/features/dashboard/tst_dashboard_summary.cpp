@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "features/auth/auth_state_notifier.h"
-#include "features/shell/dashboard_summary.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
@@ -36,10 +36,11 @@ FakeReply summaryReply(double todayRevenue, int lowStockCount)
                                                                  {"lowStockCount", lowStockCount}}}});
 }
 
-// Reads the loader (starting a load when it is stale) and waits for the load to end.
+// Asks the loader for its figures (starting a load when it is stale) and waits for the
+// load to end.
 const AsyncValue<DashboardSummary> &settled(DashboardSummaryLoader &loader)
 {
-    loader.state();
+    loader.ensureLoaded();
     waitUntil([&] { return !loader.state().loading; });
     return loader.state();
 }
@@ -63,6 +64,7 @@ private slots:
     void keepsTheFiguresUntilInvalidated();
     void aFailedReloadKeepsTheLastFigures();
     void invalidateAsksAgainKeepingTheOldFigures();
+    void aReloadOnNextLoadKeepsTheFigures();
     void latestLoadWins();
     void signOutMarksStale();
     void signOutDropsALoadInFlight();
@@ -168,7 +170,12 @@ void TestDashboardSummary::loadsOnFirstRead()
     QTest::qWait(20);
     QCOMPARE(summaryRequests(), 0);
     QVERIFY(summary.isStale());
+    // Reading alone asks nothing.
+    QVERIFY(!summary.state().hasValue());
+    QTest::qWait(20);
+    QCOMPARE(summaryRequests(), 0);
 
+    summary.ensureLoaded();
     QVERIFY(summary.state().loading);
     QVERIFY(!summary.state().hasValue());
     const auto &state = settled(summary);
@@ -258,11 +265,37 @@ void TestDashboardSummary::invalidateAsksAgainKeepingTheOldFigures()
     QCOMPARE(summaryRequests(), 2);
 }
 
+void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
+{
+    // "Refresh Screen" on Reports and "Force Sync" ask for the figures again on the
+    // dashboard's next visit; a failed reload there keeps the last figures on show.
+    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
+    QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
+
+    loader().reloadOnNextLoad();
+
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(loader().isStale());
+    QVERIFY(!loader().state().loading);
+    QVERIFY(loader().state().hasValue());
+    QCOMPARE(loader().state().value->todayRevenue, 100.0);
+    QTest::qWait(20);
+    QCOMPARE(summaryRequests(), 1);
+
+    _server->setReply("GET", summaryPath, FakeReply::json(500, parse(R"({"message":"Report failed"})")));
+    const auto &state = settled(loader());
+    QCOMPARE(summaryRequests(), 2);
+    QVERIFY(state.hasError());
+    QVERIFY(state.hasValue());
+    QCOMPARE(state.value->todayRevenue, 100.0);
+}
+
 void TestDashboardSummary::latestLoadWins()
 {
     _server->enqueue("GET", summaryPath, summaryReply(100, 1).after(150));
     _server->enqueue("GET", summaryPath, summaryReply(250, 2));
-    loader().state();
+    loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
     _env->container().invalidate(dashboardSummaryProvider);
     QCOMPARE(settled(loader()).value->todayRevenue, 250.0);
@@ -302,7 +335,7 @@ void TestDashboardSummary::signOutMarksStale()
 void TestDashboardSummary::signOutDropsALoadInFlight()
 {
     _server->enqueue("GET", summaryPath, summaryReply(100, 1).after(100));
-    loader().state();
+    loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
 
     await(_env->container().read(authStateProvider).logout());

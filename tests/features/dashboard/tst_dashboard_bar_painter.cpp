@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "features/shell/dashboard_bar_painter.h"
+#include "features/dashboard/dashboard_bar_painter.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_sales_trend.h"
+#include "features/dashboard/dashboard_sales_trend.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
@@ -16,7 +16,7 @@ const Provider<DashboardSummaryLoader>
         c.listen(authStateProvider, target, [weakAuth, target] {
             const auto auth = weakAuth.lock();
             if (auth && !auth->state().isLoggedIn())
-                target->markStale();
+                target->reset();
         });
         return loader;
     });
@@ -25,17 +25,16 @@ DashboardSummaryLoader::DashboardSummaryLoader(ProviderContainer &container)
     : _container(&container)
 {}
 
-const AsyncValue<DashboardSummary> &DashboardSummaryLoader::state()
+void DashboardSummaryLoader::ensureLoaded()
 {
     if (_stale && signedIn())
         startLoad();
-    return _state;
 }
 
 void DashboardSummaryLoader::refresh()
 {
     if (!signedIn()) {
-        markStale();
+        reset();
         return;
     }
     startLoad();
@@ -47,7 +46,15 @@ bool DashboardSummaryLoader::signedIn() const
     return _container && _container->read(authStateProvider).state().isLoggedIn();
 }
 
-void DashboardSummaryLoader::markStale()
+void DashboardSummaryLoader::reloadOnNextLoad()
+{
+    if (_stale)
+        return;
+    _stale = true;
+    emit changed();
+}
+
+void DashboardSummaryLoader::reset()
 {
     _loads.invalidateAll();
     _stale = true;
@@ -59,10 +66,10 @@ void DashboardSummaryLoader::startLoad()
 {
     _stale = false;
     _state.loading = true;
-    load(_loads.next());
+    fetch(_loads.next());
 }
 
-QCoro::Task<void> DashboardSummaryLoader::load(GenerationCounter::Ticket ticket)
+QCoro::Task<void> DashboardSummaryLoader::fetch(GenerationCounter::Ticket ticket)
 {
     QPointer<DashboardSummaryLoader> self(this);
     std::optional<DashboardSummary> summary;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/shell/dashboard_bar_painter.h"
+#include "features/dashboard/dashboard_bar_painter.h"
 
 namespace tessaro {
 

@@ -10,10 +10,10 @@
 #include "core/realtime/socket_realtime_service.h"
 #include "features/dashboard/dashboard_realtime_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/shell/dashboard_activity_row.h"
-#include "features/shell/dashboard_bar_chart.h"
-#include "features/shell/dashboard_page.h"
-#include "features/shell/dashboard_summary_loader.h"
+#include "features/dashboard/dashboard_activity_row.h"
+#include "features/dashboard/dashboard_bar_chart.h"
+#include "features/dashboard/dashboard_page.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "shared/widgets/kpi_stat_card.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
@@ -336,8 +336,8 @@ void TestDashboardPage::aRefreshElsewhereWaitsUntilThePageShows()
     QVERIFY(summarySettled());
     _page->hide();
 
-    // What the shell's refresh on the Reports page does: mark the figures stale.
-    _env->container().read(dashboardSummaryProvider).markStale();
+    // What the shell's refresh on the Reports page does: ask again on the next visit.
+    _env->container().read(dashboardSummaryProvider).reloadOnNextLoad();
     QTest::qWait(50);
     QCOMPARE(requests(summaryPath), 1);
 

@@ -1,0 +1,19 @@
+# The layer rule holds by construction: each probe below is a file that breaks it,
+# compiled with the include paths of its layer only, and its test passes when the
+# build refuses the include. The probes are never part of the normal build.
+function(tessaro_layer_probe name layer source missing)
+    add_library(${name} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/layers/${source})
+    target_link_libraries(${name} PRIVATE ${layer})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${name})
+    # Two builds in one folder at once would trip over each other.
+    set_tests_properties(${name} PROPERTIES
+        # clang's wording, then GCC's.
+        PASS_REGULAR_EXPRESSION "${missing}(' file not found|: No such file or directory)"
+        RESOURCE_LOCK tessaro_build_folder
+        TIMEOUT 120)
+endfunction()
+
+tessaro_layer_probe(layer_core_includes_feature tessaro_core core_includes_feature.cpp
+    "features/auth/auth_state_notifier.h")
+tessaro_layer_probe(layer_core_includes_widgets tessaro_core core_includes_widgets.cpp "QWidget")
+tessaro_layer_probe(layer_shared_includes_app tessaro_shared shared_includes_app.cpp "app/startup.h")

@@ -1,0 +1,52 @@
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include "support/async.h"
+#include "support/test_registry.h"
+
+using namespace tessaro::test;
+
+namespace {
+
+// A task whose answer comes long after any test should have ended.
+QCoro::Task<int> answerAfter(std::chrono::milliseconds delay)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await timer;
+    co_return 42;
+}
+
+} // namespace
+
+// The tests' own helpers: a lost reply must fail its test at once, not hang the run.
+class TestTestHarness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void awaitReturnsTheResult();
+    void awaitGivesUpAtItsDeadline();
+};
+
+void TestTestHarness::awaitReturnsTheResult()
+{
+    QCOMPARE(await(answerAfter(std::chrono::milliseconds(10))), 42);
+}
+
+void TestTestHarness::awaitGivesUpAtItsDeadline()
+{
+    bool timedOut = false;
+    try {
+        await(answerAfter(std::chrono::minutes(10)), 50);
+    } catch (const AwaitTimeout &) {
+        timedOut = true;
+    }
+    QVERIFY(timedOut);
+}
+
+TESSARO_TEST(TestTestHarness)
+#include "tst_test_harness.moc"

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_theme.h"
+#include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_placeholder.h"
 
@@ -45,9 +46,8 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
     layout->addWidget(_subTabStrip);
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
-    // The retail and wholesale counters take these places.
-    _retailCounter = makeShellPlaceholder(LineIcon::PointOfSale, QStringLiteral("Retail POS (B2C)"),
-                                          QStringLiteral("retailCounter"), _counters);
+    _retailCounter = new RetailCounterPage(state, _counters);
+    // The wholesale counter takes this place.
     _wholesaleCounter = makeShellPlaceholder(LineIcon::Briefcase, QStringLiteral("Wholesale Invoice (B2B)"),
                                              QStringLiteral("wholesaleCounter"), _counters);
     _counters->addWidget(_retailCounter);

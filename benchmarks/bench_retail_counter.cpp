@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "core/config/app_config.h"
 #include "core/state/provider_container.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/retail_bill.h"
@@ -88,6 +89,9 @@ void BenchRetailCounter::totalsOfAHundredLines()
 
 void BenchRetailCounter::gridAfterTheHundredthLine()
 {
+    // The shell reads the session at start; nothing here reaches a server.
+    AppConfig::loadFromText(QStringLiteral("API_BASE_URL=http://127.0.0.1:9/api/v1\n"),
+                            QStringLiteral("benchmark"));
     ProviderContainer container;
     // A list that never loads: the counter only reads its items here.
     container.overrideValue(medicineListProvider,

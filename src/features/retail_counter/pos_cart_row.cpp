@@ -170,6 +170,8 @@ void PosCartRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), _index % 2 == 1 ? shadedRowFill : rowFill);
     painter.setPen(cellLine);
+    // The thin separator under the row.
+    painter.drawLine(0, height() - 1, width(), height() - 1);
     // The thin line at the right of every cell but the last two (amount and remove).
     const std::array<QWidget *, 7> separated = {
         _product, _pack, _batch, cell(PosCell::Strips), cell(PosCell::Tabs), _price, cell(PosCell::Discount)};

@@ -41,15 +41,13 @@ const QColor overStockFill{0xfe, 0xe2, 0xe2};
 const QColor overStockRed{0xdc, 0x26, 0x26};
 const QColor overStockText{0x7f, 0x1d, 0x1d};
 
-QFont counterFont()
-{
-    // The space-padded captions line up only in a monospaced face.
-    QFont font(QStringLiteral("Courier"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSize(10);
-    return font;
-}
+// The space-padded captions line up only in a monospaced face: Courier where the system
+// has it, else a face drawn to its measure. Set by style sheet, since the style sheets of
+// the shell and of the counter's panels would not pass a font set on the page down.
+const QString counterFontRule = QStringLiteral(
+    "QWidget { font-family: \"Courier\", \"Courier New\", \"Nimbus Mono PS\", \"DejaVu Sans Mono\";"
+    " font-size: 10pt; }"
+    "QLabel#posTotal { font-size: 13pt; font-weight: 700; }");
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {})
 {
@@ -94,7 +92,7 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
 {
     setObjectName(QStringLiteral("retailCounter"));
     setAccessibleName(QStringLiteral("Retail POS (B2C)"));
-    setFont(counterFont());
+    setStyleSheet(counterFontRule);
     // The page itself listens for the counter's keys while no field has the focus.
     setFocusPolicy(Qt::StrongFocus);
     installEventFilter(this);
@@ -122,7 +120,7 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
     // alone, so a redraw restyles only the cells that changed.
     _rowsHost->setStyleSheet(
         QStringLiteral(
-            "QWidget#posGridRows { background: %1; }"
+            "QWidget#posGridRows { background: white; border-bottom: 1px solid %1; }"
             "QLineEdit[posCell=\"true\"] { margin: 3px 4px; border: 1px solid %2; border-radius: 3px;"
             " background: white; color: %3; }"
             "QLineEdit[posCell=\"true\"]:focus { border: 2px solid %4; }"
@@ -138,10 +136,8 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
                  theme::primary.name(), overStockFill.name(), overStockRed.name(), overStockText.name()));
     _rowsLayout = new QVBoxLayout(_rowsHost);
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
-    // The host's colour between the rows draws their thin separators.
-    _rowsLayout->setSpacing(1);
+    _rowsLayout->setSpacing(0);
     _searchRow = new PosSearchRow(this, _rowsHost);
-    _searchRow->setAutoFillBackground(true);
     _rowsLayout->addWidget(_searchRow);
     _rowsLayout->addStretch(1);
     _scroll->setWidget(_rowsHost);
@@ -326,10 +322,6 @@ QWidget *RetailCounterPage::buildFooter()
     _discount = figure(totalsPanel, QStringLiteral("DISCOUNT       :"), QStringLiteral("posDiscount"));
     _tax = figure(totalsPanel, QStringLiteral("GST%           :"), QStringLiteral("posTax"));
     _total = figure(totalsPanel, QStringLiteral("TOTAL AMOUNT   :"), QStringLiteral("posTotal"));
-    QFont large = counterFont();
-    large.setPointSize(13);
-    large.setBold(true);
-    _total->setFont(large);
     return footer;
 }
 
@@ -466,7 +458,6 @@ void RetailCounterPage::renderRows()
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         _rows[i]->sync(lines[i], int(i));
-    _searchRow->setBackgroundRole(lines.size() % 2 == 1 ? QPalette::AlternateBase : QPalette::Base);
 }
 
 void RetailCounterPage::renderFooter()
@@ -494,8 +485,13 @@ void RetailCounterPage::renderFooter()
     setLabelText(_mrpValue, amountText(totals.mrpValue));
     setLabelText(_amount, amountText(totals.total));
     setLabelText(_balance, amountText(totals.balance));
-    const QString balanceColour = totals.balance > 0 ? theme::success.name() : QStringLiteral("black");
-    _balance->setStyleSheet(QStringLiteral("color: %1;").arg(balanceColour));
+    // What the customer saves shows in green.
+    const bool saving = totals.balance > 0;
+    if (_balance->property("saving").toBool() != saving || _balance->styleSheet().isEmpty()) {
+        _balance->setProperty("saving", saving);
+        _balance->setStyleSheet(
+            QStringLiteral("color: %1;").arg(saving ? theme::success.name() : QStringLiteral("black")));
+    }
     setLabelText(_valueOfGoods, amountText(totals.valueOfGoods));
     setLabelText(_discount, amountText(totals.discount));
     setLabelText(_tax, amountText(totals.tax));

@@ -108,28 +108,34 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     settle(page);
 
     // Each round adds the hundredth line and redraws (timed), then takes it away again
-    // (not timed).
+    // (not timed). The paint is of the whole page, more than a running counter repaints.
     constexpr int rounds = 200;
-    QList<qint64> times;
+    QList<qint64> updates;
+    QList<qint64> frames;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         state.retail.cartLines.append(line(100 + round));
         state.rebuild();
-        settle(page);
-        times.append(timer.nsecsElapsed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        updates.append(timer.nsecsElapsed());
+        page.repaint();
+        frames.append(timer.nsecsElapsed());
         QCOMPARE(page.rowCount(), 100);
         state.retail.cartLines.removeLast();
         state.rebuild();
         settle(page);
         QCoreApplication::processEvents();
     }
-    std::sort(times.begin(), times.end());
-    const double medianMs = double(times[rounds / 2]) / 1e6;
-    const double worstMs = double(times.last()) / 1e6;
-    qInfo("grid after the 100th line: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms", medianMs,
-          double(times[rounds * 95 / 100]) / 1e6, worstMs);
-    QTest::setBenchmarkResult(medianMs, QTest::WalltimeMilliseconds);
+    auto at = [](QList<qint64> times, int percent) {
+        std::sort(times.begin(), times.end());
+        return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
+    };
+    qInfo("rows, footer and layout: median %.3f ms, 95th percentile %.3f ms", at(updates, 50),
+          at(updates, 95));
+    qInfo("with a paint of the whole page: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms",
+          at(frames, 50), at(frames, 95), at(frames, 100));
+    QTest::setBenchmarkResult(at(frames, 50), QTest::WalltimeMilliseconds);
 }
 
 QTEST_MAIN(BenchRetailCounter)

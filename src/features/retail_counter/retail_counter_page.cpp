@@ -155,6 +155,8 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
     connect(_searchRow, &PosSearchRow::optionClicked, this, &RetailCounterPage::chooseOption);
     connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, _searchRow, &PosSearchRow::placeOptions);
     watchKeys(search);
+    // The grid's scroll area would take End and the arrows for scrolling.
+    watchKeys(_scroll);
 
     connect(&state, &ErpShellScreenState::changed, this, &RetailCounterPage::render);
     connect(_medicines.get(), &MedicineListNotifier::changed, this, &RetailCounterPage::updateOptions);

@@ -190,6 +190,7 @@ private slots:
     void heldKeysActOnce();
     void removingALineKeepsTheOthers();
     void billSurvivesAVisitToAnotherPage();
+    void focusStaysWhenTheCounterHasLeft();
     void cellsAreNamedForScreenReaders();
 };
 
@@ -663,6 +664,11 @@ void TestRetailCounterPage::billSurvivesAVisitToAnotherPage()
     QTest::keyClicks(counter.page->regNoField(), "");
     counter.page->regNoField()->setFocus();
     QTest::keyClicks(counter.page->regNoField(), "R-9");
+    counter.page->doctorField()->setFocus();
+    QTest::keyClicks(counter.page->doctorField(), "Dr. Rao");
+    counter.page->patientField()->setFocus();
+    QTest::keyClick(counter.page->patientField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(counter.page->patientField(), "Somebody");
 
     counter.state()._onNavItemTapped(shellpage::dashboard);
     QVERIFY(!counter.page->isVisible());
@@ -673,6 +679,23 @@ void TestRetailCounterPage::billSurvivesAVisitToAnotherPage()
     QCOMPARE(counter.page->addressField()->text(), "MG Road");
     QCOMPARE(counter.page->regNoField()->text(), "R-9");
     QCOMPARE(counter.state().retail.addressText, "MG Road");
+    QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao");
+    // Choosing the billing page loads the lookups again, which bring back the walk-in.
+    QVERIFY(counter.fixture.lookupLoadsDone(3));
+    QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+}
+
+void TestRetailCounterPage::focusStaysWhenTheCounterHasLeft()
+{
+    Counter counter;
+    counter.add("8901234567890");
+    // Gone to another page before the new row would take the focus.
+    counter.state()._onNavItemTapped(shellpage::dashboard);
+    QWidget *before = counter.shell->focusWidget();
+    QTest::qWait(250);
+    QCOMPARE(counter.shell->focusWidget(), before);
+    QVERIFY(counter.shell->focusWidget() != counter.cell(0, PosCell::Strips));
+    QCOMPARE(counter.lines().size(), 1);
 }
 
 void TestRetailCounterPage::cellsAreNamedForScreenReaders()

@@ -362,16 +362,18 @@ QString MedicineItem::cacheKey() const
     return QStringLiteral("%1_%2_%3").arg(tenantId).arg(id).arg(batch);
 }
 
+double MedicineItem::packPrice() const
+{
+    if (salePrice && *salePrice > 0)
+        return *salePrice;
+    if (mrp && *mrp > 0)
+        return *mrp;
+    return 0;
+}
+
 double MedicineItem::tabletPrice() const
 {
-    double packPrice = 0;
-    if (salePrice && *salePrice > 0)
-        packPrice = *salePrice;
-    else if (mrp && *mrp > 0)
-        packPrice = *mrp;
-    if (packPrice == 0)
-        return 0;
-    return packPrice / double(unitsPerPack < 1 ? 1 : unitsPerPack);
+    return packPrice() / double(packSize());
 }
 
 bool MedicineItem::isLowStock() const

@@ -83,8 +83,12 @@ struct MedicineItem
     // Primary key of the cache row: tenant, medicine and batch. The tenant is part of it
     // so that two businesses that share a machine never overwrite each other's rows.
     QString cacheKey() const;
-    // Selling price of one tablet: sale price, else MRP, over the pack size (a pack size
-    // below 1 counts as 1); 0 when the batch has neither price.
+    // Selling price of one pack: the sale price when above 0, else the MRP when above 0,
+    // else 0.
+    double packPrice() const;
+    // The pack size in tablets for working out quantities and prices: below 1 counts as 1.
+    qint64 packSize() const { return unitsPerPack < 1 ? 1 : unitsPerPack; }
+    // Selling price of one tablet: packPrice() over packSize().
     double tabletPrice() const;
     // The available quantity (else the stock) is at or below the reorder level.
     bool isLowStock() const;

@@ -52,6 +52,8 @@ public:
     QCoro::Task<void> refresh();
     // Searches for `text` once typing has paused for the search delay.
     void onSearchChanged(const QString &text);
+    // A search text was given and its load has not started yet.
+    bool searchPending() const { return _debounce.isActive(); }
     // Empties the cache and reloads. Throws "Database is not initialized." before the
     // database is open, leaving the list as it was.
     QCoro::Task<void> clearLocalCache();

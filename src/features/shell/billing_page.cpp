@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_placeholder.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
@@ -46,9 +47,7 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
     layout->addWidget(_subTabStrip);
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
-    // The retail counter takes this place.
-    _retailCounter = makeShellPlaceholder(LineIcon::PointOfSale, QStringLiteral("Retail POS (B2C)"),
-                                          QStringLiteral("retailCounter"), _counters);
+    _retailCounter = new RetailCounterPage(state, _counters);
     _wholesaleCounter = new WholesaleCounterScreen(state, _counters);
     _counters->addWidget(_retailCounter);
     _counters->addWidget(_wholesaleCounter);

@@ -14,6 +14,8 @@
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
 #include "features/customer/supplier_model.h"
+#include "features/retail_counter/held_bill.h"
+#include "features/retail_counter/pos_cart_line.h"
 #include "features/settings/warehouse_layout.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 
@@ -61,12 +63,26 @@ struct BillingPageFields
     int billingSubTab = 0;
 };
 
-// The retail counter's Patient field, which every load of the lookups resets to the
-// walk-in customer. The retail counter adds its cart, doctor and search fields here.
+// The retail counter's bill: its lines, the header fields and the medicine search. The
+// Patient field is reset to the walk-in customer by every load of the lookups.
 struct RetailCounterFields
 {
     std::optional<qint64> patientId;
     QString patientText;
+    // The bill, in the order its lines were added.
+    QList<PosCartLine> cartLines;
+    // A sale is being saved: the bill button and keys do nothing meanwhile.
+    bool posSubmitting = false;
+    // The chosen doctor; a doctor's name typed without choosing one leaves it absent.
+    std::optional<qint64> doctorId;
+    QString doctorText;
+    // Free text, kept with a held bill and not sent with the sale.
+    QString addressText;
+    // The prescription or registration number the schedule checks ask for.
+    QString regNoText;
+    QString searchText;
+    // Parked bills, in the order they were held.
+    QList<HeldBill> heldBills;
 };
 
 // The one state of the main window after sign-in. It outlives every change of page, so
@@ -126,7 +142,6 @@ public:
     WholesaleCounterFields wholesale;
     // The Medicine Stock page's filters, selection and expiry dashboard go in a group here.
     // The Purchase Entry page's supplier, invoice fields and lines go in a group here.
-    // The retail counter's cart, held bills, doctor and search fields join `retail`.
     // The B2B Smart Orders page's panels, partners and requests go in a group here.
 
     // The preference that keeps the last sync time across restarts.

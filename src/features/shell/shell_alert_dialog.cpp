@@ -12,6 +12,7 @@ namespace tessaro {
 ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const QString &title,
                                    const QString &message, QWidget *parent)
     : QDialog(parent)
+    , _content(new QVBoxLayout)
     , _buttons(new QHBoxLayout)
 {
     setWindowTitle(title);
@@ -47,11 +48,18 @@ ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const
     messageLabel->setStyleSheet(
         QStringLiteral("font-size: 13px; color: %1; line-height: 140%;").arg(theme::textPrimary.name()));
     layout->addWidget(messageLabel);
+    _content->setSpacing(10);
+    layout->addLayout(_content);
 
     _buttons->setSpacing(8);
     _buttons->addStretch(1);
     layout->addSpacing(4);
     layout->addLayout(_buttons);
+}
+
+void ShellAlertDialog::addContent(QWidget *content)
+{
+    _content->addWidget(content);
 }
 
 QPushButton *ShellAlertDialog::addButton(const QString &label, const QString &objectName, DialogCode result,

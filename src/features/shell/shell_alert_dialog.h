@@ -5,6 +5,7 @@
 #include "shared/widgets/line_icon.h"
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 
 namespace tessaro {
@@ -23,8 +24,11 @@ public:
     // the accent colour and is the default.
     QPushButton *addButton(const QString &label, const QString &objectName, DialogCode result,
                            bool primary = false);
+    // Adds `content` under the message, above the buttons.
+    void addContent(QWidget *content);
 
 private:
+    QVBoxLayout *_content;
     QHBoxLayout *_buttons;
 };
 

@@ -1,0 +1,142 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "core/config/app_config.h"
+#include "core/state/provider_container.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/retail_counter/retail_bill.h"
+#include "features/retail_counter/retail_counter_page.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+
+using namespace tessaro;
+
+namespace {
+
+// The shell's screen, as far as the counter needs one: no notices, no dialogs.
+class SilentPresenter : public ShellPresenter
+{
+public:
+    void showNotice(const QString &, ShellNotice, int) override {}
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+MedicineItem medicine(int i)
+{
+    MedicineItem item;
+    item.id = i;
+    item.batchId = i * 10;
+    item.medicineName = QStringLiteral("Medicine %1 500mg").arg(i);
+    item.genericName = QStringLiteral("Generic %1").arg(i);
+    item.batchNumber = QStringLiteral("B%1").arg(i);
+    item.salePrice = 20 + i % 30;
+    item.mrp = 25 + i % 30;
+    item.gstPercent = i % 2 ? 12 : 5;
+    item.unitsPerPack = 10 + i % 5;
+    item.availableQty = 500;
+    item.expiryDate = QStringLiteral("2030-01-01");
+    return item;
+}
+
+PosCartLine line(int i)
+{
+    PosCartLine result(medicine(i));
+    result.strips = 1 + i % 3;
+    result.tabs = i % 7;
+    result.stripsText = QString::number(result.strips);
+    result.tabsText = QString::number(result.tabs);
+    result.discountText = QString::number(i % 15);
+    return result;
+}
+
+// Lays out and paints the counter now, as the next frame would.
+void settle(QWidget &page)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    page.repaint();
+}
+
+} // namespace
+
+// A busy counter: a bill of a hundred lines, its totals worked out on every redraw and
+// its grid brought up to date as the hundredth line goes on. Both should fit in one
+// frame (16 ms) on one core, so typing never lags.
+class BenchRetailCounter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void totalsOfAHundredLines();
+    void gridAfterTheHundredthLine();
+};
+
+void BenchRetailCounter::totalsOfAHundredLines()
+{
+    QList<PosCartLine> lines;
+    for (int i = 1; i <= 100; ++i)
+        lines.append(line(i));
+    double sink = 0;
+    QBENCHMARK
+    {
+        sink += posTotals(lines).total;
+    }
+    QVERIFY(sink > 0);
+}
+
+void BenchRetailCounter::gridAfterTheHundredthLine()
+{
+    // The shell reads the session at start; nothing here reaches a server.
+    AppConfig::loadFromText(QStringLiteral("API_BASE_URL=http://127.0.0.1:9/api/v1\n"),
+                            QStringLiteral("benchmark"));
+    ProviderContainer container;
+    // A list that never loads: the counter only reads its items here.
+    container.overrideValue(medicineListProvider,
+                            std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
+    SilentPresenter presenter;
+    ErpShellScreenState state(container, presenter);
+    RetailCounterPage page(state);
+    page.resize(1400, 900);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (int i = 1; i < 100; ++i)
+        state.retail.cartLines.append(line(i));
+    state.rebuild();
+    settle(page);
+
+    // Each round adds the hundredth line and redraws (timed), then takes it away again
+    // (not timed). The paint is of the whole page, more than a running counter repaints.
+    constexpr int rounds = 200;
+    QList<qint64> updates;
+    QList<qint64> frames;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        state.retail.cartLines.append(line(100 + round));
+        state.rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        updates.append(timer.nsecsElapsed());
+        page.repaint();
+        frames.append(timer.nsecsElapsed());
+        QCOMPARE(page.rowCount(), 100);
+        state.retail.cartLines.removeLast();
+        state.rebuild();
+        settle(page);
+        QCoreApplication::processEvents();
+    }
+    auto at = [](QList<qint64> times, int percent) {
+        std::sort(times.begin(), times.end());
+        return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
+    };
+    qInfo("rows, footer and layout: median %.3f ms, 95th percentile %.3f ms", at(updates, 50),
+          at(updates, 95));
+    qInfo("with a paint of the whole page: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms",
+          at(frames, 50), at(frames, 95), at(frames, 100));
+    QTest::setBenchmarkResult(at(frames, 50), QTest::WalltimeMilliseconds);
+}
+
+QTEST_MAIN(BenchRetailCounter)
+#include "bench_retail_counter.moc"

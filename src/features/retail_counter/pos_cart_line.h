@@ -1,0 +1,71 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "features/medicine/medicine_item.h"
+
+namespace tessaro {
+
+// One line of the retail bill: one medicine batch sold as whole strips plus loose
+// tablets, with a discount in percent. Every amount the counter shows or a sale sends
+// is read from these getters, worked out afresh and never rounded.
+//
+// The line also keeps the text of its three cells (strips, loose tablets, discount), so
+// a row keeps what was typed when the counter is redrawn or left and shown again. The
+// cell widgets themselves belong to the counter's grid.
+struct PosCartLine
+{
+    explicit PosCartLine(MedicineItem item = {});
+
+    MedicineItem medicine;
+    double strips = 0;
+    double tabs = 0;
+    // Copied once from the medicine, 0 when it has none.
+    double gstPercent = 0;
+    QString stripsText;
+    QString tabsText;
+    // The discount lives only as this text: a discount being typed counts at once.
+    QString discountText = QStringLiteral("0");
+    // Tells lines apart for the grid, so a row stays with its line when another line
+    // before it is removed. Unique within one run.
+    qint64 key = 0;
+
+    // The selling price of one strip: the sale price, else the MRP, else 0.
+    double stripPrice() const;
+    double tabletPrice() const;
+    double baseTotal() const;
+    // The discount cell's text as a percent, kept within 0 to 100: a discount beyond
+    // that would sell below nothing and bill negative tax. Text that is not a number is 0.
+    double discountPercent() const;
+    double discountAmount() const;
+    double taxableTotal() const;
+    double taxAmount() const;
+    double lineTotal() const;
+    // Tablets on the line: strips times the pack size plus the loose tablets.
+    double stockQuantity() const;
+    // What the batch holds, in tablets: its available quantity, else its stock.
+    double available() const;
+    // More tablets on the line than the batch holds.
+    bool isOverStock() const;
+
+    // Commit the text of a cell into the line (Enter, or the cell losing the focus).
+    // The quantities are kept within the stock; the result is the warning to show when
+    // the typed value was cut back.
+    std::optional<QString> commitStrips(const QString &text);
+    std::optional<QString> commitTabs(const QString &text);
+    // The discount becomes a whole percent from 0 to 100.
+    void commitDiscount(const QString &text);
+    // One strip more, as a repeated add of the same batch gives it; the stock limit
+    // applies when the strips cell is next committed.
+    void addOneStrip();
+};
+
+// A quantity or percent as the cells and notices show it: rounded to a whole number,
+// halves away from zero, no decimals.
+QString wholeNumberText(double value);
+// An amount of the counter's grid and footer: two decimals, no currency sign.
+QString amountText(double value);
+
+} // namespace tessaro

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QHash>
+#include <QWidget>
+
+#include "features/retail_counter/pos_cart_row.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tessaro {
+
+class ErpShellScreenState;
+class MedicineListNotifier;
+class PosSearchRow;
+struct MedicineItem;
+
+// The retail point-of-sale counter, made for work at the keyboard: the header (bill
+// number, patient, doctor, date, address, registration number), the grid of the bill's
+// lines with the medicine search as its last row, the footer with the line added last
+// and the totals, and the action bar. The bill lives in the shell state, not here, so
+// it survives a change of page.
+//
+// The counter's keys act wherever the focus is on the page, inside a field too: F9,
+// End or Ctrl+S bill, F12 starts a new bill, Esc goes back to the search, F2 to the
+// Patient field. They act on key-down only; a held key acts once.
+class RetailCounterPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RetailCounterPage(ErpShellScreenState &state, QWidget *parent = nullptr);
+    ~RetailCounterPage() override;
+
+    QLineEdit *searchField() const;
+    PosSearchRow *searchRow() const { return _searchRow; }
+    QLineEdit *patientField() const { return _patient; }
+    QLineEdit *doctorField() const { return _doctor; }
+    QLineEdit *addressField() const { return _address; }
+    QLineEdit *regNoField() const { return _regNo; }
+    QScrollArea *grid() const { return _scroll; }
+    int rowCount() const { return int(_rows.size()); }
+    // The grid row of the line at `index` of the bill.
+    PosCartRow *row(int index) const;
+
+    // Shows the bill as the shell state holds it: what changed since the last time.
+    void render();
+
+signals:
+    // The bill button or key with a line on the bill and no sale being saved.
+    void checkoutRequested();
+    // "HOLD" with a line on the bill.
+    void holdRequested();
+    // The "HELD: " badge.
+    void heldBillsRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildGridHeading();
+    QWidget *buildFooter();
+    QWidget *buildActionBar();
+    QLineEdit *headerField(const QString &objectName, const QString &caption);
+    void watchKeys(QWidget *widget);
+    bool handlePageKey(QKeyEvent *event);
+
+    void renderHeader();
+    void renderRows();
+    void renderFooter();
+    void renderActions();
+    PosCartRow *makeRow(qint64 key);
+
+    void onSearchEdited(const QString &text);
+    void updateOptions();
+    void onSearchEnter();
+    void takePendingEnter();
+    void chooseOption(int index);
+    void _addMedicineToPos(const MedicineItem &medicine);
+    void _doAddToPos(const MedicineItem &medicine);
+    void focusStripsSoon(qint64 key);
+    void onCellEdited(qint64 key, PosCell cell, const QString &text);
+    void commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn);
+    void removeLine(qint64 key);
+
+    bool canBill() const;
+    void _openPosCheckout();
+    void _clearPosBill();
+    void focusSearch();
+
+    ErpShellScreenState &_state;
+    std::shared_ptr<MedicineListNotifier> _medicines;
+
+    QLabel *_billNumber = nullptr;
+    QLabel *_date = nullptr;
+    QLineEdit *_patient = nullptr;
+    QLineEdit *_doctor = nullptr;
+    QLineEdit *_address = nullptr;
+    QLineEdit *_regNo = nullptr;
+
+    QScrollArea *_scroll = nullptr;
+    QWidget *_rowsHost = nullptr;
+    QVBoxLayout *_rowsLayout = nullptr;
+    QList<PosCartRow *> _rows;
+    QHash<qint64, PosCartRow *> _rowsByKey;
+    PosSearchRow *_searchRow = nullptr;
+
+    QLabel *_lineItem = nullptr;
+    QLabel *_lineBatch = nullptr;
+    QLabel *_lineExpiry = nullptr;
+    QLabel *_mrpValue = nullptr;
+    QLabel *_amount = nullptr;
+    QLabel *_balance = nullptr;
+    QLabel *_valueOfGoods = nullptr;
+    QLabel *_discount = nullptr;
+    QLabel *_tax = nullptr;
+    QLabel *_total = nullptr;
+
+    QPushButton *_holdButton = nullptr;
+    QPushButton *_billButton = nullptr;
+    QPushButton *_heldBadge = nullptr;
+
+    // Enter was pressed in the search while the medicine list was still loading this
+    // text: the first option is taken once the load is in.
+    std::optional<QString> _pendingEnter;
+    bool _firstShow = true;
+};
+
+} // namespace tessaro

@@ -48,6 +48,9 @@ enum class LineIcon {
     Briefcase,
     HospitalCross,
     NetworkOff,
+    QrCode,
+    Wallet,
+    CheckMark,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "features/billing/party_lookup.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/utils/iso_date_time.h"
 
@@ -46,25 +47,17 @@ QString formatExpiry(const std::optional<QString> &text)
     return moment ? moment->date().toString(QStringLiteral("dd/MM/yyyy")) : *text;
 }
 
-QString cleanLabel(const QString &label)
-{
-    const qsizetype phone = label.indexOf(QStringLiteral(" ("));
-    return phone < 0 ? label : label.left(phone);
-}
-
 void clearPosBill(RetailCounterFields &retail, const QList<LookupItem> &customers)
 {
     retail.cartLines.clear();
-    const auto walkIn = std::find_if(customers.cbegin(), customers.cend(), [](const LookupItem &customer) {
-        return customer.name.toLower().contains(QStringLiteral("walk-in"));
-    });
-    if (walkIn == customers.cend()) {
+    const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(customers);
+    if (!walkIn) {
         retail.patientId.reset();
         retail.patientText.clear();
     } else {
         retail.patientId = walkIn->id;
         // The label without its phone part.
-        retail.patientText = cleanLabel(walkIn->name);
+        retail.patientText = party_lookup::cleanLabel(walkIn->name);
     }
     retail.doctorId.reset();
     retail.doctorText.clear();

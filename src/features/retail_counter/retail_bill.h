@@ -38,9 +38,6 @@ qint64 addToBill(QList<PosCartLine> &lines, const MedicineItem &medicine);
 // 13/12/2026, "—" for none, any other text unchanged.
 QString formatExpiry(const std::optional<QString> &text);
 
-// A customer's label without its phone part: "Walk-in Customer (98450…)" gives the name.
-QString cleanLabel(const QString &label);
-
 // Starts a new bill: no lines, no doctor, address, registration number or search, and
 // the walk-in customer (of any type) as patient when the customers have one.
 void clearPosBill(RetailCounterFields &retail, const QList<LookupItem> &customers);

@@ -6,22 +6,12 @@
 #include <QPointer>
 
 #include "features/billing/billing_repository.h"
+#include "features/billing/party_lookup.h"
 #include "features/customer/customer_repository.h"
 #include "features/settings/settings_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
 
 namespace tessaro {
-
-namespace {
-
-const QString walkInMarker = QStringLiteral("walk-in");
-
-bool isWalkIn(const LookupItem &customer)
-{
-    return customer.name.toLower().contains(walkInMarker);
-}
-
-} // namespace
 
 QCoro::Task<void> ErpShellScreenState::loadPosLookups()
 {
@@ -107,16 +97,15 @@ void ErpShellScreenState::applyWalkInPatient(const QList<LookupItem> &customers)
             retailCustomers.append(customer);
     }
     const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
-    const auto walkIn = std::find_if(candidates.cbegin(), candidates.cend(), isWalkIn);
-    if (walkIn == candidates.cend()) {
+    const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(candidates);
+    if (!walkIn) {
         retail.patientId.reset();
         retail.patientText.clear();
         return;
     }
     retail.patientId = walkIn->id;
     // The label without its phone part: "Walk-in Customer (98450…)" gives the name.
-    const qsizetype phone = walkIn->name.indexOf(QStringLiteral(" ("));
-    retail.patientText = phone < 0 ? walkIn->name : walkIn->name.left(phone);
+    retail.patientText = party_lookup::cleanLabel(walkIn->name);
 }
 
 QCoro::Task<void> ErpShellScreenState::reloadWarehouseLayout()

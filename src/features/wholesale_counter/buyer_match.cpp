@@ -11,12 +11,6 @@ bool isWholesale(const LookupItem &customer)
 
 } // namespace
 
-QString cleanLabel(const QString &label)
-{
-    const qsizetype bracket = label.indexOf(QStringLiteral(" ("));
-    return bracket < 0 ? label : label.left(bracket);
-}
-
 QList<LookupItem> wholesaleBuyerSuggestions(const QList<LookupItem> &customers, const QString &text)
 {
     const QString needle = text.toLower();

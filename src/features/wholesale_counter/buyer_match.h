@@ -6,12 +6,9 @@
 #include <QString>
 
 #include "features/billing/lookup_item.h"
+#include "features/billing/party_lookup.h"
 
 namespace tessaro {
-
-// A customer label without its phone part: the text before the first " (", or the
-// whole label when it has none. The counters show a chosen party this way.
-QString cleanLabel(const QString &label);
 
 // The wholesale buyers among the shell's customers, in list order, whose label holds
 // `text` in any case (all of them for an empty text). Retail customers are never

@@ -87,7 +87,7 @@ void WholesaleCounterActions::chooseBuyer(const LookupItem &buyer)
 {
     WholesaleCounterFields &f = fields();
     f.b2bCustomerId = buyer.id;
-    f.b2bCustomerText = cleanLabel(buyer.name);
+    f.b2bCustomerText = party_lookup::cleanLabel(buyer.name);
     // Until this buyer's own figures arrive, the credit check and the printed invoice
     // must not use those of the buyer before.
     f.clearBuyerFigures();
@@ -111,7 +111,7 @@ void WholesaleCounterActions::leaveBuyerField()
         const auto chosen = std::find_if(customers.cbegin(), customers.cend(), [&](const LookupItem &entry) {
             return entry.id == *f.b2bCustomerId;
         });
-        if (chosen != customers.cend() && cleanLabel(chosen->name) == text) {
+        if (chosen != customers.cend() && party_lookup::cleanLabel(chosen->name) == text) {
             if (!f.b2bCustomer)
                 loadB2BCustomerDetails(chosen->id);
             return;
@@ -156,7 +156,7 @@ QCoro::Task<void> WholesaleCounterActions::loadB2BCustomerDetails(qint64 custome
                                         [&](const LookupItem &item) { return item.id == customerId; });
         if (entry == customers.cend())
             throw AppError(QStringLiteral("Customer %1 is not in the customer list").arg(customerId));
-        const InvoiceListResult invoices = co_await billing->fetchInvoices(1, 1, cleanLabel(entry->name));
+        const InvoiceListResult invoices = co_await billing->fetchInvoices(1, 1, party_lookup::cleanLabel(entry->name));
         if (!invoices.data.isEmpty())
             lastInvoice = invoices.data.first();
         record = co_await parties->fetchCustomerById(customerId);

@@ -441,6 +441,25 @@ QPainterPath iconPath(LineIcon icon)
         path.lineTo(10, 17.5);
         path.lineTo(19.5, 7);
         break;
+    case LineIcon::QrCode:
+        // Three finder squares and a few data modules.
+        for (const QPointF corner : {QPointF(3.5, 3.5), QPointF(14.5, 3.5), QPointF(3.5, 14.5)}) {
+            path.addRect(QRectF(corner, QSizeF(6, 6)));
+            path.addRect(QRectF(corner + QPointF(2, 2), QSizeF(2, 2)));
+        }
+        path.addRect(QRectF(14.5, 14.5, 2.5, 2.5));
+        path.addRect(QRectF(18, 18, 2.5, 2.5));
+        path.addRect(QRectF(18, 14.5, 2.5, 1));
+        path.addRect(QRectF(14.5, 19.5, 1, 1));
+        break;
+    case LineIcon::Wallet:
+        path.addRoundedRect(QRectF(3, 6.5, 18, 13), 2, 2);
+        path.moveTo(5, 6.5);
+        path.lineTo(16, 3.5);
+        path.lineTo(17, 6.5);
+        path.addRoundedRect(QRectF(14.5, 11, 6.5, 4), 1, 1);
+        path.addEllipse(QPointF(17, 13), 0.6, 0.6);
+        break;
     }
     return path;
 }

@@ -306,7 +306,7 @@ void TestWholesaleRules::cleanLabelCutsThePhone()
 {
     QFETCH(QString, label);
     QFETCH(QString, clean);
-    QCOMPARE(cleanLabel(label), clean);
+    QCOMPARE(party_lookup::cleanLabel(label), clean);
 }
 
 void TestWholesaleRules::buyerSuggestions_data()

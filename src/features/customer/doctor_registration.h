@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QString>
+
+namespace tessaro {
+
+// What the clerk typed into "Register Doctor".
+struct DoctorRegistrationForm
+{
+    QString name;
+    QString hospitalName;
+    QString licenseId;
+    QString phone;
+    QString commissionRate = QStringLiteral("0.0");
+};
+
+// The messages shown under the inputs; none when the input is fine.
+struct DoctorRegistrationErrors
+{
+    std::optional<QString> name;
+    std::optional<QString> commissionRate;
+
+    bool isEmpty() const { return !name && !commissionRate; }
+};
+
+DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &form);
+
+// The body posted to "/doctors": trimmed texts, null for empty optional ones, and the
+// commission as a number (0 when empty). Only for a form that passed the checks.
+QJsonObject doctorRegistrationBody(const DoctorRegistrationForm &form);
+
+} // namespace tessaro

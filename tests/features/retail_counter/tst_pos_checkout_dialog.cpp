@@ -1,0 +1,195 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "features/retail_counter/pos_checkout_dialog.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+PosReceiptLine line(const QString &name, double total)
+{
+    PosReceiptLine receiptLine;
+    receiptLine.name = name;
+    receiptLine.lineTotal = total;
+    return receiptLine;
+}
+
+struct KeyStroke
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<KeyStroke>)
+
+class TestPosCheckoutDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsThePayableAndTheLineCount();
+    void keysChooseConfirmOrCancel_data();
+    void keysChooseConfirmOrCancel();
+    void accountNoteFollowsTheChoice();
+    void answersOnceForADoubleEnter();
+    void keyRepeatsDoNothing();
+    void buttonsConfirmAndCancel();
+    void awaitingGivesTheConfirmation();
+
+private:
+    static void press(QWidget *target, const KeyStroke &stroke, bool repeat = false);
+};
+
+void TestPosCheckoutDialog::press(QWidget *target, const KeyStroke &stroke, bool repeat)
+{
+    QKeyEvent event(QEvent::KeyPress, stroke.key, stroke.modifiers, QString(), repeat);
+    QApplication::sendEvent(target, &event);
+}
+
+void TestPosCheckoutDialog::showsThePayableAndTheLineCount()
+{
+    PosCheckoutDialog dialog({line(QStringLiteral("Paracetamol"), 115.92)}, 115.92, 115, 12.42);
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("checkoutPayable"))->text(),
+             QStringLiteral("Payable: INR 115.92"));
+    // Receipt lines, not strips or tablets.
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("checkoutSummary"))->text(),
+             QStringLiteral("Subtotal INR 115.00 · Tax INR 12.42 · 1 item(s)"));
+    for (auto *button : dialog.findChildren<QPushButton *>())
+        QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+}
+
+void TestPosCheckoutDialog::keysChooseConfirmOrCancel_data()
+{
+    QTest::addColumn<QList<KeyStroke>>("keys");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<PosPaymentMode>("mode");
+    const auto keypad = Qt::KeypadModifier;
+    QTest::newRow("Enter at once: cash")
+        << QList<KeyStroke>{{Qt::Key_Return}} << true << PosPaymentMode::cash;
+    QTest::newRow("2 then Enter") << QList<KeyStroke>{{Qt::Key_2}, {Qt::Key_Return}} << true
+                                  << PosPaymentMode::online;
+    QTest::newRow("keypad 3, keypad Enter")
+        << QList<KeyStroke>{{Qt::Key_3, keypad}, {Qt::Key_Enter, keypad}} << true << PosPaymentMode::account;
+    QTest::newRow("3 then 1 then Enter")
+        << QList<KeyStroke>{{Qt::Key_3}, {Qt::Key_1}, {Qt::Key_Return}} << true << PosPaymentMode::cash;
+    QTest::newRow("other keys do nothing")
+        << QList<KeyStroke>{{Qt::Key_4}, {Qt::Key_A}, {Qt::Key_Space}, {Qt::Key_Return}} << true
+        << PosPaymentMode::cash;
+    QTest::newRow("Escape") << QList<KeyStroke>{{Qt::Key_2}, {Qt::Key_Escape}} << false
+                            << PosPaymentMode::online;
+}
+
+void TestPosCheckoutDialog::keysChooseConfirmOrCancel()
+{
+    QFETCH(QList<KeyStroke>, keys);
+    QFETCH(bool, confirmed);
+    QFETCH(PosPaymentMode, mode);
+    PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTRY_VERIFY(dialog.hasFocus());
+    for (const KeyStroke &stroke : keys)
+        press(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, stroke);
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), confirmed ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(dialog.confirmation().has_value(), confirmed);
+    QCOMPARE(dialog.paymentMode(), mode);
+    if (confirmed)
+        QCOMPARE(dialog.confirmation()->paymentMode, mode);
+}
+
+void TestPosCheckoutDialog::accountNoteFollowsTheChoice()
+{
+    PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *note = dialog.findChild<QLabel *>(QStringLiteral("checkoutAccountNote"));
+    QVERIFY(!note->isVisible());
+    press(&dialog, {Qt::Key_3});
+    QVERIFY(note->isVisible());
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("paymentSegment_account"))->isChecked());
+    press(&dialog, {Qt::Key_1});
+    QVERIFY(!note->isVisible());
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("paymentSegment_cash"))->isChecked());
+}
+
+void TestPosCheckoutDialog::answersOnceForADoubleEnter()
+{
+    PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.confirmAndClose();
+    dialog.confirmAndClose();
+    dialog.cancelAndClose();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestPosCheckoutDialog::keyRepeatsDoNothing()
+{
+    PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    press(&dialog, {Qt::Key_2}, true);
+    press(&dialog, {Qt::Key_Return}, true);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.paymentMode(), PosPaymentMode::cash);
+}
+
+void TestPosCheckoutDialog::buttonsConfirmAndCancel()
+{
+    {
+        PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("paymentSegment_online")),
+                          Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("checkoutSave")), Qt::LeftButton);
+        QCOMPARE(dialog.confirmation()->paymentMode, PosPaymentMode::online);
+    }
+    {
+        PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("checkoutCancel")), Qt::LeftButton);
+        QVERIFY(!dialog.confirmation());
+        QVERIFY(!dialog.isVisible());
+    }
+}
+
+void TestPosCheckoutDialog::awaitingGivesTheConfirmation()
+{
+    QWidget host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const QList<PosReceiptLine> lines{line(QStringLiteral("A"), 10), line(QStringLiteral("B"), 5.5)};
+    std::optional<std::optional<PosCheckoutConfirm>> answer;
+    auto task = [&]() -> QCoro::Task<void> {
+        answer = co_await showPosCheckoutDialog(&host, lines, 15.5, 14, 1.5);
+    }();
+    PosCheckoutDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = host.findChild<PosCheckoutDialog *>()) && dialog->isVisible());
+    press(dialog, {Qt::Key_3});
+    press(dialog, {Qt::Key_Return});
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(answer->has_value());
+    const PosCheckoutConfirm &confirm = **answer;
+    QCOMPARE(confirm.paymentMode, PosPaymentMode::account);
+    QCOMPARE(confirm.lines, lines);
+    QCOMPARE(confirm.grandTotal, 15.5);
+    QCOMPARE(confirm.subtotal, 14.0);
+    QCOMPARE(confirm.tax, 1.5);
+}
+
+TESSARO_TEST(TestPosCheckoutDialog)
+#include "tst_pos_checkout_dialog.moc"

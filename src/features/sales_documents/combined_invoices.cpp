@@ -21,7 +21,7 @@ CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice)
 }
 
 Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
-                                  const QList<CombinedInvoice> &invoices)
+                                  const QList<CombinedInvoice> &invoices, bool withPageMarks)
 {
     TaxInvoicePage page;
     page.style = TaxInvoiceStyle::Combined;
@@ -36,6 +36,7 @@ Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
     page.bankBranch = parties.bankBranch;
     page.bankIfsc = parties.bankIfsc;
     page.bankAccountNo = parties.bankAccountNo;
+    page.withPageMarks = withPageMarks;
 
     Document document;
     for (const CombinedInvoice &invoice : invoices) {
@@ -60,9 +61,8 @@ Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
 QByteArray buildCombinedWholesaleInvoicesPdf(const CombinedInvoicesParties &parties,
                                              const QList<CombinedInvoice> &invoices)
 {
-    return renderPdf(combinedInvoicesDocument(parties, invoices),
-                     QStringLiteral("Invoices ") + parties.customerName)
-        .bytes;
+    return renderWithPageMarks([&](bool marks) { return combinedInvoicesDocument(parties, invoices, marks); },
+                               QStringLiteral("Invoices ") + parties.customerName, int(invoices.size()));
 }
 
 } // namespace tessaro::sales_documents

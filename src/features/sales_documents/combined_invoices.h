@@ -55,9 +55,12 @@ struct CombinedInvoiceTotals
 CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice);
 
 // Every invoice as a tax invoice starting on a page of its own, in list order; an
-// invoice longer than a page continues on the next with the table header repeated.
+// invoice longer than a page continues on the next with the table header repeated, and
+// the PDF then carries the invoice number and the page number at the foot of every page
+// (pages counted over the whole document).
 documents::Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
-                                             const QList<CombinedInvoice> &invoices);
+                                             const QList<CombinedInvoice> &invoices,
+                                             bool withPageMarks = false);
 QByteArray buildCombinedWholesaleInvoicesPdf(const CombinedInvoicesParties &parties,
                                              const QList<CombinedInvoice> &invoices);
 

@@ -86,7 +86,7 @@ RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
     return totals;
 }
 
-Document retailSlipDocument(const RetailSlip &slip)
+Document retailSlipDocument(const RetailSlip &slip, bool withPageMarks)
 {
     const RetailSlipTotals totals = retailSlipTotals(slip);
     const TextStyle centred = slipText.aligned(Align::Center);
@@ -130,6 +130,10 @@ Document retailSlipDocument(const RetailSlip &slip)
     frame.borderWidth = 0.8;
     frame.padding = Edges::all(16);
     flow.bodyFrame = frame;
+    if (withPageMarks) {
+        flow.footer = pageMarks(QStringLiteral("Bill No. ") + slip.invoiceNumber);
+        flow.footerGap = 4;
+    }
     flow.body = {keepTogether(head), table(linesTable(slip.items)), gap(10), footer(slip, totals)};
     Document document;
     document.add(flow);
@@ -138,7 +142,8 @@ Document retailSlipDocument(const RetailSlip &slip)
 
 QByteArray buildRetailSlipPdf(const RetailSlip &slip)
 {
-    return renderPdf(retailSlipDocument(slip), QStringLiteral("Invoice ") + slip.invoiceNumber).bytes;
+    return renderWithPageMarks([&slip](bool marks) { return retailSlipDocument(slip, marks); },
+                               QStringLiteral("Invoice ") + slip.invoiceNumber);
 }
 
 } // namespace tessaro::sales_documents

@@ -42,8 +42,9 @@ struct RetailSlipTotals
 RetailSlipTotals retailSlipTotals(const RetailSlip &slip);
 
 // A bordered slip on A4. A bill longer than one sheet continues on further sheets, each
-// bordered, with the table header repeated and the totals after the last line.
-documents::Document retailSlipDocument(const RetailSlip &slip);
+// bordered, with the table header repeated and the totals after the last line; the PDF
+// then carries the bill number and page number at the foot of every sheet.
+documents::Document retailSlipDocument(const RetailSlip &slip, bool withPageMarks = false);
 QByteArray buildRetailSlipPdf(const RetailSlip &slip);
 
 } // namespace tessaro::sales_documents

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "shared/documents/document_painter.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro::sales_documents {
@@ -62,6 +63,22 @@ double labelQuantity(const QString &qtyLabel)
 double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax, double adjustment)
 {
     return std::clamp(grandTotal - (subtotal - discounts + tax + adjustment), -1.0, 1.0);
+}
+
+documents::Node pageMarks(const QString &billLabel)
+{
+    using namespace documents;
+    const TextStyle small = TextStyle{}.sized(7).colored(QColor(97, 97, 97));
+    return row({text(billLabel, small), fill(), pageNumber(QStringLiteral("Page %1 of %2"), small)});
+}
+
+QByteArray renderWithPageMarks(const std::function<documents::Document(bool pageMarks)> &build,
+                               const QString &title, int plainPages)
+{
+    documents::PdfOutput output = documents::renderPdf(build(false), title);
+    if (output.report.pageCount > plainPages)
+        output = documents::renderPdf(build(true), title);
+    return output.bytes;
 }
 
 } // namespace tessaro::sales_documents

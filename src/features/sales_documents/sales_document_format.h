@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
+
+#include "shared/documents/document_layout.h"
 
 namespace tessaro::sales_documents {
 
@@ -30,5 +34,15 @@ double labelQuantity(const QString &qtyLabel);
 // item and bill discounts plus tax and adjustment, never more than one rupee either way.
 double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax,
                           double adjustment);
+
+// The foot of every page of a document that runs over several pages: which bill the
+// sheet belongs to ("Bill No. INV-42") and "Page n of N", so loose sheets find their way
+// back together.
+documents::Node pageMarks(const QString &billLabel);
+
+// The PDF of a document built by `build`, asked first without page marks; a document
+// that turns out longer than `plainPages` (one page per bill) is built again with them.
+QByteArray renderWithPageMarks(const std::function<documents::Document(bool pageMarks)> &build,
+                               const QString &title, int plainPages = 1);
 
 } // namespace tessaro::sales_documents

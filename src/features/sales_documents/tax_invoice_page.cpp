@@ -267,6 +267,10 @@ Flow taxInvoiceFlow(const TaxInvoicePage &page)
     Flow flow;
     flow.format = PageFormat::a4();
     flow.margins = Edges{18, 14, 18, 14};
+    if (page.withPageMarks) {
+        flow.footer = pageMarks(QStringLiteral("Invoice No. ") + page.invoiceNumber);
+        flow.footerGap = 4;
+    }
     flow.body = {keepTogether({titleBar(page), partiesBox(page)}), gap(4), table(linesTable(page)), tail};
     return flow;
 }

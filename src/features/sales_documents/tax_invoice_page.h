@@ -54,6 +54,8 @@ struct TaxInvoicePage
     QString bankBranch;
     QString bankIfsc;
     QString bankAccountNo;
+    // The invoice number and page number at the foot of every page.
+    bool withPageMarks = false;
 };
 
 // Sums of one GST class (or of all lines, for the TOTAL row).

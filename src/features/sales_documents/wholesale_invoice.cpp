@@ -20,7 +20,7 @@ WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice)
     return totals;
 }
 
-Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice)
+Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPageMarks)
 {
     const WholesaleInvoiceTotals totals = wholesaleInvoiceTotals(invoice);
     TaxInvoicePage page;
@@ -51,6 +51,7 @@ Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice)
     page.bankBranch = given(invoice.bankBranch);
     page.bankIfsc = given(invoice.bankIfsc);
     page.bankAccountNo = given(invoice.bankAccountNo);
+    page.withPageMarks = withPageMarks;
     Document document;
     document.add(taxInvoiceFlow(page));
     return document;
@@ -58,9 +59,8 @@ Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice)
 
 QByteArray buildWholesaleInvoicePdf(const WholesaleInvoice &invoice)
 {
-    return renderPdf(wholesaleInvoiceDocument(invoice),
-                     QStringLiteral("Tax invoice ") + invoice.invoiceNumber)
-        .bytes;
+    return renderWithPageMarks([&invoice](bool marks) { return wholesaleInvoiceDocument(invoice, marks); },
+                               QStringLiteral("Tax invoice ") + invoice.invoiceNumber);
 }
 
 } // namespace tessaro::sales_documents

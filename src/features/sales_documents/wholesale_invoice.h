@@ -56,7 +56,10 @@ struct WholesaleInvoiceTotals
 };
 WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice);
 
-documents::Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice);
+// One A4 page; a longer invoice continues on further pages with the table header
+// repeated and the totals after the last line, and the PDF then carries the invoice
+// number and page number at the foot of every page.
+documents::Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPageMarks = false);
 QByteArray buildWholesaleInvoicePdf(const WholesaleInvoice &invoice);
 
 } // namespace tessaro::sales_documents

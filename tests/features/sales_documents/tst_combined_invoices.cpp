@@ -96,6 +96,8 @@ void TestCombinedInvoices::onePagePerInvoiceInOrder()
         QCOMPARE(text.count(QStringLiteral("Invoice No:")), 1);
         QVERIFY(text.contains(QStringLiteral("G.TOTAL 504.00")));
     }
+    // One page per invoice needs no page marks.
+    QVERIFY(!flatText(pdf).contains(QStringLiteral("Page 1")));
     QCOMPARE(PdfReader(buildCombinedWholesaleInvoicesPdf(parties(), {})).pageCount(), 0);
 }
 
@@ -218,6 +220,15 @@ void TestCombinedInvoices::longInvoiceContinuesBeforeTheNext()
         QVERIFY2(longText.count(bulkName(i)) == 1, qPrintable(bulkName(i)));
     QVERIFY2(flatPage(pdf, pages - 2).contains(QStringLiteral("G.TOTAL 12720.00")),
              qPrintable(flatPage(pdf, pages - 2)));
+
+    // Once an invoice runs over, every page carries its invoice and the page number.
+    PdfReader marked(
+        buildCombinedWholesaleInvoicesPdf(parties(), {invoice("INV-1"), longOne, invoice("INV-3")}));
+    QCOMPARE(marked.pageCount(), pages);
+    QVERIFY(flatPage(marked, 0).contains(QStringLiteral("Invoice No. INV-1 Page 1 of %1").arg(pages)));
+    QVERIFY(flatPage(marked, 1).contains(QStringLiteral("Invoice No. INV-LONG Page 2 of %1").arg(pages)));
+    QVERIFY(
+        flatPage(marked, pages - 1).contains(QStringLiteral("Invoice No. INV-3 Page %1 of %1").arg(pages)));
 }
 
 TESSARO_TEST(TestCombinedInvoices)

@@ -266,6 +266,17 @@ void TestRetailSlip::longBillContinuesOnFurtherSheets()
     QVERIFY2(flatText(pdf).contains(
                  QStringLiteral("Total 6000.00 GST Amount 720.00 Discount 0.00 Round Off 0.00")),
              qPrintable(flatText(pdf)));
+
+    // The PDF marks every sheet of the long bill with the bill and page number; a slip
+    // on one sheet has no such marks.
+    PdfReader marked(buildRetailSlipPdf(slip));
+    QCOMPARE(marked.pageCount(), pages);
+    for (int page = 0; page < pages; ++page) {
+        const QString text = flatPage(marked, page);
+        QVERIFY2(text.contains(QStringLiteral("Bill No. INV-0042 Page %1 of %2").arg(page + 1).arg(pages)),
+                 qPrintable(text));
+    }
+    QVERIFY(!slipText(sampleSlip()).contains(QStringLiteral("Page 1")));
 }
 
 TESSARO_TEST(TestRetailSlip)

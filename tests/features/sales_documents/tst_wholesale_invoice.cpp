@@ -336,6 +336,15 @@ void TestWholesaleInvoice::longBillContinuesOnFurtherPages()
     QVERIFY2(flatPage(pdf, pages - 1)
                  .contains(QStringLiteral("TOTAL 12000.00 0.00 360.00 360.00 720.00 12000.00")),
              qPrintable(flatPage(pdf, pages - 1)));
+
+    PdfReader marked(buildWholesaleInvoicePdf(invoice));
+    QCOMPARE(marked.pageCount(), pages);
+    for (int page = 0; page < pages; ++page) {
+        const QString text = flatPage(marked, page);
+        QVERIFY2(text.contains(QStringLiteral("Invoice No. WS-0107 Page %1 of %2").arg(page + 1).arg(pages)),
+                 qPrintable(text));
+    }
+    QVERIFY(!invoiceText(sampleInvoice()).contains(QStringLiteral("Page 1")));
 }
 
 TESSARO_TEST(TestWholesaleInvoice)

@@ -209,12 +209,15 @@ struct Table
 Node table(const Table &value);
 
 // A single page: its content is laid out once in the page's area (inside the margins);
-// content taller than the area is cut at the bottom margin and reported as overflow.
+// content taller than the area is cut at the bottom margin and reported as overflow,
+// unless the page grows: then the page is made as tall as its content needs (never
+// shorter than its format), as a roll printer cuts the paper where the print ends.
 struct Page
 {
     PageFormat format = PageFormat::a4();
     Edges margins = Edges::all(20);
     Node content;
+    bool growToFit = false;
 };
 
 // A flow of pages: the header at the top and the footer at the foot of every page, the
@@ -232,6 +235,10 @@ struct Flow
     double headerGap = 0; // between the header and the body
     double footerGap = 0; // between the body and the footer
     QList<Node> body;
+    // A frame drawn around the body on every page, from the body's top to the end of
+    // what that page holds, with the body set inside its padding: a bordered slip that
+    // continues over several pages stays bordered on each of them.
+    std::optional<BoxStyle> bodyFrame = {};
 };
 
 // Pages and flows in order.

@@ -103,6 +103,8 @@ public:
     const TableLayout &tableLayout(const NodeData &data, double width);
     void paintTable(QPainter &painter, const TableLayout &layout, const QPointF &topLeft, bool withHeader,
                     int from, int to);
+    double insetsHorizontal(const BoxStyle &style) const;
+    double insetsVertical(const BoxStyle &style) const;
 
 private:
     QFont font(const TextStyle &style, bool bold, bool italic) const;
@@ -110,8 +112,6 @@ private:
     std::shared_ptr<TextBlock> textBlock(const NodeData &data, double width);
     std::shared_ptr<TextBlock> buildText(const NodeData &data, double width);
     QList<double> rowWidths(const NodeData &data, double width);
-    double insetsHorizontal(const BoxStyle &style) const;
-    double insetsVertical(const BoxStyle &style) const;
     void paintBox(QPainter &painter, const NodeData &data, const QRectF &rect);
     QRectF dev(const QRectF &rect) const
     {
@@ -224,7 +224,9 @@ std::shared_ptr<TextBlock> Engine::buildText(const NodeData &data, double width)
 
     const bool unbounded = width < 0;
     const bool wrap = style.wrap && !style.ellipsis && !unbounded;
-    layOut(composed, formats, wrap, unbounded ? 1e6 : width);
+    // A text given exactly its natural width must not wrap its last letter over a
+    // rounding error of the measure.
+    layOut(composed, formats, wrap, unbounded ? 1e6 : width + fitTolerance);
     if (style.ellipsis && !unbounded && block->naturalWidth > width + fitTolerance) {
         const QString cut = QFontMetricsF(base, _device).elidedText(composed, Qt::ElideRight, width * _k);
         QList<QTextLayout::FormatRange> kept;
@@ -756,12 +758,16 @@ void flatten(const Node &node, QList<Piece> &out)
 
 void planPage(Engine &engine, const Page &page, QList<PagePlan> &plans)
 {
-    const QRectF area(page.margins.left, page.margins.top,
-                      page.format.size.width() - page.margins.left - page.margins.right,
-                      page.format.size.height() - page.margins.top - page.margins.bottom);
+    QRectF area(page.margins.left, page.margins.top,
+                page.format.size.width() - page.margins.left - page.margins.right,
+                page.format.size.height() - page.margins.top - page.margins.bottom);
     PagePlan plan;
     plan.format = page.format;
     const double needed = engine.height(page.content, area.width());
+    if (page.growToFit && needed > area.height()) {
+        area.setHeight(needed);
+        plan.format.size.setHeight(page.margins.top + needed + page.margins.bottom);
+    }
     plan.overflow = needed > area.height() + fitTolerance;
     const Node content = page.content;
     plan.paint = [&engine, content, area](QPainter &painter) {
@@ -779,13 +785,22 @@ void planPage(Engine &engine, const Page &page, QList<PagePlan> &plans)
 void planFlow(Engine &engine, const Flow &flow, QList<PagePlan> &plans)
 {
     const QSizeF size = flow.format.size;
-    const double width = size.width() - flow.margins.left - flow.margins.right;
-    const double headerHeight = engine.height(flow.header, width);
-    const double footerHeight = engine.height(flow.footer, width);
+    const double pageWidth = size.width() - flow.margins.left - flow.margins.right;
+    const double headerHeight = engine.height(flow.header, pageWidth);
+    const double footerHeight = engine.height(flow.footer, pageWidth);
     const double bodyTop = flow.margins.top + headerHeight + (headerHeight > 0 ? flow.headerGap : 0);
     const double bodyBottom =
         size.height() - flow.margins.bottom - footerHeight - (footerHeight > 0 ? flow.footerGap : 0);
-    const double available = qMax(0.0, bodyBottom - bodyTop);
+    // The body is set inside the frame's border and padding.
+    const std::optional<BoxStyle> frame = flow.bodyFrame;
+    const double frameLeft =
+        frame ? frame->padding.left + ((frame->borderSides & Left) ? frame->borderWidth : 0) : 0;
+    const double frameTop =
+        frame ? frame->padding.top + ((frame->borderSides & Top) ? frame->borderWidth : 0) : 0;
+    const double frameWidth = frame ? engine.insetsHorizontal(*frame) : 0;
+    const double frameHeight = frame ? engine.insetsVertical(*frame) : 0;
+    const double width = qMax(0.0, pageWidth - frameWidth);
+    const double available = qMax(0.0, bodyBottom - bodyTop - frameHeight);
 
     struct Placed
     {
@@ -856,27 +871,38 @@ void planFlow(Engine &engine, const Flow &flow, QList<PagePlan> &plans)
     const Node header = flow.header;
     const Node footer = flow.footer;
     const Edges margins = flow.margins;
+    const Node frameNode = frame ? box(Node(), *frame) : Node();
     for (const Sheet &sheet : sheets) {
         PagePlan plan;
         plan.format = flow.format;
         plan.overflow = sheet.overflow;
-        plan.paint = [&engine, sheet, header, footer, margins, width, headerHeight, footerHeight, bodyTop,
-                      bodyBottom, size](QPainter &painter) {
-            engine.paint(painter, header, QRectF(margins.left, margins.top, width, headerHeight));
+        plan.paint = [&engine, sheet, header, footer, margins, width, pageWidth, headerHeight, footerHeight,
+                      bodyTop, bodyBottom, size, frame, frameNode, frameLeft, frameTop,
+                      frameHeight](QPainter &painter) {
+            engine.paint(painter, header, QRectF(margins.left, margins.top, pageWidth, headerHeight));
             engine.paint(
                 painter, footer,
-                QRectF(margins.left, size.height() - margins.bottom - footerHeight, width, footerHeight));
+                QRectF(margins.left, size.height() - margins.bottom - footerHeight, pageWidth, footerHeight));
+            if (frame) {
+                double contentHeight = 0;
+                for (const Placed &item : sheet.items)
+                    contentHeight = qMax(contentHeight, item.y + item.height);
+                const double frameBottom = qMin(bodyBottom, bodyTop + contentHeight + frameHeight);
+                engine.paint(painter, frameNode,
+                             QRectF(margins.left, bodyTop, pageWidth, frameBottom - bodyTop));
+            }
             painter.save();
             const double k = painter.device()->logicalDpiX() / 72.0;
             painter.setClipRect(QRectF(0, bodyTop * k, size.width() * k, (bodyBottom - bodyTop) * k));
             engine.paintLimit = bodyBottom;
+            const double left = margins.left + frameLeft;
+            const double top = bodyTop + frameTop;
             for (const Placed &item : sheet.items) {
                 if (item.table)
-                    engine.paintTable(painter, *item.table, QPointF(margins.left, bodyTop + item.y),
-                                      item.withHeader, item.from, item.to);
+                    engine.paintTable(painter, *item.table, QPointF(left, top + item.y), item.withHeader,
+                                      item.from, item.to);
                 else
-                    engine.paint(painter, item.node,
-                                 QRectF(margins.left, bodyTop + item.y, width, item.height));
+                    engine.paint(painter, item.node, QRectF(left, top + item.y, width, item.height));
             }
             engine.paintLimit = 1e9;
             painter.restore();

@@ -79,6 +79,10 @@ private slots:
     void tableBorderModes();
     void flowRepeatsHeaderFooterAndTableHeader();
     void singlePageThatDoesNotFitIsReported();
+    void growingPageHoldsAllItsContent();
+    void contentWideTextKeepsOneLine_data();
+    void contentWideTextKeepsOneLine();
+    void bodyFrameBordersEveryPage();
     void keepTogetherMovesToTheNextPage();
     void fillPushesTheRestToThePageFoot();
     void bundledFontsAreEmbedded();
@@ -348,6 +352,107 @@ void TestDocumentLayout::singlePageThatDoesNotFitIsReported()
     flow.body = {text("Before"), keepTogether(lines)};
     const PdfOutput flowOutput = renderPdf(Document().add(flow));
     QCOMPARE(flowOutput.report.overflowPages, QList<int>{2});
+}
+
+void TestDocumentLayout::growingPageHoldsAllItsContent()
+{
+    QList<Node> lines;
+    for (int i = 1; i <= 150; ++i)
+        lines.append(text(rowLabel(i)));
+    Page roll{PageFormat::roll80(), Edges::all(7), column(lines)};
+    roll.growToFit = true;
+    Document document;
+    document.add(roll);
+    // A short content keeps the format's length.
+    Page shortRoll{PageFormat::roll80(), Edges::all(7), text(QStringLiteral("Short"))};
+    shortRoll.growToFit = true;
+    document.add(shortRoll);
+    const PdfOutput output = renderPdf(document);
+    QVERIFY(!output.report.overflowed());
+    PdfReader pdf(output.bytes);
+    QCOMPARE(pdf.pageCount(), 2);
+    QVERIFY2(pdf.pageSize(0).height() > 907.09 + 100, qPrintable(QString::number(pdf.pageSize(0).height())));
+    QVERIFY(qAbs(pdf.pageSize(0).width() - 226.77) < 0.5);
+    QVERIFY(qAbs(pdf.pageSize(1).height() - 907.09) < 0.5);
+    const QString text = pdf.pageText(0);
+    for (int i = 1; i <= 150; ++i)
+        QCOMPARE(text.count(rowLabel(i)), 1);
+    // The last line ends just above the bottom margin of the longer page.
+    const double gapBelow = pdf.pageSize(0).height() - pdf.find(0, rowLabel(150)).bottom();
+    QVERIFY2(gapBelow >= 6 && gapBelow < 12, qPrintable(QString::number(gapBelow)));
+}
+
+void TestDocumentLayout::contentWideTextKeepsOneLine_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("size");
+    QTest::newRow("ACCOUNT 11") << "ACCOUNT" << 11.0;
+    QTest::newRow("CREDIT 11") << "CREDIT" << 11.0;
+    QTest::newRow("ONLINE 9.5") << "ONLINE" << 9.5;
+    QTest::newRow("Rs 1234.50 7.5") << "Rs 1234.50" << 7.5;
+}
+
+void TestDocumentLayout::contentWideTextKeepsOneLine()
+{
+    QFETCH(QString, word);
+    QFETCH(double, size);
+    // A text as wide as its content, pushed to the right edge by a fill, is given exactly
+    // its measured width and must not wrap its last letter onto a second line.
+    const TextStyle bold = TextStyle{}.sized(size).withBold();
+    const Node bar = row({text(QStringLiteral("TAX INVOICE"), bold), fill(), text(word, bold)});
+    PdfReader pdf(renderPdf(onePage(bar)).bytes);
+    QVERIFY2(pdf.pageText(0).contains(word), qPrintable(pdf.pageText(0)));
+    QVERIFY(pdf.find(0, word).height() < size * 1.6);
+}
+
+void TestDocumentLayout::bodyFrameBordersEveryPage()
+{
+    Table rows;
+    rows.columns = {TableColumn::flex()};
+    rows.header = {"Name"};
+    for (int i = 1; i <= 120; ++i)
+        rows.rows.append({rowLabel(i)});
+    rows.borders = Table::Borders::None;
+    Flow flow;
+    flow.margins = Edges::all(25);
+    BoxStyle frame;
+    frame.borderSides = AllSides;
+    frame.borderWidth = 1;
+    frame.padding = Edges::all(16);
+    flow.bodyFrame = frame;
+    flow.body = {text(QStringLiteral("Slip head")), table(rows), text(QStringLiteral("Slip foot"))};
+    Document document;
+    document.add(flow);
+    const QByteArray bytes = renderPdf(document).bytes;
+    PdfReader reader(bytes);
+    const int pages = reader.pageCount();
+    QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument pdf;
+    pdf.load(&buffer);
+    QString all;
+    for (int page = 0; page < pages; ++page) {
+        all += reader.pageText(page);
+        // The body starts inside the frame: margin, border and padding.
+        const QRectF name = reader.find(page, QStringLiteral("Name"));
+        QVERIFY2(name.left() >= 25 + 1 + 16 - 0.5, qPrintable(QString::number(name.left())));
+        // Two pixels a point; the frame's left edge is dark on every page, from the
+        // top of the body to below its first line, and nothing is drawn left of it.
+        QImage image(1191, 1684, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter(&image).drawImage(0, 0, pdf.render(page, image.size()));
+        QVERIFY(qGray(image.pixel(2 * 25 + 1, 2 * 60)) < 128);
+        const double scale = image.width() / 595.28;
+        QVERIFY(qGray(image.pixel(qRound(scale * (595.28 - 25 - 0.5)), 2 * 60)) < 128);
+        QVERIFY(qGray(image.pixel(2 * 20, 2 * 60)) > 200);
+        // The frame's top edge closes it at the body's top.
+        QVERIFY(qGray(image.pixel(2 * 100, 2 * 25 + 1)) < 128);
+    }
+    for (int i = 1; i <= 120; ++i)
+        QCOMPARE(all.count(rowLabel(i)), 1);
+    QVERIFY(reader.pageText(pages - 1).contains(QStringLiteral("Slip foot")));
 }
 
 void TestDocumentLayout::keepTogetherMovesToTheNextPage()

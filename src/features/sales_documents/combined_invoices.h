@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "features/billing/pos_receipt_line.h"
+#include "shared/documents/document_layout.h"
+
+namespace tessaro::sales_documents {
+
+// One invoice of a buyer's combined document.
+struct CombinedInvoice
+{
+    QList<PosReceiptLine> lines;
+    QString invoiceNo;
+    QString dateText;
+    QString timeText;
+    QString paymentMode;
+    double subtotal = 0;
+    double tax = 0;
+    double grandTotal = 0;
+    double adjustment = 0;
+    double billDiscount = 0;
+};
+
+// The seller and buyer printed on every page; empty texts print empty.
+struct CombinedInvoicesParties
+{
+    QString bankAccountNo;
+    QString bankBranch;
+    QString bankIfsc;
+    QString bankName;
+    QString companyAddress;
+    QString companyDl;
+    QString companyFssai;
+    QString companyGst;
+    QString companyName;
+    QString companyPan;
+    QString companyPhone; // the bare number; the document adds the label
+    QString customerAddress;
+    QString customerDl;
+    QString customerFssai;
+    QString customerName;
+    QString customerPan;
+    QString customerPhone;
+    QString customerGst;
+};
+
+struct CombinedInvoiceTotals
+{
+    double itemDiscount = 0;
+    double roundOff = 0; // within one rupee either way
+};
+CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice);
+
+// Every invoice as a tax invoice starting on a page of its own, in list order; an
+// invoice longer than a page continues on the next with the table header repeated, and
+// the PDF then carries the invoice number and the page number at the foot of every page
+// (pages counted over the whole document).
+documents::Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
+                                             const QList<CombinedInvoice> &invoices,
+                                             bool withPageMarks = false);
+QByteArray buildCombinedWholesaleInvoicesPdf(const CombinedInvoicesParties &parties,
+                                             const QList<CombinedInvoice> &invoices);
+
+} // namespace tessaro::sales_documents

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "features/billing/pos_receipt_line.h"
+#include "features/settings/invoice_settings.h"
+#include "shared/documents/document_layout.h"
+
+namespace tessaro::sales_documents {
+
+// A retail sale as the A4 slip prints it.
+struct RetailSlip
+{
+    QString companyName;
+    QString companyAddress;
+    QString companyPhone; // the whole phone line, label included
+    QString companyGst;
+    QString companyDl;
+    QString customerName;
+    std::optional<QString> customerAddress;
+    QString doctorName;
+    QString invoiceNumber;
+    QString dateText;
+    QString timeText;
+    QList<PosReceiptLine> items;
+    double tax = 0;
+    double grandTotal = 0;
+    std::optional<InvoiceSettings> settings;
+};
+
+// The slip's own totals, worked out from its lines.
+struct RetailSlipTotals
+{
+    double gross = 0;    // qty x rate over all lines
+    double discount = 0; // the line discounts on the gross amounts
+    double roundOff = 0; // what the amount to pay adds to gross - discount + tax
+};
+RetailSlipTotals retailSlipTotals(const RetailSlip &slip);
+
+// A bordered slip on A4. A bill longer than one sheet continues on further sheets, each
+// bordered, with the table header repeated and the totals after the last line; the PDF
+// then carries the bill number and page number at the foot of every sheet.
+documents::Document retailSlipDocument(const RetailSlip &slip, bool withPageMarks = false);
+QByteArray buildRetailSlipPdf(const RetailSlip &slip);
+
+} // namespace tessaro::sales_documents

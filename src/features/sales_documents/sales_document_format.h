@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include "shared/documents/document_layout.h"
+
+namespace tessaro::sales_documents {
+
+// The dark teal of the table header bands.
+inline const QColor bandTeal = QColor(0, 77, 64);
+
+// An amount or quantity as the sales documents print it: exactly two decimals,
+// fixed-point, no grouping, no currency sign. A value that rounds to zero prints
+// "0.00", never "-0.00".
+QString twoDecimals(double value);
+// A whole number with no decimals, rounded ("9.996" prints "10").
+QString noDecimals(double value);
+
+// The expiry cell: "-" for none, empty, "—" or "-"; a year-first date (2026-03 or
+// 2026-03-31) and a day/month/year or month/year date with a four-digit year
+// (31/03/2026, 03/2026) become month/two-digit year ("03/26"); anything else is
+// printed trimmed.
+QString expiryText(const std::optional<QString> &expiry);
+// The batch cell: "-" for none, empty or "—".
+QString batchText(const std::optional<QString> &batch);
+// The number a wholesale quantity label holds ("12" is 12 strips); 0 when it holds none.
+double labelQuantity(const QString &qtyLabel);
+// The round-off of a tax invoice: what the grand total adds to the subtotal less the
+// item and bill discounts plus tax and adjustment, never more than one rupee either way.
+double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax,
+                          double adjustment);
+
+// The foot of every page of a document that runs over several pages: which bill the
+// sheet belongs to ("Bill No. INV-42") and "Page n of N", so loose sheets find their way
+// back together.
+documents::Node pageMarks(const QString &billLabel);
+
+// The PDF of a document built by `build`, asked first without page marks; a document
+// that turns out longer than `plainPages` (one page per bill) is built again with them.
+QByteArray renderWithPageMarks(const std::function<documents::Document(bool pageMarks)> &build,
+                               const QString &title, int plainPages = 1);
+
+} // namespace tessaro::sales_documents

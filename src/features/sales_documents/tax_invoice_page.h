@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "features/billing/pos_receipt_line.h"
+#include "shared/documents/document_layout.h"
+
+namespace tessaro::sales_documents {
+
+// The A4 GST tax invoice shared by the single wholesale invoice and every invoice of
+// the combined document; the two differ only where `TaxInvoiceStyle` says.
+enum class TaxInvoiceStyle {
+    // Teal table header, the amount column before tax, expiry as month/year.
+    Wholesale,
+    // Grey header and grid, the amount column with tax, the expiry as given, class
+    // sums on the taxable amounts and the words line in teal.
+    Combined,
+};
+
+struct PartyDetails
+{
+    QString name;
+    QString address;
+    QString phone;
+    QString gst;
+    QString pan;
+    QString dl;
+    QString fssai;
+};
+
+struct TaxInvoicePage
+{
+    TaxInvoiceStyle style = TaxInvoiceStyle::Wholesale;
+    QString paymentMode;
+    PartyDetails seller;
+    // The seller's phone as printed, its label included.
+    QString sellerPhoneLine;
+    PartyDetails receiver;
+    // The receiver's outstanding line; none prints no line.
+    std::optional<QString> outstandingText;
+    QString invoiceNumber;
+    QString dateText;
+    QString timeText;
+    QList<PosReceiptLine> lines;
+    // The totals column above the divider, label and amount, in order.
+    QList<QPair<QString, double>> totals;
+    double grandTotal = 0;
+    QString bankName;
+    QString bankBranch;
+    QString bankIfsc;
+    QString bankAccountNo;
+    // The invoice number and page number at the foot of every page.
+    bool withPageMarks = false;
+};
+
+// Sums of one GST class (or of all lines, for the TOTAL row).
+struct GstClassSums
+{
+    double sub = 0;
+    double disc = 0;
+    double sgst = 0;
+    double cgst = 0;
+};
+
+// The five classes 0, 5, 12, 18 and 28 % in that order, then the TOTAL over every line
+// whatever its rate. A line's base amount is its gross (quantity from the label times
+// the rate) on the wholesale invoice, its taxable amount on the combined one; the
+// discount is always taken on the amount before discount.
+QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style);
+inline const QList<double> gstClassRates = {0, 5, 12, 18, 28};
+
+// The line's amount before discount and tax.
+double grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style);
+
+// The invoice as a page flow: one A4 page, continued on further pages with the lines
+// table's header repeated when the lines do not fit, the totals after the last line.
+documents::Flow taxInvoiceFlow(const TaxInvoicePage &page);
+
+} // namespace tessaro::sales_documents

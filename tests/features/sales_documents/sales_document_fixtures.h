@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include "features/billing/pos_receipt_line.h"
+#include "support/pdf_reader.h"
+
+namespace tessaro::test {
+
+// A document's text with every run of blanks and line breaks made one blank, so a
+// test reads a row of cells ("GST 12.00% 500.00 50.00") as one phrase.
+inline QString flatText(const PdfReader &pdf)
+{
+    return pdf.allText().simplified();
+}
+
+inline QString flatPage(const PdfReader &pdf, int page)
+{
+    return pdf.pageText(page).simplified();
+}
+
+// "Medicine 001" ... a name no other line's name contains.
+inline QString bulkName(int n)
+{
+    return QStringLiteral("Medicine-%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+// `count` retail lines of 10 tablets at 5.00, 12 % GST, with names bulkName(1...).
+inline QList<PosReceiptLine> bulkLines(int count, bool wholesale = false)
+{
+    QList<PosReceiptLine> lines;
+    for (int i = 1; i <= count; ++i) {
+        PosReceiptLine line;
+        line.name = bulkName(i);
+        line.qtyLabel = wholesale ? QStringLiteral("2") : QStringLiteral("1 Str");
+        line.qty = wholesale ? 2 : 10;
+        line.rate = wholesale ? 50 : 5;
+        line.gstRate = 12;
+        line.gstAmount = 6;
+        line.lineTotal = 56;
+        line.mrp = 60;
+        line.hsnCode = QStringLiteral("300490");
+        line.packSize = QStringLiteral("1×10");
+        line.companyName = QStringLiteral("Cipla");
+        line.batchNumber = QStringLiteral("B%1").arg(i);
+        line.expiryDate = QStringLiteral("2027-06-30");
+        lines.append(line);
+    }
+    return lines;
+}
+
+} // namespace tessaro::test

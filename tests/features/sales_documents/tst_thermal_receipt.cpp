@@ -1,0 +1,263 @@
+#include <QTest>
+
+#include "features/sales_documents/thermal_receipt.h"
+#include "sales_document_fixtures.h"
+#include "shared/documents/document_painter.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::sales_documents;
+using namespace tessaro::test;
+
+namespace {
+
+ThermalReceipt sampleReceipt()
+{
+    ThermalReceipt receipt;
+    receipt.companyName = QStringLiteral("Halcyra Pharmacy");
+    receipt.companyAddress = QStringLiteral("12 Market Road, Dunmere");
+    receipt.companyPhone = QStringLiteral("PHONE NO: 9876543210");
+    receipt.companyGst = QStringLiteral("29ABCDE1234F1Z5");
+    receipt.invoiceNumber = QStringLiteral("INV-0042");
+    receipt.dateText = QStringLiteral("14-12-2026");
+    receipt.paymentMode = QStringLiteral("CASH");
+    receipt.customerName = QStringLiteral("WALK-IN CUSTOMER");
+    receipt.doctorName = QStringLiteral("Dr. Rao");
+    PosReceiptLine line;
+    line.name = QStringLiteral("Paracetamol 650");
+    line.qtyLabel = QStringLiteral("2 Str + 5 Tab");
+    line.rate = 2.5;
+    line.lineTotal = 1234.5;
+    receipt.items = {line};
+    receipt.subtotal = 1102.23;
+    receipt.tax = 132.27;
+    receipt.grandTotal = 1234.5;
+    return receipt;
+}
+
+QSizeF pageSize(const ThermalReceipt &receipt)
+{
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    return pdf.pageSize(0);
+}
+
+} // namespace
+
+class TestThermalReceipt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void paperSizes_data();
+    void paperSizes();
+    void headerLinesAndAmounts();
+    void emptyStoreDetailsLeaveNoLine_data();
+    void emptyStoreDetailsLeaveNoLine();
+    void doctorLine_data();
+    void doctorLine();
+    void termsAndFooter_data();
+    void termsAndFooter();
+    void emptyBillPrintsTheTotals();
+    void longBillGrowsTheRoll_data();
+    void longBillGrowsTheRoll();
+};
+
+void TestThermalReceipt::paperSizes_data()
+{
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<double>("width");
+    QTest::newRow("80 mm") << false << 226.77;
+    QTest::newRow("50 mm paper is 58 mm wide") << true << 164.41;
+}
+
+void TestThermalReceipt::paperSizes()
+{
+    QFETCH(bool, narrow);
+    QFETCH(double, width);
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.is50mm = narrow;
+    const QSizeF size = pageSize(receipt);
+    QVERIFY2(qAbs(size.width() - width) < 0.5, qPrintable(QString::number(size.width())));
+    QVERIFY2(qAbs(size.height() - 907.09) < 0.5, qPrintable(QString::number(size.height())));
+    // The store name starts inside the margin of its paper.
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    const QRectF bill = pdf.find(0, QStringLiteral("BILL NO."));
+    const double margin = (narrow ? 1.5 : 2.5) * documents::pointsPerMm;
+    QVERIFY2(bill.left() >= margin - 0.5 && bill.left() < margin + 2,
+             qPrintable(QString::number(bill.left())));
+}
+
+void TestThermalReceipt::headerLinesAndAmounts()
+{
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.customerGst = QStringLiteral("27AAAAA0000A1Z5");
+    receipt.customerAddress = QStringLiteral("4 Lake View");
+    receipt.customerPhone = QStringLiteral("9000000001");
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    QCOMPARE(pdf.pageCount(), 1);
+    const QString text = flatText(pdf);
+    for (const QString &expected :
+         {QStringLiteral("HALCYRA PHARMACY"), QStringLiteral("12 Market Road, Dunmere"),
+          QStringLiteral("PHONE NO: 9876543210"), QStringLiteral("GSTIN: 29ABCDE1234F1Z5"),
+          QStringLiteral("BILL NO. : INV-0042"), QStringLiteral("BILL DATE : 14-12-2026"),
+          QStringLiteral("PAY MODE : CASH"), QStringLiteral("CUSTOMER : WALK-IN CUSTOMER"),
+          QStringLiteral("CUST GST : 27AAAAA0000A1Z5"), QStringLiteral("ADDRESS : 4 Lake View"),
+          QStringLiteral("CUST PHONE: 9000000001"), QStringLiteral("DOCTOR : Dr. Rao"),
+          QStringLiteral("Paracetamol 650"), QStringLiteral("2 Str + 5 Tab x Rs 2.50"),
+          QStringLiteral("Rs 1234.50"), QStringLiteral("TOTAL: Rs 1102.23"), QStringLiteral("GST: Rs 132.27"),
+          QStringLiteral("GRAND TOTAL: Rs 1234.50")}) {
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+    }
+    // The line total sits at the right edge, the quantity at the left.
+    const QRectF quantity = pdf.find(0, QStringLiteral("2 Str + 5 Tab"));
+    const QRectF total = pdf.find(0, QStringLiteral("Rs 1234.50"));
+    QVERIFY(quantity.left() < 15);
+    QVERIFY2(total.right() > 226.77 - 2.5 * documents::pointsPerMm - 3,
+             qPrintable(QString::number(total.right())));
+}
+
+void TestThermalReceipt::emptyStoreDetailsLeaveNoLine_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("address") << "address"
+                             << "Market Road";
+    QTest::newRow("phone") << "phone"
+                           << "PHONE NO";
+    QTest::newRow("gstin") << "gst"
+                           << "GSTIN";
+}
+
+void TestThermalReceipt::emptyStoreDetailsLeaveNoLine()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, absent);
+    ThermalReceipt receipt = sampleReceipt();
+    if (field == QStringLiteral("address"))
+        receipt.companyAddress.clear();
+    else if (field == QStringLiteral("phone"))
+        receipt.companyPhone.clear();
+    else
+        receipt.companyGst.clear();
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    const QString text = pdf.allText();
+    QVERIFY(!text.contains(absent));
+    // No blank line stands in for the missing detail.
+    QVERIFY(!text.contains(QStringLiteral("\n\n")) && !text.contains(QStringLiteral("\r\n\r\n")));
+}
+
+void TestThermalReceipt::doctorLine_data()
+{
+    QTest::addColumn<QString>("doctor");
+    QTest::addColumn<int>("settings"); // 0 none, 1 shown, 2 hidden
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("no settings") << "Dr. Rao" << 0 << true;
+    QTest::newRow("shown") << "Dr. Rao" << 1 << true;
+    QTest::newRow("hidden") << "Dr. Rao" << 2 << false;
+    QTest::newRow("no name") << "" << 1 << false;
+}
+
+void TestThermalReceipt::doctorLine()
+{
+    QFETCH(QString, doctor);
+    QFETCH(int, settings);
+    QFETCH(bool, printed);
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.doctorName = doctor;
+    if (settings > 0) {
+        InvoiceSettings store;
+        store.showDoctorName = settings == 1;
+        receipt.settings = store;
+    }
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    QCOMPARE(pdf.allText().contains(QStringLiteral("DOCTOR")), printed);
+}
+
+void TestThermalReceipt::termsAndFooter_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<QString>("terms");
+    QTest::addColumn<QString>("footer");
+    QTest::addColumn<QString>("expectedTerms");
+    QTest::addColumn<QString>("expectedFooter");
+    QTest::newRow("no settings") << false << ""
+                                 << ""
+                                 << "Goods once sold will not be taken back."
+                                 << "Thank you! Visit Again.";
+    QTest::newRow("empty texts") << true << ""
+                                 << ""
+                                 << "Goods once sold will not be taken back."
+                                 << "Thank you! Visit Again.";
+    QTest::newRow("store texts") << true << "Exchange within 7 days."
+                                 << "Get well soon!"
+                                 << "Exchange within 7 days."
+                                 << "Get well soon!";
+}
+
+void TestThermalReceipt::termsAndFooter()
+{
+    QFETCH(bool, withSettings);
+    QFETCH(QString, terms);
+    QFETCH(QString, footer);
+    QFETCH(QString, expectedTerms);
+    QFETCH(QString, expectedFooter);
+    ThermalReceipt receipt = sampleReceipt();
+    if (withSettings) {
+        InvoiceSettings store;
+        store.termsAndConditions = terms;
+        store.footerNote = footer;
+        receipt.settings = store;
+    }
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    const QString text = flatText(pdf);
+    QVERIFY2(text.contains(expectedTerms), qPrintable(text));
+    QVERIFY2(text.endsWith(expectedFooter), qPrintable(text));
+}
+
+void TestThermalReceipt::emptyBillPrintsTheTotals()
+{
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.items.clear();
+    receipt.subtotal = 0;
+    receipt.tax = 0;
+    receipt.grandTotal = 0;
+    PdfReader pdf(buildThermalReceiptPdf(receipt));
+    const QString text = flatText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("TOTAL: Rs 0.00 GST: Rs 0.00 GRAND TOTAL: Rs 0.00")),
+             qPrintable(text));
+    // The two rules around the (empty) lines follow each other.
+    const QString rule = QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - -");
+    QVERIFY2(text.contains(QStringLiteral("DOCTOR : Dr. Rao ") + rule + QLatin1Char(' ') + rule
+                           + QStringLiteral(" TOTAL: Rs 0.00")),
+             qPrintable(text));
+}
+
+void TestThermalReceipt::longBillGrowsTheRoll_data()
+{
+    QTest::addColumn<bool>("narrow");
+    QTest::newRow("80 mm") << false;
+    QTest::newRow("58 mm") << true;
+}
+
+void TestThermalReceipt::longBillGrowsTheRoll()
+{
+    QFETCH(bool, narrow);
+    ThermalReceipt receipt = sampleReceipt();
+    receipt.is50mm = narrow;
+    receipt.items = bulkLines(120);
+    const documents::PdfOutput output = documents::renderPdf(thermalReceiptDocument(receipt));
+    QVERIFY(!output.report.overflowed());
+    PdfReader pdf(output.bytes);
+    QCOMPARE(pdf.pageCount(), 1);
+    QVERIFY2(pdf.pageSize(0).height() > 907.1, qPrintable(QString::number(pdf.pageSize(0).height())));
+    const QString text = pdf.allText();
+    for (int i = 1; i <= 120; ++i)
+        QVERIFY2(text.count(bulkName(i)) == 1, qPrintable(bulkName(i)));
+    // The closing lines print after the last line, near the foot of the longer roll.
+    const QRectF footer = pdf.find(0, QStringLiteral("Thank you! Visit Again."));
+    QVERIFY(footer.top() > pdf.find(0, bulkName(120)).bottom());
+    QVERIFY2(pdf.pageSize(0).height() - footer.bottom() < 12, qPrintable(QString::number(footer.bottom())));
+}
+
+TESSARO_TEST(TestThermalReceipt)
+#include "tst_thermal_receipt.moc"

@@ -298,7 +298,8 @@ void PrinterForm::updateConnection()
 void PrinterForm::updateScanButton()
 {
     const QString label = _scanning ? tr("Scanning...") : tr("Scan & Select");
-    _scanButton->setText(label);
+    // A lone "&" in a button's text marks a shortcut letter instead of showing.
+    _scanButton->setText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
     _scanButton->setAccessibleName(label);
     _scanButton->setEnabled(!_scanning);
 }

@@ -202,6 +202,7 @@ QWidget *PrinterSetupScreen::buildListPane()
     scroll->setAccessibleName(tr("Configured printers"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _tiles = new QWidget(scroll);
     _tiles->setObjectName(QStringLiteral("printerTiles"));
     _tilesLayout = new QVBoxLayout(_tiles);

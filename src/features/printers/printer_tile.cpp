@@ -27,17 +27,6 @@ QLabel *badge(const QString &text, const QColor &color, QWidget *parent)
     return label;
 }
 
-QString connectionGlyph(const QString &type)
-{
-    if (type == QLatin1String("Network"))
-        return QStringLiteral("🖧");
-    if (type == QLatin1String("Bluetooth"))
-        return QStringLiteral("ᛒ");
-    if (type == QLatin1String("Windows"))
-        return QStringLiteral("▣");
-    return QStringLiteral("⌁");
-}
-
 } // namespace
 
 PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<void()> onTap,
@@ -79,7 +68,7 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     name->setObjectName(QStringLiteral("printerTileName"));
     name->setStyleSheet(
         QStringLiteral("font-weight: bold; color: #1F2937; background: transparent; border: none;"));
-    name->setText(name->fontMetrics().elidedText(_device.name, Qt::ElideRight, 150));
+    name->setText(name->fontMetrics().elidedText(_device.name, Qt::ElideRight, 120));
     name->setToolTip(_device.name);
     first->addWidget(name);
     first->addWidget(badge(_device.role.toUpper(), roleColor(_device.role), this));
@@ -90,9 +79,7 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     }
     first->addStretch(1);
     lines->addLayout(first);
-    auto *second = new QLabel(connectionGlyph(_device.connectionType) + QStringLiteral(" ")
-                                  + _device.connectionType + QStringLiteral(" · ") + _device.paperSize,
-                              this);
+    auto *second = new QLabel(_device.connectionType + QStringLiteral(" · ") + _device.paperSize, this);
     second->setObjectName(QStringLiteral("printerTileConnection"));
     second->setStyleSheet(
         QStringLiteral("color: #64748B; font-size: 11px; background: transparent; border: none;"));
@@ -102,7 +89,7 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
         address->setObjectName(QStringLiteral("printerTileAddress"));
         address->setStyleSheet(
             QStringLiteral("color: #94A3B8; font-size: 11px; background: transparent; border: none;"));
-        address->setText(address->fontMetrics().elidedText(*_device.address, Qt::ElideRight, 200));
+        address->setText(address->fontMetrics().elidedText(*_device.address, Qt::ElideRight, 190));
         lines->addWidget(address);
     }
     row->addLayout(lines, 1);

@@ -305,7 +305,7 @@ void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()
     QCOMPARE(dialog->windowTitle(), "Select Local Printer");
     // A second press while the list is open does nothing.
     QVERIFY(!fixture.scan()->isEnabled());
-    QCOMPARE(fixture.scan()->text(), "Scanning...");
+    QCOMPARE(fixture.scan()->accessibleName(), "Scanning...");
     fixture.form.scanSystemPrinters();
     QCOMPARE(fixture.form.findChildren<PrinterPickDialog *>().size(), 1);
 
@@ -327,7 +327,8 @@ void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()
     QCOMPARE(fixture.address()->text(), "Counter PDF");
     QVERIFY(fixture.child<QAbstractButton>("connection_Windows")->isChecked());
     QVERIFY(fixture.scan()->isEnabled());
-    QCOMPARE(fixture.scan()->text(), "Scan & Select");
+    QCOMPARE(fixture.scan()->accessibleName(), "Scan & Select");
+    QCOMPARE(fixture.scan()->text(), "Scan && Select"); // shown as "Scan & Select"
     fixture.press("savePrinter");
     QCOMPARE(fixture.submitted.size(), 1);
     const PrinterDevice &sent = fixture.submitted.first();

@@ -168,8 +168,7 @@ void TestPrinterSetupScreen::loadsTheListOnceShown()
     QCOMPARE(_page->findChild<QLabel *>("printerListTitle")->text(), "▤  Configured Printers (3)");
     QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 1);
     QVERIFY(tile("Billing A4")->findChild<QLabel *>("defaultBadge"));
-    QCOMPARE(tile("Counter Thermal")->findChild<QLabel *>("printerTileConnection")->text().section(' ', 1),
-             "USB · 80mm");
+    QCOMPARE(tile("Counter Thermal")->findChild<QLabel *>("printerTileConnection")->text(), "USB · 80mm");
     // The default printer offers no "Set as Default".
     QVERIFY(!menuAction("Billing A4", "setDefaultAction"));
     QVERIFY(menuAction("Zebra Labels", "setDefaultAction"));

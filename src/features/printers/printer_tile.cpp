@@ -68,9 +68,15 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     name->setObjectName(QStringLiteral("printerTileName"));
     name->setStyleSheet(
         QStringLiteral("font-weight: bold; color: #1F2937; background: transparent; border: none;"));
-    name->setText(name->fontMetrics().elidedText(_device.name, Qt::ElideRight, 120));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setMinimumWidth(40);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setMaximumWidth(QFontMetrics(bold).horizontalAdvance(_device.name) + 4);
+    _name = name;
     name->setToolTip(_device.name);
-    first->addWidget(name);
+    // The name takes the room first, up to its full length; the badges follow it.
+    first->addWidget(name, 100);
     first->addWidget(badge(_device.role.toUpper(), roleColor(_device.role), this));
     if (_device.isDefault) {
         QLabel *mark = badge(tr("DEFAULT"), QColor(0x10, 0xB9, 0x81), this);
@@ -89,7 +95,8 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
         address->setObjectName(QStringLiteral("printerTileAddress"));
         address->setStyleSheet(
             QStringLiteral("color: #94A3B8; font-size: 11px; background: transparent; border: none;"));
-        address->setText(address->fontMetrics().elidedText(*_device.address, Qt::ElideRight, 190));
+        address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        _address = address;
         lines->addWidget(address);
     }
     row->addLayout(lines, 1);
@@ -118,6 +125,16 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     _menuButton->setMenu(menu);
     _menuButton->setEnabled(!menu->isEmpty());
     row->addWidget(_menuButton, 0, Qt::AlignTop);
+}
+
+void PrinterTile::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // Long names and addresses end in an ellipsis at whatever width the list gives.
+    _name->setText(_name->fontMetrics().elidedText(_device.name, Qt::ElideRight, _name->width()));
+    if (_address)
+        _address->setText(
+            _address->fontMetrics().elidedText(*_device.address, Qt::ElideRight, _address->width()));
 }
 
 void PrinterTile::mousePressEvent(QMouseEvent *event)

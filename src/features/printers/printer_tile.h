@@ -6,6 +6,7 @@
 
 #include "features/printers/printer_device.h"
 
+class QLabel;
 class QToolButton;
 
 namespace tessaro {
@@ -28,12 +29,15 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     PrinterDevice _device;
     bool _isSelected;
     std::function<void()> _onTap;
     QToolButton *_menuButton;
+    QLabel *_name;
+    QLabel *_address = nullptr;
 };
 
 } // namespace tessaro

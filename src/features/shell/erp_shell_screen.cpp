@@ -164,8 +164,11 @@ void ErpShellScreen::render()
         QWidget *leaving = _visitPage;
         QWidget *page = _screenByTab(index);
         _pages->setCurrentWidget(page);
-        if (leaving && leaving != page)
+        if (leaving && leaving != page) {
+            // A page of its own goes when it leaves the screen, also for a kept page.
             _pages->removeWidget(leaving);
+            leaving->deleteLater();
+        }
         _shownIndex = index;
     }
 }

@@ -63,6 +63,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void savingANewPrinterTwiceCreatesThenUpdates();
     void setDefaultLeavesOneDefaultMark();
+    void savingADefaultPrinterShowsTheServersMarks();
     void removingThePrinterInTheFormClosesIt_data();
     void removingThePrinterInTheFormClosesIt();
     void removingAnotherPrinterKeepsTheForm();
@@ -246,6 +247,24 @@ void TestPrinterSetupScreen::setDefaultLeavesOneDefaultMark()
     QVERIFY(!tile("Billing A4")->device().isDefault);
     QCOMPARE(_server->requestsTo("POST", listPath + "/2/default").first().body, QByteArray());
     QCOMPARE(_notices.last().first, "Zebra Labels set as default");
+}
+
+void TestPrinterSetupScreen::savingADefaultPrinterShowsTheServersMarks()
+{
+    openPage({printerJson(1, "Billing A4", "invoice", true, "A4")});
+    const QJsonObject created = printerJson(2, "Counter Thermal", "pos", true);
+    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    // This server keeps the older mark too; the page shows what it says.
+    _server->setReply(
+        "GET", listPath,
+        FakeReply::json(200, listReply({printerJson(1, "Billing A4", "invoice", true, "A4"), created})));
+    _page->_startNew();
+    _page->form()->findChild<QLineEdit *>("printerName")->setText("Counter Thermal");
+    _page->form()->findChild<QAbstractButton *>("printerDefault")->setChecked(true);
+    QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _page->selected() && _page->selected()->id == 2; }));
+    QVERIFY(_server->requestsTo("POST", listPath).first().json().toObject().value("isDefault").toBool());
+    QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 2);
 }
 
 void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt_data()

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "features/printers/printer_setup_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -135,6 +136,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);
+        break;
+    case shellpage::printers:
+        page = new PrinterSetupScreen(_container);
         break;
     default: {
         // The pages still to come take these places.

@@ -1,0 +1,159 @@
+#include "private_cups.h"
+
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace tessaro::test {
+
+namespace {
+
+const QString cupsPdfPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+
+QString findTool(const QString &name)
+{
+    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
+                                                 QStringLiteral("/sbin"), QStringLiteral("/bin")});
+}
+
+bool writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+} // namespace
+
+PrivateCups::~PrivateCups()
+{
+    if (_scheduler.state() != QProcess::NotRunning) {
+        _scheduler.terminate();
+        if (!_scheduler.waitForFinished(5000)) {
+            _scheduler.kill();
+            _scheduler.waitForFinished(2000);
+        }
+    }
+}
+
+QString PrivateCups::server() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(_port);
+}
+
+std::optional<QString> PrivateCups::start()
+{
+    const QString cupsd = findTool(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty() || findTool(QStringLiteral("lpadmin")).isEmpty())
+        return QStringLiteral("CUPS is not installed (Debian: cups, printer-driver-cups-pdf; "
+                              "scripts/install-deps.sh installs them)");
+    if (!QFile::exists(cupsPdfPpd))
+        return QStringLiteral("the cups-pdf driver is not installed (Debian: printer-driver-cups-pdf)");
+    if (!_dir.isValid())
+        return QStringLiteral("no temporary folder for the scheduler");
+    _port = freePort();
+    if (_port == 0)
+        return QStringLiteral("no free loopback port for the scheduler");
+
+    const QDir root(_dir.path());
+    for (const char *sub : {"spool", "spool/tmp", "cache", "state", "log"})
+        root.mkpath(QString::fromLatin1(sub));
+    // Open to anyone on the loopback port: only this test run talks to it.
+    const QString cupsdConf =
+        QStringLiteral("Listen 127.0.0.1:%1\n"
+                       "LogLevel warn\n"
+                       "WebInterface No\n"
+                       "Browsing No\n"
+                       "DefaultAuthType None\n"
+                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                       "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                       "<Policy default>\n  <Limit All>\n    Order allow,deny\n"
+                       "    Allow all\n  </Limit>\n</Policy>\n")
+            .arg(_port);
+    QString filesConf = QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/spool/tmp\n"
+                                       "CacheDir %1/cache\nStateDir %1/state\nAccessLog %1/log/access_log\n"
+                                       "ErrorLog %1/log/error_log\nPageLog %1/log/page_log\n")
+                            .arg(root.path());
+    // Run by a developer rather than root, the scheduler keeps to that user.
+    if (::geteuid() != 0) {
+        const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+        if (!user.isEmpty())
+            filesConf += QStringLiteral("User %1\n").arg(user);
+        filesConf += QStringLiteral("Group %1\nSystemGroup %1\n").arg(::getegid());
+    } else {
+        filesConf += QStringLiteral("SystemGroup root\n");
+    }
+    if (!writeFile(root.filePath(QStringLiteral("cupsd.conf")), cupsdConf)
+        || !writeFile(root.filePath(QStringLiteral("cups-files.conf")), filesConf))
+        return QStringLiteral("cannot write the scheduler's configuration");
+
+    _scheduler.setProcessChannelMode(QProcess::MergedChannels);
+    _scheduler.start(cupsd,
+                     {QStringLiteral("-f"), QStringLiteral("-c"), root.filePath(QStringLiteral("cupsd.conf")),
+                      QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
+    if (!_scheduler.waitForStarted(5000))
+        return QStringLiteral("cupsd did not start: ") + _scheduler.errorString();
+
+    QDeadlineTimer deadline(10000);
+    bool listening = false;
+    while (!deadline.hasExpired() && _scheduler.state() == QProcess::Running) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, _port);
+        if (socket.waitForConnected(200)) {
+            listening = true;
+            break;
+        }
+        QTest::qWait(100);
+    }
+    if (!listening)
+        return QStringLiteral("cupsd did not listen on port %1: %2 %3")
+            .arg(_port)
+            .arg(QString::fromLocal8Bit(_scheduler.readAll()), logTail());
+    qputenv("CUPS_SERVER", server().toLatin1());
+    return std::nullopt;
+}
+
+std::optional<QString> PrivateCups::addPrinter(const QString &name, const QString &description,
+                                               const QString &location)
+{
+    QStringList arguments = {QStringLiteral("-h"), server(),
+                             QStringLiteral("-p"), name,
+                             QStringLiteral("-v"), QStringLiteral("cups-pdf:/"),
+                             QStringLiteral("-P"), cupsPdfPpd,
+                             QStringLiteral("-E")};
+    if (!description.isEmpty())
+        arguments << QStringLiteral("-D") << description;
+    if (!location.isEmpty())
+        arguments << QStringLiteral("-L") << location;
+    QProcess lpadmin;
+    lpadmin.setProcessChannelMode(QProcess::MergedChannels);
+    lpadmin.start(findTool(QStringLiteral("lpadmin")), arguments);
+    if (!lpadmin.waitForFinished(15000) || lpadmin.exitStatus() != QProcess::NormalExit
+        || lpadmin.exitCode() != 0)
+        return QStringLiteral("lpadmin failed: ") + QString::fromLocal8Bit(lpadmin.readAll()) + logTail();
+    return std::nullopt;
+}
+
+QString PrivateCups::logTail() const
+{
+    QFile log(QDir(_dir.path()).filePath(QStringLiteral("log/error_log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray text = log.readAll();
+    return QString::fromLocal8Bit(text.right(600));
+}
+
+} // namespace tessaro::test

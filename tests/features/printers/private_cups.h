@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tessaro::test {
+
+// A CUPS scheduler of the tests' own: its configuration, spool and logs in a temporary
+// folder, listening on a free loopback port, with CUPS_SERVER pointed at it so that Qt
+// (and lpadmin) see only its queues. The machine's own scheduler and printers are
+// never touched. Queues use the cups-pdf driver. libcups reads CUPS_SERVER once per
+// process, so a test run starts one scheduler at most.
+class PrivateCups
+{
+public:
+    PrivateCups() = default;
+    ~PrivateCups();
+
+    // Starts the scheduler; the reason it cannot be had otherwise (not installed, will
+    // not start), for the tests to skip with.
+    std::optional<QString> start();
+    // Adds a cups-pdf queue; empty `description` keeps CUPS's own (the queue's name).
+    std::optional<QString> addPrinter(const QString &name, const QString &description,
+                                      const QString &location);
+    QString server() const;
+
+private:
+    QString logTail() const;
+
+    QTemporaryDir _dir;
+    QProcess _scheduler;
+    quint16 _port = 0;
+};
+
+} // namespace tessaro::test

@@ -1,0 +1,392 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "features/printers/printer_form.h"
+#include "features/printers/printer_setup_notifier.h"
+#include "features/printers/printer_setup_screen.h"
+#include "features/printers/printer_tile.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QString listPath = QStringLiteral("/api/v1/print/printers");
+
+QJsonObject printerJson(int id, const QString &name, const QString &role, bool isDefault,
+                        const QString &paper = QStringLiteral("80mm"))
+{
+    return QJsonObject{{"id", id},
+                       {"name", name},
+                       {"role", role},
+                       {"paperSize", paper},
+                       {"connectionType", "USB"},
+                       {"address", QJsonValue()},
+                       {"isDefault", isDefault},
+                       {"isActive", true}};
+}
+
+QJsonObject listReply(const QList<QJsonObject> &printers)
+{
+    QJsonArray data;
+    for (const QJsonObject &printer : printers)
+        data.append(printer);
+    return QJsonObject{{"data", data}};
+}
+
+} // namespace
+
+class TestPrinterSetupScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadsTheListOnceShown();
+    void everyControlHasAnAccessibleName();
+    void savingANewPrinterTwiceCreatesThenUpdates();
+    void setDefaultLeavesOneDefaultMark();
+    void savingADefaultPrinterShowsTheServersMarks();
+    void removingThePrinterInTheFormClosesIt_data();
+    void removingThePrinterInTheFormClosesIt();
+    void removingAnotherPrinterKeepsTheForm();
+    void dismissingTheRemovalRemovesNothing();
+    void eachMessageIsShownOnce();
+    void failedLoadShowsTheErrorText();
+    void failedSaveKeepsTheForm();
+
+private:
+    void openPage(const QList<QJsonObject> &printers);
+    QList<PrinterTile *> tiles() const;
+    PrinterTile *tile(const QString &name) const;
+    QAction *menuAction(const QString &printer, const char *action) const;
+    QDialog *waitForRemoveDialog() const;
+    void recordNotices();
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    std::unique_ptr<QWidget> _window;
+    PrinterSetupScreen *_page = nullptr;
+    QList<QPair<QString, NoticeKind>> _notices;
+};
+
+void TestPrinterSetupScreen::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+    _notices.clear();
+}
+
+void TestPrinterSetupScreen::cleanup()
+{
+    _window.reset();
+    _page = nullptr;
+    _env.reset();
+    _server.reset();
+}
+
+void TestPrinterSetupScreen::openPage(const QList<QJsonObject> &printers)
+{
+    _server->setReply("GET", listPath, FakeReply::json(200, listReply(printers)));
+    _window = std::make_unique<QWidget>();
+    _window->resize(1280, 860);
+    _page = new PrinterSetupScreen(_env->container(), _window.get());
+    _page->resize(_window->size());
+    _window->show();
+    recordNotices();
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
+    QTest::qWait(1);
+}
+
+void TestPrinterSetupScreen::recordNotices()
+{
+    // The bar exists once a notice was shown; this first one only opens it and is not
+    // recorded.
+    NoticeBar::show(_window.get(), QStringLiteral("opened"));
+    connect(NoticeBar::of(_window.get()), &NoticeBar::noticeShown, this,
+            [this](const QString &text, NoticeKind kind) {
+                _notices.append({text, kind});
+            });
+}
+
+QList<PrinterTile *> TestPrinterSetupScreen::tiles() const
+{
+    return _page->findChildren<PrinterTile *>();
+}
+
+PrinterTile *TestPrinterSetupScreen::tile(const QString &name) const
+{
+    for (PrinterTile *tile : tiles()) {
+        if (tile->device().name == name)
+            return tile;
+    }
+    return nullptr;
+}
+
+QAction *TestPrinterSetupScreen::menuAction(const QString &printer, const char *action) const
+{
+    PrinterTile *found = tile(printer);
+    return found ? found->menuButton()->menu()->findChild<QAction *>(QLatin1String(action)) : nullptr;
+}
+
+QDialog *TestPrinterSetupScreen::waitForRemoveDialog() const
+{
+    QDialog *dialog = nullptr;
+    waitUntil([&] {
+        dialog = _page->findChild<QDialog *>("removePrinterDialog");
+        return dialog && dialog->isVisible();
+    });
+    return dialog;
+}
+
+void TestPrinterSetupScreen::loadsTheListOnceShown()
+{
+    openPage({printerJson(1, "Counter Thermal", "pos", false),
+              printerJson(2, "Billing A4", "invoice", true, "A4"),
+              printerJson(3, "Zebra Labels", "label", false, "50mm")});
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    QCOMPARE(tiles().size(), 3);
+    QCOMPARE(_page->findChild<QLabel *>("printerListTitle")->text(), "▤  Configured Printers (3)");
+    QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 1);
+    QVERIFY(tile("Billing A4")->findChild<QLabel *>("defaultBadge"));
+    QCOMPARE(tile("Counter Thermal")->findChild<QLabel *>("printerTileConnection")->text(), "USB · 80mm");
+    // The default printer offers no "Set as Default".
+    QVERIFY(!menuAction("Billing A4", "setDefaultAction"));
+    QVERIFY(menuAction("Zebra Labels", "setDefaultAction"));
+    QVERIFY(_page->findChild<QWidget *>("printerFormPlaceholder")->isVisible());
+    QVERIFY(!_page->form());
+}
+
+void TestPrinterSetupScreen::everyControlHasAnAccessibleName()
+{
+    openPage({printerJson(1, "Counter Thermal", "pos", false)});
+    _page->_startNew();
+    QVERIFY(_page->form());
+    QTest::qWait(1);
+    const QList<QWidget *> controls = _page->findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *control : controls) {
+        if (!control->isVisible())
+            continue;
+        if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+            || qobject_cast<QComboBox *>(control)) {
+            ++checked;
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+    QVERIFY(checked >= 14);
+}
+
+void TestPrinterSetupScreen::savingANewPrinterTwiceCreatesThenUpdates()
+{
+    openPage({});
+    QVERIFY(_page->findChild<QWidget *>("printerListEmpty")->isVisible());
+    QJsonObject created = printerJson(21, "Counter Thermal", "pos", false);
+    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    _server->setReply("PUT", listPath + "/21", FakeReply::json(200, QJsonObject{{"data", created}}));
+    _server->setReply("GET", listPath, FakeReply::json(200, listReply({created})));
+
+    QTest::mouseClick(_page->findChild<QPushButton *>("addFirstPrinter"), Qt::LeftButton);
+    QVERIFY(_page->isAddingNew());
+    PrinterForm *form = _page->form();
+    QVERIFY(form);
+    form->findChild<QLineEdit *>("printerName")->setText("Counter Thermal");
+    QTest::mouseClick(form->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _page->selected() && _page->selected()->id == 21; }));
+
+    QVERIFY(_page->form() && _page->form() != form);
+    QVERIFY(_page->form()->findChild<QLabel *>("printerFormTitle")->text().contains("Edit Printer"));
+    QCOMPARE(_page->form()->findChild<QPushButton *>("savePrinter")->text(), "Update Printer");
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
+    QCOMPARE(tiles().size(), 1);
+    QVERIFY(tiles().first()->isSelected());
+
+    QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
+    QVERIFY(_server->waitForRequests(_server->requests().size() + 2));
+    QCOMPARE(_server->requestsTo("POST", listPath).size(), 1);
+    const QList<RecordedRequest> updates = _server->requestsTo("PUT", listPath + "/21");
+    QCOMPARE(updates.size(), 1);
+    QVERIFY(!updates.first().json().toObject().contains("id"));
+    QVERIFY(waitUntil([&] { return _notices.size() >= 2; }));
+    QCOMPARE(_notices.at(0).first, "Printer added successfully");
+    QCOMPARE(_notices.at(0).second, NoticeKind::Success);
+    QCOMPARE(_notices.at(1).first, "Printer updated successfully");
+}
+
+void TestPrinterSetupScreen::setDefaultLeavesOneDefaultMark()
+{
+    openPage({printerJson(1, "Billing A4", "invoice", true, "A4"),
+              printerJson(2, "Zebra Labels", "label", false)});
+    _server->setReply(
+        "POST", listPath + "/2/default",
+        FakeReply::json(200, QJsonObject{{"data", printerJson(2, "Zebra Labels", "label", true)}}));
+    menuAction("Zebra Labels", "setDefaultAction")->trigger();
+    QVERIFY(waitUntil([&] { return tile("Zebra Labels") && tile("Zebra Labels")->device().isDefault; }));
+    QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 1);
+    QVERIFY(tile("Zebra Labels")->findChild<QLabel *>("defaultBadge"));
+    QVERIFY(!tile("Billing A4")->device().isDefault);
+    QCOMPARE(_server->requestsTo("POST", listPath + "/2/default").first().body, QByteArray());
+    QCOMPARE(_notices.last().first, "Zebra Labels set as default");
+}
+
+void TestPrinterSetupScreen::savingADefaultPrinterShowsTheServersMarks()
+{
+    openPage({printerJson(1, "Billing A4", "invoice", true, "A4")});
+    const QJsonObject created = printerJson(2, "Counter Thermal", "pos", true);
+    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    // This server keeps the older mark too; the page shows what it says.
+    _server->setReply(
+        "GET", listPath,
+        FakeReply::json(200, listReply({printerJson(1, "Billing A4", "invoice", true, "A4"), created})));
+    _page->_startNew();
+    _page->form()->findChild<QLineEdit *>("printerName")->setText("Counter Thermal");
+    _page->form()->findChild<QAbstractButton *>("printerDefault")->setChecked(true);
+    QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _page->selected() && _page->selected()->id == 2; }));
+    QVERIFY(_server->requestsTo("POST", listPath).first().json().toObject().value("isDefault").toBool());
+    QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 2);
+}
+
+void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("tilesAfter");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("removed") << 200 << 1 << "Printer removed";
+    QTest::newRow("refused") << 500 << 2 << "Failed to delete: ";
+}
+
+void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt()
+{
+    QFETCH(int, status);
+    QFETCH(int, tilesAfter);
+    QFETCH(QString, notice);
+    openPage(
+        {printerJson(1, "Counter Thermal", "pos", false), printerJson(2, "Billing A4", "invoice", true)});
+    _server->setReply("DELETE", listPath + "/1", FakeReply::json(status, QJsonObject{{"message", "in use"}}));
+    QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(_page->form());
+
+    menuAction("Counter Thermal", "removeAction")->trigger();
+    QDialog *dialog = waitForRemoveDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), "Remove Printer");
+    QCOMPARE(dialog->findChild<QLabel *>("removePrinterText")->text(),
+             "Remove \"Counter Thermal\"? This cannot be undone.");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("removePrinterConfirm"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_page->form(); }));
+    QVERIFY(!_page->selected());
+    QCOMPARE(_server->requestsTo("DELETE", listPath + "/1").size(), 1);
+    QCOMPARE(tiles().size(), tilesAfter);
+    QVERIFY(_notices.last().first.startsWith(notice));
+    QCOMPARE(_notices.last().second, status == 200 ? NoticeKind::Success : NoticeKind::Error);
+}
+
+void TestPrinterSetupScreen::removingAnotherPrinterKeepsTheForm()
+{
+    openPage(
+        {printerJson(1, "Counter Thermal", "pos", false), printerJson(2, "Billing A4", "invoice", true)});
+    _server->setReply("DELETE", listPath + "/2", FakeReply::text(204, QByteArray()));
+    QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
+    PrinterForm *form = _page->form();
+    form->findChild<QLineEdit *>("printerName")->setText("Typed but not saved");
+    menuAction("Billing A4", "removeAction")->trigger();
+    QDialog *dialog = waitForRemoveDialog();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("removePrinterConfirm"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return tiles().size() == 1; }));
+    QCOMPARE(_page->form(), form);
+    QCOMPARE(form->findChild<QLineEdit *>("printerName")->text(), "Typed but not saved");
+}
+
+void TestPrinterSetupScreen::dismissingTheRemovalRemovesNothing()
+{
+    openPage({printerJson(1, "Counter Thermal", "pos", false)});
+    QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
+    menuAction("Counter Thermal", "removeAction")->trigger();
+    QDialog *dialog = waitForRemoveDialog();
+    QVERIFY(dialog);
+    dialog->reject(); // as Escape or a click outside does
+    QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+    QTest::qWait(50);
+    QVERIFY(_server->requestsTo("DELETE", listPath + "/1").isEmpty());
+    QVERIFY(_page->form());
+    QCOMPARE(tiles().size(), 1);
+}
+
+void TestPrinterSetupScreen::eachMessageIsShownOnce()
+{
+    openPage(
+        {printerJson(1, "Billing A4", "invoice", false), printerJson(2, "Zebra Labels", "label", false)});
+    _server->setReply(
+        "POST", listPath + "/2/default",
+        FakeReply::json(200, QJsonObject{{"data", printerJson(2, "Zebra Labels", "label", true)}}));
+    menuAction("Zebra Labels", "setDefaultAction")->trigger();
+    QVERIFY(waitUntil([&] { return _notices.size() == 1; }));
+    QVERIFY(!_page->notifier().state().message);
+    // The same text again is a new result: the pending one was cleared in between.
+    await(_page->notifier().setDefault(2));
+    QTest::qWait(20);
+    QCOMPARE(_notices.size(), 2);
+    QCOMPARE(_notices.at(0).first, "Zebra Labels set as default");
+    QCOMPARE(_notices.at(1).first, "Zebra Labels set as default");
+    // A notice on show gives way to the page's newer one.
+    NoticeBar *bar = NoticeBar::of(_window.get());
+    QCOMPARE(bar->currentText(), "Zebra Labels set as default");
+    QCOMPARE(bar->waitingCount(), 0);
+}
+
+void TestPrinterSetupScreen::failedLoadShowsTheErrorText()
+{
+    _server->setReply("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Database offline"}}));
+    _window = std::make_unique<QWidget>();
+    _page = new PrinterSetupScreen(_env->container(), _window.get());
+    _window->show();
+    recordNotices();
+    QVERIFY(waitUntil([&] { return _notices.size() == 1; }));
+    QCOMPARE(_notices.first().second, NoticeKind::Error);
+    QVERIFY(_notices.first().first.contains("Database offline"));
+    QVERIFY(!_notices.first().first.startsWith("Failed"));
+    QVERIFY(_page->findChild<QWidget *>("printerListEmpty")->isVisible());
+}
+
+void TestPrinterSetupScreen::failedSaveKeepsTheForm()
+{
+    openPage({});
+    _server->setReply("POST", listPath, FakeReply::json(422, QJsonObject{{"message", "Name taken"}}));
+    _page->_startNew();
+    PrinterForm *form = _page->form();
+    form->findChild<QLineEdit *>("printerName")->setText("Counter");
+    QTest::mouseClick(form->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _notices.size() == 1; }));
+    QVERIFY(_notices.last().first.startsWith("Failed to save: "));
+    QCOMPARE(_notices.last().second, NoticeKind::Error);
+    QCOMPARE(_page->form(), form);
+    QCOMPARE(form->findChild<QLineEdit *>("printerName")->text(), "Counter");
+    QVERIFY(form->findChild<QPushButton *>("savePrinter")->isEnabled());
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+}
+
+TESSARO_TEST(TestPrinterSetupScreen)
+
+#include "tst_printer_setup_screen.moc"

@@ -22,8 +22,8 @@ const Provider<SocketRealtimeService>
         // built, so a reconnection after a token refresh presents the new token.
         ProviderContainer *owner = &container;
         auto tokenSource = [owner]() -> std::optional<QString> {
-            if (!owner->contains(sessionSourceProvider))
-                return std::nullopt;
+            // Read, not only looked up: the session source is a view of the sign-in
+            // state that nobody may have asked for yet.
             return owner->read(sessionSourceProvider).state().accessToken;
         };
         return std::shared_ptr<SocketRealtimeService>(new SocketRealtimeService(tokenSource),

@@ -187,11 +187,11 @@ QCoro::Task<AuthSession> AuthStateNotifier::runRefresh()
 
 QCoro::Task<void> AuthStateNotifier::logout()
 {
-    QPointer<AuthStateNotifier> self(this);
+    // The session ends in memory first: an acceptance or refresh that finishes while the
+    // stored row is being deleted then sees the sign-out and stores nothing after it.
     const auto repository = _repository;
+    setState(AuthSession::empty());
     co_await repository->logout();
-    if (self)
-        setState(AuthSession::empty());
 }
 
 } // namespace tessaro

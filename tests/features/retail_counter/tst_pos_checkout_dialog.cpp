@@ -26,6 +26,14 @@ struct KeyStroke
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
+// A coroutine of its own, not a capturing lambda: a lambda's captures end with the
+// statement that started it, while the coroutine runs on.
+QCoro::Task<void> awaitCheckout(QWidget *host, QList<PosReceiptLine> lines,
+                                std::optional<std::optional<PosCheckoutConfirm>> *answer)
+{
+    *answer = co_await showPosCheckoutDialog(host, std::move(lines), 15.5, 14, 1.5);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<KeyStroke>)
@@ -174,9 +182,7 @@ void TestPosCheckoutDialog::awaitingGivesTheConfirmation()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     const QList<PosReceiptLine> lines{line(QStringLiteral("A"), 10), line(QStringLiteral("B"), 5.5)};
     std::optional<std::optional<PosCheckoutConfirm>> answer;
-    auto task = [&]() -> QCoro::Task<void> {
-        answer = co_await showPosCheckoutDialog(&host, lines, 15.5, 14, 1.5);
-    }();
+    QCoro::Task<void> task = awaitCheckout(&host, lines, &answer);
     PosCheckoutDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = host.findChild<PosCheckoutDialog *>()) && dialog->isVisible());
     press(dialog, {Qt::Key_3});

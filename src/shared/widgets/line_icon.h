@@ -53,6 +53,8 @@ enum class LineIcon {
     Add,
     Delete,
     Check,
+    Phone,
+    Location,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

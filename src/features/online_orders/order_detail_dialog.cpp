@@ -11,7 +11,6 @@
 #include "app/app_theme.h"
 #include "features/online_orders/order_status_rules.h"
 #include "features/online_orders/order_widgets.h"
-#include "shared/widgets/line_icon.h"
 
 namespace tessaro {
 
@@ -59,7 +58,7 @@ OrderDetailDialog::OrderDetailDialog(const OnlineOrder &order, QWidget *parent)
     head->addWidget(titleLabel, 1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("orderDetailCloseButton"));
-    close->setIcon(lineIconAsIcon(LineIcon::Delete, theme::textMuted));
+    close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Close"));
     close->setAccessibleName(QStringLiteral("Close"));
     close->setAutoRaise(true);
@@ -70,6 +69,8 @@ OrderDetailDialog::OrderDetailDialog(const OnlineOrder &order, QWidget *parent)
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("orderDetailContent"));
     content->setFixedWidth(contentWidth);
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("QWidget#orderDetailContent { background: white; }"));
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(0, 8, 0, 8);
     body->addWidget(plainLabel(QStringLiteral("CUSTOMER INFO"), content, captionStyle()));

@@ -132,6 +132,8 @@ QWidget *OnlineOrdersScreen::buildHeader()
     _tabBar->setExpanding(false);
     _tabBar->setUsesScrollButtons(true);
     _tabBar->setDrawBase(false);
+    // A click on a tab leaves the arrow keys there, for the next tab.
+    _tabBar->setFocusPolicy(Qt::StrongFocus);
     for (const QString &label : orderTabLabels())
         _tabBar->addTab(label);
     column->addStretch(1);

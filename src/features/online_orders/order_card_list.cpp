@@ -15,6 +15,8 @@ OrderCardList::OrderCardList(QWidget *parent)
     setObjectName(QStringLiteral("orderCardList"));
     setAccessibleName(QStringLiteral("Orders"));
     setFrameShape(QFrame::NoFrame);
+    // The keyboard goes from card to card, not to the scrolling frame around them.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _content->setObjectName(QStringLiteral("orderCardListContent"));

@@ -6,6 +6,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/printers/printer_setup_screen.h"
+#include "features/online_orders/online_orders_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -139,6 +140,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::printers:
         page = new PrinterSetupScreen(_container);
+        break;
+    case shellpage::onlineOrders:
+        page = new OnlineOrdersScreen(_container);
         break;
     default: {
         // The pages still to come take these places.

@@ -460,6 +460,18 @@ QPainterPath iconPath(LineIcon icon)
         path.addRoundedRect(QRectF(14.5, 11, 6.5, 4), 1, 1);
         path.addEllipse(QPointF(17, 13), 0.6, 0.6);
         break;
+    case LineIcon::Phone:
+        path.addRoundedRect(QRectF(7, 2.5, 10, 19), 2, 2);
+        path.moveTo(10.5, 18.5);
+        path.lineTo(13.5, 18.5);
+        break;
+    case LineIcon::Location:
+        path.moveTo(12, 21.5);
+        path.cubicTo(7, 15.5, 5, 12.5, 5, 9.5);
+        path.arcTo(QRectF(5, 2.5, 14, 14), 180, -180);
+        path.cubicTo(19, 12.5, 17, 15.5, 12, 21.5);
+        path.addEllipse(QPointF(12, 9.5), 2.5, 2.5);
+        break;
     }
     return path;
 }

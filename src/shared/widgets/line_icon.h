@@ -55,6 +55,8 @@ enum class LineIcon {
     Check,
     QrCode,
     Wallet,
+    Phone,
+    Location,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

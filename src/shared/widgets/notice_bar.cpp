@@ -67,14 +67,15 @@ NoticeBar *NoticeBar::of(QWidget *anyWidgetInWindow)
     return hostWindow(anyWidgetInWindow)->findChild<NoticeBar *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void NoticeBar::show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind, int durationMs)
+void NoticeBar::show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind, int durationMs,
+                     const QColor &background)
 {
     if (!anyWidgetInWindow)
         return;
     NoticeBar *bar = of(anyWidgetInWindow);
     if (!bar)
         bar = new NoticeBar(hostWindow(anyWidgetInWindow));
-    bar->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs});
+    bar->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs, background});
 }
 
 void NoticeBar::enqueue(Notice notice)
@@ -123,6 +124,13 @@ NoticeKind NoticeBar::currentKind() const
     return _current ? _current->kind : NoticeKind::Neutral;
 }
 
+QColor NoticeBar::currentBackground() const
+{
+    if (_current && _current->background.isValid())
+        return _current->background;
+    return backgroundFor(currentKind());
+}
+
 QColor NoticeBar::backgroundFor(NoticeKind kind)
 {
     switch (kind) {
@@ -167,7 +175,7 @@ void NoticeBar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), theme::noticeRadius, theme::noticeRadius);
-    painter.fillPath(shape, backgroundFor(currentKind()));
+    painter.fillPath(shape, currentBackground());
 }
 
 void NoticeBar::mousePressEvent(QMouseEvent *)

@@ -30,9 +30,10 @@ public:
     static constexpr int defaultDurationMs = 4000;
 
     // Shows `text` in the notice bar of the window that holds `anyWidgetInWindow`
-    // (created on first use), after the notices already waiting there.
+    // (created on first use), after the notices already waiting there. A valid
+    // `background` replaces the colour of the kind (a page with colours of its own).
     static void show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind = NoticeKind::Neutral,
-                     int durationMs = defaultDurationMs);
+                     int durationMs = defaultDurationMs, const QColor &background = QColor());
     using QWidget::show;
 
     // The notice bar of that window, or nullptr while it never showed a notice.
@@ -41,6 +42,8 @@ public:
     bool isShowingNotice() const { return _current.has_value(); }
     QString currentText() const;
     NoticeKind currentKind() const;
+    // The colour the notice on show is drawn in.
+    QColor currentBackground() const;
     int waitingCount() const { return int(_waiting.size()); }
 
     // Ends the notice on show early; the next one in line follows.
@@ -63,6 +66,7 @@ private:
         QString text;
         NoticeKind kind;
         int durationMs;
+        QColor background;
     };
 
     explicit NoticeBar(QWidget *window);

@@ -1,0 +1,141 @@
+#include "features/online_orders/online_order.h"
+
+#include <cmath>
+
+#include <QJsonArray>
+
+#include "shared/utils/app_error.h"
+#include "shared/utils/iso_date_time.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+bool isAbsent(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+// An id: a JSON integer or text that holds one ("17"). Anything else, absence included,
+// refuses the order. (Qt reads the literal 17.0 as the integer 17, so that form passes.)
+qint64 integer(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 number = value.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw TypeError(
+                QStringLiteral("\"%1\" should be an integer but is \"%2\"").arg(key, value.toString()));
+        return number;
+    }
+    if (isAbsent(value))
+        throw TypeError(QStringLiteral("\"%1\" is missing").arg(key));
+    return *json::optionalInt(json, key);
+}
+
+QString text(const QJsonObject &json, const QString &key, const QString &fallback = QString())
+{
+    return json::optionalString(json, key).value_or(fallback);
+}
+
+// A number or numeric text; missing is 0, other text refuses the order.
+double decimal(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (isAbsent(value))
+        return 0.0;
+    if (value.isString()) {
+        if (const auto number = json::parseNumber(value.toString()))
+            return *number;
+        throw TypeError(QStringLiteral("\"%1\" should be a number but is \"%2\"").arg(key, value.toString()));
+    }
+    const double number = *json::optionalDouble(json, key);
+    if (!std::isfinite(number))
+        throw TypeError(QStringLiteral("\"%1\" should be a finite number").arg(key));
+    return number;
+}
+
+QDateTime moment(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> value = json::optionalString(json, key);
+    if (!value)
+        return QDateTime::currentDateTime();
+    if (const auto parsed = parseIsoDateTime(*value))
+        return *parsed;
+    throw TypeError(QStringLiteral("\"%1\" should be a date but is \"%2\"").arg(key, *value));
+}
+
+} // namespace
+
+OnlineOrderItem OnlineOrderItem::fromJson(const QJsonObject &json)
+{
+    OnlineOrderItem item;
+    item.id = integer(json, QStringLiteral("id"));
+    item.onlineOrderId = integer(json, QStringLiteral("onlineOrderId"));
+    item.medicineId = integer(json, QStringLiteral("medicineId"));
+    item.medicineName = text(json, QStringLiteral("medicineName"));
+    item.quantity = decimal(json, QStringLiteral("quantity"));
+    item.price = decimal(json, QStringLiteral("price"));
+    item.lineTotal = decimal(json, QStringLiteral("lineTotal"));
+    return item;
+}
+
+QJsonObject OnlineOrderItem::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("onlineOrderId"), onlineOrderId},
+        {QStringLiteral("medicineId"), medicineId},
+        {QStringLiteral("medicineName"), medicineName},
+        {QStringLiteral("quantity"), quantity},
+        {QStringLiteral("price"), price},
+        {QStringLiteral("lineTotal"), lineTotal},
+    };
+}
+
+OnlineOrder OnlineOrder::fromJson(const QJsonObject &json)
+{
+    OnlineOrder order;
+    order.id = integer(json, QStringLiteral("id"));
+    order.tenantId = integer(json, QStringLiteral("tenantId"));
+    order.externalOrderId = text(json, QStringLiteral("externalOrderId"));
+    order.customerName = text(json, QStringLiteral("customerName"));
+    order.customerMobile = text(json, QStringLiteral("customerMobile"));
+    order.deliveryAddress = text(json, QStringLiteral("deliveryAddress"));
+    order.paymentStatus = text(json, QStringLiteral("paymentStatus"), QStringLiteral("PENDING"));
+    order.orderStatus = text(json, QStringLiteral("orderStatus"), QStringLiteral("PLACED"));
+    order.totalAmount = decimal(json, QStringLiteral("totalAmount"));
+    order.createdAt = moment(json, QStringLiteral("createdAt"));
+    order.updatedAt = moment(json, QStringLiteral("updatedAt"));
+    if (const auto items = json::optionalArray(json, QStringLiteral("items"))) {
+        for (qsizetype i = 0; i < items->size(); ++i)
+            order.items.append(OnlineOrderItem::fromJson(
+                json::requireObject(items->at(i), QStringLiteral("items[%1]").arg(i))));
+    }
+    return order;
+}
+
+QJsonObject OnlineOrder::toJson() const
+{
+    QJsonArray lines;
+    for (const OnlineOrderItem &item : items)
+        lines.append(item.toJson());
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("tenantId"), tenantId},
+        {QStringLiteral("externalOrderId"), externalOrderId},
+        {QStringLiteral("customerName"), customerName},
+        {QStringLiteral("customerMobile"), customerMobile},
+        {QStringLiteral("deliveryAddress"), deliveryAddress},
+        {QStringLiteral("paymentStatus"), paymentStatus},
+        {QStringLiteral("orderStatus"), orderStatus},
+        {QStringLiteral("totalAmount"), totalAmount},
+        {QStringLiteral("createdAt"), createdAt.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("updatedAt"), updatedAt.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("items"), lines},
+    };
+}
+
+} // namespace tessaro

@@ -1,0 +1,126 @@
+#include "features/online_orders/online_orders_notifier.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include "features/online_orders/online_orders_repository.h"
+#include "features/online_orders/order_status_rules.h"
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+OnlineOrdersNotifier::OnlineOrdersNotifier(std::shared_ptr<OnlineOrdersRepository> repository,
+                                           QObject *parent)
+    : QObject(parent)
+    , _repository(std::move(repository))
+{}
+
+QCoro::Task<QList<OnlineOrder>> OnlineOrdersNotifier::fetchQueue(QStringList statusFilter)
+{
+    // Held by the task, so that a page closed meanwhile does not take it away.
+    const std::shared_ptr<OnlineOrdersRepository> repository = _repository;
+    if (statusFilter.isEmpty())
+        co_return co_await repository->fetchOrders(QString());
+    QList<OnlineOrder> merged;
+    QSet<qint64> listed;
+    for (const QString &status : statusFilter) {
+        const QList<OnlineOrder> orders = co_await repository->fetchOrders(status);
+        // A server that already answers one status with its neighbours must not list
+        // an order twice.
+        for (const OnlineOrder &order : orders) {
+            if (!listed.contains(order.id)) {
+                listed.insert(order.id);
+                merged.append(order);
+            }
+        }
+    }
+    co_return merged;
+}
+
+QCoro::Task<void> OnlineOrdersNotifier::loadOrders(QStringList statusFilter)
+{
+    const Ticket ticket = _runs.next();
+    OnlineOrdersState next = _state;
+    next.loading = true;
+    next.error.reset();
+    publish(std::move(next));
+
+    QPointer<OnlineOrdersNotifier> self(this);
+    std::optional<QList<OnlineOrder>> orders;
+    std::optional<QString> error;
+    try {
+        orders = co_await fetchQueue(statusFilter);
+    } catch (...) {
+        error = currentExceptionText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (error && !_runs.isCurrent(ticket))
+        error.reset();
+    finish(ticket, std::move(orders), std::move(error), std::nullopt);
+}
+
+QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatus, QStringList statusFilter)
+{
+    const Ticket ticket = _runs.next();
+    OnlineOrdersState next = _state;
+    next.loading = true;
+    next.error.reset();
+    next.message.reset();
+    publish(std::move(next));
+
+    QPointer<OnlineOrdersNotifier> self(this);
+    const std::shared_ptr<OnlineOrdersRepository> repository = _repository;
+    std::optional<QList<OnlineOrder>> orders;
+    std::optional<QString> error;
+    try {
+        co_await repository->updateOrderStatus(id, newStatus);
+        // Nothing else of the page may be touched once it has gone.
+        if (!self)
+            co_return false;
+        orders = co_await fetchQueue(statusFilter);
+    } catch (...) {
+        error = currentExceptionText(std::current_exception());
+    }
+    if (!self)
+        co_return false;
+    const bool saved = !error.has_value();
+    finish(ticket, std::move(orders), std::move(error),
+           saved ? std::optional<QString>(statusUpdatedMessage(newStatus)) : std::nullopt);
+    co_return saved;
+}
+
+void OnlineOrdersNotifier::clearFeedback()
+{
+    OnlineOrdersState next = _state;
+    next.error.reset();
+    next.message.reset();
+    publish(std::move(next));
+}
+
+void OnlineOrdersNotifier::finish(Ticket ticket, std::optional<QList<OnlineOrder>> orders,
+                                  std::optional<QString> error, std::optional<QString> message)
+{
+    OnlineOrdersState next = _state;
+    if (orders && ticket > _appliedTicket) {
+        next.orders = std::move(*orders);
+        _appliedTicket = ticket;
+    }
+    if (_runs.isCurrent(ticket))
+        next.loading = false;
+    if (error)
+        next.error = std::move(error);
+    if (message)
+        next.message = std::move(message);
+    publish(std::move(next));
+}
+
+void OnlineOrdersNotifier::publish(OnlineOrdersState state)
+{
+    if (state == _state)
+        return;
+    _state = std::move(state);
+    emit changed();
+}
+
+} // namespace tessaro

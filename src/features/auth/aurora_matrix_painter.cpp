@@ -226,4 +226,24 @@ void AuroraMatrixPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
+const QImage &AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, const QSizeF &size,
+                                            qreal devicePixelRatio)
+{
+    if (!_image.isNull() && _animationValue == aurora.animationValue() && _mouseY == aurora.mouseY()
+        && _size == size && _image.devicePixelRatio() == devicePixelRatio)
+        return _image;
+    _animationValue = aurora.animationValue();
+    _mouseY = aurora.mouseY();
+    _size = size;
+    ++_renderCount;
+    const QSize pixels = (size * devicePixelRatio).toSize();
+    if (_image.size() != pixels)
+        _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    AuroraMatrixPainter::drawSmoothLayer(painter, aurora.smoothLayer(size));
+    return _image;
+}
+
 } // namespace tessaro

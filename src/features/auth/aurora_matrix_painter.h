@@ -68,4 +68,26 @@ private:
     double _mouseY;
 };
 
+// The ground and the blurred bands scaled up to the whole backdrop, kept for as long as
+// what they depend on (the animation value, the pointer's height and the size) stays the
+// same: a frame that moves only the particles, or repaints a small part of the screen,
+// copies it instead of blurring and scaling it again. Drawn 1:1, it gives the very pixels
+// that drawSmoothLayer() gives.
+class AuroraSmoothLayerCache
+{
+public:
+    // The full-size smooth layer of `aurora` over (0, 0, size) at `devicePixelRatio`.
+    const QImage &layer(const AuroraMatrixPainter &aurora, const QSizeF &size, qreal devicePixelRatio);
+    // How often the layer has been worked out, for checks.
+    int renderCount() const { return _renderCount; }
+    void clear() { _image = QImage(); }
+
+private:
+    QImage _image;
+    double _animationValue = 0;
+    double _mouseY = 0;
+    QSizeF _size;
+    int _renderCount = 0;
+};
+
 } // namespace tessaro

@@ -6,8 +6,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
+#include "shared/utils/paced_loop.h"
 #include "shared/widgets/line_icon.h"
 #include "features/shell/shell_palette.h"
 
@@ -50,28 +50,37 @@ void drawShadowedText(QPainter &painter, const QPointF &at, const QString &text,
 
 MorvaneAnimatedHeader::MorvaneAnimatedHeader(QWidget *parent)
     : QWidget(parent)
-    , _controller(new QVariantAnimation(this))
+    , _loop(new PacedLoop(cycleMs, restingFramesPerSecond, this))
 {
     setObjectName(QStringLiteral("morvaneAnimatedHeader"));
     setAccessibleName(QStringLiteral("Morvane Zevo"));
     setAccessibleDescription(QStringLiteral("Pharmacy & distribution"));
     setAttribute(Qt::WA_Hover);
+    // It fills its rectangle with the sidebar's colour itself, so a frame repaints the
+    // header alone and not the sidebar's layers beneath it as well.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    _controller->setStartValue(0.0);
-    _controller->setEndValue(1.0);
-    _controller->setDuration(cycleMs);
-    _controller->setLoopCount(-1);
-    connect(_controller, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // The pace: at rest the fastest motion is the cross's corner, about 7 pixels from the
+    // badge's centre and turning once per cycle (15 px/s), so 15 frames a second move it
+    // by less than a pixel; the rest wobble is 7 px/s at most and the border's colours
+    // step by under 3 levels a frame. Hovered, the wobble reaches 75 px/s and needs the
+    // full 60. Only the header's own rectangle is repainted: the card never leaves it.
+    connect(_loop, &PacedLoop::frame, this, qOverload<>(&QWidget::update));
 }
 
 qreal MorvaneAnimatedHeader::progress() const
 {
-    return _controller->currentValue().toReal();
+    return _loop->value();
 }
 
 bool MorvaneAnimatedHeader::isAnimating() const
 {
-    return _controller->state() == QAbstractAnimation::Running;
+    return _loop->isRunning();
+}
+
+int MorvaneAnimatedHeader::framesPerSecond() const
+{
+    return _loop->framesPerSecond();
 }
 
 QSize MorvaneAnimatedHeader::sizeHint() const
@@ -95,24 +104,21 @@ void MorvaneAnimatedHeader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Started when first shown; it goes on where it stopped when shown again.
-    if (_controller->state() == QAbstractAnimation::Paused)
-        _controller->resume();
-    else if (_controller->state() == QAbstractAnimation::Stopped)
-        _controller->start();
+    _loop->start();
 }
 
 void MorvaneAnimatedHeader::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Hidden, or the window minimised (the window system's hide): no frames for nobody.
-    if (_controller->state() == QAbstractAnimation::Running)
-        _controller->pause();
+    _loop->stop();
 }
 
 void MorvaneAnimatedHeader::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
     _isHovered = true;
+    _loop->setFramesPerSecond(hoveredFramesPerSecond);
     update();
 }
 
@@ -120,6 +126,7 @@ void MorvaneAnimatedHeader::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     _isHovered = false;
+    _loop->setFramesPerSecond(restingFramesPerSecond);
     update();
 }
 
@@ -128,6 +135,7 @@ void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
     using namespace shellpalette;
     const qreal t = progress();
     QPainter painter(this);
+    painter.fillRect(rect(), sidebar);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 

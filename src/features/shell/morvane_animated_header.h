@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
-
 namespace tessaro {
+
+class PacedLoop;
 
 // The product mark at the top of the sidebar: a card with a glowing gold-and-red
 // border, a turning cross badge and the wordmark, which wobbles gently and more
@@ -15,6 +15,10 @@ class MorvaneAnimatedHeader : public QWidget
 
 public:
     static constexpr int cycleMs = 3000;
+    // Frames per second while the pointer is away and while it is over the card; see
+    // the constructor for why these suffice.
+    static constexpr int restingFramesPerSecond = 15;
+    static constexpr int hoveredFramesPerSecond = 60;
 
     explicit MorvaneAnimatedHeader(QWidget *parent = nullptr);
 
@@ -22,6 +26,7 @@ public:
     qreal progress() const;
     bool isHovered() const { return _isHovered; }
     bool isAnimating() const;
+    int framesPerSecond() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QVariantAnimation *_controller;
+    PacedLoop *_loop;
     bool _isHovered = false;
 };
 

@@ -1,5 +1,6 @@
 #include "features/shell/morvane_animated_header.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QEnterEvent>
@@ -130,18 +131,58 @@ void MorvaneAnimatedHeader::leaveEvent(QEvent *event)
     update();
 }
 
+int MorvaneAnimatedHeader::restingFrame(qreal progress)
+{
+    return std::clamp(int(std::floor(progress * restingFramesPerCycle)), 0, restingFramesPerCycle - 1);
+}
+
+void MorvaneAnimatedHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        _restingFrames.clear();
+}
+
 void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
 {
-    using namespace shellpalette;
-    const qreal t = progress();
     QPainter painter(this);
+    if (_isHovered) {
+        paintFrame(painter, progress(), true);
+        return;
+    }
+    // At rest the same few dozen frames come round every cycle. Each is drawn once and
+    // then copied, which costs far less than its gradients, curves and text (the
+    // painter hands large fills to other threads, and waking them is the dear part).
+    // The frames are opaque and drawn by the same painter, so the copy is pixel for
+    // pixel what drawing in place gives; about 3 MB at the usual size. A frame of another
+    // size or scale is drawn anew.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_restingFrames.size() != restingFramesPerCycle)
+        _restingFrames = QList<QImage>(restingFramesPerCycle);
+    const int frame = restingFrame(progress());
+    QImage &image = _restingFrames[frame];
+    if (image.isNull() || image.size() != pixels || image.devicePixelRatio() != ratio) {
+        image = QImage(pixels, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        QPainter framePainter(&image);
+        paintFrame(framePainter, qreal(frame) / restingFramesPerCycle, false);
+        ++_restingFramesDrawn;
+    }
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+void MorvaneAnimatedHeader::paintFrame(QPainter &painter, qreal t, bool hovered) const
+{
+    using namespace shellpalette;
+    painter.save();
     painter.fillRect(rect(), sidebar);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     const QRectF card = QRectF(rect())
                             .adjusted(outerMargin + 2, outerMargin, -outerMargin - 2, -outerMargin)
-                            .translated(wobble(t, _isHovered));
+                            .translated(wobble(t, hovered));
     const QColor start = mix(gold, red, t);
     const QColor end = mix(red, gold, t);
 
@@ -202,6 +243,7 @@ void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
     painter.setFont(small);
     painter.setPen(caption);
     painter.drawText(QPointF(textLeft, baseline + 15), QStringLiteral("Pharmacy & distribution"));
+    painter.restore();
 }
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 namespace tessaro {
@@ -19,6 +21,8 @@ public:
     // the constructor for why these suffice.
     static constexpr int restingFramesPerSecond = 15;
     static constexpr int hoveredFramesPerSecond = 60;
+    // At rest the cycle is shown as this many fixed frames, drawn once and then copied.
+    static constexpr int restingFramesPerCycle = cycleMs * restingFramesPerSecond / 1000;
 
     explicit MorvaneAnimatedHeader(QWidget *parent = nullptr);
 
@@ -33,6 +37,12 @@ public:
 
     // How far the card moves from its place at `progress`.
     static QPointF wobble(qreal progress, bool hovered);
+    // The resting frame shown at `progress`, 0 to restingFramesPerCycle - 1.
+    static int restingFrame(qreal progress);
+    // Paints the header as it stands at `progress` over (0, 0, size).
+    void paintFrame(QPainter &painter, qreal progress, bool hovered) const;
+    // How many resting frames have been drawn (rather than copied), for checks.
+    int restingFramesDrawn() const { return _restingFramesDrawn; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -40,10 +50,13 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     PacedLoop *_loop;
     bool _isHovered = false;
+    QList<QImage> _restingFrames;
+    int _restingFramesDrawn = 0;
 };
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include "features/shell/morvane_animated_header.h"
@@ -16,6 +17,7 @@ private slots:
     void stopsWhileHidden();
     void framesRepaintOnlyTheHeader();
     void paceRisesOnlyWhileHovered();
+    void restingFramesAreDrawnOnceThenCopied();
 };
 
 void TestAnimatedHeader::stopsWhileHidden()
@@ -106,6 +108,37 @@ void TestAnimatedHeader::paceRisesOnlyWhileHovered()
     QApplication::sendEvent(&header, &leave);
     QVERIFY(!header.isHovered());
     QCOMPARE(header.framesPerSecond(), MorvaneAnimatedHeader::restingFramesPerSecond);
+}
+
+void TestAnimatedHeader::restingFramesAreDrawnOnceThenCopied()
+{
+    MorvaneAnimatedHeader header;
+    header.resize(header.sizeHint());
+    header.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&header));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&header, &leave);
+    QTRY_VERIFY(header.progress() > 0.05);
+    header.hide();
+    const qreal at = header.progress();
+
+    const QImage shown = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int drawn = header.restingFramesDrawn();
+    QVERIFY(drawn >= 1);
+    QCOMPARE(header.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+    QCOMPARE(header.restingFramesDrawn(), drawn);
+
+    // The copy is what painting the frame in place gives, to the pixel.
+    QImage direct(header.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&direct);
+        header.paintFrame(painter,
+                          qreal(MorvaneAnimatedHeader::restingFrame(at))
+                              / MorvaneAnimatedHeader::restingFramesPerCycle,
+                          false);
+    }
+    QCOMPARE(shown, direct);
+    QVERIFY(MorvaneAnimatedHeader::restingFrame(at) <= at * MorvaneAnimatedHeader::restingFramesPerCycle);
 }
 
 TESSARO_TEST(TestAnimatedHeader)

@@ -240,9 +240,19 @@ const QImage &AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, c
     if (_image.size() != pixels)
         _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     _image.setDevicePixelRatio(devicePixelRatio);
+    if (_smallMouseY != aurora.mouseY() || _smallSize != size || _smallLayers.size() >= maxSmallLayers) {
+        _smallLayers.clear();
+        _smallMouseY = aurora.mouseY();
+        _smallSize = size;
+    }
+    auto small = _smallLayers.find(aurora.animationValue());
+    if (small == _smallLayers.end()) {
+        small = _smallLayers.insert(aurora.animationValue(), aurora.smoothLayer(size));
+        ++_blurCount;
+    }
     QPainter painter(&_image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    AuroraMatrixPainter::drawSmoothLayer(painter, aurora.smoothLayer(size));
+    AuroraMatrixPainter::drawSmoothLayer(painter, *small);
     return _image;
 }
 

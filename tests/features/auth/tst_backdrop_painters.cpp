@@ -274,6 +274,16 @@ void TestBackdropPainters::smoothLayerIsWorkedOutOnlyWhenItChanges()
     QCOMPARE(cache.renderCount(), 4);
     cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2);
     QCOMPARE(cache.renderCount(), 5);
+    QCOMPARE(cache.blurCount(), 4);
+
+    // A value seen before (the next cycle) is scaled up again but not blurred again, and
+    // gives the same pixels.
+    const QImage first = cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2).copy();
+    cache.layer(AuroraMatrixPainter(0.4, 260, 90), QSizeF(300, 200), 2);
+    QCOMPARE(cache.blurCount(), 5);
+    QCOMPARE(cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2), first);
+    QCOMPARE(cache.renderCount(), 7);
+    QCOMPARE(cache.blurCount(), 5);
 }
 
 TESSARO_TEST(TestBackdropPainters)

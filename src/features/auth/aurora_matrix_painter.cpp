@@ -226,4 +226,34 @@ void AuroraMatrixPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
+const QImage &AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, const QSizeF &size,
+                                            qreal devicePixelRatio)
+{
+    if (!_image.isNull() && _animationValue == aurora.animationValue() && _mouseY == aurora.mouseY()
+        && _size == size && _image.devicePixelRatio() == devicePixelRatio)
+        return _image;
+    _animationValue = aurora.animationValue();
+    _mouseY = aurora.mouseY();
+    _size = size;
+    ++_renderCount;
+    const QSize pixels = (size * devicePixelRatio).toSize();
+    if (_image.size() != pixels)
+        _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _image.setDevicePixelRatio(devicePixelRatio);
+    if (_smallMouseY != aurora.mouseY() || _smallSize != size || _smallLayers.size() >= maxSmallLayers) {
+        _smallLayers.clear();
+        _smallMouseY = aurora.mouseY();
+        _smallSize = size;
+    }
+    auto small = _smallLayers.find(aurora.animationValue());
+    if (small == _smallLayers.end()) {
+        small = _smallLayers.insert(aurora.animationValue(), aurora.smoothLayer(size));
+        ++_blurCount;
+    }
+    QPainter painter(&_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    AuroraMatrixPainter::drawSmoothLayer(painter, *small);
+    return _image;
+}
+
 } // namespace tessaro

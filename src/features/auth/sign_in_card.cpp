@@ -163,6 +163,12 @@ void SignInCard::setError(const std::optional<QString> &text)
     _errorBox->setVisible(text.has_value());
 }
 
+void SignInCard::setAnimating(bool animating)
+{
+    for (auto *cross : findChildren<ThreeDMedicalCrossAnimation *>())
+        cross->setHeld(!animating);
+}
+
 bool SignInCard::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);

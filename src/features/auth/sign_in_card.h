@@ -42,6 +42,8 @@ public:
     // Shows the error box with `text`, or hides it.
     void setError(const std::optional<QString> &text);
     std::optional<QString> error() const { return _error; }
+    // Runs or holds the card's animations; the stage that shows the card says when.
+    void setAnimating(bool animating);
 
 protected:
     bool event(QEvent *event) override;

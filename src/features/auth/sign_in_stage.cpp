@@ -7,16 +7,17 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QVariantAnimation>
 
-#include "features/auth/aurora_matrix_painter.h"
 #include "features/auth/sign_in_card.h"
+#include "shared/utils/paced_loop.h"
 
 namespace tessaro {
 
 namespace {
 
 constexpr double perspective = 0.001;
+constexpr int bandFrameMs =
+    1000 * SignInStage::particleFramesPerBandFrame / SignInStage::particleFramesPerSecond;
 
 } // namespace
 
@@ -24,7 +25,7 @@ SignInStage::SignInStage(SignInCard *card, double maxTilt, int verticalMargin, Q
     : QGraphicsView(parent)
     , _card(card)
     , _proxy(nullptr)
-    , _controller(new QVariantAnimation(this))
+    , _loop(new PacedLoop(cycleMs, particleFramesPerSecond, this))
     , _maxTilt(maxTilt)
     , _verticalMargin(verticalMargin)
 {
@@ -35,8 +36,9 @@ SignInStage::SignInStage(SignInCard *card, double maxTilt, int verticalMargin, Q
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    // The backdrop changes on every tick, so the whole viewport is drawn anew each time.
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    // Only what moved is drawn anew: the particles' small rectangles on most frames, the
+    // turning cross's square on the card, the whole screen when the bands or the tilt move.
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     setCacheMode(QGraphicsView::CacheNone);
     setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setMouseTracking(true);
@@ -62,20 +64,55 @@ SignInStage::SignInStage(SignInCard *card, double maxTilt, int verticalMargin, Q
     // transformed copy of it; the card's own changes refresh the picture's part they touch.
     _proxy->setCacheMode(QGraphicsItem::ItemCoordinateCache);
     connect(_proxy, &QGraphicsWidget::geometryChanged, this, &SignInStage::layoutCard);
+    // Until the stage is shown, the card's own animations wait too.
+    _card->setAnimating(false);
 
-    _controller->setStartValue(0.0);
-    _controller->setEndValue(1.0);
-    _controller->setDuration(cycleMs);
-    _controller->setLoopCount(-1);
-    connect(_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        _animationValue = value.toDouble();
-        viewport()->update();
-    });
+    // The pace. The particles rise 100 px per cycle (17 px/s) and their twinkle changes
+    // the opacity of dots of 0.5 to 2.5 px radius by at most 130 levels a second: at 20
+    // frames a second a particle moves under a pixel and its opacity by under 7 levels.
+    // The bands' edges move up to 94 px/s, but under a blur of sigma 50 to 70 px where
+    // their colour changes by under 0.25 levels per pixel: at 10 frames a second a step
+    // is about 2 colour levels, so they are worked out on every other particle frame.
+    connect(_loop, &PacedLoop::frame, this, &SignInStage::advance);
 }
 
 bool SignInStage::isAnimating() const
 {
-    return _controller->state() == QAbstractAnimation::Running;
+    return _loop->isRunning();
+}
+
+double SignInStage::bandValue(double animationValue)
+{
+    const double frames = std::floor(animationValue * cycleMs / bandFrameMs);
+    return frames * bandFrameMs / cycleMs;
+}
+
+QRegion SignInStage::particleRegion() const
+{
+    const AuroraMatrixPainter aurora(_animationValue, _mouse.x(), _mouse.y());
+    QRegion region;
+    for (const AuroraMatrixPainter::Particle &particle : aurora.particles(viewport()->size())) {
+        // A pixel of margin for the antialiased edge.
+        const double reach = particle.radius + 1;
+        region +=
+            QRectF(particle.center - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)).toAlignedRect();
+    }
+    return region;
+}
+
+void SignInStage::advance(double value)
+{
+    const bool bandsMoved = bandValue(value) != bandValue(_animationValue);
+    _animationValue = value;
+    if (bandsMoved) {
+        viewport()->update();
+        _particlesDrawn = particleRegion();
+        return;
+    }
+    // The particles where they were and where they are now; the rest did not change.
+    const QRegion now = particleRegion();
+    viewport()->update(now + _particlesDrawn);
+    _particlesDrawn = now;
 }
 
 QTransform SignInStage::tiltTransform(const QSizeF &cardSize, double tiltX, double tiltY, double maxTilt)
@@ -131,7 +168,9 @@ void SignInStage::layoutCard()
 void SignInStage::applyTilt()
 {
     _proxy->setTransform(tiltTransform(_proxy->size(), _tiltX, _tiltY, _maxTilt));
+    // The pointer and the size move the particles too; all of it is drawn anew.
     viewport()->update();
+    _particlesDrawn = particleRegion();
 }
 
 void SignInStage::setPointer(const QPointF &position)
@@ -169,22 +208,28 @@ void SignInStage::resizeEvent(QResizeEvent *event)
     layoutCard();
 }
 
+void SignInStage::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    // The backdrop stays put while the card scrolls, so the moved pixels are no use.
+    viewport()->update();
+}
+
 void SignInStage::showEvent(QShowEvent *event)
 {
     QGraphicsView::showEvent(event);
     layoutCard();
-    if (_controller->state() == QAbstractAnimation::Paused)
-        _controller->resume();
-    else if (_controller->state() == QAbstractAnimation::Stopped)
-        _controller->start();
+    _loop->start();
+    // The card is no child of the stage, so it is told.
+    _card->setAnimating(true);
 }
 
 void SignInStage::hideEvent(QHideEvent *event)
 {
     QGraphicsView::hideEvent(event);
     // A page pushed over the screen hides it: no ticks are spent on what nobody sees.
-    if (_controller->state() == QAbstractAnimation::Running)
-        _controller->pause();
+    _loop->stop();
+    _card->setAnimating(false);
 }
 
 void SignInStage::drawBackground(QPainter *painter, const QRectF &)
@@ -194,8 +239,10 @@ void SignInStage::drawBackground(QPainter *painter, const QRectF &)
     painter->resetTransform();
     const QSizeF area = viewport()->size();
     const AuroraMatrixPainter aurora(_animationValue, _mouse.x(), _mouse.y());
-    const QImage smooth = aurora.smoothLayer(area);
-    AuroraMatrixPainter::drawSmoothLayer(*painter, smooth);
+    const QImage &smooth =
+        _smoothLayer.layer(AuroraMatrixPainter(bandValue(_animationValue), _mouse.x(), _mouse.y()), area,
+                           viewport()->devicePixelRatioF());
+    painter->drawImage(QPointF(0, 0), smooth);
     aurora.paintParticles(*painter, area);
 
     // Frosted pane: behind the card the backdrop shows without its sharp particles,
@@ -203,7 +250,7 @@ void SignInStage::drawBackground(QPainter *painter, const QRectF &)
     QPainterPath pane;
     pane.addRoundedRect(QRectF(QPointF(0, 0), _proxy->size()), SignInCard::radius, SignInCard::radius);
     painter->setClipPath((_proxy->sceneTransform() * viewportTransform()).map(pane));
-    AuroraMatrixPainter::drawSmoothLayer(*painter, smooth);
+    painter->drawImage(QPointF(0, 0), smooth);
     painter->restore();
 }
 

@@ -2,13 +2,16 @@
 
 #include <QGraphicsView>
 #include <QPointF>
+#include <QRegion>
+
+#include "features/auth/aurora_matrix_painter.h"
 
 class QGraphicsProxyWidget;
-class QVariantAnimation;
 
 namespace tessaro {
+class PacedLoop;
 class SignInCard;
-}
+} // namespace tessaro
 
 namespace tessaro {
 
@@ -23,6 +26,10 @@ class SignInStage : public QGraphicsView
 
 public:
     static constexpr int cycleMs = 6000;
+    // The particles' frames per second, and how many of their frames the bands keep;
+    // the constructor says why these suffice.
+    static constexpr int particleFramesPerSecond = 20;
+    static constexpr int particleFramesPerBandFrame = 2;
 
     // `card` must have no parent and must not have been shown; the stage takes it.
     // `maxTilt` is the lean in radians at the screen's edges, `verticalMargin` the space
@@ -36,6 +43,10 @@ public:
     double tiltX() const { return _tiltX; }
     double tiltY() const { return _tiltY; }
     bool isAnimating() const;
+    // The animation value the bands are drawn at: the value held to the bands' slower pace.
+    static double bandValue(double animationValue);
+    // How often the ground and the bands have been worked out, for checks.
+    int smoothLayerRenderCount() const { return _smoothLayer.renderCount(); }
 
     // The card's turn about its own centre for a card of `cardSize`: perspective entry
     // 0.001, then -tiltY * maxTilt about the horizontal axis and tiltX * maxTilt about
@@ -51,6 +62,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -58,10 +70,12 @@ private:
     void layoutCard();
     void applyTilt();
     void setPointer(const QPointF &position);
+    void advance(double value);
+    QRegion particleRegion() const;
 
     SignInCard *_card;
     QGraphicsProxyWidget *_proxy;
-    QVariantAnimation *_controller;
+    PacedLoop *_loop;
     double _maxTilt;
     int _verticalMargin;
     double _animationValue = 0;
@@ -69,6 +83,8 @@ private:
     double _tiltX = 0;
     double _tiltY = 0;
     QSize _cacheSize;
+    AuroraSmoothLayerCache _smoothLayer;
+    QRegion _particlesDrawn;
 };
 
 } // namespace tessaro

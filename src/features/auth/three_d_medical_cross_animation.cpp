@@ -1,50 +1,54 @@
 #include "features/auth/three_d_medical_cross_animation.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include "features/auth/three_d_medical_cross_painter.h"
+#include "shared/utils/paced_loop.h"
 
 namespace tessaro {
 
 ThreeDMedicalCrossAnimation::ThreeDMedicalCrossAnimation(QWidget *parent)
     : QWidget(parent)
-    , _controller(new QVariantAnimation(this))
+    , _loop(new PacedLoop(cycleMs, framesPerSecond, this))
 {
     setObjectName(QStringLiteral("medicalCrossAnimation"));
     setAccessibleName(tr("Rotating medical cross"));
     setFixedSize(side, side);
     setAttribute(Qt::WA_TranslucentBackground);
-    _controller->setStartValue(0.0);
-    _controller->setEndValue(1.0);
-    _controller->setDuration(cycleMs);
-    _controller->setLoopCount(-1);
-    connect(_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        _value = value.toDouble();
+    // The pace: the cross's far corners stand up to 40 px from its axis, which turns once
+    // in 8 s, so they move at most 31 px/s; 30 frames a second keep a step near a pixel.
+    connect(_loop, &PacedLoop::frame, this, [this](double value) {
+        _value = value;
         update();
     });
 }
 
 bool ThreeDMedicalCrossAnimation::isRunning() const
 {
-    return _controller->state() == QAbstractAnimation::Running;
+    return _loop->isRunning();
+}
+
+void ThreeDMedicalCrossAnimation::setHeld(bool held)
+{
+    _held = held;
+    if (held)
+        _loop->stop();
+    else if (isVisible())
+        _loop->start();
 }
 
 void ThreeDMedicalCrossAnimation::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Paused rather than stopped while hidden, so the turn goes on where it was.
-    if (_controller->state() == QAbstractAnimation::Paused)
-        _controller->resume();
-    else if (_controller->state() == QAbstractAnimation::Stopped)
-        _controller->start();
+    if (!_held)
+        _loop->start();
 }
 
 void ThreeDMedicalCrossAnimation::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (_controller->state() == QAbstractAnimation::Running)
-        _controller->pause();
+    _loop->stop();
 }
 
 void ThreeDMedicalCrossAnimation::paintEvent(QPaintEvent *)

@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
-class QVariantAnimation;
-
 namespace tessaro {
 
+class PacedLoop;
+
 // The small turning cross at the top of the sign-in cards, 120 by 120 logical pixels,
-// one turn every 8 seconds for as long as it is shown.
+// one turn every 8 seconds for as long as it is shown and not held.
 class ThreeDMedicalCrossAnimation : public QWidget
 {
     Q_OBJECT
@@ -15,11 +15,17 @@ class ThreeDMedicalCrossAnimation : public QWidget
 public:
     static constexpr int side = 120;
     static constexpr int cycleMs = 8000;
+    // See the constructor for why this suffices.
+    static constexpr int framesPerSecond = 30;
 
     explicit ThreeDMedicalCrossAnimation(QWidget *parent = nullptr);
 
     double animationValue() const { return _value; }
     bool isRunning() const;
+    // Held, it stands still although shown: for a cross drawn into a view whose window is
+    // hidden, which hides no widget of the scene.
+    void setHeld(bool held);
+    bool isHeld() const { return _held; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -27,8 +33,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QVariantAnimation *_controller;
+    PacedLoop *_loop;
     double _value = 0;
+    bool _held = false;
 };
 
 } // namespace tessaro

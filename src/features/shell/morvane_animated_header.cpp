@@ -1,13 +1,14 @@
 #include "features/shell/morvane_animated_header.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QEnterEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
+#include "shared/utils/paced_loop.h"
 #include "shared/widgets/line_icon.h"
 #include "features/shell/shell_palette.h"
 
@@ -50,28 +51,37 @@ void drawShadowedText(QPainter &painter, const QPointF &at, const QString &text,
 
 MorvaneAnimatedHeader::MorvaneAnimatedHeader(QWidget *parent)
     : QWidget(parent)
-    , _controller(new QVariantAnimation(this))
+    , _loop(new PacedLoop(cycleMs, restingFramesPerSecond, this))
 {
     setObjectName(QStringLiteral("morvaneAnimatedHeader"));
     setAccessibleName(QStringLiteral("Morvane Zevo"));
     setAccessibleDescription(QStringLiteral("Pharmacy & distribution"));
     setAttribute(Qt::WA_Hover);
+    // It fills its rectangle with the sidebar's colour itself, so a frame repaints the
+    // header alone and not the sidebar's layers beneath it as well.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    _controller->setStartValue(0.0);
-    _controller->setEndValue(1.0);
-    _controller->setDuration(cycleMs);
-    _controller->setLoopCount(-1);
-    connect(_controller, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // The pace: at rest the fastest motion is the cross's corner, about 7 pixels from the
+    // badge's centre and turning once per cycle (15 px/s), so 15 frames a second move it
+    // by less than a pixel; the rest wobble is 7 px/s at most and the border's colours
+    // step by under 3 levels a frame. Hovered, the wobble reaches 75 px/s and needs the
+    // full 60. Only the header's own rectangle is repainted: the card never leaves it.
+    connect(_loop, &PacedLoop::frame, this, qOverload<>(&QWidget::update));
 }
 
 qreal MorvaneAnimatedHeader::progress() const
 {
-    return _controller->currentValue().toReal();
+    return _loop->value();
 }
 
 bool MorvaneAnimatedHeader::isAnimating() const
 {
-    return _controller->state() == QAbstractAnimation::Running;
+    return _loop->isRunning();
+}
+
+int MorvaneAnimatedHeader::framesPerSecond() const
+{
+    return _loop->framesPerSecond();
 }
 
 QSize MorvaneAnimatedHeader::sizeHint() const
@@ -95,24 +105,21 @@ void MorvaneAnimatedHeader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Started when first shown; it goes on where it stopped when shown again.
-    if (_controller->state() == QAbstractAnimation::Paused)
-        _controller->resume();
-    else if (_controller->state() == QAbstractAnimation::Stopped)
-        _controller->start();
+    _loop->start();
 }
 
 void MorvaneAnimatedHeader::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Hidden, or the window minimised (the window system's hide): no frames for nobody.
-    if (_controller->state() == QAbstractAnimation::Running)
-        _controller->pause();
+    _loop->stop();
 }
 
 void MorvaneAnimatedHeader::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
     _isHovered = true;
+    _loop->setFramesPerSecond(hoveredFramesPerSecond);
     update();
 }
 
@@ -120,20 +127,62 @@ void MorvaneAnimatedHeader::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     _isHovered = false;
+    _loop->setFramesPerSecond(restingFramesPerSecond);
     update();
+}
+
+int MorvaneAnimatedHeader::restingFrame(qreal progress)
+{
+    return std::clamp(int(std::floor(progress * restingFramesPerCycle)), 0, restingFramesPerCycle - 1);
+}
+
+void MorvaneAnimatedHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        _restingFrames.clear();
 }
 
 void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
 {
-    using namespace shellpalette;
-    const qreal t = progress();
     QPainter painter(this);
+    if (_isHovered) {
+        paintFrame(painter, progress(), true);
+        return;
+    }
+    // At rest the same few dozen frames come round every cycle. Each is drawn once and
+    // then copied, which costs far less than its gradients, curves and text (the
+    // painter hands large fills to other threads, and waking them is the dear part).
+    // The frames are opaque and drawn by the same painter, so the copy is pixel for
+    // pixel what drawing in place gives; about 3 MB at the usual size. A frame of another
+    // size or scale is drawn anew.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_restingFrames.size() != restingFramesPerCycle)
+        _restingFrames = QList<QImage>(restingFramesPerCycle);
+    const int frame = restingFrame(progress());
+    QImage &image = _restingFrames[frame];
+    if (image.isNull() || image.size() != pixels || image.devicePixelRatio() != ratio) {
+        image = QImage(pixels, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        QPainter framePainter(&image);
+        paintFrame(framePainter, qreal(frame) / restingFramesPerCycle, false);
+        ++_restingFramesDrawn;
+    }
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+void MorvaneAnimatedHeader::paintFrame(QPainter &painter, qreal t, bool hovered) const
+{
+    using namespace shellpalette;
+    painter.save();
+    painter.fillRect(rect(), sidebar);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     const QRectF card = QRectF(rect())
                             .adjusted(outerMargin + 2, outerMargin, -outerMargin - 2, -outerMargin)
-                            .translated(wobble(t, _isHovered));
+                            .translated(wobble(t, hovered));
     const QColor start = mix(gold, red, t);
     const QColor end = mix(red, gold, t);
 
@@ -194,6 +243,7 @@ void MorvaneAnimatedHeader::paintEvent(QPaintEvent *)
     painter.setFont(small);
     painter.setPen(caption);
     painter.drawText(QPointF(textLeft, baseline + 15), QStringLiteral("Pharmacy & distribution"));
+    painter.restore();
 }
 
 } // namespace tessaro

@@ -48,6 +48,9 @@ private slots:
     void untouchedPointerPullsTowardTheCorner();
     void bandThreeFollowsThePointerHeight();
     void bandOutlineRunsAlongTheWave();
+    void cachedSmoothLayerPaintsTheSamePixels_data();
+    void cachedSmoothLayerPaintsTheSamePixels();
+    void smoothLayerIsWorkedOutOnlyWhenItChanges();
 };
 
 void TestBackdropPainters::sameInputsPaintTheSameImage()
@@ -216,6 +219,71 @@ void TestBackdropPainters::bandOutlineRunsAlongTheWave()
     QCOMPARE(AuroraMatrixPainter::bandBlurSigma(1), 50.0);
     QCOMPARE(AuroraMatrixPainter::bandBlurSigma(2), 60.0);
     QCOMPARE(AuroraMatrixPainter::bandBlurSigma(3), 70.0);
+}
+
+void TestBackdropPainters::cachedSmoothLayerPaintsTheSamePixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("devicePixelRatio");
+    QTest::newRow("640x400") << QSize(640, 400) << qreal(1);
+    QTest::newRow("odd size") << QSize(333, 251) << qreal(1);
+    QTest::newRow("scaled screen") << QSize(320, 200) << qreal(2);
+}
+
+void TestBackdropPainters::cachedSmoothLayerPaintsTheSamePixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, devicePixelRatio);
+    const AuroraMatrixPainter aurora(0.37, 210, 120);
+    const auto canvas = [&] {
+        QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(devicePixelRatio);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    QImage direct = canvas();
+    {
+        QPainter p(&direct);
+        aurora.paint(p, QSizeF(size));
+    }
+    QImage cached = canvas();
+    AuroraSmoothLayerCache cache;
+    {
+        QPainter p(&cached);
+        p.drawImage(QPointF(0, 0), cache.layer(aurora, QSizeF(size), devicePixelRatio));
+        aurora.paintParticles(p, QSizeF(size));
+    }
+    QCOMPARE(cached, direct);
+}
+
+void TestBackdropPainters::smoothLayerIsWorkedOutOnlyWhenItChanges()
+{
+    const QSizeF size(320, 200);
+    AuroraSmoothLayerCache cache;
+    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size, 1);
+    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size, 1);
+    QCOMPARE(cache.renderCount(), 1);
+    // The bands do not follow the pointer across.
+    cache.layer(AuroraMatrixPainter(0.2, 260, 50), size, 1);
+    QCOMPARE(cache.renderCount(), 1);
+    cache.layer(AuroraMatrixPainter(0.2, 260, 90), size, 1);
+    QCOMPARE(cache.renderCount(), 2);
+    cache.layer(AuroraMatrixPainter(0.3, 260, 90), size, 1);
+    QCOMPARE(cache.renderCount(), 3);
+    cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 1);
+    QCOMPARE(cache.renderCount(), 4);
+    cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2);
+    QCOMPARE(cache.renderCount(), 5);
+    QCOMPARE(cache.blurCount(), 4);
+
+    // A value seen before (the next cycle) is scaled up again but not blurred again, and
+    // gives the same pixels.
+    const QImage first = cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2).copy();
+    cache.layer(AuroraMatrixPainter(0.4, 260, 90), QSizeF(300, 200), 2);
+    QCOMPARE(cache.blurCount(), 5);
+    QCOMPARE(cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2), first);
+    QCOMPARE(cache.renderCount(), 7);
+    QCOMPARE(cache.blurCount(), 5);
 }
 
 TESSARO_TEST(TestBackdropPainters)

@@ -4,12 +4,14 @@
 #include <QGraphicsItem>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"
 #include "features/auth/sign_in_card.h"
 #include "features/auth/sign_in_stage.h"
+#include "features/auth/three_d_medical_cross_animation.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -66,6 +68,11 @@ private slots:
     void fieldsTakeClicksWhereTheyAreDrawn();
     void keysThroughTheViewStayOnTheCard_data();
     void keysThroughTheViewStayOnTheCard();
+    void bandsKeepTheirSlowerPace_data();
+    void bandsKeepTheirSlowerPace();
+    void framesRepaintOnlyWhatMoved();
+    void crossOnTheCardStopsWhileTheScreenIsHidden();
+    void minimisedScreenStopsItsAnimations();
 };
 
 void TestBackdropStage::cardLeansTowardThePointer_data()
@@ -195,6 +202,117 @@ void TestBackdropStage::keysThroughTheViewStayOnTheCard()
     // Typed through the view, a letter lands in the focused field only.
     QCOMPARE(email->text(), fieldFocused ? QStringLiteral("a") : QString());
     QVERIFY(!f.screen.isLoading());
+}
+
+namespace {
+
+double area(const QRegion &region)
+{
+    double sum = 0;
+    for (const QRect &rect : region)
+        sum += double(rect.width()) * rect.height();
+    return sum;
+}
+
+// Records the regions painted on the widget it watches.
+class PaintRecorder : public QObject
+{
+public:
+    QList<QRegion> painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+} // namespace
+
+void TestBackdropStage::bandsKeepTheirSlowerPace_data()
+{
+    QTest::addColumn<double>("value");
+    for (double value : {0.0, 0.004, 0.0166, 0.0167, 0.5, 0.99999})
+        QTest::newRow(qPrintable(QString::number(value))) << value;
+}
+
+void TestBackdropStage::bandsKeepTheirSlowerPace()
+{
+    QFETCH(double, value);
+    const double bandFrame = 1000.0 * SignInStage::particleFramesPerBandFrame
+                             / SignInStage::particleFramesPerSecond / SignInStage::cycleMs;
+    const double band = SignInStage::bandValue(value);
+    QVERIFY(band <= value);
+    QVERIFY(value - band < bandFrame);
+    QCOMPARE(SignInStage::bandValue(band), band);
+}
+
+void TestBackdropStage::framesRepaintOnlyWhatMoved()
+{
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    SignInStage *stage = f.stage();
+    QTest::qWait(100);
+    PaintRecorder recorder;
+    stage->viewport()->installEventFilter(&recorder);
+    const int rendersBefore = stage->smoothLayerRenderCount();
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY(recorder.painted.size() >= 8);
+    const qint64 elapsed = clock.elapsed();
+
+    // Between two frames of the bands only the particles and the cross are drawn.
+    const double screen = double(stage->viewport()->width()) * stage->viewport()->height();
+    int small = 0;
+    for (const QRegion &region : recorder.painted)
+        small += area(region) < screen / 4 ? 1 : 0;
+    QVERIFY2(small >= recorder.painted.size() / 3, qPrintable(QString::number(small)));
+    // The ground and the bands are worked out at their own pace, not on every paint.
+    const int renders = stage->smoothLayerRenderCount() - rendersBefore;
+    QVERIFY(renders < recorder.painted.size());
+    QVERIFY(renders
+            <= elapsed * SignInStage::particleFramesPerSecond / SignInStage::particleFramesPerBandFrame / 1000
+                   + 2);
+}
+
+void TestBackdropStage::crossOnTheCardStopsWhileTheScreenIsHidden()
+{
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    auto *cross = f.stage()->card()->findChild<ThreeDMedicalCrossAnimation *>();
+    QVERIFY(cross);
+    QVERIFY(cross->isRunning());
+    QTRY_VERIFY(cross->animationValue() > 0);
+
+    // The card lives in the view's scene, not among the screen's widgets, so hiding the
+    // screen hides none of its widgets; the stage holds the cross.
+    f.screen.hide();
+    QVERIFY(!f.stage()->isAnimating());
+    QVERIFY(!cross->isRunning());
+    const double stoppedAt = cross->animationValue();
+    QTest::qWait(100);
+    QCOMPARE(cross->animationValue(), stoppedAt);
+
+    f.screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    QVERIFY(f.stage()->isAnimating());
+    QVERIFY(cross->isRunning());
+}
+
+void TestBackdropStage::minimisedScreenStopsItsAnimations()
+{
+    ShownLogin f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
+    auto *cross = f.stage()->card()->findChild<ThreeDMedicalCrossAnimation *>();
+    QVERIFY(cross);
+    f.screen.showMinimized();
+    QTRY_VERIFY(!f.stage()->isAnimating());
+    QVERIFY(!cross->isRunning());
+    f.screen.showNormal();
+    QTRY_VERIFY(f.stage()->isAnimating());
+    QVERIFY(cross->isRunning());
 }
 
 TESSARO_TEST(TestBackdropStage)

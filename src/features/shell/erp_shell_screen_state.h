@@ -14,6 +14,7 @@
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
 #include "features/customer/supplier_model.h"
+#include "features/purchase/purchase_entry_fields.h"
 #include "features/settings/warehouse_layout.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 
@@ -128,7 +129,8 @@ public:
     RetailCounterFields retail;
     WholesaleCounterFields wholesale;
     // The Medicine Stock page's filters, selection and expiry dashboard go in a group here.
-    // The Purchase Entry page's supplier, invoice fields and lines go in a group here.
+    // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
+    PurchaseEntryFields purchase;
     // The retail counter's cart, held bills, doctor and search fields join `retail`.
     // The B2B Smart Orders page's panels, partners and requests go in a group here.
 

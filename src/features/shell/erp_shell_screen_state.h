@@ -16,6 +16,7 @@
 #include "features/customer/supplier_model.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
+#include "features/purchase/purchase_entry_fields.h"
 #include "features/settings/warehouse_layout.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 
@@ -141,7 +142,8 @@ public:
     RetailCounterFields retail;
     WholesaleCounterFields wholesale;
     // The Medicine Stock page's filters, selection and expiry dashboard go in a group here.
-    // The Purchase Entry page's supplier, invoice fields and lines go in a group here.
+    // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
+    PurchaseEntryFields purchase;
     // The B2B Smart Orders page's panels, partners and requests go in a group here.
 
     // The preference that keeps the last sync time across restarts.

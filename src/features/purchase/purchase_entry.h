@@ -1,0 +1,84 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/purchase/purchase_entry_fields.h"
+#include "features/purchase/purchase_line.h"
+#include "features/purchase/purchase_line_print_data.h"
+#include "features/purchase/purchase_totals.h"
+
+namespace tessaro {
+
+class ErpShellScreenState;
+
+// What the Purchase Entry page, the stock page's reorder and the imports do with the
+// shell state's purchase fields. A light view over the state: make one where needed.
+// Every change is published through the shell state's rebuild().
+//
+// While a submit runs the entry stays as it was sent: every change below is refused
+// (the call answers false and changes nothing), so the reset after a successful
+// submit throws away exactly what was saved and never lines typed meanwhile. Printing,
+// the draft message and the Master Fields switch still work.
+class PurchaseEntry
+{
+public:
+    explicit PurchaseEntry(ErpShellScreenState &state);
+
+    PurchaseEntryFields &fields();
+    const PurchaseEntryFields &fields() const;
+
+    // What a caller shows when a change was refused because a submit runs.
+    static QString savingRefusal();
+
+    bool setSupplierName(const QString &text);
+    bool setInvoiceNumber(const QString &text);
+    bool setDiscountText(const QString &text);
+    void setShowMasterFields(bool show);
+
+    bool addLine();
+    // The last line is replaced by a new one, so there is always a line to type into.
+    bool removeLine(int index);
+    // The user typed into (or only entered) a cell of line `index`; see PurchaseLine::edit.
+    bool edit(int index, PurchaseLineField field, const QString &text);
+    // Puts `line` in place of line `index` as it is: an import's texts and review fields,
+    // nothing confirmed.
+    bool fill(int index, const PurchaseLine &line);
+    // The imports and the stock page's reorder start the entry's lines afresh; an empty
+    // list leaves one new line.
+    bool replaceLines(QList<PurchaseLine> lines);
+    // Clear All: supplier, invoice number, the discount (back to "0.00"), the printed
+    // bill total and the lines go; the Master Fields switch stays.
+    bool reset();
+
+    PurchaseTotals totals() const;
+    bool hasPendingReviews() const;
+
+    // Submit (F9): checks the entry, posts it, and on success resets the entry, reloads
+    // the shared medicine list and shows the server's account of it; a failure keeps the
+    // entry and says why. Does nothing while a submit runs. The state may go while the
+    // server answers; then nothing more is done.
+    static QCoro::Task<void> submit(ErpShellScreenState &state);
+    // The notice for a submit that failed with `error`.
+    static QString purchaseErrorMessage(std::exception_ptr error);
+
+    // Draft (F4): the entry simply stays on the page; nothing is stored.
+    void saveDraft();
+    // The preview's inputs, or none after showing why the entry cannot be printed.
+    std::optional<PurchasePrintInputs> printInputs();
+
+private:
+    // Refuses a change while a submit runs.
+    bool changeable() const;
+    bool setText(QString PurchaseEntryFields::*field, const QString &text);
+    void clearEntry();
+
+    ErpShellScreenState &_state;
+};
+
+} // namespace tessaro

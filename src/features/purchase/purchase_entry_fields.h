@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "features/purchase/purchase_line.h"
+
+namespace tessaro {
+
+// The Purchase Entry page's part of the shell state: the supplier's invoice being keyed
+// in. It lives as long as the shell, so an entry survives a visit to another page.
+// PurchaseEntry changes it.
+struct PurchaseEntryFields
+{
+    QString supplierName;
+    // The supplier's own invoice number.
+    QString invoiceNumber;
+    // Rupees off the bill.
+    QString discountText = QStringLiteral("0.00");
+    // In the page's order; never empty.
+    QList<PurchaseLine> lines{PurchaseLine()};
+    // The Generic, Company, Barcode and Rack cells are on show.
+    bool showMasterFields = false;
+    // A submit is under way; the entry stays as it was sent until it ends.
+    bool saving = false;
+    // The grand total printed on a scanned bill, to compare the entry with.
+    std::optional<double> extractedInvoiceTotal;
+};
+
+} // namespace tessaro

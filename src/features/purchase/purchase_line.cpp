@@ -1,0 +1,187 @@
+#include "features/purchase/purchase_line.h"
+
+#include <utility>
+
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr qint64 defaultTabsPerStrip = 10;
+constexpr double fullConfidence = 100;
+
+QString &textOf(PurchaseLine &line, PurchaseLineField field)
+{
+    return const_cast<QString &>(std::as_const(line).text(field));
+}
+
+} // namespace
+
+double readPurchaseNumber(const QString &text)
+{
+    return json::parseNumber(text).value_or(0.0);
+}
+
+const QString &PurchaseLine::text(PurchaseLineField field) const
+{
+    switch (field) {
+    case PurchaseLineField::medicineName:
+        return medicineName;
+    case PurchaseLineField::genericName:
+        return genericName;
+    case PurchaseLineField::companyName:
+        return companyName;
+    case PurchaseLineField::category:
+        return category;
+    case PurchaseLineField::barcode:
+        return barcode;
+    case PurchaseLineField::rackLocation:
+        return rackLocation;
+    case PurchaseLineField::hsnCode:
+        return hsnCode;
+    case PurchaseLineField::drugSchedule:
+        return drugSchedule;
+    case PurchaseLineField::batchNumber:
+        return batchNumber;
+    case PurchaseLineField::expiryDate:
+        return expiryDate;
+    case PurchaseLineField::quantity:
+        return quantity;
+    case PurchaseLineField::tabsPerStrip:
+        return tabsPerStrip;
+    case PurchaseLineField::purchasePrice:
+        return purchasePrice;
+    case PurchaseLineField::mrp:
+        return mrp;
+    case PurchaseLineField::gstPercent:
+        return gstPercent;
+    }
+    Q_UNREACHABLE();
+}
+
+void PurchaseLine::fill(PurchaseLineField field, const QString &text)
+{
+    textOf(*this, field) = text;
+}
+
+void PurchaseLine::edit(PurchaseLineField field, const QString &text)
+{
+    fill(field, text);
+    double *confidence = nullptr;
+    switch (field) {
+    case PurchaseLineField::medicineName:
+        confidence = &medicineNameConfidence;
+        break;
+    case PurchaseLineField::quantity:
+        confidence = &quantityConfidence;
+        suspiciousQty = false;
+        warningMessage.reset();
+        break;
+    case PurchaseLineField::purchasePrice:
+        confidence = &purchasePriceConfidence;
+        break;
+    case PurchaseLineField::mrp:
+        confidence = &mrpConfidence;
+        break;
+    case PurchaseLineField::gstPercent:
+        confidence = &gstPercentConfidence;
+        break;
+    case PurchaseLineField::batchNumber:
+        confidence = &batchNumberConfidence;
+        break;
+    case PurchaseLineField::expiryDate:
+        confidence = &expiryDateConfidence;
+        break;
+    default:
+        // The other cells are no import's reading, so editing them checks nothing.
+        return;
+    }
+    *confidence = fullConfidence;
+    manuallyConfirmed = true;
+}
+
+void PurchaseLine::clear()
+{
+    *this = PurchaseLine();
+}
+
+double PurchaseLine::qty() const
+{
+    return readPurchaseNumber(quantity);
+}
+
+double PurchaseLine::price() const
+{
+    return readPurchaseNumber(purchasePrice);
+}
+
+double PurchaseLine::gst() const
+{
+    return readPurchaseNumber(gstPercent);
+}
+
+double PurchaseLine::mrpValue() const
+{
+    return readPurchaseNumber(mrp);
+}
+
+qint64 PurchaseLine::tabsPerStripValue() const
+{
+    bool ok = false;
+    const qint64 value = tabsPerStrip.trimmed().toLongLong(&ok);
+    return ok && value > 0 ? value : defaultTabsPerStrip;
+}
+
+double PurchaseLine::taxableTotal() const
+{
+    return qty() * price();
+}
+
+double PurchaseLine::gstAmount() const
+{
+    return qty() * price() * gst() / 100;
+}
+
+double PurchaseLine::lineTotal() const
+{
+    return taxableTotal() + gstAmount();
+}
+
+bool PurchaseLine::isValid() const
+{
+    return !medicineName.trimmed().isEmpty() && qty() > 0 && price() >= 0 && mrpValue() >= 0;
+}
+
+QJsonObject PurchaseLine::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("medicineName"), medicineName},
+        {QStringLiteral("genericName"), genericName},
+        {QStringLiteral("companyName"), companyName},
+        {QStringLiteral("category"), category},
+        {QStringLiteral("barcode"), barcode},
+        {QStringLiteral("rackLocation"), rackLocation},
+        {QStringLiteral("hsnCode"), hsnCode},
+        {QStringLiteral("drugSchedule"), drugSchedule},
+        {QStringLiteral("batchNumber"), batchNumber},
+        {QStringLiteral("expiryDate"), expiryDate},
+        {QStringLiteral("quantity"), quantity},
+        {QStringLiteral("tabsPerStrip"), tabsPerStrip},
+        {QStringLiteral("purchasePrice"), purchasePrice},
+        {QStringLiteral("mrp"), mrp},
+        {QStringLiteral("gstPercent"), gstPercent},
+        {QStringLiteral("medicineNameConfidence"), medicineNameConfidence},
+        {QStringLiteral("quantityConfidence"), quantityConfidence},
+        {QStringLiteral("purchasePriceConfidence"), purchasePriceConfidence},
+        {QStringLiteral("mrpConfidence"), mrpConfidence},
+        {QStringLiteral("gstPercentConfidence"), gstPercentConfidence},
+        {QStringLiteral("batchNumberConfidence"), batchNumberConfidence},
+        {QStringLiteral("expiryDateConfidence"), expiryDateConfidence},
+        {QStringLiteral("suspiciousQty"), suspiciousQty},
+        {QStringLiteral("warningMessage"), warningMessage ? QJsonValue(*warningMessage) : QJsonValue()},
+        {QStringLiteral("manuallyConfirmed"), manuallyConfirmed},
+    };
+}
+
+} // namespace tessaro

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QString>
+
+namespace tessaro {
+
+// The texts of a purchase line that a cell (or the HSN code, which Apply Match fills)
+// edits, in the order of the line's row.
+enum class PurchaseLineField {
+    medicineName,
+    genericName,
+    companyName,
+    category,
+    barcode,
+    rackLocation,
+    hsnCode,
+    drugSchedule,
+    batchNumber,
+    expiryDate,
+    quantity,
+    tabsPerStrip,
+    purchasePrice,
+    mrp,
+    gstPercent,
+};
+
+// One line of a supplier's invoice as it is keyed in or imported: the texts of its
+// cells as typed, and what an import reported about it (confidences, a matched
+// medicine, a quantity warning). Every figure is read from the texts at each use, so
+// the totals and the payload always follow the last keystroke. Nothing is rounded.
+//
+// There are two ways to write a text, and the review rules depend on the difference:
+// edit() is the user's own edit and confirms what it touches; fill() is how imports and
+// clear() write, and it confirms nothing. The stock page's reorder writes its line
+// through edit(), so a reordered line raises no review flag.
+struct PurchaseLine
+{
+    QString medicineName;
+    QString genericName;
+    QString companyName;
+    QString category;
+    QString barcode;
+    QString rackLocation;
+    // No cell of its own; only printing reads it.
+    QString hsnCode;
+    // "OTC", "H", "H1" or "X".
+    QString drugSchedule = QStringLiteral("OTC");
+    QString batchNumber;
+    // Typed as "YYYY-MM".
+    QString expiryDate;
+    // Strips received.
+    QString quantity;
+    QString tabsPerStrip = QStringLiteral("10");
+    // Rupees per strip.
+    QString purchasePrice;
+    QString mrp;
+    // Percent.
+    QString gstPercent;
+
+    // Percent; 100 leaves nothing to review.
+    double medicineNameConfidence = 100;
+    double quantityConfidence = 100;
+    double purchasePriceConfidence = 100;
+    double mrpConfidence = 100;
+    double gstPercentConfidence = 100;
+    double batchNumberConfidence = 100;
+    double expiryDateConfidence = 100;
+
+    // The inventory medicine an import matched, and how sure it was (percent).
+    std::optional<qint64> matchedMedicineId;
+    std::optional<QString> matchedMedicineName;
+    double matchConfidence = 0;
+    bool suspiciousQty = false;
+    std::optional<QString> warningMessage;
+    // The user edited or confirmed the line; such a line raises no review flag.
+    bool manuallyConfirmed = false;
+
+    const QString &text(PurchaseLineField field) const;
+
+    // The user changed (or only put the cursor into) the cell of `field`. A cell that an
+    // import may have got wrong counts as checked from then on: its confidence becomes
+    // 100 and the line is confirmed; a new quantity also drops the quantity warning.
+    void edit(PurchaseLineField field, const QString &text);
+    // Writes the text alone; the review fields stay as they are.
+    void fill(PurchaseLineField field, const QString &text);
+    // Back to a new line's values. A cleared line is not confirmed.
+    void clear();
+
+    // The cell texts read as numbers (see readPurchaseNumber); 0 when not one.
+    double qty() const;
+    double price() const;
+    double gst() const;
+    double mrpValue() const;
+    // A whole number above 0, else 10.
+    qint64 tabsPerStripValue() const;
+
+    // qty × price.
+    double taxableTotal() const;
+    double gstAmount() const;
+    // With GST.
+    double lineTotal() const;
+    // A name and a quantity above 0, and neither rate nor MRP below 0; batch, expiry,
+    // tablets per strip and GST play no part.
+    bool isValid() const;
+
+    // The line's texts and review fields under their own names (not the match).
+    QJsonObject toJson() const;
+
+    bool operator==(const PurchaseLine &) const = default;
+};
+
+// A number keyed into a purchase: blanks around it ignored, then an optional sign,
+// digits with a decimal point and an exponent. Anything else, and any value that is
+// not finite ("nan", "inf", "1e400"), reads as 0; so does "1,000", since a comma is
+// no part of the form.
+double readPurchaseNumber(const QString &text);
+
+} // namespace tessaro

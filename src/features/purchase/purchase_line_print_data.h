@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "features/purchase/purchase_entry_fields.h"
+#include "features/purchase/purchase_line.h"
+
+namespace tessaro {
+
+// One line of the purchase document.
+struct PurchaseLinePrintData
+{
+    QString medicineName;
+    // "-" when none was keyed in.
+    QString batchNumber;
+    QString expiryDate;
+    // Strips.
+    double quantity = 0;
+    double rate = 0;
+    double mrp = 0;
+    double gstPercent = 0;
+    QString manufacturer;
+    // Tablets per strip of this line, as received.
+    qint64 pack = 10;
+    QString hsnCode;
+
+    static PurchaseLinePrintData from(const PurchaseLine &line);
+
+    bool operator==(const PurchaseLinePrintData &) const = default;
+};
+
+// What the purchase document preview is opened with. The totals are the entry's, over
+// every line, also those without a name that are not printed.
+struct PurchasePrintInputs
+{
+    QString supplierName;
+    QString invoiceNo;
+    QList<PurchaseLinePrintData> lines;
+    double subtotal = 0;
+    double gst = 0;
+    double grandTotal = 0;
+    double discount = 0;
+};
+
+// Why the entry cannot be printed yet, or none. Printing needs a supplier, an invoice
+// number and one named line; it does not look at the review rules.
+std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry);
+PurchasePrintInputs purchasePrintInputs(const PurchaseEntryFields &entry);
+
+} // namespace tessaro

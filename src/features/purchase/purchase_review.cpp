@@ -1,0 +1,54 @@
+#include "features/purchase/purchase_review.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaro {
+
+namespace {
+
+constexpr double mismatchShare = 0.05;
+constexpr double reviewBelowConfidence = 70;
+constexpr double fullConfidence = 100;
+constexpr double largeLineShare = 0.10;
+
+double lowestConfidence(const PurchaseLine &line)
+{
+    return std::min({line.medicineNameConfidence, line.quantityConfidence, line.purchasePriceConfidence,
+                     line.mrpConfidence, line.gstPercentConfidence, line.batchNumberConfidence,
+                     line.expiryDateConfidence});
+}
+
+} // namespace
+
+bool hasFinancialMismatch(double grandTotal, std::optional<double> extractedTotal)
+{
+    if (!extractedTotal || !(*extractedTotal > 0))
+        return false;
+    return std::abs(grandTotal - *extractedTotal) / *extractedTotal > mismatchShare;
+}
+
+bool lineNeedsReview(const PurchaseLine &line)
+{
+    if (line.manuallyConfirmed)
+        return false;
+    return line.suspiciousQty || lowestConfidence(line) < reviewBelowConfidence;
+}
+
+bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+{
+    if (line.manuallyConfirmed || !financialMismatch)
+        return false;
+    return lowestConfidence(line) < fullConfidence || line.lineTotal() > largeLineShare * grandTotal;
+}
+
+bool hasPendingReviews(const QList<PurchaseLine> &lines, double grandTotal,
+                       std::optional<double> extractedTotal)
+{
+    const bool mismatch = hasFinancialMismatch(grandTotal, extractedTotal);
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const PurchaseLine &line) {
+        return lineNeedsReview(line) || isSuspiciousRow(line, mismatch, grandTotal);
+    });
+}
+
+} // namespace tessaro

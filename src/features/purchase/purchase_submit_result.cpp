@@ -1,0 +1,30 @@
+#include "features/purchase/purchase_submit_result.h"
+
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+PurchaseSubmitResult PurchaseSubmitResult::fromReply(const QJsonValue &body)
+{
+    if (!body.isObject())
+        throw TypeError(QStringLiteral("The purchase reply is not a JSON object."));
+    const QJsonObject reply = body.toObject();
+    const QJsonObject data = json::optionalObject(reply, QStringLiteral("data")).value_or(QJsonObject());
+    // Not kept, but a reply that gets it wrong is not the reply this client knows.
+    json::optionalString(data, QStringLiteral("purchaseInvoiceNo"));
+
+    PurchaseSubmitResult result;
+    if (const auto message = json::optionalString(reply, QStringLiteral("message")))
+        result.message = *message;
+    result.lineCount = json::optionalWholeNumber(data, QStringLiteral("lineCount")).value_or(0);
+    result.grandTotal = json::optionalDouble(data, QStringLiteral("grandTotal")).value_or(0);
+    return result;
+}
+
+QString PurchaseSubmitResult::notice() const
+{
+    return QStringLiteral("%1 · %2 line(s) · INR %3").arg(message).arg(lineCount).arg(grandTotal, 0, 'f', 2);
+}
+
+} // namespace tessaro

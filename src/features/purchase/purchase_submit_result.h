@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+namespace tessaro {
+
+// The server's answer to a saved purchase.
+struct PurchaseSubmitResult
+{
+    QString message = QStringLiteral("Purchase saved");
+    // Lines the server saved.
+    qint64 lineCount = 0;
+    double grandTotal = 0;
+
+    // Reads the reply body: an object whose "message" is text and whose "data" is an
+    // object with "lineCount" and "grandTotal" as JSON numbers, each of them possibly
+    // absent. Anything else throws TypeError: the figures are shown as what the server
+    // saved, so a reply that does not say so plainly is no success.
+    static PurchaseSubmitResult fromReply(const QJsonValue &body);
+
+    // "Purchase saved · 3 line(s) · INR 1250.40".
+    QString notice() const;
+
+    bool operator==(const PurchaseSubmitResult &) const = default;
+};
+
+} // namespace tessaro

@@ -1,0 +1,22 @@
+#include "features/purchase/purchase_totals.h"
+
+#include <algorithm>
+
+namespace tessaro {
+
+PurchaseTotals PurchaseTotals::of(const QList<PurchaseLine> &lines, const QString &discountText)
+{
+    PurchaseTotals totals;
+    double lineGst = 0;
+    for (const PurchaseLine &line : lines) {
+        totals.subtotal += line.taxableTotal();
+        lineGst += line.gstAmount();
+    }
+    totals.discount = readPurchaseNumber(discountText);
+    if (totals.subtotal > 0)
+        totals.gst = lineGst * std::max(0.0, 1 - totals.discount / totals.subtotal);
+    totals.grandTotal = std::max(0.0, totals.subtotal - totals.discount + totals.gst);
+    return totals;
+}
+
+} // namespace tessaro

@@ -1,0 +1,190 @@
+#include <QJsonObject>
+#include <QTest>
+
+#include "features/purchase/purchase_line.h"
+#include "features/purchase/tst_purchase_fixture.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test::purchase;
+
+Q_DECLARE_METATYPE(tessaro::PurchaseLineField)
+
+class PurchaseLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newLine()
+    {
+        const PurchaseLine fresh;
+        QVERIFY(!fresh.isValid());
+        QCOMPARE(fresh.qty(), 0.0);
+        QCOMPARE(fresh.tabsPerStripValue(), qint64(10));
+        QCOMPARE(fresh.lineTotal(), 0.0);
+        QCOMPARE(fresh.drugSchedule, QStringLiteral("OTC"));
+        QCOMPARE(fresh.expiryDateConfidence, 100.0);
+        QVERIFY(!fresh.manuallyConfirmed);
+    }
+
+    void readsQuantity_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("blanks around") << " 12 " << 12.0 << true;
+        QTest::newRow("followed by a word") << "4 strips" << 0.0 << false;
+        QTest::newRow("negative") << "-1" << -1.0 << false;
+        QTest::newRow("exponent") << "1e3" << 1000.0 << true;
+        QTest::newRow("nan") << "nan" << 0.0 << false;
+        QTest::newRow("inf") << "inf" << 0.0 << false;
+        QTest::newRow("group separator") << "1,000" << 0.0 << false;
+        QTest::newRow("out of range") << "1e400" << 0.0 << false;
+    }
+
+    void readsQuantity()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, qty);
+        QFETCH(bool, valid);
+        const PurchaseLine typed = line(QStringLiteral("Azee 500"), text, QStringLiteral("10"));
+        QCOMPARE(typed.qty(), qty);
+        QCOMPARE(readPurchaseNumber(text), qty);
+        QCOMPARE(typed.isValid(), valid);
+    }
+
+    void tabsPerStrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("twelve") << "12" << qint64(12);
+        QTest::newRow("empty") << "" << qint64(10);
+        QTest::newRow("zero") << "0" << qint64(10);
+        QTest::newRow("negative") << "-4" << qint64(10);
+        QTest::newRow("fraction") << "7.5" << qint64(10);
+        QTest::newRow("letters") << "ten" << qint64(10);
+    }
+
+    void tabsPerStrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, value);
+        PurchaseLine typed;
+        typed.fill(PurchaseLineField::tabsPerStrip, text);
+        QCOMPARE(typed.tabsPerStripValue(), value);
+    }
+
+    void amounts()
+    {
+        const PurchaseLine typed = line(QStringLiteral("Azee 500"), "2", "45.50", "12");
+        QCOMPARE(typed.taxableTotal(), 91.0);
+        QCOMPARE(typed.gstAmount(), 10.92);
+        QCOMPARE(typed.lineTotal(), 101.92);
+    }
+
+    void noRateIsValid()
+    {
+        const PurchaseLine typed = line(QStringLiteral("Dolo 650"), "3", QString());
+        QVERIFY(typed.isValid());
+        QCOMPARE(typed.taxableTotal(), 0.0);
+    }
+
+    void editConfirms_data()
+    {
+        QTest::addColumn<PurchaseLineField>("field");
+        QTest::addColumn<int>("confidence");
+        QTest::newRow("name") << PurchaseLineField::medicineName << 0;
+        QTest::newRow("quantity") << PurchaseLineField::quantity << 1;
+        QTest::newRow("rate") << PurchaseLineField::purchasePrice << 2;
+        QTest::newRow("mrp") << PurchaseLineField::mrp << 3;
+        QTest::newRow("gst") << PurchaseLineField::gstPercent << 4;
+        QTest::newRow("batch") << PurchaseLineField::batchNumber << 5;
+        QTest::newRow("expiry") << PurchaseLineField::expiryDate << 6;
+    }
+
+    // A cell an import may have read wrong counts as checked once the user was in it,
+    // also when only the cursor moved there and the text stayed.
+    void editConfirms()
+    {
+        QFETCH(PurchaseLineField, field);
+        QFETCH(int, confidence);
+        PurchaseLine imported = line("Azee", "5", "10");
+        double *confidences[] = {&imported.medicineNameConfidence,  &imported.quantityConfidence,
+                                 &imported.purchasePriceConfidence, &imported.mrpConfidence,
+                                 &imported.gstPercentConfidence,    &imported.batchNumberConfidence,
+                                 &imported.expiryDateConfidence};
+        for (double *value : confidences)
+            *value = 30;
+        imported.edit(field, imported.text(field));
+        QVERIFY(imported.manuallyConfirmed);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(*confidences[i], i == confidence ? 100.0 : 30.0);
+    }
+
+    void editOtherCellsConfirmsNothing()
+    {
+        PurchaseLine imported = flagged(line("Azee", "5", "10"));
+        imported.edit(PurchaseLineField::genericName, QStringLiteral("Azithromycin"));
+        imported.edit(PurchaseLineField::tabsPerStrip, QStringLiteral("6"));
+        QVERIFY(!imported.manuallyConfirmed);
+        QVERIFY(imported.suspiciousQty);
+        QCOMPARE(imported.genericName, QStringLiteral("Azithromycin"));
+    }
+
+    void editQuantityDropsTheWarning()
+    {
+        PurchaseLine imported = flagged(line("Azee", "500", "10"));
+        imported.edit(PurchaseLineField::quantity, QStringLiteral("50"));
+        QVERIFY(!imported.suspiciousQty);
+        QCOMPARE(imported.warningMessage, std::nullopt);
+        QCOMPARE(imported.quantityConfidence, 100.0);
+        // The match is the import's and stays until the user confirms the line.
+        QCOMPARE(imported.matchedMedicineId, std::optional<qint64>(42));
+    }
+
+    void fillKeepsTheReview()
+    {
+        PurchaseLine imported = flagged(PurchaseLine());
+        imported.fill(PurchaseLineField::quantity, QStringLiteral("500"));
+        imported.fill(PurchaseLineField::medicineName, QStringLiteral("Azee"));
+        QCOMPARE(imported.quantityConfidence, 40.0);
+        QVERIFY(imported.suspiciousQty);
+        QVERIFY(!imported.manuallyConfirmed);
+    }
+
+    void clearFlaggedLine()
+    {
+        PurchaseLine imported = flagged(line("Azee", "500", "10", "12", "15"));
+        imported.drugSchedule = QStringLiteral("H1");
+        imported.hsnCode = QStringLiteral("300490");
+        imported.clear();
+        QVERIFY(!imported.suspiciousQty);
+        QCOMPARE(imported.warningMessage, std::nullopt);
+        QCOMPARE(imported.matchedMedicineId, std::nullopt);
+        QCOMPARE(imported.matchedMedicineName, std::nullopt);
+        QCOMPARE(imported.matchConfidence, 0.0);
+        QCOMPARE(imported.quantityConfidence, 100.0);
+        QVERIFY(!imported.manuallyConfirmed);
+        QCOMPARE(imported.tabsPerStrip, QStringLiteral("10"));
+        QCOMPARE(imported.drugSchedule, QStringLiteral("OTC"));
+        QVERIFY(imported.medicineName.isEmpty());
+        QVERIFY(imported.hsnCode.isEmpty());
+    }
+
+    void toJsonCarriesTextsAsTyped()
+    {
+        PurchaseLine typed = flagged(line(" Azee ", " 5 ", "10"));
+        const QJsonObject json = typed.toJson();
+        QCOMPARE(json.size(), 25);
+        QCOMPARE(json.value("medicineName").toString(), QStringLiteral(" Azee "));
+        QCOMPARE(json.value("quantity").toString(), QStringLiteral(" 5 "));
+        QCOMPARE(json.value("quantityConfidence").toDouble(), 40.0);
+        QCOMPARE(json.value("warningMessage").toString(), QStringLiteral("Quantity looks high"));
+        QVERIFY(!json.contains("matchedMedicineId"));
+        typed.clear();
+        QVERIFY(typed.toJson().value("warningMessage").isNull());
+    }
+};
+
+TESSARO_TEST(PurchaseLineTest)
+#include "tst_purchase_line.moc"

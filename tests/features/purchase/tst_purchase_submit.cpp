@@ -1,0 +1,387 @@
+#include <memory>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+
+#include "core/network/api_error.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_repository.h"
+#include "features/purchase/tst_purchase_fixture.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::purchase;
+using shell::api;
+
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+
+namespace {
+
+// Notes the notices the shell state asks for; the purchase flows open no dialog.
+class RecordingPresenter : public ShellPresenter
+{
+public:
+    QStringList notices;
+
+    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+const QString purchasesPath = QStringLiteral("/api/v1/purchases");
+
+struct SubmitFixture
+{
+    shell::ShellFixture base;
+    RecordingPresenter presenter;
+    std::unique_ptr<ErpShellScreenState> state =
+        std::make_unique<ErpShellScreenState>(base.container(), presenter);
+
+    FakeHttpServer &server() { return base.server; }
+    PurchaseEntry entry() { return PurchaseEntry(*state); }
+    PurchaseEntryFields &fields() { return state->purchase; }
+
+    // Supplier, invoice number and one complete line.
+    void fillReadyEntry()
+    {
+        fields().supplierName = QStringLiteral(" Apex Distributors ");
+        fields().invoiceNumber = QStringLiteral(" SUP-77 ");
+        fields().lines = {line("Azee 500", "3", "10", "12")};
+    }
+
+    // A submit that goes on while the test looks at the entry.
+    bool submitDone = false;
+    void startSubmit() { submitInBackground(*state, submitDone); }
+    static QCoro::Task<void> submitInBackground(ErpShellScreenState &state, bool &done)
+    {
+        co_await PurchaseEntry::submit(state);
+        done = true;
+    }
+
+    RecordedRequests sent() const { return base.server.requestsTo("POST", purchasesPath); }
+    void submit() { await(PurchaseEntry::submit(*state)); }
+};
+
+FakeReply savedReply(const QJsonObject &data, const QJsonValue &message = QStringLiteral("Purchase saved"))
+{
+    QJsonObject body{{"success", true}, {"data", data}};
+    if (!message.isUndefined())
+        body.insert("message", message);
+    return FakeReply::json(201, body);
+}
+
+} // namespace
+
+class PurchaseSubmitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("invoice");
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no supplier") << "  "
+                                     << "SUP-77" << false << "Azee"
+                                     << "Enter supplier name and purchase invoice number.";
+        QTest::newRow("no invoice number") << "Apex"
+                                           << "" << false << "Azee"
+                                           << "Enter supplier name and purchase invoice number.";
+        QTest::newRow("a line to review")
+            << "Apex"
+            << "SUP-77" << true << "Azee"
+            << "Resolve all highlighted items and quantity warnings before submitting.";
+        QTest::newRow("no complete line")
+            << "Apex"
+            << "SUP-77" << false << ""
+            << "Add at least one complete line (medicine, batch, expiry, qty, prices).";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, invoice);
+        QFETCH(bool, flagged);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        SubmitFixture fixture;
+        fixture.fields().supplierName = supplier;
+        fixture.fields().invoiceNumber = invoice;
+        const PurchaseLine typed = line(name, "3", "10");
+        fixture.fields().lines = {flagged ? purchase::flagged(typed) : typed};
+        const PurchaseEntryFields before = fixture.fields();
+
+        fixture.submit();
+        QCOMPARE(fixture.presenter.notices, QStringList{message});
+        QVERIFY(fixture.sent().isEmpty());
+        QCOMPARE(fixture.fields().lines, before.lines);
+        QVERIFY(!fixture.fields().saving);
+    }
+
+    void sendsThePurchase()
+    {
+        SubmitFixture fixture;
+        fixture.server().enqueue("POST", purchasesPath, savedReply({{"lineCount", 2}, {"grandTotal", 100}}));
+        PurchaseLine azee = line(" Azee 500 ", "3", "15.5", "12", "15");
+        azee.batchNumber = QStringLiteral(" AZ-01 ");
+        azee.expiryDate = QStringLiteral("2027-03");
+        azee.mrp = QStringLiteral("22");
+        azee.genericName = QStringLiteral(" Azithromycin ");
+        azee.companyName = QStringLiteral("Alembic");
+        azee.category = QStringLiteral("Tablets");
+        azee.barcode = QStringLiteral("8901");
+        azee.rackLocation = QStringLiteral("R1-S2");
+        azee.hsnCode = QStringLiteral("300420");
+        azee.drugSchedule = QStringLiteral("H1");
+        const PurchaseLine dolo = line("Dolo 650", "3", "20", "5", "");
+        const PurchaseLine unnamed = line("", "2", "50", "12");
+        const PurchaseLine noQuantity = line("Crocin", "0", "30", "12");
+        fixture.fields().supplierName = QStringLiteral(" Apex Distributors ");
+        fixture.fields().invoiceNumber = QStringLiteral(" SUP-77 ");
+        fixture.fields().discountText = QStringLiteral("12.5");
+        fixture.fields().lines = {azee, unnamed, dolo, noQuantity};
+        // The lines left out still count in the totals the user saw.
+        QCOMPARE(fixture.entry().totals().subtotal, 3 * 15.5 + 100 + 60);
+
+        fixture.submit();
+        QCOMPARE(fixture.sent().size(), 1);
+        const QJsonObject body = fixture.sent().first().json().toObject();
+        const QStringList keys{"supplierName", "purchaseInvoiceNo", "discount", "branchId", "items"};
+        const QStringList sentKeys = body.keys();
+        QCOMPARE(QSet<QString>(sentKeys.cbegin(), sentKeys.cend()),
+                 QSet<QString>(keys.cbegin(), keys.cend()));
+        QCOMPARE(body.value("supplierName").toString(), QStringLiteral("Apex Distributors"));
+        QCOMPARE(body.value("purchaseInvoiceNo").toString(), QStringLiteral("SUP-77"));
+        QCOMPARE(body.value("discount").toDouble(), 12.5);
+        // Every purchase is booked at branch 1, whatever branch the lookups found.
+        QCOMPARE(body.value("branchId").toDouble(), 1.0);
+        const QJsonArray items = body.value("items").toArray();
+        QCOMPARE(items.size(), 2);
+
+        const QJsonObject expectedAzee{{"medicineName", "Azee 500"},
+                                       {"batchNumber", "AZ-01"},
+                                       {"expiryDate", "2027-03"},
+                                       {"quantity", 45},
+                                       {"unitsPerPack", 15},
+                                       {"purchasePrice", 15.5},
+                                       {"mrp", 22},
+                                       {"salePrice", 15.5},
+                                       {"gstPercent", 12},
+                                       {"genericName", "Azithromycin"},
+                                       {"companyName", "Alembic"},
+                                       {"category", "Tablets"},
+                                       {"barcode", "8901"},
+                                       {"rackLocation", "R1-S2"},
+                                       {"drugSchedule", "H1"}};
+        QCOMPARE(items.at(0).toObject(), expectedAzee);
+        const QJsonObject expectedDolo{{"medicineName", "Dolo 650"},
+                                       {"batchNumber", "UNKNOWN"},
+                                       {"expiryDate", "2099-12"},
+                                       {"quantity", 30},
+                                       {"unitsPerPack", 10},
+                                       {"purchasePrice", 20},
+                                       {"mrp", 0},
+                                       {"salePrice", 20},
+                                       {"gstPercent", 5},
+                                       {"genericName", ""},
+                                       {"companyName", ""},
+                                       {"category", ""},
+                                       {"barcode", ""},
+                                       {"rackLocation", ""},
+                                       {"drugSchedule", "OTC"}};
+        QCOMPARE(items.at(1).toObject(), expectedDolo);
+    }
+
+    void successResets()
+    {
+        SubmitFixture fixture;
+        fixture.server().enqueue(
+            "POST", purchasesPath,
+            savedReply({{"lineCount", 3}, {"grandTotal", 1250.4}, {"purchaseInvoiceNo", "P-1"}}));
+        fixture.fillReadyEntry();
+        fixture.fields().discountText = QStringLiteral("5");
+        fixture.fields().showMasterFields = true;
+        fixture.fields().lines.append(line("Dolo", "1", "1"));
+        // The scanned bill's total agrees with the entry's.
+        fixture.fields().extractedInvoiceTotal = fixture.entry().totals().grandTotal + 1;
+        const int medicineLoads = fixture.base.count("/medicines");
+
+        fixture.submit();
+        QCOMPARE(fixture.presenter.notices, QStringList{"Purchase saved · 3 line(s) · INR 1250.40"});
+        const PurchaseEntryFields &after = fixture.fields();
+        QVERIFY(after.supplierName.isEmpty());
+        QVERIFY(after.invoiceNumber.isEmpty());
+        QCOMPARE(after.discountText, QStringLiteral("0.00"));
+        QCOMPARE(after.extractedInvoiceTotal, std::nullopt);
+        QCOMPARE(after.lines, QList<PurchaseLine>{PurchaseLine()});
+        QVERIFY(after.showMasterFields);
+        QVERIFY(!after.saving);
+        // The received batches are stock now: the shared list reloads.
+        QVERIFY(waitUntil([&] { return fixture.base.count("/medicines") > medicineLoads; }));
+    }
+
+    void replyDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no data") << QByteArray(R"({"message":"Stock updated"})")
+                                 << "Stock updated · 0 line(s) · INR 0.00";
+        QTest::newRow("no message") << QByteArray(R"({"data":{"lineCount":2.9,"grandTotal":99.5}})")
+                                    << "Purchase saved · 2 line(s) · INR 99.50";
+        QTest::newRow("empty object") << QByteArray("{}") << "Purchase saved · 0 line(s) · INR 0.00";
+    }
+
+    void replyDefaults()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, notice);
+        SubmitFixture fixture;
+        FakeReply answer = FakeReply::text(200, reply);
+        answer.contentType = "application/json";
+        fixture.server().enqueue("POST", purchasesPath, answer);
+        fixture.fillReadyEntry();
+        fixture.submit();
+        QCOMPARE(fixture.presenter.notices, QStringList{notice});
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("server message")
+            << FakeReply::json(400, QJsonObject{{"message", "Duplicate invoice number"}})
+            << "Purchase failed: Duplicate invoice number";
+        QTest::newRow("HTTP 500") << FakeReply::text(500, "Internal Server Error")
+                                  << "Purchase failed (HTTP 500).";
+        QTest::newRow("null message")
+            << FakeReply::json(422, QJsonObject{{"message", QJsonValue()}}) << "Purchase failed (HTTP 422).";
+        QTest::newRow("no connection")
+            << FakeReply::drop() << "Purchase failed. Check backend is running and you are logged in.";
+        QTest::newRow("line count as text")
+            << FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"lineCount", "3"}}}})
+            << "Purchase failed. Check backend is running and you are logged in.";
+        QTest::newRow("list reply") << FakeReply::json(200, QJsonArray{1, 2})
+                                    << "Purchase failed. Check backend is running and you are logged in.";
+        QTest::newRow("data as text") << FakeReply::json(200, QJsonObject{{"data", "ok"}})
+                                      << "Purchase failed. Check backend is running and you are logged in.";
+    }
+
+    void failures()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, notice);
+        SubmitFixture fixture;
+        // Standing: the network layer sends a request again once when the connection
+        // drops before any answer.
+        fixture.server().setReply("POST", purchasesPath, reply);
+        fixture.fillReadyEntry();
+        const PurchaseEntryFields before = fixture.fields();
+        fixture.submit();
+        QCOMPARE(fixture.presenter.notices, QStringList{notice});
+        QCOMPARE(fixture.fields().supplierName, before.supplierName);
+        QCOMPARE(fixture.fields().lines, before.lines);
+        QVERIFY(!fixture.fields().saving);
+    }
+
+    void submitResultReader()
+    {
+        QCOMPARE(PurchaseSubmitResult::fromReply(QJsonObject{}), PurchaseSubmitResult());
+        QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(QJsonValue()));
+        QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(QJsonObject{{"message", 5}}));
+        QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(
+                                                QJsonObject{{"data", QJsonObject{{"grandTotal", "10"}}}}));
+        QVERIFY_THROWS_EXCEPTION(TypeError, PurchaseSubmitResult::fromReply(QJsonObject{
+                                                {"data", QJsonObject{{"purchaseInvoiceNo", 7}}}}));
+    }
+
+    // While the purchase travels the entry stays as it was sent; a second submit, the
+    // edits, the imports, the reorder and Clear All are refused, Print and Draft work.
+    void entryStaysStillWhileSaving()
+    {
+        SubmitFixture fixture;
+        fixture.server().enqueue("POST", purchasesPath,
+                                 savedReply({{"lineCount", 1}, {"grandTotal", 33.6}}).after(300));
+        fixture.fillReadyEntry();
+        fixture.startSubmit();
+        QVERIFY(fixture.fields().saving);
+        const PurchaseEntryFields sent = fixture.fields();
+
+        await(PurchaseEntry::submit(*fixture.state));
+        PurchaseEntry entry = fixture.entry();
+        QVERIFY(!entry.addLine());
+        QVERIFY(!entry.removeLine(0));
+        QVERIFY(!entry.edit(0, PurchaseLineField::quantity, QStringLiteral("30")));
+        QVERIFY(!entry.fill(0, line("Crocin", "1", "1")));
+        QVERIFY(!entry.replaceLines({line("Reorder", "1", "1")}));
+        QVERIFY(!entry.reset());
+        QVERIFY(!entry.setSupplierName(QStringLiteral("Other")));
+        QVERIFY(!entry.setInvoiceNumber(QStringLiteral("X")));
+        QVERIFY(!entry.setDiscountText(QStringLiteral("9")));
+        QCOMPARE(fixture.fields().lines, sent.lines);
+        QCOMPARE(fixture.fields().supplierName, sent.supplierName);
+        QCOMPARE(fixture.fields().discountText, sent.discountText);
+
+        entry.saveDraft();
+        const std::optional<PurchasePrintInputs> print = entry.printInputs();
+        QVERIFY(print.has_value());
+        QCOMPARE(print->lines.size(), 1);
+        entry.setShowMasterFields(true);
+
+        QVERIFY(waitUntil([&] { return fixture.submitDone; }));
+        QCOMPARE(fixture.sent().size(), 1);
+        QCOMPARE(fixture.presenter.notices,
+                 (QStringList{"Draft saved on this screen only. Use Submit (F9) to post stock to the server.",
+                              "Purchase saved · 1 line(s) · INR 33.60"}));
+        QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
+        QVERIFY(fixture.fields().showMasterFields);
+        QVERIFY(!fixture.fields().saving);
+        QVERIFY(entry.addLine());
+        QCOMPARE(fixture.fields().lines.size(), 2);
+    }
+
+    // The shell closed while the server answered: nothing is touched.
+    void stateGoneBeforeTheReply()
+    {
+        SubmitFixture fixture;
+        fixture.server().enqueue("POST", purchasesPath,
+                                 savedReply({{"lineCount", 1}, {"grandTotal", 33.6}}).after(200));
+        fixture.fillReadyEntry();
+        fixture.startSubmit();
+        QVERIFY(fixture.server().waitForRequests(1));
+        fixture.state.reset();
+        QVERIFY(waitUntil([&] { return fixture.submitDone; }));
+        QVERIFY(fixture.presenter.notices.isEmpty());
+    }
+
+    void editingOperations()
+    {
+        SubmitFixture fixture;
+        PurchaseEntry entry = fixture.entry();
+        QVERIFY(entry.addLine());
+        QVERIFY(entry.fill(1, flagged(line("Azee", "500", "10"))));
+        QVERIFY(entry.hasPendingReviews());
+        QVERIFY(entry.edit(1, PurchaseLineField::quantity, QStringLiteral("50")));
+        QVERIFY(!entry.hasPendingReviews());
+        QVERIFY(!entry.edit(2, PurchaseLineField::quantity, QStringLiteral("5")));
+        QVERIFY(entry.removeLine(0));
+        QVERIFY(entry.removeLine(0));
+        QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
+        QVERIFY(entry.replaceLines({}));
+        QCOMPARE(fixture.fields().lines.size(), 1);
+    }
+};
+
+TESSARO_TEST(PurchaseSubmitTest)
+#include "tst_purchase_submit.moc"

@@ -168,7 +168,7 @@ QCoro::Task<void> PurchaseEntry::submit(ErpShellScreenState &state)
     if (state.purchase.saving)
         co_return;
     if (const auto refusal = purchaseSubmitRefusal(state.purchase)) {
-        state._showShellMessage(*refusal);
+        state.showShellMessage(*refusal);
         co_return;
     }
     const QJsonObject payload = purchasePayload(state.purchase);
@@ -191,9 +191,9 @@ QCoro::Task<void> PurchaseEntry::submit(ErpShellScreenState &state)
         PurchaseEntry(state).clearEntry();
         // The received batches are stock now.
         state.container().readShared(medicineListProvider)->refresh();
-        state._showShellMessage(result->notice());
+        state.showShellMessage(result->notice());
     } else {
-        state._showShellMessage(failure);
+        state.showShellMessage(failure);
     }
     state.purchase.saving = false;
     state.rebuild();
@@ -216,14 +216,14 @@ QString PurchaseEntry::purchaseErrorMessage(std::exception_ptr error)
 
 void PurchaseEntry::saveDraft()
 {
-    _state._showShellMessage(
+    _state.showShellMessage(
         QStringLiteral("Draft saved on this screen only. Use Submit (F9) to post stock to the server."));
 }
 
 std::optional<PurchasePrintInputs> PurchaseEntry::printInputs()
 {
     if (const auto refusal = purchasePrintRefusal(fields())) {
-        _state._showShellMessage(*refusal);
+        _state.showShellMessage(*refusal);
         return std::nullopt;
     }
     return purchasePrintInputs(fields());

@@ -187,11 +187,14 @@ QCoro::Task<AuthSession> AuthStateNotifier::runRefresh()
 
 QCoro::Task<void> AuthStateNotifier::logout()
 {
-    // The session ends in memory first: an acceptance or refresh that finishes while the
-    // stored row is being deleted then sees the sign-out and stores nothing after it.
+    // The sign-out starts now: an acceptance or refresh answered while the stored row is
+    // being deleted sees it and stores nothing after the delete.
+    ++_signInGeneration;
+    QPointer<AuthStateNotifier> self(this);
     const auto repository = _repository;
-    setState(AuthSession::empty());
     co_await repository->logout();
+    if (self)
+        setState(AuthSession::empty());
 }
 
 } // namespace tessaro

@@ -41,11 +41,14 @@ void TestTestHarness::awaitGivesUpAtItsDeadline()
 {
     bool timedOut = false;
     try {
-        await(answerAfter(std::chrono::minutes(10)), 50);
+        await(answerAfter(std::chrono::milliseconds(400)), 50);
     } catch (const AwaitTimeout &) {
         timedOut = true;
     }
     QVERIFY(timedOut);
+    // The task given up on still runs to its end; let it, so that its frame is freed
+    // before the leak checker looks.
+    QTest::qWait(600);
 }
 
 TESSARO_TEST(TestTestHarness)

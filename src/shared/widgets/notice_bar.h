@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QQueue>
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace tessaro {
@@ -19,6 +23,14 @@ enum class NoticeKind {
     Accent,
 };
 
+// A button at the right end of a notice ("RECALL"); pressing it runs `run` and puts the
+// notice away.
+struct NoticeAction
+{
+    QString label;
+    std::function<void()> run;
+};
+
 // The window's one floating notice: short results float above the content, 400
 // logical pixels wide near the bottom, with rounded corners and white text. Notices
 // wait in line; each stays for its duration (4 seconds unless told otherwise).
@@ -32,7 +44,7 @@ public:
     // Shows `text` in the notice bar of the window that holds `anyWidgetInWindow`
     // (created on first use), after the notices already waiting there.
     static void show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind = NoticeKind::Neutral,
-                     int durationMs = defaultDurationMs);
+                     int durationMs = defaultDurationMs, std::optional<NoticeAction> action = std::nullopt);
     using QWidget::show;
 
     // The notice bar of that window, or nullptr while it never showed a notice.
@@ -41,6 +53,10 @@ public:
     bool isShowingNotice() const { return _current.has_value(); }
     QString currentText() const;
     NoticeKind currentKind() const;
+    // The label of the notice's action button; empty when it has none.
+    QString currentActionLabel() const;
+    // Presses the action button of the notice on show, if it has one.
+    void triggerAction();
     int waitingCount() const { return int(_waiting.size()); }
 
     // Ends the notice on show early; the next one in line follows.
@@ -63,6 +79,7 @@ private:
         QString text;
         NoticeKind kind;
         int durationMs;
+        std::optional<NoticeAction> action;
     };
 
     explicit NoticeBar(QWidget *window);
@@ -73,6 +90,7 @@ private:
 
     QWidget *_window;
     QLabel *_text;
+    QPushButton *_action;
     QTimer *_timer;
     std::optional<Notice> _current;
     QQueue<Notice> _waiting;

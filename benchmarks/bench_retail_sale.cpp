@@ -100,14 +100,27 @@ void BenchRetailSale::cleanupTestCase()
 void BenchRetailSale::queueSale_data()
 {
     QTest::addColumn<bool>("plain");
-    QTest::newRow("payload + offline queue, 20 lines") << false;
-    QTest::newRow("plain insert + commit, same bytes") << true;
+    QTest::addColumn<bool>("store");
+    QTest::newRow("payload + offline queue, 20 lines") << false << true;
+    QTest::newRow("plain insert + commit, same bytes") << true << true;
+    // Where the time of the first row goes: the payload and its JSON text alone.
+    QTest::newRow("payload alone, 20 lines") << false << false;
 }
 
 void BenchRetailSale::queueSale()
 {
     QFETCH(bool, plain);
+    QFETCH(bool, store);
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!store) {
+        QBENCHMARK
+        {
+            const QJsonObject invoice =
+                retailSalePayload(RetailSaleParties{4, 11, 21}, PosPaymentMode::cash, _lines);
+            QVERIFY(!QJsonDocument(queuedBill(invoice, key)).toJson(QJsonDocument::Compact).isEmpty());
+        }
+        return;
+    }
     if (!plain) {
         QBENCHMARK
         {

@@ -177,6 +177,7 @@ private slots:
     void saleOutcomes_data();
     void saleOutcomes();
     void cancelledCheckoutChangesNothing();
+    void billThatCannotBeQueuedStaysWithAMessage();
     void savingLocksTheBill();
     void typedQuantityCountsAtCheckout();
     void scheduleChecksRunAgainAtCheckout_data();
@@ -400,6 +401,22 @@ void TestRetailSaleFlow::cancelledCheckoutChangesNothing()
     // The bill can be billed again.
     QTest::keyClick(counter.page->searchField(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(counter.checkout());
+}
+
+void TestRetailSaleFlow::billThatCannotBeQueuedStaysWithAMessage()
+{
+    SaleCounter counter;
+    counter.server().setReply("POST", api("/invoices"), FakeReply::drop());
+    counter.bill({{1, 1, 0}});
+    // Neither the server nor the local database takes the bill.
+    counter.fixture.env->db().close();
+    counter.sell();
+    const QStringList shown = counter.notices();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("Could not save bill: "), qPrintable(shown.first()));
+    QCOMPARE(counter.retail().cartLines.size(), 1);
+    QVERIFY(counter.previews->opened.isEmpty());
+    QVERIFY(counter.page->findChild<QPushButton *>("posBillButton")->isEnabled());
 }
 
 void TestRetailSaleFlow::savingLocksTheBill()

@@ -68,6 +68,20 @@ std::optional<LookupItem> matchDoctor(const QList<LookupItem> &doctors, const QS
     return std::nullopt;
 }
 
+std::optional<LookupItem> stillChosen(const QList<LookupItem> &items, const std::optional<qint64> &id,
+                                      const QString &text)
+{
+    if (!id)
+        return std::nullopt;
+    for (const LookupItem &item : items) {
+        if (item.id == *id)
+            return cleanLabel(item.name).compare(text.trimmed(), Qt::CaseInsensitive) == 0
+                       ? std::optional<LookupItem>(item)
+                       : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<LookupItem> walkInCustomer(const QList<LookupItem> &customers)
 {
     for (const LookupItem &customer : customers) {

@@ -33,6 +33,12 @@ std::optional<LookupItem> matchPatient(const QList<LookupItem> &customers, const
 // trimmed text, or whose cleaned label equals it, ignoring case.
 std::optional<LookupItem> matchDoctor(const QList<LookupItem> &doctors, const QString &text);
 
+// The item with `id` when the field's `text` still names it (its cleaned label,
+// ignoring case): a choice made from the list stands when the field is left, even when
+// an earlier label also holds the name.
+std::optional<LookupItem> stillChosen(const QList<LookupItem> &items, const std::optional<qint64> &id,
+                                      const QString &text);
+
 // The store's walk-in customer: the first customer of any type whose label contains
 // "walk-in", ignoring case.
 std::optional<LookupItem> walkInCustomer(const QList<LookupItem> &customers);

@@ -219,7 +219,7 @@ void OnlineOrdersScreen::showFeedback()
     if (NoticeBar *bar = NoticeBar::of(this))
         bar->dismissCurrent();
     for (const auto &[text, colour] : std::as_const(notices))
-        NoticeBar::show(this, text, NoticeKind::Neutral, NoticeBar::defaultDurationMs, colour);
+        NoticeBar::show(this, text, NoticeKind::Neutral, NoticeBar::defaultDurationMs, std::nullopt, colour);
     _notifier->clearFeedback();
 }
 

@@ -50,7 +50,8 @@ QLabel *plainLabel(const QString &text, const QString &objectName, const QString
 
 QPushButton *dialogButton(const QString &text, const QString &objectName, bool primary, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    // A lone "&" would mark a mnemonic and vanish from the label ("Save & print bill").
+    auto *button = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
     button->setCursor(Qt::PointingHandCursor);

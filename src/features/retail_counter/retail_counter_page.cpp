@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +24,13 @@
 #include "features/retail_counter/pos_medicine_search.h"
 #include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_bill.h"
+#include "features/retail_counter/retail_sale.h"
+#include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_nav_item.h"
+#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
@@ -35,6 +40,8 @@ namespace {
 // The new or changed row is drawn before the focus goes to it.
 constexpr int focusDelayMs = 150;
 constexpr int stockNoticeMs = 2000;
+constexpr int partyOptionsWidth = 320;
+constexpr int partyOptionsHeight = 200;
 
 const QColor shade{0xf4, 0xf7, 0xfb};
 const QColor overStockFill{0xfe, 0xe2, 0xe2};
@@ -89,6 +96,7 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
     : QWidget(parent)
     , _state(state)
     , _medicines(state.container().readShared(medicineListProvider))
+    , _flow(RetailSaleFlow::of(state))
 {
     setObjectName(QStringLiteral("retailCounter"));
     setAccessibleName(QStringLiteral("Retail POS (B2C)"));
@@ -159,6 +167,11 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
     watchKeys(_scroll);
 
     connect(&state, &ErpShellScreenState::changed, this, &RetailCounterPage::render);
+    _flow.setDialogHost(this);
+    connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
+    connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);
+    connect(this, &RetailCounterPage::holdRequested, &_flow, &RetailSaleFlow::holdPosBill);
+    connect(this, &RetailCounterPage::heldBillsRequested, &_flow, &RetailSaleFlow::showHeldBillsDialog);
     connect(_medicines.get(), &MedicineListNotifier::changed, this, &RetailCounterPage::updateOptions);
     // Looked at once the list is done changing: a search publishes its text before its
     // load starts, and in between the list looks settled with no items.
@@ -218,7 +231,20 @@ QWidget *RetailCounterPage::buildHeader()
     grid->addWidget(plainLabel(QStringLiteral("Patient : "), header), 1, 0);
     grid->addWidget(_patient, 1, 1);
     grid->addWidget(plainLabel(QStringLiteral("Doctor  : "), header), 2, 0);
-    grid->addWidget(_doctor, 2, 1);
+    auto *doctorRow = new QHBoxLayout;
+    doctorRow->setSpacing(4);
+    doctorRow->addWidget(_doctor, 1);
+    _addDoctor = new QToolButton(header);
+    _addDoctor->setObjectName(QStringLiteral("posAddDoctorButton"));
+    _addDoctor->setToolTip(QStringLiteral("Add Doctor"));
+    _addDoctor->setAccessibleName(QStringLiteral("Add Doctor"));
+    _addDoctor->setIcon(lineIconAsIcon(LineIcon::Add, theme::primaryDark));
+    _addDoctor->setIconSize(QSize(16, 16));
+    _addDoctor->setAutoRaise(true);
+    _addDoctor->setCursor(Qt::PointingHandCursor);
+    watchKeys(_addDoctor);
+    doctorRow->addWidget(_addDoctor);
+    grid->addLayout(doctorRow, 2, 1);
     grid->addWidget(_date, 0, 3, 1, 2);
     grid->addWidget(plainLabel(QStringLiteral("Address : "), header), 1, 3);
     grid->addWidget(_address, 1, 4);
@@ -229,10 +255,29 @@ QWidget *RetailCounterPage::buildHeader()
     grid->setColumnStretch(4, 1);
 
     // The header's texts live in the shell state, so a change of page keeps them.
-    connect(_patient, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _state.retail.patientText = text; });
-    connect(_doctor, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _state.retail.doctorText = text; });
+    connect(_patient, &QLineEdit::textEdited, this, [this](const QString &text) {
+        _state.retail.patientText = text;
+        updatePartyOptions(_patient);
+    });
+    connect(_doctor, &QLineEdit::textEdited, this, [this](const QString &text) {
+        _state.retail.doctorText = text;
+        updatePartyOptions(_doctor);
+    });
+    connect(_addDoctor, &QToolButton::clicked, &_flow, &RetailSaleFlow::showAddDoctorDialog);
+    // The option lists float over the page and never take the focus from their field.
+    _patientPopup = new SuggestionPopup(_patient, this, partyOptionsWidth, partyOptionsHeight);
+    _patientPopup->setObjectName(QStringLiteral("posPatientOptions"));
+    _patientPopup->setAccessibleName(QStringLiteral("Patient options"));
+    _doctorPopup = new SuggestionPopup(_doctor, this, partyOptionsWidth, partyOptionsHeight);
+    _doctorPopup->setObjectName(QStringLiteral("posDoctorOptions"));
+    _doctorPopup->setAccessibleName(QStringLiteral("Doctor options"));
+    connect(_patientPopup, &SuggestionPopup::chosen, this,
+            [this](int row) { choosePartyOption(_patient, row); });
+    connect(_doctorPopup, &SuggestionPopup::chosen, this,
+            [this](int row) { choosePartyOption(_doctor, row); });
+    // Installed again so that the page sees Enter before the option list does.
+    watchKeys(_patient);
+    watchKeys(_doctor);
     connect(_address, &QLineEdit::textEdited, this,
             [this](const QString &text) { _state.retail.addressText = text; });
     connect(_regNo, &QLineEdit::textEdited, this,
@@ -354,7 +399,7 @@ QWidget *RetailCounterPage::buildActionBar()
     QPushButton *purchase =
         button(QStringLiteral("PURC"), QStringLiteral("posPurchaseButton"), theme::textPrimary, shade);
     _holdButton = button(QStringLiteral("HOLD"), QStringLiteral("posHoldButton"), Qt::white, theme::warning);
-    QPushButton *newBill =
+    _newButton =
         button(QStringLiteral("NEW [F12]"), QStringLiteral("posNewButton"), theme::textPrimary, shade);
     _billButton =
         button(QStringLiteral("BILL [F9/End]"), QStringLiteral("posBillButton"), Qt::white, theme::primary);
@@ -372,10 +417,10 @@ QWidget *RetailCounterPage::buildActionBar()
         if (!_state.retail.cartLines.isEmpty())
             emit holdRequested();
     });
-    connect(newBill, &QPushButton::clicked, this, &RetailCounterPage::_clearPosBill);
+    connect(_newButton, &QPushButton::clicked, this, &RetailCounterPage::_clearPosBill);
     connect(_billButton, &QPushButton::clicked, this, &RetailCounterPage::_openPosCheckout);
     connect(_heldBadge, &QPushButton::clicked, this, &RetailCounterPage::heldBillsRequested);
-    for (QPushButton *action : {purchase, _holdButton, newBill, _billButton, _heldBadge})
+    for (QPushButton *action : {purchase, _holdButton, _newButton, _billButton, _heldBadge})
         watchKeys(action);
     return bar;
 }
@@ -503,7 +548,10 @@ void RetailCounterPage::renderFooter()
 void RetailCounterPage::renderActions()
 {
     const RetailCounterFields &retail = _state.retail;
-    _holdButton->setEnabled(!retail.cartLines.isEmpty());
+    // While a sale is being saved its lines can be neither parked, wiped nor edited.
+    _holdButton->setEnabled(!retail.cartLines.isEmpty() && !retail.posSubmitting);
+    _newButton->setEnabled(!retail.posSubmitting);
+    _rowsHost->setEnabled(!retail.posSubmitting);
     _billButton->setEnabled(canBill());
     _heldBadge->setVisible(!retail.heldBills.isEmpty());
     _heldBadge->setText(QStringLiteral("HELD: %1").arg(retail.heldBills.size()));
@@ -516,6 +564,27 @@ bool RetailCounterPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && handlePageKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == _patient || watched == _doctor) {
+        auto *field = static_cast<QLineEdit *>(watched);
+        SuggestionPopup *popup = field == _patient ? _patientPopup : _doctorPopup;
+        if (event->type() == QEvent::FocusIn) {
+            updatePartyOptions(field);
+        } else if (event->type() == QEvent::FocusOut) {
+            if (field == _patient)
+                _flow.leavePatientField();
+            else
+                _flow.leaveDoctorField();
+        } else if (event->type() == QEvent::KeyPress && popup->isOpen()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (isEnter(key)) {
+                // The highlighted option, then on: Patient to Doctor, Doctor to the search.
+                choosePartyOption(field, popup->currentRow());
+                popup->dismiss();
+                emit field->returnPressed();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::FocusIn && watched != this) {
         auto *widget = static_cast<QWidget *>(watched);
         if (_rowsHost->isAncestorOf(widget))
@@ -571,6 +640,36 @@ void RetailCounterPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _searchRow->placeOptions();
+}
+
+void RetailCounterPage::focusPatient()
+{
+    if (isVisible())
+        _patient->setFocus(Qt::OtherFocusReason);
+}
+
+void RetailCounterPage::updatePartyOptions(QLineEdit *field)
+{
+    const bool patient = field == _patient;
+    QList<LookupItem> &choices = patient ? _patientChoices : _doctorChoices;
+    choices = patient ? _flow.patientOptions(field->text()) : _flow.doctorOptions(field->text());
+    QStringList labels;
+    labels.reserve(choices.size());
+    for (const LookupItem &item : std::as_const(choices))
+        labels << item.name.toUpper();
+    (patient ? _patientPopup : _doctorPopup)->setSuggestions(labels);
+}
+
+void RetailCounterPage::choosePartyOption(QLineEdit *field, int row)
+{
+    const QList<LookupItem> &choices = field == _patient ? _patientChoices : _doctorChoices;
+    if (row < 0 || row >= choices.size())
+        return;
+    const LookupItem chosen = choices[row];
+    if (field == _patient)
+        _flow.choosePatient(chosen);
+    else
+        _flow.chooseDoctor(chosen);
 }
 
 void RetailCounterPage::focusSearch()
@@ -655,7 +754,13 @@ void RetailCounterPage::_addMedicineToPos(const MedicineItem &medicine)
     }
     // Nothing is added, now or later: once the fields are filled in, the clerk chooses
     // the medicine again.
-    auto *dialog = new ScheduleDialog(schedule, medicine.medicineName, doctorGiven, regNoGiven, this);
+    showScheduleDialog(schedule, medicine.medicineName, doctorGiven, regNoGiven);
+}
+
+void RetailCounterPage::showScheduleDialog(DrugSchedule schedule, const QString &medicineName,
+                                           bool doctorGiven, bool regNoGiven)
+{
+    auto *dialog = new ScheduleDialog(schedule, medicineName, doctorGiven, regNoGiven, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         if (result != QDialog::Accepted)
@@ -768,25 +873,57 @@ void RetailCounterPage::_openPosCheckout()
 {
     if (!canBill())
         return;
-    // A quantity still being typed is not counted here: its cell commits when the
-    // checkout takes the focus from it.
-    const bool anyValid = std::any_of(
-        _state.retail.cartLines.cbegin(), _state.retail.cartLines.cend(),
-        [](const PosCartLine &line) { return line.stockQuantity() > 0 && line.stripPrice() > 0; });
-    if (!anyValid) {
+    // The checkout sums what the grid shows, so a quantity still being typed counts.
+    commitFocusedCell();
+    if (validPosBillLines(_state.retail.cartLines).isEmpty()) {
         _state.showShellMessage(
             QStringLiteral("Add medicines with valid sale price and quantity before checkout."));
         return;
     }
+    // The doctor or Reg.No. may have been cleared since a scheduled line went on.
+    if (scheduleNeedsUnmetAtCheckout())
+        return;
     emit checkoutRequested();
+}
+
+void RetailCounterPage::commitFocusedCell()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    for (PosCartRow *gridRow : std::as_const(_rows)) {
+        for (PosCell which : {PosCell::Strips, PosCell::Tabs, PosCell::Discount}) {
+            PosGridInput *input = gridRow->cell(which);
+            if (input == focused) {
+                commitCell(gridRow->key(), which, input->text(), false);
+                return;
+            }
+        }
+    }
+}
+
+bool RetailCounterPage::scheduleNeedsUnmetAtCheckout()
+{
+    const RetailCounterFields &retail = _state.retail;
+    const bool doctorGiven = retail.doctorId.has_value() || !retail.doctorText.trimmed().isEmpty();
+    const bool regNoGiven = !retail.regNoText.trimmed().isEmpty();
+    for (const PosCartLine &line : retail.cartLines) {
+        const DrugSchedule schedule = drugScheduleOf(line.medicine.drugSchedule);
+        if (!scheduleNeedsMet(schedule, doctorGiven, regNoGiven)) {
+            showScheduleDialog(schedule, line.medicine.medicineName, doctorGiven, regNoGiven);
+            return true;
+        }
+    }
+    return false;
 }
 
 void RetailCounterPage::_clearPosBill()
 {
-    clearPosBill(_state.retail, _state.lookups.customers);
+    // The lines of a sale being saved stay until it ends.
+    if (_state.retail.posSubmitting)
+        return;
     _pendingEnter.reset();
-    _state.rebuild();
-    _patient->setFocus(Qt::OtherFocusReason);
+    _flow.clearPosBill();
 }
 
 } // namespace tessaro

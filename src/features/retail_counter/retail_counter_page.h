@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QWidget>
 
+#include "features/billing/lookup_item.h"
 #include "features/retail_counter/pos_cart_row.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tessaro {
@@ -19,7 +21,10 @@ namespace tessaro {
 class ErpShellScreenState;
 class MedicineListNotifier;
 class PosSearchRow;
+class RetailSaleFlow;
+class SuggestionPopup;
 struct MedicineItem;
+enum class DrugSchedule;
 
 // The retail point-of-sale counter, made for work at the keyboard: the header (bill
 // number, patient, doctor, date, address, registration number), the grid of the bill's
@@ -44,6 +49,10 @@ public:
     QLineEdit *doctorField() const { return _doctor; }
     QLineEdit *addressField() const { return _address; }
     QLineEdit *regNoField() const { return _regNo; }
+    QToolButton *addDoctorButton() const { return _addDoctor; }
+    // The option lists of the Patient and Doctor fields.
+    SuggestionPopup *patientOptions() const { return _patientPopup; }
+    SuggestionPopup *doctorOptions() const { return _doctorPopup; }
     QScrollArea *grid() const { return _scroll; }
     int rowCount() const { return int(_rows.size()); }
     // The grid row of the line at `index` of the bill.
@@ -96,9 +105,21 @@ private:
     void _openPosCheckout();
     void _clearPosBill();
     void focusSearch();
+    void focusPatient();
+    // The header's option lists follow the text of their field.
+    void updatePartyOptions(QLineEdit *field);
+    void choosePartyOption(QLineEdit *field, int row);
+    // A quantity or discount still being typed counts before the checkout sums the bill.
+    void commitFocusedCell();
+    // The first line whose drug schedule asks for a doctor or Reg.No. that the header
+    // no longer has: its dialog is shown and true returned.
+    bool scheduleNeedsUnmetAtCheckout();
+    void showScheduleDialog(DrugSchedule schedule, const QString &medicineName, bool doctorGiven,
+                            bool regNoGiven);
 
     ErpShellScreenState &_state;
     std::shared_ptr<MedicineListNotifier> _medicines;
+    RetailSaleFlow &_flow;
 
     QLabel *_billNumber = nullptr;
     QLabel *_date = nullptr;
@@ -106,6 +127,11 @@ private:
     QLineEdit *_doctor = nullptr;
     QLineEdit *_address = nullptr;
     QLineEdit *_regNo = nullptr;
+    QToolButton *_addDoctor = nullptr;
+    SuggestionPopup *_patientPopup = nullptr;
+    SuggestionPopup *_doctorPopup = nullptr;
+    QList<LookupItem> _patientChoices;
+    QList<LookupItem> _doctorChoices;
 
     QScrollArea *_scroll = nullptr;
     QWidget *_rowsHost = nullptr;
@@ -126,6 +152,7 @@ private:
     QLabel *_total = nullptr;
 
     QPushButton *_holdButton = nullptr;
+    QPushButton *_newButton = nullptr;
     QPushButton *_billButton = nullptr;
     QPushButton *_heldBadge = nullptr;
 

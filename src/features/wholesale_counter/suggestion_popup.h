@@ -34,7 +34,9 @@ private:
     void place();
     void take(int row);
 
-    QPointer<QLineEdit> _field;
+    // Held as a widget: its events still arrive while the field is being destroyed, when it
+    // is no longer a line edit.
+    QPointer<QWidget> _field;
     int _maxHeight;
 };
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
@@ -25,6 +26,7 @@ NoticeBar::NoticeBar(QWidget *window)
     : QWidget(window)
     , _window(window)
     , _text(new QLabel(this))
+    , _action(new QPushButton(this))
     , _timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("noticeBar"));
@@ -39,7 +41,16 @@ NoticeBar::NoticeBar(QWidget *window)
     font.setPixelSize(14);
     _text->setFont(font);
     _text->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::noticeText.name()));
-    layout->addWidget(_text);
+    layout->addWidget(_text, 1);
+    _action->setObjectName(QStringLiteral("noticeAction"));
+    _action->setCursor(Qt::PointingHandCursor);
+    _action->setFlat(true);
+    _action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                          " font-size: 14px; font-weight: 700; padding: 0 4px; }")
+                               .arg(theme::noticeText.name()));
+    _action->hide();
+    layout->addWidget(_action);
+    connect(_action, &QPushButton::clicked, this, &NoticeBar::triggerAction);
     _timer->setSingleShot(true);
     connect(_timer, &QTimer::timeout, this, &NoticeBar::dismissCurrent);
     window->installEventFilter(this);
@@ -68,14 +79,14 @@ NoticeBar *NoticeBar::of(QWidget *anyWidgetInWindow)
 }
 
 void NoticeBar::show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind, int durationMs,
-                     const QColor &background)
+                     std::optional<NoticeAction> action, const QColor &background)
 {
     if (!anyWidgetInWindow)
         return;
     NoticeBar *bar = of(anyWidgetInWindow);
     if (!bar)
         bar = new NoticeBar(hostWindow(anyWidgetInWindow));
-    bar->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs, background});
+    bar->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs, background, std::move(action)});
 }
 
 void NoticeBar::enqueue(Notice notice)
@@ -97,6 +108,10 @@ void NoticeBar::showNext()
     _text->setText(_current->text);
     _text->setAccessibleName(_current->text);
     setAccessibleDescription(_current->text);
+    const QString actionLabel = currentActionLabel();
+    _action->setText(actionLabel);
+    _action->setAccessibleName(actionLabel);
+    _action->setVisible(!actionLabel.isEmpty());
     place();
     QWidget::show();
     raise();
@@ -129,6 +144,22 @@ QColor NoticeBar::currentBackground() const
     if (_current && _current->background.isValid())
         return _current->background;
     return backgroundFor(currentKind());
+}
+
+QString NoticeBar::currentActionLabel() const
+{
+    return _current && _current->action ? _current->action->label : QString();
+}
+
+void NoticeBar::triggerAction()
+{
+    if (!_current || !_current->action)
+        return;
+    // The notice goes first: the action may show a notice of its own.
+    const std::function<void()> run = _current->action->run;
+    dismissCurrent();
+    if (run)
+        run();
 }
 
 QColor NoticeBar::backgroundFor(NoticeKind kind)

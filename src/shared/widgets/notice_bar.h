@@ -1,9 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QQueue>
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace tessaro {
@@ -17,6 +21,14 @@ enum class NoticeKind {
     Error,
     Warning,
     Accent,
+};
+
+// A button at the right end of a notice ("RECALL"); pressing it runs `run` and puts the
+// notice away.
+struct NoticeAction
+{
+    QString label;
+    std::function<void()> run;
 };
 
 // The window's one floating notice: short results float above the content, 400
@@ -33,7 +45,8 @@ public:
     // (created on first use), after the notices already waiting there. A valid
     // `background` replaces the colour of the kind (a page with colours of its own).
     static void show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind kind = NoticeKind::Neutral,
-                     int durationMs = defaultDurationMs, const QColor &background = QColor());
+                     int durationMs = defaultDurationMs, std::optional<NoticeAction> action = std::nullopt,
+                     const QColor &background = QColor());
     using QWidget::show;
 
     // The notice bar of that window, or nullptr while it never showed a notice.
@@ -44,6 +57,10 @@ public:
     NoticeKind currentKind() const;
     // The colour the notice on show is drawn in.
     QColor currentBackground() const;
+    // The label of the notice's action button; empty when it has none.
+    QString currentActionLabel() const;
+    // Presses the action button of the notice on show, if it has one.
+    void triggerAction();
     int waitingCount() const { return int(_waiting.size()); }
 
     // Ends the notice on show early; the next one in line follows.
@@ -67,6 +84,7 @@ private:
         NoticeKind kind;
         int durationMs;
         QColor background;
+        std::optional<NoticeAction> action;
     };
 
     explicit NoticeBar(QWidget *window);
@@ -77,6 +95,7 @@ private:
 
     QWidget *_window;
     QLabel *_text;
+    QPushButton *_action;
     QTimer *_timer;
     std::optional<Notice> _current;
     QQueue<Notice> _waiting;

@@ -51,6 +51,8 @@ private slots:
     void keyRepeatsDoNothing();
     void buttonsConfirmAndCancel();
     void awaitingGivesTheConfirmation();
+    void aClickOutsideIsIgnored();
+    void saveButtonShowsItsAmpersand();
 
 private:
     static void press(QWidget *target, const KeyStroke &stroke, bool repeat = false);
@@ -195,6 +197,38 @@ void TestPosCheckoutDialog::awaitingGivesTheConfirmation()
     QCOMPARE(confirm.grandTotal, 15.5);
     QCOMPARE(confirm.subtotal, 14.0);
     QCOMPARE(confirm.tax, 1.5);
+}
+
+void TestPosCheckoutDialog::aClickOutsideIsIgnored()
+{
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    std::optional<std::optional<PosCheckoutConfirm>> answer;
+    const auto ask = [&]() -> QCoro::Task<void> {
+        answer = co_await showPosCheckoutDialog(&host, {line(QStringLiteral("A"), 10)}, 10, 10, 0);
+    };
+    auto task = ask();
+    PosCheckoutDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = host.findChild<PosCheckoutDialog *>()) && dialog->isVisible());
+    QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(890, 690));
+    QTest::qWait(30);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!answer.has_value());
+    press(dialog, {Qt::Key_Escape});
+    QTRY_VERIFY(answer.has_value());
+    QVERIFY(!answer->has_value());
+}
+
+void TestPosCheckoutDialog::saveButtonShowsItsAmpersand()
+{
+    PosCheckoutDialog dialog({line(QStringLiteral("A"), 10)}, 10, 10, 0);
+    auto *save = dialog.findChild<QPushButton *>(QStringLiteral("checkoutSave"));
+    // Escaped, so the "&" is drawn rather than taken for a mnemonic.
+    QCOMPARE(save->text(), QStringLiteral("Save && print bill"));
+    QCOMPARE(save->accessibleName(), QStringLiteral("Save & print bill"));
 }
 
 TESSARO_TEST(TestPosCheckoutDialog)

@@ -560,8 +560,8 @@ void TestRetailCounterPage::pageKeysActInsideFields()
     case Qt::Key_End:
     case Qt::Key_S:
         QCOMPARE(checkout.size(), 1);
-        // The checkout is handed the line as last committed.
-        QCOMPARE(counter.lines().first().strips, 1.0);
+        // The quantity being typed is committed before the checkout sums the bill.
+        QCOMPARE(counter.lines().first().strips, field == "strips" ? 3.0 : 1.0);
         break;
     case Qt::Key_F12:
         QCOMPARE(checkout.size(), 0);

@@ -1,0 +1,100 @@
+#include "features/retail_counter/retail_sale.h"
+
+#include <QJsonArray>
+
+namespace tessaro {
+
+namespace {
+
+QJsonValue idOrNull(const std::optional<qint64> &id)
+{
+    return id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null);
+}
+
+QString quantityLabel(double strips, double tabs)
+{
+    if (strips > 0 && tabs > 0)
+        return wholeNumberText(strips) + QStringLiteral(" Str + ") + wholeNumberText(tabs)
+               + QStringLiteral(" Tab");
+    if (strips > 0)
+        return wholeNumberText(strips) + QStringLiteral(" Str");
+    return wholeNumberText(tabs) + QStringLiteral(" Tab");
+}
+
+} // namespace
+
+QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines)
+{
+    QList<PosCartLine> valid;
+    for (const PosCartLine &line : lines) {
+        if (line.stockQuantity() > 0 && line.stripPrice() > 0)
+            valid.append(line);
+    }
+    return valid;
+}
+
+RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines)
+{
+    RetailCheckoutAmounts amounts;
+    for (const PosCartLine &line : lines) {
+        // A line that cannot be sold adds nothing: its quantity or its price is 0.
+        if (line.stockQuantity() > 0 && line.stripPrice() > 0)
+            amounts.subtotal += line.baseTotal();
+        amounts.tax += line.taxAmount();
+        amounts.grandTotal += line.lineTotal();
+    }
+    return amounts;
+}
+
+QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
+{
+    QList<PosReceiptLine> receipt;
+    receipt.reserve(lines.size());
+    for (const PosCartLine &line : lines) {
+        const MedicineItem &medicine = line.medicine;
+        PosReceiptLine printed;
+        printed.name = medicine.medicineName;
+        printed.qtyLabel = quantityLabel(line.strips, line.tabs);
+        // Whole strips print the strip price; anything with loose tablets the tablet price.
+        printed.rate = line.strips > 0 && line.tabs == 0 ? line.stripPrice() : medicine.tabletPrice();
+        printed.gstAmount = line.taxAmount();
+        printed.lineTotal = line.taxableTotal() + line.taxAmount();
+        printed.qty = line.stockQuantity();
+        printed.mrp = line.stripPrice();
+        printed.companyName = medicine.companyName;
+        printed.batchNumber = medicine.batchNumber;
+        printed.expiryDate = medicine.expiryDate;
+        printed.discountPercent = line.discountPercent();
+        printed.gstRate = line.gstPercent;
+        receipt.append(printed);
+    }
+    return receipt;
+}
+
+QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode mode,
+                              const QList<PosCartLine> &lines)
+{
+    QJsonArray items;
+    for (const PosCartLine &line : lines) {
+        items.append(QJsonObject{
+            {QStringLiteral("medicineId"), double(line.medicine.id)},
+            {QStringLiteral("batchId"), idOrNull(line.medicine.batchId)},
+            {QStringLiteral("quantity"), line.stockQuantity()},
+            {QStringLiteral("unitPrice"), line.tabletPrice()},
+            {QStringLiteral("gstRate"), line.gstPercent},
+            {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
+            {QStringLiteral("discountValue"), line.discountPercent()},
+            {QStringLiteral("discountPercent"), line.discountPercent()},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("branchId"), double(parties.branchId.value_or(1))},
+        {QStringLiteral("customerId"), double(parties.patientId.value_or(1))},
+        {QStringLiteral("doctorId"), idOrNull(parties.doctorId)},
+        {QStringLiteral("gstType"), QStringLiteral("intra")},
+        {QStringLiteral("paymentMode"), posPaymentModeName(mode)},
+        {QStringLiteral("items"), items},
+    };
+}
+
+} // namespace tessaro

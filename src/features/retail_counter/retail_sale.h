@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+
+#include <QJsonObject>
+#include <QList>
+
+#include "features/billing/pos_payment_mode.h"
+#include "features/billing/pos_receipt_line.h"
+#include "features/retail_counter/pos_cart_line.h"
+
+namespace tessaro {
+
+// Who and where a retail sale is for, as the counter's header holds it.
+struct RetailSaleParties
+{
+    std::optional<qint64> branchId;
+    std::optional<qint64> patientId;
+    std::optional<qint64> doctorId;
+};
+
+// The amounts the checkout shows and the sale posts.
+struct RetailCheckoutAmounts
+{
+    // Value of the billable lines before discount.
+    double subtotal = 0;
+    double tax = 0;
+    double grandTotal = 0;
+};
+
+// The lines that can be sold: some quantity and a price, in bill order.
+QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines);
+
+RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines);
+
+// One printable line per cart line, in order.
+QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
+
+// The body posted to "/invoices" for a retail sale of `lines` (the valid lines): every
+// quantity in tablets at the price of one tablet. A sale without a branch or patient
+// goes out under branch 1 and customer 1, the server's defaults.
+QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode mode,
+                              const QList<PosCartLine> &lines);
+
+} // namespace tessaro

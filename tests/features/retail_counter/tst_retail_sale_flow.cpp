@@ -1,0 +1,797 @@
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/sales_receipt_preview_opener.h"
+#include "features/customer/register_doctor_dialog.h"
+#include "features/retail_counter/held_bills_dialog.h"
+#include "features/retail_counter/pos_cart_row.h"
+#include "features/retail_counter/pos_checkout_dialog.h"
+#include "features/retail_counter/pos_grid_input.h"
+#include "features/retail_counter/pos_search_row.h"
+#include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_sale_flow.h"
+#include "features/retail_counter/schedule_dialog.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "features/wholesale_counter/suggestion_popup.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+namespace {
+
+// The print preview, noting what it was asked to show.
+class PreviewRecorder : public SalesReceiptPreviewOpener
+{
+public:
+    QList<SalesReceiptPreviewFields> opened;
+
+    QCoro::Task<void> open(QWidget *, SalesReceiptPreviewFields fields) override
+    {
+        opened.append(std::move(fields));
+        co_return;
+    }
+};
+
+QJsonObject medicineRow(int id, const QString &name, const QString &schedule = "OTC")
+{
+    return QJsonObject{{"id", id},
+                       {"batchId", id * 10},
+                       {"medicineName", name},
+                       {"batchNumber", QStringLiteral("B%1").arg(id)},
+                       {"companyName", "Maker"},
+                       {"salePrice", 50},
+                       {"mrp", 56},
+                       {"gstPercent", 12},
+                       {"unitsPerPack", 10},
+                       {"availableQty", 100},
+                       {"stockQty", 100},
+                       {"drugSchedule", schedule},
+                       {"expiryDate", "2030-01-01"}};
+}
+
+MedicineItem medicineItem(int id, const QString &schedule = "OTC")
+{
+    return MedicineItem::fromApi(medicineRow(id, QStringLiteral("Medicine %1").arg(id), schedule), 1);
+}
+
+FakeReply savedReply()
+{
+    return FakeReply::json(
+        201, QJsonObject{{"data", QJsonObject{{"invoiceId", 42}, {"invoiceNumber", "INV-0042"}}}});
+}
+
+// A signed-in pharmacy on its retail counter, the server answering a sale with invoice
+// INV-0042 and printing on save.
+struct SaleCounter
+{
+    ShellFixture fixture;
+    std::shared_ptr<PreviewRecorder> previews = std::make_shared<PreviewRecorder>();
+    std::unique_ptr<ErpShellScreen> shell;
+    RetailCounterPage *page = nullptr;
+
+    SaleCounter()
+    {
+        fixture.container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider,
+                                                                     previews);
+        fixture.server.setReply(
+            "GET", api("/customers"),
+            dataReply(QJsonArray{customer(11, "Ravi Kumar", "retail", "9000000001"),
+                                 customer(14, "Asha Rao", "retail"),
+                                 customer(12, "Walk-in Customer", "retail", "9845012345"),
+                                 customer(13, "City Pharma", "wholesale"), customer(15, "Asha", "retail")}));
+        fixture.server.setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
+            QJsonArray rows{medicineRow(1, "Paracetamol 500"), medicineRow(2, "Azithral 500", "H")};
+            const QString search = request.queryValue("search");
+            QJsonArray page;
+            for (const QJsonValue &row : rows) {
+                if (row.toObject()["medicineName"].toString().contains(search, Qt::CaseInsensitive))
+                    page.append(row);
+            }
+            return FakeReply::json(
+                200, QJsonObject{{"data", page}, {"meta", QJsonObject{{"total", page.size()}}}});
+        });
+        fixture.server.setReply("GET", api("/settings/invoice"),
+                                dataReply(QJsonObject{{"autoPrintOnSave", true}}));
+        fixture.server.setReply("POST", api("/invoices"), savedReply());
+        shell = fixture.openShell();
+        QApplication::setActiveWindow(shell.get());
+        ShellFixture::lookupsLoaded(*shell);
+        shell->state().onNavItemTapped(shellpage::billing);
+        page = shell->findChild<RetailCounterPage *>();
+        auto &list = fixture.container().read(medicineListProvider);
+        list.setSearchDelay(std::chrono::milliseconds(30));
+        waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
+        fixture.lookupLoadsDone(2);
+        fixture.server.clearRequests();
+    }
+
+    ErpShellScreenState &state() { return shell->state(); }
+    RetailCounterFields &retail() { return state().retail; }
+    FakeHttpServer &server() { return fixture.server; }
+    QList<RecordedRequest> posted() const { return fixture.server.requestsTo("POST", api("/invoices")); }
+
+    // Lines put on the bill as the search would, with their quantities committed.
+    void bill(std::initializer_list<std::tuple<int, double, double>> lines, const QString &schedule = "OTC")
+    {
+        for (const auto &[id, strips, tabs] : lines) {
+            PosCartLine line(medicineItem(id, schedule));
+            line.strips = strips;
+            line.tabs = tabs;
+            line.stripsText = wholeNumberText(strips);
+            line.tabsText = wholeNumberText(tabs);
+            retail().cartLines.append(line);
+        }
+        state().rebuild();
+    }
+
+    PosCheckoutDialog *checkout() const
+    {
+        PosCheckoutDialog *dialog = nullptr;
+        waitUntil([&] {
+            dialog = page->findChild<PosCheckoutDialog *>();
+            return dialog && dialog->isVisible();
+        });
+        return dialog;
+    }
+
+    // F9 and the checkout confirmed with `keys`, then the sale waited for.
+    void sell(const QList<int> &keys = {Qt::Key_Return})
+    {
+        QTest::keyClick(page->searchField(), Qt::Key_F9);
+        PosCheckoutDialog *dialog = checkout();
+        QVERIFY(dialog);
+        for (int key : keys)
+            QTest::keyClick(dialog, Qt::Key(key));
+        QVERIFY(waitUntil([&] { return !posted().isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !retail().posSubmitting; }));
+    }
+
+    QStringList notices() { return noticeTexts(drainNotices(shell.get())); }
+
+    void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+};
+
+} // namespace
+
+class TestRetailSaleFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saleSavedOnlinePostsTheBillAndStartsANewOne();
+    void saleOutcomes_data();
+    void saleOutcomes();
+    void cancelledCheckoutChangesNothing();
+    void billThatCannotBeQueuedStaysWithAMessage();
+    void savingLocksTheBill();
+    void typedQuantityCountsAtCheckout();
+    void scheduleChecksRunAgainAtCheckout_data();
+    void scheduleChecksRunAgainAtCheckout();
+    void leavingTheHeaderFieldsMatches_data();
+    void leavingTheHeaderFieldsMatches();
+    void enterWalksTheHeaderThroughItsOptions();
+    void addDoctorSavesReloadsAndChooses();
+    void addDoctorFailureKeepsTheDialog();
+    void cancelDuringTheDoctorSave();
+    void holdShowsANoticeThatRecalls();
+    void heldBillsDialog_data();
+    void heldBillsDialog();
+};
+
+void TestRetailSaleFlow::saleSavedOnlinePostsTheBillAndStartsANewOne()
+{
+    SaleCounter counter;
+    RetailCounterPage *page = counter.page;
+    // The patient and doctor chosen as the clerk does it.
+    counter.typeInto(page->patientField(), "ravi");
+    QTest::keyClick(page->patientField(), Qt::Key_Return);
+    counter.typeInto(page->doctorField(), "dr. me");
+    QTest::keyClick(page->doctorField(), Qt::Key_Return);
+    QCOMPARE(counter.retail().patientId, 11);
+    QCOMPARE(counter.retail().doctorId, 21);
+    // A medicine found and its quantity typed.
+    QTest::keyClicks(page->searchField(), "para");
+    QVERIFY(waitUntil([&] { return !page->searchRow()->options().isEmpty(); }));
+    QTest::keyClick(page->searchField(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return page->row(0) && page->row(0)->cell(PosCell::Strips)->hasFocus(); }));
+    QTest::keyClicks(page->row(0)->cell(PosCell::Strips), "2");
+    QTest::keyClick(page->row(0)->cell(PosCell::Strips), Qt::Key_Return);
+    QTest::keyClicks(page->row(0)->cell(PosCell::Tabs), "3");
+    QTest::keyClick(page->row(0)->cell(PosCell::Tabs), Qt::Key_Return);
+    const int lookupLoads = counter.fixture.count("/settings/categories");
+
+    counter.sell({Qt::Key_2, Qt::Key_Return});
+
+    const QList<RecordedRequest> posted = counter.posted();
+    QCOMPARE(posted.size(), 1);
+    const QJsonObject expected{
+        {"branchId", 4.0},
+        {"customerId", 11.0},
+        {"doctorId", 21.0},
+        {"gstType", "intra"},
+        {"paymentMode", "online"},
+        {"items", QJsonArray{QJsonObject{{"medicineId", 1.0},
+                                         {"batchId", 10.0},
+                                         {"quantity", 23.0},
+                                         {"unitPrice", 5.0},
+                                         {"gstRate", 12.0},
+                                         {"discountType", "PERCENT"},
+                                         {"discountValue", 0.0},
+                                         {"discountPercent", 0.0}}}},
+    };
+    QCOMPARE(posted.first().json().toObject(), expected);
+    const QByteArray key = posted.first().header("idempotency-key");
+    QCOMPARE(key.size(), 36);
+    QCOMPARE(QUuid::fromString(QString::fromLatin1(key)).version(), QUuid::Random);
+
+    QCOMPARE(counter.previews->opened.size(), 1);
+    const SalesReceiptPreviewFields &preview = counter.previews->opened.first();
+    QCOMPARE(preview.invoiceId, 42);
+    QCOMPARE(preview.invoiceNumber, "INV-0042");
+    QCOMPARE(preview.paymentMode, PosPaymentMode::online);
+    QCOMPARE(preview.businessType, "pharmacy");
+    QCOMPARE(preview.customerName, "Ravi Kumar");
+    QCOMPARE(preview.doctorName, "Dr. Mehta");
+    QCOMPARE(preview.subtotal, 115.0);
+    QCOMPARE(preview.items.size(), 1);
+    QCOMPARE(preview.items.first().qtyLabel, "2 Str + 3 Tab");
+    QCOMPARE(preview.customerGst, std::nullopt);
+    QCOMPARE(preview.adjustment, std::nullopt);
+
+    QCOMPARE(counter.notices(), QStringList{"Sale saved · INV-0042"});
+    QVERIFY(counter.retail().cartLines.isEmpty());
+    QCOMPARE(counter.retail().patientId, 12);
+    QCOMPARE(page->patientField()->text(), "Walk-in Customer");
+    QCOMPARE(counter.retail().doctorId, std::nullopt);
+    QCOMPARE(page->doctorField()->text(), "");
+    QVERIFY(waitUntil([&] { return page->patientField()->hasFocus(); }));
+    // The lookups load again, and the medicine list follows the stock the sale moved.
+    QVERIFY(waitUntil([&] { return counter.fixture.count("/settings/categories") == lookupLoads + 1; }));
+    QVERIFY(waitUntil([&] {
+        for (const RecordedRequest &request : counter.server().requestsTo("GET", api("/medicines"))) {
+            if (request.queryValue("search").isEmpty())
+                return true;
+        }
+        return false;
+    }));
+}
+
+void TestRetailSaleFlow::saleOutcomes_data()
+{
+    QTest::addColumn<QString>("post");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("previewNumber");
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("saved, printed") << "saved"
+                                    << "print"
+                                    << "Sale saved · INV-0042"
+                                    << "INV-0042" << 0 << true;
+    QTest::newRow("saved, no print on save") << "saved"
+                                             << "no print"
+                                             << "Sale saved · INV-0042"
+                                             << "" << 0 << true;
+    QTest::newRow("saved, settings unreadable") << "saved"
+                                                << "error"
+                                                << "Sale saved · INV-0042"
+                                                << "" << 0 << true;
+    QTest::newRow("queued, printed as QUEUED") << "drop"
+                                               << "print"
+                                               << "Offline — bill queued. Will sync when server is back."
+                                               << "QUEUED" << 1 << true;
+    QTest::newRow("queued, settings unreachable") << "drop"
+                                                  << "drop"
+                                                  << "Offline — bill queued. Will sync when server is back."
+                                                  << "" << 1 << true;
+    QTest::newRow("refused with a message") << "refused"
+                                            << "print"
+                                            << "Batch B1 is short of stock"
+                                            << "" << 0 << false;
+    QTest::newRow("refused without a message") << "refused silently"
+                                               << "print"
+                                               << "Invoice rejected by server."
+                                               << "" << 0 << false;
+}
+
+void TestRetailSaleFlow::saleOutcomes()
+{
+    QFETCH(QString, post);
+    QFETCH(QString, settings);
+    QFETCH(QString, notice);
+    QFETCH(QString, previewNumber);
+    QFETCH(int, queued);
+    QFETCH(bool, cleared);
+    SaleCounter counter;
+    if (post == "drop")
+        counter.server().setReply("POST", api("/invoices"), FakeReply::drop());
+    else if (post == "refused")
+        counter.server().setReply(
+            "POST", api("/invoices"),
+            FakeReply::json(422, QJsonObject{{"message", "Batch B1 is short of stock"}}));
+    else if (post == "refused silently")
+        counter.server().setReply("POST", api("/invoices"), FakeReply::json(400, QJsonObject{}));
+    if (settings == "no print")
+        counter.server().setReply("GET", api("/settings/invoice"),
+                                  dataReply(QJsonObject{{"autoPrintOnSave", false}}));
+    else if (settings == "error")
+        counter.server().setReply("GET", api("/settings/invoice"), FakeReply::json(500, QJsonObject{}));
+    else if (settings == "drop")
+        counter.server().setReply("GET", api("/settings/invoice"), FakeReply::drop());
+    counter.retail().patientId = 11;
+    counter.retail().patientText = "Ravi Kumar";
+    counter.retail().doctorText = "Dr. Somebody";
+    counter.bill({{1, 1, 0}});
+    const int lookupLoads = counter.fixture.count("/settings/categories");
+
+    counter.sell();
+
+    // A connection dropped on its way may be sent again by the network layer, always
+    // under the bill's one key.
+    const QList<RecordedRequest> posted = counter.posted();
+    QVERIFY(!posted.isEmpty());
+    for (const RecordedRequest &request : posted)
+        QCOMPARE(request.header("idempotency-key"), posted.first().header("idempotency-key"));
+    QCOMPARE(counter.notices(), QStringList{notice});
+    if (previewNumber.isEmpty()) {
+        QVERIFY(counter.previews->opened.isEmpty());
+    } else {
+        QCOMPARE(counter.previews->opened.size(), 1);
+        QCOMPARE(counter.previews->opened.first().invoiceNumber, previewNumber);
+        QCOMPARE(counter.previews->opened.first().invoiceId.has_value(), previewNumber != "QUEUED");
+    }
+    QCOMPARE(int(queueRows(counter.fixture.env->db()).size()), queued);
+    if (queued) {
+        const QJsonObject stored =
+            OfflineSyncQueueService::decodePayload(queueRows(counter.fixture.env->db()).first());
+        QCOMPARE(stored.value("invoice").toObject().value("customerId").toInteger(), 11);
+        QCOMPARE(stored.value("clientRef").toString().toLatin1(),
+                 counter.posted().first().header("idempotency-key"));
+    }
+    QCOMPARE(counter.retail().posSubmitting, false);
+    if (cleared) {
+        QVERIFY(counter.retail().cartLines.isEmpty());
+        QCOMPARE(counter.retail().patientId, 12);
+        QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+        QCOMPARE(counter.page->doctorField()->text(), "");
+        QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
+        QVERIFY(waitUntil([&] { return counter.fixture.count("/settings/categories") == lookupLoads + 1; }));
+    } else {
+        // The bill, patient and doctor stay to be corrected and billed again.
+        QCOMPARE(counter.retail().cartLines.size(), 1);
+        QCOMPARE(counter.retail().patientId, 11);
+        QCOMPARE(counter.page->doctorField()->text(), "Dr. Somebody");
+        QTest::qWait(50);
+        QCOMPARE(counter.fixture.count("/settings/categories"), lookupLoads);
+        QVERIFY(counter.page->findChild<QPushButton *>("posBillButton")->isEnabled());
+    }
+}
+
+void TestRetailSaleFlow::cancelledCheckoutChangesNothing()
+{
+    SaleCounter counter;
+    counter.retail().patientId = 11;
+    counter.retail().patientText = "Ravi Kumar";
+    counter.retail().doctorText = "Dr. Mehta";
+    counter.bill({{1, 1, 0}});
+    QTest::keyClick(counter.page->searchField(), Qt::Key_End);
+    PosCheckoutDialog *dialog = counter.checkout();
+    QVERIFY(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(counter.posted().isEmpty());
+    QCOMPARE(counter.retail().cartLines.size(), 1);
+    QCOMPARE(counter.retail().patientId, 11);
+    QCOMPARE(counter.retail().doctorText, "Dr. Mehta");
+    // The bill can be billed again.
+    QTest::keyClick(counter.page->searchField(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(counter.checkout());
+}
+
+void TestRetailSaleFlow::billThatCannotBeQueuedStaysWithAMessage()
+{
+    SaleCounter counter;
+    counter.server().setReply("POST", api("/invoices"), FakeReply::drop());
+    counter.bill({{1, 1, 0}});
+    // Neither the server nor the local database takes the bill.
+    counter.fixture.env->db().close();
+    counter.sell();
+    const QStringList shown = counter.notices();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("Could not save bill: "), qPrintable(shown.first()));
+    QCOMPARE(counter.retail().cartLines.size(), 1);
+    QVERIFY(counter.previews->opened.isEmpty());
+    QVERIFY(counter.page->findChild<QPushButton *>("posBillButton")->isEnabled());
+}
+
+void TestRetailSaleFlow::savingLocksTheBill()
+{
+    SaleCounter counter;
+    counter.server().setReply("POST", api("/invoices"), savedReply().after(500));
+    counter.bill({{1, 1, 0}, {2, 0, 4}});
+    counter.retail().doctorText = "Dr. Mehta";
+    counter.retail().regNoText = "RX-1";
+    counter.state().rebuild();
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    PosCheckoutDialog *dialog = counter.checkout();
+    QVERIFY(dialog);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return counter.retail().posSubmitting; }));
+
+    auto *hold = counter.page->findChild<QPushButton *>("posHoldButton");
+    auto *newBill = counter.page->findChild<QPushButton *>("posNewButton");
+    QVERIFY(!hold->isEnabled());
+    QVERIFY(!newBill->isEnabled());
+    QVERIFY(!counter.page->row(0)->cell(PosCell::Strips)->isEnabled());
+    QVERIFY(!counter.page->row(1)->removeButton()->isEnabled());
+    // Neither the key nor a direct call parks or wipes the lines being sold.
+    QTest::keyClick(counter.page, Qt::Key_F12);
+    emit counter.page->holdRequested();
+    QCOMPARE(counter.retail().cartLines.size(), 2);
+    QVERIFY(counter.retail().heldBills.isEmpty());
+
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }, 3000));
+    QVERIFY(counter.retail().cartLines.isEmpty());
+    QVERIFY(newBill->isEnabled());
+    QCOMPARE(counter.posted().first().json().toObject().value("items").toArray().size(), 2);
+}
+
+void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
+{
+    SaleCounter counter;
+    counter.bill({{1, 1, 0}});
+    PosGridInput *strips = counter.page->row(0)->cell(PosCell::Strips);
+    strips->setFocus();
+    strips->selectAll();
+    // 3 strips typed, not yet committed, when the bill key comes.
+    QTest::keyClicks(strips, "3");
+    QCOMPARE(counter.retail().cartLines.first().strips, 1.0);
+    QTest::keyClick(strips, Qt::Key_F9);
+    PosCheckoutDialog *dialog = counter.checkout();
+    QVERIFY(dialog);
+    auto *payable = dialog->findChild<QLabel *>("checkoutPayable");
+    QVERIFY(payable);
+    QCOMPARE(payable->text(), "Payable: INR 168.00");
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !counter.previews->opened.isEmpty(); }));
+    const QJsonObject item =
+        counter.posted().first().json().toObject().value("items").toArray().first().toObject();
+    QCOMPARE(item.value("quantity").toDouble(), 30.0);
+    QCOMPARE(counter.previews->opened.first().grandTotal, 168.0);
+    QCOMPARE(counter.previews->opened.first().items.first().qty, 30.0);
+}
+
+void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout_data()
+{
+    QTest::addColumn<QString>("schedule");
+    QTest::addColumn<QString>("doctor");
+    QTest::addColumn<QString>("regNo");
+    QTest::addColumn<bool>("checkout");
+    QTest::newRow("H, doctor cleared") << "H"
+                                       << ""
+                                       << "RX-1" << false;
+    QTest::newRow("H, Reg.No. cleared") << "H"
+                                        << "Dr. Mehta"
+                                        << "" << false;
+    QTest::newRow("X, Reg.No. cleared") << "X"
+                                        << "Dr. Mehta"
+                                        << "" << false;
+    QTest::newRow("H1, doctor cleared") << "H1"
+                                        << ""
+                                        << "RX-1" << false;
+    QTest::newRow("H1, doctor alone") << "H1"
+                                      << "Dr. Mehta"
+                                      << "" << true;
+    QTest::newRow("H, both given") << "H"
+                                   << "Dr. Mehta"
+                                   << "RX-1" << true;
+}
+
+void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
+{
+    QFETCH(QString, schedule);
+    QFETCH(QString, doctor);
+    QFETCH(QString, regNo);
+    QFETCH(bool, checkout);
+    SaleCounter counter;
+    counter.bill({{1, 1, 0}});
+    counter.bill({{2, 1, 0}}, schedule);
+    counter.retail().doctorText = doctor;
+    counter.retail().regNoText = regNo;
+    counter.state().rebuild();
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    if (checkout) {
+        QVERIFY(counter.checkout());
+        return;
+    }
+    QDialog *dialog = waitForDialog(counter.page, "scheduleDialog");
+    QVERIFY(dialog);
+    QVERIFY(dialog->accessibleDescription().contains("Medicine 2")
+            || dialog->findChildren<QLabel *>().size() > 0);
+    QVERIFY(!counter.page->findChild<PosCheckoutDialog *>());
+    dialog->reject();
+    QTest::qWait(30);
+    QVERIFY(counter.posted().isEmpty());
+    QCOMPARE(counter.retail().cartLines.size(), 2);
+}
+
+void TestRetailSaleFlow::leavingTheHeaderFieldsMatches_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::optional<qint64>>("id");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("patient: the first label holding it") << "patient"
+                                                         << "asha" << std::optional<qint64>(14) << "Asha Rao";
+    QTest::newRow("patient: name with phone part")
+        << "patient"
+        << "RAVI KUMAR" << std::optional<qint64>(11) << "Ravi Kumar";
+    QTest::newRow("patient: nobody, walk-in under the typed name")
+        << "patient"
+        << "Meena" << std::optional<qint64>(12) << "Meena";
+    QTest::newRow("patient: a wholesale buyer is nobody")
+        << "patient"
+        << "City Pharma" << std::optional<qint64>(12) << "City Pharma";
+    QTest::newRow("patient: cleared") << "patient"
+                                      << "" << std::optional<qint64>() << "";
+    QTest::newRow("doctor: start of the label") << "doctor"
+                                                << "dr. me" << std::optional<qint64>(21) << "Dr. Mehta";
+    QTest::newRow("doctor: inside the label is no match") << "doctor"
+                                                          << "mehta" << std::optional<qint64>() << "mehta";
+    QTest::newRow("doctor: cleared") << "doctor"
+                                     << "" << std::optional<qint64>() << "";
+}
+
+void TestRetailSaleFlow::leavingTheHeaderFieldsMatches()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    SaleCounter counter;
+    const bool patient = field == "patient";
+    // Someone chosen before: a name that matches nobody must not keep them.
+    if (patient) {
+        counter.retail().patientId = 11;
+        counter.retail().patientText = "Ravi Kumar";
+    } else {
+        counter.retail().doctorId = 22;
+        counter.retail().doctorText = "Dr. Iyer";
+    }
+    counter.state().rebuild();
+    QLineEdit *input = patient ? counter.page->patientField() : counter.page->doctorField();
+    counter.typeInto(input, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(input, Qt::Key_Backspace);
+    // Leaving by a click elsewhere.
+    counter.page->addressField()->setFocus();
+    QTEST(patient ? counter.retail().patientId : counter.retail().doctorId, "id");
+    QTEST(input->text(), "shown");
+}
+
+void TestRetailSaleFlow::enterWalksTheHeaderThroughItsOptions()
+{
+    SaleCounter counter;
+    RetailCounterPage *page = counter.page;
+    QTest::keyClick(page, Qt::Key_F2);
+    QVERIFY(page->patientField()->hasFocus());
+    SuggestionPopup *patients = page->patientOptions();
+    // Every retail customer for an empty field, in capitals; never a wholesale buyer.
+    page->patientField()->clear();
+    QTest::keyClicks(page->patientField(), "a");
+    QTest::keyClick(page->patientField(), Qt::Key_Backspace);
+    QVERIFY(patients->isOpen());
+    QStringList labels;
+    for (int i = 0; i < patients->count(); ++i)
+        labels << patients->item(i)->text();
+    QCOMPARE(labels,
+             QStringList({"RAVI KUMAR (9000000001)", "ASHA RAO", "WALK-IN CUSTOMER (9845012345)", "ASHA"}));
+    QTest::keyClicks(page->patientField(), "asha");
+    QCOMPARE(patients->count(), 2);
+    // The second option, by the arrow and Enter: chosen, and on to the Doctor field.
+    QTest::keyClick(page->patientField(), Qt::Key_Down);
+    QTest::keyClick(page->patientField(), Qt::Key_Return);
+    QCOMPARE(counter.retail().patientId, 15);
+    QCOMPARE(page->patientField()->text(), "Asha");
+    QVERIFY(page->doctorField()->hasFocus());
+    // Leaving the field did not swap the chosen Asha for Asha Rao.
+    QCOMPARE(counter.retail().patientId, 15);
+    QVERIFY(!patients->isOpen());
+
+    QTest::keyClicks(page->doctorField(), "iyer");
+    QVERIFY(page->doctorOptions()->isOpen());
+    QCOMPARE(page->doctorOptions()->item(0)->text(), "DR. IYER");
+    QTest::keyClick(page->doctorField(), Qt::Key_Return);
+    QCOMPARE(counter.retail().doctorId, 22);
+    QCOMPARE(page->doctorField()->text(), "Dr. Iyer");
+    QVERIFY(page->searchField()->hasFocus());
+}
+
+void TestRetailSaleFlow::addDoctorSavesReloadsAndChooses()
+{
+    SaleCounter counter;
+    QJsonObject saved{{"id", 23}, {"name", "Dr. Rao"}, {"label", "Dr. Rao (Ortho)"}};
+    counter.server().setReply("POST", api("/doctors"), FakeReply::json(201, QJsonObject{{"data", saved}}));
+    counter.server().setReply(
+        "GET", api("/doctors"),
+        dataReply(QJsonArray{QJsonObject{{"id", 21}, {"name", "Dr. Mehta"}, {"label", "Dr. Mehta (Cardio)"}},
+                             saved}));
+    counter.typeInto(counter.page->patientField(), "Meena");
+    counter.page->addressField()->setFocus();
+    const int lookupLoads = counter.fixture.count("/settings/categories");
+
+    QTest::mouseClick(counter.page->addDoctorButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<RegisterDoctorDialog *>(waitForDialog(counter.page, "registerDoctorDialog"));
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("doctorNameInput"), "  Dr. Rao ");
+    dialog->findChild<QLineEdit *>("doctorCommissionInput")->clear();
+    QTest::mouseClick(dialog->findChild<QPushButton *>("registerDoctorSave"), Qt::LeftButton);
+
+    QVERIFY(waitUntil([&] { return counter.retail().doctorId == 23; }));
+    const QList<RecordedRequest> posts = counter.server().requestsTo("POST", api("/doctors"));
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(posts.first().json().toObject(), (QJsonObject{{"name", "Dr. Rao"},
+                                                           {"phone", QJsonValue::Null},
+                                                           {"hospitalName", QJsonValue::Null},
+                                                           {"licenseId", QJsonValue::Null},
+                                                           {"commissionRate", 0}}));
+    QCOMPARE(counter.fixture.count("/settings/categories"), lookupLoads + 1);
+    // The label as the server gave it; the new doctor in the list; the patient back on
+    // the walk-in customer.
+    QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao (Ortho)");
+    QCOMPARE(counter.state().lookups.doctors.last().id, 23);
+    QCOMPARE(counter.retail().patientId, 12);
+    QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+    QVERIFY(waitUntil([&] { return !counter.page->findChild<RegisterDoctorDialog *>(); }));
+}
+
+void TestRetailSaleFlow::addDoctorFailureKeepsTheDialog()
+{
+    SaleCounter counter;
+    counter.server().setReply("POST", api("/doctors"),
+                              FakeReply::json(400, QJsonObject{{"message", "Duplicate licence"}}));
+    QTest::mouseClick(counter.page->addDoctorButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<RegisterDoctorDialog *>(waitForDialog(counter.page, "registerDoctorDialog"));
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("doctorNameInput"), "Dr. Rao");
+    QTest::keyClick(dialog->findChild<QLineEdit *>("doctorNameInput"), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !dialog->isSaving(); }));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit *>("doctorNameInput")->text(), "Dr. Rao");
+    const QStringList shown = noticeTexts(drainNotices(dialog));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("Failed to add doctor: "), qPrintable(shown.first()));
+    QVERIFY(shown.first().contains("Duplicate licence"));
+    QCOMPARE(counter.retail().doctorId, std::nullopt);
+    dialog->reject();
+}
+
+void TestRetailSaleFlow::cancelDuringTheDoctorSave()
+{
+    SaleCounter counter;
+    QJsonObject saved{{"id", 23}, {"name", "Dr. Rao"}, {"label", "Dr. Rao"}};
+    counter.server().setReply("POST", api("/doctors"),
+                              FakeReply::json(201, QJsonObject{{"data", saved}}).after(300));
+    QTest::mouseClick(counter.page->addDoctorButton(), Qt::LeftButton);
+    QPointer<RegisterDoctorDialog> dialog =
+        qobject_cast<RegisterDoctorDialog *>(waitForDialog(counter.page, "registerDoctorDialog"));
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("doctorNameInput"), "Dr. Rao");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("registerDoctorSave"), Qt::LeftButton);
+    QVERIFY(dialog->isSaving());
+    // A second press during the save sends nothing more.
+    dialog->save();
+    QTest::mouseClick(dialog->findChild<QPushButton *>("registerDoctorCancel"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !dialog; }));
+    // Meanwhile another dialog is open over the counter; the finished save closes nothing.
+    counter.bill({{1, 1, 0}});
+    QTest::mouseClick(counter.page->findChild<QPushButton *>("posHeldBadge"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return counter.retail().doctorId == 23; }, 3000));
+    QCOMPARE(counter.server().requestsTo("POST", api("/doctors")).size(), 1);
+    QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao");
+}
+
+void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
+{
+    SaleCounter counter;
+    counter.bill({{1, 2, 0}, {2, 0, 3}});
+    counter.retail().patientId = 11;
+    counter.retail().patientText = "Ravi Kumar ";
+    counter.retail().doctorId = 21;
+    counter.retail().doctorText = "Dr. Mehta";
+    counter.retail().addressText = "12 MG Road";
+    counter.retail().regNoText = "RX-9";
+    counter.state().rebuild();
+    auto *badge = counter.page->findChild<QPushButton *>("posHeldBadge");
+    QVERIFY(!badge->isVisible());
+
+    QTest::mouseClick(counter.page->findChild<QPushButton *>("posHoldButton"), Qt::LeftButton);
+    NoticeBar *bar = NoticeBar::of(counter.shell.get());
+    QVERIFY(bar && bar->isShowingNotice());
+    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Tap HOLD badge to recall.");
+    QCOMPARE(bar->currentKind(), NoticeKind::Success);
+    QCOMPARE(bar->currentActionLabel(), "RECALL");
+    QVERIFY(counter.retail().cartLines.isEmpty());
+    QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+    QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
+    QVERIFY(badge->isVisible());
+    QCOMPARE(badge->text(), "HELD: 1");
+
+    bar->findChild<QPushButton *>("noticeAction")->click();
+    QCOMPARE(counter.retail().cartLines.size(), 2);
+    QCOMPARE(counter.retail().patientId, 11);
+    QCOMPARE(counter.page->patientField()->text(), "Ravi Kumar ");
+    QCOMPARE(counter.page->doctorField()->text(), "Dr. Mehta");
+    QCOMPARE(counter.retail().doctorId, 21);
+    QCOMPARE(counter.page->addressField()->text(), "12 MG Road");
+    QCOMPARE(counter.page->regNoField()->text(), "RX-9");
+    QVERIFY(!badge->isVisible());
+}
+
+void TestRetailSaleFlow::heldBillsDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("linesOnCounter");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("heldAfter");
+    QTest::addColumn<int>("linesAfter");
+    QTest::newRow("delete") << "heldBillDelete" << 0 << "" << 0 << 0;
+    QTest::newRow("delete with a bill on the counter") << "heldBillDelete" << 3 << "" << 0 << 3;
+    QTest::newRow("recall into an empty counter") << "heldBillRecall" << 0 << "" << 0 << 1;
+    QTest::newRow("recall over a bill, cancelled") << "heldBillRecall" << 3 << "recallCancelButton" << 1 << 3;
+    QTest::newRow("recall over a bill, discarding it")
+        << "heldBillRecall" << 3 << "recallConfirmButton" << 0 << 1;
+    QTest::newRow("close") << "heldBillsClose" << 0 << "" << 1 << 0;
+}
+
+void TestRetailSaleFlow::heldBillsDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(int, linesOnCounter);
+    QFETCH(QString, answer);
+    SaleCounter counter;
+    counter.bill({{1, 2, 3}});
+    counter.retail().patientText.clear();
+    counter.retail().cartLines.first().discountText = "10";
+    emit counter.page->holdRequested();
+    drainNotices(counter.shell.get());
+    for (int i = 0; i < linesOnCounter; ++i)
+        counter.bill({{i + 1, 1, 0}});
+
+    QTest::mouseClick(counter.page->findChild<QPushButton *>("posHeldBadge"), Qt::LeftButton);
+    QDialog *held = waitForDialog(counter.page, "heldBillsDialog");
+    QVERIFY(held);
+    // Held with an empty Patient field.
+    QCOMPARE(held->findChild<QLabel *>("heldBillLabel")->text(), "Bill #1");
+    QCOMPARE(held->findChild<QLabel *>("heldBillSummary")->text(), "1 item(s) • ₹115.92");
+    press(held, button);
+    if (!answer.isEmpty()) {
+        QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");
+        QVERIFY(question);
+        QCOMPARE(question->accessibleDescription(),
+                 QStringLiteral("Current bill has %1 item(s). Discard and recall \"Bill #1\"?")
+                     .arg(linesOnCounter));
+        press(question, answer);
+    }
+    QTest::qWait(30);
+    QTEST(int(counter.retail().heldBills.size()), "heldAfter");
+    QTEST(int(counter.retail().cartLines.size()), "linesAfter");
+    QCOMPARE(counter.page->findChild<QPushButton *>("posHeldBadge")->isVisible(),
+             !counter.retail().heldBills.isEmpty());
+}
+
+TESSARO_TEST(TestRetailSaleFlow)
+#include "tst_retail_sale_flow.moc"

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_theme.h"
+#include "features/settings/settings_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/shell/dashboard_page.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -136,6 +137,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);
+        break;
+    case shellpage::settings:
+        page = new SettingsScreen(_container);
         break;
     default: {
         // The pages still to come take these places.

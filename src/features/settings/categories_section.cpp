@@ -107,24 +107,14 @@ void CategoriesSection::renderList()
 
 QCoro::Task<void> CategoriesSection::_load()
 {
-    QPointer<CategoriesSection> self(this);
-    _loading = true;
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        const QStringList categories = co_await repository->fetchCategories();
-        if (!self)
-            co_return;
-        _categories = categories;
-        _error.reset();
-        renderList();
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = currentExceptionText(std::current_exception());
-    }
-    _loading = false;
-    render();
+    return loadWith<QStringList>(
+        repository().fetchCategories(),
+        [this](const QStringList &categories) {
+            _categories = categories;
+            _error.reset();
+            renderList();
+        },
+        false);
 }
 
 void CategoriesSection::_addCategory()
@@ -195,7 +185,7 @@ QCoro::Task<void> CategoriesSection::_save()
                 showSnack(QStringLiteral("Product categories saved!"), true);
         } catch (...) {
             if (self)
-                showSnack(QStringLiteral("Failed: ") + currentExceptionText(std::current_exception()));
+                showSnack(failureText());
         }
     }
     queue->running = false;

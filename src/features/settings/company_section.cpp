@@ -2,14 +2,12 @@
 
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/state/provider_container.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "shared/utils/app_error.h"
 
 namespace tessaro {
 
@@ -126,15 +124,7 @@ void CompanySection::fillBasics()
 
 QCoro::Task<void> CompanySection::_load()
 {
-    QPointer<CompanySection> self(this);
-    _loading = true;
-    _error.reset();
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        const CompanyProfile profile = co_await repository->fetchCompany();
-        if (!self)
-            co_return;
+    return loadWith<CompanyProfile>(repository().fetchCompany(), [this](const CompanyProfile &profile) {
         _name = profile.name;
         _container.read(companyNameProvider).setState(profile.name);
         for (const auto &[key, edit] : std::as_const(_fields))
@@ -142,40 +132,19 @@ QCoro::Task<void> CompanySection::_load()
         _businessType = profile.businessType.isEmpty() ? QStringLiteral("pharmacy") : profile.businessType;
         _partnerCode = profile.code;
         fillBasics();
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = currentExceptionText(std::current_exception());
-    }
-    _loading = false;
-    render();
+    });
 }
 
 QCoro::Task<void> CompanySection::_save()
 {
-    QPointer<CompanySection> self(this);
-    _saving = true;
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
+    const QString name = _name.trimmed();
+    QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("businessType"), _businessType}};
+    for (const auto &[key, edit] : std::as_const(_fields))
+        body.insert(key, edit->text().trimmed());
     ProviderContainer &container = _container;
-    try {
-        const QString name = _name.trimmed();
-        QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("businessType"), _businessType}};
-        for (const auto &[key, edit] : std::as_const(_fields))
-            body.insert(key, edit->text().trimmed());
-        co_await repository->updateCompany(body);
-        // The window takes the saved name even when the user has moved on meanwhile.
-        container.read(companyNameProvider).setState(name);
-        if (self)
-            showSnack(QStringLiteral("Company profile saved!"), true);
-    } catch (...) {
-        if (self)
-            showSnack(QStringLiteral("Failed: ") + currentExceptionText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    _saving = false;
-    render();
+    // The window takes the saved name even when the user has moved on meanwhile.
+    return saveWith(repository().updateCompany(body), QStringLiteral("Company profile saved!"),
+                    [&container, name] { container.read(companyNameProvider).setState(name); });
 }
 
 } // namespace tessaro

@@ -7,14 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/app_theme.h"
 #include "features/settings/invoice_numbering.h"
 #include "features/settings/settings_repository.h"
-#include "shared/utils/app_error.h"
 
 namespace tessaro {
 
@@ -173,57 +171,29 @@ void InvoiceSection::selectFormat(const QString &format)
 
 QCoro::Task<void> InvoiceSection::_load()
 {
-    QPointer<InvoiceSection> self(this);
-    _loading = true;
-    _error.reset();
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        const InvoiceSettings settings = co_await repository->fetchInvoiceSettings();
-        if (!self)
-            co_return;
-        _prefix->setText(settings.prefix);
-        _terms->setPlainText(settings.termsAndConditions);
-        _footer->setPlainText(settings.footerNote);
-        const QJsonObject json = settings.toJson();
-        for (const auto &[key, tile] : std::as_const(_switches))
-            tile->setChecked(json.value(key).toBool());
-        selectFormat(settings.retailPrintFormat);
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = currentExceptionText(std::current_exception());
-    }
-    _loading = false;
-    render();
+    return loadWith<InvoiceSettings>(repository().fetchInvoiceSettings(),
+                                     [this](const InvoiceSettings &settings) {
+                                         _prefix->setText(settings.prefix);
+                                         _terms->setPlainText(settings.termsAndConditions);
+                                         _footer->setPlainText(settings.footerNote);
+                                         const QJsonObject json = settings.toJson();
+                                         for (const auto &[key, tile] : std::as_const(_switches))
+                                             tile->setChecked(json.value(key).toBool());
+                                         selectFormat(settings.retailPrintFormat);
+                                     });
 }
 
 QCoro::Task<void> InvoiceSection::_save()
 {
-    QPointer<InvoiceSection> self(this);
-    _saving = true;
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        QJsonObject body{
-            {QStringLiteral("prefix"), _prefix->text().trimmed()},
-            {QStringLiteral("termsAndConditions"), _terms->toPlainText().trimmed()},
-            {QStringLiteral("footerNote"), _footer->toPlainText().trimmed()},
-            {QStringLiteral("retailPrintFormat"), _retailPrintFormat},
-        };
-        for (const auto &[key, tile] : std::as_const(_switches))
-            body.insert(key, tile->isChecked());
-        co_await repository->updateInvoiceSettings(body);
-        if (self)
-            showSnack(QStringLiteral("Invoice settings saved!"), true);
-    } catch (...) {
-        if (self)
-            showSnack(QStringLiteral("Failed: ") + currentExceptionText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    _saving = false;
-    render();
+    QJsonObject body{
+        {QStringLiteral("prefix"), _prefix->text().trimmed()},
+        {QStringLiteral("termsAndConditions"), _terms->toPlainText().trimmed()},
+        {QStringLiteral("footerNote"), _footer->toPlainText().trimmed()},
+        {QStringLiteral("retailPrintFormat"), _retailPrintFormat},
+    };
+    for (const auto &[key, tile] : std::as_const(_switches))
+        body.insert(key, tile->isChecked());
+    return saveWith(repository().updateInvoiceSettings(body), QStringLiteral("Invoice settings saved!"));
 }
 
 } // namespace tessaro

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <optional>
 
+#include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include "shared/utils/app_error.h"
 #include "shared/widgets/line_icon.h"
 
 class QBoxLayout;
@@ -135,6 +140,23 @@ protected:
     // Runs when the error card's Retry is pressed.
     virtual void retry() = 0;
 
+    // A load: shows the progress indicator while `request` runs, hands its result to
+    // `apply` while the editor is still on screen, and keeps the failure's text for the
+    // error card. `clearErrorFirst` clears the previous error as the load starts;
+    // otherwise `apply` clears it.
+    template <typename T>
+    QCoro::Task<void> loadWith(QCoro::Task<T> request, std::function<void(T)> apply,
+                               bool clearErrorFirst = true);
+    // A save: the save button reads "Saving…" while `request` runs; then `done` runs
+    // (even when the editor has gone), and a green `successText` or a red "Failed: "
+    // notice shows while the editor is on screen.
+    template <typename T>
+    QCoro::Task<void> saveWith(QCoro::Task<T> request, QString successText, std::function<void()> done = {});
+    static QString failureText()
+    {
+        return QStringLiteral("Failed: ") + currentExceptionText(std::current_exception());
+    }
+
     bool _loading = false;
     bool _saving = false;
     std::optional<QString> _error;
@@ -149,5 +171,51 @@ private:
     QVBoxLayout *_content;
     QPushButton *_action;
 };
+
+template <typename T>
+QCoro::Task<void> SectionEditor::loadWith(QCoro::Task<T> request, std::function<void(T)> apply,
+                                          bool clearErrorFirst)
+{
+    QPointer<SectionEditor> self(this);
+    _loading = true;
+    if (clearErrorFirst)
+        _error.reset();
+    render();
+    try {
+        T value = co_await std::move(request);
+        if (!self)
+            co_return;
+        apply(std::move(value));
+    } catch (...) {
+        if (!self)
+            co_return;
+        _error = currentExceptionText(std::current_exception());
+    }
+    _loading = false;
+    render();
+}
+
+template <typename T>
+QCoro::Task<void> SectionEditor::saveWith(QCoro::Task<T> request, QString successText,
+                                          std::function<void()> done)
+{
+    QPointer<SectionEditor> self(this);
+    _saving = true;
+    render();
+    try {
+        co_await std::move(request);
+        if (done)
+            done();
+        if (self)
+            showSnack(successText, true);
+    } catch (...) {
+        if (self)
+            showSnack(failureText());
+    }
+    if (!self)
+        co_return;
+    _saving = false;
+    render();
+}
 
 } // namespace tessaro

@@ -76,30 +76,6 @@ QLabel *errorLabel(const QString &objectName, QWidget *parent)
     return label;
 }
 
-void styleDialog(QDialog *dialog)
-{
-    dialog->setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setMinimumWidth(420);
-}
-
-QLabel *dialogTitle(LineIcon icon, const QString &text, QWidget *parent, QVBoxLayout *column)
-{
-    auto *line = new QHBoxLayout;
-    auto *iconLabel = new QLabel(parent);
-    iconLabel->setPixmap(lineIconPixmap(icon, 24, theme::primary, parent->devicePixelRatioF()));
-    iconLabel->setAccessibleName(text);
-    line->addWidget(iconLabel);
-    auto *title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(
-        QStringLiteral("font-size: 17px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
-    line->addWidget(title, 1);
-    column->addLayout(line);
-    return title;
-}
-
 } // namespace
 
 UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidget *parent)
@@ -256,24 +232,10 @@ void UsersSection::renderTable()
 
 QCoro::Task<void> UsersSection::_load()
 {
-    QPointer<UsersSection> self(this);
-    _loading = true;
-    _error.reset();
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        const QList<StaffUser> users = co_await repository->fetchUsers();
-        if (!self)
-            co_return;
+    return loadWith<QList<StaffUser>>(repository().fetchUsers(), [this](const QList<StaffUser> &users) {
         _users = users;
         renderTable();
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = currentExceptionText(std::current_exception());
-    }
-    _loading = false;
-    render();
+    });
 }
 
 QCoro::Task<void> UsersSection::_toggle(QString id)
@@ -284,7 +246,7 @@ QCoro::Task<void> UsersSection::_toggle(QString id)
         co_await repository->toggleUser(id);
     } catch (...) {
         if (self)
-            showSnack(QStringLiteral("Failed: ") + currentExceptionText(std::current_exception()));
+            showSnack(failureText());
         co_return;
     }
     if (self)
@@ -295,41 +257,115 @@ void UsersSection::_showAddUser()
 {
     QPointer<UsersSection> self(this);
     const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    auto submit = [self, repository](QJsonObject body) -> QCoro::Task<void> {
-        co_await repository->createUser(body);
-        if (self)
-            co_await self->_load();
+    // The work runs in a coroutine of its own, with everything it needs by value: the
+    // request outlives a dialog closed meanwhile, and with it this callable.
+    auto submit = [self, repository](QJsonObject body) {
+        return createUserAndReload(repository, self, body);
     };
     auto *dialog = new AddUserDialog(submit, this, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
 
+QCoro::Task<void> UsersSection::createUserAndReload(std::shared_ptr<SettingsRepository> repository,
+                                                    QPointer<UsersSection> section, QJsonObject body)
+{
+    co_await repository->createUser(body);
+    if (section)
+        co_await section->_load();
+}
+
 void UsersSection::_showResetPassword(const StaffUser &user)
 {
     const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    auto submit = [repository, id = user.id](QString newPassword) -> QCoro::Task<void> {
-        co_await repository->resetPassword(id, newPassword);
+    auto submit = [repository, id = user.id](QString newPassword) {
+        return repository->resetPassword(id, newPassword);
     };
     auto *dialog = new ResetPasswordDialog(user.fullName, submit, this, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }
 
-AddUserDialog::AddUserDialog(Submit onSubmit, QWidget *noticeHost, QWidget *parent)
+UserFormDialog::UserFormDialog(LineIcon icon, const QString &title, const QString &submitLabel,
+                               const QString &prefix, QWidget *noticeHost, QWidget *parent)
     : QDialog(parent)
-    , _onSubmit(std::move(onSubmit))
+    , _submitLabel(submitLabel)
     , _noticeHost(noticeHost)
 {
-    setObjectName(QStringLiteral("addUserDialog"));
-    setWindowTitle(QStringLiteral("Add Staff User"));
-    setAccessibleName(QStringLiteral("Add Staff User"));
-    styleDialog(this);
+    setObjectName(prefix + QStringLiteral("Dialog"));
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
+    setWindowModality(Qt::WindowModal);
+    setMinimumWidth(420);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 18);
     column->setSpacing(10);
-    dialogTitle(LineIcon::Person, QStringLiteral("Add Staff User"), this, column);
+    auto *titleLine = new QHBoxLayout;
+    auto *iconLabel = new QLabel(this);
+    iconLabel->setPixmap(lineIconPixmap(icon, 24, theme::primary, devicePixelRatioF()));
+    iconLabel->setAccessibleName(title);
+    titleLine->addWidget(iconLabel);
+    auto *titleLabel = new QLabel(title, this);
+    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setStyleSheet(
+        QStringLiteral("font-size: 17px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
+    titleLine->addWidget(titleLabel, 1);
+    column->addLayout(titleLine);
+    _form = new QVBoxLayout;
+    _form->setSpacing(10);
+    column->addLayout(_form);
 
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = settingsform::outlinedButton(QStringLiteral("Cancel"), LineIcon::Delete,
+                                                prefix + QStringLiteral("CancelButton"));
+    cancel->setIcon(QIcon());
+    cancel->setParent(this);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    _submit = settingsform::filledButton(submitLabel, icon, prefix + QStringLiteral("SubmitButton"));
+    _submit->setParent(this);
+    _submit->setDefault(true);
+    buttons->addWidget(_submit);
+    column->addSpacing(6);
+    column->addLayout(buttons);
+}
+
+QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString busyLabel,
+                                            QString successNotice)
+{
+    QPointer<UserFormDialog> self(this);
+    QPointer<QWidget> host = _noticeHost;
+    _saving = true;
+    _submit->setEnabled(false);
+    _submit->setText(busyLabel);
+    try {
+        co_await std::move(request);
+        if (self) {
+            self->accept();
+            if (host && !successNotice.isEmpty())
+                NoticeBar::show(host, successNotice, NoticeKind::Success);
+        }
+        co_return;
+    } catch (...) {
+        if (self && host)
+            NoticeBar::show(host, QStringLiteral("Error: ") + currentExceptionText(std::current_exception()),
+                            NoticeKind::Error);
+    }
+    if (!self)
+        co_return;
+    _saving = false;
+    _submit->setEnabled(true);
+    _submit->setText(_submitLabel);
+}
+
+AddUserDialog::AddUserDialog(Submit onSubmit, QWidget *noticeHost, QWidget *parent)
+    : UserFormDialog(LineIcon::Person, QStringLiteral("Add Staff User"), QStringLiteral("Add User"),
+                     QStringLiteral("addUser"), noticeHost, parent)
+    , _onSubmit(std::move(onSubmit))
+{
     _nameController = settingsform::lineEdit(QStringLiteral("fullNameField"), this);
     _emailController = settingsform::lineEdit(QStringLiteral("emailField"), this);
     _emailController->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -346,35 +382,19 @@ AddUserDialog::AddUserDialog(Submit onSubmit, QWidget *noticeHost, QWidget *pare
     _emailError = errorLabel(QStringLiteral("emailError"), this);
     _passwordError = errorLabel(QStringLiteral("passwordError"), this);
 
-    column->addWidget(settingsform::field(QStringLiteral("Full Name"), _nameController, QString()));
-    column->addWidget(_nameError);
-    column->addWidget(settingsform::field(QStringLiteral("Email"), _emailController, QString()));
-    column->addWidget(_emailError);
-    column->addWidget(settingsform::field(QStringLiteral("Password"), _passwordController, QString()));
-    column->addWidget(_passwordError);
+    form()->addWidget(settingsform::field(QStringLiteral("Full Name"), _nameController, QString()));
+    form()->addWidget(_nameError);
+    form()->addWidget(settingsform::field(QStringLiteral("Email"), _emailController, QString()));
+    form()->addWidget(_emailError);
+    form()->addWidget(settingsform::field(QStringLiteral("Password"), _passwordController, QString()));
+    form()->addWidget(_passwordError);
     auto *roleCaption = new QLabel(QStringLiteral("Role"), this);
     roleCaption->setStyleSheet(
         QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
     roleCaption->setBuddy(_role);
-    column->addWidget(roleCaption);
-    column->addWidget(_role);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = settingsform::outlinedButton(QStringLiteral("Cancel"), LineIcon::Delete,
-                                                QStringLiteral("addUserCancelButton"));
-    cancel->setIcon(QIcon());
-    cancel->setParent(this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    _add = settingsform::filledButton(QStringLiteral("Add User"), LineIcon::Person,
-                                      QStringLiteral("addUserSubmitButton"));
-    _add->setParent(this);
-    _add->setDefault(true);
-    connect(_add, &QPushButton::clicked, this, [this] { submit(); });
-    buttons->addWidget(_add);
-    column->addSpacing(6);
-    column->addLayout(buttons);
+    form()->addWidget(roleCaption);
+    form()->addWidget(_role);
+    connect(submitButton(), &QPushButton::clicked, this, [this] { submit(); });
 }
 
 bool AddUserDialog::validate()
@@ -396,13 +416,8 @@ bool AddUserDialog::validate()
 
 QCoro::Task<void> AddUserDialog::submit()
 {
-    if (_saving || !validate())
-        co_return;
-    QPointer<AddUserDialog> self(this);
-    QPointer<QWidget> host(_noticeHost);
-    _saving = true;
-    _add->setEnabled(false);
-    _add->setText(QStringLiteral("Adding…"));
+    if (isSaving() || !validate())
+        return []() -> QCoro::Task<void> { co_return; }();
     const QJsonObject body{
         {QStringLiteral("fullName"), _nameController->text().trimmed()},
         {QStringLiteral("email"), _emailController->text().trimmed()},
@@ -410,92 +425,32 @@ QCoro::Task<void> AddUserDialog::submit()
         {QStringLiteral("password"), _passwordController->text()},
         {QStringLiteral("role"), _role->currentData().toString()},
     };
-    const Submit onSubmit = _onSubmit;
-    try {
-        co_await onSubmit(body);
-        if (self)
-            self->accept();
-        co_return;
-    } catch (...) {
-        if (self && host)
-            NoticeBar::show(host, QStringLiteral("Error: ") + currentExceptionText(std::current_exception()),
-                            NoticeKind::Error);
-    }
-    if (!self)
-        co_return;
-    _saving = false;
-    _add->setEnabled(true);
-    _add->setText(QStringLiteral("Add User"));
+    return runSubmit(_onSubmit(body), QStringLiteral("Adding…"), QString());
 }
 
 ResetPasswordDialog::ResetPasswordDialog(const QString &userName, Submit onSubmit, QWidget *noticeHost,
                                          QWidget *parent)
-    : QDialog(parent)
+    : UserFormDialog(LineIcon::Lock, QStringLiteral("Reset Password — ") + userName, QStringLiteral("Reset"),
+                     QStringLiteral("reset"), noticeHost, parent)
     , _onSubmit(std::move(onSubmit))
-    , _noticeHost(noticeHost)
 {
-    const QString title = QStringLiteral("Reset Password — ") + userName;
     setObjectName(QStringLiteral("resetPasswordDialog"));
-    setWindowTitle(title);
-    setAccessibleName(title);
-    styleDialog(this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 18);
-    column->setSpacing(10);
-    dialogTitle(LineIcon::Lock, title, this, column);
     _passwordController = passwordField(QStringLiteral("newPasswordField"), this);
-    column->addWidget(settingsform::field(QStringLiteral("New Password"), _passwordController, QString()));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = settingsform::outlinedButton(QStringLiteral("Cancel"), LineIcon::Delete,
-                                                QStringLiteral("resetCancelButton"));
-    cancel->setIcon(QIcon());
-    cancel->setParent(this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    _reset = settingsform::filledButton(QStringLiteral("Reset"), LineIcon::Lock,
-                                        QStringLiteral("resetSubmitButton"));
-    _reset->setParent(this);
-    _reset->setDefault(true);
-    connect(_reset, &QPushButton::clicked, this, [this] { submit(); });
-    buttons->addWidget(_reset);
-    column->addSpacing(6);
-    column->addLayout(buttons);
+    form()->addWidget(settingsform::field(QStringLiteral("New Password"), _passwordController, QString()));
+    connect(submitButton(), &QPushButton::clicked, this, [this] { submit(); });
 }
 
 QCoro::Task<void> ResetPasswordDialog::submit()
 {
-    if (_saving)
-        co_return;
-    QPointer<QWidget> host(_noticeHost);
+    if (isSaving())
+        return []() -> QCoro::Task<void> { co_return; }();
     if (_passwordController->text().size() < minPasswordLength) {
-        if (host)
-            NoticeBar::show(host, QStringLiteral("Min 6 characters"), NoticeKind::Error);
-        co_return;
+        if (noticeHost())
+            NoticeBar::show(noticeHost(), QStringLiteral("Min 6 characters"), NoticeKind::Error);
+        return []() -> QCoro::Task<void> { co_return; }();
     }
-    QPointer<ResetPasswordDialog> self(this);
-    _saving = true;
-    _reset->setEnabled(false);
-    _reset->setText(QStringLiteral("Saving…"));
-    const Submit onSubmit = _onSubmit;
-    try {
-        co_await onSubmit(_passwordController->text());
-        if (self) {
-            self->accept();
-            if (host)
-                NoticeBar::show(host, QStringLiteral("Password reset!"), NoticeKind::Success);
-        }
-        co_return;
-    } catch (...) {
-        if (self && host)
-            NoticeBar::show(host, QStringLiteral("Error: ") + currentExceptionText(std::current_exception()),
-                            NoticeKind::Error);
-    }
-    if (!self)
-        co_return;
-    _saving = false;
-    _reset->setEnabled(true);
-    _reset->setText(QStringLiteral("Reset"));
+    return runSubmit(_onSubmit(_passwordController->text()), QStringLiteral("Saving…"),
+                     QStringLiteral("Password reset!"));
 }
 
 } // namespace tessaro

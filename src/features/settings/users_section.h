@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tessaro {
 
@@ -40,15 +41,43 @@ protected:
 
 private:
     void renderTable();
+    static QCoro::Task<void> createUserAndReload(std::shared_ptr<SettingsRepository> repository,
+                                                 QPointer<UsersSection> section, QJsonObject body);
 
     QList<StaffUser> _users;
     QWidget *_table;
     QWidget *_rows = nullptr;
 };
 
+// What the two user dialogs share: the title with its icon, the form, "Cancel" and the
+// submit button, which reads a busy label and cannot be pressed while the request
+// runs. A failure shows "Error: " with its text and keeps the dialog open.
+class UserFormDialog : public QDialog
+{
+    Q_OBJECT
+
+protected:
+    UserFormDialog(LineIcon icon, const QString &title, const QString &submitLabel, const QString &prefix,
+                   QWidget *noticeHost, QWidget *parent);
+
+    QVBoxLayout *form() const { return _form; }
+    QPushButton *submitButton() const { return _submit; }
+    QWidget *noticeHost() const { return _noticeHost; }
+    bool isSaving() const { return _saving; }
+    // Closes the dialog once `request` succeeds, with the green `successNotice` when given.
+    QCoro::Task<void> runSubmit(QCoro::Task<void> request, QString busyLabel, QString successNotice);
+
+private:
+    QVBoxLayout *_form;
+    QPushButton *_submit;
+    QString _submitLabel;
+    QPointer<QWidget> _noticeHost;
+    bool _saving = false;
+};
+
 // "Add Staff User": name, e-mail, password and role, checked only when "Add User" is
 // pressed.
-class AddUserDialog : public QDialog
+class AddUserDialog : public UserFormDialog
 {
     Q_OBJECT
 
@@ -62,7 +91,6 @@ private:
     bool validate();
 
     Submit _onSubmit;
-    QWidget *_noticeHost;
     QLineEdit *_nameController;
     QLineEdit *_emailController;
     QLineEdit *_passwordController;
@@ -70,12 +98,10 @@ private:
     QLabel *_nameError;
     QLabel *_emailError;
     QLabel *_passwordError;
-    QPushButton *_add;
-    bool _saving = false;
 };
 
 // "Reset Password — <name>": one new password of at least 6 characters.
-class ResetPasswordDialog : public QDialog
+class ResetPasswordDialog : public UserFormDialog
 {
     Q_OBJECT
 
@@ -88,10 +114,7 @@ public:
 
 private:
     Submit _onSubmit;
-    QWidget *_noticeHost;
     QLineEdit *_passwordController;
-    QPushButton *_reset;
-    bool _saving = false;
 };
 
 } // namespace tessaro

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -13,7 +12,6 @@
 #include "app/app_theme.h"
 #include "features/settings/settings_repository.h"
 #include "features/settings/warehouse_rules.h"
-#include "shared/utils/app_error.h"
 
 namespace tessaro {
 
@@ -246,26 +244,13 @@ void WarehouseSection::_onTextChanged()
 
 QCoro::Task<void> WarehouseSection::_load()
 {
-    QPointer<WarehouseSection> self(this);
-    _loading = true;
-    _error.reset();
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        const WarehouseLayout layout = co_await repository->fetchWarehouseLayout();
-        if (!self)
-            co_return;
-        clearRacks();
-        for (const WarehouseRack &rack : layout.racks)
-            appendRack(rack.name, rack.shelves);
-        _onTextChanged();
-    } catch (...) {
-        if (!self)
-            co_return;
-        _error = currentExceptionText(std::current_exception());
-    }
-    _loading = false;
-    render();
+    return loadWith<WarehouseLayout>(repository().fetchWarehouseLayout(),
+                                     [this](const WarehouseLayout &layout) {
+                                         clearRacks();
+                                         for (const WarehouseRack &rack : layout.racks)
+                                             appendRack(rack.name, rack.shelves);
+                                         _onTextChanged();
+                                     });
 }
 
 QCoro::Task<void> WarehouseSection::_save()
@@ -276,25 +261,11 @@ QCoro::Task<void> WarehouseSection::_save()
     const auto racks = racksToSave(rows);
     if (const QString *refusal = std::get_if<QString>(&racks)) {
         showSnack(*refusal);
-        co_return;
+        return []() -> QCoro::Task<void> { co_return; }();
     }
-    QPointer<WarehouseSection> self(this);
-    _saving = true;
-    render();
-    const std::shared_ptr<SettingsRepository> repository = repositoryShared();
-    try {
-        co_await repository->updateWarehouseLayout(
-            WarehouseLayout(std::get<QList<WarehouseRack>>(racks)).toJson());
-        if (self)
-            showSnack(QStringLiteral("Warehouse layout settings saved!"), true);
-    } catch (...) {
-        if (self)
-            showSnack(QStringLiteral("Failed: ") + currentExceptionText(std::current_exception()));
-    }
-    if (!self)
-        co_return;
-    _saving = false;
-    render();
+    const QJsonObject body = WarehouseLayout(std::get<QList<WarehouseRack>>(racks)).toJson();
+    return saveWith(repository().updateWarehouseLayout(body),
+                    QStringLiteral("Warehouse layout settings saved!"));
 }
 
 } // namespace tessaro

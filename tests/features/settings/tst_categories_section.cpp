@@ -76,7 +76,8 @@ void TestCategoriesSection::refusesDuplicates()
     if (added) {
         QCOMPARE(section->categories(), (QStringList{"Tablets", "Syrups", typed.trimmed()}));
         QCOMPARE(field->text(), "");
-        QVERIFY(waitUntil([&] { return sentLists(fixture).size() == 1; }));
+        QVERIFY(waitUntil(
+            [&] { return sentLists(fixture).size() == 1 && section->actionButton()->isEnabled(); }));
         QCOMPARE(sentLists(fixture), QStringList{"Tablets|Syrups|" + typed.trimmed()});
         QCOMPARE(noticeTexts(drainNotices(section)), QStringList{"Product categories saved!"});
     } else {

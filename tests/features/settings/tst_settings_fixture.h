@@ -82,7 +82,12 @@ struct SettingsFixture
         widget->resize(window->size());
         widget->show();
         waitUntil([&] { return count("GET", loadPath) >= 1; });
-        QTest::qWait(30);
+        // Until the answer has been taken in.
+        waitUntil([&] {
+            auto *progress = widget->template findChild<QWidget *>(QStringLiteral("sectionProgress"));
+            return progress && !progress->isVisible();
+        });
+        QTest::qWait(20);
         return widget;
     }
 

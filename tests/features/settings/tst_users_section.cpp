@@ -50,6 +50,7 @@ private slots:
     void addChecksTheForm_data();
     void addChecksTheForm();
     void addFailureKeepsTheDialog();
+    void addOutlivesACancelledDialog();
     void resetPassword_data();
     void resetPassword();
     void toggleReloads();
@@ -172,6 +173,26 @@ void TestUsersSection::addFailureKeepsTheDialog()
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().text.startsWith("Error: "), qPrintable(notices.first().text));
     QCOMPARE(fixture.count("GET", "/settings/users"), 1);
+}
+
+void TestUsersSection::addOutlivesACancelledDialog()
+{
+    SettingsFixture fixture;
+    fixture.server.setReply("POST", api("/settings/users"),
+                            dataReply(user("9", "Asha", "staff", true)).after(200));
+    auto *section = fixture.show(new UsersSection(fixture.repository()), "/settings/users");
+    click(section->findChild<QPushButton *>("addUserButton"));
+    QPointer<QDialog> dialog = openDialog(section, "addUserDialog");
+    dialog->findChild<QLineEdit *>("fullNameField")->setText("Asha");
+    dialog->findChild<QLineEdit *>("emailField")->setText("a@b.in");
+    dialog->findChild<QLineEdit *>("passwordField")->setText("secret");
+    click(dialog->findChild<QPushButton *>("addUserSubmitButton"));
+    QVERIFY(fixture.server.waitForRequests(2));
+    click(dialog->findChild<QPushButton *>("addUserCancelButton"));
+    QVERIFY(waitUntil([&] { return dialog.isNull(); }));
+    // The request still completes, and the list is loaded again.
+    QVERIFY(waitUntil([&] { return fixture.count("GET", "/settings/users") == 2; }));
+    QTest::qWait(50);
 }
 
 void TestUsersSection::resetPassword_data()

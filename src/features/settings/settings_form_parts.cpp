@@ -39,7 +39,8 @@ QWidget *captioned(const QString &label, QWidget *input)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (!label.isEmpty()) {
-        auto *caption = new QLabel(label, box);
+        // The caption is the field's buddy, so "&" would mark a shortcut letter.
+        auto *caption = new QLabel(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), box);
         caption->setStyleSheet(
             QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
         caption->setBuddy(input);

@@ -279,9 +279,11 @@ void UpdateDialog::mousePressEvent(QMouseEvent *event)
 
 bool UpdateDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    // Only follows the window; taking a new picture of it here would repaint it, which
+    // moves and resizes it again on some platforms, and the two would chase each other.
     if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         && isVisible())
-        coverHostWindow();
+        setGeometry(parentWidget()->geometry());
     return QDialog::eventFilter(watched, event);
 }
 
@@ -298,14 +300,18 @@ void UpdateDialog::coverHostWindow()
         resize(560, 520);
         return;
     }
-    setGeometry(host->geometry());
-    // A cheap blur: the window shrunk and stretched back smoothly.
-    const QPixmap shot = host->grab();
-    if (!shot.isNull()) {
-        const QSize small = (shot.size() / 10).expandedTo(QSize(1, 1));
-        _backdrop = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                        .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A cheap blur, taken once: the window shrunk and stretched back smoothly.
+    if (_backdrop.isNull()) {
+        host->removeEventFilter(this);
+        const QPixmap shot = host->grab();
+        host->installEventFilter(this);
+        if (!shot.isNull()) {
+            const QSize small = (shot.size() / 10).expandedTo(QSize(1, 1));
+            _backdrop = shot.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
     }
+    setGeometry(host->geometry());
 }
 
 void UpdateDialog::paintEvent(QPaintEvent *event)

@@ -10,6 +10,7 @@
 #include "features/auth/login_screen.h"
 #include "features/settings/company_name_provider.h"
 #include "features/shell/erp_shell_screen.h"
+#include "features/update/startup_update_check.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/navigator.h"
@@ -35,6 +36,7 @@ TessaroApp::TessaroApp(ProviderContainer &container, QWidget *parent)
     });
     container.listen(companyNameProvider, this, [this] { build(); });
     build();
+    checkUpdatesAfterFirstFrame(container, this);
 }
 
 TessaroApp::Home TessaroApp::homeFor(const AuthSession &session)

@@ -7,6 +7,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"
+#include "features/settings/settings_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -143,6 +144,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::onlineOrders:
         page = new OnlineOrdersScreen(_container);
+        break;
+    case shellpage::settings:
+        page = new SettingsScreen(_container);
         break;
     default: {
         // The pages still to come take these places.

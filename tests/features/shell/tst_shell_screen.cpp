@@ -301,11 +301,15 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     // The other entries load nothing.
     QTest::qWait(50);
     fixture.server.clearRequests();
-    for (const int index :
-         {shellpage::purchaseEntry, shellpage::invoices, shellpage::reports, shellpage::settings})
+    for (const int index : {shellpage::purchaseEntry, shellpage::invoices, shellpage::reports})
         tap(*shell, index);
     QTest::qWait(100);
     QCOMPARE(fixture.server.requests().size(), 0);
+    // The settings page loads only the section it opens on.
+    tap(*shell, shellpage::settings);
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/company") == 1; }));
+    QTest::qWait(50);
+    QCOMPARE(fixture.server.requests().size(), 1);
 }
 
 void TestShellScreen::refreshScreenByPage_data()

@@ -1,0 +1,271 @@
+#include "features/settings/warehouse_section.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "shared/theme/app_theme.h"
+#include "features/settings/settings_repository.h"
+#include "features/settings/warehouse_rules.h"
+
+namespace tessaro {
+
+namespace {
+
+// Lays its children side by side and wraps them onto further lines.
+class FlowBox : public QWidget
+{
+public:
+    explicit FlowBox(int gap)
+        : _gap(gap)
+    {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : 600;
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(width(), true); }
+
+private:
+    int place(int width, bool move) const
+    {
+        int x = 0;
+        int y = 0;
+        int lineHeight = 0;
+        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const QSize size = child->sizeHint();
+            if (x > 0 && x + size.width() > width) {
+                x = 0;
+                y += lineHeight + _gap;
+                lineHeight = 0;
+            }
+            if (move)
+                child->setGeometry(x, y, size.width(), size.height());
+            x += size.width() + _gap;
+            lineHeight = qMax(lineHeight, size.height());
+        }
+        return y + lineHeight;
+    }
+
+    int _gap;
+};
+
+QLabel *greyText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setStyleSheet(
+        QStringLiteral("font-size: 13px; color: %1; padding: 8px 0;").arg(theme::textMuted.name()));
+    return label;
+}
+
+QWidget *rackCard(const RackPreview &rack)
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("rackPreviewCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setFixedWidth(200);
+    card->setStyleSheet(QStringLiteral("QWidget#rackPreviewCard { background: white; border: 1px solid %1;"
+                                       " border-radius: 10px; }")
+                            .arg(theme::border.name()));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 10, 12, 12);
+    column->setSpacing(4);
+    auto *name = new QLabel(rack.name, card);
+    name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(theme::textStrong.name()));
+    column->addWidget(name);
+    if (rack.tooManyShelves()) {
+        auto *note =
+            new QLabel(QStringLiteral("Too many shelves: at most %1 per rack").arg(maxShelvesPerRack), card);
+        note->setObjectName(QStringLiteral("rackTooManyShelves"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::error.name()));
+        column->addWidget(note);
+    } else {
+        auto *count = new QLabel(QString::number(rack.shelves) + QStringLiteral(" shelves"), card);
+        count->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
+        column->addWidget(count);
+        auto *chips = new FlowBox(6);
+        for (const QString &text : rack.chips()) {
+            auto *chip = new QLabel(text, chips);
+            chip->setObjectName(QStringLiteral("shelfChip"));
+            chip->setTextFormat(Qt::PlainText);
+            chip->setStyleSheet(
+                QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 3px 7px;"
+                               " font-size: 11px; font-weight: 600;")
+                    .arg(QColor(0xe0, 0xf2, 0xf1).name(), theme::primaryDark.name()));
+        }
+        chips->setParent(card);
+        column->addWidget(chips);
+    }
+    return card;
+}
+
+} // namespace
+
+WarehouseSection::WarehouseSection(std::shared_ptr<SettingsRepository> repository, QWidget *parent)
+    : SectionEditor(std::move(repository),
+                    {QStringLiteral("Warehouse Layout Setup"),
+                     QStringLiteral("Configure dynamic rack and shelf naming layout structure"),
+                     LineIcon::Dashboard},
+                    parent)
+{
+    setObjectName(QStringLiteral("warehouseSection"));
+    _editorCard = new SettingsCard(QStringLiteral("Configure Layout structure"));
+    _rows = new QWidget;
+    auto *rowsLayout = new QVBoxLayout(_rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(10);
+    _editorCard->addRow(_rows);
+    _noRacks = greyText(QStringLiteral("No racks defined. Click \"Add Rack\" to create one."));
+    _noRacks->setObjectName(QStringLiteral("noRacksText"));
+    _editorCard->addRow(_noRacks);
+    auto *add = settingsform::outlinedButton(QStringLiteral("Add Rack"), LineIcon::Add,
+                                             QStringLiteral("addRackButton"));
+    connect(add, &QPushButton::clicked, this, &WarehouseSection::_addRack);
+    auto *addLine = settingsform::row({add, new QWidget});
+    _editorCard->addRow(addLine);
+    content()->addWidget(_editorCard);
+
+    _previewCard = new SettingsCard(QStringLiteral("Live Layout Preview"));
+    content()->addWidget(_previewCard);
+    content()->addStretch(1);
+
+    connect(actionButton(), &QPushButton::clicked, this, [this] { _save(); });
+    _onTextChanged();
+    _load();
+}
+
+void WarehouseSection::appendRack(const QString &name, int shelves)
+{
+    auto *row = new QWidget(_rows);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    auto *nameEdit = settingsform::lineEdit(QStringLiteral("rackNameField"), row);
+    nameEdit->setText(name);
+    auto *shelvesEdit = settingsform::lineEdit(QStringLiteral("rackShelvesField"), row);
+    shelvesEdit->setText(QString::number(shelves));
+    shelvesEdit->setInputMethodHints(Qt::ImhDigitsOnly);
+    shelvesEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), shelvesEdit));
+    line->addWidget(
+        settingsform::field(QStringLiteral("Rack Name"), nameEdit, QStringLiteral("e.g. Fridge or Rack A")),
+        3);
+    line->addWidget(
+        settingsform::field(QStringLiteral("Shelves count"), shelvesEdit, QStringLiteral("e.g. 5")), 2);
+    auto *remove = settingsform::iconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete rack"),
+                                            QStringLiteral("deleteRackButton"));
+    remove->setParent(row);
+    line->addWidget(remove, 0, Qt::AlignBottom);
+    _rows->layout()->addWidget(row);
+    connect(nameEdit, &QLineEdit::textChanged, this, &WarehouseSection::_onTextChanged);
+    connect(shelvesEdit, &QLineEdit::textChanged, this, &WarehouseSection::_onTextChanged);
+    connect(remove, &QPushButton::clicked, this, [this, row] {
+        for (int i = 0; i < _racks.size(); ++i) {
+            if (_racks.at(i).row == row) {
+                _removeRack(i);
+                return;
+            }
+        }
+    });
+    _racks.append({row, nameEdit, shelvesEdit});
+}
+
+void WarehouseSection::clearRacks()
+{
+    for (const WarehouseConfig &rack : std::as_const(_racks))
+        delete rack.row;
+    _racks.clear();
+}
+
+void WarehouseSection::_addRack()
+{
+    appendRack(QStringLiteral("Rack ") + QString::number(_racks.size() + 1), 4);
+    _onTextChanged();
+}
+
+void WarehouseSection::_removeRack(int index)
+{
+    if (index < 0 || index >= _racks.size())
+        return;
+    QWidget *row = _racks.takeAt(index).row;
+    row->hide();
+    row->deleteLater();
+    _onTextChanged();
+}
+
+void WarehouseSection::_onTextChanged()
+{
+    _noRacks->setVisible(_racks.isEmpty());
+    QWidget *fresh = nullptr;
+    if (_racks.isEmpty()) {
+        fresh = greyText(QStringLiteral("Define racks to generate preview."));
+    } else {
+        fresh = new QWidget;
+        fresh->setObjectName(QStringLiteral("layoutPreviewBox"));
+        fresh->setAttribute(Qt::WA_StyledBackground);
+        fresh->setStyleSheet(
+            QStringLiteral("QWidget#layoutPreviewBox { background: %1; border-radius: 10px; }")
+                .arg(QColor(0xf0, 0xfd, 0xfa).name()));
+        auto *pad = new QVBoxLayout(fresh);
+        pad->setContentsMargins(14, 14, 14, 14);
+        auto *cards = new FlowBox(16);
+        for (const WarehouseConfig &rack : std::as_const(_racks)) {
+            if (const auto preview =
+                    rackPreview({rack.nameController->text(), rack.shelvesController->text()}))
+                rackCard(*preview)->setParent(cards);
+        }
+        cards->setParent(fresh);
+        pad->addWidget(cards);
+    }
+    fresh->setObjectName(fresh->objectName().isEmpty() ? QStringLiteral("layoutPreviewEmpty")
+                                                       : fresh->objectName());
+    if (_preview) {
+        _previewCard->rows()->replaceWidget(_preview, fresh);
+        fresh->setParent(_previewCard);
+        delete _preview;
+    } else {
+        _previewCard->addRow(fresh);
+    }
+    _preview = fresh;
+}
+
+QCoro::Task<void> WarehouseSection::_load()
+{
+    return loadWith<WarehouseLayout>(repository().fetchWarehouseLayout(),
+                                     [this](const WarehouseLayout &layout) {
+                                         clearRacks();
+                                         for (const WarehouseRack &rack : layout.racks)
+                                             appendRack(rack.name, rack.shelves);
+                                         _onTextChanged();
+                                     });
+}
+
+QCoro::Task<void> WarehouseSection::_save()
+{
+    QList<RackRowText> rows;
+    for (const WarehouseConfig &rack : std::as_const(_racks))
+        rows.append({rack.nameController->text(), rack.shelvesController->text()});
+    const auto racks = racksToSave(rows);
+    if (const QString *refusal = std::get_if<QString>(&racks)) {
+        showSnack(*refusal);
+        return []() -> QCoro::Task<void> { co_return; }();
+    }
+    const QJsonObject body = WarehouseLayout(std::get<QList<WarehouseRack>>(racks)).toJson();
+    return saveWith(repository().updateWarehouseLayout(body),
+                    QStringLiteral("Warehouse layout settings saved!"));
+}
+
+} // namespace tessaro

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "features/settings/settings_form_parts.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace tessaro {
+
+// The racks of the store's warehouse, each a name and a number of shelves, above a live
+// preview with one chip per shelf.
+class WarehouseSection : public SectionEditor
+{
+    Q_OBJECT
+
+public:
+    explicit WarehouseSection(std::shared_ptr<SettingsRepository> repository, QWidget *parent = nullptr);
+
+    int rackCount() const { return int(_racks.size()); }
+
+    QCoro::Task<void> _load();
+    QCoro::Task<void> _save();
+    void _addRack();
+    void _removeRack(int index);
+
+protected:
+    void retry() override { _load(); }
+
+private:
+    // One editable rack row.
+    struct WarehouseConfig
+    {
+        QWidget *row;
+        QLineEdit *nameController;
+        QLineEdit *shelvesController;
+    };
+
+    void appendRack(const QString &name, int shelves);
+    void clearRacks();
+    void _onTextChanged();
+
+    QList<WarehouseConfig> _racks;
+    SettingsCard *_editorCard;
+    QWidget *_rows;
+    QLabel *_noRacks;
+    SettingsCard *_previewCard;
+    QWidget *_preview = nullptr;
+};
+
+} // namespace tessaro

@@ -126,11 +126,10 @@ void BenchMedicineStock::sortChange()
     const auto index = std::make_shared<const StockIndex>(catalogue(count));
     StockChoices choices{QString(), stock::allCategories, stock::filterAll, stock::sortAToZ};
     apply(table, index, choices);
-    int changed = 0;
-    const QStringList orders = stock::sortOrders();
-    QBENCHMARK
-    {
-        choices.sortOrder = orders.at(++changed % orders.size());
+    // The first choice of an order for this list, the worst case: later choices of the
+    // same order reuse its sorted rows.
+    choices.sortOrder = QStringLiteral("Z-A");
+    QBENCHMARK_ONCE {
         apply(table, index, choices);
     }
 }

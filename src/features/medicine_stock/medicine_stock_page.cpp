@@ -133,6 +133,8 @@ QWidget *MedicineStockPage::buildToolRow()
     for (QToolButton *button : _search->findChildren<QToolButton *>()) {
         const bool clears =
             button->defaultAction() && button->defaultAction()->objectName().contains(u"clear");
+        button->setObjectName(clears ? QStringLiteral("stockSearchClearButton")
+                                     : QStringLiteral("stockSearchIcon"));
         button->setAccessibleName(clears ? QStringLiteral("Clear search") : QStringLiteral("Search"));
     }
     _search->setMinimumHeight(36);

@@ -1,6 +1,7 @@
 #include "features/medicine_stock/stock_index.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "features/medicine_stock/stock_rules.h"
 
@@ -36,13 +37,40 @@ bool StockIndex::matchesSearch(const Keys &keys, const QString &needle) const
            || contains(keys.batch, needle);
 }
 
+const QList<int> &StockIndex::sorted(const QString &sortOrder) const
+{
+    const auto found = _sorted.constFind(sortOrder);
+    if (found != _sorted.constEnd())
+        return *found;
+    QList<int> rows(_medicines.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    const auto sortBy = [&](auto less) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return less(_keys.at(a), _keys.at(b)); });
+    };
+    // QString's own order compares the UTF-16 code units.
+    if (sortOrder == stock::sortAToZ)
+        sortBy([](const Keys &a, const Keys &b) { return a.name < b.name; });
+    else if (sortOrder == QStringLiteral("Z-A"))
+        sortBy([](const Keys &a, const Keys &b) { return b.name < a.name; });
+    else if (sortOrder == QStringLiteral("Qty: Low-High"))
+        sortBy([](const Keys &a, const Keys &b) { return a.quantity < b.quantity; });
+    else if (sortOrder == QStringLiteral("Qty: High-Low"))
+        sortBy([](const Keys &a, const Keys &b) { return b.quantity < a.quantity; });
+    else if (sortOrder == QStringLiteral("Price: Low-High"))
+        sortBy([](const Keys &a, const Keys &b) { return a.price < b.price; });
+    else if (sortOrder == QStringLiteral("Price: High-Low"))
+        sortBy([](const Keys &a, const Keys &b) { return b.price < a.price; });
+    return *_sorted.insert(sortOrder, std::move(rows));
+}
+
 QList<int> StockIndex::shownRows(const StockChoices &choices, const QDateTime &now) const
 {
     const QString needle = choices.search.trimmed().toLower();
     const bool anyCategory = choices.category == stock::allCategories;
     QList<int> rows;
     rows.reserve(_medicines.size());
-    for (int i = 0; i < _medicines.size(); ++i) {
+    for (int i : sorted(choices.sortOrder)) {
         const MedicineItem &medicine = _medicines.at(i);
         if (!anyCategory && medicine.category != choices.category)
             continue;
@@ -52,25 +80,6 @@ QList<int> StockIndex::shownRows(const StockChoices &choices, const QDateTime &n
             continue;
         rows.append(i);
     }
-
-    const QString &order = choices.sortOrder;
-    const auto sortBy = [&](auto less) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](int a, int b) { return less(_keys.at(a), _keys.at(b)); });
-    };
-    // QString's own order compares the UTF-16 code units.
-    if (order == stock::sortAToZ)
-        sortBy([](const Keys &a, const Keys &b) { return a.name < b.name; });
-    else if (order == QStringLiteral("Z-A"))
-        sortBy([](const Keys &a, const Keys &b) { return b.name < a.name; });
-    else if (order == QStringLiteral("Qty: Low-High"))
-        sortBy([](const Keys &a, const Keys &b) { return a.quantity < b.quantity; });
-    else if (order == QStringLiteral("Qty: High-Low"))
-        sortBy([](const Keys &a, const Keys &b) { return b.quantity < a.quantity; });
-    else if (order == QStringLiteral("Price: Low-High"))
-        sortBy([](const Keys &a, const Keys &b) { return a.price < b.price; });
-    else if (order == QStringLiteral("Price: High-Low"))
-        sortBy([](const Keys &a, const Keys &b) { return b.price < a.price; });
     return rows;
 }
 

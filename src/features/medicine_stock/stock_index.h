@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -51,9 +52,14 @@ private:
     };
 
     bool matchesSearch(const Keys &keys, const QString &needle) const;
+    // Every row of the list in `sortOrder`, sorted once per list and order: a keystroke
+    // then only filters, and a stable sort of all rows filtered gives the same rows as
+    // a stable sort of the filtered ones.
+    const QList<int> &sorted(const QString &sortOrder) const;
 
     QList<MedicineItem> _medicines;
     QList<Keys> _keys;
+    mutable QHash<QString, QList<int>> _sorted;
 };
 
 // The medicines shown for `choices` at `now`, filtered and in the chosen order.

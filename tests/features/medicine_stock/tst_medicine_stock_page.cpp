@@ -435,15 +435,18 @@ void TestMedicineStockPage::everyControlHasAName()
     for (QWidget *widget : controls) {
         const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
                              || qobject_cast<QLineEdit *>(widget) || qobject_cast<QTableView *>(widget);
-        if (control && widget->isVisibleTo(page) && widget->accessibleName().isEmpty())
+        if (control && widget->isVisibleTo(page)
+            && (widget->accessibleName().isEmpty() || widget->objectName().isEmpty()))
             unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
     }
     QCOMPARE(unnamed, QStringList());
     QCOMPARE(page->searchField()->accessibleName(), QStringLiteral("Search medicines"));
     // Typing shows the clear button, which is a control of its own.
     QTest::keyClicks(page->searchField(), QStringLiteral("d"));
-    for (QToolButton *button : page->searchField()->findChildren<QToolButton *>())
+    for (QToolButton *button : page->searchField()->findChildren<QToolButton *>()) {
         QVERIFY(!button->accessibleName().isEmpty());
+        QVERIFY(!button->objectName().isEmpty());
+    }
 }
 
 void TestMedicineStockPage::holdsNoWidgetPerRow()

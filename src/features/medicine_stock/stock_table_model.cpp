@@ -17,7 +17,7 @@ constexpr ColumnSpec columns[StockTableModel::ColumnCount] = {
     {"PRODUCT NAME", 200},
     {"QUANTITY", 100},
     {"UNIT / PKG", 90},
-    {"PRICE", 120},
+    {"PRICE", 130},
     {"SHELF/RACK POSITION", 160},
     {"BATCHES", 140},
     {"EXPIRY DATE", 130},

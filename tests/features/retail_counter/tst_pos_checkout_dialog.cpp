@@ -174,9 +174,12 @@ void TestPosCheckoutDialog::awaitingGivesTheConfirmation()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     const QList<PosReceiptLine> lines{line(QStringLiteral("A"), 10), line(QStringLiteral("B"), 5.5)};
     std::optional<std::optional<PosCheckoutConfirm>> answer;
-    auto task = [&]() -> QCoro::Task<void> {
+    // A named lambda: the coroutine reads its captures from the lambda object, which
+    // must outlive the task.
+    const auto awaitAnswer = [&]() -> QCoro::Task<void> {
         answer = co_await showPosCheckoutDialog(&host, lines, 15.5, 14, 1.5);
-    }();
+    };
+    auto task = awaitAnswer();
     PosCheckoutDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = host.findChild<PosCheckoutDialog *>()) && dialog->isVisible());
     press(dialog, {Qt::Key_3});

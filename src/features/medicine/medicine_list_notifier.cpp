@@ -243,8 +243,16 @@ void MedicineListNotifier::onSearchChanged(const QString &text)
 
 void MedicineListNotifier::runPendingSearch()
 {
+    searchNow(_pendingSearch);
+}
+
+void MedicineListNotifier::searchNow(const QString &text)
+{
     MedicineListState searching = _state;
-    searching.query = _pendingSearch.trimmed();
+    // Read before the pending text goes: the timer passes that very text.
+    searching.query = text.trimmed();
+    _debounce.stop();
+    _pendingSearch.clear();
     searching.items.clear();
     searching.error.reset();
     publish(std::move(searching));

@@ -52,6 +52,10 @@ public:
     QCoro::Task<void> refresh();
     // Searches for `text` once typing has paused for the search delay.
     void onSearchChanged(const QString &text);
+    // Searches for `text` at once: what the search delay ends in (the trimmed text as the
+    // query, the list emptied, a reload), without the wait. A search still pending is
+    // dropped. For a page whose own search text must decide the list when it shows.
+    void searchNow(const QString &text);
     // A search text was given and its load has not started yet.
     bool searchPending() const { return _debounce.isActive(); }
     // Empties the cache and reloads. Throws "Database is not initialized." before the

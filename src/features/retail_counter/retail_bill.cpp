@@ -4,7 +4,6 @@
 
 #include "features/billing/party_lookup.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "shared/utils/iso_date_time.h"
 
 namespace tessaro {
 
@@ -37,14 +36,6 @@ qint64 addToBill(QList<PosCartLine> &lines, const MedicineItem &medicine)
     }
     lines.append(PosCartLine(medicine));
     return lines.last().key;
-}
-
-QString formatExpiry(const std::optional<QString> &text)
-{
-    if (!text || text->isEmpty())
-        return QStringLiteral("\u2014");
-    const std::optional<QDateTime> moment = parseIsoDateTime(*text);
-    return moment ? moment->date().toString(QStringLiteral("dd/MM/yyyy")) : *text;
 }
 
 void clearPosBill(RetailCounterFields &retail, const QList<LookupItem> &customers)

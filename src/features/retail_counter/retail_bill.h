@@ -34,10 +34,6 @@ PosTotals posTotals(const QList<PosCartLine> &lines);
 // the end. Gives the key of the line.
 qint64 addToBill(QList<PosCartLine> &lines, const MedicineItem &medicine);
 
-// An expiry date as the counter shows it: an ISO date (with or without a time) as
-// 13/12/2026, "—" for none, any other text unchanged.
-QString formatExpiry(const std::optional<QString> &text);
-
 // Starts a new bill: no lines, no doctor, address, registration number or search, and
 // the walk-in customer (of any type) as patient when the customers have one.
 void clearPosBill(RetailCounterFields &retail, const QList<LookupItem> &customers);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "features/medicine/medicine_expiry.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/pos_grid_input.h"

@@ -10,6 +10,7 @@
 #include "features/settings/settings_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
+#include "features/medicine_stock/medicine_stock_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
@@ -135,6 +136,9 @@ QWidget *ErpShellScreen::buildPage(int index)
     switch (index) {
     case shellpage::dashboard:
         page = new DashboardPage(_container);
+        break;
+    case shellpage::medicineStock:
+        page = new MedicineStockPage(*_state);
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);

@@ -67,9 +67,10 @@ void ErpShellScreenState::onNavItemTapped(int index)
 {
     frame.selectedIndex = index;
     rebuild();
-    // The Medicine Stock page adds its expiry dashboard load here.
-    if (index == shellpage::medicineStock)
+    if (index == shellpage::medicineStock) {
         reloadWarehouseLayout();
+        loadExpiryDashboard();
+    }
     if (index == shellpage::billing)
         loadPosLookups();
 }

@@ -14,6 +14,7 @@
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
 #include "features/customer/supplier_model.h"
+#include "features/medicine_stock/medicine_stock_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
@@ -126,6 +127,9 @@ public:
     QCoro::Task<void> loadPosLookups();
     // Reloads the warehouse layout alone; a failure leaves the one on hand.
     QCoro::Task<void> reloadWarehouseLayout();
+    // Reloads the expiry cards' figures; a failed or unsuccessful load keeps the ones on
+    // show and only logs.
+    QCoro::Task<void> loadExpiryDashboard();
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
@@ -141,7 +145,7 @@ public:
     BillingPageFields billing;
     RetailCounterFields retail;
     WholesaleCounterFields wholesale;
-    // The Medicine Stock page's filters, selection and expiry dashboard go in a group here.
+    MedicineStockFields stock;
     // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
     PurchaseEntryFields purchase;
     // The B2B Smart Orders page's panels, partners and requests go in a group here.
@@ -175,6 +179,7 @@ private:
     GenerationCounter _supplierLoads;
     GenerationCounter _layoutLoads;
     GenerationCounter _invoiceCountLoads;
+    GenerationCounter _expiryDashboardLoads;
 };
 
 } // namespace tessaro

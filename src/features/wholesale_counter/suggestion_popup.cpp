@@ -72,7 +72,9 @@ void SuggestionPopup::take(int row)
 
 bool SuggestionPopup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != _field)
+    // The field's own destructor still sends it events; by then it is a QLineEdit no
+    // more, and reading the guarded pointer would cast it to one.
+    if (!qobject_cast<QLineEdit *>(watched) || watched != _field)
         return QListWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
         hide();

@@ -55,6 +55,7 @@ private slots:
     void loadsAndCachesTheFirstPage();
     void searchesOnceTypingPauses_data();
     void searchesOnceTypingPauses();
+    void searchesAtOnceWhenAsked();
     void signsOutWhenTheSessionIsRejected();
     void fallsBackToTheCache_data();
     void fallsBackToTheCache();
@@ -165,6 +166,33 @@ void TestMedicineListNotifier::searchesOnceTypingPauses()
     QCOMPARE(_published.first().query, query);
     QVERIFY(_published.first().items.isEmpty());
     QCOMPARE(names(notifier.state().items), QStringList{"Panadol"});
+}
+
+// A page whose own search must decide the list skips the typing delay, and a search
+// still waiting for it is dropped.
+void TestMedicineListNotifier::searchesAtOnceWhenAsked()
+{
+    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Dolo 650"}, 1)));
+    MedicineListNotifier &notifier = loadedList();
+    _server->clearRequests();
+    notifier.setSearchDelay(60ms);
+    notifier.onSearchChanged(QStringLiteral("azee"));
+    recordStates();
+
+    notifier.searchNow(QStringLiteral("  dolo "));
+    QCOMPARE(notifier.state().query, QStringLiteral("dolo"));
+    QVERIFY(notifier.state().isLoading);
+    QVERIFY(notifier.state().items.isEmpty());
+    QVERIFY(!notifier.searchPending());
+    QVERIFY(!_published.isEmpty());
+    QVERIFY(_published.first().items.isEmpty());
+    QVERIFY(settles());
+    QTest::qWait(150);
+
+    const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().queryValue("search"), QStringLiteral("dolo"));
+    QCOMPARE(names(notifier.state().items), QStringList{"Dolo 650"});
 }
 
 void TestMedicineListNotifier::signsOutWhenTheSessionIsRejected()

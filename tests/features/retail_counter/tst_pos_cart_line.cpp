@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "features/medicine/medicine_expiry.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/pos_medicine_search.h"
 #include "features/retail_counter/retail_bill.h"

@@ -297,6 +297,7 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     tap(*shell, shellpage::medicineStock);
     tap(*shell, shellpage::medicineStock);
     QVERIFY(waitUntil([&] { return fixture.count("/settings/warehouse") == layouts + 2; }));
+    QVERIFY(waitUntil([&] { return fixture.count("/medicines/expiry-dashboard") == 2; }));
 
     // The other entries load nothing.
     QTest::qWait(50);

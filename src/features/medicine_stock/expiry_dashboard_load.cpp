@@ -1,0 +1,42 @@
+// The expiry cards' load, an operation of the shell state because the sidebar's tap on
+// "Medicine Stock" starts it and its figures live in the shell's stock fields.
+
+#include <QPointer>
+
+#include "core/network/api_client.h"
+#include "features/medicine_stock/expiry_dashboard.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
+
+namespace tessaro {
+
+QCoro::Task<void> ErpShellScreenState::loadExpiryDashboard()
+{
+    QPointer<ErpShellScreenState> self(this);
+    const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
+    const GenerationCounter::Ticket ticket = _expiryDashboardLoads.next();
+    stock.expiryDashboardLoading = true;
+    rebuild();
+
+    std::optional<QJsonObject> dashboard;
+    try {
+        const ApiResponse response = co_await client->get(QStringLiteral("/medicines/expiry-dashboard"));
+        dashboard = successfulExpiryDashboard(response.body);
+    } catch (...) {
+        debugLine(QStringLiteral("Error loading expiry dashboard: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+    // A reply after the shell closed changes nothing.
+    if (!self)
+        co_return;
+    // The figures of a load that a newer one already replaced stay out.
+    if (dashboard && _expiryDashboardLoads.tryApply(ticket))
+        stock.expiryDashboard = std::move(dashboard);
+    // The spinner stays while a later load still runs.
+    if (_expiryDashboardLoads.isCurrent(ticket))
+        stock.expiryDashboardLoading = false;
+    rebuild();
+}
+
+} // namespace tessaro

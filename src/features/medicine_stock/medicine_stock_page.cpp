@@ -1,0 +1,445 @@
+#include "features/medicine_stock/medicine_stock_page.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/medicine_stock/expiry_cards.h"
+#include "features/medicine_stock/stock_row_delegate.h"
+#include "features/medicine_stock/stock_table_model.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_nav_item.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/palette.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/line_icon.h"
+#include "shared/widgets/notice_bar.h"
+#include "shared/widgets/primary_button.h"
+
+namespace tessaro {
+
+namespace {
+
+const QColor bannerRed(0xB9, 0x1C, 0x1C);
+
+QPushButton *textButton(const QString &label, LineIcon icon, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(lineIconAsIcon(icon, palette::teal700), label, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(label);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: 600; padding: 4px 8px; border: none; }"
+                       "QPushButton:disabled { color: %2; }")
+            .arg(palette::teal700.name(), theme::disabledText.name()));
+    return button;
+}
+
+QComboBox *choice(const QString &caption, const QString &objectName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    box->setAccessibleName(caption);
+    box->setToolTip(caption);
+    box->setMinimumWidth(160);
+    return box;
+}
+
+// Puts `items` (value, label) into `box` when they differ from what it holds, and
+// shows `current` without telling anyone: only the user's choice is news.
+void fillChoice(QComboBox *box, const QList<std::pair<QString, QString>> &items, const QString &current)
+{
+    const QSignalBlocker quiet(box);
+    bool same = box->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i)
+        same = box->itemData(i).toString() == items[i].first && box->itemText(i) == items[i].second;
+    if (!same) {
+        box->clear();
+        for (const auto &[value, label] : items)
+            box->addItem(label, value);
+    }
+    box->setCurrentIndex(box->findData(current));
+}
+
+QList<std::pair<QString, QString>> plainItems(const QStringList &values)
+{
+    QList<std::pair<QString, QString>> items;
+    for (const QString &value : values)
+        items.append({value, value});
+    return items;
+}
+
+} // namespace
+
+MedicineStockPage::MedicineStockPage(ErpShellScreenState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _medicines(state.container().readShared(medicineListProvider))
+    , _clock([] { return QDateTime::currentDateTime(); })
+    , _index(std::make_shared<StockIndex>())
+{
+    setObjectName(QStringLiteral("medicineStockPage"));
+    setAccessibleName(QStringLiteral("Medicine Stock"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(buildToolRow());
+    layout->addWidget(buildBanner());
+    _cards = new ExpiryCards(this);
+    layout->addWidget(_cards);
+    layout->addWidget(buildTableCard(), 1);
+
+    connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
+    connect(&_state, &ErpShellScreenState::changed, this, &MedicineStockPage::render);
+    connect(_medicines.get(), &MedicineListNotifier::changed, this, &MedicineStockPage::render);
+    render();
+}
+
+MedicineStockPage::~MedicineStockPage() = default;
+
+void MedicineStockPage::setClock(std::function<QDateTime()> clock)
+{
+    _clock = std::move(clock);
+    _built = false;
+    render();
+}
+
+QWidget *MedicineStockPage::buildToolRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    _search = new QLineEdit(row);
+    _search->setObjectName(QStringLiteral("stockSearchField"));
+    _search->setPlaceholderText(QStringLiteral("Search by medicine, formula generic, or barcode (F2)..."));
+    _search->setAccessibleName(QStringLiteral("Search medicines"));
+    _search->addAction(lineIconAsIcon(LineIcon::Search, theme::textMuted), QLineEdit::LeadingPosition);
+    _search->setClearButtonEnabled(true);
+    // The line edit's own icon buttons are controls too.
+    for (QToolButton *button : _search->findChildren<QToolButton *>()) {
+        const bool clears =
+            button->defaultAction() && button->defaultAction()->objectName().contains(u"clear");
+        button->setObjectName(clears ? QStringLiteral("stockSearchClearButton")
+                                     : QStringLiteral("stockSearchIcon"));
+        button->setAccessibleName(clears ? QStringLiteral("Clear search") : QStringLiteral("Search"));
+    }
+    _search->setMinimumHeight(36);
+    connect(_search, &QLineEdit::textEdited, this, &MedicineStockPage::onSearchEdited);
+    layout->addWidget(_search, 1);
+
+    _sort = choice(QStringLiteral("Sort order"), QStringLiteral("stockSortChoice"), row);
+    _category = choice(QStringLiteral("Category"), QStringLiteral("stockCategoryChoice"), row);
+    _filter = choice(QStringLiteral("Stock filter"), QStringLiteral("stockFilterChoice"), row);
+    const auto store = [this](QComboBox *box, QString MedicineStockFields::*field) {
+        connect(box, &QComboBox::activated, this, [this, box, field](int index) {
+            const QString value = box->itemData(index).toString();
+            if (value.isEmpty() || _state.stock.*field == value)
+                return;
+            _state.stock.*field = value;
+            _state.rebuild();
+        });
+    };
+    store(_sort, &MedicineStockFields::sortOrder);
+    store(_category, &MedicineStockFields::categoryFilter);
+    store(_filter, &MedicineStockFields::stockFilter);
+    for (QComboBox *box : {_sort, _category, _filter})
+        layout->addWidget(box);
+
+    QList<std::pair<QString, QString>> filters;
+    for (const QString &value : stock::stockFilterValues())
+        filters.append({value, stock::stockFilterLabel(value)});
+    fillChoice(_filter, filters, _state.stock.stockFilter);
+    fillChoice(_sort, plainItems(stock::sortOrders()), _state.stock.sortOrder);
+
+    auto *add = new PrimaryButton(QStringLiteral("Add Product"), row);
+    add->setObjectName(QStringLiteral("stockAddProductButton"));
+    add->setAccessibleName(QStringLiteral("Add Product"));
+    add->setOnPressed([this] { addProduct(); });
+    _addProduct = add;
+    layout->addWidget(add);
+    return row;
+}
+
+QWidget *MedicineStockPage::buildBanner()
+{
+    _banner = new QWidget(this);
+    _banner->setObjectName(QStringLiteral("stockBanner"));
+    _banner->setAttribute(Qt::WA_StyledBackground);
+    _banner->setStyleSheet(
+        QStringLiteral("QWidget#stockBanner { background: #FEF2F2; border: 1px solid #FECACA; "
+                       "border-radius: 10px; }"));
+    auto *layout = new QHBoxLayout(_banner);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(10);
+    auto *icon = new QLabel(_banner);
+    icon->setPixmap(lineIconPixmap(LineIcon::Warning, 20, bannerRed, devicePixelRatioF()));
+    layout->addWidget(icon);
+    _bannerText = new QLabel(_banner);
+    _bannerText->setObjectName(QStringLiteral("stockBannerText"));
+    _bannerText->setWordWrap(true);
+    _bannerText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(bannerRed.name()));
+    layout->addWidget(_bannerText, 1);
+    const auto bannerButton = [this](const QString &label, const QString &name, const QString &filter) {
+        auto *button = new QPushButton(label, _banner);
+        button->setObjectName(name);
+        button->setAccessibleName(label);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                             "border-radius: 6px; padding: 6px 12px; font-weight: 600; }")
+                                  .arg(bannerRed.name()));
+        connect(button, &QPushButton::clicked, this, [this, filter] { chooseFilter(filter); });
+        return button;
+    };
+    _viewOutOfStock = bannerButton(QStringLiteral("View Out of Stock"),
+                                   QStringLiteral("viewOutOfStockButton"), stock::filterOutOfStock);
+    _viewLowStock = bannerButton(QStringLiteral("View Low Stock"), QStringLiteral("viewLowStockButton"),
+                                 stock::filterLowStock);
+    layout->addWidget(_viewOutOfStock);
+    layout->addWidget(_viewLowStock);
+    return _banner;
+}
+
+QWidget *MedicineStockPage::buildTableCard()
+{
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("stockTableCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("QWidget#stockTableCard { background: white; border: 1px solid %1; "
+                                       "border-radius: 12px; }")
+                            .arg(theme::border.name()));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    _tableCard = new QStackedWidget(card);
+    cardLayout->addWidget(_tableCard);
+
+    auto *load =
+        new QPushButton(lineIconAsIcon(LineIcon::Refresh, palette::teal700), QStringLiteral("Load stock"));
+    load->setObjectName(QStringLiteral("loadStockButton"));
+    load->setAccessibleName(QStringLiteral("Load stock"));
+    load->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; "
+                                       "padding: 6px 14px; font-weight: 600; background: white; }")
+                            .arg(palette::teal700.name()));
+    connect(load, &QPushButton::clicked, this, [this] { _medicines->refresh(); });
+    _empty = new EmptyState(lineIconAsIcon(LineIcon::Medication, theme::textMuted),
+                            QStringLiteral("No medicines found"), QString(), load, _tableCard);
+    _empty->setObjectName(QStringLiteral("stockEmptyState"));
+    _tableCard->addWidget(_empty);
+
+    _tablePanel = new QWidget(_tableCard);
+    _tablePanel->setObjectName(QStringLiteral("stockTablePanel"));
+    auto *panel = new QVBoxLayout(_tablePanel);
+    panel->setContentsMargins(16, 12, 16, 12);
+    panel->setSpacing(10);
+    auto *title = new QHBoxLayout;
+    auto *heading = new QLabel(QStringLiteral("MEDICINE STOCK MASTER"), _tablePanel);
+    heading->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px;").arg(theme::textStrong.name()));
+    title->addWidget(heading);
+    _listedChip = new QLabel(_tablePanel);
+    _listedChip->setObjectName(QStringLiteral("stockListedChip"));
+    _listedChip->setStyleSheet(
+        QStringLiteral("color: %1; background: #F1F5F9; border-radius: 8px; padding: 2px 8px; "
+                       "font-size: 11px;")
+            .arg(theme::textMuted.name()));
+    title->addWidget(_listedChip);
+    title->addStretch(1);
+    // Print Preview and Download PDF build the stock list document, which comes next.
+    _printPreview = textButton(QStringLiteral("Print Preview"), LineIcon::Document,
+                               QStringLiteral("stockPrintPreviewButton"), _tablePanel);
+    _downloadPdf = textButton(QStringLiteral("Download PDF"), LineIcon::Receipt,
+                              QStringLiteral("stockDownloadPdfButton"), _tablePanel);
+    _syncSpinner = new QProgressBar(_tablePanel);
+    _syncSpinner->setObjectName(QStringLiteral("stockSyncSpinner"));
+    _syncSpinner->setAccessibleName(QStringLiteral("Loading medicines"));
+    _syncSpinner->setRange(0, 0);
+    _syncSpinner->setTextVisible(false);
+    _syncSpinner->setFixedSize(40, 6);
+    _sync = textButton(QStringLiteral("Sync"), LineIcon::CloudSync, QStringLiteral("stockSyncButton"),
+                       _tablePanel);
+    connect(_sync, &QPushButton::clicked, this, &MedicineStockPage::sync);
+    for (QWidget *widget : {static_cast<QWidget *>(_printPreview), static_cast<QWidget *>(_downloadPdf),
+                            static_cast<QWidget *>(_syncSpinner), static_cast<QWidget *>(_sync)})
+        title->addWidget(widget);
+    panel->addLayout(title);
+
+    _model = new StockTableModel(this);
+    _table = new QTableView(_tablePanel);
+    _table->setObjectName(QStringLiteral("stockTable"));
+    _table->setAccessibleName(QStringLiteral("Medicine stock"));
+    _table->setModel(_model);
+    _table->setItemDelegate(new StockRowDelegate(_table));
+    _table->setSelectionMode(QAbstractItemView::NoSelection);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->setShowGrid(false);
+    _table->setWordWrap(false);
+    _table->setMouseTracking(false);
+    _table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _table->verticalHeader()->hide();
+    // Fixed heights: the view never asks each of tens of thousands of rows for a size.
+    _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _table->verticalHeader()->setDefaultSectionSize(StockRowDelegate::rowHeight);
+    QHeaderView *header = _table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    for (int column = 0; column < StockTableModel::ColumnCount; ++column)
+        header->resizeSection(column, StockTableModel::columnWidth(column));
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: 700; "
+                       "font-size: 11px; padding: 8px 10px; border: none; }")
+            .arg(palette::slate800.name()));
+    _table->setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));
+    connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() != StockTableModel::EditColumn)
+            selectRow(index.row());
+    });
+    connect(_table, &QTableView::activated, this,
+            [this](const QModelIndex &index) { selectRow(index.row()); });
+    panel->addWidget(_table, 1);
+    _tableCard->addWidget(_tablePanel);
+    return card;
+}
+
+void MedicineStockPage::render()
+{
+    const MedicineListState &list = _medicines->state();
+    const bool listChanged = !_built || !list.items.isSharedWith(_listedItems);
+    if (listChanged) {
+        _listedItems = list.items;
+        _index = std::make_shared<StockIndex>(list.items);
+        _counts = stock::stockCounts(list.items);
+    }
+    const MedicineStockFields &fields = _state.stock;
+    const StockChoices choices{fields.searchText, fields.categoryFilter, fields.stockFilter,
+                               fields.sortOrder};
+    // The shell tells of every field it holds; only these five change the rows.
+    if (listChanged || choices != _applied) {
+        _applied = choices;
+        _model->setNow(_clock());
+        _model->setRows(_index, _index->shownRows(choices, _model->now()));
+    }
+    _built = true;
+    _model->setSelectedKey(
+        fields.selectedMedicine ? std::optional<QString>(fields.selectedMedicine->cacheKey()) : std::nullopt,
+        -1);
+
+    if (_search->text() != fields.searchText) {
+        const QSignalBlocker quiet(_search);
+        _search->setText(fields.searchText);
+    }
+    renderChoices(listChanged);
+    renderBanner(listChanged);
+    _cards->setDashboard(fields.expiryDashboard, fields.expiryDashboardLoading);
+    renderTableCard();
+}
+
+void MedicineStockPage::renderChoices(bool listChanged)
+{
+    fillChoice(_sort, plainItems(stock::sortOrders()), _state.stock.sortOrder);
+    QList<std::pair<QString, QString>> filters;
+    for (const QString &value : stock::stockFilterValues())
+        filters.append({value, stock::stockFilterLabel(value)});
+    fillChoice(_filter, filters, _state.stock.stockFilter);
+    if (listChanged || _category->currentData().toString() != _state.stock.categoryFilter)
+        fillChoice(_category, plainItems(stock::categoryChoices(_listedItems, _state.stock.categoryFilter)),
+                   _state.stock.categoryFilter);
+}
+
+void MedicineStockPage::renderBanner(bool listChanged)
+{
+    if (listChanged)
+        _bannerText->setText(stock::bannerText(_counts));
+    const stock::BannerButtons buttons = stock::bannerButtons(_counts, _state.stock.stockFilter);
+    _viewOutOfStock->setVisible(buttons.viewOutOfStock);
+    _viewLowStock->setVisible(buttons.viewLowStock);
+    _banner->setVisible(_counts.outOfStock + _counts.lowStock > 0);
+}
+
+void MedicineStockPage::renderTableCard()
+{
+    const MedicineListState &list = _medicines->state();
+    if (list.items.isEmpty() && !list.isLoading) {
+        _empty->setMessage(
+            list.error.value_or(QStringLiteral("Try another search or refresh from the server.")));
+        _tableCard->setCurrentWidget(_empty);
+        return;
+    }
+    _tableCard->setCurrentWidget(_tablePanel);
+    _listedChip->setText(QString::number(_model->rowCount()) + QStringLiteral(" listed"));
+    // The stock list document is not built yet: both stay off until it is.
+    _printPreview->setEnabled(false);
+    _downloadPdf->setEnabled(false);
+    _sync->setEnabled(!list.isLoading);
+    _sync->setIcon(list.isLoading ? QIcon() : lineIconAsIcon(LineIcon::CloudSync, palette::teal700));
+    _syncSpinner->setVisible(list.isLoading);
+}
+
+void MedicineStockPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The counter's search drives the same shared list; back on this page, the table
+    // must list what this page's own search asks for, at once.
+    const QString wanted = _state.stock.searchText.trimmed();
+    if (_medicines->state().query != wanted)
+        _medicines->searchNow(wanted);
+}
+
+void MedicineStockPage::onSearchEdited(const QString &text)
+{
+    _state.stock.searchText = text;
+    _medicines->onSearchChanged(text);
+    _state.rebuild();
+}
+
+void MedicineStockPage::chooseFilter(const QString &filter)
+{
+    _state.stock.stockFilter = filter;
+    _state.rebuild();
+}
+
+void MedicineStockPage::selectRow(int row)
+{
+    if (row < 0 || row >= _model->rowCount())
+        return;
+    const MedicineItem medicine = _model->medicine(row);
+    _state.reloadWarehouseLayout();
+    _state.stock.selectedMedicine = medicine;
+    _state.stock.selectedRackIndex.reset();
+    _state.stock.shelfEditMode = false;
+    _model->setSelectedKey(medicine.cacheKey(), row);
+    _state.rebuild();
+}
+
+void MedicineStockPage::addProduct()
+{
+    // The notice first: the page leaves the screen with the switch.
+    NoticeBar::show(
+        this,
+        QStringLiteral("Redirected to Purchase Entry. Enter supplier invoice details to add new stock "
+                       "records."),
+        NoticeKind::Accent, NoticeBar::defaultDurationMs);
+    _state.frame.selectedIndex = shellpage::purchaseEntry;
+    _state.rebuild();
+}
+
+void MedicineStockPage::sync()
+{
+    _medicines->refresh();
+    _state.reloadWarehouseLayout();
+}
+
+} // namespace tessaro

@@ -1,0 +1,165 @@
+#include "features/medicine_stock/stock_table_model.h"
+
+#include "features/medicine/medicine_expiry.h"
+#include "features/medicine_stock/stock_rules.h"
+
+namespace tessaro {
+
+namespace {
+
+struct ColumnSpec
+{
+    const char *header;
+    int width;
+};
+
+constexpr ColumnSpec columns[StockTableModel::ColumnCount] = {
+    {"PRODUCT NAME", 200},
+    {"QUANTITY", 100},
+    {"UNIT / PKG", 90},
+    {"PRICE", 130},
+    {"SHELF/RACK POSITION", 160},
+    {"BATCHES", 140},
+    {"EXPIRY DATE", 130},
+    {"FORMULA / GENERIC", 160},
+    {"CATEGORY", 130},
+    {"SCHEDULE", 100},
+    {"EDIT", 50},
+};
+
+} // namespace
+
+StockTableModel::StockTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+    , _index(std::make_shared<StockIndex>())
+    , _now(QDateTime::currentDateTime())
+{}
+
+int StockTableModel::columnWidth(int column)
+{
+    return column >= 0 && column < ColumnCount ? columns[column].width : 0;
+}
+
+void StockTableModel::setRows(std::shared_ptr<const StockIndex> index, QList<int> rows)
+{
+    beginResetModel();
+    _index = std::move(index);
+    _rows = std::move(rows);
+    _selectedRow = -1;
+    endResetModel();
+}
+
+void StockTableModel::setSelectedKey(const std::optional<QString> &key, int shownRow)
+{
+    if (key == _selectedKey)
+        return;
+    const int previous = _selectedRow;
+    _selectedKey = key;
+    _selectedRow = shownRow;
+    for (int row : {previous, shownRow}) {
+        if (row >= 0 && row < _rows.size())
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+}
+
+const MedicineItem &StockTableModel::medicine(int row) const
+{
+    return _index->medicines().at(_rows.at(row));
+}
+
+bool StockTableModel::isSelected(int row) const
+{
+    if (!_selectedKey || row < 0 || row >= _rows.size())
+        return false;
+    const bool selected = medicine(row).cacheKey() == *_selectedKey;
+    if (selected)
+        _selectedRow = row;
+    return selected;
+}
+
+QList<MedicineItem> StockTableModel::shownMedicines() const
+{
+    QList<MedicineItem> shown;
+    shown.reserve(_rows.size());
+    for (int row : _rows)
+        shown.append(_index->medicines().at(row));
+    return shown;
+}
+
+int StockTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+int StockTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString StockTableModel::cellText(const MedicineItem &medicine, int column) const
+{
+    switch (column) {
+    case NameColumn:
+        return medicine.medicineName;
+    case QuantityColumn:
+        return stock::quantityText(medicine);
+    case UnitColumn:
+        return stock::unitText(medicine);
+    case PriceColumn:
+        return stock::priceText(medicine);
+    case RackColumn:
+        return stock::rackText(medicine);
+    case BatchesColumn:
+        return stock::batchesText(medicine);
+    case ExpiryColumn:
+        return formatExpiry(medicine.nearestExpiry);
+    case GenericColumn:
+        return stock::genericText(medicine);
+    case CategoryColumn:
+        return stock::categoryText(medicine);
+    case ScheduleColumn:
+        return medicine.drugSchedule;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant StockTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= _rows.size())
+        return {};
+    const MedicineItem &item = medicine(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(item, column);
+    case Qt::AccessibleTextRole:
+        // The pencil is painted, not a widget: this is its name for screen readers.
+        if (column == EditColumn)
+            return QStringLiteral("Edit details, ") + item.medicineName;
+        if (column == BatchesColumn && item.barcode && !item.barcode->isEmpty())
+            return cellText(item, column) + QStringLiteral(", ") + *item.barcode;
+        return cellText(item, column);
+    case Qt::ToolTipRole:
+        if (column == EditColumn)
+            return QStringLiteral("Edit details");
+        return {};
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant StockTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return section == EditColumn ? QString() : QString::fromLatin1(columns[section].header);
+    if (role == Qt::AccessibleTextRole)
+        return QString::fromLatin1(columns[section].header);
+    return {};
+}
+
+} // namespace tessaro

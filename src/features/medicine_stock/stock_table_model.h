@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QList>
+
+#include "features/medicine_stock/stock_index.h"
+
+namespace tessaro {
+
+// The rows of the stock table: the shown medicines of one loaded list, in the shown
+// order. Holds positions into the list, never copies of its medicines, so a new
+// filter over tens of thousands of rows costs one pass and one reset.
+class StockTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        NameColumn,
+        QuantityColumn,
+        UnitColumn,
+        PriceColumn,
+        RackColumn,
+        BatchesColumn,
+        ExpiryColumn,
+        GenericColumn,
+        CategoryColumn,
+        ScheduleColumn,
+        EditColumn,
+        ColumnCount
+    };
+
+    explicit StockTableModel(QObject *parent = nullptr);
+
+    // A new list or new choices: one reset.
+    void setRows(std::shared_ptr<const StockIndex> index, QList<int> rows);
+    // The medicine whose cache key marks a row as selected; repaints only the row that
+    // was selected and `shownRow`, the one now selected (-1 when unknown).
+    void setSelectedKey(const std::optional<QString> &key, int shownRow);
+    // The clock the expiry colours read.
+    void setNow(const QDateTime &now) { _now = now; }
+
+    const MedicineItem &medicine(int row) const;
+    bool isSelected(int row) const;
+    const QDateTime &now() const { return _now; }
+    // The shown medicines in order, for the stock list document.
+    QList<MedicineItem> shownMedicines() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    static int columnWidth(int column);
+
+private:
+    QString cellText(const MedicineItem &medicine, int column) const;
+
+    std::shared_ptr<const StockIndex> _index;
+    QList<int> _rows;
+    std::optional<QString> _selectedKey;
+    // Where the selected row was last seen since the last reset, -1 when not seen.
+    mutable int _selectedRow = -1;
+    QDateTime _now;
+};
+
+} // namespace tessaro

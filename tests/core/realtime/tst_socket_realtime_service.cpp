@@ -187,14 +187,15 @@ void TestSocketRealtimeService::takesASilentServerForALostConnection()
 {
     REQUIRE_SOCKET_IO_SERVER();
     SocketIoTestServer io;
-    QVERIFY2(io.start(0, {.pingIntervalMs = 200, .pingTimeoutMs = 300}), qPrintable(io.errorOutput()));
+    QVERIFY2(io.start(0, {.pingIntervalMs = 600, .pingTimeoutMs = 500}), qPrintable(io.errorOutput()));
     Client client(io);
     QSignalSpy changes(&client.service(), &SocketRealtimeService::connectionChanges);
     client.service().connectAndJoinTenant(12);
     QVERIFY(waitForJoins(io, 1));
 
     // A frozen server keeps the connection open but sends no heartbeat: after the ping
-    // interval and the ping time-out the client gives the connection up.
+    // interval and the ping time-out the client gives the connection up. Their sum stays
+    // above the one second below which the client takes the server's values for a fault.
     io.pause();
     QVERIFY(waitUntil([&] { return changes.size() == 2; }, 5000));
     QCOMPARE(changes.at(1).first().toBool(), false);

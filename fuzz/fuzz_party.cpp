@@ -1,13 +1,40 @@
-// The party records (customers, suppliers, doctors) and a party's ledger.
+// The party records (customers, suppliers, doctors), a party's ledger, the commissions,
+// supplier payments and items report, and a saved invoice's items as receipt lines.
+
+#include <cmath>
 
 #include "core/network/reply_envelope.h"
 #include "features/customer/customer_model.h"
+#include "features/customer/doctor_commissions_result.h"
 #include "features/customer/doctor_model.h"
+#include "features/customer/invoice_receipt_lines.h"
 #include "features/customer/ledger_data.h"
+#include "features/customer/supplier_items_report.h"
 #include "features/customer/supplier_model.h"
+#include "features/customer/supplier_payment_model.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;
+
+namespace {
+
+// Whatever the amounts, a printed line never shows "nan", and the packs of a wholesale
+// line are a finite count with none free below zero: no division by zero is left. (A
+// price near the largest double may still overflow the pack price to infinity.)
+void requireCountable(const QList<PosReceiptLine> &lines, bool wholesale)
+{
+    for (const PosReceiptLine &line : lines) {
+        fuzz::require(!std::isnan(line.qty) && !std::isnan(line.rate) && !std::isnan(line.mrp)
+                          && !std::isnan(line.gstAmount) && !std::isnan(line.freeQty.value_or(0)),
+                      "receipt line figures are numbers");
+        fuzz::require(!line.qtyLabel.contains(QLatin1String("nan")), "quantity label shows a number");
+        if (wholesale)
+            fuzz::require(std::isfinite(line.qty) && line.freeQty.value_or(-1) >= 0,
+                          "wholesale packs are counted");
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,5 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     fuzz::read([&] { DoctorModel::fromJson(envelope::requiredData(body)); });
     fuzz::read([&] { LedgerData::fromJson(envelope::requiredData(body)); });
+    fuzz::read([&] {
+        for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("supplier payment")))
+            SupplierPaymentModel::fromJson(row);
+    });
+    fuzz::read([&] { DoctorCommissionsResult::fromJson(envelope::optionalData(body)); });
+    fuzz::read([&] { SupplierItemsReport::fromJson(envelope::requiredData(body)); });
+    fuzz::read([&] {
+        const QJsonObject details = envelope::requiredData(body);
+        const bool taxInvoice = details.value(QStringLiteral("invoiceType")) == QStringLiteral("b2b_tax");
+        requireCountable(receiptLinesFromInvoiceItems(details, QStringLiteral("pharmacy")), taxInvoice);
+        requireCountable(receiptLinesFromInvoiceItems(details, QStringLiteral("distributor")), true);
+    });
     return 0;
 }

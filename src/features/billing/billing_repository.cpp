@@ -293,6 +293,33 @@ QCoro::Task<DoctorModel> BillingRepository::saveDoctor(QJsonObject doctor)
     co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
 }
 
+QCoro::Task<DoctorModel> BillingRepository::updateDoctor(qint64 id, QJsonObject doctor)
+{
+    const ApiResponse reply = co_await _client->put(QStringLiteral("/doctors/%1").arg(id), doctor);
+    co_return DoctorModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<> BillingRepository::deleteDoctor(qint64 id)
+{
+    co_await _client->del(QStringLiteral("/doctors/%1").arg(id));
+}
+
+QCoro::Task<DoctorCommissionsResult>
+BillingRepository::fetchDoctorCommissions(std::optional<qint64> doctorId, QString startDate, QString endDate)
+{
+    QueryParams query{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
+    if (doctorId)
+        query.append({QStringLiteral("doctorId"), QString::number(*doctorId)});
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/doctors/commissions"), query);
+    co_return DoctorCommissionsResult::fromJson(envelope::optionalData(reply.body));
+}
+
+QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString startDate, QString endDate)
+{
+    const QJsonObject body{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
+    co_await _client->post(QStringLiteral("/doctors/%1/settle").arg(id), body);
+}
+
 QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
 {
     // Held here: the repository may be gone when an await resumes.

@@ -17,6 +17,7 @@
 #include "features/billing/invoice_summary.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
+#include "features/customer/doctor_commissions_result.h"
 #include "features/customer/doctor_model.h"
 
 namespace tessaro {
@@ -61,6 +62,17 @@ public:
     QCoro::Task<QList<LookupItem>> fetchBranches();
     // POST "/doctors" with the doctor map as body; the saved doctor.
     QCoro::Task<DoctorModel> saveDoctor(QJsonObject doctor);
+    // PUT "/doctors/{id}" with the doctor map as body; the saved doctor.
+    QCoro::Task<DoctorModel> updateDoctor(qint64 id, QJsonObject doctor);
+    // DELETE "/doctors/{id}".
+    QCoro::Task<> deleteDoctor(qint64 id);
+    // GET "/doctors/commissions" for the days from `startDate` to `endDate` ("yyyy-MM-dd",
+    // formatted by the caller), of one doctor or, without `doctorId`, of all of them. A
+    // reply without "data" gives zero totals and no records.
+    QCoro::Task<DoctorCommissionsResult> fetchDoctorCommissions(std::optional<qint64> doctorId,
+                                                                QString startDate, QString endDate);
+    // POST "/doctors/{id}/settle": marks the doctor's commissions of the period paid.
+    QCoro::Task<> settleDoctorCommissions(qint64 id, QString startDate, QString endDate);
 
     // Sends the oldest pending bills of the signed-in tenant in one request and marks
     // each row by the server's answer. Fails, changing no row, when the request fails or

@@ -22,6 +22,11 @@ QString text(const QJsonObject &object, const QString &key, const QString &fallb
     return json::optionalString(object, key).value_or(fallback);
 }
 
+bool flag(const QJsonObject &object, const QString &key, bool fallback)
+{
+    return json::optionalBool(object, key).value_or(fallback);
+}
+
 double amount(const QJsonObject &object, const QString &key)
 {
     return json::lenientDouble(object.value(key));

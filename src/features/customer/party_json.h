@@ -8,7 +8,8 @@
 #include <QList>
 #include <QString>
 
-// The reading rules shared by the party records (customers, suppliers, doctors, ledgers).
+// The reading rules shared by the party records (customers, suppliers, doctors, ledgers,
+// commissions, supplier payments and reports).
 // A missing key and a null read alike; a value of the wrong kind throws TypeError, and
 // with it the whole reply is refused.
 namespace tessaro::party {
@@ -21,6 +22,9 @@ qint64 wholeNumber(const QJsonObject &object, const QString &key);
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key,
                                     const QString &fallbackKey = QString());
 QString text(const QJsonObject &object, const QString &key, const QString &fallback = QString());
+
+// A JSON boolean; `fallback` when missing.
+bool flag(const QJsonObject &object, const QString &key, bool fallback = false);
 
 // The value's text read as a decimal number (12.5 and "12.5" alike); 0 otherwise.
 double amount(const QJsonObject &object, const QString &key);

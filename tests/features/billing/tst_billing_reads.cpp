@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QTest>
 
 #include "core/network/api_error.h"
@@ -5,6 +7,7 @@
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/repository_call_check.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -15,6 +18,61 @@ using namespace tessaro::test;
 using Query = QList<QPair<QString, QString>>;
 
 Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+
+// Makes one doctor call and describes its result in a few words.
+using DoctorCall = std::function<QCoro::Task<QString>(BillingRepository &)>;
+Q_DECLARE_METATYPE(DoctorCall)
+
+namespace {
+
+QString commissionsText(const DoctorCommissionsResult &result)
+{
+    return QStringLiteral("%1 sales, %2 records").arg(result.summary.totalSales).arg(result.records.size());
+}
+
+// The doctor form's map: an optional text left empty is null.
+QJsonObject doctorMap()
+{
+    return QJsonObject{{"name", "Dr. Iyer"},
+                       {"phone", QJsonValue::Null},
+                       {"hospitalName", "Fortis"},
+                       {"licenseId", QJsonValue::Null},
+                       {"commissionRate", 7.5}};
+}
+
+// The calls of the doctor table, each described by its result.
+namespace doctorCalls {
+
+QCoro::Task<QString> updateDoctor(BillingRepository &r)
+{
+    co_return (co_await r.updateDoctor(12, doctorMap())).label;
+}
+
+QCoro::Task<QString> deleteDoctor(BillingRepository &r)
+{
+    co_await r.deleteDoctor(12);
+    co_return QStringLiteral("done");
+}
+
+QCoro::Task<QString> commissionsOfOne(BillingRepository &r)
+{
+    co_return commissionsText(co_await r.fetchDoctorCommissions(12, "2026-04-01", "2026-04-30"));
+}
+
+QCoro::Task<QString> commissionsOfAll(BillingRepository &r)
+{
+    co_return commissionsText(co_await r.fetchDoctorCommissions(std::nullopt, "2026-04-01", "2026-04-30"));
+}
+
+QCoro::Task<QString> settle(BillingRepository &r)
+{
+    co_await r.settleDoctorCommissions(12, "2026-04-01", "2026-04-30");
+    co_return QStringLiteral("done");
+}
+
+} // namespace doctorCalls
+
+} // namespace
 
 class TestBillingReads : public QObject
 {
@@ -38,6 +96,10 @@ private slots:
     void doctorsAndBranchesFailuresReachTheCaller();
     void savesADoctor();
     void savedDoctorReplyMustHoldAnObject();
+    void doctorCalls_data();
+    void doctorCalls();
+    void commissionReplies_data();
+    void commissionReplies();
 
 private:
     BillingRepository &repository() { return _env->container().read(billingRepositoryProvider); }
@@ -237,6 +299,78 @@ void TestBillingReads::savedDoctorReplyMustHoldAnObject()
     const auto failure = awaitFailure<ApiException>(repository().saveDoctor({{"name", "Dr. X"}}));
     QVERIFY(failure);
     QCOMPARE(failure->serverMessage(), std::optional<QString>("Duplicate"));
+}
+
+void TestBillingReads::doctorCalls_data()
+{
+    QTest::addColumn<DoctorCall>("call");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<QJsonValue>("body"); // undefined: no body
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("result");
+
+    const QJsonValue noBody(QJsonValue::Undefined);
+    const Query april{{"startDate", "2026-04-01"}, {"endDate", "2026-04-30"}};
+    const QByteArray commissions = R"({"data":{"summary":{"totalSales":"12500.5","recordCount":2},
+        "records":[{"invoiceNumber":"INV-1"},{"invoiceNumber":"INV-2"}]}})";
+
+    QTest::newRow("updateDoctor: the map with its nulls")
+        << DoctorCall(doctorCalls::updateDoctor) << QByteArray("PUT") << "/api/v1/doctors/12" << Query()
+        << QJsonValue(doctorMap()) << QByteArray(R"({"data":{"id":12,"name":"Dr. Iyer"}})") << "Dr. Iyer";
+    QTest::newRow("deleteDoctor") << DoctorCall(doctorCalls::deleteDoctor) << QByteArray("DELETE")
+                                  << "/api/v1/doctors/12" << Query() << noBody << QByteArray(R"("OK")")
+                                  << "done";
+    QTest::newRow("fetchDoctorCommissions: one doctor")
+        << DoctorCall(doctorCalls::commissionsOfOne) << QByteArray("GET") << "/api/v1/doctors/commissions"
+        << Query(april) + Query{{"doctorId", "12"}} << noBody << commissions << "12500.5 sales, 2 records";
+    QTest::newRow("fetchDoctorCommissions: every doctor, no doctorId")
+        << DoctorCall(doctorCalls::commissionsOfAll) << QByteArray("GET") << "/api/v1/doctors/commissions"
+        << april << noBody << commissions << "12500.5 sales, 2 records";
+    QTest::newRow("fetchDoctorCommissions: data null is zeros")
+        << DoctorCall(doctorCalls::commissionsOfAll) << QByteArray("GET") << "/api/v1/doctors/commissions"
+        << april << noBody << QByteArray(R"({"data":null})") << "0 sales, 0 records";
+    QTest::newRow("settleDoctorCommissions")
+        << DoctorCall(doctorCalls::settle) << QByteArray("POST") << "/api/v1/doctors/12/settle" << Query()
+        << QJsonValue(QJsonObject{{"startDate", "2026-04-01"}, {"endDate", "2026-04-30"}})
+        << QByteArray(R"({"data":{"settled":3}})") << "done";
+}
+
+void TestBillingReads::doctorCalls()
+{
+    QFETCH(DoctorCall, call);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(Query, query);
+    QFETCH(QJsonValue, body);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, result);
+    checkRepositoryCall(
+        *_server, [&] { return call(repository()); }, {method, path, query, body}, parseJson(reply), result);
+}
+
+void TestBillingReads::commissionReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("result"); // empty: the call fails
+    QTest::newRow("no data") << QByteArray(R"({"success":true})") << "0 sales, 0 records";
+    QTest::newRow("empty data") << QByteArray(R"({"data":{}})") << "0 sales, 0 records";
+    QTest::newRow("data a list") << QByteArray(R"({"data":[]})") << "";
+    QTest::newRow("records an object") << QByteArray(R"({"data":{"records":{}}})") << "";
+    QTest::newRow("settled as text") << QByteArray(R"({"data":{"records":[{"commissionSettled":"true"}]}})")
+                                     << "";
+}
+
+void TestBillingReads::commissionReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, result);
+    _server->setReply("GET", "/api/v1/doctors/commissions", FakeReply::json(200, parseJson(reply)));
+    if (result.isEmpty())
+        QVERIFY(awaitFailure<TypeError>(doctorCalls::commissionsOfAll(repository())));
+    else
+        QCOMPARE(await(doctorCalls::commissionsOfAll(repository())), result);
 }
 
 TESSARO_TEST(TestBillingReads)

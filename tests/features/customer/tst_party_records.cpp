@@ -5,9 +5,12 @@
 #include <QTest>
 
 #include "features/customer/customer_model.h"
+#include "features/customer/doctor_commissions_result.h"
 #include "features/customer/doctor_model.h"
 #include "features/customer/ledger_data.h"
+#include "features/customer/supplier_items_report.h"
 #include "features/customer/supplier_model.h"
+#include "features/customer/supplier_payment_model.h"
 #include "shared/utils/app_error.h"
 #include "support/test_registry.h"
 
@@ -51,6 +54,17 @@ private slots:
     void ledgerRefusesBadlyShapedParts();
     void timelineDates_data();
     void timelineDates();
+    void supplierPaymentReadsEveryField();
+    void supplierPaymentDefaults();
+    void commissionsReadEveryField();
+    void commissionRecordDefaults();
+    void commissionFlagAndCount_data();
+    void commissionFlagAndCount();
+    void itemsReportReadsEveryField();
+    void itemsReportDefaults_data();
+    void itemsReportDefaults();
+    void reportsRefuseBadlyShapedParts_data();
+    void reportsRefuseBadlyShapedParts();
 };
 
 void TestPartyRecords::customerWithOnlyAnIdTakesDefaults()
@@ -287,6 +301,176 @@ void TestPartyRecords::timelineDates()
     } else {
         QVERIFY(readsNow(date, before));
     }
+}
+
+void TestPartyRecords::supplierPaymentReadsEveryField()
+{
+    const SupplierPaymentModel payment = SupplierPaymentModel::fromJson(parse(R"({
+        "id": 9, "amount": "1500.50", "paymentMode": "upi", "notes": "March dues",
+        "createdAt": "2026-03-05T10:30:00Z", "referenceNo": 42})"));
+    const SupplierPaymentModel expected{9, 1500.5, "upi", "March dues",
+                                        QDateTime(QDate(2026, 3, 5), QTime(10, 30), Qt::UTC)};
+    QCOMPARE(payment, expected);
+}
+
+void TestPartyRecords::supplierPaymentDefaults()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const SupplierPaymentModel payment = SupplierPaymentModel::fromJson({});
+    QCOMPARE(payment.id, 0);
+    QCOMPARE(payment.amount, 0.0);
+    QCOMPARE(payment.paymentMode, "cash");
+    QVERIFY(!payment.notes);
+    QVERIFY(readsNow(payment.createdAt, before));
+    QVERIFY_THROWS_EXCEPTION(TypeError, SupplierPaymentModel::fromJson(parse(R"({"paymentMode":1})")));
+}
+
+void TestPartyRecords::commissionsReadEveryField()
+{
+    const DoctorCommissionsResult result = DoctorCommissionsResult::fromJson(parse(R"({
+        "summary": {"totalSales": "12500.5", "outstandingCommissions": 625, "settledCommissions": "100.25",
+                    "recordCount": 2, "totalCommissions": 725.25},
+        "records": [
+            {"invoiceNumber": "INV-7", "date": "2026-04-02T09:00:00Z", "totalAmount": "2500", "doctorName": "Dr. Rao",
+             "hospitalName": "Apollo", "commissionRate": 5, "commissionAmount": "125", "commissionSettled": true,
+             "invoiceId": 7},
+            {"invoiceNumber": "INV-8", "date": "2026-04-03", "totalAmount": 10000.5, "doctorName": "Dr. Rao",
+             "commissionRate": "5", "commissionAmount": 500.03}]})"));
+    QCOMPARE(result.summary, (DoctorCommissionSummary{12500.5, 625, 100.25, 2}));
+    QCOMPARE(result.records.size(), 2);
+    const DoctorCommissionRecord expected{
+        "INV-7", QDateTime(QDate(2026, 4, 2), QTime(9, 0), Qt::UTC), 2500, "Dr. Rao", "Apollo", 5, 125, true};
+    QCOMPARE(result.records.at(0), expected);
+    const DoctorCommissionRecord &second = result.records.at(1);
+    QCOMPARE(second.date, QDateTime(QDate(2026, 4, 3), QTime(0, 0), Qt::LocalTime));
+    QCOMPARE(second.totalAmount, 10000.5);
+    QVERIFY(!second.hospitalName);
+    QCOMPARE(second.commissionSettled, false);
+}
+
+void TestPartyRecords::commissionRecordDefaults()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    const DoctorCommissionRecord record = DoctorCommissionRecord::fromJson({});
+    QCOMPARE(record.invoiceNumber, "");
+    QVERIFY(readsNow(record.date, before));
+    QCOMPARE(record.doctorName, "Unknown Doctor");
+    QVERIFY(!record.hospitalName);
+    QCOMPARE(record.totalAmount, 0.0);
+    QCOMPARE(record.commissionRate, 0.0);
+    QCOMPARE(record.commissionAmount, 0.0);
+    QCOMPARE(record.commissionSettled, false);
+    QCOMPARE(DoctorCommissionRecord::fromJson(parse(R"({"doctorName":null})")).doctorName, "Unknown Doctor");
+    QCOMPARE(DoctorCommissionsResult::fromJson({}), DoctorCommissionsResult());
+}
+
+void TestPartyRecords::commissionFlagAndCount_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("neither") << QByteArray(R"({"records":[{}]})") << false << qint64(0) << false;
+    QTest::newRow("settled") << QByteArray(R"({"records":[{"commissionSettled":true}]})") << true << qint64(0)
+                             << false;
+    QTest::newRow("settled null") << QByteArray(R"({"records":[{"commissionSettled":null}]})") << false
+                                  << qint64(0) << false;
+    QTest::newRow("settled as text") << QByteArray(R"({"records":[{"commissionSettled":"true"}]})") << false
+                                     << qint64(0) << true;
+    QTest::newRow("settled as a number")
+        << QByteArray(R"({"records":[{"commissionSettled":1}]})") << false << qint64(0) << true;
+    QTest::newRow("count cut") << QByteArray(R"({"summary":{"recordCount":3.7},"records":[{}]})") << false
+                               << qint64(3) << false;
+    QTest::newRow("count as text") << QByteArray(R"({"summary":{"recordCount":"3"}})") << false << qint64(0)
+                                   << true;
+}
+
+void TestPartyRecords::commissionFlagAndCount()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, settled);
+    QFETCH(qint64, count);
+    QFETCH(bool, refused);
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(TypeError, DoctorCommissionsResult::fromJson(parse(json)));
+        return;
+    }
+    const DoctorCommissionsResult result = DoctorCommissionsResult::fromJson(parse(json));
+    QCOMPARE(result.records.first().commissionSettled, settled);
+    QCOMPARE(result.summary.recordCount, count);
+}
+
+void TestPartyRecords::itemsReportReadsEveryField()
+{
+    const SupplierItemsReport report = SupplierItemsReport::fromJson(parse(R"({
+        "summary": {"supplierName": "Medline", "phone": "080-1", "gstNumber": "29X", "email": "m@x.in",
+                    "address": "Peenya", "totalPurchaseValue": "15000.5", "totalReturnValue": 500,
+                    "netPurchaseValue": "14500.5", "outstandingBalance": 3000},
+        "transactions": [
+            {"id": 1, "txnType": "purchase_return", "quantity": "2.5", "unitCost": 40, "amount": "100",
+             "invoiceNo": "RET-1", "createdAt": "2026-04-01T12:00:00Z", "medicineName": "Dolo 650",
+             "batchNumber": "DL1", "expiryDate": "2027-01", "remarks": "damaged"}]})"));
+    QCOMPARE(report.summary, (SupplierReportSummary{"Medline", "080-1", "29X", "m@x.in", "Peenya", 15000.5,
+                                                    500, 14500.5, 3000}));
+    QCOMPARE(report.transactions.size(), 1);
+    const SupplierTransactionItem expected{1,
+                                           "purchase_return",
+                                           2.5,
+                                           40,
+                                           100,
+                                           "RET-1",
+                                           QDateTime(QDate(2026, 4, 1), QTime(12, 0), Qt::UTC),
+                                           "Dolo 650",
+                                           "DL1",
+                                           "2027-01"};
+    QCOMPARE(report.transactions.first(), expected);
+}
+
+void TestPartyRecords::itemsReportDefaults_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("no summary") << QByteArray(R"({"transactions":[{}]})");
+    QTest::newRow("summary null") << QByteArray(R"({"summary":null,"transactions":[{}]})");
+    QTest::newRow("empty summary, nulls")
+        << QByteArray(R"({"summary":{"supplierName":null,"gst_number":"29X"},
+        "transactions":[{"txnType":null,"invoiceNo":null,"medicineName":null,"batchNumber":null}]})");
+}
+
+void TestPartyRecords::itemsReportDefaults()
+{
+    QFETCH(QByteArray, json);
+    const QDateTime before = QDateTime::currentDateTime();
+    const SupplierItemsReport report = SupplierItemsReport::fromJson(parse(json));
+    // Also: the report's GST number has no snake_case spelling.
+    QCOMPARE(report.summary, (SupplierReportSummary{"Unknown", "N/A", "N/A", "N/A", "N/A", 0, 0, 0, 0}));
+    const SupplierTransactionItem &line = report.transactions.first();
+    QCOMPARE(line.id, 0);
+    QCOMPARE(line.txnType, "purchase_in");
+    QCOMPARE(line.quantity, 0.0);
+    QCOMPARE(line.invoiceNo, "N/A");
+    QCOMPARE(line.medicineName, "Unknown");
+    QCOMPARE(line.batchNumber, "Unknown");
+    QVERIFY(!line.expiryDate);
+    QVERIFY(readsNow(line.createdAt, before));
+    QVERIFY(SupplierItemsReport::fromJson({}).transactions.isEmpty());
+}
+
+void TestPartyRecords::reportsRefuseBadlyShapedParts_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("report summary a list") << QByteArray(R"({"summary":[]})");
+    QTest::newRow("transactions an object") << QByteArray(R"({"transactions":{}})");
+    QTest::newRow("transaction a text") << QByteArray(R"({"transactions":["x"]})");
+    QTest::newRow("transaction id as text") << QByteArray(R"({"transactions":[{"id":"1"}]})");
+    QTest::newRow("txnType a number") << QByteArray(R"({"transactions":[{"txnType":1}]})");
+    QTest::newRow("supplier name a number") << QByteArray(R"({"summary":{"supplierName":5}})");
+    QTest::newRow("expiry a number") << QByteArray(R"({"transactions":[{"expiryDate":202701}]})");
+}
+
+void TestPartyRecords::reportsRefuseBadlyShapedParts()
+{
+    QFETCH(QByteArray, json);
+    QVERIFY_THROWS_EXCEPTION(TypeError, SupplierItemsReport::fromJson(parse(json)));
 }
 
 TESSARO_TEST(TestPartyRecords)

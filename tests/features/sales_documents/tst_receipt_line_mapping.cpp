@@ -58,6 +58,8 @@ void TestReceiptLineMapping::retailQuantityLabels_data()
                                   << "2 Str";
     QTest::newRow("10.5 counts as 10") << R"({"quantity":21,"medicine":{"unitsPerPack":10.5}})"
                                        << "2 Str + 1 Tab";
+    QTest::newRow("text 12.0 counts as 10") << R"({"quantity":25,"medicine":{"unitsPerPack":"12.0"}})"
+                                            << "2 Str + 5 Tab";
 }
 
 void TestReceiptLineMapping::retailQuantityLabels()
@@ -239,6 +241,8 @@ void TestReceiptLineMapping::wrongShapesFail_data()
     QTest::newRow("expiry a number") << R"({"batch":{"expiryDate":202701}})" << true;
     QTest::newRow("retail with no units per pack")
         << R"({"quantity":5,"medicine":{"unitsPerPack":0}})" << false;
+    QTest::newRow("retail with negative units per pack")
+        << R"({"quantity":5,"medicine":{"unitsPerPack":-5}})" << false;
 }
 
 void TestReceiptLineMapping::wrongShapesFail()

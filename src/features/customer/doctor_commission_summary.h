@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace tessaro {
+
+// The totals of the referred sales of a period, in rupees, as the server computes them.
+struct DoctorCommissionSummary
+{
+    double totalSales = 0;
+    double outstandingCommissions = 0;
+    double settledCommissions = 0;
+    // Referred invoices in the period.
+    qint64 recordCount = 0;
+
+    // Throws TypeError when a key holds a value of the wrong kind.
+    static DoctorCommissionSummary fromJson(const QJsonObject &json);
+
+    bool operator==(const DoctorCommissionSummary &) const = default;
+};
+
+} // namespace tessaro

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+namespace tessaro {
+
+// One payment the business made to a supplier.
+struct SupplierPaymentModel
+{
+    qint64 id = 0;
+    // Rupees.
+    double amount = 0;
+    QString paymentMode = QStringLiteral("cash");
+    std::optional<QString> notes;
+    // A missing or unreadable date is the moment the payment was read.
+    QDateTime createdAt;
+
+    // Throws TypeError when a key holds a value of the wrong kind.
+    static SupplierPaymentModel fromJson(const QJsonObject &json);
+
+    bool operator==(const SupplierPaymentModel &) const = default;
+};
+
+} // namespace tessaro

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+namespace tessaro {
+
+// The header and totals of a supplier's items report. The contact texts print as they
+// are, so a missing one reads "N/A" rather than none.
+struct SupplierReportSummary
+{
+    QString supplierName = QStringLiteral("Unknown");
+    QString phone = QStringLiteral("N/A");
+    QString gstNumber = QStringLiteral("N/A");
+    QString email = QStringLiteral("N/A");
+    QString address = QStringLiteral("N/A");
+    // Rupees.
+    double totalPurchaseValue = 0;
+    double totalReturnValue = 0;
+    double netPurchaseValue = 0;
+    double outstandingBalance = 0;
+
+    // Throws TypeError when a key holds a value of the wrong kind.
+    static SupplierReportSummary fromJson(const QJsonObject &json);
+
+    bool operator==(const SupplierReportSummary &) const = default;
+};
+
+} // namespace tessaro

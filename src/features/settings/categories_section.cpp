@@ -96,7 +96,8 @@ void CategoriesSection::renderList()
         column->addWidget(entry);
     }
     if (_list) {
-        _listCard->rows()->replaceWidget(_list, fresh);
+        // The layout hands back the item that held the old widget; it is ours to delete.
+        delete _listCard->rows()->replaceWidget(_list, fresh);
         fresh->setParent(_listCard);
         _list->deleteLater();
     } else {

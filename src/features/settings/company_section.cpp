@@ -113,7 +113,8 @@ void CompanySection::fillBasics()
         settingsform::readOnlyCopyField(_partnerCode),
     });
     if (_basicsRow) {
-        _basicCard->rows()->replaceWidget(_basicsRow, fresh);
+        // The layout hands back the item that held the old widget; it is ours to delete.
+        delete _basicCard->rows()->replaceWidget(_basicsRow, fresh);
         fresh->setParent(_basicCard);
         _basicsRow->deleteLater();
     } else {

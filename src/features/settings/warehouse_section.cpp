@@ -233,7 +233,8 @@ void WarehouseSection::_onTextChanged()
     fresh->setObjectName(fresh->objectName().isEmpty() ? QStringLiteral("layoutPreviewEmpty")
                                                        : fresh->objectName());
     if (_preview) {
-        _previewCard->rows()->replaceWidget(_preview, fresh);
+        // The layout hands back the item that held the old widget; it is ours to delete.
+        delete _previewCard->rows()->replaceWidget(_preview, fresh);
         fresh->setParent(_previewCard);
         delete _preview;
     } else {

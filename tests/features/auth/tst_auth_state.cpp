@@ -372,8 +372,10 @@ void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen()
     auto &auth = signedInWithTermsPending(env);
     const AuthSession pending = termsPending();
     server.setReply("POST", "/api/v1/auth/accept-terms",
-                    FakeReply::json(200, QJsonObject{{"success", true}}).after(300));
+                    FakeReply::json(200, QJsonObject{{"success", true}}).after(1000));
     auto accepting = auth.acceptTerms();
+    // What follows happens while the server holds its answer.
+    QVERIFY(waitUntil([&] { return server.requestsTo("POST", "/api/v1/auth/accept-terms").size() == 1; }));
 
     AuthSession expected;
     if (meanwhile == "decline") {

@@ -280,6 +280,8 @@ void TestMedicineStockPage::aRowClickSelects()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
+    // The loads of opening the page are over before counting what the click asks for.
+    _fixture->env->drain();
     _fixture->server.clearRequests();
     QTableView *table = page->table();
     const QRect cell = table->visualRect(page->model()->index(1, StockTableModel::QuantityColumn));

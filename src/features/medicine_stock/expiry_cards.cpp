@@ -13,14 +13,14 @@ namespace tessaro {
 
 namespace {
 
-struct CardSpec
+struct CardKind
 {
     const char *title;
     QColor color;
     const QString &filter;
 };
 
-const CardSpec cardSpecs[] = {
+const CardKind cardKinds[] = {
     {"Expired", QColor(0xB9, 0x1C, 0x1C), stock::filterExpired},
     {"Exp. in 30 Days", QColor(0xC2, 0x41, 0x0C), stock::filterWithin3Months},
     {"Exp. in 60 Days", QColor(0xD9, 0x77, 0x06), stock::filterWithin3Months},
@@ -59,33 +59,33 @@ ExpiryCards::ExpiryCards(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     int number = 0;
-    for (const CardSpec &spec : cardSpecs) {
+    for (const CardKind &kind : cardKinds) {
         auto *card = new QPushButton(_row);
         card->setObjectName(QStringLiteral("expiryCard%1").arg(number++));
         card->setCursor(Qt::PointingHandCursor);
         card->setMinimumHeight(64);
-        card->setProperty("title", QString::fromLatin1(spec.title));
+        card->setProperty("title", QString::fromLatin1(kind.title));
         card->setStyleSheet(
             QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: "
                            "10px; }"
                            "QPushButton:hover { background: %2; }")
-                .arg(rgba(spec.color, 0.3), rgba(spec.color, 0.05)));
+                .arg(rgba(kind.color, 0.3), rgba(kind.color, 0.05)));
         auto *text = new QVBoxLayout(card);
         text->setContentsMargins(14, 8, 14, 8);
         text->setSpacing(2);
-        auto *title = new QLabel(QString::fromLatin1(spec.title), card);
+        auto *title = new QLabel(QString::fromLatin1(kind.title), card);
         title->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: 600; background: transparent;").arg(spec.color.name()));
+            QStringLiteral("color: %1; font-weight: 600; background: transparent;").arg(kind.color.name()));
         auto *count = new QLabel(QStringLiteral("0"), card);
         count->setStyleSheet(
             QStringLiteral("color: %1; font-size: 20px; font-weight: 800; background: transparent;")
-                .arg(rgba(spec.color, 0.8)));
+                .arg(rgba(kind.color, 0.8)));
         for (QLabel *label : {title, count}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             text->addWidget(label);
         }
         _counts.append(count);
-        const QString filter = spec.filter;
+        const QString filter = kind.filter;
         connect(card, &QPushButton::clicked, this, [this, filter] { emit filterRequested(filter); });
         row->addWidget(card, 1);
         _cards.append(card);
@@ -114,7 +114,7 @@ void ExpiryCards::setDashboard(const std::optional<QJsonObject> &dashboard, bool
     const ExpiryMetrics metrics = ExpiryMetrics::fromDashboard(*dashboard);
     const qint64 counts[] = {metrics.expired, metrics.expiring30, metrics.expiring60, metrics.expiring90};
     for (int i = 0; i < _cards.size(); ++i) {
-        const QString title = QString::fromLatin1(cardSpecs[i].title);
+        const QString title = QString::fromLatin1(cardKinds[i].title);
         const QString count = QString::number(counts[i]);
         _counts[i]->setText(count);
         _cards[i]->setAccessibleName(title + QStringLiteral(", ") + count);

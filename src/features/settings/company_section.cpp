@@ -13,7 +13,7 @@ namespace tessaro {
 
 namespace {
 
-struct FieldSpec
+struct FieldEntry
 {
     const char *key;
     const char *label;
@@ -21,7 +21,7 @@ struct FieldSpec
 };
 
 // In the order of the request body, after "name" and "businessType".
-const FieldSpec fieldSpecs[] = {
+const FieldEntry fieldEntries[] = {
     {"gstNumber", "GST Number", "27AABCU9603R1ZX"},
     {"panNumber", "PAN Number", "AABCU9603R"},
     {"drugLicenseNumber", "Drug License No.", "DL-KA-2024-001"},
@@ -57,12 +57,12 @@ CompanySection::CompanySection(ProviderContainer &container, std::shared_ptr<Set
 {
     setObjectName(QStringLiteral("companySection"));
     QHash<QString, QWidget *> parts;
-    for (const FieldSpec &spec : fieldSpecs) {
-        const QString key = QString::fromLatin1(spec.key);
+    for (const FieldEntry &entry : fieldEntries) {
+        const QString key = QString::fromLatin1(entry.key);
         auto *edit = settingsform::lineEdit(key + QStringLiteral("Field"), this);
         _fields.append({key, edit});
         parts.insert(key,
-                     settingsform::field(QString::fromUtf8(spec.label), edit, QString::fromUtf8(spec.hint)));
+                     settingsform::field(QString::fromUtf8(entry.label), edit, QString::fromUtf8(entry.hint)));
     }
     using settingsform::row2;
     using settingsform::row3;

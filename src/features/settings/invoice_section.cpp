@@ -69,13 +69,13 @@ private:
     QList<QWidget *> _tiles;
 };
 
-struct SwitchSpec
+struct SwitchEntry
 {
     const char *key;
     const char *label;
 };
 
-const SwitchSpec switchSpecs[] = {
+const SwitchEntry switchEntries[] = {
     {"showDoctorName", "Show Doctor Name"},    {"showBatchNumber", "Show Batch Number"},
     {"showExpiry", "Show Expiry Date"},        {"showGst", "Show GST Breakup"},
     {"autoPrintOnSave", "Auto-Print on Save"},
@@ -106,11 +106,11 @@ InvoiceSection::InvoiceSection(std::shared_ptr<SettingsRepository> repository, C
 
     auto *print = new SettingsCard(QStringLiteral("Print Options"));
     auto *tiles = new WrapRow(12, 8);
-    for (const SwitchSpec &spec : switchSpecs) {
-        QCheckBox *tile = settingsform::toggle(QString::fromUtf8(spec.label), true,
-                                               QString::fromLatin1(spec.key) + QStringLiteral("Switch"));
+    for (const SwitchEntry &entry : switchEntries) {
+        QCheckBox *tile = settingsform::toggle(QString::fromUtf8(entry.label), true,
+                                               QString::fromLatin1(entry.key) + QStringLiteral("Switch"));
         tiles->add(tile);
-        _switches.append({QString::fromLatin1(spec.key), tile});
+        _switches.append({QString::fromLatin1(entry.key), tile});
     }
     print->addRow(tiles);
     auto *formatRow = new QWidget;

@@ -294,10 +294,10 @@ double Engine::naturalWidth(const Node &node)
             return *data.box.width;
         return naturalWidth(data.children.first()) + insetsHorizontal(data.box);
     case Kind::Table: {
-        const Table &spec = *data.table;
+        const Table &source = *data.table;
         double sum = 0;
-        for (int i = 0; i < spec.columns.size(); ++i) {
-            const TableColumn &column = spec.columns.at(i);
+        for (int i = 0; i < source.columns.size(); ++i) {
+            const TableColumn &column = source.columns.at(i);
             if (column.kind == TableColumn::Width::Fixed) {
                 sum += column.value;
                 continue;
@@ -307,11 +307,11 @@ double Engine::naturalWidth(const Node &node)
                 const Node content = cell.text ? text(*cell.text, style) : cell.node;
                 widest = qMax(widest, naturalWidth(content) + padding.left + padding.right);
             };
-            if (i < spec.header.size())
-                measureCell(spec.header.at(i), spec.headerStyle, spec.headerPadding);
-            for (const QList<Cell> &cells : spec.rows) {
+            if (i < source.header.size())
+                measureCell(source.header.at(i), source.headerStyle, source.headerPadding);
+            for (const QList<Cell> &cells : source.rows) {
                 if (i < cells.size())
-                    measureCell(cells.at(i), spec.bodyStyle, spec.cellPadding);
+                    measureCell(cells.at(i), source.bodyStyle, source.cellPadding);
             }
             sum += widest;
         }
@@ -455,18 +455,18 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
         return **found;
 
     auto layout = std::make_shared<TableLayout>();
-    const Table &spec = *data.table;
-    layout->table = &spec;
-    const int columns = int(spec.columns.size());
+    const Table &source = *data.table;
+    layout->table = &source;
+    const int columns = int(source.columns.size());
     const auto cellNode = [&](const Cell &cell, int column, bool header) {
         if (!cell.text)
             return cell.node;
-        const Align align = header && spec.headerAlign ? *spec.headerAlign : spec.columns.at(column).align;
-        return text(*cell.text, (header ? spec.headerStyle : spec.bodyStyle).aligned(align));
+        const Align align = header && source.headerAlign ? *source.headerAlign : source.columns.at(column).align;
+        return text(*cell.text, (header ? source.headerStyle : source.bodyStyle).aligned(align));
     };
-    for (int c = 0; c < qMin(columns, int(spec.header.size())); ++c)
-        layout->header.append(cellNode(spec.header.at(c), c, true));
-    for (const QList<Cell> &cells : spec.rows) {
+    for (int c = 0; c < qMin(columns, int(source.header.size())); ++c)
+        layout->header.append(cellNode(source.header.at(c), c, true));
+    for (const QList<Cell> &cells : source.rows) {
         QList<Node> nodes;
         for (int c = 0; c < qMin(columns, int(cells.size())); ++c)
             nodes.append(cellNode(cells.at(c), c, false));
@@ -483,7 +483,7 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
     double contentTotal = 0;
     double contentMinTotal = 0;
     for (int c = 0; c < columns; ++c) {
-        const TableColumn &column = spec.columns.at(c);
+        const TableColumn &column = source.columns.at(c);
         switch (column.kind) {
         case TableColumn::Width::Fixed:
             widths[c] = column.value;
@@ -503,10 +503,10 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
                 narrowest[c] = qMax(narrowest[c], minWidth(node) + pad);
             };
             if (c < layout->header.size())
-                consider(layout->header.at(c), spec.headerPadding);
+                consider(layout->header.at(c), source.headerPadding);
             for (const QList<Node> &nodes : layout->rows) {
                 if (c < nodes.size())
-                    consider(nodes.at(c), spec.cellPadding);
+                    consider(nodes.at(c), source.cellPadding);
             }
             contentTotal += natural[c];
             contentMinTotal += narrowest[c];
@@ -516,7 +516,7 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
     }
     const double room = qMax(0.0, width - taken);
     for (int c = 0; c < columns; ++c) {
-        if (spec.columns.at(c).kind != TableColumn::Width::Content)
+        if (source.columns.at(c).kind != TableColumn::Width::Content)
             continue;
         if (contentTotal <= room) {
             // Without flex columns the content columns stretch to span the table's width.
@@ -535,8 +535,8 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
     }
     const double rest = qMax(0.0, room - qMin(contentTotal, room));
     for (int c = 0; c < columns; ++c) {
-        if (spec.columns.at(c).kind == TableColumn::Width::Flex)
-            widths[c] = rest * spec.columns.at(c).value / flexTotal;
+        if (source.columns.at(c).kind == TableColumn::Width::Flex)
+            widths[c] = rest * source.columns.at(c).value / flexTotal;
     }
     layout->widths = widths;
 
@@ -547,9 +547,9 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
                 qMax(tallest, height(nodes.at(c), qMax(0.0, widths.at(c) - padding.left - padding.right)));
         return tallest + padding.top + padding.bottom;
     };
-    layout->headerHeight = layout->header.isEmpty() ? 0 : rowHeight(layout->header, spec.headerPadding);
+    layout->headerHeight = layout->header.isEmpty() ? 0 : rowHeight(layout->header, source.headerPadding);
     for (const QList<Node> &nodes : layout->rows)
-        layout->rowHeights.append(rowHeight(nodes, spec.cellPadding));
+        layout->rowHeights.append(rowHeight(nodes, source.cellPadding));
 
     _tables.insert(key, layout);
     return *layout;
@@ -558,7 +558,7 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
 void Engine::paintTable(QPainter &painter, const TableLayout &layout, const QPointF &topLeft, bool withHeader,
                         int from, int to)
 {
-    const Table &spec = *layout.table;
+    const Table &source = *layout.table;
     const double width = layout.width();
     double y = topLeft.y();
     QList<double> lineYs;
@@ -569,32 +569,32 @@ void Engine::paintTable(QPainter &painter, const TableLayout &layout, const QPoi
             const double contentHeight = height(nodes.at(c), cellWidth);
             const double room = rowHeight - padding.top - padding.bottom - contentHeight;
             paint(painter, nodes.at(c),
-                  QRectF(x + padding.left, y + padding.top + alignOffset(spec.cellVertical, room), cellWidth,
+                  QRectF(x + padding.left, y + padding.top + alignOffset(source.cellVertical, room), cellWidth,
                          contentHeight));
             x += layout.widths.at(c);
         }
     };
     if (withHeader && !layout.header.isEmpty()) {
-        if (spec.headerBackground.isValid())
-            painter.fillRect(dev(QRectF(topLeft.x(), y, width, layout.headerHeight)), spec.headerBackground);
-        paintCells(layout.header, layout.headerHeight, spec.headerPadding);
+        if (source.headerBackground.isValid())
+            painter.fillRect(dev(QRectF(topLeft.x(), y, width, layout.headerHeight)), source.headerBackground);
+        paintCells(layout.header, layout.headerHeight, source.headerPadding);
         y += layout.headerHeight;
         lineYs.append(y);
     }
     for (int r = from; r < to; ++r) {
         const double rowHeight = layout.rowHeights.at(r);
-        if (spec.rowBackground.isValid())
-            painter.fillRect(dev(QRectF(topLeft.x(), y, width, rowHeight)), spec.rowBackground);
-        paintCells(layout.rows.at(r), rowHeight, spec.cellPadding);
+        if (source.rowBackground.isValid())
+            painter.fillRect(dev(QRectF(topLeft.x(), y, width, rowHeight)), source.rowBackground);
+        paintCells(layout.rows.at(r), rowHeight, source.cellPadding);
         y += rowHeight;
         lineYs.append(y);
     }
-    if (spec.borders == Table::Borders::None || spec.borderWidth <= 0)
+    if (source.borders == Table::Borders::None || source.borderWidth <= 0)
         return;
     if (!lineYs.isEmpty())
         lineYs.removeLast(); // the outline closes the last row
     painter.save();
-    QPen pen(spec.borderColor, spec.borderWidth * _k);
+    QPen pen(source.borderColor, source.borderWidth * _k);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -605,7 +605,7 @@ void Engine::paintTable(QPainter &painter, const TableLayout &layout, const QPoi
         x += layout.widths.at(c);
         painter.drawLine(QLineF(x * _k, outline.top() * _k, x * _k, outline.bottom() * _k));
     }
-    if (spec.borders == Table::Borders::Grid) {
+    if (source.borders == Table::Borders::Grid) {
         for (double lineY : lineYs)
             painter.drawLine(QLineF(outline.left() * _k, lineY * _k, outline.right() * _k, lineY * _k));
     }

@@ -307,8 +307,12 @@ QWidget *MedicineStockPage::buildTableCard()
         if (index.column() != StockTableModel::EditColumn)
             selectRow(index.row());
     });
-    connect(_table, &QTableView::activated, this,
-            [this](const QModelIndex &index) { selectRow(index.row()); });
+    // Enter on a row. Styles that activate on a single click send this after `clicked`
+    // too; the row is chosen by then and is not loaded twice.
+    connect(_table, &QTableView::activated, this, [this](const QModelIndex &index) {
+        if (!_model->isSelected(index.row()))
+            selectRow(index.row());
+    });
     panel->addWidget(_table, 1);
     _tableCard->addWidget(_tablePanel);
     return card;

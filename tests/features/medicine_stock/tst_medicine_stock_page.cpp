@@ -280,7 +280,9 @@ void TestMedicineStockPage::aRowClickSelects()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    // The loads of opening the page are over before counting what the click asks for.
+    // The loads of opening the shell and the page are over before counting what the
+    // click asks for.
+    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
     _fixture->env->drain();
     _fixture->server.clearRequests();
     QTableView *table = page->table();

@@ -141,7 +141,10 @@ void TestCategoriesSection::deleteAsksFirst()
              "Are you sure you want to delete the category \"Tablets\"?");
     click(dialog->findChild<QPushButton *>(confirm ? "deleteCategoryConfirmButton"
                                                    : "deleteCategoryCancelButton"));
-    QTest::qWait(80);
+    if (confirm)
+        QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/categories") >= 1; }));
+    else
+        QTest::qWait(80);
     if (confirm) {
         QCOMPARE(section->categories(), QStringList{"Syrups"});
         QCOMPARE(sentLists(fixture), QStringList{"Syrups"});
@@ -163,6 +166,7 @@ void TestCategoriesSection::savesDoNotOverlap()
         QTest::qWait(30);
     }
     // The second save waits for the first to be answered.
+    QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/categories") >= 1; }));
     QCOMPARE(fixture.count("PUT", "/settings/categories"), 1);
     QVERIFY(!section->actionButton()->isEnabled());
     QVERIFY(waitUntil([&] { return section->actionButton()->isEnabled(); }));

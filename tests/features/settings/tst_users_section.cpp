@@ -223,7 +223,11 @@ void TestUsersSection::resetPassword()
     QPointer<QDialog> guard(dialog);
     dialog->findChild<QLineEdit *>("newPasswordField")->setText(password);
     click(dialog->findChild<QPushButton *>("resetSubmitButton"));
-    QTest::qWait(80);
+    // A reset that is sent is waited for; one that is refused has had the time to go out.
+    if (sent)
+        QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/users/u-7/password") >= 1; }));
+    else
+        QTest::qWait(80);
     const int requests = fixture.count("PUT", "/settings/users/u-7/password");
     QCOMPARE(requests, sent ? 1 : 0);
     if (sent) {

@@ -10,8 +10,8 @@ namespace tessaro {
 
 namespace {
 
-QCalendarWidget *calendar(const QString &name, const QString &caption, const QDate &today, const QDate &selected,
-                          QWidget *parent)
+QCalendarWidget *calendar(const QString &name, const QString &caption, const QDate &today,
+                          const QDate &selected, QWidget *parent)
 {
     auto *widget = new QCalendarWidget(parent);
     widget->setObjectName(name);
@@ -37,7 +37,8 @@ DateRangeDialog::DateRangeDialog(const std::optional<ReturnDateRange> &current, 
     setAccessibleName(windowTitle());
     _start = calendar(QStringLiteral("startCalendar"), QStringLiteral("From"), today,
                       current ? current->start : today, this);
-    _end = calendar(QStringLiteral("endCalendar"), QStringLiteral("To"), today, current ? current->end : today, this);
+    _end = calendar(QStringLiteral("endCalendar"), QStringLiteral("To"), today,
+                    current ? current->end : today, this);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setAccessibleName(cancel->text());

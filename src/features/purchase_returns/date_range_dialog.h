@@ -20,7 +20,8 @@ class DateRangeDialog : public QDialog
     Q_OBJECT
 
 public:
-    DateRangeDialog(const std::optional<ReturnDateRange> &current, const QDate &today, QWidget *parent = nullptr);
+    DateRangeDialog(const std::optional<ReturnDateRange> &current, const QDate &today,
+                    QWidget *parent = nullptr);
 
     ReturnDateRange range() const;
     QCalendarWidget *startCalendar() const { return _start; }

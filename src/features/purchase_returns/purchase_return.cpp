@@ -45,7 +45,8 @@ PurchaseReturnItem PurchaseReturnItem::fromJson(const QJsonObject &json)
     // Read to refuse a line that does not name its medicine and batch, not kept.
     requiredWholeNumber(json, QStringLiteral("medicineId"));
     requiredWholeNumber(json, QStringLiteral("batchId"));
-    item.medicineName = json::optionalString(json, QStringLiteral("medicineName")).value_or(item.medicineName);
+    item.medicineName =
+        json::optionalString(json, QStringLiteral("medicineName")).value_or(item.medicineName);
     item.batchNumber = json::optionalString(json, QStringLiteral("batchNumber")).value_or(QString());
     item.expiryDate = json::optionalString(json, QStringLiteral("expiryDate"));
     item.quantity = requiredDouble(json, QStringLiteral("quantity"));

@@ -22,8 +22,8 @@ QString dayText(const QDate &date)
 
 } // namespace
 
-const Provider<PurchaseReturnRepository> purchaseReturnRepositoryProvider(
-    "purchaseReturnRepositoryProvider", [](ProviderContainer &c) {
+const Provider<PurchaseReturnRepository>
+    purchaseReturnRepositoryProvider("purchaseReturnRepositoryProvider", [](ProviderContainer &c) {
         return std::make_shared<PurchaseReturnRepository>(c.readShared(apiClientProvider));
     });
 

@@ -1,5 +1,6 @@
 #include "features/purchase_returns/purchase_returns_screen.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -39,7 +40,15 @@ const QColor returnsRed(0xDC, 0x26, 0x26);
 const QColor cancelledGrey(0x94, 0xA3, 0xB8);
 constexpr int barHeight = 92;
 
-enum Column { NumberColumn, SupplierColumn, DateColumn, ItemsColumn, TotalColumn, StatusColumn, ActionsColumn };
+enum Column {
+    NumberColumn,
+    SupplierColumn,
+    DateColumn,
+    ItemsColumn,
+    TotalColumn,
+    StatusColumn,
+    ActionsColumn
+};
 
 QToolButton *iconButton(LineIcon icon, const QColor &color, const QString &name, const QString &objectName,
                         QWidget *parent)
@@ -119,8 +128,9 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     _errorBanner = new QLabel(this);
     _errorBanner->setObjectName(QStringLiteral("errorBanner"));
     _errorBanner->setWordWrap(true);
-    _errorBanner->setStyleSheet(QStringLiteral("QLabel { background: #FEF2F2; color: #B91C1C; border: 1px solid"
-                                               " #FECACA; border-radius: 8px; padding: 10px; }"));
+    _errorBanner->setStyleSheet(
+        QStringLiteral("QLabel { background: #FEF2F2; color: #B91C1C; border: 1px solid"
+                       " #FECACA; border-radius: 8px; padding: 10px; }"));
     _errorBanner->hide();
 
     _body = new QStackedWidget(this);
@@ -137,22 +147,30 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     auto *refreshEmpty = new QPushButton(QStringLiteral("Refresh"));
     refreshEmpty->setObjectName(QStringLiteral("emptyRefreshButton"));
     refreshEmpty->setAccessibleName(QStringLiteral("Refresh"));
-    refreshEmpty->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 6px;"
-                                               " padding: 6px 16px; font-weight: 600; }"));
+    refreshEmpty->setStyleSheet(
+        QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 6px;"
+                       " padding: 6px 16px; font-weight: 600; }"));
     connect(refreshEmpty, &QPushButton::clicked, this, [this] { _notifier->load(); });
-    _empty = new EmptyState(lineIconAsIcon(LineIcon::AssignmentReturn, cancelledGrey),
-                            QStringLiteral("No purchase returns found"),
-                            QStringLiteral("Return records will appear here once you return items to suppliers."),
-                            refreshEmpty, this);
+    _empty =
+        new EmptyState(lineIconAsIcon(LineIcon::AssignmentReturn, cancelledGrey),
+                       QStringLiteral("No purchase returns found"),
+                       QStringLiteral("Return records will appear here once you return items to suppliers."),
+                       refreshEmpty, this);
     _empty->setObjectName(QStringLiteral("emptyState"));
 
     _table = new QTableWidget(0, 7, this);
     _table->setObjectName(QStringLiteral("returnsTable"));
     _table->setAccessibleName(QStringLiteral("Purchase returns"));
-    _table->setHorizontalHeaderLabels({QStringLiteral("Return No."), QStringLiteral("Supplier"), QStringLiteral("Date"),
-                                       QStringLiteral("Items"), QStringLiteral("Total Value"),
-                                       QStringLiteral("Status"), QStringLiteral("Actions")});
+    _table->setHorizontalHeaderLabels({QStringLiteral("Return No."), QStringLiteral("Supplier"),
+                                       QStringLiteral("Date"), QStringLiteral("Items"),
+                                       QStringLiteral("Total Value"), QStringLiteral("Status"),
+                                       QStringLiteral("Actions")});
     _table->verticalHeader()->hide();
+    _table->setCornerButtonEnabled(false);
+    for (QAbstractButton *corner : _table->findChildren<QAbstractButton *>()) {
+        corner->setObjectName(QStringLiteral("tableCornerButton"));
+        corner->setAccessibleName(QStringLiteral("Purchase returns"));
+    }
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setFocusPolicy(Qt::NoFocus);
@@ -160,10 +178,11 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     _table->setWordWrap(false);
     _table->setTextElideMode(Qt::ElideRight);
     _table->verticalHeader()->setDefaultSectionSize(46);
-    _table->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: 1px solid #E2E8F0;"
-                                         " border-radius: 10px; } QTableWidget::item { border-bottom: 1px solid"
-                                         " #F1F5F9; padding: 0 8px; } QHeaderView::section { background: #F8FAFC;"
-                                         " color: #475569; font-weight: bold; border: none; padding: 8px; }"));
+    _table->setStyleSheet(
+        QStringLiteral("QTableWidget { background: white; border: 1px solid #E2E8F0;"
+                       " border-radius: 10px; } QTableWidget::item { border-bottom: 1px solid"
+                       " #F1F5F9; padding: 0 8px; } QHeaderView::section { background: #F8FAFC;"
+                       " color: #475569; font-weight: bold; border: none; padding: 8px; }"));
     QHeaderView *header = _table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(ActionsColumn, QHeaderView::Fixed);
@@ -313,8 +332,8 @@ void PurchaseReturnsScreen::renderSummary()
                               1);
     if (!_summary.topSuppliers.isEmpty()) {
         const TopSupplierCard top = topSupplierCard(_summary.topSuppliers.first());
-        QFrame *card = kpiCard(QStringLiteral("Top Supplier"), top.name, top.subLine, QColor(0x7C, 0x3A, 0xED),
-                               LineIcon::Truck, _summaryBar);
+        QFrame *card = kpiCard(QStringLiteral("Top Supplier"), top.name, top.subLine,
+                               QColor(0x7C, 0x3A, 0xED), LineIcon::Truck, _summaryBar);
         // A long name is cut with an ellipsis inside the card's width.
         auto *value = card->findChild<QLabel *>(QStringLiteral("kpiValue"));
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -361,14 +380,16 @@ void PurchaseReturnsScreen::renderRows()
         number->setFont(bold);
         number->setForeground(cancelled ? cancelledGrey : returnsRed);
         _table->setItem(row, NumberColumn, number);
-        _table->setItem(row, SupplierColumn,
-                        textItem(record.supplierName.value_or(QStringLiteral("Unknown Supplier")), Qt::AlignLeft));
+        _table->setItem(
+            row, SupplierColumn,
+            textItem(record.supplierName.value_or(QStringLiteral("Unknown Supplier")), Qt::AlignLeft));
         _table->setItem(row, DateColumn, textItem(returnDateText(record.returnDate), Qt::AlignLeft));
         auto *items = new QLabel(QString::number(record.items.size()));
         items->setObjectName(QStringLiteral("itemsPill"));
         items->setAccessibleName(QStringLiteral("Items: ") + items->text());
         items->setAlignment(Qt::AlignCenter);
-        items->setStyleSheet(QStringLiteral("QLabel { background: #F1F5F9; border-radius: 9px; padding: 1px 9px; }"));
+        items->setStyleSheet(
+            QStringLiteral("QLabel { background: #F1F5F9; border-radius: 9px; padding: 1px 9px; }"));
         auto *itemsCell = new QWidget;
         auto *itemsLayout = new QHBoxLayout(itemsCell);
         itemsLayout->setContentsMargins(0, 0, 0, 0);
@@ -392,8 +413,9 @@ void PurchaseReturnsScreen::renderRows()
         actionsLayout->setContentsMargins(0, 0, 0, 0);
         actionsLayout->setSpacing(2);
         actionsLayout->addStretch(1);
-        auto *print = iconButton(LineIcon::Printer, QColor(0x0F, 0x76, 0x6E), QStringLiteral("Print Return Note"),
-                                 QStringLiteral("printReturnButton"), actions);
+        auto *print =
+            iconButton(LineIcon::Printer, QColor(0x0F, 0x76, 0x6E), QStringLiteral("Print Return Note"),
+                       QStringLiteral("printReturnButton"), actions);
         connect(print, &QToolButton::clicked, this, [this, record] { _printReturn(record); });
         actionsLayout->addWidget(print);
         auto *view = iconButton(LineIcon::Document, QColor(0x1D, 0x4E, 0xD8), QStringLiteral("View Details"),
@@ -471,7 +493,8 @@ QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
                             + QStringLiteral(" cancelled and stock restored."),
                         NoticeKind::Success);
     else
-        NoticeBar::show(this, QStringLiteral("Failed to cancel return. Please try again."), NoticeKind::Error);
+        NoticeBar::show(this, QStringLiteral("Failed to cancel return. Please try again."),
+                        NoticeKind::Error);
 }
 
 QCoro::Task<void> PurchaseReturnsScreen::_showDetail(PurchaseReturn record)
@@ -505,7 +528,8 @@ QCoro::Task<void> PurchaseReturnsScreen::_printReturn(PurchaseReturn record)
     }
     if (!self)
         co_return;
-    auto *preview = new ReturnNotePreview(returnNoteStore(profile), shown, _container.read(printServiceProvider), this);
+    auto *preview =
+        new ReturnNotePreview(returnNoteStore(profile), shown, _container.read(printServiceProvider), this);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();
 }

@@ -78,14 +78,14 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
     auto *pills = new QHBoxLayout;
     pills->setSpacing(12);
     const QString reason = record.reason.value_or(QString());
-    pills->addWidget(makeInfoPill(QStringLiteral("Supplier"), record.supplierName.value_or(QStringLiteral("Unknown")),
-                                  false, body),
+    pills->addWidget(makeInfoPill(QStringLiteral("Supplier"),
+                                  record.supplierName.value_or(QStringLiteral("Unknown")), false, body),
                      1);
-    pills->addWidget(makeInfoPill(QStringLiteral("Reason"), reason.isEmpty() ? QStringLiteral("-") : reason, false,
-                                  body),
-                     1);
-    pills->addWidget(makeInfoPill(QStringLiteral("Total Value"), returnAmountText(record.totalAmount), true, body),
-                     1);
+    pills->addWidget(
+        makeInfoPill(QStringLiteral("Reason"), reason.isEmpty() ? QStringLiteral("-") : reason, false, body),
+        1);
+    pills->addWidget(
+        makeInfoPill(QStringLiteral("Total Value"), returnAmountText(record.totalAmount), true, body), 1);
     bodyLayout->addLayout(pills);
     const QString remarks = record.remarks.value_or(QString());
     if (!remarks.isEmpty()) {
@@ -106,7 +106,8 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
 
     auto *frame = new QFrame(body);
     frame->setObjectName(QStringLiteral("itemsFrame"));
-    frame->setStyleSheet(QStringLiteral("QFrame#itemsFrame { border: 1px solid #E2E8F0; border-radius: 8px; }"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#itemsFrame { border: 1px solid #E2E8F0; border-radius: 8px; }"));
     auto *grid = new QGridLayout(frame);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(0);
@@ -114,24 +115,27 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
     const int shares[] = {3, 2, 1, 2, 2};
     for (int column = 0; column < 5; ++column)
         grid->setColumnStretch(column, shares[column]);
-    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignRight};
+    const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
+                                    Qt::AlignRight};
     const QString pad = QStringLiteral("padding: 8px 10px;");
     const QStringList headings{QStringLiteral("Medicine"), QStringLiteral("Batch"), QStringLiteral("Qty"),
                                QStringLiteral("Purchase Price"), QStringLiteral("Return Value")};
     for (int column = 0; column < 5; ++column)
         grid->addWidget(cell(headings.at(column), aligns[column],
-                             pad + QStringLiteral("background: #F1F5F9; font-weight: bold; color: #475569;"), frame),
+                             pad + QStringLiteral("background: #F1F5F9; font-weight: bold; color: #475569;"),
+                             frame),
                         0, column);
     int line = 1;
     double quantity = 0;
     for (const PurchaseReturnItem &item : record.items) {
         quantity += item.quantity;
-        grid->addWidget(cell(item.medicineName, aligns[0], pad + QStringLiteral("font-size: 13px; font-weight: 600;"),
-                             frame),
+        grid->addWidget(cell(item.medicineName, aligns[0],
+                             pad + QStringLiteral("font-size: 13px; font-weight: 600;"), frame),
                         line, 0);
-        grid->addWidget(cell(detailBatchText(item.batchNumber, item.expiryDate), aligns[1], pad, frame), line, 1);
-        grid->addWidget(cell(wholeQuantityText(item.quantity), aligns[2], pad + QStringLiteral("font-weight: bold;"),
-                             frame),
+        grid->addWidget(cell(detailBatchText(item.batchNumber, item.expiryDate), aligns[1], pad, frame), line,
+                        1);
+        grid->addWidget(cell(wholeQuantityText(item.quantity), aligns[2],
+                             pad + QStringLiteral("font-weight: bold;"), frame),
                         line, 2);
         grid->addWidget(cell(returnAmountText(item.purchasePrice), aligns[3], pad, frame), line, 3);
         grid->addWidget(cell(returnAmountText(item.returnValue), aligns[4],
@@ -144,8 +148,8 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
     grid->addWidget(cell(QString(), aligns[1], totalCss, frame), line, 1);
     grid->addWidget(cell(wholeQuantityText(quantity), aligns[2], totalCss, frame), line, 2);
     grid->addWidget(cell(QString(), aligns[3], totalCss, frame), line, 3);
-    auto *total = cell(returnAmountText(record.totalAmount), aligns[4], totalCss + QStringLiteral("color: #DC2626;"),
-                       frame);
+    auto *total = cell(returnAmountText(record.totalAmount), aligns[4],
+                       totalCss + QStringLiteral("color: #DC2626;"), frame);
     total->setObjectName(QStringLiteral("detailTotal"));
     grid->addWidget(total, line, 4);
     bodyLayout->addWidget(frame);

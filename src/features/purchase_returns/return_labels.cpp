@@ -25,7 +25,7 @@ QString dateRangeLabel(const std::optional<ReturnDateRange> &range)
         return QStringLiteral("All Dates");
     const QLocale c = QLocale::c();
     return c.toString(range->start, QStringLiteral("dd MMM")) + QStringLiteral(" \u2013 ")
-        + c.toString(range->end, QStringLiteral("dd MMM yyyy"));
+           + c.toString(range->end, QStringLiteral("dd MMM yyyy"));
 }
 
 StatusChipLook statusChipLook(const QString &status)
@@ -76,8 +76,8 @@ TopSupplierCard topSupplierCard(const QJsonObject &entry)
     const QJsonValue name = entry.value(QStringLiteral("supplierName"));
     card.name = name.isString() && !name.toString().isEmpty() ? name.toString() : QStringLiteral("-");
     const QJsonValue count = entry.value(QStringLiteral("returnCount"));
-    const QString countText = count.isDouble() || count.isString() ? json::scalarText(count).value_or(QString())
-                                                                    : QString();
+    const QString countText =
+        count.isDouble() || count.isString() ? json::scalarText(count).value_or(QString()) : QString();
     const QJsonValue value = entry.value(QStringLiteral("totalValue"));
     const QString valueText = value.isDouble() ? returnAmountText(value.toDouble()) : QStringLiteral("-");
     card.subLine = countText + QStringLiteral(" returns \u00B7 ") + valueText;

@@ -65,17 +65,18 @@ Node partiesBand(const ReturnNoteStore &store, const PurchaseReturn &record, con
     appendIf(ours, store.gstin, labelValue(QStringLiteral("GSTIN: "), store.gstin, style(8)));
     appendIf(ours, store.drugLicence, labelValue(QStringLiteral("D.L.: "), store.drugLicence, style(8)));
 
-    const QString supplier = record.supplierName ? record.supplierName->toUpper() : QStringLiteral("SUPPLIER");
-    QList<Node> theirs{text(QStringLiteral("SUPPLIER (RETURN TO)"), style(7, true).colored(greyLabel)), gap(4),
-                       text(supplier, style(11, true))};
+    const QString supplier =
+        record.supplierName ? record.supplierName->toUpper() : QStringLiteral("SUPPLIER");
+    QList<Node> theirs{text(QStringLiteral("SUPPLIER (RETURN TO)"), style(7, true).colored(greyLabel)),
+                       gap(4), text(supplier, style(11, true))};
     const QString phone = record.supplierPhone.value_or(QString());
     const QString address = record.supplierAddress.value_or(QString());
     appendIf(theirs, phone, text(QStringLiteral("PHONE: ") + phone, style(8)));
     appendIf(theirs, address, text(address, style(8)));
     theirs.append(gap(6));
-    theirs.append(runs({Run{QStringLiteral("RETURN NO: ")},
-                        Run{record.returnNumber, true, std::nullopt, teal}},
-                       style(9, true)));
+    theirs.append(
+        runs({Run{QStringLiteral("RETURN NO: ")}, Run{record.returnNumber, true, std::nullopt, teal}},
+             style(9, true)));
     theirs.append(runs({Run{QStringLiteral("DATE      : "), true}, Run{dateText, false}}, style(9)));
     const QString reason = record.reason.value_or(QString());
     if (!reason.isEmpty())
@@ -94,10 +95,13 @@ Node partiesBand(const ReturnNoteStore &store, const PurchaseReturn &record, con
 Node itemsTable(const QList<PurchaseReturnItem> &items, int firstNumber)
 {
     Table grid;
-    grid.columns = {TableColumn::fixed(24, Align::Center), TableColumn::flex(1),
-                     TableColumn::fixed(60),                TableColumn::fixed(48, Align::Center),
-                     TableColumn::fixed(36, Align::Center), TableColumn::fixed(72, Align::End),
-                     TableColumn::fixed(72, Align::End)};
+    grid.columns = {TableColumn::fixed(24, Align::Center),
+                    TableColumn::flex(1),
+                    TableColumn::fixed(60),
+                    TableColumn::fixed(48, Align::Center),
+                    TableColumn::fixed(36, Align::Center),
+                    TableColumn::fixed(72, Align::End),
+                    TableColumn::fixed(72, Align::End)};
     grid.header = {"S.N", "Medicine", "Batch No.", "Expiry", "Qty", "Purchase Price", "Return Value"};
     grid.headerStyle = style(8, true);
     grid.bodyStyle = style(8);
@@ -108,9 +112,9 @@ Node itemsTable(const QList<PurchaseReturnItem> &items, int firstNumber)
     for (int i = 0; i < items.size(); ++i) {
         const PurchaseReturnItem &item = items.at(i);
         grid.rows.append({QString::number(firstNumber + i), item.medicineName,
-                           item.batchNumber.isEmpty() ? QStringLiteral("-") : item.batchNumber,
-                           noteExpiryText(item.expiryDate), wholeQuantityText(item.quantity),
-                           returnAmountText(item.purchasePrice), returnAmountText(item.returnValue)});
+                          item.batchNumber.isEmpty() ? QStringLiteral("-") : item.batchNumber,
+                          noteExpiryText(item.expiryDate), wholeQuantityText(item.quantity),
+                          returnAmountText(item.purchasePrice), returnAmountText(item.returnValue)});
     }
     return table(grid);
 }
@@ -133,29 +137,31 @@ QList<Node> foot(const ReturnNoteStore &store, const PurchaseReturn &record)
     totals.borderColor = QColor(0x80, 0xCB, 0xC4);
     totals.borderWidth = frameWidth;
     totals.radius = 4;
-    const Node totalsBox = box(
-        column({totalsLine(QStringLiteral("Total Items:"), QString::number(record.items.size()), style(9, true)),
-                totalsLine(QStringLiteral("Total Qty:"), wholeQuantityText(quantity), style(9, true)),
-                gap(3), rule(0.5, QColor(0x80, 0xCB, 0xC4)), gap(3),
-                totalsLine(QStringLiteral("TOTAL RETURN VALUE:"), returnAmountText(record.totalAmount),
-                           style(10, true).colored(teal))},
-               2),
-        totals);
+    const Node totalsBox =
+        box(column({totalsLine(QStringLiteral("Total Items:"), QString::number(record.items.size()),
+                               style(9, true)),
+                    totalsLine(QStringLiteral("Total Qty:"), wholeQuantityText(quantity), style(9, true)),
+                    gap(3), rule(0.5, QColor(0x80, 0xCB, 0xC4)), gap(3),
+                    totalsLine(QStringLiteral("TOTAL RETURN VALUE:"), returnAmountText(record.totalAmount),
+                               style(10, true).colored(teal))},
+                   2),
+            totals);
     const QString remarks = record.remarks.value_or(QString());
     const Node signature = column({gap(24), text(QStringLiteral("__________________________"), style(9)),
                                    text(QStringLiteral("Authorised Signatory"), style(9, true)),
                                    text(QStringLiteral("For ") + store.name.toUpper(), style(7))});
-    return {gap(8),
-            align(totalsBox, Align::End),
-            fill(),
-            rule(frameWidth),
-            gap(4),
-            row({flex(column({text(QStringLiteral("Remarks:"), style(8, true)),
-                              text(remarks.isEmpty() ? QStringLiteral("-") : remarks, style(8, false, true))})),
-                 align(signature, Align::Center)}),
-            gap(4),
-            text(QStringLiteral("This is a computer generated Purchase Return Note."),
-                 style(7, false, true).colored(footGrey).aligned(Align::Center))};
+    return {
+        gap(8),
+        align(totalsBox, Align::End),
+        fill(),
+        rule(frameWidth),
+        gap(4),
+        row({flex(column({text(QStringLiteral("Remarks:"), style(8, true)),
+                          text(remarks.isEmpty() ? QStringLiteral("-") : remarks, style(8, false, true))})),
+             align(signature, Align::Center)}),
+        gap(4),
+        text(QStringLiteral("This is a computer generated Purchase Return Note."),
+             style(7, false, true).colored(footGrey).aligned(Align::Center))};
 }
 
 Page notePage(const QList<Node> &content)

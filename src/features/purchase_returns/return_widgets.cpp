@@ -15,9 +15,10 @@ QLabel *makeStatusChip(const QString &status, QWidget *parent)
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setAccessibleName(QStringLiteral("Status: ") + look.text);
     chip->setAlignment(Qt::AlignCenter);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 2px 10px;"
-                                       " font-size: 11px; font-weight: bold; }")
-                            .arg(look.foreground.name(), look.background.name()));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 2px 10px;"
+                       " font-size: 11px; font-weight: bold; }")
+            .arg(look.foreground.name(), look.background.name()));
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return chip;
 }
@@ -29,9 +30,10 @@ QWidget *makeInfoPill(const QString &label, const QString &value, bool highlight
     pill->setAccessibleName(label + QStringLiteral(": ") + value);
     const QString labelColor = highlight ? QStringLiteral("#EF4444") : QStringLiteral("#64748B");
     const QString valueColor = highlight ? QStringLiteral("#EF4444") : QStringLiteral("#0F172A");
-    pill->setStyleSheet(QStringLiteral("QFrame#infoPill { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(highlight ? QStringLiteral("#FFF1F2") : QStringLiteral("#F8FAFC"),
-                                 highlight ? QStringLiteral("#FECACA") : QStringLiteral("#E2E8F0")));
+    pill->setStyleSheet(
+        QStringLiteral("QFrame#infoPill { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(highlight ? QStringLiteral("#FFF1F2") : QStringLiteral("#F8FAFC"),
+                 highlight ? QStringLiteral("#FECACA") : QStringLiteral("#E2E8F0")));
     auto *caption = new QLabel(label, pill);
     caption->setObjectName(QStringLiteral("pillLabel"));
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(labelColor));

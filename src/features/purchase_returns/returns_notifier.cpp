@@ -26,9 +26,7 @@ QCoro::Task<void> ReturnsNotifier::load()
 
     const std::optional<QString> status = state().statusFilter;
     const std::optional<ReturnDateRange> range = state().dateRange;
-    const auto stillChosen = [&] {
-        return state().statusFilter == status && state().dateRange == range;
-    };
+    const auto stillChosen = [&] { return state().statusFilter == status && state().dateRange == range; };
     std::optional<QDate> start;
     std::optional<QDate> end;
     if (range) {

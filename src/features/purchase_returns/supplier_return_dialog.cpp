@@ -32,8 +32,9 @@ QLabel *labelled(const QString &caption, const QString &value, QWidget *parent, 
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::RichText);
     const QString shown = value.toHtmlEscaped();
-    label->setText(caption.toHtmlEscaped()
-                   + (semiBold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(shown) : shown));
+    label->setText(
+        caption.toHtmlEscaped()
+        + (semiBold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(shown) : shown));
     label->setAccessibleName(caption + value);
     return label;
 }
@@ -50,7 +51,8 @@ std::optional<QString> supplierReturnQuantityError(double quantity, double avail
     if (!(quantity > 0))
         return QStringLiteral("Quantity must be greater than zero");
     if (quantity > available)
-        return QStringLiteral("Cannot return more than available (") + numberText(available) + QLatin1Char(')');
+        return QStringLiteral("Cannot return more than available (") + numberText(available)
+               + QLatin1Char(')');
     return std::nullopt;
 }
 
@@ -77,7 +79,8 @@ QString supplierReturnSuccessText(const QJsonValue &reply)
         throw AppError(QStringLiteral("Exception: ")
                        + (message.isString() ? message.toString() : QStringLiteral("Unknown error")));
     }
-    const QJsonValue number = body.value(QStringLiteral("data")).toObject().value(QStringLiteral("returnNumber"));
+    const QJsonValue number =
+        body.value(QStringLiteral("data")).toObject().value(QStringLiteral("returnNumber"));
     const QString returnNumber = number.isString() ? number.toString() : QString();
     if (returnNumber.isEmpty())
         return QStringLiteral("Return processed successfully");
@@ -115,9 +118,10 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
     titleRow->addWidget(title, 1);
 
     const std::optional<QString> batchNumber = json::scalarText(batch.value(QStringLiteral("batchNumber")));
-    auto *medicineLabel = labelled(QStringLiteral("Medicine: "), medicine.medicineName, this, "medicineLabel", true);
-    auto *batchLabel =
-        labelled(QStringLiteral("Batch: "), batchNumber.value_or(QStringLiteral("\u2014")), this, "batchLabel", true);
+    auto *medicineLabel =
+        labelled(QStringLiteral("Medicine: "), medicine.medicineName, this, "medicineLabel", true);
+    auto *batchLabel = labelled(QStringLiteral("Batch: "), batchNumber.value_or(QStringLiteral("\u2014")),
+                                this, "batchLabel", true);
     auto *availableLabel = labelled(QStringLiteral("Available Stock: "), wholeQuantityText(_available), this,
                                     "availableLabel", false);
     availableLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
@@ -145,9 +149,10 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
     _confirm = new QPushButton(QStringLiteral("Confirm Return"), this);
     _confirm->setObjectName(QStringLiteral("confirmReturnButton"));
     _confirm->setAccessibleName(QStringLiteral("Confirm Return"));
-    _confirm->setStyleSheet(QStringLiteral("QPushButton { background: #B71C1C; color: white; border-radius: 6px;"
-                                           " padding: 6px 14px; font-weight: 600; }"
-                                           "QPushButton:disabled { background: #E57373; }"));
+    _confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: #B71C1C; color: white; border-radius: 6px;"
+                       " padding: 6px 14px; font-weight: 600; }"
+                       "QPushButton:disabled { background: #E57373; }"));
     _spinner = new QLabel(QStringLiteral("\u25CC"), _confirm);
     _spinner->setObjectName(QStringLiteral("confirmSpinner"));
     _spinner->setAccessibleName(QStringLiteral("Working"));
@@ -212,7 +217,8 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     QJsonObject body;
     for (const auto &[key, value] : supplierReturnFields(_batch, quantity, _reason->toPlainText()))
         body.insert(key, value);
-    const QString path = QStringLiteral("/medicines/") + QString::number(_medicine.id) + QStringLiteral("/returns");
+    const QString path =
+        QStringLiteral("/medicines/") + QString::number(_medicine.id) + QStringLiteral("/returns");
     ProviderContainer &container = _container;
     const QPointer<QWidget> host = _host;
     const std::function<void()> onReturned = _onReturned;
@@ -248,7 +254,8 @@ SupplierReturnDialog *showSupplierReturnDialog(QWidget *host, ProviderContainer 
                                                std::function<void()> reloadBatches)
 {
     if (!(batchAvailableQuantity(batch) > 0)) {
-        NoticeBar::show(host, QStringLiteral("Cannot return a batch with zero available stock."), NoticeKind::Error);
+        NoticeBar::show(host, QStringLiteral("Cannot return a batch with zero available stock."),
+                        NoticeKind::Error);
         return nullptr;
     }
     auto *dialog = new SupplierReturnDialog(container, medicine, batch, host, std::move(reloadBatches));

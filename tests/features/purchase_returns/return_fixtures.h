@@ -7,12 +7,17 @@
 // Replies of the purchase returns endpoints, as the server writes them.
 namespace tessaro::test::returns {
 
-inline QJsonObject itemJson(int id, const QString &name, const QJsonValue &expiry = QJsonValue(QJsonValue::Null),
-                            double quantity = 12)
+inline QJsonObject itemJson(int id, const QString &name,
+                            const QJsonValue &expiry = QJsonValue(QJsonValue::Null), double quantity = 12)
 {
-    QJsonObject item{{"id", id},           {"medicineId", 100 + id}, {"batchId", 200 + id},
-                     {"medicineName", name}, {"batchNumber", QStringLiteral("B%1").arg(id)},
-                     {"quantity", quantity}, {"purchasePrice", 25.5},  {"returnValue", 25.5 * quantity}};
+    QJsonObject item{{"id", id},
+                     {"medicineId", 100 + id},
+                     {"batchId", 200 + id},
+                     {"medicineName", name},
+                     {"batchNumber", QStringLiteral("B%1").arg(id)},
+                     {"quantity", quantity},
+                     {"purchasePrice", 25.5},
+                     {"returnValue", 25.5 * quantity}};
     if (!expiry.isNull())
         item.insert("expiryDate", expiry);
     return item;

@@ -81,8 +81,8 @@ void TestPurchaseReturnRepository::queryHasPageLimitDatesAndStatus_data()
     QTest::newRow("nothing") << QDate() << QString() << QStringList{"page=1", "limit=50"};
     QTest::newRow("empty status") << QDate() << "" << QStringList{"page=1", "limit=50"};
     QTest::newRow("everything") << QDate(2025, 3, 3) << "CANCELLED"
-                                << QStringList{"page=1", "limit=50", "startDate=2025-03-03", "endDate=2025-03-17",
-                                               "status=CANCELLED"};
+                                << QStringList{"page=1", "limit=50", "startDate=2025-03-03",
+                                               "endDate=2025-03-17", "status=CANCELLED"};
 }
 
 void TestPurchaseReturnRepository::queryHasPageLimitDatesAndStatus()
@@ -132,8 +132,8 @@ void TestPurchaseReturnRepository::missingKeysTakeTheirDefaults()
 {
     const QJsonObject bare{{"id", 3}, {"totalAmount", 10}};
     const QJsonObject badDate{{"id", 4}, {"totalAmount", 10}, {"returnDate", "05/03/2025"}};
-    const QJsonObject bareItem{{"id", 1}, {"medicineId", 2}, {"batchId", 3}, {"quantity", 1},
-                               {"purchasePrice", 2}, {"returnValue", 2}};
+    const QJsonObject bareItem{{"id", 1},       {"medicineId", 2},    {"batchId", 3},
+                               {"quantity", 1}, {"purchasePrice", 2}, {"returnValue", 2}};
     QJsonObject withItem = bare;
     withItem.insert("id", 5);
     withItem.insert("items", QJsonArray{bareItem});
@@ -179,7 +179,8 @@ void TestPurchaseReturnRepository::strictNumbersFailTheList_data()
     QTest::newRow("no amount") << QJsonValue(listReply({noAmount}, 1));
     QTest::newRow("item without quantity")
         << QJsonValue(listReply({returnJson(1, "COMPLETED", {noQuantityItem})}, 1));
-    QTest::newRow("item without batch") << QJsonValue(listReply({returnJson(1, "COMPLETED", {noBatchItem})}, 1));
+    QTest::newRow("item without batch")
+        << QJsonValue(listReply({returnJson(1, "COMPLETED", {noBatchItem})}, 1));
     QTest::newRow("total as text") << QJsonValue(QJsonObject{{"records", QJsonArray{}}, {"total", "3"}});
     QTest::newRow("not an object") << QJsonValue(QJsonArray{returnJson(1)});
 }
@@ -193,10 +194,10 @@ void TestPurchaseReturnRepository::strictNumbersFailTheList()
 
 void TestPurchaseReturnRepository::readsTheSummary()
 {
-    const QJsonObject data{{"today", QJsonObject{{"count", 2}, {"value", 450.5}}},
-                           {"topSuppliers", QJsonArray{QJsonObject{{"supplierName", "Sunrise"},
-                                                                   {"returnCount", 4},
-                                                                   {"totalValue", 1500}}}}};
+    const QJsonObject data{
+        {"today", QJsonObject{{"count", 2}, {"value", 450.5}}},
+        {"topSuppliers",
+         QJsonArray{QJsonObject{{"supplierName", "Sunrise"}, {"returnCount", 4}, {"totalValue", 1500}}}}};
     _server->setReply("GET", listPath + "/summary", FakeReply::json(200, QJsonObject{{"data", data}}));
     const PurchaseReturnSummary summary =
         await(_env->container().read(purchaseReturnRepositoryProvider).getSummary());
@@ -245,7 +246,8 @@ void TestPurchaseReturnRepository::failedCancelSetsTheErrorAndDoesNotReload()
 void TestPurchaseReturnRepository::failedDetailSetsTheError()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(1), 1));
-    _server->setReply("GET", listPath + "/1", FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
+    _server->setReply("GET", listPath + "/1",
+                      FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
     QVERIFY(!await(notifier->fetchDetail(1)));
     QVERIFY(notifier->state().error);
     QVERIFY(notifier->state().error->contains("Database down"));

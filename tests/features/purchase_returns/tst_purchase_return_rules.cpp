@@ -61,7 +61,8 @@ void TestPurchaseReturnRules::quantityCheck()
 
 void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
 {
-    QCOMPARE(wholeQuantityText(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}})), QStringLiteral("13"));
+    QCOMPARE(wholeQuantityText(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}})),
+             QStringLiteral("13"));
     QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "7.5"}}), 7.5);
     QCOMPARE(batchAvailableQuantity(QJsonObject{}), 0.0);
     QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", QJsonValue()}}), 0.0);
@@ -69,7 +70,8 @@ void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
 
 void TestPurchaseReturnRules::bodyKeepsKeyOrderNullSupplierAndTrimmedReason()
 {
-    const auto fields = supplierReturnFields(QJsonObject{{"id", 41}, {"availableQty", 12}}, 5, "  Expired stock \n");
+    const auto fields =
+        supplierReturnFields(QJsonObject{{"id", 41}, {"availableQty", 12}}, 5, "  Expired stock \n");
     QStringList keys;
     for (const auto &field : fields)
         keys.append(field.first);
@@ -81,7 +83,8 @@ void TestPurchaseReturnRules::bodyKeepsKeyOrderNullSupplierAndTrimmedReason()
     QCOMPARE(fields.at(3).second, QJsonValue("Expired stock"));
     QCOMPARE(fields.at(4).second, QJsonValue("Expired stock"));
 
-    const auto withSupplier = supplierReturnFields(QJsonObject{{"id", 2}, {"supplierId", "S-9"}}, 2.5, QString());
+    const auto withSupplier =
+        supplierReturnFields(QJsonObject{{"id", 2}, {"supplierId", "S-9"}}, 2.5, QString());
     QCOMPARE(withSupplier.at(1).second, QJsonValue("S-9"));
     QCOMPARE(withSupplier.at(2).second.toDouble(), 2.5);
     QCOMPARE(withSupplier.at(3).second, QJsonValue(""));
@@ -92,15 +95,15 @@ void TestPurchaseReturnRules::replyDecidesTheNotice_data()
     QTest::addColumn<QJsonValue>("reply");
     QTest::addColumn<QString>("success");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("true without data") << QJsonValue(QJsonObject{{"success", true}})
-                                       << "Return processed successfully" << QString();
-    QTest::newRow("with a number")
-        << QJsonValue(QJsonObject{{"success", true}, {"data", QJsonObject{{"returnNumber", "PR-0007"}}}})
-        << "Return PR-0007 recorded. Stock adjusted." << QString();
+    QTest::newRow("true without data")
+        << QJsonValue(QJsonObject{{"success", true}}) << "Return processed successfully" << QString();
+    QTest::newRow("with a number") << QJsonValue(
+        QJsonObject{{"success", true}, {"data", QJsonObject{{"returnNumber", "PR-0007"}}}})
+                                   << "Return PR-0007 recorded. Stock adjusted." << QString();
     QTest::newRow("text true") << QJsonValue(QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
                                << QString() << "Exception: Batch locked";
-    QTest::newRow("false without message") << QJsonValue(QJsonObject{{"success", false}}) << QString()
-                                           << "Exception: Unknown error";
+    QTest::newRow("false without message")
+        << QJsonValue(QJsonObject{{"success", false}}) << QString() << "Exception: Unknown error";
     QTest::newRow("no body") << QJsonValue(QJsonValue::Null) << QString() << "Exception: Unknown error";
 }
 
@@ -151,11 +154,16 @@ void TestPurchaseReturnRules::statusChips_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("text");
-    QTest::newRow("completed") << "COMPLETED" << "Completed";
-    QTest::newRow("cancelled") << "CANCELLED" << "Cancelled";
-    QTest::newRow("pending") << "PENDING" << "Pending";
-    QTest::newRow("approved") << "APPROVED" << "Approved";
-    QTest::newRow("other") << "ON_HOLD" << "ON_HOLD";
+    QTest::newRow("completed") << "COMPLETED"
+                               << "Completed";
+    QTest::newRow("cancelled") << "CANCELLED"
+                               << "Cancelled";
+    QTest::newRow("pending") << "PENDING"
+                             << "Pending";
+    QTest::newRow("approved") << "APPROVED"
+                              << "Approved";
+    QTest::newRow("other") << "ON_HOLD"
+                           << "ON_HOLD";
 }
 
 void TestPurchaseReturnRules::statusChips()
@@ -170,11 +178,16 @@ void TestPurchaseReturnRules::noteBadgeShowsTheRealStatus_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("background");
-    QTest::newRow("completed") << "COMPLETED" << "COMPLETED" << QColor(0xA5, 0xD6, 0xA7);
-    QTest::newRow("cancelled") << "CANCELLED" << "CANCELLED" << QColor(0xEF, 0x9A, 0x9A);
-    QTest::newRow("pending") << "PENDING" << "PENDING" << QColor(Qt::white);
-    QTest::newRow("approved") << "APPROVED" << "APPROVED" << QColor(Qt::white);
-    QTest::newRow("lower case") << "cancelled" << "CANCELLED" << QColor(0xEF, 0x9A, 0x9A);
+    QTest::newRow("completed") << "COMPLETED"
+                               << "COMPLETED" << QColor(0xA5, 0xD6, 0xA7);
+    QTest::newRow("cancelled") << "CANCELLED"
+                               << "CANCELLED" << QColor(0xEF, 0x9A, 0x9A);
+    QTest::newRow("pending") << "PENDING"
+                             << "PENDING" << QColor(Qt::white);
+    QTest::newRow("approved") << "APPROVED"
+                              << "APPROVED" << QColor(Qt::white);
+    QTest::newRow("lower case") << "cancelled"
+                                << "CANCELLED" << QColor(0xEF, 0x9A, 0x9A);
 }
 
 void TestPurchaseReturnRules::noteBadgeShowsTheRealStatus()
@@ -192,10 +205,17 @@ void TestPurchaseReturnRules::expiryTexts_data()
     QTest::addColumn<QString>("expiry");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("note");
-    QTest::newRow("full date") << "2026-03-31" << "B1 | 2026-03" << "2026-03";
-    QTest::newRow("short") << "2026-3" << "B1 | 2026-3" << "2026-3";
-    QTest::newRow("seven") << "2026-03" << "B1 | 2026-03" << "2026-03";
-    QTest::newRow("none") << QString() << "B1" << "-";
+    QTest::newRow("full date") << "2026-03-31"
+                               << "B1 | 2026-03"
+                               << "2026-03";
+    QTest::newRow("short") << "2026-3"
+                           << "B1 | 2026-3"
+                           << "2026-3";
+    QTest::newRow("seven") << "2026-03"
+                           << "B1 | 2026-03"
+                           << "2026-03";
+    QTest::newRow("none") << QString() << "B1"
+                          << "-";
 }
 
 void TestPurchaseReturnRules::expiryTexts()
@@ -213,15 +233,21 @@ void TestPurchaseReturnRules::topSupplierCard_data()
     QTest::addColumn<QJsonObject>("entry");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("subLine");
-    QTest::newRow("numbers") << QJsonObject{{"supplierName", "Sunrise"}, {"returnCount", 4}, {"totalValue", 1500}}
-                             << "Sunrise" << "4 returns · ₹1,500.00";
-    QTest::newRow("count as text") << QJsonObject{{"supplierName", "Sunrise"}, {"returnCount", "4"},
+    QTest::newRow("numbers") << QJsonObject{{"supplierName", "Sunrise"},
+                                            {"returnCount", 4},
+                                            {"totalValue", 1500}}
+                             << "Sunrise"
+                             << "4 returns · ₹1,500.00";
+    QTest::newRow("count as text") << QJsonObject{{"supplierName", "Sunrise"},
+                                                  {"returnCount", "4"},
                                                   {"totalValue", 99.5}}
-                                   << "Sunrise" << "4 returns · ₹99.50";
+                                   << "Sunrise"
+                                   << "4 returns · ₹99.50";
     QTest::newRow("value not a number")
         << QJsonObject{{"supplierName", "Sunrise"}, {"returnCount", 2}, {"totalValue", "1500"}} << "Sunrise"
         << "2 returns · -";
-    QTest::newRow("nothing") << QJsonObject{} << "-" << " returns · -";
+    QTest::newRow("nothing") << QJsonObject{} << "-"
+                             << " returns · -";
 }
 
 void TestPurchaseReturnRules::topSupplierCard()

@@ -38,8 +38,9 @@ QJsonObject summaryReply(bool withTopSupplier)
     QJsonObject data{{"today", QJsonObject{{"count", 2}, {"value", 450}}},
                      {"thisMonth", QJsonObject{{"count", 9}, {"value", 12500}}}};
     if (withTopSupplier)
-        data.insert("topSuppliers", QJsonArray{QJsonObject{
-                                        {"supplierName", "Sunrise Pharma"}, {"returnCount", 4}, {"totalValue", 1500}}});
+        data.insert("topSuppliers",
+                    QJsonArray{QJsonObject{
+                        {"supplierName", "Sunrise Pharma"}, {"returnCount", 4}, {"totalValue", 1500}}});
     return QJsonObject{{"data", data}};
 }
 
@@ -82,7 +83,8 @@ private slots:
     void everyControlHasAnAccessibleName();
 
 private:
-    void openPage(const QJsonObject &list, const FakeReply &summary = FakeReply::json(200, summaryReply(false)));
+    void openPage(const QJsonObject &list,
+                  const FakeReply &summary = FakeReply::json(200, summaryReply(false)));
     QToolButton *rowButton(int row, const QString &name) const;
     QString lastNotice() const;
 
@@ -125,11 +127,13 @@ void TestPurchaseReturnsScreen::openPage(const QJsonObject &list, const FakeRepl
     _window->show();
     NoticeBar::show(_window.get(), "ready", NoticeKind::Neutral, 1);
     connect(NoticeBar::of(_window.get()), &NoticeBar::noticeShown, this,
-            [this](const QString &text, NoticeKind kind) { _notices.append({text, kind}); });
+            [this](const QString &text, NoticeKind kind) {
+                _notices.append({text, kind});
+            });
     NoticeBar::of(_window.get())->dismissCurrent();
     QVERIFY(waitUntil([&] {
         return !_page->notifier().state().loading
-            && _page->summaryStatus() != PurchaseReturnsScreen::SummaryStatus::Loading;
+               && _page->summaryStatus() != PurchaseReturnsScreen::SummaryStatus::Loading;
     }));
     _notices.clear();
 }
@@ -176,7 +180,8 @@ void TestPurchaseReturnsScreen::kpiBarByTheSummary()
     QFETCH(bool, topSupplier);
     QFETCH(int, cards);
     openPage(listReply(manyReturns(1), 1),
-             FakeReply::json(status, status == 200 ? summaryReply(topSupplier) : QJsonObject{{"message", "down"}}));
+             FakeReply::json(status,
+                             status == 200 ? summaryReply(topSupplier) : QJsonObject{{"message", "down"}}));
     QWidget *bar = _page->findChild<QWidget *>("summaryBar");
     const QList<QFrame *> shown = bar->findChildren<QFrame *>("kpiCard");
     QCOMPARE(bar->isVisible(), cards > 0);
@@ -190,7 +195,8 @@ void TestPurchaseReturnsScreen::kpiBarByTheSummary()
     QCOMPARE(shown.at(2)->findChild<QLabel *>("kpiValue")->text(), QStringLiteral("₹12,500.00"));
     QCOMPARE(shown.at(2)->findChild<QLabel *>("kpiSubLine")->text(), QStringLiteral("9 returns"));
     if (cards == 4) {
-        QCOMPARE(shown.at(3)->findChild<QLabel *>("kpiSubLine")->text(), QStringLiteral("4 returns · ₹1,500.00"));
+        QCOMPARE(shown.at(3)->findChild<QLabel *>("kpiSubLine")->text(),
+                 QStringLiteral("4 returns · ₹1,500.00"));
         QTest::qWait(10);
         QVERIFY(shown.at(3)->width() > shown.at(0)->width() * 1.8);
     }
@@ -272,8 +278,10 @@ void TestPurchaseReturnsScreen::answeringNoSendsNothing()
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *dialog = waitForWindow<QDialog>("cancelReturnDialog");
     QVERIFY(dialog);
-    QCOMPARE(dialog->findChild<QLabel *>("cancelMessage")->text(),
-             QStringLiteral("Are you sure you want to cancel return PR-0001?\n\nThis will restore all stock quantities."));
+    QCOMPARE(
+        dialog->findChild<QLabel *>("cancelMessage")->text(),
+        QStringLiteral(
+            "Are you sure you want to cancel return PR-0001?\n\nThis will restore all stock quantities."));
     QTest::mouseClick(dialog->findChild<QPushButton *>("noButton"), Qt::LeftButton);
     QTest::qWait(50);
     QVERIFY(_server->requests().isEmpty());
@@ -295,8 +303,9 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
     QFETCH(QString, notice);
     QFETCH(bool, banner);
     openPage(listReply({returnJson(1)}, 1));
-    _server->setReply("PUT", listPath + "/1/cancel",
-                      FakeReply::json(status, QJsonObject{{"success", status == 200}, {"message", "Locked"}}));
+    _server->setReply(
+        "PUT", listPath + "/1/cancel",
+        FakeReply::json(status, QJsonObject{{"success", status == 200}, {"message", "Locked"}}));
     _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
     _server->clearRequests();
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
@@ -346,7 +355,8 @@ void TestPurchaseReturnsScreen::viewDetailsAlwaysFetches()
     dialog->close();
 
     // A failed fetch shows the row's own return and the error on the page.
-    _server->setReply("GET", listPath + "/1", FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
+    _server->setReply("GET", listPath + "/1",
+                      FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     dialog = waitForWindow<ReturnDetailDialog>();
     QVERIFY(dialog);
@@ -359,8 +369,9 @@ void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
 {
     openPage(listReply({returnJson(1, "COMPLETED", {itemJson(1, "Amoxil 500")}), returnJson(2)}, 2));
     _server->setReply("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
-    _server->setReply("GET", listPath + "/2",
-                      FakeReply::json(200, QJsonObject{{"data", returnJson(2, "COMPLETED", {itemJson(5, "Crocin")})}}));
+    _server->setReply(
+        "GET", listPath + "/2",
+        FakeReply::json(200, QJsonObject{{"data", returnJson(2, "COMPLETED", {itemJson(5, "Crocin")})}}));
     _server->clearRequests();
     QTest::mouseClick(rowButton(0, "Print Return Note"), Qt::LeftButton);
     auto *preview = waitForWindow<ReturnNotePreview>();
@@ -401,8 +412,7 @@ void TestPurchaseReturnsScreen::everyControlHasAnAccessibleName()
     openPage(listReply({returnJson(1), returnJson(2, "CANCELLED")}, 2),
              FakeReply::json(200, summaryReply(true)));
     for (QWidget *control : _page->findChildren<QWidget *>()) {
-        // Qt's own parts of a table (its corner button) are not controls of the page.
-        if (control->inherits("QTableCornerButton") || control->objectName().startsWith("qt_"))
+        if (control->objectName().startsWith("qt_"))
             continue;
         if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)
             || qobject_cast<QTableWidget *>(control))

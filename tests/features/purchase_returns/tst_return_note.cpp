@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "features/purchase_returns/return_note.h"
@@ -27,16 +28,18 @@ public:
 
 ReturnNoteStore store()
 {
-    return {"Morvane Pharmacy", "4 Market Road, Pune, Maharashtra", "020 4000 1000", "27ABCDE1234F1Z5", "MH-PZ-1234"};
+    return {"Morvane Pharmacy", "4 Market Road, Pune, Maharashtra", "020 4000 1000", "27ABCDE1234F1Z5",
+            "MH-PZ-1234"};
 }
 
 PurchaseReturn returnOf(const QString &status, int itemCount)
 {
     QJsonArray items;
     for (int i = 1; i <= itemCount; ++i)
-        items.append(itemJson(i, QStringLiteral("Medicine %1").arg(i), i == 1 ? QJsonValue("2026-03-31")
-                                                                              : i == 2 ? QJsonValue("2026-3")
-                                                                                       : QJsonValue()));
+        items.append(itemJson(i, QStringLiteral("Medicine %1").arg(i),
+                              i == 1   ? QJsonValue("2026-03-31")
+                              : i == 2 ? QJsonValue("2026-3")
+                                       : QJsonValue()));
     return PurchaseReturn::fromJson(returnJson(7, status, items));
 }
 
@@ -66,10 +69,14 @@ void TestReturnNote::badgePrintsTheRealStatus_data()
 {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("badge");
-    QTest::newRow("completed") << "COMPLETED" << "COMPLETED";
-    QTest::newRow("cancelled") << "CANCELLED" << "CANCELLED";
-    QTest::newRow("pending") << "PENDING" << "PENDING";
-    QTest::newRow("approved") << "APPROVED" << "APPROVED";
+    QTest::newRow("completed") << "COMPLETED"
+                               << "COMPLETED";
+    QTest::newRow("cancelled") << "CANCELLED"
+                               << "CANCELLED";
+    QTest::newRow("pending") << "PENDING"
+                             << "PENDING";
+    QTest::newRow("approved") << "APPROVED"
+                              << "APPROVED";
 }
 
 void TestReturnNote::badgePrintsTheRealStatus()
@@ -91,13 +98,38 @@ void TestReturnNote::partiesItemsAndTotals()
     const PdfReader pdf(buildPurchaseReturnNotePdf(store(), returnOf("COMPLETED", 3)));
     QCOMPARE(pdf.pageCount(), 1);
     const QString text = pdf.pageText(0);
-    for (const QString expected :
-         {"PURCHASE RETURN NOTE", "FROM (OUR STORE)", "MORVANE PHARMACY", "4 Market Road, Pune, Maharashtra",
-          "PHONE: 020 4000 1000", "GSTIN:", "27ABCDE1234F1Z5", "D.L.:", "MH-PZ-1234", "SUPPLIER (RETURN TO)",
-          "SUNRISE PHARMA", "RETURN NO:", "PR-0007", "05-Mar-2025", "REASON", "Expired", "S.N", "Batch No.",
-          "Purchase Price", "Return Value", "2026-03", "2026-3", "₹25.50", "₹306.00", "Total Items:", "Total Qty:",
-          "36", "TOTAL RETURN VALUE:", "₹1,234.50", "Authorised Signatory", "For MORVANE PHARMACY",
-          "This is a computer generated Purchase Return Note."})
+    for (const QString expected : {"PURCHASE RETURN NOTE",
+                                   "FROM (OUR STORE)",
+                                   "MORVANE PHARMACY",
+                                   "4 Market Road, Pune, Maharashtra",
+                                   "PHONE: 020 4000 1000",
+                                   "GSTIN:",
+                                   "27ABCDE1234F1Z5",
+                                   "D.L.:",
+                                   "MH-PZ-1234",
+                                   "SUPPLIER (RETURN TO)",
+                                   "SUNRISE PHARMA",
+                                   "RETURN NO:",
+                                   "PR-0007",
+                                   "05-Mar-2025",
+                                   "REASON",
+                                   "Expired",
+                                   "S.N",
+                                   "Batch No.",
+                                   "Purchase Price",
+                                   "Return Value",
+                                   "2026-03",
+                                   "2026-3",
+                                   "₹25.50",
+                                   "₹306.00",
+                                   "Total Items:",
+                                   "Total Qty:",
+                                   "36",
+                                   "TOTAL RETURN VALUE:",
+                                   "₹1,234.50",
+                                   "Authorised Signatory",
+                                   "For MORVANE PHARMACY",
+                                   "This is a computer generated Purchase Return Note."})
         QVERIFY2(text.contains(expected), qPrintable(expected));
     QVERIFY(!text.contains("2026-03-31"));
     // The item without an expiry has "-" in its Expiry cell, after its batch.
@@ -144,7 +176,7 @@ void TestReturnNote::longReturnContinuesWithTheHeaderRepeated()
     }
     const QString all = pdf.allText();
     for (int i = 1; i <= 60; ++i)
-        QVERIFY2(all.contains(QStringLiteral("Medicine %1\n").arg(i)) || all.contains(QStringLiteral("Medicine %1 ").arg(i)),
+        QVERIFY2(all.contains(QRegularExpression(QStringLiteral("Medicine %1(?!\\d)").arg(i))),
                  qPrintable(QString::number(i)));
     QVERIFY(pdf.pageText(last).contains("Total Items:"));
     QVERIFY(pdf.pageText(last).contains(QRegularExpression("Total Items:\\s+60")));

@@ -81,7 +81,9 @@ void TestSupplierReturnDialog::init()
     _host->show();
     NoticeBar::show(_host.get(), "ready", NoticeKind::Neutral, 1);
     connect(NoticeBar::of(_host.get()), &NoticeBar::noticeShown, this,
-            [this](const QString &text, NoticeKind kind) { _notices.append({text, kind}); });
+            [this](const QString &text, NoticeKind kind) {
+                _notices.append({text, kind});
+            });
     NoticeBar::of(_host.get())->dismissCurrent();
     _notices.clear();
     _reloads = 0;
@@ -99,7 +101,8 @@ void TestSupplierReturnDialog::cleanup()
 
 SupplierReturnDialog *TestSupplierReturnDialog::open(const QJsonObject &batchJson)
 {
-    _dialog = showSupplierReturnDialog(_host.get(), _env->container(), amoxil(), batchJson, [this] { ++_reloads; });
+    _dialog =
+        showSupplierReturnDialog(_host.get(), _env->container(), amoxil(), batchJson, [this] { ++_reloads; });
     return _dialog;
 }
 
@@ -139,8 +142,10 @@ void TestSupplierReturnDialog::nothingAvailableRefusesWithoutADialog()
 void TestSupplierReturnDialog::showsTheBatchAndEveryControlIsNamed()
 {
     QVERIFY(open(batch(12.6)));
-    QCOMPARE(_dialog->findChild<QLabel *>("availableLabel")->accessibleName(), QStringLiteral("Available Stock: 13"));
-    QCOMPARE(_dialog->findChild<QLabel *>("medicineLabel")->accessibleName(), QStringLiteral("Medicine: Amoxil 500"));
+    QCOMPARE(_dialog->findChild<QLabel *>("availableLabel")->accessibleName(),
+             QStringLiteral("Available Stock: 13"));
+    QCOMPARE(_dialog->findChild<QLabel *>("medicineLabel")->accessibleName(),
+             QStringLiteral("Medicine: Amoxil 500"));
     QCOMPARE(_dialog->findChild<QLabel *>("batchLabel")->accessibleName(), QStringLiteral("Batch: AMX-22"));
     for (QWidget *control : _dialog->findChildren<QWidget *>()) {
         if (qobject_cast<QLineEdit *>(control) || qobject_cast<QPlainTextEdit *>(control)
@@ -158,10 +163,14 @@ void TestSupplierReturnDialog::badQuantitiesKeepTheDialogOpen_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("text") << "abc" << "Quantity must be greater than zero";
-    QTest::newRow("zero") << "0" << "Quantity must be greater than zero";
-    QTest::newRow("negative") << "-1" << "Quantity must be greater than zero";
-    QTest::newRow("too many") << "13" << "Cannot return more than available (12.0)";
+    QTest::newRow("text") << "abc"
+                          << "Quantity must be greater than zero";
+    QTest::newRow("zero") << "0"
+                          << "Quantity must be greater than zero";
+    QTest::newRow("negative") << "-1"
+                              << "Quantity must be greater than zero";
+    QTest::newRow("too many") << "13"
+                              << "Cannot return more than available (12.0)";
 }
 
 void TestSupplierReturnDialog::badQuantitiesKeepTheDialogOpen()
@@ -203,7 +212,8 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped_data()
     QTest::addColumn<QJsonValue>("reply");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("success as text") << QJsonValue(QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
+    QTest::newRow("success as text") << QJsonValue(
+        QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
                                      << 200 << "Failed to process return: Exception: Batch locked";
     QTest::newRow("false without message") << QJsonValue(QJsonObject{{"success", false}}) << 200
                                            << "Failed to process return: Exception: Unknown error";
@@ -222,7 +232,8 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
     QVERIFY(_dialog->isVisible());
     QCOMPARE(_dialog->findChild<QLineEdit *>("returnQuantityField")->text(), QStringLiteral("2.5"));
     QVERIFY(_dialog->findChild<QPushButton *>("confirmReturnButton")->isEnabled());
-    QCOMPARE(_server->requestsTo("POST", returnPath).last().json().toObject().value("quantity").toDouble(), 2.5);
+    QCOMPARE(_server->requestsTo("POST", returnPath).last().json().toObject().value("quantity").toDouble(),
+             2.5);
     QCOMPARE(_reloads, 0);
 }
 

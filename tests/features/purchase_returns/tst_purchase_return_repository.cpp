@@ -39,6 +39,7 @@ private slots:
     void failedCancelSetsTheErrorAndDoesNotReload();
     void failedDetailSetsTheError();
     void filterChangesAnsweredInReverseKeepTheNewest();
+    void replyOfALeftFilterIsNeverShown();
     void olderReplyOfTheSameFilterIsDropped();
     void failedLoadKeepsTheRows();
 
@@ -279,6 +280,27 @@ void TestPurchaseReturnRepository::filterChangesAnsweredInReverseKeepTheNewest()
     QCOMPARE(notifier->state().total, 1);
     QCOMPARE(notifier->state().statusFilter, QStringLiteral("CANCELLED"));
     QVERIFY(!notifier->state().loading);
+}
+
+void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
+{
+    ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
+    // "Completed" answers while "Cancelled", chosen after it, is still on its way.
+    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
+        if (request.queryValue("status") == "COMPLETED")
+            return FakeReply::json(200, listReply(manyReturns(5, 100), 5)).after(20);
+        return FakeReply::json(200, listReply({returnJson(9, "CANCELLED")}, 1)).after(400);
+    });
+    notifier->setStatus(QStringLiteral("COMPLETED"));
+    notifier->setStatus(QStringLiteral("CANCELLED"));
+    QVERIFY(_server->waitForRequests(2));
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 1; }));
+    QTest::qWait(30);
+    QVERIFY(notifier->state().loading);
+    QCOMPARE(notifier->state().total, 3);
+    QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
+    QCOMPARE(notifier->state().total, 1);
+    QCOMPARE(notifier->state().records.first().id, 9);
 }
 
 void TestPurchaseReturnRepository::olderReplyOfTheSameFilterIsDropped()

@@ -42,7 +42,11 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
     // Header.
     auto *header = new QFrame(this);
     header->setObjectName(QStringLiteral("detailHeader"));
-    header->setStyleSheet(QStringLiteral("QFrame#detailHeader { background: #1E293B; }"));
+    // Its labels and buttons lie on the dark bar, whatever the window's own style says.
+    header->setStyleSheet(QStringLiteral("QFrame#detailHeader { background: #1E293B; }"
+                                         " QFrame#detailHeader QLabel#detailNumber, QFrame#detailHeader"
+                                         " QLabel#detailDate, QFrame#detailHeader QPushButton { background:"
+                                         " transparent; }"));
     auto *icon = new QLabel(header);
     icon->setPixmap(lineIconPixmap(LineIcon::AssignmentReturn, 26, Qt::white, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Return"));

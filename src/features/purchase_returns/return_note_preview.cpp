@@ -1,0 +1,82 @@
+#include "features/purchase_returns/return_note_preview.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "features/purchase_returns/outside_click_closer.h"
+#include "shared/printing/pdf_preview_dialog.h"
+#include "shared/widgets/line_icon.h"
+
+namespace tessaro {
+
+ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const PurchaseReturn &record,
+                                     PrintService &printService, QWidget *parent)
+    : QDialog(parent)
+    , _store(store)
+    , _record(record)
+    , _printService(printService)
+{
+    const QString title = QStringLiteral("Purchase Return Note \u2013 ") + record.returnNumber;
+    setObjectName(QStringLiteral("returnNotePreview"));
+    setWindowTitle(title);
+    setAccessibleName(title);
+    resize(700, 600);
+    new OutsideClickCloser(this);
+
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("noteBar"));
+    bar->setStyleSheet(QStringLiteral("QFrame#noteBar { background: #1E293B; border-top-left-radius: 12px;"
+                                      " border-top-right-radius: 12px; }"));
+    auto *icon = new QLabel(bar);
+    icon->setPixmap(lineIconPixmap(LineIcon::Printer, 20, Qt::white, devicePixelRatioF()));
+    icon->setAccessibleName(QStringLiteral("Print"));
+    auto *heading = new QLabel(title, bar);
+    heading->setObjectName(QStringLiteral("noteTitle"));
+    heading->setAccessibleName(title);
+    heading->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    _format = new QComboBox(bar);
+    _format->setObjectName(QStringLiteral("pageFormatChoice"));
+    _format->setAccessibleName(QStringLiteral("Page format"));
+    _format->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
+    auto *close = new QPushButton(QStringLiteral("\u2715"), bar);
+    close->setObjectName(QStringLiteral("closeNoteButton"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setFlat(true);
+    close->setStyleSheet(QStringLiteral("color: white; font-size: 16px; border: none;"));
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 10, 10, 10);
+    barRow->addWidget(icon);
+    barRow->addWidget(heading, 1);
+    barRow->addWidget(_format);
+    barRow->addWidget(close);
+
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _layout->addWidget(bar);
+    rebuild();
+
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // The note is an A4 document: a Letter printer gets the same A4 pages.
+    connect(_format, &QComboBox::currentIndexChanged, this, [this] { rebuild(); });
+}
+
+void ReturnNotePreview::rebuild()
+{
+    _pdf = buildPurchaseReturnNotePdf(_store, _record);
+    if (_preview)
+        _preview->deleteLater();
+    _preview = new PdfPreviewDialog(_pdf, windowTitle(), QStringLiteral("document.pdf"), _printService, this);
+    _preview->setWindowFlags(Qt::Widget);
+    _layout->addWidget(_preview, 1);
+    // The preview's own "Close" closes the whole note.
+    connect(_preview, &QDialog::rejected, this, &QDialog::reject);
+    _preview->show();
+}
+
+} // namespace tessaro

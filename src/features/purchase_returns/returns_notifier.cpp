@@ -1,0 +1,108 @@
+#include "features/purchase_returns/returns_notifier.h"
+
+#include <QPointer>
+
+#include "features/purchase_returns/purchase_return_repository.h"
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+ReturnsNotifier::ReturnsNotifier(PurchaseReturnRepository &repository, QObject *parent)
+    : StateHolder<ReturnsState>(ReturnsState{})
+    , _repository(repository)
+{
+    setParent(parent);
+    load();
+}
+
+QCoro::Task<void> ReturnsNotifier::load()
+{
+    QPointer<ReturnsNotifier> self(this);
+    const GenerationCounter::Ticket ticket = _loads.next();
+    ReturnsState next = state();
+    next.loading = true;
+    next.error.reset();
+    setState(next);
+
+    const std::optional<QString> status = state().statusFilter;
+    const std::optional<ReturnDateRange> range = state().dateRange;
+    const auto stillChosen = [&] { return state().statusFilter == status && state().dateRange == range; };
+    std::optional<QDate> start;
+    std::optional<QDate> end;
+    if (range) {
+        start = range->start;
+        end = range->end;
+    }
+    try {
+        PurchaseReturnListResult result = co_await _repository.listReturns(start, end, status);
+        if (!self)
+            co_return;
+        next = state();
+        if (stillChosen() && _loads.tryApply(ticket)) {
+            next.records = std::move(result.records);
+            next.total = result.total;
+        }
+        if (_loads.isCurrent(ticket))
+            next.loading = false;
+        setState(next);
+    } catch (const std::exception &error) {
+        if (!self || !_loads.isCurrent(ticket))
+            co_return;
+        next = state();
+        next.loading = false;
+        next.error = errorText(error);
+        setState(next);
+    }
+}
+
+QCoro::Task<void> ReturnsNotifier::setDateRange(std::optional<ReturnDateRange> range)
+{
+    ReturnsState next = state();
+    next.dateRange = range;
+    setState(next);
+    co_await load();
+}
+
+QCoro::Task<void> ReturnsNotifier::setStatus(std::optional<QString> status)
+{
+    ReturnsState next = state();
+    next.statusFilter = status;
+    setState(next);
+    co_await load();
+}
+
+QCoro::Task<bool> ReturnsNotifier::cancel(qint64 id)
+{
+    QPointer<ReturnsNotifier> self(this);
+    try {
+        co_await _repository.cancelReturn(id);
+    } catch (const std::exception &error) {
+        if (self)
+            publishError(errorText(error));
+        co_return false;
+    }
+    if (self)
+        co_await load();
+    co_return true;
+}
+
+QCoro::Task<std::optional<PurchaseReturn>> ReturnsNotifier::fetchDetail(qint64 id)
+{
+    QPointer<ReturnsNotifier> self(this);
+    try {
+        co_return co_await _repository.getReturn(id);
+    } catch (const std::exception &error) {
+        if (self)
+            publishError(errorText(error));
+        co_return std::nullopt;
+    }
+}
+
+void ReturnsNotifier::publishError(const QString &text)
+{
+    ReturnsState next = state();
+    next.error = text;
+    setState(next);
+}
+
+} // namespace tessaro

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/generation_counter.h"
+#include "core/state/state_holder.h"
+#include "features/purchase_returns/purchase_return.h"
+#include "features/purchase_returns/return_labels.h"
+
+namespace tessaro {
+
+class PurchaseReturnRepository;
+
+// What the Purchase Returns page shows of the list: the rows of the last load that was
+// applied, the server's count, the filters and the one error on show.
+struct ReturnsState
+{
+    QList<PurchaseReturn> records;
+    qint64 total = 0;
+    bool loading = false;
+    std::optional<QString> error;
+    std::optional<QString> statusFilter;
+    std::optional<ReturnDateRange> dateRange;
+
+    bool operator==(const ReturnsState &other) const = default;
+};
+
+// The state holder of the Purchase Returns page: built with the page, which it starts
+// loading at once, and dropped with it, so every visit starts without filters.
+//
+// Loads may overlap (two filter changes in a row). A reply is applied only when no
+// newer reply was applied before it and the filters it was asked with are still the
+// chosen ones, so the rows never belong to a filter the user left; the progress ends
+// with the newest load alone.
+class ReturnsNotifier : public StateHolder<ReturnsState>
+{
+    Q_OBJECT
+
+public:
+    explicit ReturnsNotifier(PurchaseReturnRepository &repository, QObject *parent = nullptr);
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> setDateRange(std::optional<ReturnDateRange> range);
+    QCoro::Task<void> setStatus(std::optional<QString> status);
+    // True when the server cancelled it; the list then reloads with the same filters.
+    // A failure sets the error and reloads nothing.
+    QCoro::Task<bool> cancel(qint64 id);
+    // The full return, or none when it cannot be read (the error is then on show).
+    QCoro::Task<std::optional<PurchaseReturn>> fetchDetail(qint64 id);
+
+private:
+    void publishError(const QString &text);
+
+    PurchaseReturnRepository &_repository;
+    GenerationCounter _loads;
+};
+
+} // namespace tessaro

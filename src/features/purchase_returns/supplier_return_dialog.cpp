@@ -1,0 +1,268 @@
+#include "features/purchase_returns/supplier_return_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/network/api_client.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/purchase/purchase_line.h"
+#include "features/purchase_returns/outside_click_closer.h"
+#include "features/purchase_returns/return_labels.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_read.h"
+#include "shared/utils/number_text.h"
+#include "shared/widgets/line_icon.h"
+#include "shared/widgets/notice_bar.h"
+
+namespace tessaro {
+
+namespace {
+
+const QColor darkRed(0xB7, 0x1C, 0x1C);
+
+QLabel *labelled(const QString &caption, const QString &value, QWidget *parent, const char *objectName,
+                 bool semiBold)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::RichText);
+    const QString shown = value.toHtmlEscaped();
+    label->setText(
+        caption.toHtmlEscaped()
+        + (semiBold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(shown) : shown));
+    label->setAccessibleName(caption + value);
+    return label;
+}
+
+} // namespace
+
+double batchAvailableQuantity(const QJsonObject &batch)
+{
+    return json::lenientDouble(batch.value(QStringLiteral("availableQty")), 0.0);
+}
+
+std::optional<QString> supplierReturnQuantityError(double quantity, double available)
+{
+    if (!(quantity > 0))
+        return QStringLiteral("Quantity must be greater than zero");
+    if (quantity > available)
+        return QStringLiteral("Cannot return more than available (") + numberText(available)
+               + QLatin1Char(')');
+    return std::nullopt;
+}
+
+QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
+                                                       const QString &reason)
+{
+    const QJsonValue supplier = batch.value(QStringLiteral("supplierId"));
+    const QString trimmed = reason.trimmed();
+    return {
+        {QStringLiteral("batchId"), batch.value(QStringLiteral("id"))},
+        {QStringLiteral("supplierId"), supplier.isUndefined() ? QJsonValue(QJsonValue::Null) : supplier},
+        {QStringLiteral("quantity"), quantity},
+        {QStringLiteral("returnReason"), trimmed},
+        {QStringLiteral("remarks"), trimmed},
+    };
+}
+
+QString supplierReturnSuccessText(const QJsonValue &reply)
+{
+    const QJsonObject body = reply.toObject();
+    const QJsonValue success = body.value(QStringLiteral("success"));
+    if (!reply.isObject() || !success.isBool() || !success.toBool()) {
+        const QJsonValue message = body.value(QStringLiteral("message"));
+        throw AppError(QStringLiteral("Exception: ")
+                       + (message.isString() ? message.toString() : QStringLiteral("Unknown error")));
+    }
+    const QJsonValue number =
+        body.value(QStringLiteral("data")).toObject().value(QStringLiteral("returnNumber"));
+    const QString returnNumber = number.isString() ? number.toString() : QString();
+    if (returnNumber.isEmpty())
+        return QStringLiteral("Return processed successfully");
+    return QStringLiteral("Return ") + returnNumber + QStringLiteral(" recorded. Stock adjusted.");
+}
+
+SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const MedicineItem &medicine,
+                                           const QJsonObject &batch, QWidget *host,
+                                           std::function<void()> onReturned)
+    : QDialog(host)
+    , _container(container)
+    , _medicine(medicine)
+    , _batch(batch)
+    , _available(batchAvailableQuantity(batch))
+    , _host(host)
+    , _onReturned(std::move(onReturned))
+{
+    setObjectName(QStringLiteral("supplierReturnDialog"));
+    setWindowTitle(QStringLiteral("Supplier Return"));
+    setAccessibleName(QStringLiteral("Supplier Return"));
+    new OutsideClickCloser(this);
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(lineIconPixmap(LineIcon::AssignmentReturn, 22, darkRed, devicePixelRatioF()));
+    icon->setAccessibleName(QStringLiteral("Supplier Return"));
+    auto *title = new QLabel(QStringLiteral("Supplier Return"), this);
+    title->setObjectName(QStringLiteral("returnTitle"));
+    title->setAccessibleName(title->text());
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    title->setFont(titleFont);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+
+    const std::optional<QString> batchNumber = json::scalarText(batch.value(QStringLiteral("batchNumber")));
+    auto *medicineLabel =
+        labelled(QStringLiteral("Medicine: "), medicine.medicineName, this, "medicineLabel", true);
+    auto *batchLabel = labelled(QStringLiteral("Batch: "), batchNumber.value_or(QStringLiteral("\u2014")),
+                                this, "batchLabel", true);
+    auto *availableLabel = labelled(QStringLiteral("Available Stock: "), wholeQuantityText(_available), this,
+                                    "availableLabel", false);
+    availableLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
+
+    auto *quantityCaption = new QLabel(QStringLiteral("Return Quantity"), this);
+    _quantity = new QLineEdit(this);
+    _quantity->setObjectName(QStringLiteral("returnQuantityField"));
+    _quantity->setAccessibleName(QStringLiteral("Return Quantity"));
+    _quantity->setPlaceholderText(QStringLiteral("Return Quantity"));
+    _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    quantityCaption->setBuddy(_quantity);
+    auto *reasonCaption = new QLabel(QStringLiteral("Reason / Remarks"), this);
+    _reason = new QPlainTextEdit(this);
+    _reason->setObjectName(QStringLiteral("returnReasonField"));
+    _reason->setAccessibleName(QStringLiteral("Reason / Remarks"));
+    _reason->setPlaceholderText(QStringLiteral("Reason / Remarks"));
+    _reason->setTabChangesFocus(true);
+    _reason->setFixedHeight(_reason->fontMetrics().lineSpacing() * 2 + 16);
+    reasonCaption->setBuddy(_reason);
+
+    _cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    _cancel->setObjectName(QStringLiteral("cancelButton"));
+    _cancel->setAccessibleName(QStringLiteral("Cancel"));
+    _cancel->setAutoDefault(false);
+    _confirm = new QPushButton(QStringLiteral("Confirm Return"), this);
+    _confirm->setObjectName(QStringLiteral("confirmReturnButton"));
+    _confirm->setAccessibleName(QStringLiteral("Confirm Return"));
+    _confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: #B71C1C; color: white; border-radius: 6px;"
+                       " padding: 6px 14px; font-weight: 600; }"
+                       "QPushButton:disabled { background: #E57373; }"));
+    _spinner = new QLabel(QStringLiteral("\u25CC"), _confirm);
+    _spinner->setObjectName(QStringLiteral("confirmSpinner"));
+    _spinner->setAccessibleName(QStringLiteral("Working"));
+    _spinner->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    _spinner->setAlignment(Qt::AlignCenter);
+    _spinner->hide();
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(_cancel);
+    actions->addWidget(_confirm);
+
+    auto *content = new QWidget(this);
+    content->setFixedWidth(400);
+    auto *fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(medicineLabel);
+    fields->addWidget(batchLabel);
+    fields->addWidget(availableLabel);
+    fields->addSpacing(8);
+    fields->addWidget(quantityCaption);
+    fields->addWidget(_quantity);
+    fields->addWidget(reasonCaption);
+    fields->addWidget(_reason);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(titleRow);
+    layout->addWidget(content);
+    layout->addLayout(actions);
+
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(_quantity, &QLineEdit::returnPressed, this, [this] { confirm(); });
+    // Closed while its request runs, the dialog lives on until the request ends, which
+    // still shows its notice.
+    connect(this, &QDialog::finished, this, [this] {
+        if (!_busy)
+            deleteLater();
+    });
+}
+
+void SupplierReturnDialog::setBusy(bool busy)
+{
+    _busy = busy;
+    _cancel->setEnabled(!busy);
+    _confirm->setEnabled(!busy);
+    _confirm->setText(busy ? QString() : QStringLiteral("Confirm Return"));
+    _spinner->setGeometry(_confirm->rect());
+    _spinner->setVisible(busy);
+}
+
+QCoro::Task<void> SupplierReturnDialog::confirm()
+{
+    if (_busy)
+        co_return;
+    const double quantity = readPurchaseNumber(_quantity->text());
+    if (const std::optional<QString> error = supplierReturnQuantityError(quantity, _available)) {
+        NoticeBar::show(_host ? _host.data() : this, *error, NoticeKind::Error);
+        co_return;
+    }
+    QPointer<SupplierReturnDialog> self(this);
+    setBusy(true);
+    QJsonObject body;
+    for (const auto &[key, value] : supplierReturnFields(_batch, quantity, _reason->toPlainText()))
+        body.insert(key, value);
+    const QString path =
+        QStringLiteral("/medicines/") + QString::number(_medicine.id) + QStringLiteral("/returns");
+    ProviderContainer &container = _container;
+    const QPointer<QWidget> host = _host;
+    const std::function<void()> onReturned = _onReturned;
+    std::optional<QString> success;
+    QString failure;
+    try {
+        const ApiResponse reply = co_await container.read(apiClientProvider).post(path, body);
+        success = supplierReturnSuccessText(reply.body);
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Failed to process return: ") + errorText(error);
+    }
+    if (host) {
+        if (success) {
+            if (self && self->isVisible())
+                self->accept();
+            NoticeBar::show(host, *success, NoticeKind::Success);
+            if (onReturned)
+                onReturned();
+            container.read(medicineListProvider).refresh();
+        } else {
+            NoticeBar::show(host, failure, NoticeKind::Error);
+        }
+    }
+    if (!self)
+        co_return;
+    self->setBusy(false);
+    if (!self->isVisible())
+        self->deleteLater();
+}
+
+SupplierReturnDialog *showSupplierReturnDialog(QWidget *host, ProviderContainer &container,
+                                               const MedicineItem &medicine, const QJsonObject &batch,
+                                               std::function<void()> reloadBatches)
+{
+    if (!(batchAvailableQuantity(batch) > 0)) {
+        NoticeBar::show(host, QStringLiteral("Cannot return a batch with zero available stock."),
+                        NoticeKind::Error);
+        return nullptr;
+    }
+    auto *dialog = new SupplierReturnDialog(container, medicine, batch, host, std::move(reloadBatches));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+} // namespace tessaro

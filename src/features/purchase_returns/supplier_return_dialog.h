@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/medicine/medicine_item.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QLabel;
+
+namespace tessaro {
+
+class ProviderContainer;
+
+// The most of a batch that may go back: its "availableQty" (lenient), 0 when missing.
+double batchAvailableQuantity(const QJsonObject &batch);
+// The red notice for a quantity that cannot go back, or none when it may.
+std::optional<QString> supplierReturnQuantityError(double quantity, double available);
+// The body of POST "/medicines/{id}/returns", in the order the server documents:
+// "batchId", "supplierId" (the batch's own, null without one), "quantity", then the
+// trimmed reason as "returnReason" and again as "remarks".
+QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
+                                                       const QString &reason);
+// The green notice of a reply whose "success" is the JSON true; any other reply throws
+// an AppError "Exception: " and the reply's "message" (or "Unknown error").
+QString supplierReturnSuccessText(const QJsonValue &reply);
+
+// Goods of one batch going back to the supplier recorded on the batch. Opened by
+// showSupplierReturnDialog(); it closes on "Cancel", on a press outside it (also while
+// the request runs, whose notice and refresh still follow) and after a success.
+class SupplierReturnDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `host` shows the notices; `onReturned` runs after a success while `host` lives.
+    SupplierReturnDialog(ProviderContainer &container, const MedicineItem &medicine, const QJsonObject &batch,
+                         QWidget *host, std::function<void()> onReturned);
+
+    bool isBusy() const { return _busy; }
+    QCoro::Task<void> confirm();
+
+private:
+    void setBusy(bool busy);
+
+    ProviderContainer &_container;
+    MedicineItem _medicine;
+    QJsonObject _batch;
+    double _available = 0;
+    QPointer<QWidget> _host;
+    std::function<void()> _onReturned;
+    bool _busy = false;
+    QLineEdit *_quantity = nullptr;
+    QPlainTextEdit *_reason = nullptr;
+    QPushButton *_cancel = nullptr;
+    QPushButton *_confirm = nullptr;
+    QLabel *_spinner = nullptr;
+};
+
+// What the stock page's batch pane calls for a batch's "Return": refuses a batch with
+// nothing available with a red notice, else opens the dialog over `host` and gives it
+// (nullptr when refused). `reloadBatches` reloads the pane's batches after a return;
+// the shared medicine list is refreshed here.
+SupplierReturnDialog *showSupplierReturnDialog(QWidget *host, ProviderContainer &container,
+                                               const MedicineItem &medicine, const QJsonObject &batch,
+                                               std::function<void()> reloadBatches);
+
+} // namespace tessaro

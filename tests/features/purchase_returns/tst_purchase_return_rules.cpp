@@ -1,0 +1,265 @@
+#include <QJsonObject>
+#include <QTest>
+
+#include "features/purchase_returns/return_labels.h"
+#include "features/purchase_returns/supplier_return_dialog.h"
+#include "features/purchase/purchase_line.h"
+#include "shared/utils/app_error.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+class TestPurchaseReturnRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void quantityCheck_data();
+    void quantityCheck();
+    void availableStockIsRoundedAndMissingIsZero();
+    void bodyKeepsKeyOrderNullSupplierAndTrimmedReason();
+    void replyDecidesTheNotice_data();
+    void replyDecidesTheNotice();
+    void amountsAndDates();
+    void dateRangeLabel_data();
+    void dateRangeLabel();
+    void statusChips_data();
+    void statusChips();
+    void noteBadgeShowsTheRealStatus_data();
+    void noteBadgeShowsTheRealStatus();
+    void expiryTexts_data();
+    void expiryTexts();
+    void topSupplierCard_data();
+    void topSupplierCard();
+};
+
+void TestPurchaseReturnRules::quantityCheck_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("available");
+    QTest::addColumn<QString>("error");
+    const QString notPositive = QStringLiteral("Quantity must be greater than zero");
+    QTest::newRow("text") << "abc" << 12.0 << notPositive;
+    QTest::newRow("zero") << "0" << 12.0 << notPositive;
+    QTest::newRow("negative") << "-1" << 12.0 << notPositive;
+    QTest::newRow("nan") << "nan" << 12.0 << notPositive;
+    QTest::newRow("empty") << "" << 12.0 << notPositive;
+    QTest::newRow("above") << "13" << 12.0 << "Cannot return more than available (12.0)";
+    QTest::newRow("above a fraction") << "3" << 2.5 << "Cannot return more than available (2.5)";
+    QTest::newRow("all of it") << "12" << 12.0 << QString();
+    QTest::newRow("a fraction") << "2.5" << 12.0 << QString();
+}
+
+void TestPurchaseReturnRules::quantityCheck()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, available);
+    QFETCH(QString, error);
+    const std::optional<QString> result = supplierReturnQuantityError(readPurchaseNumber(typed), available);
+    QCOMPARE(result.value_or(QString()), error);
+}
+
+void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
+{
+    QCOMPARE(wholeQuantityText(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}})),
+             QStringLiteral("13"));
+    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "7.5"}}), 7.5);
+    QCOMPARE(batchAvailableQuantity(QJsonObject{}), 0.0);
+    QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", QJsonValue()}}), 0.0);
+}
+
+void TestPurchaseReturnRules::bodyKeepsKeyOrderNullSupplierAndTrimmedReason()
+{
+    const auto fields =
+        supplierReturnFields(QJsonObject{{"id", 41}, {"availableQty", 12}}, 5, "  Expired stock \n");
+    QStringList keys;
+    for (const auto &field : fields)
+        keys.append(field.first);
+    QCOMPARE(keys, (QStringList{"batchId", "supplierId", "quantity", "returnReason", "remarks"}));
+    QCOMPARE(fields.at(0).second, QJsonValue(41));
+    QVERIFY(fields.at(1).second.isNull());
+    QVERIFY(fields.at(2).second.isDouble());
+    QCOMPARE(fields.at(2).second.toDouble(), 5.0);
+    QCOMPARE(fields.at(3).second, QJsonValue("Expired stock"));
+    QCOMPARE(fields.at(4).second, QJsonValue("Expired stock"));
+
+    const auto withSupplier =
+        supplierReturnFields(QJsonObject{{"id", 2}, {"supplierId", "S-9"}}, 2.5, QString());
+    QCOMPARE(withSupplier.at(1).second, QJsonValue("S-9"));
+    QCOMPARE(withSupplier.at(2).second.toDouble(), 2.5);
+    QCOMPARE(withSupplier.at(3).second, QJsonValue(""));
+}
+
+void TestPurchaseReturnRules::replyDecidesTheNotice_data()
+{
+    QTest::addColumn<QJsonValue>("reply");
+    QTest::addColumn<QString>("success");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("true without data")
+        << QJsonValue(QJsonObject{{"success", true}}) << "Return processed successfully" << QString();
+    QTest::newRow("with a number") << QJsonValue(
+        QJsonObject{{"success", true}, {"data", QJsonObject{{"returnNumber", "PR-0007"}}}})
+                                   << "Return PR-0007 recorded. Stock adjusted." << QString();
+    QTest::newRow("text true") << QJsonValue(QJsonObject{{"success", "true"}, {"message", "Batch locked"}})
+                               << QString() << "Exception: Batch locked";
+    QTest::newRow("false without message")
+        << QJsonValue(QJsonObject{{"success", false}}) << QString() << "Exception: Unknown error";
+    QTest::newRow("no body") << QJsonValue(QJsonValue::Null) << QString() << "Exception: Unknown error";
+}
+
+void TestPurchaseReturnRules::replyDecidesTheNotice()
+{
+    QFETCH(QJsonValue, reply);
+    QFETCH(QString, success);
+    QFETCH(QString, failure);
+    try {
+        QCOMPARE(supplierReturnSuccessText(reply), success);
+        QVERIFY(failure.isEmpty());
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), failure);
+    }
+}
+
+void TestPurchaseReturnRules::amountsAndDates()
+{
+    QCOMPARE(returnAmountText(-1234), QStringLiteral("-₹1,234.00"));
+    QCOMPARE(returnAmountText(123456.5), QStringLiteral("₹1,23,456.50"));
+    QCOMPARE(returnDateText(QDateTime(QDate(2026, 3, 5), QTime(9, 0))), QStringLiteral("05-Mar-2026"));
+    // A moment in UTC is shown on the local calendar.
+    const QDateTime utc(QDate(2026, 3, 5), QTime(23, 30), Qt::UTC);
+    QCOMPARE(returnDateText(utc), QLocale::c().toString(utc.toLocalTime().date(), "dd-MMM-yyyy"));
+}
+
+void TestPurchaseReturnRules::dateRangeLabel_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("none") << QDate() << QDate() << "All Dates";
+    QTest::newRow("march") << QDate(2025, 3, 3) << QDate(2025, 3, 17) << "03 Mar – 17 Mar 2025";
+    QTest::newRow("over a year") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << "30 Dec – 02 Jan 2025";
+}
+
+void TestPurchaseReturnRules::dateRangeLabel()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, label);
+    const std::optional<ReturnDateRange> range =
+        start.isValid() ? std::optional<ReturnDateRange>(ReturnDateRange{start, end}) : std::nullopt;
+    QCOMPARE(tessaro::dateRangeLabel(range), label);
+}
+
+void TestPurchaseReturnRules::statusChips_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("completed") << "COMPLETED"
+                               << "Completed";
+    QTest::newRow("cancelled") << "CANCELLED"
+                               << "Cancelled";
+    QTest::newRow("pending") << "PENDING"
+                             << "Pending";
+    QTest::newRow("approved") << "APPROVED"
+                              << "Approved";
+    QTest::newRow("other") << "ON_HOLD"
+                           << "ON_HOLD";
+}
+
+void TestPurchaseReturnRules::statusChips()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, text);
+    QCOMPARE(statusChipLook(status).text, text);
+}
+
+void TestPurchaseReturnRules::noteBadgeShowsTheRealStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("completed") << "COMPLETED"
+                               << "COMPLETED" << QColor(0xA5, 0xD6, 0xA7);
+    QTest::newRow("cancelled") << "CANCELLED"
+                               << "CANCELLED" << QColor(0xEF, 0x9A, 0x9A);
+    QTest::newRow("pending") << "PENDING"
+                             << "PENDING" << QColor(Qt::white);
+    QTest::newRow("approved") << "APPROVED"
+                              << "APPROVED" << QColor(Qt::white);
+    QTest::newRow("lower case") << "cancelled"
+                                << "CANCELLED" << QColor(0xEF, 0x9A, 0x9A);
+}
+
+void TestPurchaseReturnRules::noteBadgeShowsTheRealStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, text);
+    QFETCH(QColor, background);
+    const NoteBadgeLook look = noteBadgeLook(status);
+    QCOMPARE(look.text, text);
+    QCOMPARE(look.background, background);
+}
+
+void TestPurchaseReturnRules::expiryTexts_data()
+{
+    QTest::addColumn<QString>("expiry");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("full date") << "2026-03-31"
+                               << "B1 | 2026-03"
+                               << "2026-03";
+    QTest::newRow("short") << "2026-3"
+                           << "B1 | 2026-3"
+                           << "2026-3";
+    QTest::newRow("seven") << "2026-03"
+                           << "B1 | 2026-03"
+                           << "2026-03";
+    QTest::newRow("none") << QString() << "B1"
+                          << "-";
+}
+
+void TestPurchaseReturnRules::expiryTexts()
+{
+    QFETCH(QString, expiry);
+    QFETCH(QString, dialog);
+    QFETCH(QString, note);
+    const std::optional<QString> value = expiry.isNull() ? std::nullopt : std::optional<QString>(expiry);
+    QCOMPARE(detailBatchText("B1", value), dialog);
+    QCOMPARE(noteExpiryText(value), note);
+}
+
+void TestPurchaseReturnRules::topSupplierCard_data()
+{
+    QTest::addColumn<QJsonObject>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("subLine");
+    QTest::newRow("numbers") << QJsonObject{{"supplierName", "Sunrise"},
+                                            {"returnCount", 4},
+                                            {"totalValue", 1500}}
+                             << "Sunrise"
+                             << "4 returns · ₹1,500.00";
+    QTest::newRow("count as text") << QJsonObject{{"supplierName", "Sunrise"},
+                                                  {"returnCount", "4"},
+                                                  {"totalValue", 99.5}}
+                                   << "Sunrise"
+                                   << "4 returns · ₹99.50";
+    QTest::newRow("value not a number")
+        << QJsonObject{{"supplierName", "Sunrise"}, {"returnCount", 2}, {"totalValue", "1500"}} << "Sunrise"
+        << "2 returns · -";
+    QTest::newRow("nothing") << QJsonObject{} << "-"
+                             << " returns · -";
+}
+
+void TestPurchaseReturnRules::topSupplierCard()
+{
+    QFETCH(QJsonObject, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, subLine);
+    const TopSupplierCard card = tessaro::topSupplierCard(entry);
+    QCOMPARE(card.name, name);
+    QCOMPARE(card.subLine, subLine);
+}
+
+TESSARO_TEST(TestPurchaseReturnRules)
+
+#include "tst_purchase_return_rules.moc"

@@ -1,0 +1,425 @@
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "features/purchase_returns/date_range_dialog.h"
+#include "features/purchase_returns/purchase_returns_screen.h"
+#include "features/purchase_returns/return_detail_dialog.h"
+#include "features/purchase_returns/return_note_preview.h"
+#include "features/purchase_returns/returns_notifier.h"
+#include "return_fixtures.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::returns;
+
+namespace {
+
+const QString listPath = QStringLiteral("/api/v1/purchase-returns");
+const QString summaryPath = QStringLiteral("/api/v1/purchase-returns/summary");
+const QString companyPath = QStringLiteral("/api/v1/settings/company");
+
+QJsonObject summaryReply(bool withTopSupplier)
+{
+    QJsonObject data{{"today", QJsonObject{{"count", 2}, {"value", 450}}},
+                     {"thisMonth", QJsonObject{{"count", 9}, {"value", 12500}}}};
+    if (withTopSupplier)
+        data.insert("topSuppliers",
+                    QJsonArray{QJsonObject{
+                        {"supplierName", "Sunrise Pharma"}, {"returnCount", 4}, {"totalValue", 1500}}});
+    return QJsonObject{{"data", data}};
+}
+
+template <typename T> T *waitForWindow(const QString &name = QString())
+{
+    T *found = nullptr;
+    waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *candidate = qobject_cast<T *>(widget);
+            if (candidate && candidate->isVisible() && (name.isEmpty() || candidate->objectName() == name)) {
+                found = candidate;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+} // namespace
+
+class TestPurchaseReturnsScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void headerCountsEveryMatchBeyondTheRows();
+    void kpiBarByTheSummary_data();
+    void kpiBarByTheSummary();
+    void dateRangeLabelsTheButtonAndQueries();
+    void statusFilterQueriesAndChipsFollowTheStatus();
+    void answeringNoSendsNothing();
+    void cancelNoticesAndBanner_data();
+    void cancelNoticesAndBanner();
+    void viewDetailsAlwaysFetches();
+    void printFetchesOnlyWithoutItems();
+    void emptyAndFailedLoads();
+    void everyControlHasAnAccessibleName();
+
+private:
+    void openPage(const QJsonObject &list,
+                  const FakeReply &summary = FakeReply::json(200, summaryReply(false)));
+    QToolButton *rowButton(int row, const QString &name) const;
+    QString lastNotice() const;
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    std::unique_ptr<QWidget> _window;
+    PurchaseReturnsScreen *_page = nullptr;
+    QList<QPair<QString, NoticeKind>> _notices;
+};
+
+void TestPurchaseReturnsScreen::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+    _notices.clear();
+}
+
+void TestPurchaseReturnsScreen::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog *>(widget))
+            widget->close();
+    }
+    _window.reset();
+    _page = nullptr;
+    _env.reset();
+    _server.reset();
+}
+
+void TestPurchaseReturnsScreen::openPage(const QJsonObject &list, const FakeReply &summary)
+{
+    _server->setReply("GET", listPath, FakeReply::json(200, list));
+    _server->setReply("GET", summaryPath, summary);
+    _window = std::make_unique<QWidget>();
+    _window->resize(1280, 860);
+    _page = new PurchaseReturnsScreen(_env->container(), _window.get());
+    _page->resize(_window->size());
+    _window->show();
+    NoticeBar::show(_window.get(), "ready", NoticeKind::Neutral, 1);
+    connect(NoticeBar::of(_window.get()), &NoticeBar::noticeShown, this,
+            [this](const QString &text, NoticeKind kind) {
+                _notices.append({text, kind});
+            });
+    NoticeBar::of(_window.get())->dismissCurrent();
+    QVERIFY(waitUntil([&] {
+        return !_page->notifier().state().loading
+               && _page->summaryStatus() != PurchaseReturnsScreen::SummaryStatus::Loading;
+    }));
+    _notices.clear();
+}
+
+QToolButton *TestPurchaseReturnsScreen::rowButton(int row, const QString &name) const
+{
+    auto *table = _page->findChild<QTableWidget *>("returnsTable");
+    QWidget *actions = table->cellWidget(row, 6);
+    for (auto *button : actions->findChildren<QToolButton *>()) {
+        if (button->accessibleName() == name)
+            return button;
+    }
+    return nullptr;
+}
+
+QString TestPurchaseReturnsScreen::lastNotice() const
+{
+    return _notices.isEmpty() ? QString() : _notices.last().first;
+}
+
+void TestPurchaseReturnsScreen::headerCountsEveryMatchBeyondTheRows()
+{
+    openPage(listReply(manyReturns(50), 60));
+    QCOMPARE(_page->findChild<QLabel *>("recordCount")->text(), QStringLiteral("60 return records"));
+    QCOMPARE(_page->findChild<QTableWidget *>("returnsTable")->rowCount(), 50);
+    const RecordedRequest first = _server->requestsTo("GET", listPath).first();
+    QCOMPARE(first.queryValue("page"), QStringLiteral("1"));
+    QCOMPARE(first.queryValue("limit"), QStringLiteral("50"));
+}
+
+void TestPurchaseReturnsScreen::kpiBarByTheSummary_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("topSupplier");
+    QTest::addColumn<int>("cards");
+    QTest::newRow("three") << 200 << false << 3;
+    QTest::newRow("four") << 200 << true << 4;
+    QTest::newRow("failed") << 500 << false << 0;
+}
+
+void TestPurchaseReturnsScreen::kpiBarByTheSummary()
+{
+    QFETCH(int, status);
+    QFETCH(bool, topSupplier);
+    QFETCH(int, cards);
+    openPage(listReply(manyReturns(1), 1),
+             FakeReply::json(status,
+                             status == 200 ? summaryReply(topSupplier) : QJsonObject{{"message", "down"}}));
+    QWidget *bar = _page->findChild<QWidget *>("summaryBar");
+    const QList<QFrame *> shown = bar->findChildren<QFrame *>("kpiCard");
+    QCOMPARE(bar->isVisible(), cards > 0);
+    QCOMPARE(shown.size(), cards);
+    if (cards == 0) {
+        QVERIFY(_page->findChild<QLabel *>("errorBanner")->isHidden());
+        return;
+    }
+    QCOMPARE(shown.at(0)->findChild<QLabel *>("kpiValue")->text(), QStringLiteral("2"));
+    QCOMPARE(shown.at(0)->findChild<QLabel *>("kpiSubLine")->text(), QStringLiteral("₹450.00"));
+    QCOMPARE(shown.at(2)->findChild<QLabel *>("kpiValue")->text(), QStringLiteral("₹12,500.00"));
+    QCOMPARE(shown.at(2)->findChild<QLabel *>("kpiSubLine")->text(), QStringLiteral("9 returns"));
+    if (cards == 4) {
+        QCOMPARE(shown.at(3)->findChild<QLabel *>("kpiSubLine")->text(),
+                 QStringLiteral("4 returns · ₹1,500.00"));
+        QTest::qWait(10);
+        QVERIFY(shown.at(3)->width() > shown.at(0)->width() * 1.8);
+    }
+}
+
+void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
+{
+    openPage(listReply(manyReturns(2), 2));
+    auto *button = _page->findChild<QPushButton *>("dateRangeButton");
+    QCOMPARE(button->text(), QStringLiteral("All Dates"));
+    QVERIFY(_page->findChild<QToolButton *>("clearDatesButton")->isHidden());
+    _server->clearRequests();
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *dialog = waitForWindow<DateRangeDialog>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->startCalendar()->minimumDate(), QDate(2020, 1, 1));
+    QCOMPARE(dialog->endCalendar()->maximumDate(), QDate::currentDate());
+    dialog->startCalendar()->setSelectedDate(QDate(2025, 3, 3));
+    dialog->endCalendar()->setSelectedDate(QDate(2025, 3, 17));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("applyButton"), Qt::LeftButton);
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
+    QCOMPARE(button->text(), QStringLiteral("03 Mar – 17 Mar 2025"));
+    const RecordedRequest sent = _server->requestsTo("GET", listPath).last();
+    QCOMPARE(sent.queryValue("startDate"), QStringLiteral("2025-03-03"));
+    QCOMPARE(sent.queryValue("endDate"), QStringLiteral("2025-03-17"));
+    // The picker opens on the chosen range; closing it without a choice changes nothing.
+    _server->clearRequests();
+    QTest::mouseClick(button, Qt::LeftButton);
+    dialog = waitForWindow<DateRangeDialog>();
+    QCOMPARE(dialog->startCalendar()->selectedDate(), QDate(2025, 3, 3));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    QTest::qWait(30);
+    QVERIFY(_server->requests().isEmpty());
+    auto *clear = _page->findChild<QToolButton *>("clearDatesButton");
+    QVERIFY(clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(!_server->requests().last().query.contains({"startDate", "2025-03-03"}));
+    QCOMPARE(button->text(), QStringLiteral("All Dates"));
+}
+
+void TestPurchaseReturnsScreen::statusFilterQueriesAndChipsFollowTheStatus()
+{
+    openPage(listReply({returnJson(1, "APPROVED"), returnJson(2, "CANCELLED"), returnJson(3, "PENDING")}, 3));
+    auto *table = _page->findChild<QTableWidget *>("returnsTable");
+    const QStringList chips{"Approved", "Cancelled", "Pending"};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(table->cellWidget(row, 5)->findChild<QLabel *>("statusChip")->text(), chips.at(row));
+        QVERIFY(rowButton(row, "Print Return Note"));
+        QVERIFY(rowButton(row, "View Details"));
+    }
+    QVERIFY(rowButton(0, "Cancel Return"));
+    QVERIFY(!rowButton(1, "Cancel Return"));
+    QVERIFY(rowButton(2, "Cancel Return"));
+    QVERIFY(table->item(1, 4)->font().strikeOut());
+    QVERIFY(!table->item(0, 4)->font().strikeOut());
+    QCOMPARE(table->item(1, 0)->foreground().color(), table->item(1, 4)->foreground().color());
+    QVERIFY(table->item(0, 0)->foreground().color() != table->item(1, 0)->foreground().color());
+
+    auto *status = _page->findChild<QComboBox *>("statusFilter");
+    _server->clearRequests();
+    status->setCurrentIndex(2);
+    emit status->activated(2);
+    QVERIFY(_server->waitForRequests(1));
+    QCOMPARE(_server->requests().last().queryValue("status"), QStringLiteral("CANCELLED"));
+    QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
+    _server->clearRequests();
+    emit status->activated(0);
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(!_server->requests().last().hasHeader("status"));
+    QCOMPARE(_server->requests().last().queryValue("status"), QString());
+}
+
+void TestPurchaseReturnsScreen::answeringNoSendsNothing()
+{
+    openPage(listReply({returnJson(1)}, 1));
+    _server->clearRequests();
+    QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
+    auto *dialog = waitForWindow<QDialog>("cancelReturnDialog");
+    QVERIFY(dialog);
+    QCOMPARE(
+        dialog->findChild<QLabel *>("cancelMessage")->text(),
+        QStringLiteral(
+            "Are you sure you want to cancel return PR-0001?\n\nThis will restore all stock quantities."));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("noButton"), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(_notices.isEmpty());
+}
+
+void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("banner");
+    QTest::newRow("success") << 200 << "Return PR-0001 cancelled and stock restored." << false;
+    QTest::newRow("failure") << 500 << "Failed to cancel return. Please try again." << true;
+}
+
+void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
+{
+    QFETCH(int, status);
+    QFETCH(QString, notice);
+    QFETCH(bool, banner);
+    openPage(listReply({returnJson(1)}, 1));
+    _server->setReply(
+        "PUT", listPath + "/1/cancel",
+        FakeReply::json(status, QJsonObject{{"success", status == 200}, {"message", "Locked"}}));
+    _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
+    _server->clearRequests();
+    QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
+    auto *dialog = waitForWindow<QDialog>("cancelReturnDialog");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("yesCancelButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_notices.isEmpty(); }));
+    QCOMPARE(lastNotice(), notice);
+    QCOMPARE(_notices.last().second, status == 200 ? NoticeKind::Success : NoticeKind::Error);
+    auto *bannerLabel = _page->findChild<QLabel *>("errorBanner");
+    QCOMPARE(bannerLabel->isVisible(), banner);
+    if (banner) {
+        QVERIFY(bannerLabel->text().contains("Locked"));
+        QCOMPARE(_server->requestsTo("GET", listPath).size(), 0);
+        QVERIFY(rowButton(0, "Cancel Return"));
+    } else {
+        QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+        QVERIFY(!rowButton(0, "Cancel Return"));
+    }
+}
+
+void TestPurchaseReturnsScreen::viewDetailsAlwaysFetches()
+{
+    openPage(listReply({returnJson(1, "COMPLETED", {itemJson(1, "Amoxil 500", "2026-03-31")})}, 1));
+    QJsonObject full = returnJson(1, "COMPLETED",
+                                  {itemJson(1, "Amoxil 500", "2026-03-31"), itemJson(2, "Crocin", "2026-3")});
+    full.remove("supplierName");
+    full.remove("reason");
+    _server->setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", full}}));
+    _server->clearRequests();
+    QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
+    auto *dialog = waitForWindow<ReturnDetailDialog>();
+    QVERIFY(dialog);
+    QCOMPARE(_server->requestsTo("GET", listPath + "/1").size(), 1);
+    QCOMPARE(dialog->record().items.size(), 2);
+    QStringList pills;
+    for (QWidget *pill : dialog->findChildren<QWidget *>("infoPill"))
+        pills.append(pill->accessibleName());
+    QCOMPARE(pills, (QStringList{"Supplier: Unknown", "Reason: -", "Total Value: ₹1,234.50"}));
+    QStringList texts;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        texts.append(label->text());
+    QVERIFY(texts.contains("B1 | 2026-03"));
+    QVERIFY(texts.contains("B2 | 2026-3"));
+    QVERIFY(!dialog->findChild<QLabel *>("remarksLabel"));
+    for (QWidget *control : dialog->findChildren<QPushButton *>())
+        QVERIFY(!control->accessibleName().isEmpty());
+    dialog->close();
+
+    // A failed fetch shows the row's own return and the error on the page.
+    _server->setReply("GET", listPath + "/1",
+                      FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
+    QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
+    dialog = waitForWindow<ReturnDetailDialog>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->record().items.size(), 1);
+    QCOMPARE(_server->requestsTo("GET", listPath + "/1").size(), 2);
+    QVERIFY(_page->findChild<QLabel *>("errorBanner")->text().contains("Database down"));
+}
+
+void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
+{
+    openPage(listReply({returnJson(1, "COMPLETED", {itemJson(1, "Amoxil 500")}), returnJson(2)}, 2));
+    _server->setReply("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    _server->setReply(
+        "GET", listPath + "/2",
+        FakeReply::json(200, QJsonObject{{"data", returnJson(2, "COMPLETED", {itemJson(5, "Crocin")})}}));
+    _server->clearRequests();
+    QTest::mouseClick(rowButton(0, "Print Return Note"), Qt::LeftButton);
+    auto *preview = waitForWindow<ReturnNotePreview>();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(), QStringLiteral("Purchase Return Note – PR-0001"));
+    QVERIFY(_server->requestsTo("GET", listPath + "/1").isEmpty());
+    QCOMPARE(_server->requestsTo("GET", companyPath).size(), 1);
+    preview->close();
+    QTest::qWait(10);
+
+    QTest::mouseClick(rowButton(1, "Print Return Note"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] {
+        auto *shown = waitForWindow<ReturnNotePreview>();
+        return shown && shown->windowTitle().endsWith("PR-0002");
+    }));
+    QCOMPARE(_server->requestsTo("GET", listPath + "/2").size(), 1);
+    QCOMPARE(_server->requestsTo("GET", companyPath).size(), 2);
+}
+
+void TestPurchaseReturnsScreen::emptyAndFailedLoads()
+{
+    openPage(listReply({}, 0));
+    auto *body = _page->findChild<QStackedWidget *>("returnsBody");
+    auto *empty = _page->findChild<EmptyState *>("emptyState");
+    QCOMPARE(body->currentWidget(), empty);
+    QCOMPARE(empty->title(), QStringLiteral("No purchase returns found"));
+    _server->setReply("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _server->clearRequests();
+    QTest::mouseClick(_page->findChild<QPushButton *>("emptyRefreshButton"), Qt::LeftButton);
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
+    QVERIFY(_page->findChild<QLabel *>("errorBanner")->isVisible());
+    QCOMPARE(body->currentWidget(), empty);
+}
+
+void TestPurchaseReturnsScreen::everyControlHasAnAccessibleName()
+{
+    openPage(listReply({returnJson(1), returnJson(2, "CANCELLED")}, 2),
+             FakeReply::json(200, summaryReply(true)));
+    for (QWidget *control : _page->findChildren<QWidget *>()) {
+        if (control->objectName().startsWith("qt_"))
+            continue;
+        if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)
+            || qobject_cast<QTableWidget *>(control))
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    }
+}
+
+TESSARO_TEST(TestPurchaseReturnsScreen)
+
+#include "tst_purchase_returns_screen.moc"

@@ -1,0 +1,213 @@
+#include <QComboBox>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "features/purchase_returns/return_note.h"
+#include "features/purchase_returns/return_note_preview.h"
+#include "features/settings/company_profile.h"
+#include "return_fixtures.h"
+#include "shared/printing/pdf_preview_dialog.h"
+#include "shared/printing/print_service.h"
+#include "support/pdf_reader.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::returns;
+
+namespace {
+
+class NoPrinting : public PrintService
+{
+public:
+    QList<InstalledPrinter> printers() const override { return {}; }
+    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
+};
+
+ReturnNoteStore store()
+{
+    return {"Morvane Pharmacy", "4 Market Road, Pune, Maharashtra", "020 4000 1000", "27ABCDE1234F1Z5",
+            "MH-PZ-1234"};
+}
+
+PurchaseReturn returnOf(const QString &status, int itemCount)
+{
+    QJsonArray items;
+    for (int i = 1; i <= itemCount; ++i)
+        items.append(itemJson(i, QStringLiteral("Medicine %1").arg(i),
+                              i == 1   ? QJsonValue("2026-03-31")
+                              : i == 2 ? QJsonValue("2026-3")
+                                       : QJsonValue()));
+    return PurchaseReturn::fromJson(returnJson(7, status, items));
+}
+
+double pageHeight(const PdfReader &pdf, int page)
+{
+    return pdf.pageSize(page).height();
+}
+
+} // namespace
+
+class TestReturnNote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void badgePrintsTheRealStatus_data();
+    void badgePrintsTheRealStatus();
+    void partiesItemsAndTotals();
+    void withoutSupplierReasonRemarksOrStore();
+    void footStandsAtThePageFoot();
+    void longReturnContinuesWithTheHeaderRepeated();
+    void storeLinesFromTheCompanyProfile();
+    void letterStaysA4();
+};
+
+void TestReturnNote::badgePrintsTheRealStatus_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("completed") << "COMPLETED"
+                               << "COMPLETED";
+    QTest::newRow("cancelled") << "CANCELLED"
+                               << "CANCELLED";
+    QTest::newRow("pending") << "PENDING"
+                             << "PENDING";
+    QTest::newRow("approved") << "APPROVED"
+                              << "APPROVED";
+}
+
+void TestReturnNote::badgePrintsTheRealStatus()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, badge);
+    const PdfReader pdf(buildPurchaseReturnNotePdf(store(), returnOf(status, 2)));
+    QVERIFY(pdf.isReady());
+    const QString text = pdf.pageText(0);
+    QVERIFY(text.contains(badge));
+    for (const QString other : {"COMPLETED", "CANCELLED", "PENDING", "APPROVED"}) {
+        if (other != badge)
+            QVERIFY2(!text.contains(other), qPrintable(other));
+    }
+}
+
+void TestReturnNote::partiesItemsAndTotals()
+{
+    const PdfReader pdf(buildPurchaseReturnNotePdf(store(), returnOf("COMPLETED", 3)));
+    QCOMPARE(pdf.pageCount(), 1);
+    const QString text = pdf.pageText(0);
+    for (const QString expected : {"PURCHASE RETURN NOTE",
+                                   "FROM (OUR STORE)",
+                                   "MORVANE PHARMACY",
+                                   "4 Market Road, Pune, Maharashtra",
+                                   "PHONE: 020 4000 1000",
+                                   "GSTIN:",
+                                   "27ABCDE1234F1Z5",
+                                   "D.L.:",
+                                   "MH-PZ-1234",
+                                   "SUPPLIER (RETURN TO)",
+                                   "SUNRISE PHARMA",
+                                   "RETURN NO:",
+                                   "PR-0007",
+                                   "05-Mar-2025",
+                                   "REASON",
+                                   "Expired",
+                                   "S.N",
+                                   "Batch No.",
+                                   "Purchase Price",
+                                   "Return Value",
+                                   "2026-03",
+                                   "2026-3",
+                                   "₹25.50",
+                                   "₹306.00",
+                                   "Total Items:",
+                                   "Total Qty:",
+                                   "36",
+                                   "TOTAL RETURN VALUE:",
+                                   "₹1,234.50",
+                                   "Authorised Signatory",
+                                   "For MORVANE PHARMACY",
+                                   "This is a computer generated Purchase Return Note."})
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    QVERIFY(!text.contains("2026-03-31"));
+    // The item without an expiry has "-" in its Expiry cell, after its batch.
+    QVERIFY(text.contains(QRegularExpression("B3\\s+-\\s+12")));
+}
+
+void TestReturnNote::withoutSupplierReasonRemarksOrStore()
+{
+    QJsonObject json = returnJson(9, "COMPLETED", {itemJson(1, "Crocin")});
+    json.remove("supplierName");
+    json.remove("reason");
+    const PdfReader pdf(buildPurchaseReturnNotePdf(ReturnNoteStore{}, PurchaseReturn::fromJson(json)));
+    const QString text = pdf.pageText(0);
+    QVERIFY(text.contains("SUPPLIER\n") || text.contains(QRegularExpression("\\bSUPPLIER\\s")));
+    QVERIFY(!text.contains("REASON"));
+    QVERIFY(!text.contains("PHONE:"));
+    QVERIFY(!text.contains("GSTIN:"));
+    QVERIFY(text.contains(QRegularExpression("Remarks:\\s+-")));
+    QVERIFY(text.contains(QRegularExpression("For\\s")));
+}
+
+void TestReturnNote::footStandsAtThePageFoot()
+{
+    const PdfReader pdf(buildPurchaseReturnNotePdf(store(), returnOf("COMPLETED", 1)));
+    const QRectF footLine = pdf.find(0, "This is a computer generated Purchase Return Note.");
+    QVERIFY(!footLine.isEmpty());
+    QVERIFY(footLine.bottom() > pageHeight(pdf, 0) - 16 - 12);
+    const QRectF totals = pdf.find(0, "TOTAL RETURN VALUE:");
+    QVERIFY(totals.bottom() < pageHeight(pdf, 0) / 2);
+}
+
+void TestReturnNote::longReturnContinuesWithTheHeaderRepeated()
+{
+    const PurchaseReturn record = returnOf("COMPLETED", 60);
+    const PdfReader pdf(buildPurchaseReturnNotePdf(store(), record));
+    QVERIFY(pdf.pageCount() >= 2);
+    const int last = pdf.pageCount() - 1;
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        QVERIFY(pdf.pageText(page).contains("Return Value"));
+        QVERIFY(pdf.pageText(page).contains("Purchase Price"));
+        QCOMPARE(pdf.pageText(page).contains("TOTAL RETURN VALUE:"), page == last);
+        QCOMPARE(pdf.pageText(page).contains("Authorised Signatory"), page == last);
+        QCOMPARE(pdf.pageSize(page).toSize(), QSizeF(595.28, 841.89).toSize());
+    }
+    const QString all = pdf.allText();
+    for (int i = 1; i <= 60; ++i)
+        QVERIFY2(all.contains(QRegularExpression(QStringLiteral("Medicine %1(?!\\d)").arg(i))),
+                 qPrintable(QString::number(i)));
+    QVERIFY(pdf.pageText(last).contains("Total Items:"));
+    QVERIFY(pdf.pageText(last).contains(QRegularExpression("Total Items:\\s+60")));
+    const QRectF footLine = pdf.find(last, "This is a computer generated Purchase Return Note.");
+    QVERIFY(footLine.bottom() > pageHeight(pdf, last) - 16 - 12);
+}
+
+void TestReturnNote::storeLinesFromTheCompanyProfile()
+{
+    CompanyProfile profile;
+    profile.name = "Morvane";
+    profile.city = "Pune";
+    profile.state = "Maharashtra";
+    QCOMPARE(returnNoteStore(profile).address, QStringLiteral("Pune, Maharashtra"));
+    QCOMPARE(returnNoteStore(CompanyProfile{}).address, QString());
+}
+
+void TestReturnNote::letterStaysA4()
+{
+    NoPrinting printing;
+    ReturnNotePreview preview(store(), returnOf("CANCELLED", 2), printing);
+    preview.formatChoice()->setCurrentText("Letter");
+    QCOMPARE(preview.formatChoice()->currentText(), QStringLiteral("Letter"));
+    QCoreApplication::processEvents();
+    const PdfReader pdf(preview.pdf());
+    QCOMPARE(pdf.pageSize(0).toSize(), QSizeF(595.28, 841.89).toSize());
+    QVERIFY(preview.preview());
+    QCOMPARE(preview.preview()->pageCount(), 1);
+    QVERIFY(pdf.pageText(0).contains("CANCELLED"));
+}
+
+TESSARO_TEST(TestReturnNote)
+
+#include "tst_return_note.moc"

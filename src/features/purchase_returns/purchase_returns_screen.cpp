@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "features/printers/print_service_provider.h"
-#include "features/purchase_returns/date_range_dialog.h"
 #include "features/purchase_returns/purchase_return_repository.h"
 #include "features/purchase_returns/return_detail_dialog.h"
 #include "features/purchase_returns/return_labels.h"
@@ -27,6 +26,7 @@
 #include "features/purchase_returns/returns_notifier.h"
 #include "features/settings/company_profile.h"
 #include "features/settings/settings_repository.h"
+#include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
@@ -436,15 +436,13 @@ void PurchaseReturnsScreen::renderRows()
 QCoro::Task<void> PurchaseReturnsScreen::pickDateRange()
 {
     QPointer<PurchaseReturnsScreen> self(this);
-    auto *dialog = new DateRangeDialog(_notifier->state().dateRange, QDate::currentDate(), this);
-    const int outcome = co_await awaitDialogOutcome(dialog);
-    if (!self) {
+    const DateRange current = _notifier->state().dateRange.value_or(DateRange{});
+    const std::optional<DateRange> range =
+        co_await _container.read(dateRangePickerProvider)
+            .pick(this, current, {.earliest = QDate(2020, 1, 1), .showShortcuts = false});
+    if (!self || !range)
         co_return;
-    }
-    const ReturnDateRange range = dialog->range();
-    dialog->deleteLater();
-    if (outcome == QDialog::Accepted)
-        co_await _notifier->setDateRange(range);
+    co_await _notifier->setDateRange(*range);
 }
 
 QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)

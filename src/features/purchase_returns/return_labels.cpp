@@ -19,7 +19,7 @@ QString returnDateText(const QDateTime &moment)
     return QLocale::c().toString(moment.toLocalTime().date(), QStringLiteral("dd-MMM-yyyy"));
 }
 
-QString dateRangeLabel(const std::optional<ReturnDateRange> &range)
+QString dateRangeLabel(const std::optional<DateRange> &range)
 {
     if (!range)
         return QStringLiteral("All Dates");

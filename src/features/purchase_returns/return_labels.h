@@ -8,23 +8,16 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "shared/widgets/date_range_picker_state.h"
+
 namespace tessaro {
-
-// A range of calendar dates, both ends included, as the user picked them.
-struct ReturnDateRange
-{
-    QDate start;
-    QDate end;
-
-    bool operator==(const ReturnDateRange &other) const = default;
-};
 
 // Money on the returns page, its dialogs and the note: the rupee format ("-₹1,234.00").
 QString returnAmountText(double amount);
 // A return's date in local time, "dd-MMM-yyyy" with English months (05-Mar-2026).
 QString returnDateText(const QDateTime &moment);
 // The date button: "All Dates", or "03 Mar – 17 Mar 2025".
-QString dateRangeLabel(const std::optional<ReturnDateRange> &range);
+QString dateRangeLabel(const std::optional<DateRange> &range);
 
 // The status chip of a return, by its status text.
 struct StatusChipLook

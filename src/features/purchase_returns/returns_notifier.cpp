@@ -25,7 +25,7 @@ QCoro::Task<void> ReturnsNotifier::load()
     setState(next);
 
     const std::optional<QString> status = state().statusFilter;
-    const std::optional<ReturnDateRange> range = state().dateRange;
+    const std::optional<DateRange> range = state().dateRange;
     const auto stillChosen = [&] { return state().statusFilter == status && state().dateRange == range; };
     std::optional<QDate> start;
     std::optional<QDate> end;
@@ -55,7 +55,7 @@ QCoro::Task<void> ReturnsNotifier::load()
     }
 }
 
-QCoro::Task<void> ReturnsNotifier::setDateRange(std::optional<ReturnDateRange> range)
+QCoro::Task<void> ReturnsNotifier::setDateRange(std::optional<DateRange> range)
 {
     ReturnsState next = state();
     next.dateRange = range;

@@ -25,7 +25,7 @@ struct ReturnsState
     bool loading = false;
     std::optional<QString> error;
     std::optional<QString> statusFilter;
-    std::optional<ReturnDateRange> dateRange;
+    std::optional<DateRange> dateRange;
 
     bool operator==(const ReturnsState &other) const = default;
 };
@@ -45,7 +45,7 @@ public:
     explicit ReturnsNotifier(PurchaseReturnRepository &repository, QObject *parent = nullptr);
 
     QCoro::Task<void> load();
-    QCoro::Task<void> setDateRange(std::optional<ReturnDateRange> range);
+    QCoro::Task<void> setDateRange(std::optional<DateRange> range);
     QCoro::Task<void> setStatus(std::optional<QString> status);
     // True when the server cancelled it; the list then reloads with the same filters.
     // A failure sets the error and reloads nothing.

@@ -215,7 +215,7 @@ void TestPurchaseReturnRepository::cancelReloadsWithTheSameFilters()
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(2), 2));
     _server->setReply("GET", listPath, FakeReply::json(200, listReply(manyReturns(1), 1)));
     await(notifier->setStatus(QStringLiteral("COMPLETED")));
-    await(notifier->setDateRange(ReturnDateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)}));
+    await(notifier->setDateRange(DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)}));
     _server->clearRequests();
     _server->setReply("PUT", listPath + "/2/cancel", FakeReply::json(200, QJsonObject{{"success", true}}));
     _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1)}, 1)));

@@ -145,8 +145,8 @@ void TestPurchaseReturnRules::dateRangeLabel()
     QFETCH(QDate, start);
     QFETCH(QDate, end);
     QFETCH(QString, label);
-    const std::optional<ReturnDateRange> range =
-        start.isValid() ? std::optional<ReturnDateRange>(ReturnDateRange{start, end}) : std::nullopt;
+    const std::optional<DateRange> range =
+        start.isValid() ? std::optional<DateRange>(DateRange{start, end}) : std::nullopt;
     QCOMPARE(tessaro::dateRangeLabel(range), label);
 }
 

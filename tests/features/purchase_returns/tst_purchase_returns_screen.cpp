@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "features/purchase_returns/date_range_dialog.h"
 #include "features/purchase_returns/purchase_returns_screen.h"
 #include "features/purchase_returns/return_detail_dialog.h"
 #include "features/purchase_returns/return_note_preview.h"
@@ -19,6 +18,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/fake_date_range_picker.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -204,31 +204,31 @@ void TestPurchaseReturnsScreen::kpiBarByTheSummary()
 
 void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
 {
+    auto picker = std::make_shared<FakeDateRangePicker>();
+    _env->container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
     openPage(listReply(manyReturns(2), 2));
     auto *button = _page->findChild<QPushButton *>("dateRangeButton");
     QCOMPARE(button->text(), QStringLiteral("All Dates"));
     QVERIFY(_page->findChild<QToolButton *>("clearDatesButton")->isHidden());
     _server->clearRequests();
+    picker->answer = DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)};
     QTest::mouseClick(button, Qt::LeftButton);
-    auto *dialog = waitForWindow<DateRangeDialog>();
-    QVERIFY(dialog);
-    QCOMPARE(dialog->startCalendar()->minimumDate(), QDate(2020, 1, 1));
-    QCOMPARE(dialog->endCalendar()->maximumDate(), QDate::currentDate());
-    dialog->startCalendar()->setSelectedDate(QDate(2025, 3, 3));
-    dialog->endCalendar()->setSelectedDate(QDate(2025, 3, 17));
-    QTest::mouseClick(dialog->findChild<QPushButton *>("applyButton"), Qt::LeftButton);
     QVERIFY(_server->waitForRequests(1));
     QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
+    QCOMPARE(picker->calls.size(), 1);
+    QCOMPARE(picker->calls.at(0).options.earliest, QDate(2020, 1, 1));
+    QVERIFY(!picker->calls.at(0).options.showShortcuts);
+    QVERIFY(!picker->calls.at(0).initial.start.isValid());
     QCOMPARE(button->text(), QStringLiteral("03 Mar – 17 Mar 2025"));
     const RecordedRequest sent = _server->requestsTo("GET", listPath).last();
     QCOMPARE(sent.queryValue("startDate"), QStringLiteral("2025-03-03"));
     QCOMPARE(sent.queryValue("endDate"), QStringLiteral("2025-03-17"));
     // The picker opens on the chosen range; closing it without a choice changes nothing.
     _server->clearRequests();
+    picker->answer.reset();
     QTest::mouseClick(button, Qt::LeftButton);
-    dialog = waitForWindow<DateRangeDialog>();
-    QCOMPARE(dialog->startCalendar()->selectedDate(), QDate(2025, 3, 3));
-    QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return picker->calls.size() == 2; }));
+    QCOMPARE(picker->calls.at(1).initial, (DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)}));
     QTest::qWait(30);
     QVERIFY(_server->requests().isEmpty());
     auto *clear = _page->findChild<QToolButton *>("clearDatesButton");

@@ -56,7 +56,8 @@ qint64 bestOfThree(const PurchaseDocumentInputs &inputs)
         timer.start();
         const QByteArray bytes = buildPurchaseEntryPdf(inputs);
         best = std::min(best, timer.elapsed());
-        QVERIFY(!bytes.isEmpty());
+        if (bytes.isEmpty())
+            return -1;
     }
     return best;
 }
@@ -97,6 +98,7 @@ private slots:
     {
         const qint64 small = bestOfThree(purchaseOf(200));
         const qint64 large = bestOfThree(purchaseOf(1000));
+        QVERIFY(small > 0 && large > 0);
         const double ratio = double(large) / double(std::max<qint64>(1, small));
         qInfo("200 lines: %lld ms, 1000 lines: %lld ms, ratio %.2f", small, large, ratio);
         QVERIFY2(ratio <= 5.0, qPrintable(QString::number(ratio)));

@@ -146,7 +146,7 @@ QVariant PurchasePreviewLinesModel::data(const QModelIndex &index, int role) con
         return int((index.column() <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     if (role == Qt::FontRole && (index.column() == 1 || index.column() == 12)) {
         QFont font;
-        font.setPixelSize(13);
+        font.setPixelSize(12);
         font.setBold(true);
         return font;
     }
@@ -295,12 +295,13 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     _lines->setFrameShape(QFrame::NoFrame);
     _lines->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _lines->verticalHeader()->setDefaultSectionSize(22);
+    // Narrow fixed columns: little padding, so that "12.00" and "Batch No." fit.
     _lines->setStyleSheet(
-        QStringLiteral("QTableView { font-size: 13px; background: white; }"
-                       " QTableView::item { border-bottom: 1px solid #e0e0e0; padding: 0 4px; }"
+        QStringLiteral("QTableView { font-size: 12px; background: white; }"
+                       " QTableView::item { border-bottom: 1px solid #e0e0e0; padding: 0 2px; }"
                        " QHeaderView::section { background: #e0e0e0; color: black; border: none;"
-                       " border-bottom: 1px solid black; padding: 4px; font-weight: bold;"
-                       " font-size: 13px; }"));
+                       " border-bottom: 1px solid black; padding: 4px 2px; font-weight: bold;"
+                       " font-size: 12px; }"));
     QHeaderView *header = _lines->horizontalHeader();
     header->setHighlightSections(false);
     for (int c = 0; c < previewWidths.size(); ++c) {

@@ -279,7 +279,11 @@ private slots:
             const QString text = reader.pageText(page);
             QVERIFY(text.contains(QStringLiteral("TAX INVOICE")));
             QVERIFY(text.contains(QStringLiteral("CREDIT")));
-            QVERIFY(text.contains(QStringLiteral("Product Name")));
+            // Every page with lines heads them with the columns; only the footer band may
+            // run onto a page of its own.
+            const bool hasLines = text.contains(QStringLiteral("MEDICINE "));
+            QVERIFY(hasLines || page == pages - 1);
+            QCOMPARE(text.simplified().contains(QStringLiteral("Product Name")), hasLines);
             QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages)));
             // The footer band once, after the last line.
             const bool last = page == pages - 1;

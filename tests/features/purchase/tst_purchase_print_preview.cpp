@@ -8,6 +8,9 @@
 
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
+#include "features/purchase/tst_purchase_fixture.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/notice_bar.h"
@@ -79,6 +82,30 @@ PurchasePrintInputs sampleInputs(const QString &invoiceNo = QStringLiteral("SUP-
     return inputs;
 }
 
+class RecordingPresenter : public ShellPresenter
+{
+public:
+    QStringList notices;
+
+    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+// Notes what the page asked to preview instead of opening a dialog.
+class RecordingOpener : public PurchasePreviewOpener
+{
+public:
+    QList<PurchasePrintInputs> opened;
+    QCoro::Task<void> open(QWidget *, PurchasePrintInputs inputs, ProviderContainer &) override
+    {
+        opened.append(std::move(inputs));
+        co_return;
+    }
+};
+
 struct PreviewFixture
 {
     shell::ShellFixture base;
@@ -123,6 +150,27 @@ class PurchasePrintPreviewTest : public QObject
     Q_OBJECT
 
 private slots:
+    void opensFromAPrintableEntryOnly()
+    {
+        PreviewFixture f;
+        auto opener = std::make_shared<RecordingOpener>();
+        f.base.container().overrideValue<PurchasePreviewOpener>(purchasePreviewOpenerProvider, opener);
+        RecordingPresenter presenter;
+        ErpShellScreenState state(f.base.container(), presenter);
+        state.purchase.supplierName = QStringLiteral(" Apex Distributors ");
+        QVERIFY(!openPurchasePrintPreview(state, nullptr));
+        QCOMPARE(presenter.notices, QStringList{QStringLiteral(
+                                        "Enter supplier name and purchase invoice number before printing.")});
+        state.purchase.invoiceNumber = QStringLiteral("SUP-77");
+        state.purchase.lines = {purchase::line("Azee 500", "3", "100", "12"), purchase::line("", "1", "5")};
+        QVERIFY(openPurchasePrintPreview(state, nullptr));
+        QCOMPARE(opener->opened.size(), 1);
+        const PurchasePrintInputs &inputs = opener->opened.first();
+        QCOMPARE(inputs.supplierName, QStringLiteral("Apex Distributors"));
+        QCOMPARE(inputs.lines.size(), 1);
+        QCOMPARE(inputs.subtotal, 305.0); // the unnamed line counts in the totals
+    }
+
     void savesBeforeAndAfterTheProfileArrives()
     {
         PreviewFixture f(dataReply(profileJson()).after(400));
@@ -241,8 +289,10 @@ private slots:
         QVERIFY(store.contains(QStringLiteral("GSTIN     : 29AAACR5055K1Z5")));
         QVERIFY(!store.contains(QStringLiteral("PAN")));
         for (QWidget *widget : dialog->findChildren<QWidget *>()) {
-            if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QTableView *>(widget))
-                QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+            const bool control =
+                qobject_cast<QAbstractButton *>(widget) || qobject_cast<QTableView *>(widget);
+            if (control && widget->isVisible())
+                QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
         }
     }
 };

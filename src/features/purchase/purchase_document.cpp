@@ -184,7 +184,12 @@ Node splitBand(const Node &left, double leftWidth, const Node &right, double rig
 Node lineCell(const QString &value, const TextStyle &style, const QColor &ruleColour, double ruleWidth,
               const Edges &padding)
 {
-    return column({padded(text(value, style), padding), rule(ruleWidth, ruleColour)});
+    BoxStyle cell;
+    cell.padding = padding;
+    cell.borderSides = Bottom;
+    cell.borderWidth = ruleWidth;
+    cell.borderColor = ruleColour;
+    return box(text(value, style), cell);
 }
 
 Table linesTable(const PurchaseDocumentInputs &inputs)

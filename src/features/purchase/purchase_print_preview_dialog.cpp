@@ -51,11 +51,12 @@ QLabel *label(const QString &text, int pointSize, bool bold = false, const QStri
     return l;
 }
 
-QPushButton *button(const QString &text, LineIcon icon, bool filled)
+QPushButton *button(const QString &text, std::optional<LineIcon> icon, bool filled)
 {
     auto *b = new QPushButton(text);
     b->setAccessibleName(text);
-    b->setIcon(lineIconAsIcon(icon, filled ? QColor(Qt::white) : QColor(0x00, 0x96, 0x88)));
+    if (icon)
+        b->setIcon(lineIconAsIcon(*icon, filled ? QColor(Qt::white) : QColor(0x00, 0x96, 0x88)));
     b->setStyleSheet(filled
                          ? QStringLiteral("QPushButton { background: #009688; color: white; border: none;"
                                           " border-radius: 6px; padding: 7px 16px; font-weight: 600; }")
@@ -416,9 +417,8 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     save->setObjectName(QStringLiteral("savePdf"));
     auto *print = button(QStringLiteral("Print"), LineIcon::Printer, true);
     print->setObjectName(QStringLiteral("print"));
-    auto *close = button(QStringLiteral("Close"), LineIcon::Check, false);
+    auto *close = button(QStringLiteral("Close"), std::nullopt, false);
     close->setObjectName(QStringLiteral("close"));
-    close->setIcon(QIcon());
     connect(save, &QPushButton::clicked, this, [this] { savePdf(); });
     connect(print, &QPushButton::clicked, this, [this] { this->print(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 
 #include "features/purchase/purchase_document.h"
 #include "shared/documents/amount_in_words.h"
+#include "shared/utils/app_error.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 
@@ -304,6 +305,15 @@ private slots:
         QCOMPARE(reader.pageCount(), 1);
         QCOMPARE(reader.pageSize(0).toSize(), QSize(612, 792));
         QVERIFY(reader.embeddedFonts().contains(QStringLiteral("Roboto-Bold")));
+    }
+
+    void refusesAPaperTooSmallForTheTotals()
+    {
+        // A cut-off footer would file a purchase without its totals: the caller reports it.
+        PurchaseDocumentInputs inputs;
+        inputs.entry = breakupExample();
+        inputs.format = documents::PageFormat{QSizeF(300, 200)};
+        QVERIFY_THROWS_EXCEPTION(AppError, buildPurchaseEntryPdf(inputs));
     }
 };
 

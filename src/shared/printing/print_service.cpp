@@ -89,7 +89,17 @@ void SystemPrintService::setDialogHook(DialogHook hook)
     dialogHook() = std::move(hook);
 }
 
+QCoro::Task<bool> PrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
+{
+    co_return co_await printWithDialog(build(a4Points()), jobName, parent);
+}
+
 QCoro::Task<bool> SystemPrintService::printWithDialog(QByteArray pdf, QString jobName, QWidget *parent)
+{
+    co_return co_await printBuiltWithDialog([pdf](QSizeF) { return pdf; }, jobName, parent);
+}
+
+QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
@@ -108,7 +118,9 @@ QCoro::Task<bool> SystemPrintService::printWithDialog(QByteArray pdf, QString jo
         guard->deleteLater();
     if (result != QDialog::Accepted)
         co_return false;
-    co_return printPdfPages(pdf, *printer);
+    // The paper as chosen, turned as the user turned it.
+    const QSizeF paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
+    co_return printPdfPages(build(paper), *printer);
 }
 
 } // namespace tessaro

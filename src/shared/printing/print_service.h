@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -38,6 +39,16 @@ public:
     // The system print dialog for `pdf` under `jobName`; true when the user printed and
     // the printer took the job, false when cancelled or failed.
     virtual QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
+
+    // Builds a document for a page of the given size in points, as the paper lies.
+    // It may throw; the failure then reaches the caller of printBuiltWithDialog.
+    using PdfForPage = std::function<QByteArray(QSizeF pagePoints)>;
+    // The system print dialog under `jobName`, the document built once the user has
+    // chosen the paper, at that paper's size. This default builds it on A4 first and
+    // hands it to printWithDialog.
+    virtual QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent);
+
+    static QSizeF a4Points() { return QSizeF(595.28, 841.89); }
 };
 
 // The service over QPrinterInfo, QPrinter and QPrintDialog.
@@ -47,6 +58,7 @@ public:
     QList<InstalledPrinter> printers() const override;
     bool printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName) override;
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) override;
+    QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent) override;
 
     // Tests drive the print dialog through this hook, called once the dialog is open.
     using DialogHook = std::function<void(QPrintDialog *)>;

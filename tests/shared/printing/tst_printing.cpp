@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"
+#include "support/async.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 
@@ -65,11 +67,44 @@ private slots:
     void previewSavesUnderTheSuggestedName();
     void previewPrintsThroughTheService();
     void previewOfBrokenBytesSaysSo();
+    void documentIsBuiltForThePaperChosen();
 };
 
 void TestPrinting::cleanup()
 {
     FileDialog::setDialogHook(nullptr);
+    SystemPrintService::setDialogHook(nullptr);
+}
+
+void TestPrinting::documentIsBuiltForThePaperChosen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    SystemPrintService::setDialogHook([&](QPrintDialog *dialog) {
+        // As the user's choice: accepting applies the dialog's own settings first.
+        QPrinter *printer = dialog->printer();
+        dialog->accept();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+    });
+    QList<QSizeF> asked;
+    SystemPrintService service;
+    const bool printed = test::await(service.printBuiltWithDialog(
+        [&](QSizeF paper) {
+            asked.append(paper);
+            Document document;
+            document.add(Page{PageFormat{paper}, Edges::all(20), text(QStringLiteral("Letter sheet"))});
+            return renderPdf(document).bytes;
+        },
+        QStringLiteral("purchase-P-77"), nullptr));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(printed);
+    QCOMPARE(asked.first().toSize(), QSize(612, 792));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const PdfReader pdf(file.readAll());
+    QCOMPARE(pdf.pageSize(0).toSize(), QSize(612, 792));
 }
 
 void TestPrinting::layoutPaintsOnAPrinter()

@@ -1,0 +1,350 @@
+#include "features/purchase/purchase_document.h"
+
+#include <algorithm>
+
+#include "features/sales_documents/sales_document_format.h"
+#include "shared/documents/amount_in_words.h"
+#include "shared/documents/document_painter.h"
+#include "shared/utils/app_error.h"
+
+namespace tessaro {
+
+using namespace documents;
+using sales_documents::noDecimals;
+using sales_documents::twoDecimals;
+
+QString formatExpiry(const QString &text)
+{
+    if (text.isEmpty() || text == QStringLiteral("-"))
+        return QStringLiteral("-");
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() < 2 || parts.first().size() < 2)
+        return text;
+    bool number = false;
+    const int month = parts.at(1).toInt(&number);
+    const QString monthText = number ? QString::number(month) : parts.at(1);
+    return monthText + QLatin1Char('/') + parts.first().right(2);
+}
+
+QString getHsnCode(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("300490") : trimmed;
+}
+
+QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines, double subtotal,
+                                           double discount)
+{
+    // The entry lowers its GST by this factor (see PurchaseTotals); using the same one
+    // here keeps the rows adding up to the GST payable.
+    const double gstFactor = subtotal > 0 ? std::max(0.0, 1 - discount / subtotal) : 1.0;
+    QList<PurchaseRateRow> rows;
+    for (const PurchaseLinePrintData &line : lines) {
+        const double amount = line.quantity * line.rate;
+        const double share = subtotal > 0 ? amount / subtotal * discount : 0;
+        auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const PurchaseRateRow &r) { return r.gstPercent == line.gstPercent; });
+        if (row == rows.end()) {
+            rows.append(PurchaseRateRow{line.gstPercent});
+            row = rows.end() - 1;
+        }
+        row->subtotal += amount;
+        row->discount += share;
+        row->gst += amount * gstFactor * line.gstPercent / 100;
+    }
+    return rows;
+}
+
+double purchaseRoundOff(const PurchasePrintInputs &inputs)
+{
+    return inputs.grandTotal - (inputs.subtotal - inputs.discount + inputs.gst);
+}
+
+PurchaseStoreBlock PurchaseStoreBlock::from(const std::optional<CompanyProfile> &profile,
+                                            const QString &knownStoreName)
+{
+    PurchaseStoreBlock block;
+    if (!profile) {
+        block.name = knownStoreName;
+        return block;
+    }
+    block.name = profile->name;
+    block.address = profile->address;
+    block.phone = profile->phone;
+    block.drugLicence = profile->drugLicenseNumber;
+    block.gstin = profile->gstNumber;
+    block.pan = profile->panNumber;
+    block.bankName = profile->bankName;
+    block.bankAccountNo = profile->bankAccountNo;
+    block.bankIfsc = profile->bankIfsc;
+    block.bankBranch = profile->bankBranch;
+    return block;
+}
+
+QList<PurchaseLabelledLine> purchaseSupplierLines()
+{
+    return {{QStringLiteral("PHONE NO.: "), {}},
+            {QStringLiteral("D.L. NO.  : "), {}},
+            {QStringLiteral("FSSAI NO. : "), {}},
+            {QStringLiteral("GSTIN     : "), {}}};
+}
+
+QStringList purchaseDocumentTerms()
+{
+    return {QStringLiteral("1. Goods once sold will not be taken back or exchanged."),
+            QStringLiteral("2. Bills not paid due date will attract 24% interest."),
+            QStringLiteral("3. All disputes subject to DUNMERE Jurisdiction only.")};
+}
+
+QStringList purchasePreviewTerms()
+{
+    return {QStringLiteral("1. Goods once sold will not be taken back."),
+            QStringLiteral("2. Overdue bills attract 24% interest."),
+            QStringLiteral("3. Disputes subject to DUNMERE Jurisdiction.")};
+}
+
+QString purchaseDocumentTime(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+}
+
+namespace {
+
+const QColor lightGrey = QColor(224, 224, 224);
+const QColor ruleGrey = QColor(189, 189, 189);
+constexpr double frameWidth = 1;
+
+TextStyle sizedText(double size, bool bold = false)
+{
+    return TextStyle{}.sized(size).withBold(bold);
+}
+
+Node titleBar()
+{
+    BoxStyle style;
+    // The body's frame draws the line under the bar.
+    style.borderSides = Left | Top | Right;
+    style.borderWidth = frameWidth;
+    style.padding = Edges{0, 4, 0, 4};
+    return box(row({gap(80), fill(), text(QStringLiteral("TAX INVOICE"), sizedText(13, true)), fill(),
+                    text(QStringLiteral("CREDIT"), sizedText(11, true)), gap(10)},
+                   0, Align::Center),
+               style);
+}
+
+Node supplierBlock(const PurchaseDocumentInputs &inputs)
+{
+    QList<Node> lines{text(inputs.entry.supplierName.toUpper(), sizedText(11, true))};
+    const QList<PurchaseLabelledLine> labelled = purchaseSupplierLines();
+    for (int i = 0; i < labelled.size(); ++i) {
+        const bool gstin = i == labelled.size() - 1;
+        lines << text(labelled.at(i).label + labelled.at(i).value, sizedText(8, gstin));
+    }
+    return column(lines, 1);
+}
+
+Node storeBlock(const PurchaseDocumentInputs &inputs, const PurchaseStoreBlock &store)
+{
+    const TextStyle small = sizedText(8);
+    return column({text(store.name.toUpper(), sizedText(10, true)), text(store.address, small),
+                   text(QStringLiteral("PHONE.: ") + store.phone, small),
+                   row({text(QStringLiteral("Invoice No : "), small),
+                        flex(text(inputs.entry.invoiceNo, small.withBold()))}),
+                   text(QStringLiteral("Date Time  : ")
+                            + purchaseDocumentTime(inputs.printedAt.isValid() ? inputs.printedAt
+                                                                              : QDateTime::currentDateTime()),
+                        small),
+                   text(QStringLiteral("D.L. NO.   : ") + store.drugLicence, small),
+                   text(QStringLiteral("GSTIN      : ") + store.gstin, small),
+                   text(QStringLiteral("PAN NO.    : ") + store.pan, small)},
+                  1);
+}
+
+// Two side-by-side panels of fixed widths, so that each spans the taller one's height
+// and the line between them runs from top to bottom.
+Node splitBand(const Node &left, double leftWidth, const Node &right, double rightWidth, Edges padding,
+               int outerSides)
+{
+    BoxStyle leftStyle;
+    leftStyle.padding = padding;
+    leftStyle.borderSides = Right;
+    leftStyle.borderWidth = frameWidth;
+    leftStyle.width = leftWidth;
+    BoxStyle rightStyle;
+    rightStyle.padding = padding;
+    rightStyle.width = rightWidth;
+    BoxStyle outer;
+    outer.borderSides = outerSides;
+    outer.borderWidth = frameWidth;
+    return box(row({box(left, leftStyle), box(right, rightStyle)}), outer);
+}
+
+// A cell of the lines table: its text with a rule under it. Rows align their cells at
+// the bottom, so the rules of a row's cells join into one line.
+Node lineCell(const QString &value, const TextStyle &style, const QColor &ruleColour, double ruleWidth,
+              const Edges &padding)
+{
+    BoxStyle cell;
+    cell.padding = padding;
+    cell.borderSides = Bottom;
+    cell.borderWidth = ruleWidth;
+    cell.borderColor = ruleColour;
+    return box(text(value, style), cell);
+}
+
+Table linesTable(const PurchaseDocumentInputs &inputs)
+{
+    Table table;
+    const auto end = Align::End;
+    table.columns = {TableColumn::fixed(50),      TableColumn::flex(1),        TableColumn::fixed(35, end),
+                     TableColumn::fixed(45, end), TableColumn::fixed(50, end), TableColumn::fixed(35, end),
+                     TableColumn::fixed(25, end), TableColumn::fixed(25, end), TableColumn::fixed(45, end),
+                     TableColumn::fixed(45, end), TableColumn::fixed(35, end), TableColumn::fixed(35, end),
+                     TableColumn::fixed(55, end)};
+    const QStringList headers{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty.",
+                              "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
+    const auto alignOf = [&table](int column) { return table.columns.at(column).align; };
+    for (int c = 0; c < headers.size(); ++c) {
+        table.header.append(
+            lineCell(headers.at(c), sizedText(8, true).aligned(alignOf(c)), Qt::black, 1, Edges::all(4)));
+    }
+    table.headerBackground = lightGrey;
+    table.headerPadding = {};
+    table.cellPadding = {};
+    table.borders = Table::Borders::None;
+    table.cellVertical = Align::End;
+    table.repeatHeader = true;
+    const Edges padding{2, 3, 2, 3};
+    for (const PurchaseLinePrintData &line : inputs.entry.lines) {
+        const QStringList values{getHsnCode(line.hsnCode),
+                                 line.medicineName.toUpper(),
+                                 QString::number(line.pack) + QStringLiteral("'s"),
+                                 line.manufacturer.toUpper(),
+                                 line.batchNumber,
+                                 formatExpiry(line.expiryDate),
+                                 noDecimals(line.quantity),
+                                 QStringLiteral("0"),
+                                 twoDecimals(line.mrp),
+                                 twoDecimals(line.rate),
+                                 QStringLiteral("0.00"),
+                                 twoDecimals(line.gstPercent),
+                                 twoDecimals(line.quantity * line.rate)};
+        QList<Cell> cells;
+        for (int c = 0; c < values.size(); ++c) {
+            const bool bold = c == 1 || c == 12;
+            TextStyle style = sizedText(bold ? 8 : 7.5, bold).aligned(alignOf(c));
+            if (c == 3) {
+                style.wrap = false;
+                style.ellipsis = true;
+            }
+            cells.append(lineCell(values.at(c), style, ruleGrey, 0.5, padding));
+        }
+        table.rows.append(cells);
+    }
+    return table;
+}
+
+Table breakupTable(const PurchaseDocumentInputs &inputs)
+{
+    Table table;
+    table.columns = {TableColumn::flex(1.2)};
+    for (int i = 0; i < 5; ++i)
+        table.columns.append(TableColumn::flex(1, Align::End));
+    table.header = {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
+    table.headerStyle = sizedText(6.5, true);
+    table.bodyStyle = sizedText(6.5);
+    table.headerBackground = lightGrey;
+    table.headerPadding = Edges::all(2);
+    table.cellPadding = Edges::all(2);
+    table.borders = Table::Borders::Grid;
+    table.borderColor = ruleGrey;
+    const PurchasePrintInputs &entry = inputs.entry;
+    for (const PurchaseRateRow &r : purchaseRateBreakup(entry.lines, entry.subtotal, entry.discount)) {
+        table.rows.append({QStringLiteral("GST %1%").arg(twoDecimals(r.gstPercent)), twoDecimals(r.subtotal),
+                           twoDecimals(r.discount), twoDecimals(r.sgst()), twoDecimals(r.cgst()),
+                           Cell(text(twoDecimals(r.gst), sizedText(6.5, true).aligned(Align::End)))});
+    }
+    return table;
+}
+
+Node totalRow(const QString &label, double value)
+{
+    const TextStyle style = sizedText(8);
+    return padded(row({text(label, style), fill(), text(twoDecimals(value), style)}), Edges{0, 1.5, 0, 1.5});
+}
+
+Node footerLeft(const PurchaseDocumentInputs &inputs, const PurchaseStoreBlock &store)
+{
+    const TextStyle heading = sizedText(7, true);
+    const TextStyle fine = sizedText(5.5);
+    QList<Node> terms{text(QStringLiteral("Terms & Conditions"), heading)};
+    for (const QString &line : purchaseDocumentTerms())
+        terms << text(line, fine);
+    const Node bank = column({text(QStringLiteral("Bank Details:"), heading),
+                              text(QStringLiteral("BANK NAME : ") + store.bankName.toUpper(), fine),
+                              text(QStringLiteral("A/C NO    : ") + store.bankAccountNo, fine),
+                              text(QStringLiteral("IFSC CODE : ") + store.bankIfsc, fine),
+                              text(QStringLiteral("BRANCH    : ") + store.bankBranch.toUpper(), fine)});
+    return column({text(QStringLiteral("GST BREAKUP SUMMARY"), heading), gap(2), table(breakupTable(inputs)),
+                   gap(6), text(numberToWords(inputs.entry.grandTotal), sizedText(8, true)), gap(6),
+                   row({flex(column(terms)), gap(8), flex(bank)})});
+}
+
+Node footerRight(const PurchaseDocumentInputs &inputs)
+{
+    const PurchasePrintInputs &entry = inputs.entry;
+    return column(
+        {totalRow(QStringLiteral("SUB TOTAL"), entry.subtotal),
+         totalRow(QStringLiteral("DISCOUNT"), entry.discount),
+         totalRow(QStringLiteral("GST PAYABLE"), entry.gst), totalRow(QStringLiteral("ITEM DISCOUNT"), 0),
+         totalRow(QStringLiteral("CR/DR"), 0), totalRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(entry)),
+         gap(2), rule(1), gap(2),
+         row({text(QStringLiteral("G.TOTAL"), sizedText(10, true)), fill(),
+              text(QStringLiteral("INR ") + twoDecimals(entry.grandTotal), sizedText(11, true))},
+             0, Align::Center),
+         gap(12),
+         align(text(QStringLiteral("For ") + entry.supplierName.toUpper(), sizedText(6.5, true)),
+               Align::Center),
+         gap(14),
+         align(text(QStringLiteral("Authorised signatory E. & O.E."), sizedText(6.5)), Align::Center)});
+}
+
+} // namespace
+
+Document purchaseEntryDocument(const PurchaseDocumentInputs &inputs)
+{
+    const PurchaseStoreBlock store = PurchaseStoreBlock::from(inputs.company, inputs.knownStoreName);
+    Flow flow;
+    flow.format = inputs.format;
+    flow.margins = Edges::all(20);
+    const double inner = inputs.format.size.width() - flow.margins.left - flow.margins.right - 2 * frameWidth;
+    BoxStyle frame;
+    frame.borderSides = AllSides;
+    frame.borderWidth = frameWidth;
+    flow.bodyFrame = frame;
+    flow.header = titleBar();
+    flow.footer = pageNumber(QStringLiteral("Page %1 of %2"), sizedText(7).aligned(Align::End));
+    flow.footerGap = 4;
+    const double half = inner / 2;
+    flow.body = {splitBand(supplierBlock(inputs), half, storeBlock(inputs, store), inner - half,
+                           Edges::all(8), Bottom),
+                 table(linesTable(inputs)),
+                 // The footer band stays whole, after the last line.
+                 keepTogether({splitBand(footerLeft(inputs, store), inner * 0.6, footerRight(inputs),
+                                         inner * 0.4, Edges::all(6), Top)})};
+    Document document;
+    document.add(flow);
+    return document;
+}
+
+QByteArray buildPurchaseEntryPdf(const PurchaseDocumentInputs &inputs)
+{
+    const PdfOutput output =
+        renderPdf(purchaseEntryDocument(inputs), QStringLiteral("Purchase ") + inputs.entry.invoiceNo);
+    // A page too small for the footer band would cut the totals off a filed document.
+    if (output.bytes.isEmpty() || output.report.overflowed())
+        throw AppError(QStringLiteral("The purchase document does not fit the page"));
+    return output.bytes;
+}
+
+} // namespace tessaro

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include "features/purchase/purchase_line_print_data.h"
+#include "features/settings/company_profile.h"
+#include "shared/documents/document_layout.h"
+
+namespace tessaro {
+
+// The expiry as the purchase document prints it: "" and "-" give "-"; a year-first
+// text gives month/two-digit year ("2026-03" and "2026-3" give 3/26, "2026-12-31" gives
+// 12/26, a month that is no number is kept: "2026-ab" gives ab/26); a text without a
+// dash, or whose year part is shorter than two characters, is printed unchanged.
+QString formatExpiry(const QString &text);
+
+// The HSN code as printed: trimmed, or "300490" (medicaments in measured doses) when
+// nothing was keyed in.
+QString getHsnCode(const QString &text);
+
+// One row of the GST breakup: the lines of one GST rate.
+struct PurchaseRateRow
+{
+    double gstPercent = 0;
+    double subtotal = 0;
+    double discount = 0;
+    double gst = 0;
+
+    double sgst() const { return gst / 2; }
+    double cgst() const { return gst / 2; }
+};
+
+// The breakup by rate, rows in the order their rate first occurs. Each line's amount
+// (quantity × rate) takes its share of the bill discount (none when the subtotal is not
+// above 0), and its GST is lowered by the same factor as the entry's own, never below 0,
+// so the rows add up to the GST payable even when the discount exceeds the subtotal.
+QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines, double subtotal,
+                                           double discount);
+
+// What the grand total differs from subtotal − discount + GST: 0 unless the entry
+// raised a negative total to 0.
+double purchaseRoundOff(const PurchasePrintInputs &inputs);
+
+// The store's block and bank details as both the document and its on-screen twin print
+// them. With a profile its values stand as they are, empty ones included; without one
+// (not loaded yet, or failed) only the store's last known name is printed and
+// everything else stays empty: another firm's address, licence, GSTIN or bank account
+// must never appear on the store's purchase records.
+struct PurchaseStoreBlock
+{
+    QString name;
+    QString address;
+    QString phone;
+    QString drugLicence;
+    QString gstin;
+    QString pan;
+    QString bankName;
+    QString bankAccountNo;
+    QString bankIfsc;
+    QString bankBranch;
+
+    static PurchaseStoreBlock from(const std::optional<CompanyProfile> &profile,
+                                   const QString &knownStoreName);
+};
+
+// The supplier block's labelled lines. The entry knows only the supplier's name, so
+// the labels are printed with nothing after them, to be filled in by hand if needed.
+struct PurchaseLabelledLine
+{
+    QString label;
+    QString value;
+};
+QList<PurchaseLabelledLine> purchaseSupplierLines();
+
+// The terms of the printed document, one text a line.
+QStringList purchaseDocumentTerms();
+// The shorter terms of the on-screen preview.
+QStringList purchasePreviewTerms();
+
+// "dd-MM-yyyy HH:mm", as both printed and shown.
+QString purchaseDocumentTime(const QDateTime &when);
+
+// Everything the purchase document prints; the caller reads nothing else.
+struct PurchaseDocumentInputs
+{
+    PurchasePrintInputs entry;
+    std::optional<CompanyProfile> company;
+    // The name the store was last known by, printed when there is no profile.
+    QString knownStoreName;
+    QDateTime printedAt;
+    documents::PageFormat format = documents::PageFormat::a4();
+};
+
+// The "TAX INVOICE" marked "CREDIT": supplier and store blocks, the thirteen columns,
+// the GST breakup, the amount in words and the totals. Lines that do not fit one page
+// continue on further pages, each with the frame, the title bar, the column header and
+// "Page n of N"; the footer band follows the last line.
+documents::Document purchaseEntryDocument(const PurchaseDocumentInputs &inputs);
+
+// The document's PDF bytes. Throws AppError when it cannot be laid out.
+QByteArray buildPurchaseEntryPdf(const PurchaseDocumentInputs &inputs);
+
+} // namespace tessaro

@@ -1,0 +1,573 @@
+#include "features/purchase/purchase_print_preview_dialog.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QTableView>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+
+#include "features/printers/print_service_provider.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/sales_documents/sales_document_format.h"
+#include "features/settings/company_name_provider.h"
+#include "features/settings/settings_repository.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "shared/documents/amount_in_words.h"
+#include "shared/documents/file_names.h"
+#include "shared/utils/app_error.h"
+#include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/line_icon.h"
+#include "shared/widgets/notice_bar.h"
+
+namespace tessaro {
+
+using sales_documents::noDecimals;
+using sales_documents::twoDecimals;
+
+namespace {
+
+const QStringList previewHeaders{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty",
+                                 "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
+const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 35, 35, 55, 55, 45, 45, 70};
+
+QLabel *label(const QString &text, int pointSize, bool bold = false, const QString &colour = {})
+{
+    auto *l = new QLabel(text);
+    QFont font = l->font();
+    font.setPixelSize(pointSize + 3);
+    font.setBold(bold);
+    l->setFont(font);
+    if (!colour.isEmpty())
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    l->setAccessibleName(text);
+    return l;
+}
+
+QPushButton *button(const QString &text, std::optional<LineIcon> icon, bool filled)
+{
+    auto *b = new QPushButton(text);
+    b->setAccessibleName(text);
+    if (icon)
+        b->setIcon(lineIconAsIcon(*icon, filled ? QColor(Qt::white) : QColor(0x00, 0x96, 0x88)));
+    b->setStyleSheet(filled
+                         ? QStringLiteral("QPushButton { background: #009688; color: white; border: none;"
+                                          " border-radius: 6px; padding: 7px 16px; font-weight: 600; }")
+                         : QStringLiteral("QPushButton { background: white; color: #00796b; border: 1px solid"
+                                          " #009688; border-radius: 6px; padding: 6px 14px; }"));
+    return b;
+}
+
+// One row of the on-screen totals: the label at the left in grey, the value at the right.
+QWidget *_summaryDetailRow(const QString &labelText, double value)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(label(labelText, 10, false, QStringLiteral("#757575")));
+    layout->addStretch();
+    layout->addWidget(label(twoDecimals(value), 10));
+    return row;
+}
+
+// A rule across what holds it.
+QFrame *hRule(const QString &colour = QStringLiteral("black"))
+{
+    auto *line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(colour));
+    return line;
+}
+
+} // namespace
+
+PurchasePreviewLinesModel::PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines, QObject *parent)
+    : QAbstractTableModel(parent)
+    , _lines(std::move(lines))
+{}
+
+int PurchasePreviewLinesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_lines.size());
+}
+
+int PurchasePreviewLinesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(previewHeaders.size());
+}
+
+QString PurchasePreviewLinesModel::cellText(const PurchaseLinePrintData &line, int column)
+{
+    switch (column) {
+    case 0:
+        return getHsnCode(line.hsnCode);
+    case 1:
+        return line.medicineName.toUpper();
+    case 2:
+        return QString::number(line.pack) + QStringLiteral("'s");
+    case 3:
+        return line.manufacturer.toUpper();
+    case 4:
+        return line.batchNumber;
+    case 5:
+        return formatExpiry(line.expiryDate);
+    case 6:
+        return noDecimals(line.quantity);
+    case 7:
+        return QStringLiteral("0");
+    case 8:
+        return twoDecimals(line.mrp);
+    case 9:
+        return twoDecimals(line.rate);
+    case 10:
+        return QStringLiteral("0.00");
+    case 11:
+        return twoDecimals(line.gstPercent);
+    case 12:
+        return twoDecimals(line.quantity * line.rate);
+    default:
+        return {};
+    }
+}
+
+QVariant PurchasePreviewLinesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= _lines.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return cellText(_lines.at(index.row()), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int((index.column() <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    if (role == Qt::FontRole && (index.column() == 1 || index.column() == 12)) {
+        QFont font;
+        font.setPixelSize(12);
+        font.setBold(true);
+        return font;
+    }
+    return {};
+}
+
+QVariant PurchasePreviewLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= previewHeaders.size())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return previewHeaders.at(section);
+    if (role == Qt::TextAlignmentRole)
+        return int((section <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    return {};
+}
+
+PurchasePrintPreviewDialog::PurchasePrintPreviewDialog(PurchasePrintInputs inputs,
+                                                       ProviderContainer &container, QWidget *parent)
+    : QDialog(parent)
+    , _inputs(std::move(inputs))
+    , _container(container)
+    , _printService(container.read(printServiceProvider))
+    , _knownStoreName(container.read(companyNameProvider).state())
+{
+    setObjectName(QStringLiteral("purchasePrintPreview"));
+    setWindowTitle(QStringLiteral("Purchase print preview"));
+    setAccessibleName(QStringLiteral("Purchase print preview"));
+    // 1000 × 780, and never closer than 16 to the edges of the window it opens over.
+    QSize size(1000, 780);
+    if (parent && parent->window())
+        size = size.boundedTo(parent->window()->size() - QSize(32, 32)).expandedTo(QSize(640, 480));
+    resize(size);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildSheet(), 1);
+    layout->addWidget(buildFooterBar());
+    refreshStore();
+    loadProfile();
+}
+
+PurchasePrintPreviewDialog::~PurchasePrintPreviewDialog() = default;
+
+QWidget *PurchasePrintPreviewDialog::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 12, 12, 12);
+    auto *icon = new QLabel;
+    icon->setPixmap(lineIconPixmap(LineIcon::Receipt, 28, QColor(0x00, 0x96, 0x88), devicePixelRatioF()));
+    icon->setAccessibleName(QStringLiteral("Receipt"));
+    row->addWidget(icon);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(label(QStringLiteral("Purchase print preview"), 14, true));
+    titles->addWidget(
+        label(QStringLiteral("Review receipt · Print or save as PDF"), 10, false, QStringLiteral("#757575")));
+    row->addLayout(titles);
+    row->addStretch();
+    auto *close = new QPushButton(QStringLiteral("✕"));
+    close->setObjectName(QStringLiteral("closePreview"));
+    close->setAccessibleName(QStringLiteral("Close preview"));
+    close->setFlat(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(close);
+    return header;
+}
+
+QWidget *PurchasePrintPreviewDialog::buildSheet()
+{
+    auto *backdrop = new QWidget;
+    backdrop->setObjectName(QStringLiteral("previewBackdrop"));
+    backdrop->setStyleSheet(QStringLiteral("#previewBackdrop { background: #eeeeee; }"));
+    auto *outer = new QHBoxLayout(backdrop);
+    outer->setContentsMargins(16, 16, 16, 16);
+
+    auto *sheet = new QFrame;
+    sheet->setObjectName(QStringLiteral("purchaseSheet"));
+    sheet->setFixedWidth(840);
+    sheet->setStyleSheet(QStringLiteral("#purchaseSheet { background: white; border: 1.5px solid black; }"
+                                        " QLabel { color: black; background: transparent; }"));
+    outer->addStretch();
+    outer->addWidget(sheet);
+    outer->addStretch();
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(0);
+
+    // Title bar.
+    auto *title = new QHBoxLayout;
+    title->setContentsMargins(0, 4, 10, 4);
+    title->addSpacing(80);
+    title->addStretch();
+    title->addWidget(label(QStringLiteral("TAX INVOICE"), 13, true));
+    title->addStretch();
+    title->addWidget(label(QStringLiteral("CREDIT"), 11, true));
+    column->addLayout(title);
+    column->addWidget(hRule());
+
+    // Supplier and store blocks.
+    auto *band = new QHBoxLayout;
+    band->setSpacing(0);
+    auto *supplier = new QVBoxLayout;
+    supplier->setContentsMargins(8, 8, 8, 8);
+    supplier->setSpacing(1);
+    supplier->addWidget(label(_inputs.supplierName.toUpper(), 12, true));
+    for (const PurchaseLabelledLine &line : purchaseSupplierLines())
+        supplier->addWidget(
+            label(line.label + line.value, 10, line.label.startsWith(QLatin1String("GSTIN"))));
+    supplier->addStretch();
+    band->addLayout(supplier, 1);
+    auto *divider = new QFrame;
+    divider->setFixedWidth(1);
+    divider->setStyleSheet(QStringLiteral("background: black;"));
+    band->addWidget(divider);
+    auto *store = new QVBoxLayout;
+    store->setContentsMargins(8, 8, 8, 8);
+    store->setSpacing(1);
+    _storeName = label(QString(), 12, true);
+    _storeName->setObjectName(QStringLiteral("storeName"));
+    _storeDetails = label(QString(), 10);
+    _storeDetails->setObjectName(QStringLiteral("storeDetails"));
+    _storeDetails->setTextFormat(Qt::PlainText);
+    store->addWidget(_storeName);
+    store->addWidget(_storeDetails);
+    store->addStretch();
+    band->addLayout(store, 1);
+    column->addLayout(band);
+    column->addWidget(hRule());
+
+    // The lines: a view that scrolls between the column header and the footer band.
+    _model = new PurchasePreviewLinesModel(_inputs.lines, this);
+    _lines = new QTableView;
+    _lines->setObjectName(QStringLiteral("purchaseLines"));
+    _lines->setAccessibleName(QStringLiteral("Purchase lines"));
+    _lines->setModel(_model);
+    _lines->verticalHeader()->hide();
+    _lines->setShowGrid(false);
+    _lines->setSelectionMode(QAbstractItemView::NoSelection);
+    _lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _lines->setFocusPolicy(Qt::NoFocus);
+    _lines->setTextElideMode(Qt::ElideRight);
+    _lines->setWordWrap(false);
+    _lines->setFrameShape(QFrame::NoFrame);
+    _lines->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _lines->verticalHeader()->setDefaultSectionSize(22);
+    // Narrow fixed columns: little padding, so that "12.00" and "Batch No." fit.
+    _lines->setStyleSheet(
+        QStringLiteral("QTableView { font-size: 12px; background: white; }"
+                       " QTableView::item { border-bottom: 1px solid #e0e0e0; padding: 0 2px; }"
+                       " QHeaderView::section { background: #e0e0e0; color: black; border: none;"
+                       " border-bottom: 1px solid black; padding: 4px 2px; font-weight: bold;"
+                       " font-size: 12px; }"));
+    QHeaderView *header = _lines->horizontalHeader();
+    header->setHighlightSections(false);
+    for (int c = 0; c < previewWidths.size(); ++c) {
+        if (previewWidths.at(c) < 0) {
+            header->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(c, previewWidths.at(c));
+        }
+    }
+    column->addWidget(_lines, 1);
+    column->addWidget(hRule());
+
+    // Footer band: breakup, words, terms and bank at the left; the totals at the right.
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(0);
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(6, 6, 6, 6);
+    left->setSpacing(2);
+    left->addWidget(label(QStringLiteral("GST BREAKUP SUMMARY"), 9, true));
+    auto *breakup = new QGridLayout;
+    breakup->setHorizontalSpacing(10);
+    breakup->setVerticalSpacing(1);
+    const QStringList heads{"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
+    for (int c = 0; c < heads.size(); ++c)
+        breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    int r = 1;
+    for (const PurchaseRateRow &row :
+         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
+        const QStringList cells{QStringLiteral("GST %1%").arg(twoDecimals(row.gstPercent)),
+                                twoDecimals(row.subtotal),
+                                twoDecimals(row.discount),
+                                twoDecimals(row.sgst()),
+                                twoDecimals(row.cgst()),
+                                twoDecimals(row.gst)};
+        for (int c = 0; c < cells.size(); ++c)
+            breakup->addWidget(label(cells.at(c), 9, c == 5), r, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        ++r;
+    }
+    left->addLayout(breakup);
+    left->addSpacing(6);
+    left->addWidget(label(documents::numberToWords(_inputs.grandTotal), 10, true));
+    left->addSpacing(6);
+    auto *termsAndBank = new QHBoxLayout;
+    termsAndBank->setSpacing(8);
+    auto *terms = new QVBoxLayout;
+    terms->setSpacing(0);
+    terms->addWidget(label(QStringLiteral("Terms & Conditions"), 9, true));
+    for (const QString &line : purchasePreviewTerms())
+        terms->addWidget(label(line, 8));
+    termsAndBank->addLayout(terms, 1);
+    auto *bank = new QVBoxLayout;
+    bank->setSpacing(0);
+    bank->addWidget(label(QStringLiteral("Bank Details:"), 9, true));
+    _bankDetails = label(QString(), 8);
+    _bankDetails->setObjectName(QStringLiteral("bankDetails"));
+    _bankDetails->setTextFormat(Qt::PlainText);
+    bank->addWidget(_bankDetails);
+    bank->addStretch();
+    termsAndBank->addLayout(bank, 1);
+    left->addLayout(termsAndBank);
+    footer->addLayout(left, 6);
+    auto *divider2 = new QFrame;
+    divider2->setFixedWidth(1);
+    divider2->setStyleSheet(QStringLiteral("background: black;"));
+    footer->addWidget(divider2);
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(6, 6, 6, 6);
+    right->setSpacing(0);
+    right->addWidget(_summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
+    right->addWidget(_summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
+    right->addWidget(_summaryDetailRow(QStringLiteral("GST PAYABLE"), _inputs.gst));
+    right->addWidget(_summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
+    right->addWidget(_summaryDetailRow(QStringLiteral("CR/DR"), 0));
+    right->addWidget(_summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
+    right->addWidget(hRule());
+    auto *grand = new QHBoxLayout;
+    grand->addWidget(label(QStringLiteral("G.TOTAL"), 11, true));
+    grand->addStretch();
+    auto *grandValue = label(QStringLiteral("₹ ") + twoDecimals(_inputs.grandTotal), 13, true);
+    grandValue->setObjectName(QStringLiteral("sheetGrandTotal"));
+    grand->addWidget(grandValue);
+    right->addLayout(grand);
+    right->addSpacing(12);
+    right->addWidget(label(QStringLiteral("For ") + _inputs.supplierName.toUpper(), 8, true), 0,
+                     Qt::AlignHCenter);
+    right->addSpacing(14);
+    right->addWidget(label(QStringLiteral("Authorised signatory E. & O.E."), 8), 0, Qt::AlignHCenter);
+    right->addStretch();
+    footer->addLayout(right, 4);
+    column->addLayout(footer);
+    return backdrop;
+}
+
+QWidget *PurchasePrintPreviewDialog::buildFooterBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("previewFooter"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 10, 16, 10);
+    auto *summary = label(QStringLiteral("Supplier: ") + _inputs.supplierName + QStringLiteral(" · Invoice: ")
+                              + _inputs.invoiceNo,
+                          10);
+    summary->setObjectName(QStringLiteral("footerSummary"));
+    row->addWidget(summary);
+    row->addStretch();
+    auto *total = label(QStringLiteral("INR ") + twoDecimals(_inputs.grandTotal), 13, true);
+    total->setObjectName(QStringLiteral("footerGrandTotal"));
+    row->addWidget(total);
+    row->addSpacing(12);
+    auto *save = button(QStringLiteral("Save PDF"), LineIcon::Document, false);
+    save->setObjectName(QStringLiteral("savePdf"));
+    auto *print = button(QStringLiteral("Print"), LineIcon::Printer, true);
+    print->setObjectName(QStringLiteral("print"));
+    auto *close = button(QStringLiteral("Close"), std::nullopt, false);
+    close->setObjectName(QStringLiteral("close"));
+    connect(save, &QPushButton::clicked, this, [this] { savePdf(); });
+    connect(print, &QPushButton::clicked, this, [this] { this->print(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(save);
+    row->addWidget(print);
+    row->addWidget(close);
+    return bar;
+}
+
+void PurchasePrintPreviewDialog::refreshStore()
+{
+    const PurchaseStoreBlock store = PurchaseStoreBlock::from(_profile, _knownStoreName);
+    _storeName->setText(store.name.toUpper());
+    _storeName->setAccessibleName(store.name.toUpper());
+    const QStringList details{store.address,
+                              QStringLiteral("PHONE.: ") + store.phone,
+                              QStringLiteral("Invoice No: ") + _inputs.invoiceNo,
+                              QStringLiteral("Date Time : ")
+                                  + purchaseDocumentTime(QDateTime::currentDateTime()),
+                              QStringLiteral("D.L. NO.  : ") + store.drugLicence,
+                              QStringLiteral("GSTIN     : ") + store.gstin};
+    _storeDetails->setText(details.join(QLatin1Char('\n')));
+    _storeDetails->setAccessibleName(QStringLiteral("Store details"));
+    const QStringList bank{QStringLiteral("BANK NAME : ") + store.bankName.toUpper(),
+                           QStringLiteral("A/C NO    : ") + store.bankAccountNo,
+                           QStringLiteral("IFSC CODE : ") + store.bankIfsc};
+    _bankDetails->setText(bank.join(QLatin1Char('\n')));
+    _bankDetails->setAccessibleName(QStringLiteral("Bank details"));
+}
+
+QCoro::Task<void> PurchasePrintPreviewDialog::loadProfile()
+{
+    QPointer<PurchasePrintPreviewDialog> self(this);
+    const auto settings = _container.readShared(settingsRepositoryProvider);
+    std::optional<CompanyProfile> loaded;
+    try {
+        loaded = co_await settings->fetchCompany();
+    } catch (...) {
+        // Nothing to tell the user: the sheet keeps the store's name alone.
+    }
+    if (!self)
+        co_return;
+    _profile = std::move(loaded);
+    _profileSettled = true;
+    refreshStore();
+    emit profileLoaded();
+}
+
+PurchaseDocumentInputs PurchasePrintPreviewDialog::documentInputs(const documents::PageFormat &format) const
+{
+    PurchaseDocumentInputs inputs;
+    inputs.entry = _inputs;
+    inputs.company = _profile;
+    inputs.knownStoreName = _knownStoreName;
+    inputs.printedAt = QDateTime::currentDateTime();
+    inputs.format = format;
+    return inputs;
+}
+
+QCoro::Task<void> PurchasePrintPreviewDialog::print()
+{
+    QPointer<PurchasePrintPreviewDialog> self(this);
+    // The document is built from what the dialog holds when the user presses Print.
+    const PurchaseDocumentInputs inputs = documentInputs(documents::PageFormat::a4());
+    // Control characters in a number would confuse the spooler's job list.
+    QString job = QStringLiteral("purchase-") + _inputs.invoiceNo;
+    job.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    QString failure;
+    try {
+        co_await _printService.printBuiltWithDialog(
+            [inputs](QSizeF paper) {
+                PurchaseDocumentInputs sized = inputs;
+                sized.format = documents::PageFormat{paper};
+                return buildPurchaseEntryPdf(sized);
+            },
+            job, this);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");
+    }
+    if (!self || failure.isEmpty())
+        co_return;
+    NoticeBar::show(this, QStringLiteral("Print failed: ") + failure, NoticeKind::Error);
+}
+
+QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
+{
+    QPointer<PurchasePrintPreviewDialog> self(this);
+    const QString fileName = QStringLiteral("purchase_") + _inputs.invoiceNo + QStringLiteral(".pdf");
+    QByteArray bytes;
+    QString failure;
+    try {
+        bytes = buildPurchaseEntryPdf(documentInputs(documents::PageFormat::a4()));
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure.isEmpty()) {
+        // The write runs off the UI thread (a slow or network Downloads folder), and
+        // finishes even when the dialog closes meanwhile.
+        auto promise = std::make_shared<QPromise<documents::SavedFile>>();
+        QFuture<documents::SavedFile> written = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, fileName, bytes] {
+            promise->addResult(documents::saveToDownloads(fileName, bytes));
+            promise->finish();
+        });
+        const documents::SavedFile saved = co_await written;
+        if (saved.ok()) {
+            if (self) {
+                NoticeBar::show(this, QStringLiteral("Invoice saved to: ") + saved.path, NoticeKind::Accent,
+                                5000, NoticeAction{QStringLiteral("OK"), [] {}});
+                emit saveFinished();
+            }
+            co_return;
+        }
+        failure = saved.error;
+        if (failure == QStringLiteral("Could not access system Downloads directory"))
+            failure.prepend(QStringLiteral("Exception: "));
+    }
+    if (!self)
+        co_return;
+    NoticeBar::show(this, QStringLiteral("Could not save PDF: ") + failure, NoticeKind::Error);
+    emit saveFinished();
+}
+
+const Provider<PurchasePreviewOpener>
+    purchasePreviewOpenerProvider("purchasePreviewOpenerProvider", [](ProviderContainer &) {
+        return std::make_shared<PurchasePreviewOpener>();
+    });
+
+QCoro::Task<void> PurchasePreviewOpener::open(QWidget *parent, PurchasePrintInputs inputs,
+                                              ProviderContainer &container)
+{
+    auto *dialog =
+        new PurchasePrintPreviewDialog(std::move(inputs), container, parent ? parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    co_await awaitDialogOutcome(dialog);
+}
+
+bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent)
+{
+    PurchaseEntry entry(state);
+    std::optional<PurchasePrintInputs> inputs = entry.printInputs();
+    if (!inputs)
+        return false;
+    ProviderContainer &container = state.container();
+    container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
+    return true;
+}
+
+} // namespace tessaro

@@ -1,0 +1,301 @@
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include "features/printers/print_service_provider.h"
+#include "features/purchase/purchase_print_preview_dialog.h"
+#include "features/purchase/tst_purchase_fixture.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "shared/utils/app_error.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/pdf_reader.h"
+#include "support/temp_folders.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using shell::api;
+using shell::dataReply;
+
+namespace {
+
+// Builds what the dialog asks to print at the paper the test chose, instead of a dialog.
+class PaperPrintService : public PrintService
+{
+public:
+    QList<InstalledPrinter> printers() const override { return {}; }
+    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
+    {
+        printed.append(pdf);
+        jobs.append(jobName);
+        co_return true;
+    }
+    QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *) override
+    {
+        if (!failure.isEmpty())
+            throw AppError(failure);
+        printed.append(build(paper));
+        jobs.append(jobName);
+        co_return true;
+    }
+
+    QSizeF paper = a4Points();
+    QString failure;
+    QList<QByteArray> printed;
+    QStringList jobs;
+};
+
+QJsonObject profileJson()
+{
+    return QJsonObject{{"name", "Rao Medicals"},         {"address", "12 MG Road"},
+                       {"gstNumber", "29AAACR5055K1Z5"}, {"drugLicenseNumber", "KA-DL-2041"},
+                       {"bankName", "Canara Bank"},      {"bankAccountNo", "0412101009876"}};
+}
+
+PurchasePrintInputs sampleInputs(const QString &invoiceNo = QStringLiteral("SUP-77"))
+{
+    PurchasePrintInputs inputs;
+    inputs.supplierName = QStringLiteral("Apex Distributors");
+    inputs.invoiceNo = invoiceNo;
+    PurchaseLinePrintData line;
+    line.medicineName = QStringLiteral("Azee 500");
+    line.batchNumber = QStringLiteral("AZ12");
+    line.expiryDate = QStringLiteral("2027-06");
+    line.quantity = 3;
+    line.rate = 100;
+    line.mrp = 140;
+    line.gstPercent = 12;
+    line.manufacturer = QStringLiteral("Cipla");
+    line.pack = 15;
+    inputs.lines = {line};
+    inputs.subtotal = 300;
+    inputs.gst = 36;
+    inputs.grandTotal = 336;
+    return inputs;
+}
+
+class RecordingPresenter : public ShellPresenter
+{
+public:
+    QStringList notices;
+
+    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+// Notes what the page asked to preview instead of opening a dialog.
+class RecordingOpener : public PurchasePreviewOpener
+{
+public:
+    QList<PurchasePrintInputs> opened;
+    QCoro::Task<void> open(QWidget *, PurchasePrintInputs inputs, ProviderContainer &) override
+    {
+        opened.append(std::move(inputs));
+        co_return;
+    }
+};
+
+struct PreviewFixture
+{
+    shell::ShellFixture base;
+    std::shared_ptr<PaperPrintService> printing = std::make_shared<PaperPrintService>();
+
+    explicit PreviewFixture(FakeReply profileReply = dataReply(profileJson()))
+    {
+        base.server.setReply("GET", api("/settings/company"), profileReply);
+        base.container().overrideValue<PrintService>(printServiceProvider, printing);
+        QDir(TempFolders::downloads()).removeRecursively();
+    }
+    ~PreviewFixture() { QDir(TempFolders::downloads()).removeRecursively(); }
+
+    std::unique_ptr<PurchasePrintPreviewDialog> open(const PurchasePrintInputs &inputs = sampleInputs())
+    {
+        auto dialog = std::make_unique<PurchasePrintPreviewDialog>(inputs, base.container());
+        dialog->show();
+        return dialog;
+    }
+    static bool settle(PurchasePrintPreviewDialog &dialog)
+    {
+        return waitUntil([&] { return dialog.profileSettled(); });
+    }
+    static QString savedText(const QString &fileName)
+    {
+        QFile file(QDir(TempFolders::downloads()).filePath(fileName));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return PdfReader(file.readAll()).allText();
+    }
+    static QString notice(QWidget &dialog)
+    {
+        NoticeBar *bar = NoticeBar::of(&dialog);
+        return bar && bar->isShowingNotice() ? bar->currentText() : QString();
+    }
+};
+
+} // namespace
+
+class PurchasePrintPreviewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensFromAPrintableEntryOnly()
+    {
+        PreviewFixture f;
+        auto opener = std::make_shared<RecordingOpener>();
+        f.base.container().overrideValue<PurchasePreviewOpener>(purchasePreviewOpenerProvider, opener);
+        RecordingPresenter presenter;
+        ErpShellScreenState state(f.base.container(), presenter);
+        state.purchase.supplierName = QStringLiteral(" Apex Distributors ");
+        QVERIFY(!openPurchasePrintPreview(state, nullptr));
+        QCOMPARE(presenter.notices, QStringList{QStringLiteral(
+                                        "Enter supplier name and purchase invoice number before printing.")});
+        state.purchase.invoiceNumber = QStringLiteral("SUP-77");
+        state.purchase.lines = {purchase::line("Azee 500", "3", "100", "12"), purchase::line("", "1", "5")};
+        QVERIFY(openPurchasePrintPreview(state, nullptr));
+        QCOMPARE(opener->opened.size(), 1);
+        const PurchasePrintInputs &inputs = opener->opened.first();
+        QCOMPARE(inputs.supplierName, QStringLiteral("Apex Distributors"));
+        QCOMPARE(inputs.lines.size(), 1);
+        QCOMPARE(inputs.subtotal, 305.0); // the unnamed line counts in the totals
+    }
+
+    void savesBeforeAndAfterTheProfileArrives()
+    {
+        PreviewFixture f(dataReply(profileJson()).after(400));
+        auto dialog = f.open();
+        // Pressed at once: the document is made before the profile can have arrived.
+        await(dialog->savePdf());
+        QString text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("MORVANE PLUS")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("29AAACR5055K1Z5")));
+        QVERIFY(PreviewFixture::settle(*dialog));
+        await(dialog->savePdf());
+        text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"));
+        QVERIFY(text.contains(QStringLiteral("RAO MEDICALS")));
+        QVERIFY(text.contains(QStringLiteral("29AAACR5055K1Z5")));
+        QVERIFY(text.contains(QStringLiteral("CANARA BANK")));
+        QCOMPARE(QDir(TempFolders::downloads()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("purchase_SUP-77.pdf")});
+        const QString path = QDir::toNativeSeparators(
+            QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77.pdf")));
+        QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Invoice saved to: ") + path);
+        NoticeBar *bar = NoticeBar::of(dialog.get());
+        QCOMPARE(bar->currentKind(), NoticeKind::Accent);
+        QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
+    }
+
+    void keepsAFailedProfileLoadQuiet()
+    {
+        PreviewFixture f(FakeReply::json(500, QJsonObject{{"message", "down"}}));
+        auto dialog = f.open();
+        QVERIFY(PreviewFixture::settle(*dialog));
+        QVERIFY(!dialog->profile());
+        auto *store = dialog->findChild<QLabel *>(QStringLiteral("storeName"));
+        QCOMPARE(store->text(), QStringLiteral("MORVANE PLUS"));
+        auto *bank = dialog->findChild<QLabel *>(QStringLiteral("bankDetails"));
+        QVERIFY(!bank->text().contains(QStringLiteral("Canara"), Qt::CaseInsensitive));
+        QVERIFY(PreviewFixture::notice(*dialog).isEmpty());
+    }
+
+    void savesAnyNumberInsideDownloads()
+    {
+        PreviewFixture f;
+        QVERIFY(!QDir(TempFolders::downloads()).exists());
+        auto dialog = f.open(sampleInputs(QStringLiteral("INV/7")));
+        await(dialog->savePdf());
+        // The folder was missing and is made; the slash cannot lead out of it.
+        QCOMPARE(QDir(TempFolders::downloads()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("purchase_INV_7.pdf")});
+    }
+
+    void reportsASaveThatFails()
+    {
+        PreviewFixture f;
+        // A file where the folder should be: there is no Downloads folder to write into.
+        QFile blocker(TempFolders::downloads());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto dialog = f.open();
+        await(dialog->savePdf());
+        QFile::remove(TempFolders::downloads());
+        QCOMPARE(
+            PreviewFixture::notice(*dialog),
+            QStringLiteral("Could not save PDF: Exception: Could not access system Downloads directory"));
+        QCOMPARE(NoticeBar::of(dialog.get())->currentKind(), NoticeKind::Error);
+    }
+
+    void writesASaveTheUserClosedOn()
+    {
+        PreviewFixture f;
+        auto dialog = f.open();
+        QCoro::Task<void> saving = dialog->savePdf();
+        dialog.reset();
+        await(std::move(saving));
+        QVERIFY(
+            QFile::exists(QDir(TempFolders::downloads()).filePath(QStringLiteral("purchase_SUP-77.pdf"))));
+    }
+
+    void printsAtThePaperChosen()
+    {
+        PreviewFixture f;
+        f.printing->paper = QSizeF(612, 792);
+        auto dialog = f.open(sampleInputs(QStringLiteral("INV\t7\n")));
+        await(dialog->print());
+        QCOMPARE(f.printing->jobs, QStringList{QStringLiteral("purchase-INV7")});
+        const PdfReader reader(f.printing->printed.constFirst());
+        QCOMPARE(reader.pageSize(0).toSize(), QSize(612, 792));
+        QVERIFY(PreviewFixture::notice(*dialog).isEmpty());
+    }
+
+    void reportsAPrintThatFails()
+    {
+        PreviewFixture f;
+        f.printing->failure = QStringLiteral("No printer is installed");
+        auto dialog = f.open();
+        await(dialog->print());
+        QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Print failed: No printer is installed"));
+    }
+
+    void showsTheDocumentOnScreen()
+    {
+        PreviewFixture f;
+        auto dialog = f.open();
+        QVERIFY(PreviewFixture::settle(*dialog));
+        auto *lines = dialog->findChild<QTableView *>(QStringLiteral("purchaseLines"));
+        QVERIFY(lines);
+        QCOMPARE(lines->model()->rowCount(), 1);
+        QCOMPARE(lines->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Qty"));
+        QCOMPARE(lines->model()->index(0, 2).data().toString(), QStringLiteral("15's"));
+        QCOMPARE(lines->model()->index(0, 5).data().toString(), QStringLiteral("6/27"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("footerGrandTotal"))->text(),
+                 QStringLiteral("INR 336.00"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("sheetGrandTotal"))->text(),
+                 QStringLiteral("₹ 336.00"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("footerSummary"))->text(),
+                 QStringLiteral("Supplier: Apex Distributors · Invoice: SUP-77"));
+        const QString store = dialog->findChild<QLabel *>(QStringLiteral("storeDetails"))->text();
+        QVERIFY(store.contains(QStringLiteral("GSTIN     : 29AAACR5055K1Z5")));
+        QVERIFY(!store.contains(QStringLiteral("PAN")));
+        for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+            const bool control =
+                qobject_cast<QAbstractButton *>(widget) || qobject_cast<QTableView *>(widget);
+            if (control && widget->isVisible())
+                QVERIFY2(!widget->accessibleName().isEmpty(), widget->metaObject()->className());
+        }
+    }
+};
+
+TESSARO_TEST(PurchasePrintPreviewTest)
+#include "tst_purchase_print_preview.moc"

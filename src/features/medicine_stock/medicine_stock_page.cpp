@@ -14,7 +14,10 @@
 #include <QVBoxLayout>
 
 #include "features/medicine/medicine_list_notifier.h"
+#include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/expiry_cards.h"
+#include "features/medicine_stock/medicine_edit_dialog.h"
+#include "features/medicine_stock/stock_side_pane.h"
 #include "features/medicine_stock/stock_row_delegate.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -99,7 +102,13 @@ MedicineStockPage::MedicineStockPage(ErpShellScreenState &state, QWidget *parent
     layout->addWidget(buildBanner());
     _cards = new ExpiryCards(this);
     layout->addWidget(_cards);
-    layout->addWidget(buildTableCard(), 1);
+    auto *tableRow = new QHBoxLayout;
+    tableRow->setSpacing(14);
+    tableRow->addWidget(buildTableCard(), 1);
+    _pane = new StockSidePane(_state, this);
+    _pane->hide();
+    tableRow->addWidget(_pane);
+    layout->addLayout(tableRow, 1);
 
     connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
     connect(&_state, &ErpShellScreenState::changed, this, &MedicineStockPage::render);
@@ -257,17 +266,12 @@ QWidget *MedicineStockPage::buildTableCard()
             .arg(theme::textMuted.name()));
     title->addWidget(_listedChip);
     title->addStretch(1);
-    // Print Preview and Download PDF build the stock list document, which comes next.
     _printPreview = textButton(QStringLiteral("Print Preview"), LineIcon::Document,
                                QStringLiteral("stockPrintPreviewButton"), _tablePanel);
     _downloadPdf = textButton(QStringLiteral("Download PDF"), LineIcon::Receipt,
                               QStringLiteral("stockDownloadPdfButton"), _tablePanel);
-    _syncSpinner = new QProgressBar(_tablePanel);
-    _syncSpinner->setObjectName(QStringLiteral("stockSyncSpinner"));
-    _syncSpinner->setAccessibleName(QStringLiteral("Loading medicines"));
-    _syncSpinner->setRange(0, 0);
-    _syncSpinner->setTextVisible(false);
-    _syncSpinner->setFixedSize(40, 6);
+    _syncSpinner =
+        busyBar(QStringLiteral("stockSyncSpinner"), QStringLiteral("Loading medicines"), 40, _tablePanel);
     _sync = textButton(QStringLiteral("Sync"), LineIcon::CloudSync, QStringLiteral("stockSyncButton"),
                        _tablePanel);
     connect(_sync, &QPushButton::clicked, this, &MedicineStockPage::sync);
@@ -306,11 +310,13 @@ QWidget *MedicineStockPage::buildTableCard()
     connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() != StockTableModel::EditColumn)
             selectRow(index.row());
+        else
+            showMedicineEditDialog(index.row());
     });
     // Enter on a row. Styles that activate on a single click send this after `clicked`
     // too; the row is chosen by then and is not loaded twice.
     connect(_table, &QTableView::activated, this, [this](const QModelIndex &index) {
-        if (!_model->isSelected(index.row()))
+        if (index.column() != StockTableModel::EditColumn && !_model->isSelected(index.row()))
             selectRow(index.row());
     });
     panel->addWidget(_table, 1);
@@ -349,6 +355,8 @@ void MedicineStockPage::render()
     renderBanner(listChanged);
     _cards->setDashboard(fields.expiryDashboard, fields.expiryDashboardLoading);
     renderTableCard();
+    _pane->setVisible(fields.selectedMedicine.has_value());
+    _pane->render();
 }
 
 void MedicineStockPage::renderChoices(bool listChanged)
@@ -426,6 +434,16 @@ void MedicineStockPage::selectRow(int row)
     _state.stock.shelfEditMode = false;
     _model->setSelectedKey(medicine.cacheKey(), row);
     _state.rebuild();
+    _state.loadMedicineBatches(medicine.id);
+}
+
+void MedicineStockPage::showMedicineEditDialog(int row)
+{
+    if (row < 0 || row >= _model->rowCount())
+        return;
+    auto *dialog = new MedicineEditDialog(_state, _model->medicine(row), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MedicineStockPage::addProduct()

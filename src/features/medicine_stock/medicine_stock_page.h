@@ -25,6 +25,7 @@ class EmptyState;
 class ErpShellScreenState;
 class ExpiryCards;
 class MedicineListNotifier;
+class StockSidePane;
 class StockTableModel;
 
 // The Medicine Stock page: the shared medicine list as a stock table, narrowed by the
@@ -62,6 +63,7 @@ public:
     QProgressBar *syncSpinner() const { return _syncSpinner; }
     QTableView *table() const { return _table; }
     StockTableModel *model() const { return _model; }
+    StockSidePane *sidePane() const { return _pane; }
 
     // Shows the shell's stock fields and the shared list: what changed since last time.
     void render();
@@ -81,6 +83,8 @@ private:
     void onSearchEdited(const QString &text);
     void chooseFilter(const QString &filter);
     void selectRow(int row);
+    // The pencil of a row: "Edit Medicine Details".
+    void showMedicineEditDialog(int row);
     void addProduct();
     void sync();
 
@@ -115,6 +119,7 @@ private:
     QProgressBar *_syncSpinner = nullptr;
     QTableView *_table = nullptr;
     StockTableModel *_model = nullptr;
+    StockSidePane *_pane = nullptr;
 };
 
 } // namespace tessaro

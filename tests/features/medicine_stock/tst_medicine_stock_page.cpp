@@ -163,6 +163,9 @@ void TestMedicineStockPage::showsTheStockOfTheSharedList()
     QVERIFY(!page->downloadPdfButton()->isEnabled());
     QVERIFY(page->syncButton()->isEnabled());
 
+    // The loads of opening the shell and the page are over before counting the sync's.
+    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    _fixture->env->drain();
     _fixture->server.clearRequests();
     QTest::mouseClick(page->syncButton(), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(2));

@@ -1,6 +1,7 @@
 #include "features/medicine_stock/medicine_stock_page.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,18 +12,23 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/expiry_cards.h"
 #include "features/medicine_stock/medicine_edit_dialog.h"
+#include "features/medicine_stock/stock_list_pdf.h"
+#include "features/medicine_stock/stock_list_preview_dialog.h"
 #include "features/medicine_stock/stock_side_pane.h"
+#include "features/settings/company_name_provider.h"
 #include "features/medicine_stock/stock_row_delegate.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_nav_item.h"
 #include "shared/theme/app_theme.h"
+#include "shared/utils/app_error.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
@@ -275,6 +281,8 @@ QWidget *MedicineStockPage::buildTableCard()
     _sync = textButton(QStringLiteral("Sync"), LineIcon::CloudSync, QStringLiteral("stockSyncButton"),
                        _tablePanel);
     connect(_sync, &QPushButton::clicked, this, &MedicineStockPage::sync);
+    connect(_printPreview, &QPushButton::clicked, this, &MedicineStockPage::showStockListPrintPreview);
+    connect(_downloadPdf, &QPushButton::clicked, this, [this] { downloadStockListPdf(); });
     for (QWidget *widget : {static_cast<QWidget *>(_printPreview), static_cast<QWidget *>(_downloadPdf),
                             static_cast<QWidget *>(_syncSpinner), static_cast<QWidget *>(_sync)})
         title->addWidget(widget);
@@ -392,9 +400,8 @@ void MedicineStockPage::renderTableCard()
     }
     _tableCard->setCurrentWidget(_tablePanel);
     _listedChip->setText(QString::number(_model->rowCount()) + QStringLiteral(" listed"));
-    // The stock list document is not built yet: both stay off until it is.
-    _printPreview->setEnabled(false);
-    _downloadPdf->setEnabled(false);
+    _printPreview->setEnabled(!list.isLoading);
+    _downloadPdf->setEnabled(!list.isLoading);
     _sync->setEnabled(!list.isLoading);
     _sync->setIcon(list.isLoading ? QIcon() : lineIconAsIcon(LineIcon::CloudSync, palette::teal700));
     _syncSpinner->setVisible(list.isLoading);
@@ -456,6 +463,68 @@ void MedicineStockPage::addProduct()
         NoticeKind::Accent, NoticeBar::defaultDurationMs);
     _state.frame.selectedIndex = shellpage::purchaseEntry;
     _state.rebuild();
+}
+
+void MedicineStockPage::showStockListPrintPreview()
+{
+    // The rows as shown now; a reload meanwhile does not change the document.
+    auto *dialog = new StockListPreviewDialog(_state.container(), _model->shownMedicines(), _clock, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
+{
+    QPointer<MedicineStockPage> self(this);
+    const QList<MedicineItem> rows = _model->shownMedicines();
+    ProviderContainer &container = _state.container();
+    const std::function<QDateTime()> clock = _clock;
+    QPointer<QDialog> progress = new QDialog(window());
+    progress->setObjectName(QStringLiteral("stockDownloadProgress"));
+    progress->setAccessibleName(QStringLiteral("Generating and downloading PDF..."));
+    progress->setWindowTitle(QStringLiteral("Medicine Stock"));
+    progress->setModal(true);
+    auto *progressLayout = new QHBoxLayout(progress);
+    auto *spinner = busyBar(QStringLiteral("stockDownloadSpinner"),
+                            QStringLiteral("Generating and downloading PDF..."), 40, progress);
+    progressLayout->addWidget(spinner);
+    progressLayout->addWidget(new QLabel(QStringLiteral("Generating and downloading PDF..."), progress));
+    // Only the end of the work closes it: Escape and the window's close do nothing.
+    progress->setWindowFlags(progress->windowFlags() & ~Qt::WindowCloseButtonHint);
+    progress->installEventFilter(this);
+    progress->open();
+
+    const std::optional<CompanyProfile> profile =
+        co_await loadStockListProfile(container, QStringLiteral("Failed to load company profile: "));
+    if (!self) {
+        delete progress;
+        co_return;
+    }
+    QByteArray pdf;
+    QString failure;
+    try {
+        pdf = stock::buildStockListPdf(rows, profile, container.read(companyNameProvider).state(), clock());
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
+    delete progress;
+    if (!failure.isNull()) {
+        NoticeBar::show(this, QStringLiteral("Download failed: ") + failure, NoticeKind::Error);
+        co_return;
+    }
+    downloadStockList(this, pdf, clock());
+}
+
+bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->objectName() == QStringLiteral("stockDownloadProgress")
+        && (event->type() == QEvent::Close
+            || (event->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape))) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MedicineStockPage::sync()

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include "features/medicine/medicine_item.h"
 #include "features/medicine_stock/stock_index.h"
 #include "features/medicine_stock/stock_rules.h"
@@ -70,6 +72,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildToolRow();
@@ -87,6 +90,9 @@ private:
     void showMedicineEditDialog(int row);
     void addProduct();
     void sync();
+    // Print Preview and Download PDF: the stock list of the rows as shown.
+    void showStockListPrintPreview();
+    QCoro::Task<void> downloadStockListPdf();
 
     ErpShellScreenState &_state;
     std::shared_ptr<MedicineListNotifier> _medicines;

@@ -139,8 +139,7 @@ MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem 
     layout->addLayout(buttons);
 }
 
-QLineEdit *MedicineEditDialog::editField(const QString &label, const QString &text, LineIcon icon,
-                                         bool numeric)
+QWidget *MedicineEditDialog::editField(const QString &label, const QString &text, LineIcon icon, bool numeric)
 {
     auto *edit = new QLineEdit(text, this);
     edit->setObjectName(QStringLiteral("medicineEditField_")
@@ -160,7 +159,17 @@ QLineEdit *MedicineEditDialog::editField(const QString &label, const QString &te
                        "padding: 4px 8px; }")
             .arg(theme::border.name()));
     _fields.append(edit);
-    return edit;
+    auto *block = new QWidget(this);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *caption = new QLabel(label, block);
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme::textMuted.name()));
+    caption->setBuddy(edit);
+    column->addWidget(caption);
+    edit->setParent(block);
+    column->addWidget(edit);
+    return block;
 }
 
 QLineEdit *MedicineEditDialog::field(const QString &label) const

@@ -39,7 +39,8 @@ public:
     bool isSaving() const { return _saving; }
 
 private:
-    QLineEdit *editField(const QString &label, const QString &text, LineIcon icon, bool numeric = false);
+    // The field under its caption, as one block for the form.
+    QWidget *editField(const QString &label, const QString &text, LineIcon icon, bool numeric = false);
     QCoro::Task<void> save();
     QCoro::Task<bool> askAboutRack(stock::RackDecision decision, QString question);
     void setSaving(bool saving);

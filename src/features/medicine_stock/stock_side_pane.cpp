@@ -69,6 +69,8 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
     outer->addWidget(_scroll);
     auto *content = new QWidget(_scroll);
     content->setObjectName(QStringLiteral("stockPaneContent"));
+    content->setAttribute(Qt::WA_StyledBackground);
+    content->setStyleSheet(QStringLiteral("QWidget#stockPaneContent { background: white; }"));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(10);
@@ -123,10 +125,12 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
     auto *shelfIcon = new QLabel(content);
     shelfIcon->setPixmap(lineIconPixmap(LineIcon::InventoryBox, 16, palette::teal700, devicePixelRatioF()));
     titleRow->addWidget(shelfIcon);
-    titleRow->addWidget(label(QStringLiteral("Warehouse Location mapping & 3D metrics"),
-                              QStringLiteral("font-weight: 700; color: %1;").arg(theme::textStrong.name()),
-                              content),
-                        1);
+    QLabel *warehouseTitle =
+        label(QStringLiteral("Warehouse Location mapping & 3D metrics"),
+              QStringLiteral("font-weight: 700; color: %1;").arg(theme::textStrong.name()), content);
+    // The pane is narrow: the title wraps before it pushes the Edit button out of sight.
+    warehouseTitle->setWordWrap(true);
+    titleRow->addWidget(warehouseTitle, 1);
     _edit = smallButton(QStringLiteral("stockPaneEditButton"), content);
     connect(_edit, &QPushButton::clicked, this, [this] {
         _state.stock.shelfEditMode = !_state.stock.shelfEditMode;
@@ -143,7 +147,10 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setWidgetResizable(true);
     chipScroll->setFixedHeight(40);
+    chipScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    chipScroll->viewport()->setAutoFillBackground(false);
     _chipRow = new QWidget(chipScroll);
+    _chipRow->setAutoFillBackground(false);
     _chipLayout = new QHBoxLayout(_chipRow);
     _chipLayout->setContentsMargins(0, 0, 0, 0);
     _chipLayout->setSpacing(6);
@@ -167,7 +174,6 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
     _shelves->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _shelves->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _shelves->setFrameShape(QFrame::NoFrame);
-    _shelves->setMaximumHeight(shelfMapMaxHeight);
     _shelves->setItemDelegate(new ShelfSlotDelegate(_shelves));
     _shelves->setModel(_slots);
     connect(_shelves, &QListView::clicked, this, &StockSidePane::onSlotClicked);
@@ -296,6 +302,14 @@ void StockSidePane::renderRacks(const MedicineItem &medicine)
     else
         _slots->setRack({}, 0, 0);
     _shelves->setVisible(hasRack && racks[shown].shelves > 0);
+    if (hasRack) {
+        // As tall as its rows of slots, up to the map's height; more rows scroll inside.
+        // The pane's width less its margins and a scroll bar, counted low: a spare row of
+        // height is better than a slot hidden behind a scroll bar.
+        const int perRow = qMax(1, (paneWidth - 60) / _shelves->gridSize().width());
+        const int rows = (racks[shown].shelves + perRow - 1) / perRow;
+        _shelves->setFixedHeight(qMin(shelfMapMaxHeight, rows * _shelves->gridSize().height() + 6));
+    }
 
     const QString active = matchedShown ? stock::slotCode(racks[shown].name, match->shelf) : QString();
     if (active != _centredSlot) {

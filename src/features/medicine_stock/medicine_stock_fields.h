@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include "features/medicine/medicine_item.h"
@@ -24,6 +25,10 @@ struct MedicineStockFields
     std::optional<MedicineItem> selectedMedicine;
     std::optional<int> selectedRackIndex;
     bool shelfEditMode = false;
+    // The side pane's batches of the selected medicine, in the server's order; none
+    // while they load.
+    std::optional<QList<QJsonObject>> selectedMedicineBatches;
+    bool batchesLoading = false;
     // The last reply of the expiry dashboard that reported success, kept whole.
     std::optional<QJsonObject> expiryDashboard;
     bool expiryDashboardLoading = false;

@@ -1,6 +1,7 @@
 #include "features/medicine_stock/medicine_stock_page.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,15 +12,23 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "features/medicine/medicine_list_notifier.h"
+#include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/expiry_cards.h"
+#include "features/medicine_stock/medicine_edit_dialog.h"
+#include "features/medicine_stock/stock_list_pdf.h"
+#include "features/medicine_stock/stock_list_preview_dialog.h"
+#include "features/medicine_stock/stock_side_pane.h"
+#include "features/settings/company_name_provider.h"
 #include "features/medicine_stock/stock_row_delegate.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_nav_item.h"
 #include "shared/theme/app_theme.h"
+#include "shared/utils/app_error.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
@@ -99,7 +108,13 @@ MedicineStockPage::MedicineStockPage(ErpShellScreenState &state, QWidget *parent
     layout->addWidget(buildBanner());
     _cards = new ExpiryCards(this);
     layout->addWidget(_cards);
-    layout->addWidget(buildTableCard(), 1);
+    auto *tableRow = new QHBoxLayout;
+    tableRow->setSpacing(14);
+    tableRow->addWidget(buildTableCard(), 1);
+    _pane = new StockSidePane(_state, this);
+    _pane->hide();
+    tableRow->addWidget(_pane);
+    layout->addLayout(tableRow, 1);
 
     connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
     connect(&_state, &ErpShellScreenState::changed, this, &MedicineStockPage::render);
@@ -257,20 +272,17 @@ QWidget *MedicineStockPage::buildTableCard()
             .arg(theme::textMuted.name()));
     title->addWidget(_listedChip);
     title->addStretch(1);
-    // Print Preview and Download PDF build the stock list document, which comes next.
     _printPreview = textButton(QStringLiteral("Print Preview"), LineIcon::Document,
                                QStringLiteral("stockPrintPreviewButton"), _tablePanel);
     _downloadPdf = textButton(QStringLiteral("Download PDF"), LineIcon::Receipt,
                               QStringLiteral("stockDownloadPdfButton"), _tablePanel);
-    _syncSpinner = new QProgressBar(_tablePanel);
-    _syncSpinner->setObjectName(QStringLiteral("stockSyncSpinner"));
-    _syncSpinner->setAccessibleName(QStringLiteral("Loading medicines"));
-    _syncSpinner->setRange(0, 0);
-    _syncSpinner->setTextVisible(false);
-    _syncSpinner->setFixedSize(40, 6);
+    _syncSpinner =
+        busyBar(QStringLiteral("stockSyncSpinner"), QStringLiteral("Loading medicines"), 40, _tablePanel);
     _sync = textButton(QStringLiteral("Sync"), LineIcon::CloudSync, QStringLiteral("stockSyncButton"),
                        _tablePanel);
     connect(_sync, &QPushButton::clicked, this, &MedicineStockPage::sync);
+    connect(_printPreview, &QPushButton::clicked, this, &MedicineStockPage::showStockListPrintPreview);
+    connect(_downloadPdf, &QPushButton::clicked, this, [this] { downloadStockListPdf(); });
     for (QWidget *widget : {static_cast<QWidget *>(_printPreview), static_cast<QWidget *>(_downloadPdf),
                             static_cast<QWidget *>(_syncSpinner), static_cast<QWidget *>(_sync)})
         title->addWidget(widget);
@@ -306,11 +318,13 @@ QWidget *MedicineStockPage::buildTableCard()
     connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() != StockTableModel::EditColumn)
             selectRow(index.row());
+        else
+            showMedicineEditDialog(index.row());
     });
     // Enter on a row. Styles that activate on a single click send this after `clicked`
     // too; the row is chosen by then and is not loaded twice.
     connect(_table, &QTableView::activated, this, [this](const QModelIndex &index) {
-        if (!_model->isSelected(index.row()))
+        if (index.column() != StockTableModel::EditColumn && !_model->isSelected(index.row()))
             selectRow(index.row());
     });
     panel->addWidget(_table, 1);
@@ -349,6 +363,8 @@ void MedicineStockPage::render()
     renderBanner(listChanged);
     _cards->setDashboard(fields.expiryDashboard, fields.expiryDashboardLoading);
     renderTableCard();
+    _pane->setVisible(fields.selectedMedicine.has_value());
+    _pane->render();
 }
 
 void MedicineStockPage::renderChoices(bool listChanged)
@@ -384,9 +400,8 @@ void MedicineStockPage::renderTableCard()
     }
     _tableCard->setCurrentWidget(_tablePanel);
     _listedChip->setText(QString::number(_model->rowCount()) + QStringLiteral(" listed"));
-    // The stock list document is not built yet: both stay off until it is.
-    _printPreview->setEnabled(false);
-    _downloadPdf->setEnabled(false);
+    _printPreview->setEnabled(!list.isLoading);
+    _downloadPdf->setEnabled(!list.isLoading);
     _sync->setEnabled(!list.isLoading);
     _sync->setIcon(list.isLoading ? QIcon() : lineIconAsIcon(LineIcon::CloudSync, palette::teal700));
     _syncSpinner->setVisible(list.isLoading);
@@ -426,6 +441,16 @@ void MedicineStockPage::selectRow(int row)
     _state.stock.shelfEditMode = false;
     _model->setSelectedKey(medicine.cacheKey(), row);
     _state.rebuild();
+    _state.loadMedicineBatches(medicine.id);
+}
+
+void MedicineStockPage::showMedicineEditDialog(int row)
+{
+    if (row < 0 || row >= _model->rowCount())
+        return;
+    auto *dialog = new MedicineEditDialog(_state, _model->medicine(row), window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MedicineStockPage::addProduct()
@@ -438,6 +463,68 @@ void MedicineStockPage::addProduct()
         NoticeKind::Accent, NoticeBar::defaultDurationMs);
     _state.frame.selectedIndex = shellpage::purchaseEntry;
     _state.rebuild();
+}
+
+void MedicineStockPage::showStockListPrintPreview()
+{
+    // The rows as shown now; a reload meanwhile does not change the document.
+    auto *dialog = new StockListPreviewDialog(_state.container(), _model->shownMedicines(), _clock, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
+{
+    QPointer<MedicineStockPage> self(this);
+    const QList<MedicineItem> rows = _model->shownMedicines();
+    ProviderContainer &container = _state.container();
+    const std::function<QDateTime()> clock = _clock;
+    QPointer<QDialog> progress = new QDialog(window());
+    progress->setObjectName(QStringLiteral("stockDownloadProgress"));
+    progress->setAccessibleName(QStringLiteral("Generating and downloading PDF..."));
+    progress->setWindowTitle(QStringLiteral("Medicine Stock"));
+    progress->setModal(true);
+    auto *progressLayout = new QHBoxLayout(progress);
+    auto *spinner = busyBar(QStringLiteral("stockDownloadSpinner"),
+                            QStringLiteral("Generating and downloading PDF..."), 40, progress);
+    progressLayout->addWidget(spinner);
+    progressLayout->addWidget(new QLabel(QStringLiteral("Generating and downloading PDF..."), progress));
+    // Only the end of the work closes it: Escape and the window's close do nothing.
+    progress->setWindowFlags(progress->windowFlags() & ~Qt::WindowCloseButtonHint);
+    progress->installEventFilter(this);
+    progress->open();
+
+    const std::optional<CompanyProfile> profile =
+        co_await loadStockListProfile(container, QStringLiteral("Failed to load company profile: "));
+    if (!self) {
+        delete progress;
+        co_return;
+    }
+    QByteArray pdf;
+    QString failure;
+    try {
+        pdf = stock::buildStockListPdf(rows, profile, container.read(companyNameProvider).state(), clock());
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
+    delete progress;
+    if (!failure.isNull()) {
+        NoticeBar::show(this, QStringLiteral("Download failed: ") + failure, NoticeKind::Error);
+        co_return;
+    }
+    downloadStockList(this, pdf, clock());
+}
+
+bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched->objectName() == QStringLiteral("stockDownloadProgress")
+        && (event->type() == QEvent::Close
+            || (event->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape))) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MedicineStockPage::sync()

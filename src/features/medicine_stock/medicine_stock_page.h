@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include "features/medicine/medicine_item.h"
 #include "features/medicine_stock/stock_index.h"
 #include "features/medicine_stock/stock_rules.h"
@@ -25,6 +27,7 @@ class EmptyState;
 class ErpShellScreenState;
 class ExpiryCards;
 class MedicineListNotifier;
+class StockSidePane;
 class StockTableModel;
 
 // The Medicine Stock page: the shared medicine list as a stock table, narrowed by the
@@ -62,12 +65,14 @@ public:
     QProgressBar *syncSpinner() const { return _syncSpinner; }
     QTableView *table() const { return _table; }
     StockTableModel *model() const { return _model; }
+    StockSidePane *sidePane() const { return _pane; }
 
     // Shows the shell's stock fields and the shared list: what changed since last time.
     void render();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildToolRow();
@@ -81,8 +86,13 @@ private:
     void onSearchEdited(const QString &text);
     void chooseFilter(const QString &filter);
     void selectRow(int row);
+    // The pencil of a row: "Edit Medicine Details".
+    void showMedicineEditDialog(int row);
     void addProduct();
     void sync();
+    // Print Preview and Download PDF: the stock list of the rows as shown.
+    void showStockListPrintPreview();
+    QCoro::Task<void> downloadStockListPdf();
 
     ErpShellScreenState &_state;
     std::shared_ptr<MedicineListNotifier> _medicines;
@@ -115,6 +125,7 @@ private:
     QProgressBar *_syncSpinner = nullptr;
     QTableView *_table = nullptr;
     StockTableModel *_model = nullptr;
+    StockSidePane *_pane = nullptr;
 };
 
 } // namespace tessaro

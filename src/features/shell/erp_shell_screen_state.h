@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include "features/billing/lookup_item.h"
 #include "features/customer/supplier_model.h"
 #include "features/medicine_stock/medicine_stock_fields.h"
+#include "features/medicine_stock/stock_pane_rules.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
@@ -131,6 +133,29 @@ public:
     // show and only logs.
     QCoro::Task<void> loadExpiryDashboard();
 
+    // The stock side pane's operations (medicine_stock/stock_pane_actions.cpp).
+    // Loads the batches of medicine `medicineId` into the stock fields; a reply is
+    // applied only while its medicine is still selected and no newer one was applied.
+    QCoro::Task<void> loadMedicineBatches(qint64 medicineId);
+    // Deletes an expired batch; true on success (notice, batches and list reloaded),
+    // false after a red notice.
+    QCoro::Task<bool> deleteExpiredBatch(MedicineItem medicine, qint64 batchId);
+    // Starts Purchase Entry with one line for `medicine`; refused (false, with the
+    // reason shown) while a purchase is being submitted.
+    bool reorderMedicine(const MedicineItem &medicine);
+    // Maps the medicine to shelf slot `code` and ends the edit mode.
+    QCoro::Task<void> mapShelfSlot(MedicineItem medicine, QString code);
+    // Asks the user about creating or expanding a rack; true for yes.
+    using RackQuestion = std::function<QCoro::Task<bool>(stock::RackDecision, QString question)>;
+    // Holds a typed rack location against the layout, growing the layout when the user
+    // agrees; true when the medicine may be saved.
+    QCoro::Task<bool> validateAndManageWarehouseRack(QString location, RackQuestion ask);
+    // Saves the edit dialog's body; on success the pane shows the values sent.
+    QCoro::Task<bool> saveMedicineEdit(MedicineItem medicine, QJsonObject body);
+    // "Return" of a batch row: the supplier return dialog sets this hook. Until it is
+    // set, the pane says that returns are not available yet.
+    std::function<void(const MedicineItem &medicine, const QJsonObject &batch)> showSupplierReturnDialog;
+
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
     // Stores the current time as the last sync time and shows it; throws when the
@@ -180,6 +205,7 @@ private:
     GenerationCounter _layoutLoads;
     GenerationCounter _invoiceCountLoads;
     GenerationCounter _expiryDashboardLoads;
+    GenerationCounter _batchLoads;
 };
 
 } // namespace tessaro

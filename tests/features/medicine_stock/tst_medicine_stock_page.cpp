@@ -158,11 +158,13 @@ void TestMedicineStockPage::showsTheStockOfTheSharedList()
              QStringLiteral("01/01/2030"));
     QCOMPARE(page->model()->index(1, StockTableModel::PriceColumn).data().toString(),
              QStringLiteral("42.50"));
-    // Print Preview and Download PDF wait for the stock list document.
-    QVERIFY(!page->printPreviewButton()->isEnabled());
-    QVERIFY(!page->downloadPdfButton()->isEnabled());
+    QVERIFY(page->printPreviewButton()->isEnabled());
+    QVERIFY(page->downloadPdfButton()->isEnabled());
     QVERIFY(page->syncButton()->isEnabled());
 
+    // The loads of opening the shell and the page are over before counting the sync's.
+    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    _fixture->env->drain();
     _fixture->server.clearRequests();
     QTest::mouseClick(page->syncButton(), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(2));

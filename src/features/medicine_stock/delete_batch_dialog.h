@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/medicine/medicine_item.h"
+
+class QProgressBar;
+class QPushButton;
+
+namespace tessaro {
+
+class ErpShellScreenState;
+
+// "Delete Expired Batch": asks before an expired batch leaves the stock view. It stays
+// open while the deletion runs and after a failure, so the user can try again.
+class DeleteBatchDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DeleteBatchDialog(ErpShellScreenState &state, MedicineItem medicine, const QJsonObject &batch,
+                      qint64 batchId, QWidget *parent = nullptr);
+
+    QPushButton *deleteButton() const { return _delete; }
+    QPushButton *cancelButton() const { return _cancel; }
+
+private:
+    QCoro::Task<void> deleteBatch();
+    void setRunning(bool running);
+
+    // The shell may close while the dialog is open.
+    QPointer<ErpShellScreenState> _state;
+    MedicineItem _medicine;
+    qint64 _batchId;
+    QPushButton *_cancel = nullptr;
+    QPushButton *_delete = nullptr;
+    QProgressBar *_spinner = nullptr;
+};
+
+} // namespace tessaro

@@ -1,0 +1,170 @@
+#include "features/medicine_stock/stock_list_pdf.h"
+
+#include <cmath>
+
+#include "shared/documents/document_painter.h"
+#include "shared/utils/app_error.h"
+
+namespace tessaro::stock {
+
+namespace {
+
+using namespace documents;
+
+const QColor darkTeal(0x00, 0x4D, 0x40);
+const QColor teal(0x00, 0x69, 0x5C);
+const QColor grey(0x61, 0x61, 0x61);
+const QColor countGrey(0x75, 0x75, 0x75);
+const QColor lightGrey(0xE0, 0xE0, 0xE0);
+const QColor footerGrey(0x9E, 0x9E, 0x9E);
+
+const QString none = QStringLiteral("-");
+
+QString orDash(const std::optional<QString> &value)
+{
+    return value ? *value : none;
+}
+
+Node headerBlock(const StockListHeader &header)
+{
+    const TextStyle small = TextStyle{}.sized(7.5).colored(grey);
+    QList<Node> left{text(header.name, TextStyle{}.sized(13).withBold().colored(darkTeal))};
+    if (!header.addressLine.isEmpty())
+        left.append(text(header.addressLine, small));
+    if (!header.phoneLine.isEmpty())
+        left.append(text(header.phoneLine, small));
+    QList<Node> right{text(QStringLiteral("MEDICINE STOCK MASTER"),
+                           TextStyle{}.sized(10).withBold().colored(grey).aligned(Align::End))};
+    if (!header.gstinLine.isEmpty())
+        right.append(text(header.gstinLine, small.aligned(Align::End)));
+    right.append(text(header.dateLine, small.aligned(Align::End)));
+    return column(
+        {row({flex(column(left)), flex(column(right))}, 8, Align::Center), gap(6), rule(1, teal), gap(8)});
+}
+
+Node footerBlock()
+{
+    const TextStyle style = TextStyle{}.sized(6.5).colored(footerGrey);
+    return column({rule(0.5, lightGrey), gap(4),
+                   row({text(QStringLiteral("Halcyra ERP Pharmacy & Distribution"), style), fill(),
+                        pageNumber(QStringLiteral("Page %1 of %2"), style)})});
+}
+
+} // namespace
+
+QStringList stockListHeaders()
+{
+    return {QStringLiteral("S.N."),          QStringLiteral("Medicine Name"), QStringLiteral("Qty"),
+            QStringLiteral("Unit/Pkg"),      QStringLiteral("Price"),         QStringLiteral("Rack/Shelf"),
+            QStringLiteral("Batch/Barcode"), QStringLiteral("Expiry Date"),   QStringLiteral("Category")};
+}
+
+QString stockListQuantity(const MedicineItem &medicine)
+{
+    const double quantity = medicine.availableQty.value_or(medicine.stockQty);
+    // std::round takes halves away from zero: 12.5 gives 13 and -2.5 gives -3.
+    return QString::number(static_cast<qint64>(std::round(quantity)));
+}
+
+QString stockListPrice(const MedicineItem &medicine)
+{
+    double price = 0;
+    if (medicine.salePrice && *medicine.salePrice > 0)
+        price = *medicine.salePrice;
+    else if (medicine.mrp && *medicine.mrp > 0)
+        price = *medicine.mrp;
+    return QString::number(price, 'f', 2);
+}
+
+QStringList stockListCells(const MedicineItem &medicine, int position)
+{
+    return {QString::number(position),    medicine.medicineName,
+            stockListQuantity(medicine),  QString::number(medicine.unitsPerPack) + QStringLiteral(" tabs"),
+            stockListPrice(medicine),     orDash(medicine.rackLocation),
+            orDash(medicine.batchNumber), orDash(medicine.expiryDate),
+            orDash(medicine.category)};
+}
+
+StockListHeader stockListHeader(const std::optional<CompanyProfile> &profile, const QString &fallbackName,
+                                const QDateTime &builtAt)
+{
+    StockListHeader header;
+    header.dateLine = QStringLiteral("Date: ") + builtAt.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    if (!profile) {
+        header.name = fallbackName.toUpper();
+        return header;
+    }
+    header.name = profile->name.toUpper();
+    if (!profile->address.isEmpty())
+        header.addressLine = profile->address + QStringLiteral(", ") + profile->city + QStringLiteral(", ")
+                             + profile->state + QStringLiteral(" - ") + profile->pincode;
+    if (!profile->phone.isEmpty())
+        header.phoneLine = QStringLiteral("Phone: ") + profile->phone;
+    if (!profile->gstNumber.isEmpty())
+        header.gstinLine = QStringLiteral("GSTIN: ") + profile->gstNumber;
+    return header;
+}
+
+Document stockListDocument(const QList<MedicineItem> &medicines, const StockListHeader &header)
+{
+    Table stock;
+    stock.columns = {TableColumn::content(),
+                     TableColumn::flex(1),
+                     TableColumn::content(Align::End),
+                     TableColumn::content(),
+                     TableColumn::content(Align::End),
+                     TableColumn::content(),
+                     TableColumn::content(),
+                     TableColumn::content(),
+                     TableColumn::content()};
+    for (const QString &title : stockListHeaders())
+        stock.header.append(Cell(title));
+    stock.rows.reserve(medicines.size());
+    int position = 0;
+    for (const MedicineItem &medicine : medicines) {
+        QList<Cell> cells;
+        for (const QString &value : stockListCells(medicine, ++position))
+            cells.append(Cell(value));
+        stock.rows.append(cells);
+    }
+    stock.headerStyle = TextStyle{}.sized(7.5).withBold().colored(Qt::white);
+    stock.bodyStyle = TextStyle{}.sized(7);
+    stock.headerBackground = teal;
+    stock.borders = Table::Borders::Grid;
+    stock.borderColor = lightGrey;
+    stock.borderWidth = 0.5;
+
+    Flow flow;
+    flow.format = PageFormat::a4();
+    flow.margins = Edges::all(32);
+    flow.header = headerBlock(header);
+    flow.footer = footerBlock();
+    flow.body = {
+        text(QStringLiteral("CURRENT INVENTORY STOCK LEVEL"), TextStyle{}.sized(11).withBold().colored(teal)),
+        text(QStringLiteral("Total Items Listed: ") + QString::number(medicines.size()),
+             TextStyle{}.sized(8.5).colored(countGrey)),
+        gap(10), table(stock)};
+    Document document;
+    document.add(flow);
+    return document;
+}
+
+QByteArray buildStockListPdf(const QList<MedicineItem> &medicines,
+                             const std::optional<CompanyProfile> &profile, const QString &fallbackName,
+                             const QDateTime &builtAt)
+{
+    const PdfOutput output =
+        renderPdf(stockListDocument(medicines, stockListHeader(profile, fallbackName, builtAt)),
+                  QStringLiteral("Medicine Stock Master"));
+    if (output.bytes.isEmpty())
+        throw AppError(QStringLiteral("The stock list could not be laid out."));
+    return output.bytes;
+}
+
+QString stockListFileName(const QDateTime &writtenAt)
+{
+    return QStringLiteral("medicine_stock_") + writtenAt.toString(QStringLiteral("yyyyMMdd_HHmmss"))
+           + QStringLiteral(".pdf");
+}
+
+} // namespace tessaro::stock

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/medicine/medicine_item.h"
+#include "features/settings/company_profile.h"
+#include "shared/documents/file_names.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace tessaro {
+
+class PdfPreviewDialog;
+class ProviderContainer;
+
+// Writes the stock list into Downloads under its time-stamped name and tells the user
+// where it went (or why it did not), in the window of `anchor`.
+documents::SavedFile downloadStockList(QWidget *anchor, const QByteArray &pdf, const QDateTime &writtenAt);
+// The store's profile for the list's header, or none after logging `failurePrefix` and
+// the reason.
+QCoro::Task<std::optional<CompanyProfile>> loadStockListProfile(ProviderContainer &container,
+                                                                QString failurePrefix);
+
+// "Medicine Stock Print Preview": builds the stock list once as it opens (the date
+// printed is the time it was opened) and shows it in the generic preview, whose print
+// and save use "medicine_stock.pdf". "Download PDF" writes it into Downloads and leaves
+// the dialog open.
+class StockListPreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Builds the document from the rows, the profile or none, the fallback name and the
+    // build time; buildStockListPdf unless a test needs another.
+    using Builder =
+        std::function<QByteArray(const QList<MedicineItem> &, const std::optional<CompanyProfile> &,
+                                 const QString &, const QDateTime &)>;
+
+    StockListPreviewDialog(ProviderContainer &container, QList<MedicineItem> items,
+                           std::function<QDateTime()> clock, QWidget *parent = nullptr, Builder builder = {});
+    ~StockListPreviewDialog() override;
+
+    static constexpr int dialogWidth = 1000;
+    static constexpr int dialogHeight = 800;
+
+    bool isLoading() const { return _loading; }
+    const std::optional<QByteArray> &pdf() const { return _pdf; }
+    const std::optional<QString> &error() const { return _error; }
+    QPushButton *downloadButton() const { return _download; }
+    QLabel *messageLabel() const { return _message; }
+    PdfPreviewDialog *preview() const { return _preview; }
+
+private:
+    QCoro::Task<void> loadAndGenerate();
+    void downloadPdf();
+
+    ProviderContainer &_container;
+    QList<MedicineItem> _items;
+    std::function<QDateTime()> _clock;
+    Builder _builder;
+    bool _loading = true;
+    std::optional<QByteArray> _pdf;
+    std::optional<QString> _error;
+    QPushButton *_download = nullptr;
+    QStackedWidget *_body = nullptr;
+    QLabel *_message = nullptr;
+    PdfPreviewDialog *_preview = nullptr;
+};
+
+} // namespace tessaro

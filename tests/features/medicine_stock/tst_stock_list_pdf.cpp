@@ -1,0 +1,517 @@
+#include <QAbstractScrollArea>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "features/medicine_stock/medicine_stock_page.h"
+#include "features/medicine_stock/stock_list_pdf.h"
+#include "features/medicine_stock/stock_list_preview_dialog.h"
+#include "features/medicine_stock/stock_table_model.h"
+#include "features/settings/company_name_provider.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "shared/printing/pdf_preview_dialog.h"
+#include "shared/utils/app_error.h"
+#include "shared/widgets/notice_bar.h"
+#include "stock_fixtures.h"
+#include "support/log_capture.h"
+#include "support/pdf_reader.h"
+#include "support/temp_folders.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QDateTime builtAt(QDate(2026, 12, 14), QTime(20, 15, 30));
+
+CompanyProfile profile()
+{
+    CompanyProfile company;
+    company.name = QStringLiteral("Rao Medicals");
+    company.address = QStringLiteral("12 MG Road");
+    company.city = QStringLiteral("Pune");
+    company.state = QStringLiteral("Maharashtra");
+    company.pincode = QStringLiteral("411001");
+    company.phone = QStringLiteral("9876543210");
+    company.gstNumber = QStringLiteral("27ABCDE1234F1Z5");
+    return company;
+}
+
+QList<MedicineItem> numbered(int count)
+{
+    QList<MedicineItem> items;
+    for (int i = 1; i <= count; ++i) {
+        MedicineItem item = stockfix::medicine(QStringLiteral("Med%1x").arg(i, 4, 10, QLatin1Char('0')), i);
+        item.batchNumber = QStringLiteral("B%1").arg(i);
+        items.append(item);
+    }
+    return items;
+}
+
+QString downloads()
+{
+    return TempFolders::downloads();
+}
+
+} // namespace
+
+class TestStockListPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void cells_data();
+    void cells();
+    void absentAndEmptyCells();
+    void header_data();
+    void header();
+    void headerAndFooterOnEveryPage();
+    void emptyListPrintsTheHeaderRowAlone();
+    void fileNameFromTheClock();
+    void downloadWritesAndReplaces();
+    void downloadCreatesAMissingFolder();
+    void unwritableFolderFails_data();
+    void unwritableFolderFails();
+    void previewShowsTheDocument();
+    void previewShowsABuildFailure();
+    void previewClosedMidBuild();
+    void pageHandsOverItsShownRows();
+    void pageDownloadWithoutProfile();
+    // Only with TESSARO_SCREENSHOT_DIR set, on a real X display: the preview, and a
+    // 60-row list as PDF for pdftoppm.
+    void screenshots();
+
+private:
+    std::unique_ptr<ShellFixture> _fixture;
+    std::unique_ptr<ErpShellScreen> _shell;
+};
+
+void TestStockListPdf::cleanup()
+{
+    _shell.reset();
+    _fixture.reset();
+    QFile::remove(downloads());
+    QDir(downloads()).removeRecursively();
+}
+
+void TestStockListPdf::cells_data()
+{
+    QTest::addColumn<std::optional<double>>("available");
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<std::optional<double>>("sale");
+    QTest::addColumn<std::optional<double>>("mrp");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+
+    QTest::newRow("stock when no available")
+        << std::optional<double>() << 7.0 << std::optional<double>(20.0) << std::optional<double>(25.0) << "7"
+        << "20.00";
+    QTest::newRow("12.0") << std::optional<double>(12.0) << 99.0 << std::optional<double>()
+                          << std::optional<double>() << "12"
+                          << "0.00";
+    QTest::newRow("12.5 up") << std::optional<double>(12.5) << 0.0 << std::optional<double>(0.0)
+                             << std::optional<double>(45.5) << "13"
+                             << "45.50";
+    QTest::newRow("-2.5 away from zero") << std::optional<double>(-2.5) << 0.0 << std::optional<double>(-1.0)
+                                         << std::optional<double>(0.0) << "-3"
+                                         << "0.00";
+}
+
+void TestStockListPdf::cells()
+{
+    QFETCH(std::optional<double>, available);
+    QFETCH(double, stock);
+    QFETCH(std::optional<double>, sale);
+    QFETCH(std::optional<double>, mrp);
+    MedicineItem item = stockfix::medicine(QStringLiteral("Dolo 650"), stock);
+    item.availableQty = available;
+    item.salePrice = sale;
+    item.mrp = mrp;
+    item.unitsPerPack = 10;
+    const QStringList cells = stock::stockListCells(item, 4);
+    QCOMPARE(cells.size(), 9);
+    QCOMPARE(cells.at(0), QStringLiteral("4"));
+    QCOMPARE(cells.at(1), QStringLiteral("Dolo 650"));
+    QTEST(cells.at(2), "qty");
+    QCOMPARE(cells.at(3), QStringLiteral("10 tabs"));
+    QTEST(cells.at(4), "price");
+}
+
+void TestStockListPdf::absentAndEmptyCells()
+{
+    MedicineItem item = stockfix::medicine(QStringLiteral("Azee"));
+    item.barcode = QStringLiteral("8901234567890");
+    QStringList cells = stock::stockListCells(item, 1);
+    QCOMPARE(cells.mid(5), (QStringList{"-", "-", "-", "-"}));
+    QVERIFY(!cells.join('|').contains("8901234567890"));
+    item.rackLocation = QString();
+    item.batchNumber = QStringLiteral("AZ1");
+    item.expiryDate = QStringLiteral("2027-06-30");
+    item.category = QStringLiteral("Tablets");
+    cells = stock::stockListCells(item, 1);
+    QCOMPARE(cells.mid(5), (QStringList{"", "AZ1", "2027-06-30", "Tablets"}));
+    QCOMPARE(stock::stockListHeaders(),
+             (QStringList{"S.N.", "Medicine Name", "Qty", "Unit/Pkg", "Price", "Rack/Shelf", "Batch/Barcode",
+                          "Expiry Date", "Category"}));
+}
+
+void TestStockListPdf::header_data()
+{
+    QTest::addColumn<bool>("hasProfile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("expectedName");
+    QTest::addColumn<QString>("addressLine");
+
+    QTest::newRow("profile") << true << "Rao Medicals"
+                             << "12 MG Road"
+                             << "RAO MEDICALS"
+                             << "12 MG Road, Pune, Maharashtra - 411001";
+    QTest::newRow("empty address") << true << "Rao Medicals"
+                                   << ""
+                                   << "RAO MEDICALS"
+                                   << "";
+    QTest::newRow("empty name") << true << ""
+                                << "12 MG Road"
+                                << ""
+                                << "12 MG Road, Pune, Maharashtra - 411001";
+    // No profile: the store's last known name, never another business's.
+    QTest::newRow("no profile") << false << ""
+                                << ""
+                                << "SHREE CHEMISTS"
+                                << "";
+}
+
+void TestStockListPdf::header()
+{
+    QFETCH(bool, hasProfile);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    std::optional<CompanyProfile> company;
+    if (hasProfile) {
+        company = profile();
+        company->name = name;
+        company->address = address;
+    }
+    const stock::StockListHeader header =
+        stock::stockListHeader(company, QStringLiteral("Shree Chemists"), builtAt);
+    QTEST(header.name, "expectedName");
+    QTEST(header.addressLine, "addressLine");
+    QCOMPARE(header.phoneLine, hasProfile ? QStringLiteral("Phone: 9876543210") : QString());
+    QCOMPARE(header.gstinLine, hasProfile ? QStringLiteral("GSTIN: 27ABCDE1234F1Z5") : QString());
+    QCOMPARE(header.dateLine, QStringLiteral("Date: 14-12-2026 20:15"));
+}
+
+void TestStockListPdf::headerAndFooterOnEveryPage()
+{
+    const PdfReader pdf(stock::buildStockListPdf(numbered(200), profile(), QStringLiteral("x"), builtAt));
+    QVERIFY(pdf.isReady());
+    const int pages = pdf.pageCount();
+    QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
+    QCOMPARE(pdf.pageSize(0).toSize(), QSize(595, 842));
+    for (int page = 0; page < pages; ++page) {
+        const QString text = pdf.pageText(page);
+        QVERIFY2(text.contains(QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages)), qPrintable(text));
+        for (const char *line :
+             {"RAO MEDICALS", "12 MG Road, Pune, Maharashtra - 411001", "Phone: 9876543210",
+              "MEDICINE STOCK MASTER", "GSTIN: 27ABCDE1234F1Z5", "Date: 14-12-2026 20:15",
+              "Halcyra ERP Pharmacy & Distribution", "Medicine Name", "Batch/Barcode"})
+            QVERIFY2(text.contains(QLatin1String(line)), line);
+    }
+    const QString all = pdf.allText();
+    QCOMPARE(all.count(QStringLiteral("CURRENT INVENTORY STOCK LEVEL")), 1);
+    QVERIFY(all.contains(QStringLiteral("Total Items Listed: 200")));
+    // Every row once, in the given order.
+    qsizetype at = -1;
+    for (int i = 1; i <= 200; ++i) {
+        const QString name = QStringLiteral("Med%1x").arg(i, 4, 10, QLatin1Char('0'));
+        const qsizetype next = all.indexOf(name);
+        QVERIFY2(next > at, qPrintable(name));
+        QCOMPARE(all.count(name), 1);
+        at = next;
+    }
+    QVERIFY(pdf.embeddedFonts().contains(QStringLiteral("Roboto-Bold")));
+}
+
+void TestStockListPdf::emptyListPrintsTheHeaderRowAlone()
+{
+    const PdfReader pdf(
+        stock::buildStockListPdf({}, std::nullopt, QStringLiteral("Shree Chemists"), builtAt));
+    QVERIFY(pdf.isReady());
+    QCOMPARE(pdf.pageCount(), 1);
+    const QString text = pdf.pageText(0);
+    QVERIFY(text.contains(QStringLiteral("SHREE CHEMISTS")));
+    QVERIFY(text.contains(QStringLiteral("Total Items Listed: 0")));
+    QVERIFY(text.contains(QStringLiteral("Expiry Date")));
+    QVERIFY(!text.contains(QStringLiteral("Phone: ")));
+    QVERIFY(!text.contains(QStringLiteral("GSTIN: ")));
+    QVERIFY(text.contains(QStringLiteral("Page 1 of 1")));
+}
+
+void TestStockListPdf::fileNameFromTheClock()
+{
+    QCOMPARE(stock::stockListFileName(builtAt), QStringLiteral("medicine_stock_20261214_201530.pdf"));
+}
+
+void TestStockListPdf::downloadWritesAndReplaces()
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    const documents::SavedFile first = downloadStockList(&window, QByteArray("%PDF-first"), builtAt);
+    QVERIFY(first.ok());
+    QCOMPARE(first.path, QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf"));
+    NoticeBar *bar = NoticeBar::of(&window);
+    QVERIFY(bar);
+    QCOMPARE(bar->currentText(), QStringLiteral("Stock report downloaded to: ") + first.path);
+    QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
+    QCOMPARE(bar->currentBackground(), QColor(0x0F, 0x76, 0x6E));
+    bar->triggerAction();
+    // Within the same second the same name: the second replaces the first.
+    const documents::SavedFile second = downloadStockList(&window, QByteArray("%PDF-second"), builtAt);
+    QCOMPARE(second.path, first.path);
+    QFile file(first.path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-second"));
+}
+
+void TestStockListPdf::downloadCreatesAMissingFolder()
+{
+    QDir(downloads()).removeRecursively();
+    QVERIFY(!QDir(downloads()).exists());
+    QWidget window;
+    const documents::SavedFile saved = downloadStockList(&window, QByteArray("%PDF"), builtAt);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QVERIFY(QFile::exists(saved.path));
+}
+
+void TestStockListPdf::unwritableFolderFails_data()
+{
+    QTest::addColumn<bool>("folderIsAFile");
+    QTest::addColumn<QString>("reason");
+
+    // A folder of the file's name stands where the file goes: no write succeeds, even
+    // for an administrator.
+    QTest::newRow("name taken by a folder") << false << "";
+    QTest::newRow("Downloads cannot be made") << true << "Could not access system Downloads directory";
+}
+
+void TestStockListPdf::unwritableFolderFails()
+{
+    QFETCH(bool, folderIsAFile);
+    QFETCH(QString, reason);
+    QDir(downloads()).removeRecursively();
+    if (folderIsAFile) {
+        QFile blocker(downloads());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(QDir(downloads()).filePath(stock::stockListFileName(builtAt))));
+    }
+    QWidget window;
+    window.show();
+    const documents::SavedFile saved = downloadStockList(&window, QByteArray("%PDF"), builtAt);
+    QVERIFY(!saved.ok());
+    QVERIFY(!saved.error.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(saved.error, reason);
+    QCOMPARE(NoticeBar::of(&window)->currentText(), QStringLiteral("Download failed: ") + saved.error);
+    QCOMPARE(NoticeBar::of(&window)->currentKind(), NoticeKind::Error);
+    QFile::remove(downloads());
+}
+
+void TestStockListPdf::previewShowsTheDocument()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    _fixture->server.setReply("GET", api("/settings/company"),
+                              dataReply(QJsonObject{{"name", "Rao Medicals"}}).after(100));
+    QWidget window;
+    window.show();
+    auto *dialog = new StockListPreviewDialog(
+        _fixture->container(), numbered(3), [] { return builtAt; }, &window);
+    dialog->show();
+    QVERIFY(dialog->isLoading());
+    QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Generating PDF preview..."));
+    QVERIFY(!dialog->downloadButton()->isVisible());
+    QCOMPARE(dialog->size(), QSize(1000, 800));
+    QVERIFY(waitUntil([&] { return !dialog->isLoading(); }));
+    QVERIFY(dialog->pdf());
+    QVERIFY(dialog->preview());
+    QVERIFY(dialog->preview()->isVisible());
+    QCOMPARE(dialog->preview()->pageCount(), 1);
+    QVERIFY(dialog->downloadButton()->isVisible());
+    const PdfReader pdf(*dialog->pdf());
+    QVERIFY(pdf.pageText(0).contains(QStringLiteral("RAO MEDICALS")));
+
+    QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(QFile::exists(QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf")));
+    QVERIFY(NoticeBar::of(dialog)->currentText().startsWith(QStringLiteral("Stock report downloaded to: ")));
+
+    QStringList unnamed;
+    for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+        if ((qobject_cast<QAbstractButton *>(widget) || qobject_cast<QAbstractScrollArea *>(widget))
+            && widget->isVisibleTo(dialog) && widget->accessibleName().isEmpty())
+            unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+    }
+    QCOMPARE(unnamed, QStringList());
+    delete dialog;
+}
+
+void TestStockListPdf::previewShowsABuildFailure()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    QWidget window;
+    auto failing = [](const QList<MedicineItem> &, const std::optional<CompanyProfile> &, const QString &,
+                      const QDateTime &) -> QByteArray { throw AppError(QStringLiteral("no fonts")); };
+    StockListPreviewDialog dialog(
+        _fixture->container(), numbered(1), [] { return builtAt; }, &window, failing);
+    QVERIFY(waitUntil([&] { return !dialog.isLoading(); }));
+    QCOMPARE(dialog.error(), std::optional<QString>("no fonts"));
+    QCOMPARE(dialog.messageLabel()->text(), QStringLiteral("Error generating PDF: no fonts"));
+    QVERIFY(!dialog.pdf());
+    QVERIFY(!dialog.preview());
+}
+
+void TestStockListPdf::previewClosedMidBuild()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    _fixture->server.setReply("GET", api("/settings/company"),
+                              dataReply(QJsonObject{{"name", "X"}}).after(150));
+    QWidget window;
+    auto *dialog = new StockListPreviewDialog(
+        _fixture->container(), numbered(2), [] { return builtAt; }, &window);
+    dialog->show();
+    QTest::qWait(20);
+    delete dialog;
+    QTest::qWait(300);
+}
+
+// The page prints what it shows: filtered and sorted, copied at the press.
+void TestStockListPdf::pageHandsOverItsShownRows()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    _fixture->server.setReply(
+        "GET", api("/medicines"),
+        FakeReply::json(200, QJsonObject{{"data", QJsonArray{stockfix::row(1, "Zinc", 40),
+                                                             stockfix::row(2, "Benadryl", 0),
+                                                             stockfix::row(3, "Azee", 5)}}}));
+    _fixture->server.setReply("GET", api("/medicines/expiry-dashboard"), FakeReply::json(200, QJsonObject()));
+    _shell = _fixture->openShell();
+    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    auto *page = qobject_cast<MedicineStockPage *>(_shell->currentPage());
+    QVERIFY(page);
+    page->setClock([] { return builtAt; });
+    auto &list = _fixture->container().read(medicineListProvider);
+    list.refresh();
+    QVERIFY(waitUntil([&] { return !list.state().isLoading && page->model()->rowCount() == 2; }));
+    QVERIFY(page->printPreviewButton()->isEnabled());
+    QTest::mouseClick(page->printPreviewButton(), Qt::LeftButton);
+    auto *dialog =
+        qobject_cast<StockListPreviewDialog *>(waitForDialog(_shell.get(), "stockListPreviewDialog"));
+    QVERIFY(dialog);
+    QVERIFY(waitUntil([&] { return !dialog->isLoading(); }));
+    QVERIFY(dialog->pdf());
+    const QString text = PdfReader(*dialog->pdf()).allText();
+    QVERIFY(text.contains(QStringLiteral("Total Items Listed: 2")));
+    QVERIFY(!text.contains(QStringLiteral("Benadryl")));
+    QVERIFY(text.indexOf(QStringLiteral("Azee")) < text.indexOf(QStringLiteral("Zinc")));
+    dialog->reject();
+}
+
+void TestStockListPdf::pageDownloadWithoutProfile()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    _fixture->server.setReply(
+        "GET", api("/medicines"),
+        FakeReply::json(200, QJsonObject{{"data", QJsonArray{stockfix::row(1, "Zinc", 40)}}}));
+    _fixture->server.setReply("GET", api("/medicines/expiry-dashboard"), FakeReply::json(200, QJsonObject()));
+    _shell = _fixture->openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    QVERIFY(waitUntil([&] {
+        return _fixture->container().read(companyNameProvider).state() == QStringLiteral("Rao Medicals");
+    }));
+    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    auto *page = qobject_cast<MedicineStockPage *>(_shell->currentPage());
+    QVERIFY(page);
+    page->setClock([] { return builtAt; });
+    auto &list = _fixture->container().read(medicineListProvider);
+    list.refresh();
+    QVERIFY(waitUntil([&] { return !list.state().isLoading && page->model()->rowCount() == 1; }));
+    _fixture->server.setReply("GET", api("/settings/company"),
+                              FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    drainNotices(_shell.get());
+    LogCapture log;
+    QTest::mouseClick(page->downloadPdfButton(), Qt::LeftButton);
+    QVERIFY(_shell->findChild<QDialog *>("stockDownloadProgress"));
+    const QString path = QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf");
+    QVERIFY(waitUntil([&] { return QFile::exists(path); }));
+    QVERIFY(waitUntil([&] { return !_shell->findChild<QDialog *>("stockDownloadProgress"); }));
+    QVERIFY(log.hasLineStartingWith("Failed to load company profile: "));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = PdfReader(file.readAll()).allText();
+    // The store's last known name, not a fixed one.
+    QVERIFY(text.contains(QStringLiteral("RAO MEDICALS")));
+    QVERIFY(!text.contains(QStringLiteral("HALCYRA PHARMACY")));
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Stock report downloaded to: ") + path});
+}
+
+void TestStockListPdf::screenshots()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty() || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        QSKIP("Set TESSARO_SCREENSHOT_DIR and run on an X display.");
+    QList<MedicineItem> items = numbered(60);
+    for (int i = 0; i < items.size(); ++i) {
+        items[i].medicineName =
+            QStringList{"Dolo 650", "Azee 500", "Pan 40", "Benadryl Syrup", "Augmentin 625 Duo"}.at(i % 5)
+            + QStringLiteral(" #%1").arg(i + 1);
+        items[i].mrp = 20.5 + i;
+        items[i].rackLocation = QStringLiteral("A%1").arg(i % 4 + 1);
+        items[i].expiryDate = QStringLiteral("2027-06-30");
+        items[i].category = i % 2 ? QStringLiteral("Tablets") : QStringLiteral("Syrups");
+    }
+    QFile file(QDir(folder).filePath("stock-list-60.pdf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stock::buildStockListPdf(items, profile(), QString(), builtAt));
+    file.close();
+
+    _fixture = std::make_unique<ShellFixture>();
+    _fixture->server.setReply("GET", api("/settings/company"),
+                              dataReply(QJsonObject{{"name", "Rao Medicals"},
+                                                    {"address", "12 MG Road"},
+                                                    {"city", "Pune"},
+                                                    {"state", "Maharashtra"},
+                                                    {"pincode", "411001"},
+                                                    {"phone", "9876543210"},
+                                                    {"gstNumber", "27ABCDE1234F1Z5"}}));
+    QWidget window;
+    window.resize(1200, 900);
+    window.move(0, 0);
+    window.show();
+    auto *dialog = new StockListPreviewDialog(
+        _fixture->container(), items, [] { return builtAt; }, &window);
+    dialog->move(20, 20);
+    dialog->show();
+    QVERIFY(waitUntil([&] { return !dialog->isLoading(); }));
+    QTest::qWait(800);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath("stock-preview.png"));
+    delete dialog;
+}
+
+TESSARO_TEST(TestStockListPdf)
+#include "tst_stock_list_pdf.moc"

@@ -16,6 +16,7 @@
 #include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/delete_batch_dialog.h"
 #include "features/medicine_stock/shelf_slot_model.h"
+#include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
@@ -435,11 +436,11 @@ void StockSidePane::onBatchAction(const QJsonObject &batch, stock::BatchAction a
         return;
     const MedicineItem medicine = *_state.stock.selectedMedicine;
     if (action == stock::BatchAction::Return) {
-        if (_state.showSupplierReturnDialog)
-            _state.showSupplierReturnDialog(medicine, batch);
-        else
-            NoticeBar::show(this, QStringLiteral("Supplier returns are not available yet."),
-                            NoticeKind::Accent);
+        QPointer<ErpShellScreenState> state(&_state);
+        showSupplierReturnDialog(window(), _state.container(), medicine, batch, [state, id = medicine.id] {
+            if (state)
+                state->loadMedicineBatches(id);
+        });
         return;
     }
     const std::optional<qint64> id = stock::batchRow(batch).id;

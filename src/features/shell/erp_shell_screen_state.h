@@ -152,9 +152,6 @@ public:
     QCoro::Task<bool> validateAndManageWarehouseRack(QString location, RackQuestion ask);
     // Saves the edit dialog's body; on success the pane shows the values sent.
     QCoro::Task<bool> saveMedicineEdit(MedicineItem medicine, QJsonObject body);
-    // "Return" of a batch row: the supplier return dialog sets this hook. Until it is
-    // set, the pane says that returns are not available yet.
-    std::function<void(const MedicineItem &medicine, const QJsonObject &batch)> showSupplierReturnDialog;
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include "features/medicine_stock/shelf_slot_model.h"
 #include "features/medicine_stock/stock_side_pane.h"
 #include "features/medicine_stock/stock_table_model.h"
+#include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "stock_fixtures.h"
@@ -84,7 +86,7 @@ private slots:
     void failedSlotTapKeepsTheLocation();
     void reorderFillsPurchaseEntry();
     void reorderWaitsForASubmit();
-    void returnGoesThroughTheHook();
+    void returnOpensTheSupplierReturnDialog();
     void editSavesAndUpdatesThePane();
     void failedSaveKeepsTheDialog();
     void invalidReorderLevelSendsNothing();
@@ -402,24 +404,29 @@ void TestStockSidePane::reorderWaitsForASubmit()
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
 
-void TestStockSidePane::returnGoesThroughTheHook()
+void TestStockSidePane::returnOpensTheSupplierReturnDialog()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     select(page, 0);
     QVERIFY(batchesShown());
-    drainNotices(_shell.get());
-    QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchReturn0"),
-                      Qt::LeftButton);
-    QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"Supplier returns are not available yet."});
-
-    QString returned;
-    state().showSupplierReturnDialog = [&](const MedicineItem &medicine, const QJsonObject &record) {
-        returned = medicine.medicineName + QLatin1Char('/') + record.value("batchNumber").toString();
-    };
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchReturn1"),
                       Qt::LeftButton);
-    QCOMPARE(returned, QStringLiteral("Azee 500/AZ-OK"));
+    SupplierReturnDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if ((dialog = qobject_cast<SupplierReturnDialog *>(widget)) && widget->isVisible())
+                return true;
+        return false;
+    }));
+    const QStringList texts = [&] {
+        QStringList all;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            all << label->text();
+        return all;
+    }();
+    QVERIFY2(texts.join('|').contains(QStringLiteral("AZ-OK")), qPrintable(texts.join('|')));
+    dialog->close();
 }
 
 void TestStockSidePane::editSavesAndUpdatesThePane()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include <QFrame>
+
+#include "shared/widgets/line_icon.h"
+
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace tessaro {
+
+// A row of a party list: a click anywhere outside its buttons selects the party.
+class PartyRow : public QFrame
+{
+    Q_OBJECT
+
+public:
+    PartyRow(std::function<void()> onClick, bool selected, QWidget *parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> _onClick;
+};
+
+// The Edit and Delete buttons of a row: an icon with its tooltip, which is also the
+// button's accessible name.
+QToolButton *partyIconButton(LineIcon icon, const QColor &color, const QString &tip,
+                             const QString &objectName, QWidget *parent);
+
+// A label in the parties' text styles; the text is shown as plain text.
+QLabel *partyLabel(const QString &text, const QString &objectName, const QString &style, QWidget *parent);
+
+// The small busy bar of a list header.
+QProgressBar *partyBusyBar(const QString &objectName, const QString &accessibleName, QWidget *parent);
+
+} // namespace tessaro

@@ -16,8 +16,10 @@
 #include "features/customer/add_customer_dialog.h"
 #include "features/customer/customer_state_notifier.h"
 #include "features/customer/customer_view.h"
+#include "features/customer/doctor_tab.h"
 #include "features/customer/party_dialogs.h"
 #include "features/customer/party_widgets.h"
+#include "features/customer/supplier_tab.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/empty_state.h"
@@ -53,17 +55,6 @@ QString tabStyle(bool selected)
                           " border-radius: 8px; padding: 8px 14px; color: %1; font-weight: 500; }"
                           "QPushButton:hover { background: %2; }")
         .arg(theme::textMuted.name(), theme::border.name());
-}
-
-QWidget *comingTab(int index, QWidget *parent)
-{
-    // The doctors and suppliers tabs take these places.
-    const TabInfo &info = tabs[index];
-    auto *empty = new EmptyState(lineIconAsIcon(info.icon, theme::textMuted), QString::fromUtf8(info.label),
-                                 QStringLiteral("This tab is not available yet."), nullptr, parent);
-    empty->setObjectName(index == customertab::doctors ? QStringLiteral("doctorTab")
-                                                       : QStringLiteral("supplierTab"));
-    return empty;
 }
 
 } // namespace
@@ -143,16 +134,8 @@ QWidget *CustomerScreen::buildCustomerView()
     header->addWidget(_loading);
     leftColumn->addLayout(header);
 
-    _search = new QLineEdit(left);
-    _search->setObjectName(QStringLiteral("customerSearch"));
-    _search->setPlaceholderText(QStringLiteral("Search by name, shop, or phone..."));
-    _search->setAccessibleName(QStringLiteral("Search customers"));
-    _search->addAction(lineIconAsIcon(LineIcon::Search, theme::textMuted), QLineEdit::LeadingPosition);
-    // Qt's clear button shows only while the field holds text, as wanted.
-    _search->setClearButtonEnabled(true);
-    _search->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 7px; }")
-            .arg(theme::border.name()));
+    _search = partySearchField(QStringLiteral("Search by name, shop, or phone..."),
+                               QStringLiteral("customerSearch"), QStringLiteral("Search customers"), left);
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _searchText = text;
         render();
@@ -228,7 +211,10 @@ void CustomerScreen::showTabBody()
         _body->setCurrentWidget(_customerView);
         return;
     }
-    _otherTab = comingTab(_selectedTab, _body);
+    if (_selectedTab == customertab::doctors)
+        _otherTab = new DoctorTab(_container, &QDateTime::currentDateTime, _body);
+    else
+        _otherTab = new SupplierTab(_container, _body);
     _body->addWidget(_otherTab);
     _body->setCurrentWidget(_otherTab);
 }

@@ -1,6 +1,7 @@
 #include "features/customer/party_widgets.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QToolButton>
@@ -50,6 +51,30 @@ QLabel *partyLabel(const QString &text, const QString &objectName, const QString
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
     return label;
+}
+
+QLineEdit *partySearchField(const QString &placeholder, const QString &objectName,
+                            const QString &accessibleName, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(accessibleName);
+    field->addAction(lineIconAsIcon(LineIcon::Search, theme::textMuted), QLineEdit::LeadingPosition);
+    field->setClearButtonEnabled(true);
+    field->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 7px; }")
+            .arg(theme::border.name()));
+    // Qt makes a button of each action; the first is the search icon, the last the
+    // clear button.
+    const QList<QToolButton *> buttons = field->findChildren<QToolButton *>();
+    for (int index = 0; index < buttons.size(); ++index) {
+        const bool clear = index == buttons.size() - 1 && buttons.size() > 1;
+        buttons[index]->setObjectName(objectName
+                                      + (clear ? QStringLiteral("Clear") : QStringLiteral("Icon")));
+        buttons[index]->setAccessibleName(clear ? QStringLiteral("Clear search") : accessibleName);
+    }
+    return field;
 }
 
 QProgressBar *partyBusyBar(const QString &objectName, const QString &accessibleName, QWidget *parent)

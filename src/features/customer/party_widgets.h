@@ -7,6 +7,7 @@
 #include "shared/widgets/line_icon.h"
 
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QToolButton;
 
@@ -34,6 +35,11 @@ QToolButton *partyIconButton(LineIcon icon, const QColor &color, const QString &
 
 // A label in the parties' text styles; the text is shown as plain text.
 QLabel *partyLabel(const QString &text, const QString &objectName, const QString &style, QWidget *parent);
+
+// The search field of a party list: a search icon in front and, only while it holds
+// text, a clear button behind (its buttons named for screen readers).
+QLineEdit *partySearchField(const QString &placeholder, const QString &objectName,
+                            const QString &accessibleName, QWidget *parent);
 
 // The small busy bar of a list header.
 QProgressBar *partyBusyBar(const QString &objectName, const QString &accessibleName, QWidget *parent);

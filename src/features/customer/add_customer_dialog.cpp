@@ -78,6 +78,8 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
     setAccessibleName(title);
     setMaximumWidth(580);
     setMinimumWidth(distributor ? 560 : 460);
+    // The distributor form is long; it scrolls only where the window is short.
+    setMinimumHeight(distributor ? 660 : 0);
     setStyleSheet(QStringLiteral("QDialog#addCustomerDialog { background: %1; }").arg(theme::surface.name()));
 
     auto *outer = new QVBoxLayout(this);

@@ -74,8 +74,9 @@ CustomerScreen::CustomerScreen(ProviderContainer &container, QWidget *parent)
     tabRow->setSpacing(8);
     for (int index = 0; index < 4; ++index) {
         const TabInfo &info = tabs[index];
-        auto *button =
-            new QPushButton(lineIconAsIcon(info.icon, theme::textMuted), QString::fromUtf8(info.label), this);
+        auto *button = new QPushButton(
+            lineIconAsIcon(info.icon, theme::textMuted),
+            QString::fromUtf8(info.label).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
         button->setObjectName(QString::fromLatin1(info.objectName));
         button->setAccessibleName(QString::fromUtf8(info.label));
         button->setCheckable(true);
@@ -330,7 +331,7 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
             QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px; padding: 2px 6px;"
                            " font-size: 11px; font-weight: 700;")
                 .arg(theme::warning.name()));
-        row->addWidget(badge);
+        row->addWidget(badge, 0, Qt::AlignVCenter);
     }
     auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                  QStringLiteral("editCustomerButton"), tile);

@@ -386,7 +386,7 @@ QCoro::Task<void> DoctorTab::_settleCommissionsConfirm()
     QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("settleCancel"));
     cancel->setAccessibleName(QStringLiteral("Cancel"));
-    QPushButton *confirm = box->addButton(QStringLiteral("Settle & Clear"), QMessageBox::AcceptRole);
+    QPushButton *confirm = box->addButton(QStringLiteral("Settle && Clear"), QMessageBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("settleConfirm"));
     confirm->setAccessibleName(QStringLiteral("Settle & Clear"));
     confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"

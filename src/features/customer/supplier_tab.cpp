@@ -324,7 +324,8 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
         rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
         profileColumn->addWidget(rule);
         profileColumn->addWidget(
-            metaItem(LineIcon::Location, *supplier.address, QStringLiteral("supplierMetaAddress"), profile));
+            metaItem(LineIcon::Location, *supplier.address, QStringLiteral("supplierMetaAddress"), profile),
+            0, Qt::AlignLeft);
     }
     column->addWidget(profile);
 

@@ -288,6 +288,10 @@ void TestCustomerScreen::everyControlHasAnAccessibleName()
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget))
             controls.append(widget);
     }
+    // "&" in a button's text would mark a shortcut and vanish from the label.
+    auto *doctorsTab = f.page->findChild<QPushButton *>("doctorsTab");
+    QCOMPARE(doctorsTab->text(), "Doctors && Commissions");
+    QCOMPARE(doctorsTab->accessibleName(), "Doctors & Commissions");
     AddCustomerDialog form("wholesale", std::nullopt);
     for (QWidget *widget : form.findChildren<QWidget *>()) {
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget))

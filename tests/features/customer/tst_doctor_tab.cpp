@@ -112,6 +112,7 @@ private slots:
     void doctorFormChecks();
     void doctorFormOpensWithTheRate();
     void failedRegisterKeepsTheDialog();
+    void deleteTheSelectedDoctor();
 };
 
 void TestDoctorTab::initTestCase()
@@ -430,6 +431,29 @@ void TestDoctorTab::failedRegisterKeepsTheDialog()
     QCOMPARE(dialog->form().name, "Dr New");
     dialog->reject();
     await(std::move(flow));
+}
+
+void TestDoctorTab::deleteTheSelectedDoctor()
+{
+    TabFixture f;
+    f.doctors = {doctor(4, "Dr A"), doctor(5, "Dr B")};
+    f.server.setReply("GET", commissionsPath, data(report(40)));
+    f.server.setReply("DELETE", doctorPath(4), data(QJsonValue()));
+    f.open();
+    QVERIFY(waitUntil([&] { return f.state().selectedCommissions().has_value(); }));
+    f.doctors = {doctor(5, "Dr B")};
+    auto deleting = f.tab->_confirmDeleteDoctor(DoctorModel{4, "Dr A", {}, {}, {}, 5, "Dr A"});
+    QDialog *confirm = nullptr;
+    QVERIFY(
+        waitUntil([&] { return (confirm = f.tab->findChild<QDialog *>("partyDeleteDialog")) != nullptr; }));
+    confirm->findChild<QPushButton *>("deleteConfirm")->click();
+    await(std::move(deleting));
+    QCOMPARE(f.state().selectedDoctorId, 5);
+    QVERIFY(!f.state().commissionsReport);
+    // The report is not reloaded: zeros until the next load.
+    QCOMPARE(f.reportRequests().size(), 1);
+    QCOMPARE(f.text("outstandingValue"), "₹0.00");
+    QVERIFY(f.tab->findChild<QWidget *>("noCommissionRecords")->isVisibleTo(f.tab.get()));
 }
 
 TESSARO_TEST(TestDoctorTab)

@@ -339,16 +339,25 @@ void TestSupplierTab::settlementRetryKeepsItsKey()
 void TestSupplierTab::deleteTheSelected()
 {
     SupplierFixture f;
-    f.suppliers = {supplier(6, "Medline"), supplier(7, "Acme")};
-    f.servePayments({6, 7});
+    f.suppliers = {supplier(6, "Medline"), supplier(7, "Acme"), supplier(8, "Zen")};
+    f.servePayments({6, 7, 8});
     await(f.notifier().loadSuppliers());
-    f.server.setReply("DELETE", supplierPath(6), data(QJsonValue()));
-    f.server.setReply("DELETE", supplierPath(7), data(QJsonValue()));
-    f.suppliers = {supplier(6, "Medline")};
-    await(f.notifier().deleteSupplier(7));
     QCOMPARE(f.state().selectedSupplierId, 6);
-    f.suppliers = {};
+    for (qint64 id : {6, 7, 8})
+        f.server.setReply("DELETE", supplierPath(id), data(QJsonValue()));
+
+    // The selected one: the first remaining takes over, with its payments.
+    f.suppliers = {supplier(7, "Acme"), supplier(8, "Zen")};
     await(f.notifier().deleteSupplier(6));
+    QCOMPARE(f.state().selectedSupplierId, 7);
+    QCOMPARE(f.state().selectedSupplierPayments().first().id, 70);
+    // Another: the selection stays.
+    f.suppliers = {supplier(7, "Acme")};
+    await(f.notifier().deleteSupplier(8));
+    QCOMPARE(f.state().selectedSupplierId, 7);
+    // The last: nothing is selected.
+    f.suppliers = {};
+    await(f.notifier().deleteSupplier(7));
     QVERIFY(!f.state().selectedSupplierId);
     QVERIFY(f.state().selectedSupplierPayments().isEmpty());
 }

@@ -4,6 +4,8 @@
 
 #include <QJsonValue>
 
+#include "shared/utils/number_text.h"
+
 namespace tessaro {
 
 namespace {
@@ -25,22 +27,31 @@ QJsonValue textOrNull(const QString &text)
 
 } // namespace
 
-DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &form)
+DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &form, DoctorFormMode mode)
 {
     DoctorRegistrationErrors errors;
     if (form.name.trimmed().isEmpty())
         errors.name = QStringLiteral("Enter name");
     const QString commission = form.commissionRate.trimmed();
-    if (!commission.isEmpty()) {
+    const bool editing = mode == DoctorFormMode::Edit;
+    if (!commission.isEmpty() || editing) {
         const std::optional<double> rate = commissionValue(commission);
         if (!rate)
-            errors.commissionRate = QStringLiteral("Enter a valid number");
+            errors.commissionRate =
+                editing ? QStringLiteral("Enter valid number") : QStringLiteral("Enter a valid number");
         // A commission is a share of the referred sale: outside 0..100 it would pay out
         // more than the sale or take money from the doctor.
         else if (*rate < 0 || *rate > 100)
             errors.commissionRate = QStringLiteral("Enter a rate between 0 and 100");
     }
     return errors;
+}
+
+DoctorRegistrationForm doctorFormOf(const DoctorModel &doctor)
+{
+    return DoctorRegistrationForm{doctor.name, doctor.hospitalName.value_or(QString()),
+                                  doctor.licenseId.value_or(QString()), doctor.phone.value_or(QString()),
+                                  numberText(doctor.commissionRate)};
 }
 
 QJsonObject doctorRegistrationBody(const DoctorRegistrationForm &form)

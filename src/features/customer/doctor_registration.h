@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "features/customer/doctor_model.h"
+
 namespace tessaro {
 
 // What the clerk typed into "Register Doctor".
@@ -26,7 +28,17 @@ struct DoctorRegistrationErrors
     bool isEmpty() const { return !name && !commissionRate; }
 };
 
-DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &form);
+// Registering lets an empty rate through (it is sent as 0); editing wants a number.
+enum class DoctorFormMode {
+    Register,
+    Edit,
+};
+
+DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &form,
+                                                 DoctorFormMode mode = DoctorFormMode::Register);
+
+// The form's texts for a doctor being edited; the rate as its plain number text ("10.0").
+DoctorRegistrationForm doctorFormOf(const DoctorModel &doctor);
 
 // The body posted to "/doctors": trimmed texts, null for empty optional ones, and the
 // commission as a number (0 when empty). Only for a form that passed the checks.

@@ -12,11 +12,19 @@
 namespace tessaro {
 
 RegisterDoctorDialog::RegisterDoctorDialog(QWidget *parent)
+    : RegisterDoctorDialog(DoctorFormMode::Register, std::nullopt, parent)
+{}
+
+RegisterDoctorDialog::RegisterDoctorDialog(DoctorFormMode mode, const std::optional<DoctorModel> &doctor,
+                                           QWidget *parent)
     : QDialog(parent)
+    , _mode(mode)
 {
+    const bool editing = mode == DoctorFormMode::Edit;
+    const QString title = editing ? QStringLiteral("Edit Doctor") : QStringLiteral("Register Doctor");
     setObjectName(QStringLiteral("registerDoctorDialog"));
-    setWindowTitle(QStringLiteral("Register Doctor"));
-    setAccessibleName(QStringLiteral("Register Doctor"));
+    setWindowTitle(title);
+    setAccessibleName(title);
     setMaximumWidth(460);
     setMinimumWidth(400);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }"
@@ -28,7 +36,7 @@ RegisterDoctorDialog::RegisterDoctorDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(6);
-    auto *heading = new QLabel(QStringLiteral("Register Doctor"), this);
+    auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("registerDoctorHeading"));
     heading->setStyleSheet(
         QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
@@ -39,11 +47,17 @@ RegisterDoctorDialog::RegisterDoctorDialog(QWidget *parent)
     _hospital =
         addInput(QStringLiteral("Hospital / Clinic Name"), QStringLiteral("doctorHospitalInput"), nullptr);
     _license = addInput(QStringLiteral("License ID"), QStringLiteral("doctorLicenseInput"), nullptr);
-    _phone = addInput(QStringLiteral("Phone Number"), QStringLiteral("doctorPhoneInput"), nullptr);
+    _phone = addInput(editing ? QStringLiteral("Phone") : QStringLiteral("Phone Number"),
+                      QStringLiteral("doctorPhoneInput"), nullptr);
     _phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     _commission = addInput(QStringLiteral("Commission Rate (%)"), QStringLiteral("doctorCommissionInput"),
                            &_commissionError);
-    _commission->setText(QStringLiteral("0.0"));
+    const DoctorRegistrationForm initial = doctor ? doctorFormOf(*doctor) : DoctorRegistrationForm{};
+    _name->setText(initial.name);
+    _hospital->setText(initial.hospitalName);
+    _license->setText(initial.licenseId);
+    _phone->setText(initial.phone);
+    _commission->setText(initial.commissionRate);
     _commission->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     layout->addSpacing(10);
@@ -55,9 +69,10 @@ RegisterDoctorDialog::RegisterDoctorDialog(QWidget *parent)
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
-    _saveButton = new PrimaryButton(QStringLiteral("Save Doctor"), this);
+    const QString saveText = editing ? QStringLiteral("Update Doctor") : QStringLiteral("Save Doctor");
+    _saveButton = new PrimaryButton(saveText, this);
     _saveButton->setObjectName(QStringLiteral("registerDoctorSave"));
-    _saveButton->setAccessibleName(QStringLiteral("Save Doctor"));
+    _saveButton->setAccessibleName(saveText);
     _saveButton->setOnPressed([this] { save(); });
     buttons->addWidget(_saveButton);
     layout->addLayout(buttons);
@@ -107,7 +122,7 @@ void RegisterDoctorDialog::save()
     if (_saving)
         return;
     const DoctorRegistrationForm typed = form();
-    const DoctorRegistrationErrors errors = checkDoctorRegistration(typed);
+    const DoctorRegistrationErrors errors = checkDoctorRegistration(typed, _mode);
     const auto show = [](QLabel *label, const std::optional<QString> &message) {
         label->setText(message.value_or(QString()));
         label->setAccessibleName(message.value_or(QString()));

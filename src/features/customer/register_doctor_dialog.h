@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QJsonObject>
 
+#include <optional>
+
 #include "features/customer/doctor_registration.h"
 
 class QLabel;
@@ -21,6 +23,11 @@ class RegisterDoctorDialog : public QDialog
 
 public:
     explicit RegisterDoctorDialog(QWidget *parent = nullptr);
+    // "Edit Doctor" opens with the doctor's values and wants a rate.
+    RegisterDoctorDialog(DoctorFormMode mode, const std::optional<DoctorModel> &doctor,
+                         QWidget *parent = nullptr);
+
+    DoctorFormMode mode() const { return _mode; }
 
     DoctorRegistrationForm form() const;
     bool isSaving() const { return _saving; }
@@ -44,6 +51,7 @@ private:
     QLabel *_commissionError = nullptr;
     PrimaryButton *_saveButton;
     bool _saving = false;
+    DoctorFormMode _mode = DoctorFormMode::Register;
 };
 
 } // namespace tessaro

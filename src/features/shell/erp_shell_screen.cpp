@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "features/customer/customer_screen.h"
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"
 #include "features/purchase_returns/purchase_returns_screen.h"
@@ -143,6 +144,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);
+        break;
+    case shellpage::customers:
+        page = new CustomerScreen(_container);
         break;
     case shellpage::printers:
         page = new PrinterSetupScreen(_container);

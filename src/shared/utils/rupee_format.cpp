@@ -44,6 +44,13 @@ QString formatRupee(double amount)
     return sign + rupeeSign + indianGrouping(whole) + QLatin1Char('.') + decimals;
 }
 
+QString formatRupeeUngrouped(double amount)
+{
+    const QString fixed = QString::number(std::abs(amount), 'f', 2);
+    const bool negative = amount < 0 && fixed != QLatin1String("0.00");
+    return (negative ? QStringLiteral("-") : QString()) + rupeeSign + fixed;
+}
+
 QString formatPlainAmount(double amount)
 {
     QString digits = QString::number(amount, 'f', 2);

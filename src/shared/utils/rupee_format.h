@@ -10,6 +10,11 @@ namespace tessaro {
 // ("-₹1,234.00"). An amount that rounds to zero carries no sign.
 QString formatRupee(double amount);
 
+// An amount as the parties pages and the invoice list write it: "₹" and the number with
+// exactly two decimals, no grouping, a minus sign before the symbol ("₹1500.00",
+// "-₹250.50"). An amount that rounds to zero carries no sign.
+QString formatRupeeUngrouped(double amount);
+
 // An amount as the dashboard, the counters and the documents write it in plain text:
 // "INR " and the number with exactly two decimals, no grouping, a minus sign after
 // the code ("INR 1250.50", "INR -75.50"). An amount that rounds to zero carries no sign.

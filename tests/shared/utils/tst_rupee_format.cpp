@@ -12,6 +12,8 @@ class TestRupeeFormat : public QObject
 private slots:
     void formatsRupees_data();
     void formatsRupees();
+    void formatsUngroupedRupees_data();
+    void formatsUngroupedRupees();
     void formatsPlainAmounts_data();
     void formatsPlainAmounts();
     void groupsDigitsTheIndianWay_data();
@@ -42,6 +44,24 @@ void TestRupeeFormat::formatsRupees()
     QFETCH(double, amount);
     QFETCH(QString, text);
     QCOMPARE(formatRupee(amount), text);
+}
+
+void TestRupeeFormat::formatsUngroupedRupees_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no grouping") << 1500.0 << QStringLiteral("₹1500.00");
+    QTest::newRow("lakhs") << 1234567.5 << QStringLiteral("₹1234567.50");
+    QTest::newRow("negative, sign before the symbol") << -250.5 << QStringLiteral("-₹250.50");
+    QTest::newRow("a paisa") << 0.01 << QStringLiteral("₹0.01");
+    QTest::newRow("negative that rounds to zero") << -0.001 << QStringLiteral("₹0.00");
+}
+
+void TestRupeeFormat::formatsUngroupedRupees()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(formatRupeeUngrouped(amount), text);
 }
 
 void TestRupeeFormat::formatsPlainAmounts_data()

@@ -1,0 +1,252 @@
+#include "features/customer/add_customer_dialog.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "features/customer/party_form_field.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_outcome.h"
+
+namespace tessaro {
+
+namespace {
+
+QLabel *sectionTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; padding: 4px 0 8px 0;")
+                             .arg(theme::textPrimary.name()));
+    return label;
+}
+
+} // namespace
+
+QWidget *makePartyDialogHeader(LineIcon icon, const QString &title, const QString &subtitle, QWidget *parent)
+{
+    auto *band = new QFrame(parent);
+    band->setObjectName(QStringLiteral("partyDialogHeader"));
+    band->setStyleSheet(
+        QStringLiteral("QFrame#partyDialogHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                       " stop:0 %1, stop:1 %2); }")
+            .arg(theme::navy.name(), theme::primary.name()));
+    auto *row = new QHBoxLayout(band);
+    row->setContentsMargins(22, 16, 22, 16);
+    row->setSpacing(14);
+    auto *iconLabel = new QLabel(band);
+    iconLabel->setPixmap(lineIconPixmap(icon, 28, Qt::white, band->devicePixelRatioF()));
+    row->addWidget(iconLabel);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLabel = new QLabel(title, band);
+    titleLabel->setObjectName(QStringLiteral("partyDialogTitle"));
+    titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 700;"));
+    texts->addWidget(titleLabel);
+    if (!subtitle.isEmpty()) {
+        auto *subtitleLabel = new QLabel(subtitle, band);
+        subtitleLabel->setObjectName(QStringLiteral("partyDialogSubtitle"));
+        subtitleLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); font-size: 12px;"));
+        texts->addWidget(subtitleLabel);
+    }
+    row->addLayout(texts, 1);
+    return band;
+}
+
+AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<CustomerModel> initialData,
+                                     QWidget *parent)
+    : QDialog(parent)
+    , _customerType(std::move(customerType))
+    , _initialData(std::move(initialData))
+{
+    const bool distributor = isDistributorForm(_customerType);
+    const bool editing = _initialData.has_value();
+    const QString kind = distributor ? QStringLiteral("distributor") : QStringLiteral("retail");
+    const QString title = editing ? QStringLiteral("Edit %1 customer").arg(kind)
+                                  : QStringLiteral("Add new %1 customer").arg(kind);
+    const QString subtitle = editing ? QStringLiteral("Update customer information")
+                                     : QStringLiteral("Register a new %1 account")
+                                           .arg(distributor ? QStringLiteral("wholesale business")
+                                                            : QStringLiteral("individual buyer"));
+    setObjectName(QStringLiteral("addCustomerDialog"));
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setMaximumWidth(580);
+    setMinimumWidth(distributor ? 560 : 460);
+    // The distributor form is long; it scrolls only where the window is short.
+    setMinimumHeight(distributor ? 660 : 0);
+    setStyleSheet(QStringLiteral("QDialog#addCustomerDialog { background: %1; }").arg(theme::surface.name()));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(
+        makePartyDialogHeader(editing ? LineIcon::Document : LineIcon::Person, title, subtitle, this));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *form = new QVBoxLayout(content);
+    form->setContentsMargins(22, 16, 22, 4);
+    form->setSpacing(0);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+
+    const auto row = [form](std::initializer_list<QWidget *> fields) {
+        auto *line = new QHBoxLayout;
+        line->setSpacing(14);
+        for (QWidget *field : fields)
+            line->addWidget(field, 1);
+        form->addLayout(line);
+    };
+    const auto make = [this, content](LineIcon icon, const QString &label, const QString &name,
+                                      PartyFormField::Options options = {}) {
+        return new PartyFormField(icon, label, name, std::move(options), content);
+    };
+    const auto amountOptions = [] {
+        PartyFormField::Options options;
+        options.hints = Qt::ImhFormattedNumbersOnly;
+        return options;
+    };
+
+    form->addWidget(sectionTitle(QStringLiteral("General info"), content));
+    _name = make(LineIcon::Person,
+                 distributor ? QStringLiteral("Customer name *") : QStringLiteral("Full Name *"),
+                 QStringLiteral("customerNameInput"));
+    _shop = make(LineIcon::Business, QStringLiteral("Shop name"), QStringLiteral("customerShopInput"));
+    if (distributor)
+        row({_name, _shop});
+    else
+        row({_name});
+    PartyFormField::Options phoneOptions;
+    phoneOptions.hints = Qt::ImhDialableCharactersOnly;
+    phoneOptions.validator =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")));
+    phoneOptions.maxLength = 10;
+    _phone =
+        make(LineIcon::Phone, QStringLiteral("Phone"), QStringLiteral("customerPhoneInput"), phoneOptions);
+    PartyFormField::Options mailOptions;
+    mailOptions.hints = Qt::ImhEmailCharactersOnly;
+    _email = make(LineIcon::Mail, QStringLiteral("Email address"), QStringLiteral("customerEmailInput"),
+                  mailOptions);
+    row({_phone, _email});
+
+    _gst = make(LineIcon::Document, QStringLiteral("GSTIN / GST Number"), QStringLiteral("customerGstInput"));
+    _creditLimit = make(LineIcon::Wallet, QStringLiteral("Credit limit (INR) *"),
+                        QStringLiteral("customerCreditLimitInput"), amountOptions());
+    _openingBalance = make(LineIcon::Payments, QStringLiteral("Opening balance (INR) *"),
+                           QStringLiteral("customerOpeningBalanceInput"), amountOptions());
+    _pan = make(LineIcon::Shield, QStringLiteral("PAN Number"), QStringLiteral("customerPanInput"));
+    _dl = make(LineIcon::Receipt, QStringLiteral("Drug License Number"),
+               QStringLiteral("customerDrugLicenseInput"));
+    _fssai = make(LineIcon::Document, QStringLiteral("FSSAI Number"), QStringLiteral("customerFssaiInput"));
+    if (distributor) {
+        form->addWidget(sectionTitle(QStringLiteral("Billing & credit caps"), content));
+        row({_gst, _creditLimit});
+        row({_openingBalance});
+        row({_pan, _dl});
+        row({_fssai});
+    } else {
+        // The retail form keeps these texts (they go out as null) without showing them.
+        for (PartyFormField *hidden : {_shop, _gst, _creditLimit, _openingBalance, _pan, _dl, _fssai})
+            hidden->hide();
+    }
+    PartyFormField::Options addressOptions;
+    addressOptions.lines = 2;
+    _address =
+        make(LineIcon::Location, distributor ? QStringLiteral("Billing address") : QStringLiteral("Address"),
+             QStringLiteral("customerAddressInput"), addressOptions);
+    row({_address});
+
+    const CustomerFormInput initial = CustomerFormInput::from(_initialData);
+    _name->setText(initial.name);
+    _shop->setText(initial.shopName);
+    _phone->setText(initial.phone);
+    _email->setText(initial.email);
+    _gst->setText(initial.gstNumber);
+    _pan->setText(initial.panNumber);
+    _dl->setText(initial.drugLicenseNumber);
+    _fssai->setText(initial.fssaiNumber);
+    _address->setText(initial.address);
+    _creditLimit->setText(initial.creditLimit);
+    _openingBalance->setText(initial.openingBalance);
+
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
+    outer->addWidget(rule);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(22, 12, 22, 16);
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("customerFormCancel"));
+    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    const QString submitText = editing ? QStringLiteral("Update Customer") : QStringLiteral("Save Customer");
+    auto *submitButton = new QPushButton(submitText, this);
+    submitButton->setObjectName(QStringLiteral("customerFormSubmit"));
+    submitButton->setAccessibleName(submitText);
+    submitButton->setAutoDefault(false);
+    submitButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                               " border-radius: 8px; padding: 8px 18px; font-weight: 600; }")
+                                    .arg(theme::primary.name()));
+    connect(submitButton, &QPushButton::clicked, this, &AddCustomerDialog::submit);
+    buttons->addWidget(submitButton);
+    outer->addLayout(buttons);
+}
+
+CustomerFormInput AddCustomerDialog::input() const
+{
+    CustomerFormInput input;
+    input.name = _name->text();
+    input.shopName = _shop->text();
+    input.phone = _phone->text();
+    input.email = _email->text();
+    input.gstNumber = _gst->text();
+    input.panNumber = _pan->text();
+    input.drugLicenseNumber = _dl->text();
+    input.fssaiNumber = _fssai->text();
+    input.address = _address->text();
+    input.creditLimit = _creditLimit->text();
+    input.openingBalance = _openingBalance->text();
+    return input;
+}
+
+void AddCustomerDialog::submit()
+{
+    const CustomerFormInput current = input();
+    const CustomerFormErrors errors = checkCustomerForm(current, _customerType);
+    _name->showError(errors.name);
+    _phone->showError(errors.phone);
+    _email->showError(errors.email);
+    _creditLimit->showError(errors.creditLimit);
+    _openingBalance->showError(errors.openingBalance);
+    if (!errors.isEmpty())
+        return;
+    _result = customerFormMap(current, _customerType, _initialData);
+    accept();
+}
+
+QCoro::Task<std::optional<QJsonObject>> showAddCustomerDialog(QWidget *parent, QString customerType,
+                                                              std::optional<CustomerModel> initialData)
+{
+    QPointer<AddCustomerDialog> dialog = new AddCustomerDialog(customerType, std::move(initialData), parent);
+    const int outcome = co_await awaitDialogOutcome(dialog);
+    std::optional<QJsonObject> result;
+    if (dialog) {
+        if (outcome == QDialog::Accepted)
+            result = dialog->result();
+        dialog->deleteLater();
+    }
+    co_return result;
+}
+
+} // namespace tessaro

@@ -1,0 +1,418 @@
+#include "features/customer/customer_screen.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/state/provider_container.h"
+#include "features/customer/add_customer_dialog.h"
+#include "features/customer/customer_state_notifier.h"
+#include "features/customer/customer_view.h"
+#include "features/customer/doctor_tab.h"
+#include "features/customer/party_dialogs.h"
+#include "features/customer/party_widgets.h"
+#include "features/customer/supplier_tab.h"
+#include "shared/theme/app_theme.h"
+#include "shared/utils/rupee_format.h"
+#include "shared/widgets/empty_state.h"
+#include "shared/widgets/line_icon.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int leftPaneWidth = 360;
+
+struct TabInfo
+{
+    const char *label;
+    LineIcon icon;
+    const char *objectName;
+};
+
+constexpr TabInfo tabs[] = {
+    {"Retail Customers", LineIcon::Person, "retailCustomersTab"},
+    {"Distributor Customers", LineIcon::Business, "distributorCustomersTab"},
+    {"Doctors & Commissions", LineIcon::HospitalCross, "doctorsTab"},
+    {"Suppliers & Distributors", LineIcon::Truck, "suppliersTab"},
+};
+
+QString tabStyle(bool selected)
+{
+    if (selected)
+        return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px;"
+                              " padding: 8px 14px; color: %2; font-weight: 700; }")
+            .arg(QColor(0xe0, 0xf2, 0xf1).name(), theme::primary.name());
+    return QStringLiteral("QPushButton { background: transparent; border: 1px solid transparent;"
+                          " border-radius: 8px; padding: 8px 14px; color: %1; font-weight: 500; }"
+                          "QPushButton:hover { background: %2; }")
+        .arg(theme::textMuted.name(), theme::border.name());
+}
+
+} // namespace
+
+CustomerScreen::CustomerScreen(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , _container(container)
+    , _notifier(container.readShared(customerStateProvider))
+{
+    setObjectName(QStringLiteral("customersPage"));
+    setAccessibleName(QStringLiteral("Customers"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setSpacing(8);
+    for (int index = 0; index < 4; ++index) {
+        const TabInfo &info = tabs[index];
+        auto *button = new QPushButton(
+            lineIconAsIcon(info.icon, theme::textMuted),
+            QString::fromUtf8(info.label).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+        button->setObjectName(QString::fromLatin1(info.objectName));
+        button->setAccessibleName(QString::fromUtf8(info.label));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, index] { selectTab(index); });
+        tabRow->addWidget(button);
+        _tabButtons.append(button);
+    }
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+
+    _body = new QStackedWidget(this);
+    _body->setObjectName(QStringLiteral("customerTabBody"));
+    _customerView = buildCustomerView();
+    _body->addWidget(_customerView);
+    column->addWidget(_body, 1);
+
+    connect(_notifier.get(), &CustomerStateNotifier::changed, this, &CustomerScreen::onStateChanged);
+    showTabBody();
+    render();
+    // After the first frame, as the page's own start: the list it finds may be that of
+    // an earlier visit until this load replaces it.
+    QTimer::singleShot(0, this, [this] { _notifier->loadCustomers(); });
+}
+
+CustomerScreen::~CustomerScreen() = default;
+
+QWidget *CustomerScreen::buildCustomerView()
+{
+    auto *view = new QWidget(this);
+    view->setObjectName(QStringLiteral("customerView"));
+    auto *row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto *left = new QFrame(view);
+    left->setObjectName(QStringLiteral("customerListPane"));
+    left->setFixedWidth(leftPaneWidth);
+    left->setStyleSheet(
+        QStringLiteral("QFrame#customerListPane { background: %1; border-right: 1px solid %2; }")
+            .arg(theme::surface.name(), theme::border.name()));
+    auto *leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(16, 16, 16, 0);
+    leftColumn->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(left);
+    icon->setPixmap(lineIconPixmap(LineIcon::People, 22, theme::primary, devicePixelRatioF()));
+    header->addWidget(icon);
+    auto *title = new QLabel(QStringLiteral("Customers"), left);
+    title->setObjectName(QStringLiteral("customerListTitle"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
+    header->addWidget(title, 1);
+    _loading = partyBusyBar(QStringLiteral("customersLoading"), QStringLiteral("Loading customers"), left);
+    header->addWidget(_loading);
+    leftColumn->addLayout(header);
+
+    _search = partySearchField(QStringLiteral("Search by name, shop, or phone..."),
+                               QStringLiteral("customerSearch"), QStringLiteral("Search customers"), left);
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        _searchText = text;
+        render();
+    });
+    leftColumn->addWidget(_search);
+
+    auto *add =
+        new QPushButton(lineIconAsIcon(LineIcon::Add, Qt::white), QStringLiteral("Add Customer"), left);
+    add->setObjectName(QStringLiteral("addCustomerButton"));
+    add->setAccessibleName(QStringLiteral("Add Customer"));
+    add->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                       " padding: 9px; font-weight: 600; }")
+            .arg(theme::primary.name()));
+    connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
+    leftColumn->addWidget(add);
+
+    auto *rule = new QFrame(left);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
+    leftColumn->addWidget(rule);
+
+    auto *scroll = new QScrollArea(left);
+    scroll->setObjectName(QStringLiteral("customerListScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    _listHolder = new QWidget(scroll);
+    _listHolder->setObjectName(QStringLiteral("customerList"));
+    _listLayout = new QVBoxLayout(_listHolder);
+    _listLayout->setContentsMargins(0, 0, 0, 0);
+    _listLayout->setSpacing(0);
+    scroll->setWidget(_listHolder);
+    leftColumn->addWidget(scroll, 1);
+    row->addWidget(left);
+
+    _rightPane = new QStackedWidget(view);
+    _rightPane->setObjectName(QStringLiteral("customerRightPane"));
+    _placeholder = new EmptyState(lineIconAsIcon(LineIcon::People, theme::textMuted), QString(),
+                                  QStringLiteral("Select or create a customer to manage credit ledger"),
+                                  nullptr, _rightPane);
+    _placeholder->setObjectName(QStringLiteral("customerPanePlaceholder"));
+    _rightPane->addWidget(_placeholder);
+    row->addWidget(_rightPane, 1);
+    return view;
+}
+
+void CustomerScreen::selectTab(int index)
+{
+    if (index < 0 || index > 3 || index == _selectedTab)
+        return;
+    _selectedTab = index;
+    showTabBody();
+    render();
+}
+
+void CustomerScreen::showTabBody()
+{
+    for (int index = 0; index < _tabButtons.size(); ++index) {
+        QPushButton *button = _tabButtons.at(index);
+        const bool selected = index == _selectedTab;
+        button->setChecked(selected);
+        button->setStyleSheet(tabStyle(selected));
+        button->setIcon(lineIconAsIcon(tabs[index].icon, selected ? theme::primary : theme::textMuted));
+    }
+    // The doctors and suppliers tabs start afresh on each visit.
+    if (_otherTab) {
+        _body->removeWidget(_otherTab);
+        _otherTab->hide();
+        _otherTab->deleteLater();
+        _otherTab.clear();
+    }
+    if (_selectedTab == customertab::retail || _selectedTab == customertab::distributor) {
+        _body->setCurrentWidget(_customerView);
+        return;
+    }
+    if (_selectedTab == customertab::doctors)
+        _otherTab = new DoctorTab(_container, &QDateTime::currentDateTime, _body);
+    else
+        _otherTab = new SupplierTab(_container, _body);
+    _body->addWidget(_otherTab);
+    _body->setCurrentWidget(_otherTab);
+}
+
+void CustomerScreen::onStateChanged()
+{
+    const CustomerState state = _notifier->state();
+    render();
+    QPointer<CustomerScreen> self(this);
+    if (state.message && !state.message->isEmpty()) {
+        showPartyResult(this, *state.message, false);
+        _notifier->clearMessages();
+    }
+    if (!self)
+        return;
+    if (state.error && !state.error->isEmpty()) {
+        showPartyResult(this, *state.error, true);
+        _notifier->clearMessages();
+    }
+}
+
+void CustomerScreen::render()
+{
+    const CustomerState &state = _notifier->state();
+    _loading->setVisible(state.isLoading);
+    if (_selectedTab != customertab::retail && _selectedTab != customertab::distributor)
+        return;
+    const bool listChanged = !_drawnState || _drawnState->customers != state.customers
+                             || _drawnState->selectedCustomerId != state.selectedCustomerId
+                             || _drawnTab != _selectedTab || _drawnSearch != _searchText;
+    const bool paneChanged = listChanged || _drawnState->selectedLedger() != state.selectedLedger();
+    if (listChanged)
+        renderCustomerList(state);
+    if (paneChanged)
+        renderRightPane(state);
+    _drawnState = state;
+    _drawnTab = _selectedTab;
+    _drawnSearch = _searchText;
+}
+
+void CustomerScreen::renderCustomerList(const CustomerState &state)
+{
+    while (QLayoutItem *item = _listLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QList<CustomerModel> shown = filterCustomers(state.customers, _selectedTab, _searchText);
+    if (shown.isEmpty()) {
+        auto *empty = new EmptyState(lineIconAsIcon(LineIcon::People, theme::textMuted), QString(),
+                                     QStringLiteral("No customers found"), nullptr, _listHolder);
+        empty->setObjectName(QStringLiteral("noCustomersFound"));
+        _listLayout->addWidget(empty, 1);
+        return;
+    }
+    for (const CustomerModel &customer : shown)
+        _listLayout->addWidget(buildTile(customer, state.selectedCustomerId == customer.id));
+    _listLayout->addStretch(1);
+}
+
+QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
+{
+    const qint64 id = customer.id;
+    QPointer<CustomerScreen> self(this);
+    auto *tile = new PartyRow(
+        [self, id] {
+            if (self)
+                self->_notifier->selectCustomer(id);
+        },
+        selected, _listHolder);
+    tile->setObjectName(QStringLiteral("customerTile"));
+    tile->setProperty("customerId", id);
+    tile->setAccessibleName(customer.name);
+    auto *row = new QHBoxLayout(tile);
+    row->setContentsMargins(8, 10, 4, 10);
+    row->setSpacing(6);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new QLabel(customer.name, tile);
+    name->setObjectName(QStringLiteral("customerTileName"));
+    name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; font-weight: %2;")
+                            .arg(theme::textPrimary.name())
+                            .arg(selected ? 700 : 500));
+    texts->addWidget(name);
+    if (customer.shopName) {
+        auto *shop = new QLabel(*customer.shopName, tile);
+        shop->setObjectName(QStringLiteral("customerTileShop"));
+        shop->setTextFormat(Qt::PlainText);
+        shop->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
+        texts->addWidget(shop);
+    }
+    if (customer.phone) {
+        auto *phoneRow = new QHBoxLayout;
+        phoneRow->setSpacing(4);
+        auto *phoneIcon = new QLabel(tile);
+        phoneIcon->setPixmap(lineIconPixmap(LineIcon::Phone, 12, theme::textMuted, devicePixelRatioF()));
+        phoneRow->addWidget(phoneIcon);
+        auto *phone = new QLabel(*customer.phone, tile);
+        phone->setObjectName(QStringLiteral("customerTilePhone"));
+        phone->setTextFormat(Qt::PlainText);
+        phone->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
+        phoneRow->addWidget(phone, 1);
+        texts->addLayout(phoneRow);
+    }
+    row->addLayout(texts, 1);
+    if (customer.openingBalance > 0) {
+        auto *badge = new QLabel(formatRupeeUngrouped(customer.openingBalance), tile);
+        badge->setObjectName(QStringLiteral("customerBalanceBadge"));
+        badge->setStyleSheet(
+            QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px; padding: 2px 6px;"
+                           " font-size: 11px; font-weight: 700;")
+                .arg(theme::warning.name()));
+        row->addWidget(badge, 0, Qt::AlignVCenter);
+    }
+    auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
+                                 QStringLiteral("editCustomerButton"), tile);
+    connect(edit, &QToolButton::clicked, this, [this, customer] { _showEditCustomerDialog(customer); });
+    row->addWidget(edit);
+    auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
+                                   QStringLiteral("deleteCustomerButton"), tile);
+    connect(remove, &QToolButton::clicked, this, [this, customer] { _confirmDeleteCustomer(customer); });
+    row->addWidget(remove);
+    return tile;
+}
+
+void CustomerScreen::renderRightPane(const CustomerState &state)
+{
+    if (_console) {
+        _rightPane->removeWidget(_console);
+        _console->hide();
+        _console->deleteLater();
+        _console.clear();
+    }
+    const std::optional<CustomerModel> customer = customerForPane(state, _selectedTab);
+    if (!customer) {
+        _rightPane->setCurrentWidget(_placeholder);
+        return;
+    }
+    _console = _buildDetailConsole(*customer, state.selectedLedger());
+    _rightPane->addWidget(_console);
+    _rightPane->setCurrentWidget(_console);
+}
+
+QWidget *CustomerScreen::_buildDetailConsole(const CustomerModel &customer,
+                                             const std::optional<LedgerData> &ledger)
+{
+    Q_UNUSED(ledger)
+    // The customer console (ledger, credit limit, payments, receipts) takes this place.
+    auto *console =
+        new EmptyState(lineIconAsIcon(LineIcon::Wallet, theme::textMuted), customer.name,
+                       QStringLiteral("The customer console is not available yet."), nullptr, _rightPane);
+    console->setObjectName(QStringLiteral("customerDetailConsole"));
+    console->setProperty("customerId", customer.id);
+    return console;
+}
+
+QCoro::Task<void> CustomerScreen::addCustomer()
+{
+    QPointer<CustomerScreen> self(this);
+    const QString type =
+        _selectedTab == customertab::retail ? QStringLiteral("retail") : QStringLiteral("wholesale");
+    const std::optional<QJsonObject> map = co_await showAddCustomerDialog(this, type);
+    if (!self || !map)
+        co_return;
+    _notifier->createCustomer(*map);
+}
+
+QCoro::Task<void> CustomerScreen::_showEditCustomerDialog(CustomerModel customer)
+{
+    QPointer<CustomerScreen> self(this);
+    std::optional<QJsonObject> map = co_await showAddCustomerDialog(this, customer.customerType, customer);
+    if (!self || !map)
+        co_return;
+    const qint64 id = map->value(QStringLiteral("__id")).toInteger();
+    map->remove(QStringLiteral("__id"));
+    try {
+        co_await _notifier->updateCustomer(id, *map);
+    } catch (...) {
+        // Already the state's error, which the result dialog shows.
+    }
+}
+
+QCoro::Task<void> CustomerScreen::_confirmDeleteCustomer(CustomerModel customer)
+{
+    QPointer<CustomerScreen> self(this);
+    const bool confirmed =
+        co_await confirmPartyDeletion(this, QStringLiteral("Delete Customer"), customer.name);
+    if (!self || !confirmed)
+        co_return;
+    try {
+        co_await _notifier->deleteCustomer(customer.id);
+    } catch (...) {
+        // Already the state's error, which the result dialog shows.
+    }
+}
+
+} // namespace tessaro

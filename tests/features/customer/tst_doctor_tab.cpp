@@ -16,6 +16,7 @@
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/fake_date_range_picker.h"
 #include "support/test_registry.h"
 #include "tst_customer_fixture.h"
 
@@ -26,21 +27,6 @@ using namespace tessaro::test::parties;
 namespace {
 
 const QTimeZone india("Asia/Kolkata");
-
-// The picker answers what the test says, without a dialog.
-class ScriptedPicker : public DateRangePicker
-{
-public:
-    std::optional<DateRange> answer;
-    int asked = 0;
-    DateRangeDialogOptions options;
-    QCoro::Task<std::optional<DateRange>> pick(QWidget *, DateRange, DateRangeDialogOptions given) override
-    {
-        ++asked;
-        options = given;
-        co_return answer;
-    }
-};
 
 QJsonObject report(double outstanding, double sales = 1000, int count = 2)
 {
@@ -60,7 +46,7 @@ QJsonObject report(double outstanding, double sales = 1000, int count = 2)
 struct TabFixture : PartiesFixture
 {
     QDateTime now = QDateTime(QDate(2025, 3, 5), QTime(10, 0), india);
-    std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
+    std::shared_ptr<FakeDateRangePicker> picker = std::make_shared<FakeDateRangePicker>();
     std::unique_ptr<DoctorTab> tab;
 
     TabFixture()
@@ -238,8 +224,8 @@ void TestDoctorTab::pickedPeriodIsSent()
     QCOMPARE(f.reportRequests().last().queryValue("startDate"), "2025-03-01");
     QCOMPARE(f.reportRequests().last().queryValue("endDate"), "2025-03-31");
     QCOMPARE(f.text("commissionPeriodLabel"), "01 Mar 2025 - 31 Mar 2025");
-    QCOMPARE(f.picker->options.earliest, QDate(2024, 1, 1));
-    QCOMPARE(f.picker->options.today, QDate(2026, 1, 1));
+    QCOMPARE(f.picker->calls.last().options.earliest, QDate(2024, 1, 1));
+    QCOMPARE(f.picker->calls.last().options.today, QDate(2026, 1, 1));
 }
 
 void TestDoctorTab::dismissedPickerChangesNothing()
@@ -250,7 +236,7 @@ void TestDoctorTab::dismissedPickerChangesNothing()
     f.open();
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1; }));
     await(f.tab->_selectDateRange());
-    QCOMPARE(f.picker->asked, 1);
+    QCOMPARE(f.picker->calls.size(), 1);
     QTest::qWait(50);
     QCOMPARE(f.reportRequests().size(), 1);
     QCOMPARE(f.text("commissionPeriodLabel"), "Today (05 Mar 2025)");

@@ -15,6 +15,7 @@
 #include "features/billing/lookup_item.h"
 #include "features/customer/supplier_model.h"
 #include "features/medicine_stock/medicine_stock_fields.h"
+#include "features/partner_orders/partner_orders_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
@@ -130,6 +131,9 @@ public:
     // Reloads the expiry cards' figures; a failed or unsuccessful load keeps the ones on
     // show and only logs.
     QCoro::Task<void> loadExpiryDashboard();
+    // Loads the partners, the pending connection requests and the request list of the
+    // panel on show, in that order; a failed step ends the load and only logs.
+    QCoro::Task<void> loadB2BData();
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
@@ -148,7 +152,8 @@ public:
     MedicineStockFields stock;
     // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
     PurchaseEntryFields purchase;
-    // The B2B Smart Orders page's panels, partners and requests go in a group here.
+    // The B2B Smart Orders page's panel, partners and requests; loadB2BData fills them.
+    PartnerOrdersFields partnerOrders;
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();
@@ -180,6 +185,13 @@ private:
     GenerationCounter _layoutLoads;
     GenerationCounter _invoiceCountLoads;
     GenerationCounter _expiryDashboardLoads;
+    // Partner loads overlap (refresh, panel change, actions): per list, the newest
+    // stored reply wins, and the spinner stays while any of them runs.
+    GenerationCounter _b2bPartnerLoads;
+    GenerationCounter _b2bPendingLoads;
+    GenerationCounter _b2bOutgoingLoads;
+    GenerationCounter _b2bIncomingLoads;
+    int _b2bLoadsRunning = 0;
 };
 
 } // namespace tessaro

@@ -15,6 +15,7 @@
 
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
+#include "features/partner_orders/widget_rows.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
@@ -173,11 +174,7 @@ void CreateRequestDialog::renderPartners()
 
 void CreateRequestDialog::renderLines()
 {
-    while (QLayoutItem *item = _lineRows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    retireRows(_lineRows);
     for (int i = 0; i < _lines.size(); ++i) {
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);

@@ -12,6 +12,7 @@
 
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
+#include "features/partner_orders/widget_rows.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
@@ -132,15 +133,6 @@ QWidget *partyRow(const QString &name, const QString &code, const QList<QToolBut
     return row;
 }
 
-void clearRows(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-}
-
 QLabel *emptyLine(const QString &text)
 {
     auto *label = new QLabel(text);
@@ -182,7 +174,10 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
     _code->setObjectName(QStringLiteral("partnerCodeField"));
     _code->setPlaceholderText(QStringLiteral("Enter Partner Code (e.g. MED-4821, DIST-0093)"));
     _code->setAccessibleName(QStringLiteral("Enter Partner Code"));
-    _code->addAction(lineIconAsIcon(LineIcon::Lock, theme::textMuted), QLineEdit::LeadingPosition);
+    // The key icon stands beside the field as a picture, not as a button of the field.
+    auto *keyIcon = new QLabel;
+    keyIcon->setPixmap(lineIconPixmap(LineIcon::Lock, 20, theme::textMuted, devicePixelRatioF()));
+    codeRow->addWidget(keyIcon);
     codeRow->addWidget(_code, 1);
     _connect = new QPushButton(lineIconAsIcon(LineIcon::SwapArrows, Qt::white), QStringLiteral("Connect"));
     _connect->setObjectName(QStringLiteral("connectPartnerButton"));
@@ -247,7 +242,7 @@ void PartnerNetworkView::render()
 
 void PartnerNetworkView::fillPending()
 {
-    clearRows(_pendingRows);
+    retireRows(_pendingRows);
     _pendingBadge->setVisible(!_shownPending.isEmpty());
     _pendingBadge->setText(QString::number(_shownPending.size()));
     if (_shownPending.isEmpty()) {
@@ -280,7 +275,7 @@ void PartnerNetworkView::fillPending()
 
 void PartnerNetworkView::fillPartners()
 {
-    clearRows(_partnerRows);
+    retireRows(_partnerRows);
     if (_shownPartners.isEmpty()) {
         _partnerRows->addWidget(emptyLine(QStringLiteral("No connected partners")));
         return;

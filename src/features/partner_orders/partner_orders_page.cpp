@@ -14,6 +14,7 @@
 
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/partner_orders/create_request_dialog.h"
+#include "features/partner_orders/outside_click_closer.h"
 #include "features/partner_orders/partner_network_view.h"
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/request_details_dialog.h"
@@ -190,23 +191,22 @@ void PartnerOrdersPage::render()
     _lowStock->setVisible(panel == b2b::retailerPanel);
     _newRequest->setVisible(panel == b2b::retailerPanel);
 
-    if (fields.b2bLoading) {
-        _body->setCurrentIndex(0);
-        return;
-    }
-    if (panel == b2b::networkPanel) {
-        _network->render();
-        _body->setCurrentWidget(_network);
-        return;
-    }
+    // The table and the network follow the lists also under the spinner, so each shows
+    // what it holds the moment the load ends.
     const QList<QJsonObject> &requests =
-        panel == b2b::retailerPanel ? fields.b2bOutgoingRequests : fields.b2bIncomingRequests;
+        panel == b2b::distributorPanel ? fields.b2bIncomingRequests : fields.b2bOutgoingRequests;
     if (panel != _shownPanel || requests != _shownRequests) {
         _shownPanel = panel;
         _shownRequests = requests;
         _model->setRequests(requests, panel);
     }
-    _body->setCurrentWidget(requests.isEmpty() ? static_cast<QWidget *>(_empty) : _tableCard);
+    _network->render();
+    if (fields.b2bLoading)
+        _body->setCurrentIndex(0);
+    else if (panel == b2b::networkPanel)
+        _body->setCurrentWidget(_network);
+    else
+        _body->setCurrentWidget(requests.isEmpty() ? static_cast<QWidget *>(_empty) : _tableCard);
 }
 
 void PartnerOrdersPage::choosePanel(int panel)
@@ -228,7 +228,8 @@ void PartnerOrdersPage::createB2BRequestDialog(const QList<QJsonObject> &initial
         _state.loadB2BData();
     auto *dialog = new CreateRequestDialog(_state, this, initialItems, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    new OutsideClickCloser(dialog);
+    dialog->show();
 }
 
 void PartnerOrdersPage::generateB2BRequestFromLowStock()
@@ -248,7 +249,8 @@ void PartnerOrdersPage::showB2BRequestDetailsDialog(const QJsonObject &request)
         new RequestDetailsDialog(_state, this, request, _state.partnerOrders.b2bPanel,
                                  _state.container().read(medicineListProvider).state().items, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    new OutsideClickCloser(dialog);
+    dialog->show();
 }
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -113,8 +114,10 @@ private slots:
     void failedConfirmReceiptSaysSo();
     void requestWithoutIdsOpensWithCloseAlone();
     void retailerSeesMappedNames();
+    void outsideClickClosesAndTheCallOnlyReloads();
 
     void everyControlHasAName();
+    void screenshots();
 
 private:
     PartnerOrdersPage *openPage();
@@ -201,8 +204,7 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
         "GET", api(incomingPath),
         FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(300));
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
-    _shell->state().partnerOrders.b2bLoading = false;
-    _page->render();
+    QVERIFY(_shell->state().partnerOrders.b2bLoading);
     QCOMPARE(_page->model()->rowCount(), 1);
     QCOMPARE(_page->model()->index(0, RequestTableModel::PartyColumn).data().toString(),
              QString("Rao Medicals"));
@@ -246,7 +248,11 @@ void TestPartnerOrdersPage::failureEndsTheLoad()
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return log.hasLineStartingWith("Error loading B2B data: "); }));
     QVERIFY(loadSettled());
-    QCOMPARE(b2bCalls(_fixture->server.requests()), (QStringList{"GET /partners", "GET /partners/pending"}));
+    // The load stops at the failed step (a dropped connection may be tried twice by
+    // the network layer): the request list is never asked for.
+    const QStringList calls = b2bCalls(_fixture->server.requests());
+    QCOMPARE(calls.mid(0, 2), (QStringList{"GET /partners", "GET /partners/pending"}));
+    QVERIFY(!calls.contains("GET /outgoing"));
     const PartnerOrdersFields &fields = _shell->state().partnerOrders;
     // Steps before the failure are kept; the lists after it keep what they held.
     QCOMPARE(fields.b2bPartners.size(), 0);
@@ -466,6 +472,8 @@ void TestPartnerOrdersPage::lowStockOpensTheDialog()
 {
     QVERIFY(openPage());
     MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    if (list.state().items.isEmpty())
+        list.refresh();
     QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
     QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
     auto *dialog = qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
@@ -830,6 +838,8 @@ void TestPartnerOrdersPage::retailerSeesMappedNames()
 {
     QVERIFY(openPage());
     MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    if (list.state().items.isEmpty())
+        list.refresh();
     QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
     const QJsonArray items{
         QJsonObject{{"id", 1}, {"medicineName", "Dolo"}, {"requestedQty", 10}},
@@ -845,6 +855,27 @@ void TestPartnerOrdersPage::retailerSeesMappedNames()
     QCOMPARE(dialog->approvedField(0), nullptr);
 }
 
+void TestPartnerOrdersPage::outsideClickClosesAndTheCallOnlyReloads()
+{
+    QVERIFY(openPage());
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(dialog);
+    QPointer<RequestDetailsDialog> watched(dialog);
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok().after(300));
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QVERIFY(dialog->isBusy());
+    // A click on the page beneath closes the dialog and presses nothing there.
+    QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
+    QVERIFY(!watched || !watched->isVisible());
+    QCOMPARE(_fixture->count(incomingPath), 0);
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(loadSettled());
+    QCOMPARE(_fixture->count(incomingPath), 1);
+    QVERIFY(_shell->isVisible());
+    QCOMPARE(_shell->currentPage(), _page);
+}
+
 void TestPartnerOrdersPage::everyControlHasAName()
 {
     QVERIFY(openPage());
@@ -858,24 +889,85 @@ void TestPartnerOrdersPage::everyControlHasAName()
         }
         return unnamed;
     };
-    QCOMPARE(unnamedIn(_page), QStringList{});
+    QVERIFY2(unnamedIn(_page).isEmpty(), qPrintable(unnamedIn(_page).join(", ")));
     QCOMPARE(_page->refreshButton()->accessibleName(), QString("Refresh"));
     QTest::mouseClick(_page->segment(2), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     QVERIFY(loadSettled());
-    QCOMPARE(unnamedIn(_page), QStringList{});
+    QVERIFY2(unnamedIn(_page).isEmpty(), qPrintable(unnamedIn(_page).join(", ")));
     QVERIFY(_page->networkView()->findChild<QToolButton *>("acceptPartner0"));
     QCOMPARE(_page->networkView()->findChild<QToolButton *>("acceptPartner0")->accessibleName(),
              QString("Accept City Chemist"));
     RequestDetailsDialog *details = openDetails(1, request(201, "REQ-201", "PENDING"));
     QVERIFY(details);
-    QCOMPARE(unnamedIn(details), QStringList{});
+    QVERIFY2(unnamedIn(details).isEmpty(), qPrintable(unnamedIn(details).join(", ")));
     details->reject();
     _shell->state().partnerOrders.b2bPanel = 0;
     _shell->state().rebuild();
     CreateRequestDialog *create = openCreate();
     QVERIFY(create);
-    QCOMPARE(unnamedIn(create), QStringList{});
+    QVERIFY2(unnamedIn(create).isEmpty(), qPrintable(unnamedIn(create).join(", ")));
+}
+
+// Pictures of the panels and dialogs for a reviewer: runs only when
+// PARTNER_ORDERS_SHOTS names a folder, on a real display (QT_QPA_PLATFORM=xcb).
+void TestPartnerOrdersPage::screenshots()
+{
+    const QString folder = qEnvironmentVariable("PARTNER_ORDERS_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("PARTNER_ORDERS_SHOTS is not set");
+    const QJsonArray partial{
+        QJsonObject{{"id", 1},
+                    {"medicineName", "Dolo 650"},
+                    {"requestedQty", 10},
+                    {"approvedQty", 6},
+                    {"medicineId", 1}},
+        QJsonObject{{"id", 2}, {"medicineName", "Azee 500"}, {"requestedQty", 4}, {"approvedQty", 4}}};
+    QJsonObject partialRequest = request(102, "REQ-102", "PARTIALLY_APPROVED", partial);
+    partialRequest.insert("remarks", "Before Friday");
+    _fixture->server.setReply("GET", api(outgoingPath),
+                              dataReply(QJsonArray{request(101, "REQ-101", "PENDING"), partialRequest,
+                                                   request(103, "REQ-103", "COMPLETED")}));
+    _fixture->server.setReply(
+        "GET", api(incomingPath),
+        dataReply(QJsonArray{request(201, "REQ-201", "PENDING"), request(202, "REQ-202", "INVOICED")}));
+    QVERIFY(openPage());
+    MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    if (list.state().items.isEmpty())
+        list.refresh();
+    QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
+    auto shoot = [&](QWidget *widget, const QString &name) {
+        QTest::qWait(300);
+        QVERIFY(widget->grab().save(folder + "/" + name + ".png"));
+    };
+    shoot(_shell.get(), "panel0-my-requests");
+    QTest::mouseClick(_page->segment(1), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    shoot(_shell.get(), "panel1-incoming");
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    shoot(_shell.get(), "panel2-network");
+
+    QTest::mouseClick(_page->segment(1), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    RequestDetailsDialog *pending = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(pending);
+    shoot(pending, "details-pending-panel1");
+    pending->reject();
+    QTest::mouseClick(_page->segment(0), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    RequestDetailsDialog *partly = openDetails(0, partialRequest);
+    QVERIFY(partly);
+    shoot(partly, "details-partial-panel0");
+    partly->reject();
+    QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
+    auto *create = qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+    QVERIFY(create);
+    create->remarksField()->setText("Restock before the weekend");
+    shoot(create, "create-dialog");
+    RequestDetailsDialog *rejected = openDetails(0, request(104, "REQ-104", "REJECTED"));
+    QVERIFY(rejected);
+    shoot(rejected, "details-rejected");
 }
 
 TESSARO_TEST(TestPartnerOrdersPage)

@@ -95,6 +95,9 @@ CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *no
     _loadingPartners = new QLabel(QStringLiteral("Loading partners..."));
     _loadingPartners->setObjectName(QStringLiteral("partnersLoadingLabel"));
     column->addWidget(_loadingPartners);
+    _partnerCaption = new QLabel(QStringLiteral("Select Distributor / Supplier"));
+    _partnerCaption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
+    column->addWidget(_partnerCaption);
     _partner = new QComboBox;
     _partner->setObjectName(QStringLiteral("partnerChoice"));
     _partner->setAccessibleName(QStringLiteral("Select Distributor / Supplier"));
@@ -164,6 +167,7 @@ void CreateRequestDialog::renderPartners()
     _shownPartners = partners;
     _loadingPartners->setVisible(partners.isEmpty());
     _partner->setVisible(!partners.isEmpty());
+    _partnerCaption->setVisible(!partners.isEmpty());
     _partner->clear();
     for (const QJsonObject &partner : partners) {
         const std::optional<qint64> id = b2b::integerId(partner.value(QStringLiteral("id")));

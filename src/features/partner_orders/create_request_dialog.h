@@ -57,6 +57,7 @@ private:
 
     QComboBox *_partner = nullptr;
     QLabel *_loadingPartners = nullptr;
+    QLabel *_partnerCaption = nullptr;
     QVBoxLayout *_lineRows = nullptr;
     QLineEdit *_remarks = nullptr;
     QPushButton *_addItem = nullptr;

@@ -153,8 +153,11 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page's ground shows through around the cards.
+    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     auto *content = new QWidget;
+    content->setAutoFillBackground(false);
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -256,7 +259,7 @@ void PartnerNetworkView::fillPending()
         const std::optional<qint64> id = b2b::integerId(request.value(QStringLiteral("id")));
         QToolButton *accept = iconButton(LineIcon::Check, theme::success, QStringLiteral("Accept ") + name,
                                          QStringLiteral("acceptPartner%1").arg(i));
-        QToolButton *decline = iconButton(LineIcon::Delete, theme::error, QStringLiteral("Decline ") + name,
+        QToolButton *decline = iconButton(LineIcon::Close, theme::error, QStringLiteral("Decline ") + name,
                                           QStringLiteral("declinePartner%1").arg(i));
         accept->setToolTip(QStringLiteral("Accept"));
         decline->setToolTip(QStringLiteral("Decline"));

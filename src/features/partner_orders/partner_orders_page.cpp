@@ -29,9 +29,9 @@ namespace tessaro {
 
 namespace {
 
-const QString segmentStyle = QStringLiteral(
-    "QPushButton { background: white; color: %1; border: 1px solid %2; padding: 8px 16px; } "
-    "QPushButton:checked { background: %3; color: white; border-color: %3; font-weight: bold; }");
+const QString segmentStyle =
+    QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; padding: 8px 16px; } "
+                   "QPushButton:checked { background: %3; color: white; border-color: %3; }");
 
 } // namespace
 

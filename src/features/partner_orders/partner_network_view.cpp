@@ -157,8 +157,9 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // setWidget fills the content's ground; the page's own shows through instead.
+    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

@@ -13,6 +13,7 @@
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/medicine_stock/medicine_stock_page.h"
+#include "features/partner_orders/partner_orders_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
@@ -147,6 +148,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::customers:
         page = new CustomerScreen(_container);
+        break;
+    case shellpage::b2bOrders:
+        page = new PartnerOrdersPage(*_state);
         break;
     case shellpage::printers:
         page = new PrinterSetupScreen(_container);

@@ -17,6 +17,7 @@
 #include "features/customer/supplier_model.h"
 #include "features/medicine_stock/medicine_stock_fields.h"
 #include "features/medicine_stock/stock_pane_rules.h"
+#include "features/partner_orders/partner_orders_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
@@ -132,6 +133,9 @@ public:
     // Reloads the expiry cards' figures; a failed or unsuccessful load keeps the ones on
     // show and only logs.
     QCoro::Task<void> loadExpiryDashboard();
+    // Loads the partners, the pending connection requests and the request list of the
+    // panel on show, in that order; a failed step ends the load and only logs.
+    QCoro::Task<void> loadB2BData();
 
     // The stock side pane's operations (medicine_stock/stock_pane_actions.cpp).
     // Loads the batches of medicine `medicineId` into the stock fields; a reply is
@@ -170,7 +174,8 @@ public:
     MedicineStockFields stock;
     // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
     PurchaseEntryFields purchase;
-    // The B2B Smart Orders page's panels, partners and requests go in a group here.
+    // The B2B Smart Orders page's panel, partners and requests; loadB2BData fills them.
+    PartnerOrdersFields partnerOrders;
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();
@@ -203,6 +208,13 @@ private:
     GenerationCounter _invoiceCountLoads;
     GenerationCounter _expiryDashboardLoads;
     GenerationCounter _batchLoads;
+    // Partner loads overlap (refresh, panel change, actions): per list, the newest
+    // stored reply wins, and the spinner stays while any of them runs.
+    GenerationCounter _b2bPartnerLoads;
+    GenerationCounter _b2bPendingLoads;
+    GenerationCounter _b2bOutgoingLoads;
+    GenerationCounter _b2bIncomingLoads;
+    int _b2bLoadsRunning = 0;
 };
 
 } // namespace tessaro

@@ -472,6 +472,12 @@ QPainterPath iconPath(LineIcon icon)
         path.cubicTo(19, 12.5, 17, 15.5, 12, 21.5);
         path.addEllipse(QPointF(12, 9.5), 2.5, 2.5);
         break;
+    case LineIcon::Close:
+        path.moveTo(6, 6);
+        path.lineTo(18, 18);
+        path.moveTo(18, 6);
+        path.lineTo(6, 18);
+        break;
     }
     return path;
 }

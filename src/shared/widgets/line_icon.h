@@ -57,6 +57,7 @@ enum class LineIcon {
     Wallet,
     Phone,
     Location,
+    Close,
 };
 
 // Draws `icon` into `rect` (a square works best) in `color`.

@@ -1,0 +1,238 @@
+#include "features/partner_orders/create_request_dialog.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/partner_orders/partner_order_rules.h"
+#include "features/partner_orders/partner_orders_repository.h"
+#include "features/partner_orders/widget_rows.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "shared/theme/app_theme.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_read.h"
+#include "shared/utils/number_text.h"
+#include "shared/widgets/line_icon.h"
+#include "shared/widgets/notice_bar.h"
+
+namespace tessaro {
+
+namespace {
+
+// The dialog may be closed (×, Escape) while the call runs: the notice and the reload
+// still follow, and only a dialog that is still open closes or becomes usable again.
+QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
+                                      QPointer<ErpShellScreenState> state, QPointer<QWidget> host,
+                                      std::shared_ptr<PartnerOrdersRepository> repository, QJsonObject body)
+{
+    std::optional<QString> failure;
+    try {
+        co_await repository->createRequest(body);
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
+    if (failure) {
+        if (host)
+            NoticeBar::show(host, QStringLiteral("Failed to submit: ") + *failure, NoticeKind::Error);
+        if (dialog)
+            dialog->setBusy(false);
+        co_return;
+    }
+    if (host)
+        NoticeBar::show(host, QStringLiteral("Purchase request sent successfully!"), NoticeKind::Success);
+    if (dialog)
+        dialog->accept();
+    if (state)
+        state->loadB2BData();
+}
+
+} // namespace
+
+CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *noticeHost,
+                                         const QList<QJsonObject> &initialItems, QWidget *parent)
+    : QDialog(parent)
+    , _state(state)
+    , _noticeHost(noticeHost)
+    // A random v4 UUID: two terminals never make the same key, as they could from the
+    // clock, and the server would take the second request for a retry of the first.
+    , _idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , _lines(initialItems.isEmpty() ? QList<QJsonObject>{b2b::blankLine()} : initialItems)
+{
+    setObjectName(QStringLiteral("createRequestDialog"));
+    setWindowTitle(QStringLiteral("Create Purchase Request"));
+    setAccessibleName(QStringLiteral("Create Purchase Request"));
+    setMinimumWidth(550);
+    resize(550, 560);
+
+    if (!state.partnerOrders.b2bPartners.isEmpty())
+        _partnerId = b2b::integerId(state.partnerOrders.b2bPartners.first().value(QStringLiteral("id")));
+
+    auto *outer = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Create Purchase Request"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    outer->addWidget(title);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    auto *column = new QVBoxLayout(content);
+    outer->addWidget(scroll, 1);
+
+    _loadingPartners = new QLabel(QStringLiteral("Loading partners..."));
+    _loadingPartners->setObjectName(QStringLiteral("partnersLoadingLabel"));
+    column->addWidget(_loadingPartners);
+    _partnerCaption = new QLabel(QStringLiteral("Select Distributor / Supplier"));
+    _partnerCaption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
+    column->addWidget(_partnerCaption);
+    _partner = new QComboBox;
+    _partner->setObjectName(QStringLiteral("partnerChoice"));
+    _partner->setAccessibleName(QStringLiteral("Select Distributor / Supplier"));
+    _partner->setPlaceholderText(QStringLiteral("Select Distributor / Supplier"));
+    column->addWidget(_partner);
+    connect(_partner, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = _partner->itemData(index);
+        _partnerId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+    });
+
+    auto *itemsLabel = new QLabel(QStringLiteral("Order Items"));
+    QFont bold = itemsLabel->font();
+    bold.setBold(true);
+    itemsLabel->setFont(bold);
+    column->addWidget(itemsLabel);
+    _lineRows = new QVBoxLayout;
+    column->addLayout(_lineRows);
+    _addItem = new QPushButton(lineIconAsIcon(LineIcon::Add, theme::primary), QStringLiteral("Add Item"));
+    _addItem->setObjectName(QStringLiteral("addItemButton"));
+    _addItem->setAccessibleName(QStringLiteral("Add Item"));
+    _addItem->setFlat(true);
+    column->addWidget(_addItem, 0, Qt::AlignLeft);
+    connect(_addItem, &QPushButton::clicked, this, [this] {
+        _lines.append(b2b::blankLine());
+        renderLines();
+    });
+
+    _remarks = new QLineEdit;
+    _remarks->setObjectName(QStringLiteral("remarksField"));
+    _remarks->setPlaceholderText(QStringLiteral("Remarks / Notes"));
+    _remarks->setAccessibleName(QStringLiteral("Remarks / Notes"));
+    column->addWidget(_remarks);
+    column->addStretch(1);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    _cancel = new QPushButton(QStringLiteral("Cancel"));
+    _cancel->setObjectName(QStringLiteral("cancelButton"));
+    _cancel->setAccessibleName(QStringLiteral("Cancel"));
+    _cancel->setAutoDefault(false);
+    _submit = new QPushButton(QStringLiteral("Submit Request"));
+    _submit->setObjectName(QStringLiteral("submitRequestButton"));
+    _submit->setAccessibleName(QStringLiteral("Submit Request"));
+    _submit->setAutoDefault(false);
+    _submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
+                       "padding: 8px 18px; font-weight: bold; } "
+                       "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(theme::primary.name(), theme::disabledFill.name(), theme::disabledText.name()));
+    actions->addWidget(_cancel);
+    actions->addWidget(_submit);
+    outer->addLayout(actions);
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_submit, &QPushButton::clicked, this, &CreateRequestDialog::submit);
+
+    // The partner list may still be on its way: the choice follows the shell's list.
+    connect(&state, &ErpShellScreenState::changed, this, &CreateRequestDialog::renderPartners);
+    renderPartners();
+    renderLines();
+}
+
+void CreateRequestDialog::renderPartners()
+{
+    const QList<QJsonObject> &partners = _state.partnerOrders.b2bPartners;
+    if (partners == _shownPartners && _partner->count() == partners.size() && !partners.isEmpty())
+        return;
+    _shownPartners = partners;
+    _loadingPartners->setVisible(partners.isEmpty());
+    _partner->setVisible(!partners.isEmpty());
+    _partnerCaption->setVisible(!partners.isEmpty());
+    _partner->clear();
+    for (const QJsonObject &partner : partners) {
+        const std::optional<qint64> id = b2b::integerId(partner.value(QStringLiteral("id")));
+        _partner->addItem(b2b::partnerChoiceText(partner), id ? QVariant(*id) : QVariant());
+    }
+    _partner->setCurrentIndex(_partnerId ? _partner->findData(QVariant(*_partnerId)) : -1);
+}
+
+void CreateRequestDialog::renderLines()
+{
+    retireRows(_lineRows);
+    for (int i = 0; i < _lines.size(); ++i) {
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *name = new QLineEdit(
+            json::scalarText(_lines.at(i).value(QStringLiteral("medicineName"))).value_or(QString()));
+        name->setObjectName(QStringLiteral("lineName%1").arg(i));
+        name->setPlaceholderText(QStringLiteral("Medicine Name"));
+        name->setAccessibleName(QStringLiteral("Medicine Name, line %1").arg(i + 1));
+        auto *qty = new QLineEdit(b2b::quantityText(_lines.at(i).value(QStringLiteral("requestedQty"))));
+        qty->setObjectName(QStringLiteral("lineQty%1").arg(i));
+        qty->setPlaceholderText(QStringLiteral("Qty"));
+        qty->setAccessibleName(QStringLiteral("Qty, line %1").arg(i + 1));
+        auto *remove = new QToolButton;
+        remove->setObjectName(QStringLiteral("removeLine%1").arg(i));
+        remove->setIcon(lineIconAsIcon(LineIcon::Delete, theme::error));
+        remove->setAccessibleName(QStringLiteral("Remove line %1").arg(i + 1));
+        remove->setToolTip(QStringLiteral("Remove"));
+        remove->setAutoRaise(true);
+        layout->addWidget(name, 3);
+        layout->addWidget(qty, 1);
+        layout->addWidget(remove);
+        _lineRows->addWidget(row);
+        connect(name, &QLineEdit::textEdited, this,
+                [this, i](const QString &text) { _lines[i].insert(QStringLiteral("medicineName"), text); });
+        connect(qty, &QLineEdit::textEdited, this, [this, i](const QString &text) {
+            _lines[i].insert(QStringLiteral("requestedQty"), b2b::typedRequestedQty(text));
+        });
+        connect(remove, &QToolButton::clicked, this, [this, i] {
+            _lines.removeAt(i);
+            renderLines();
+        });
+    }
+}
+
+void CreateRequestDialog::setBusy(bool busy)
+{
+    _busy = busy;
+    _cancel->setEnabled(!busy);
+    _submit->setEnabled(!busy);
+    _submit->setText(busy ? QStringLiteral("Sending...") : QStringLiteral("Submit Request"));
+}
+
+void CreateRequestDialog::submit()
+{
+    if (_busy)
+        return;
+    const std::optional<QJsonObject> body =
+        b2b::createRequestBody(_partnerId, _remarks->text(), _lines, _idempotencyKey);
+    if (!body)
+        return;
+    setBusy(true);
+    submitCreateRequest(this, &_state, _noticeHost,
+                        _state.container().readShared(partnerOrdersRepositoryProvider), *body);
+}
+
+} // namespace tessaro

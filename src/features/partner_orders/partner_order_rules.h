@@ -1,0 +1,105 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "features/medicine/medicine_item.h"
+
+// What the B2B Smart Orders page decides without a screen: the cells of the request
+// table, the lines the low-stock generator proposes, the bodies it sends, the actions
+// each side may take on a request and the steps of its timeline.
+namespace tessaro::b2b {
+
+enum Panel { retailerPanel = 0, distributorPanel = 1, networkPanel = 2 };
+
+inline constexpr double defaultRequestedQty = 10.0;
+
+// ---- Request table cells ----
+QString requestNumberText(const QJsonObject &request);
+// The other side of the request: the supplier on the retailer's panel, the retailer on
+// the distributor's.
+QString partyText(const QJsonObject &request, int panel);
+// The date part of "requestedAt".
+QString requestedAtText(const QJsonObject &request);
+QString remarksText(const QJsonObject &request);
+QString statusText(const QJsonObject &request);
+// Only a finished request wears the green chip.
+bool isCompletedStatus(const QString &status);
+// The segment of the network panel, with the number of connection requests waiting.
+QString networkSegmentText(qsizetype pendingCount);
+
+// ---- Create dialog ----
+// One blank line of a new request.
+QJsonObject blankLine();
+// The quantity a typed text stands for: a number, else 1.
+double typedRequestedQty(const QString &text);
+// The body of "Submit Request", or none when nothing may be sent (no partner chosen, or
+// every line unnamed). Names are sent as typed; only the remarks are trimmed.
+std::optional<QJsonObject> createRequestBody(std::optional<qint64> partnerId, const QString &remarks,
+                                             const QList<QJsonObject> &lines, const QString &idempotencyKey);
+// A partner as the create dialog lists it: "name (code)".
+QString partnerChoiceText(const QJsonObject &partner);
+
+// ---- Low stock ----
+// One line per medicine at or below its reorder level, in list order, asking for twice
+// the level less the stock, within 10 to 500.
+QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines);
+
+// ---- Ids ----
+// An integer id: a whole JSON number or a text of digits; anything else is none, so no
+// other value ever reaches a request path.
+std::optional<qint64> integerId(const QJsonValue &value);
+// A request whose id and every line's id are integers may be acted on.
+bool actionableRequest(const QJsonObject &request);
+QList<QJsonObject> requestLines(const QJsonObject &request);
+
+// ---- Actions ----
+enum class RequestAction { Reject, Approve, Invoice, Dispatch, Deliver, ConfirmReceipt };
+
+// The actions the side on `panel` may take on a request in `status`, in button order.
+QList<RequestAction> actionsFor(int panel, const QString &status);
+QString actionLabel(RequestAction action);
+// "PUT" or "POST", and the path under the request's id.
+QByteArray actionMethod(RequestAction action);
+QString actionPath(qint64 requestId, RequestAction action);
+
+// ---- Timeline ----
+enum class StepState { Done, Current, Ahead };
+struct TimelineStep
+{
+    QString label;
+    StepState state;
+};
+inline const QString rejectedText = QStringLiteral("This request was Rejected by the supplier.");
+// The current step: the status's place among the six, PARTIALLY_APPROVED as APPROVED,
+// anything else as PENDING.
+int currentTimelineStep(const QString &status);
+// Empty for a rejected request, which shows its red band instead.
+QList<TimelineStep> timelineSteps(const QString &status);
+
+// ---- Details dialog ----
+// A number from the text of a value (a number or a numeric text), else none.
+std::optional<double> numberFromValueText(const QJsonValue &value);
+using ApprovedQuantities = QList<std::pair<qint64, double>>;
+using LineMappings = QList<std::pair<qint64, std::optional<qint64>>>;
+// What each line starts with: its approved quantity, else its requested one, else 0.
+ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines);
+// Each line's first local medicine of the same name, case and outer blanks aside.
+LineMappings initialMappings(const QList<QJsonObject> &lines, const QList<MedicineItem> &medicines);
+// The approve body; PARTIALLY_APPROVED when any quantity differs from the requested one.
+QJsonObject approveBody(const QList<QJsonObject> &lines, const ApprovedQuantities &approved,
+                        const LineMappings &mappings);
+bool hasNegativeQuantity(const ApprovedQuantities &approved);
+inline const QString negativeQuantityText = QStringLiteral("Approved quantities cannot be negative.");
+// The approved quantity as a typed text reads: a number, else 0.
+double typedApprovedQty(const QString &text);
+// What a line's mapping shows on a side that cannot change it.
+QString getMappedName(const QList<MedicineItem> &medicines, std::optional<qint64> medicineId);
+// A quantity cell of a side that cannot edit it: the value as text, "-" when absent.
+QString quantityText(const QJsonValue &value);
+
+} // namespace tessaro::b2b

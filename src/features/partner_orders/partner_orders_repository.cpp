@@ -1,0 +1,111 @@
+#include "features/partner_orders/partner_orders_repository.h"
+
+#include <QJsonArray>
+
+#include "core/network/api_client.h"
+
+namespace tessaro {
+
+namespace {
+
+const QString base = QStringLiteral("/purchases/b2b-orders");
+
+// A partner call whose reply has no body failed as surely as one without an answer.
+PartnerOrdersRepository::PartnerReply partnerReply(const ApiResponse &response)
+{
+    if (!response.body.isObject())
+        throw TypeError(QStringLiteral("The server sent no reply body"));
+    const QJsonObject body = response.body.toObject();
+    PartnerOrdersRepository::PartnerReply reply;
+    reply.success = body.value(QStringLiteral("success")).toBool(false);
+    const QJsonValue message = body.value(QStringLiteral("message"));
+    if (message.isString())
+        reply.message = message.toString();
+    return reply;
+}
+
+} // namespace
+
+const QString PartnerOrdersRepository::partnersPath = base + QStringLiteral("/partners");
+const QString PartnerOrdersRepository::pendingPartnersPath = base + QStringLiteral("/partners/pending");
+const QString PartnerOrdersRepository::outgoingPath = base + QStringLiteral("/outgoing");
+const QString PartnerOrdersRepository::incomingPath = base + QStringLiteral("/incoming");
+
+const Provider<PartnerOrdersRepository>
+    partnerOrdersRepositoryProvider("partnerOrdersRepositoryProvider", [](ProviderContainer &c) {
+        return std::make_shared<PartnerOrdersRepository>(c.readShared(apiClientProvider));
+    });
+
+PartnerOrdersRepository::PartnerOrdersRepository(std::shared_ptr<ApiClient> client)
+    : _client(std::move(client))
+{}
+
+QCoro::Task<std::optional<QList<QJsonObject>>> PartnerOrdersRepository::fetchList(QString path)
+{
+    // The client stays alive for as long as the request is under way.
+    const std::shared_ptr<ApiClient> client = _client;
+    const ApiResponse response = co_await client->get(path);
+    const QJsonObject body = response.body.toObject();
+    if (!body.value(QStringLiteral("success")).toBool(false))
+        co_return std::nullopt;
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    QList<QJsonObject> rows;
+    if (data.isUndefined() || data.isNull())
+        co_return rows;
+    if (!data.isArray())
+        throw TypeError(QStringLiteral("\"data\" of %1 is not a list").arg(path));
+    for (const QJsonValue &row : data.toArray()) {
+        if (!row.isObject())
+            throw TypeError(QStringLiteral("An entry of %1 is not an object").arg(path));
+        rows.append(row.toObject());
+    }
+    co_return rows;
+}
+
+QCoro::Task<void> PartnerOrdersRepository::createRequest(QJsonObject body)
+{
+    const std::shared_ptr<ApiClient> client = _client;
+    co_await client->post(base, body);
+}
+
+QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::connectPartner(QString code)
+{
+    const std::shared_ptr<ApiClient> client = _client;
+    co_return partnerReply(co_await client->post(base + QStringLiteral("/partners/connect"),
+                                                 QJsonObject{{QStringLiteral("code"), code}}));
+}
+
+QCoro::Task<PartnerOrdersRepository::PartnerReply>
+PartnerOrdersRepository::respondPartnerRequest(qint64 id, QString status)
+{
+    const std::shared_ptr<ApiClient> client = _client;
+    co_return partnerReply(co_await client->put(base + QStringLiteral("/partners/%1/respond").arg(id),
+                                                QJsonObject{{QStringLiteral("status"), status}}));
+}
+
+QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::blockPartner(qint64 connectionId)
+{
+    const std::shared_ptr<ApiClient> client = _client;
+    co_return partnerReply(
+        co_await client->post(base + QStringLiteral("/partners/%1/block").arg(connectionId)));
+}
+
+QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::removePartner(qint64 connectionId)
+{
+    const std::shared_ptr<ApiClient> client = _client;
+    co_return partnerReply(co_await client->del(base + QStringLiteral("/partners/%1").arg(connectionId)));
+}
+
+QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::RequestAction action,
+                                                     QJsonObject body)
+{
+    const std::shared_ptr<ApiClient> client = _client;
+    ApiRequest request;
+    request.method = b2b::actionMethod(action);
+    request.path = b2b::actionPath(requestId, action);
+    if (!body.isEmpty() || action == b2b::RequestAction::Invoice)
+        request.body = body;
+    co_await client->send(request);
+}
+
+} // namespace tessaro

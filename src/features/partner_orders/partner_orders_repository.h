@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/provider_container.h"
+#include "features/partner_orders/partner_order_rules.h"
+
+namespace tessaro {
+
+class ApiClient;
+
+// The calls of the partner network and the order requests under
+// "/purchases/b2b-orders". Failed calls, error statuses included, throw the client's
+// ApiException.
+class PartnerOrdersRepository
+{
+public:
+    // The answer of a partner network call: its "success" and "message".
+    struct PartnerReply
+    {
+        bool success = false;
+        std::optional<QString> message;
+    };
+
+    explicit PartnerOrdersRepository(std::shared_ptr<ApiClient> client);
+
+    // One list of the partner data under `path`: none when "success" is not true (the
+    // list on hand stays), the "data" list otherwise (empty when absent). A "data" that
+    // is not a list, or an element that is no object, throws TypeError.
+    QCoro::Task<std::optional<QList<QJsonObject>>> fetchList(QString path);
+    QCoro::Task<void> createRequest(QJsonObject body);
+
+    QCoro::Task<PartnerReply> connectPartner(QString code);
+    QCoro::Task<PartnerReply> respondPartnerRequest(qint64 id, QString status);
+    QCoro::Task<PartnerReply> blockPartner(qint64 connectionId);
+    QCoro::Task<PartnerReply> removePartner(qint64 connectionId);
+
+    // Moves a request on; any accepted reply counts as done.
+    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonObject body);
+
+    static const QString partnersPath;
+    static const QString pendingPartnersPath;
+    static const QString outgoingPath;
+    static const QString incomingPath;
+
+private:
+    std::shared_ptr<ApiClient> _client;
+};
+
+extern const Provider<PartnerOrdersRepository> partnerOrdersRepositoryProvider;
+
+} // namespace tessaro

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+
+#include "features/medicine/medicine_item.h"
+#include "features/partner_orders/partner_order_rules.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+
+namespace tessaro {
+
+class ErpShellScreenState;
+
+// "Order Request Details": one request with its timeline and lines, and the actions its
+// state offers to the side looking at it (the distributor on panel 1, the retailer on
+// panel 0). The distributor of a pending request edits the approved quantities and maps
+// each line to one of its own medicines before approving.
+class RequestDetailsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    RequestDetailsDialog(ErpShellScreenState &state, QWidget *noticeHost, const QJsonObject &request,
+                         int panel, const QList<MedicineItem> &medicines, QWidget *parent = nullptr);
+
+    // The buttons on show, "Close" first.
+    QList<QPushButton *> actionButtons() const { return _buttons; }
+    QPushButton *button(b2b::RequestAction action) const;
+    QLineEdit *approvedField(int line) const { return _approvedFields.value(line); }
+    QComboBox *mappingChoice(int line) const { return _mappingChoices.value(line); }
+    const b2b::ApprovedQuantities &approvedQuantities() const { return _approved; }
+    const b2b::LineMappings &mappings() const { return _mappings; }
+    bool isBusy() const { return _busy; }
+    bool editable() const { return _editable; }
+
+    void run(b2b::RequestAction action);
+    // While an action runs every button but "Close" is disabled.
+    void setBusy(bool busy);
+
+private:
+    QWidget *buildLines();
+
+    ErpShellScreenState &_state;
+    QPointer<QWidget> _noticeHost;
+    const QJsonObject _request;
+    const int _panel;
+    const QList<MedicineItem> _medicines;
+    const QList<QJsonObject> _lines;
+    // None when the request or one of its lines has no integer id: it then opens with
+    // "Close" alone, as no path could name it.
+    std::optional<qint64> _requestId;
+    bool _editable = false;
+    bool _busy = false;
+    b2b::ApprovedQuantities _approved;
+    b2b::LineMappings _mappings;
+    QStandardItemModel *_medicineChoices = nullptr;
+    QList<QLineEdit *> _approvedFields;
+    QList<QComboBox *> _mappingChoices;
+    QList<QPushButton *> _buttons;
+    QList<std::pair<b2b::RequestAction, QPushButton *>> _actionButtons;
+};
+
+} // namespace tessaro

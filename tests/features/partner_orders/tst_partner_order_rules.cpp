@@ -1,0 +1,394 @@
+#include <QJsonArray>
+#include <QTest>
+
+#include "features/partner_orders/partner_order_rules.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::b2b;
+
+Q_DECLARE_METATYPE(QList<tessaro::b2b::RequestAction>)
+
+namespace {
+
+MedicineItem medicine(qint64 id, const QString &name, double stock = 100, qint64 level = 10)
+{
+    MedicineItem item;
+    item.id = id;
+    item.medicineName = name;
+    item.stockQty = stock;
+    item.reorderLevel = level;
+    return item;
+}
+
+QJsonObject line(const QJsonValue &id, const QString &name, const QJsonValue &requested,
+                 const QJsonValue &approved = QJsonValue::Undefined)
+{
+    QJsonObject json{{"id", id}, {"medicineName", name}, {"requestedQty", requested}};
+    if (!approved.isUndefined())
+        json.insert("approvedQty", approved);
+    return json;
+}
+
+QStringList stepTexts(const QList<TimelineStep> &steps)
+{
+    QStringList texts;
+    for (const TimelineStep &step : steps) {
+        const char *state = step.state == StepState::Done      ? "done"
+                            : step.state == StepState::Current ? "current"
+                                                               : "ahead";
+        texts << step.label + ":" + state;
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestPartnerOrderRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lowStockLines_data();
+    void lowStockLines();
+    void lowStockKeepsListOrderAndIds();
+    void tableCells_data();
+    void tableCells();
+    void networkSegment();
+    void createBody_data();
+    void createBody();
+    void typedQuantities();
+    void actions_data();
+    void actions();
+    void actionPaths();
+    void timeline_data();
+    void timeline();
+    void initialQuantitiesAndMappings();
+    void approveBody_data();
+    void approveBody();
+    void negativeQuantities();
+    void mappedName();
+    void integerIds_data();
+    void integerIds();
+    void actionableRequests_data();
+    void actionableRequests();
+    void quantityTexts();
+};
+
+void TestPartnerOrderRules::lowStockLines_data()
+{
+    QTest::addColumn<qint64>("level");
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<QJsonValue>("requested"); // undefined: no line
+
+    QTest::newRow("twice the level less the stock") << qint64(10) << 4.0 << QJsonValue(16.0);
+    QTest::newRow("clamped up to 10") << qint64(3) << 0.0 << QJsonValue(10.0);
+    QTest::newRow("clamped down to 500") << qint64(400) << 100.0 << QJsonValue(500.0);
+    QTest::newRow("negative stock asks more") << qint64(10) << -5.0 << QJsonValue(25.0);
+    QTest::newRow("equal to the level is low") << qint64(10) << 10.0 << QJsonValue(10.0);
+    QTest::newRow("above the level") << qint64(10) << 11.0 << QJsonValue(QJsonValue::Undefined);
+}
+
+void TestPartnerOrderRules::lowStockLines()
+{
+    QFETCH(qint64, level);
+    QFETCH(double, stock);
+    QFETCH(QJsonValue, requested);
+    const QList<QJsonObject> lines = b2b::lowStockLines({medicine(7, "Dolo 650", stock, level)});
+    if (requested.isUndefined()) {
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(),
+             (QJsonObject{{"medicineId", 7}, {"medicineName", "Dolo 650"}, {"requestedQty", requested}}));
+}
+
+void TestPartnerOrderRules::lowStockKeepsListOrderAndIds()
+{
+    const QList<QJsonObject> lines =
+        b2b::lowStockLines({medicine(3, "Zinc", 0), medicine(1, "Azee", 500), medicine(2, "Benadryl", 2)});
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).value("medicineName").toString(), QString("Zinc"));
+    QCOMPARE(lines.at(1).value("medicineId").toInteger(), 2);
+    QVERIFY(b2b::lowStockLines({}).isEmpty());
+}
+
+void TestPartnerOrderRules::tableCells_data()
+{
+    QTest::addColumn<QJsonObject>("request");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QStringList>("cells"); // number, party, date, remarks
+
+    const QJsonObject full{{"requestNumber", "REQ-0007"},
+                           {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
+                           {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
+                           {"requestedAt", "2026-12-14T10:15:00.000Z"},
+                           {"remarks", "Urgent"},
+                           {"status", "PENDING"}};
+    QTest::newRow("retailer panel names the supplier")
+        << full << 0 << QStringList{"REQ-0007", "Apex Pharma", "2026-12-14", "Urgent"};
+    QTest::newRow("distributor panel names the retailer")
+        << full << 1 << QStringList{"REQ-0007", "Rao Medicals", "2026-12-14", "Urgent"};
+    const QJsonObject bare{{"status", "PENDING"}};
+    QTest::newRow("bare on panel 0") << bare << 0 << QStringList{"", "Supplier", "", "-"};
+    QTest::newRow("bare on panel 1") << bare << 1 << QStringList{"", "Retailer", "", "-"};
+    QTest::newRow("short date kept whole")
+        << QJsonObject{{"requestedAt", "2026-12"}, {"supplier", QJsonObject{}}} << 0
+        << QStringList{"", "Supplier", "2026-12", "-"};
+}
+
+void TestPartnerOrderRules::tableCells()
+{
+    QFETCH(QJsonObject, request);
+    QFETCH(int, panel);
+    QFETCH(QStringList, cells);
+    QCOMPARE((QStringList{requestNumberText(request), partyText(request, panel), requestedAtText(request),
+                          remarksText(request)}),
+             cells);
+}
+
+void TestPartnerOrderRules::networkSegment()
+{
+    QCOMPARE(networkSegmentText(0), QString("Partner Network"));
+    QCOMPARE(networkSegmentText(2), QString("Partner Network (2)"));
+    QVERIFY(isCompletedStatus("COMPLETED"));
+    QVERIFY(!isCompletedStatus("DELIVERED"));
+    QVERIFY(!isCompletedStatus("completed"));
+}
+
+void TestPartnerOrderRules::createBody_data()
+{
+    QTest::addColumn<std::optional<qint64>>("partner");
+    QTest::addColumn<QList<QJsonObject>>("lines");
+    QTest::addColumn<QJsonValue>("items"); // undefined: nothing sent
+
+    const QJsonObject named{{"medicineName", "Dolo 650"}, {"requestedQty", 10.0}};
+    const QJsonObject blanks{{"medicineName", "   "}, {"requestedQty", 2.0}};
+    const QJsonObject unnamed{{"medicineName", ""}, {"requestedQty", 10.0}};
+    const QJsonObject generated{{"medicineId", 5}, {"medicineName", " Azee "}, {"requestedQty", 16.0}};
+    QTest::newRow("named lines unchanged, unnamed dropped")
+        << std::optional<qint64>(9) << QList<QJsonObject>{named, unnamed, generated}
+        << QJsonValue(QJsonArray{named, generated});
+    QTest::newRow("a name of blanks counts")
+        << std::optional<qint64>(9) << QList<QJsonObject>{blanks} << QJsonValue(QJsonArray{blanks});
+    QTest::newRow("no partner") << std::optional<qint64>() << QList<QJsonObject>{named}
+                                << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("only unnamed lines") << std::optional<qint64>(9) << QList<QJsonObject>{unnamed, unnamed}
+                                        << QJsonValue(QJsonValue::Undefined);
+}
+
+void TestPartnerOrderRules::createBody()
+{
+    QFETCH(std::optional<qint64>, partner);
+    QFETCH(QList<QJsonObject>, lines);
+    QFETCH(QJsonValue, items);
+    const std::optional<QJsonObject> body = createRequestBody(partner, "  Before Friday \n", lines, "key-1");
+    QCOMPARE(body.has_value(), !items.isUndefined());
+    if (!body)
+        return;
+    QCOMPARE(*body, (QJsonObject{{"supplierTenantId", 9},
+                                 {"remarks", "Before Friday"},
+                                 {"items", items},
+                                 {"idempotencyKey", "key-1"}}));
+}
+
+void TestPartnerOrderRules::typedQuantities()
+{
+    QCOMPARE(typedRequestedQty("12.5"), 12.5);
+    QCOMPARE(typedRequestedQty(""), 1.0);
+    QCOMPARE(typedRequestedQty("abc"), 1.0);
+    QCOMPARE(typedRequestedQty("nan"), 1.0);
+    QCOMPARE(typedApprovedQty(""), 0.0);
+    QCOMPARE(typedApprovedQty("6"), 6.0);
+    QCOMPARE(blankLine(), (QJsonObject{{"medicineName", ""}, {"requestedQty", 10.0}}));
+}
+
+void TestPartnerOrderRules::actions_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QList<RequestAction>>("actions");
+
+    using A = RequestAction;
+    const QStringList statuses{"PENDING",   "APPROVED",  "PARTIALLY_APPROVED", "INVOICED", "DISPATCHED",
+                               "DELIVERED", "COMPLETED", "REJECTED",           "ON_HOLD"};
+    const QList<QList<A>> distributor{
+        {A::Reject, A::Approve}, {A::Invoice}, {A::Invoice}, {A::Dispatch}, {A::Deliver}, {}, {}, {}, {}};
+    for (int i = 0; i < statuses.size(); ++i) {
+        const QByteArray status = statuses.at(i).toLatin1();
+        QTest::newRow(("retailer " + status).constData())
+            << 0 << statuses.at(i)
+            << (statuses.at(i) == "DELIVERED" ? QList<A>{A::ConfirmReceipt} : QList<A>{});
+        QTest::newRow(("distributor " + status).constData()) << 1 << statuses.at(i) << distributor.at(i);
+    }
+    QTest::newRow("network panel") << 2 << "PENDING" << QList<A>{};
+}
+
+void TestPartnerOrderRules::actions()
+{
+    QFETCH(int, panel);
+    QFETCH(QString, status);
+    QFETCH(QList<RequestAction>, actions);
+    QCOMPARE(actionsFor(panel, status), actions);
+}
+
+void TestPartnerOrderRules::actionPaths()
+{
+    QCOMPARE(actionPath(42, RequestAction::Reject), QString("/purchases/b2b-orders/42/respond"));
+    QCOMPARE(actionPath(42, RequestAction::Approve), QString("/purchases/b2b-orders/42/respond"));
+    QCOMPARE(actionPath(42, RequestAction::Invoice), QString("/purchases/b2b-orders/42/invoice"));
+    QCOMPARE(actionPath(42, RequestAction::Dispatch), QString("/purchases/b2b-orders/42/dispatch"));
+    QCOMPARE(actionPath(42, RequestAction::Deliver), QString("/purchases/b2b-orders/42/deliver"));
+    QCOMPARE(actionPath(42, RequestAction::ConfirmReceipt),
+             QString("/purchases/b2b-orders/42/confirm-receipt"));
+    QCOMPARE(actionMethod(RequestAction::Invoice), QByteArray("POST"));
+    QCOMPARE(actionMethod(RequestAction::ConfirmReceipt), QByteArray("PUT"));
+}
+
+void TestPartnerOrderRules::timeline_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("pending") << "PENDING"
+                             << QStringList{"PENDING:current",  "APPROVED:ahead",  "INVOICED:ahead",
+                                            "DISPATCHED:ahead", "DELIVERED:ahead", "COMPLETED:ahead"};
+    QTest::newRow("partially approved")
+        << "PARTIALLY_APPROVED" << QStringList{"PENDING:done",     "PART_APPR:current", "INVOICED:ahead",
+                                               "DISPATCHED:ahead", "DELIVERED:ahead",   "COMPLETED:ahead"};
+    QTest::newRow("approved") << "APPROVED"
+                              << QStringList{"PENDING:done",     "APPROVED:current", "INVOICED:ahead",
+                                             "DISPATCHED:ahead", "DELIVERED:ahead",  "COMPLETED:ahead"};
+    QTest::newRow("completed") << "COMPLETED"
+                               << QStringList{"PENDING:done",    "APPROVED:done",  "INVOICED:done",
+                                              "DISPATCHED:done", "DELIVERED:done", "COMPLETED:current"};
+    QTest::newRow("unknown counts as pending")
+        << "ON_HOLD" << QStringList{"PENDING:current",  "APPROVED:ahead",  "INVOICED:ahead",
+                                    "DISPATCHED:ahead", "DELIVERED:ahead", "COMPLETED:ahead"};
+    QTest::newRow("rejected shows its band") << "REJECTED" << QStringList{};
+}
+
+void TestPartnerOrderRules::timeline()
+{
+    QFETCH(QString, status);
+    QFETCH(QStringList, steps);
+    QCOMPARE(stepTexts(timelineSteps(status)), steps);
+}
+
+void TestPartnerOrderRules::initialQuantitiesAndMappings()
+{
+    const QList<QJsonObject> lines{line(1, "  DOLO 650 ", 10, 8), line(2, "Azee", "12"),
+                                   line(3, "Zinc", "lots"), line(4, "Dolo 650", 5)};
+    QCOMPARE(initialApprovedQuantities(lines), (ApprovedQuantities{{1, 8.0}, {2, 12.0}, {3, 0.0}, {4, 5.0}}));
+    // The first medicine of the name wins; an unmatched line has none.
+    const QList<MedicineItem> medicines{medicine(50, "dolo 650"), medicine(51, "Dolo 650"),
+                                        medicine(60, "Azee 500")};
+    QCOMPARE(initialMappings(lines, medicines),
+             (LineMappings{{1, 50}, {2, std::nullopt}, {3, std::nullopt}, {4, 50}}));
+}
+
+void TestPartnerOrderRules::approveBody_data()
+{
+    QTest::addColumn<ApprovedQuantities>("approved");
+    QTest::addColumn<LineMappings>("mappings");
+    QTest::addColumn<QJsonObject>("body");
+
+    QTest::newRow("no edits approves")
+        << ApprovedQuantities{{1, 10.0}, {2, 4.0}} << LineMappings{{1, std::nullopt}, {2, std::nullopt}}
+        << QJsonObject{{"status", "APPROVED"},
+                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 10.0}},
+                                            QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
+                       {"mappings", QJsonObject{}}};
+    QTest::newRow("10 to 6 approves partially")
+        << ApprovedQuantities{{1, 6.0}, {2, 4.0}} << LineMappings{{1, 70}, {2, std::nullopt}}
+        << QJsonObject{{"status", "PARTIALLY_APPROVED"},
+                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 6.0}},
+                                            QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
+                       {"mappings", QJsonObject{{"Dolo 650", 70}}}};
+    QTest::newRow("cleared field approves 0")
+        << ApprovedQuantities{{1, 0.0}, {2, 4.0}} << LineMappings{{1, 70}, {2, 71}}
+        << QJsonObject{{"status", "PARTIALLY_APPROVED"},
+                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 0.0}},
+                                            QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
+                       {"mappings", QJsonObject{{"Dolo 650", 70}, {" azee ", 71}}}};
+}
+
+void TestPartnerOrderRules::approveBody()
+{
+    QFETCH(ApprovedQuantities, approved);
+    QFETCH(LineMappings, mappings);
+    QFETCH(QJsonObject, body);
+    const QList<QJsonObject> lines{line(1, "Dolo 650", 10.0), line(2, " azee ", "4")};
+    QCOMPARE(b2b::approveBody(lines, approved, mappings), body);
+}
+
+void TestPartnerOrderRules::negativeQuantities()
+{
+    QVERIFY(!hasNegativeQuantity({{1, 0.0}, {2, 5.0}}));
+    QVERIFY(hasNegativeQuantity({{1, 3.0}, {2, -1.0}}));
+    // A request made elsewhere may carry a negative approved quantity.
+    const ApprovedQuantities taken = initialApprovedQuantities({line(1, "Dolo", 10, -2)});
+    QVERIFY(hasNegativeQuantity(taken));
+}
+
+void TestPartnerOrderRules::mappedName()
+{
+    const QList<MedicineItem> medicines{medicine(5, "Dolo 650"), medicine(6, "Azee")};
+    QCOMPARE(getMappedName(medicines, std::nullopt), QString("Not Mapped"));
+    QCOMPARE(getMappedName(medicines, 6), QString("Azee"));
+    QCOMPARE(getMappedName(medicines, 99), QString("Mapped"));
+}
+
+void TestPartnerOrderRules::integerIds_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<std::optional<qint64>>("id");
+    QTest::newRow("number") << QJsonValue(42) << std::optional<qint64>(42);
+    QTest::newRow("text of digits") << QJsonValue("42") << std::optional<qint64>(42);
+    QTest::newRow("fraction") << QJsonValue(4.5) << std::optional<qint64>();
+    QTest::newRow("path text") << QJsonValue("42/../../users") << std::optional<qint64>();
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << std::optional<qint64>();
+    QTest::newRow("null") << QJsonValue(QJsonValue::Null) << std::optional<qint64>();
+    QTest::newRow("huge") << QJsonValue(1e300) << std::optional<qint64>();
+}
+
+void TestPartnerOrderRules::integerIds()
+{
+    QFETCH(QJsonValue, value);
+    QFETCH(std::optional<qint64>, id);
+    QCOMPARE(integerId(value), id);
+}
+
+void TestPartnerOrderRules::actionableRequests_data()
+{
+    QTest::addColumn<QJsonObject>("request");
+    QTest::addColumn<bool>("actionable");
+    const QJsonArray goodLines{line(1, "Dolo", 10)};
+    QTest::newRow("ids everywhere") << QJsonObject{{"id", 9}, {"items", goodLines}} << true;
+    QTest::newRow("no request id") << QJsonObject{{"items", goodLines}} << false;
+    QTest::newRow("text request id") << QJsonObject{{"id", "x9"}, {"items", goodLines}} << false;
+    QTest::newRow("line without id")
+        << QJsonObject{{"id", 9},
+                       {"items", QJsonArray{line(1, "Dolo", 10), QJsonObject{{"medicineName", "Azee"}}}}}
+        << false;
+    QTest::newRow("no items") << QJsonObject{{"id", 9}} << false;
+}
+
+void TestPartnerOrderRules::actionableRequests()
+{
+    QFETCH(QJsonObject, request);
+    QFETCH(bool, actionable);
+    QCOMPARE(actionableRequest(request), actionable);
+}
+
+void TestPartnerOrderRules::quantityTexts()
+{
+    QCOMPARE(quantityText(10.0), QString("10.0"));
+    QCOMPARE(quantityText(2.5), QString("2.5"));
+    QCOMPARE(quantityText("7"), QString("7"));
+    QCOMPARE(quantityText(QJsonValue::Undefined), QString("-"));
+}
+
+TESSARO_TEST(TestPartnerOrderRules)
+#include "tst_partner_order_rules.moc"

@@ -1,0 +1,974 @@
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+
+#include "features/partner_orders/create_request_dialog.h"
+#include "features/partner_orders/partner_network_view.h"
+#include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/request_details_dialog.h"
+#include "features/partner_orders/request_table_model.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/empty_state.h"
+#include "support/log_capture.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+namespace {
+
+const QString ordersBase = QStringLiteral("/purchases/b2b-orders");
+const QString partnersPath = ordersBase + "/partners";
+const QString pendingPath = ordersBase + "/partners/pending";
+const QString outgoingPath = ordersBase + "/outgoing";
+const QString incomingPath = ordersBase + "/incoming";
+
+QJsonObject partner(qint64 id, const QString &name, const QString &code, const QJsonValue &connectionId = 500)
+{
+    return {{"id", double(id)}, {"name", name}, {"code", code}, {"connectionId", connectionId}};
+}
+
+QJsonObject pendingRequest(const QJsonValue &id, const QString &name, const QString &code)
+{
+    return {{"id", id}, {"retailer", QJsonObject{{"name", name}, {"code", code}}}};
+}
+
+QJsonObject request(const QJsonValue &id, const QString &number, const QString &status,
+                    const QJsonArray &items = {
+                        QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}},
+                        QJsonObject{{"id", 2}, {"medicineName", "Azee"}, {"requestedQty", 4}}})
+{
+    return {{"id", id},
+            {"requestNumber", number},
+            {"status", status},
+            {"requestedAt", "2026-12-14T09:30:00.000Z"},
+            {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
+            {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
+            {"items", items}};
+}
+
+QStringList b2bCalls(const RecordedRequests &requests)
+{
+    QStringList calls;
+    for (const RecordedRequest &request : requests) {
+        if (request.path.startsWith(api(ordersBase)))
+            calls << QString::fromLatin1(request.method) + " " + request.path.mid(api(ordersBase).size());
+    }
+    return calls;
+}
+
+FakeReply ok(const QJsonObject &extra = {})
+{
+    QJsonObject body{{"success", true}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        body.insert(it.key(), it.value());
+    return FakeReply::json(200, body);
+}
+
+} // namespace
+
+class TestPartnerOrdersPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstDisplayLoadsInOrder();
+    void networkPanelLoadsIncomingToo();
+    void unsuccessfulListIsKeptAndLoadGoesOn();
+    void failureEndsTheLoad_data();
+    void failureEndsTheLoad();
+    void olderReplyNeverReplacesNewerList();
+    void tableShowsTheCells();
+    void emptyListShowsThePlaceholder();
+
+    void createPostsTheRequest();
+    void createSendsNothingWithoutPartnerOrName();
+    void createFailureKeepsDialogAndKey();
+    void closedCreateDialogStillReloads();
+    void lowStockOpensTheDialog();
+    void noLowStockSaysSo();
+
+    void partnerCalls_data();
+    void partnerCalls();
+    void connectWithBlanksSendsNothing();
+    void partnerWithoutIdsDoesNothing();
+
+    void approveSendsTheEditedQuantities();
+    void approveRefusesNegativeQuantities();
+    void invoiceSendsTheBranch_data();
+    void invoiceSendsTheBranch();
+    void failedActionKeepsEdits();
+    void failedConfirmReceiptSaysSo();
+    void requestWithoutIdsOpensWithCloseAlone();
+    void retailerSeesMappedNames();
+    void outsideClickClosesAndTheCallOnlyReloads();
+
+    void everyControlHasAName();
+    void screenshots();
+
+private:
+    PartnerOrdersPage *openPage();
+    bool loadSettled()
+    {
+        return waitUntil([&] { return !_shell->state().partnerOrders.b2bLoading; });
+    }
+    RequestDetailsDialog *openDetails(int panel, const QJsonObject &request);
+    CreateRequestDialog *openCreate();
+
+    std::unique_ptr<ShellFixture> _fixture;
+    std::unique_ptr<ErpShellScreen> _shell;
+    PartnerOrdersPage *_page = nullptr;
+};
+
+void TestPartnerOrdersPage::init()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    FakeHttpServer &server = _fixture->server;
+    server.setReply("GET", api(partnersPath), dataReply(QJsonArray{partner(9, "Apex Pharma", "DIST-9")}));
+    server.setReply("GET", api(pendingPath),
+                    dataReply(QJsonArray{pendingRequest(31, "City Chemist", "PH-31"),
+                                         pendingRequest(32, "Care Plus", "PH-32")}));
+    server.setReply(
+        "GET", api(outgoingPath),
+        dataReply(QJsonArray{request(101, "REQ-101", "PENDING"), request(102, "REQ-102", "COMPLETED")}));
+    server.setReply("GET", api(incomingPath), dataReply(QJsonArray{request(201, "REQ-201", "PENDING")}));
+}
+
+void TestPartnerOrdersPage::cleanup()
+{
+    _page = nullptr;
+    _shell.reset();
+    _fixture.reset();
+}
+
+PartnerOrdersPage *TestPartnerOrdersPage::openPage()
+{
+    _shell = _fixture->openShell();
+    _shell->state().onNavItemTapped(shellpage::b2bOrders);
+    _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
+    if (!_page || !waitUntil([&] { return _fixture->count(outgoingPath) > 0; }) || !loadSettled())
+        return nullptr;
+    return _page;
+}
+
+void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
+{
+    QVERIFY(openPage());
+    QCOMPARE(b2bCalls(_fixture->server.requests()),
+             (QStringList{"GET /partners", "GET /partners/pending", "GET /outgoing"}));
+    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    QCOMPARE(fields.b2bPartners.size(), 1);
+    QCOMPARE(fields.b2bPendingPartners.size(), 2);
+    QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
+    QCOMPARE(_page->model()->rowCount(), 2);
+    QCOMPARE(_page->segment(2)->text(), QString("Partner Network (2)"));
+
+    // A later visit shows what was loaded and asks nothing.
+    _fixture->server.clearRequests();
+    _shell->state().onNavItemTapped(shellpage::dashboard);
+    _shell->state().onNavItemTapped(shellpage::b2bOrders);
+    QCOMPARE(_shell->currentPage(), _page);
+    QTest::qWait(50);
+    QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
+}
+
+void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
+{
+    QVERIFY(openPage());
+    _fixture->server.clearRequests();
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QCOMPARE(_shell->state().partnerOrders.b2bPanel, 2);
+    QVERIFY(loadSettled());
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(loadSettled());
+    QCOMPARE(b2bCalls(_fixture->server.requests()),
+             (QStringList{"GET /partners", "GET /partners/pending", "GET /incoming"}));
+    QVERIFY(_page->networkView()->isVisible());
+    QVERIFY(!_page->lowStockButton()->isVisible());
+
+    // Panel 1 shows the incoming list at once and loads it again.
+    _fixture->server.setReply(
+        "GET", api(incomingPath),
+        FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(300));
+    QTest::mouseClick(_page->segment(1), Qt::LeftButton);
+    QVERIFY(_shell->state().partnerOrders.b2bLoading);
+    QCOMPARE(_page->model()->rowCount(), 1);
+    QCOMPARE(_page->model()->index(0, RequestTableModel::PartyColumn).data().toString(),
+             QString("Rao Medicals"));
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 2; }));
+    QVERIFY(waitUntil([&] { return _shell->state().partnerOrders.b2bIncomingRequests.isEmpty(); }));
+}
+
+void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
+{
+    QVERIFY(openPage());
+    _fixture->server.setReply("GET", api(partnersPath),
+                              FakeReply::json(200, QJsonObject{{"success", false}, {"data", QJsonArray{}}}));
+    _fixture->server.setReply("GET", api(pendingPath), dataReply(QJsonArray{}));
+    _fixture->server.clearRequests();
+    QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
+    QVERIFY(loadSettled());
+    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    QCOMPARE(fields.b2bPartners.size(), 1);
+    QCOMPARE(fields.b2bPendingPartners.size(), 0);
+    QCOMPARE(_page->segment(2)->text(), QString("Partner Network"));
+}
+
+void TestPartnerOrdersPage::failureEndsTheLoad_data()
+{
+    QTest::addColumn<FakeReply>("pendingReply");
+    QTest::newRow("error status") << FakeReply::json(500, QJsonObject{{"message", "boom"}});
+    QTest::newRow("data that is no list")
+        << FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonObject{{"rows", 1}}}});
+    QTest::newRow("no answer") << FakeReply::drop();
+}
+
+void TestPartnerOrdersPage::failureEndsTheLoad()
+{
+    QFETCH(FakeReply, pendingReply);
+    QVERIFY(openPage());
+    LogCapture log;
+    _fixture->server.setReply("GET", api(pendingPath), pendingReply);
+    _fixture->server.setReply("GET", api(partnersPath), dataReply(QJsonArray{}));
+    _fixture->server.clearRequests();
+    QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return log.hasLineStartingWith("Error loading B2B data: "); }));
+    QVERIFY(loadSettled());
+    // The load stops at the failed step (a dropped connection may be tried twice by
+    // the network layer): the request list is never asked for.
+    const QStringList calls = b2bCalls(_fixture->server.requests());
+    QCOMPARE(calls.mid(0, 2), (QStringList{"GET /partners", "GET /partners/pending"}));
+    QVERIFY(!calls.contains("GET /outgoing"));
+    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    // Steps before the failure are kept; the lists after it keep what they held.
+    QCOMPARE(fields.b2bPartners.size(), 0);
+    QCOMPARE(fields.b2bPendingPartners.size(), 2);
+    QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
+    QVERIFY(drainNotices(_shell.get()).isEmpty());
+}
+
+void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
+{
+    FakeHttpServer &server = _fixture->server;
+    server.enqueue("GET", api(outgoingPath),
+                   FakeReply::json(200, QJsonObject{{"success", true},
+                                                    {"data", QJsonArray{request(1, "OLD-1", "PENDING")}}})
+                       .after(600));
+    server.enqueue("GET", api(outgoingPath),
+                   dataReply(QJsonArray{request(2, "NEW-2", "PENDING"), request(3, "NEW-3", "PENDING")}));
+    _shell = _fixture->openShell();
+    _shell->state().onNavItemTapped(shellpage::b2bOrders);
+    _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
+    QVERIFY(_page);
+    QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
+    QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
+    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    QVERIFY(waitUntil([&] { return fields.b2bOutgoingRequests.size() == 2; }));
+    // The first load still runs: the spinner stays.
+    QVERIFY(fields.b2bLoading);
+    QVERIFY(_page->spinner()->isVisible());
+    QVERIFY(waitUntil([&] { return server.delayedReplies() == 0; }, 3000));
+    QVERIFY(loadSettled());
+    QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
+    QCOMPARE(_page->model()->index(0, 0).data().toString(), QString("NEW-2"));
+}
+
+void TestPartnerOrdersPage::tableShowsTheCells()
+{
+    _fixture->server.setReply(
+        "GET", api(outgoingPath),
+        dataReply(QJsonArray{
+            request(101, "REQ-101", "COMPLETED"),
+            QJsonObject{{"id", 102}, {"status", "DELIVERED"}, {"requestedAt", "2026-12-01T23:59:59Z"}}}));
+    QVERIFY(openPage());
+    RequestTableModel *model = _page->model();
+    auto cells = [&](int row) {
+        QStringList texts;
+        for (int c = 0; c < RequestTableModel::ColumnCount; ++c)
+            texts << model->index(row, c).data().toString();
+        return texts;
+    };
+    QCOMPARE(cells(0),
+             (QStringList{"REQ-101", "Apex Pharma", "2026-12-14", "COMPLETED", "-", "View Details"}));
+    QCOMPARE(cells(1), (QStringList{"", "Supplier", "2026-12-01", "DELIVERED", "-", "View Details"}));
+    QVERIFY(model->index(0, RequestTableModel::StatusColumn).data(RequestTableModel::CompletedRole).toBool());
+    QVERIFY(
+        !model->index(1, RequestTableModel::StatusColumn).data(RequestTableModel::CompletedRole).toBool());
+    QCOMPARE(model->index(0, RequestTableModel::ActionColumn).data(Qt::AccessibleTextRole).toString(),
+             QString("View Details, REQ-101"));
+    // No widget per row: the table paints its cells.
+    QCOMPARE(_page->table()->indexWidget(model->index(0, RequestTableModel::ActionColumn)), nullptr);
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Request Number"));
+
+    // A click on "View Details" opens the request.
+    QTableView *table = _page->table();
+    const QRect cell = table->visualRect(model->index(0, RequestTableModel::ActionColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    auto *dialog = qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QString("Order Request Details: REQ-101"));
+    QCOMPARE(dialog->actionButtons().size(), 1);
+}
+
+void TestPartnerOrdersPage::emptyListShowsThePlaceholder()
+{
+    _fixture->server.setReply("GET", api(outgoingPath), dataReply(QJsonArray{}));
+    QVERIFY(openPage());
+    QVERIFY(_page->emptyState()->isVisible());
+    QVERIFY(!_page->table()->isVisible());
+}
+
+CreateRequestDialog *TestPartnerOrdersPage::openCreate()
+{
+    QTest::mouseClick(_page->newRequestButton(), Qt::LeftButton);
+    return qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+}
+
+void TestPartnerOrdersPage::createPostsTheRequest()
+{
+    QVERIFY(openPage());
+    _fixture->server.setReply("POST", api(ordersBase), ok());
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->partnersLoading()->isVisible());
+    QCOMPARE(dialog->partnerChoice()->currentText(), QString("Apex Pharma (DIST-9)"));
+    auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
+    QCOMPARE(field("lineQty0")->text(), QString("10.0"));
+    QTest::keyClicks(field("lineName0"), "Dolo 650");
+    QTest::mouseClick(dialog->addItemButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return field("lineName1") != nullptr; }));
+    QTest::keyClicks(field("lineName1"), "  ");
+    field("lineQty1")->selectAll();
+    QTest::keyClick(field("lineQty1"), Qt::Key_Backspace);
+    QTest::mouseClick(dialog->addItemButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return field("lineName2") != nullptr; }));
+    QTest::keyClicks(dialog->remarksField(), "  Before Friday  ");
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+
+    QVERIFY(_fixture->server.waitForRequests(1));
+    const RecordedRequest posted = _fixture->server.requestsTo("POST", api(ordersBase)).first();
+    const QJsonObject body = posted.json().toObject();
+    QCOMPARE(body.value("supplierTenantId").toInteger(), 9);
+    QCOMPARE(body.value("remarks").toString(), QString("Before Friday"));
+    QCOMPARE(body.value("items").toArray(),
+             (QJsonArray{QJsonObject{{"medicineName", "Dolo 650"}, {"requestedQty", 10.0}},
+                         QJsonObject{{"medicineName", "  "}, {"requestedQty", 1.0}}}));
+    QVERIFY(!QUuid(body.value("idempotencyKey").toString()).isNull());
+    QCOMPARE(QUuid(body.value("idempotencyKey").toString()).version(), QUuid::Random);
+
+    QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
+    QVERIFY(_shell->findChild<CreateRequestDialog *>() == nullptr
+            || !_shell->findChild<CreateRequestDialog *>()->isVisible());
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, QString("Purchase request sent successfully!"));
+    QCOMPARE(notices.first().kind, NoticeKind::Success);
+}
+
+void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
+{
+    _fixture->server.setReply("GET", api(partnersPath), dataReply(QJsonArray{}));
+    QVERIFY(openPage());
+    _fixture->server.setReply("POST", api(ordersBase), ok());
+    _fixture->server.setReply("GET", api(partnersPath),
+                              dataReply(QJsonArray{partner(9, "Apex Pharma", "DIST-9")}).after(300));
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    // No partners yet: the dialog asks for them and says so.
+    QVERIFY(dialog->partnersLoading()->isVisible());
+    QCOMPARE(dialog->partnersLoading()->text(), QString("Loading partners..."));
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return dialog->partnerChoice()->isVisible(); }));
+    // Opened while the list was empty: no partner chosen until the user picks one.
+    QCOMPARE(dialog->partnerChoice()->currentIndex(), -1);
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(_fixture->server.requestsTo("POST", api(ordersBase)).size(), 0);
+
+    // A partner but only unnamed lines: still nothing.
+    dialog->partnerChoice()->setCurrentIndex(0);
+    emit dialog->partnerChoice()->activated(0);
+    QCOMPARE(dialog->chosenPartner(), std::optional<qint64>(9));
+    QLineEdit *name = dialog->findChild<QLineEdit *>("lineName0");
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(_fixture->server.requestsTo("POST", api(ordersBase)).size(), 0);
+    QVERIFY(!dialog->isBusy());
+}
+
+void TestPartnerOrdersPage::createFailureKeepsDialogAndKey()
+{
+    QVERIFY(openPage());
+    _fixture->server.setReply("POST", api(ordersBase),
+                              FakeReply::json(422, QJsonObject{{"message", "Partner blocked"}}));
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QVERIFY(dialog->isBusy());
+    QVERIFY(!dialog->cancelButton()->isEnabled());
+    QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->submitButton()->isEnabled());
+    QCOMPARE(dialog->findChild<QLineEdit *>("lineName0")->text(), QString("Dolo 650"));
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().text.startsWith("Failed to submit: "), qPrintable(notices.first().text));
+    QVERIFY(notices.first().text.contains("Partner blocked"));
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+
+    // The retry is the same request to the server.
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("POST", api(ordersBase)).size() == 2; }));
+    const RecordedRequests posts = _fixture->server.requestsTo("POST", api(ordersBase));
+    const QString key = posts.at(0).json().toObject().value("idempotencyKey").toString();
+    QCOMPARE(posts.at(1).json().toObject().value("idempotencyKey").toString(), key);
+    QCOMPARE(dialog->idempotencyKey(), key);
+    QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
+
+    // A new dialog is a new request.
+    dialog->reject();
+    CreateRequestDialog *next = openCreate();
+    QVERIFY(next);
+    QVERIFY(next->idempotencyKey() != key);
+    QCOMPARE(QUuid(next->idempotencyKey()).version(), QUuid::Random);
+}
+
+void TestPartnerOrdersPage::closedCreateDialogStillReloads()
+{
+    QVERIFY(openPage());
+    _fixture->server.setReply("POST", api(ordersBase), ok().after(300));
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    _fixture->server.clearRequests();
+    // × while the call runs.
+    dialog->close();
+    QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
+    QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"Purchase request sent successfully!"});
+    QVERIFY(_shell->isVisible());
+}
+
+void TestPartnerOrdersPage::lowStockOpensTheDialog()
+{
+    QVERIFY(openPage());
+    MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    if (list.state().items.isEmpty())
+        list.refresh();
+    QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
+    QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
+    auto *dialog = qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+    QVERIFY(dialog);
+    // The fixture's medicines hold 10 each, at their reorder level of 10.
+    QCOMPARE(dialog->lines().size(), 2);
+    QCOMPARE(dialog->lines().first(),
+             (QJsonObject{{"medicineId", 1}, {"medicineName", "Azee"}, {"requestedQty", 10.0}}));
+    QCOMPARE(dialog->findChild<QLineEdit *>("lineName1")->text(), QString("Dolo 650"));
+}
+
+void TestPartnerOrdersPage::noLowStockSaysSo()
+{
+    QJsonArray rows;
+    rows.append(QJsonObject{{"id", 1}, {"medicineName", "Azee"}, {"stockQty", 500}, {"reorderLevel", 10}});
+    _fixture->server.setReply(
+        "GET", api("/medicines"),
+        FakeReply::json(200, QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", 1}}}}));
+    QVERIFY(openPage());
+    MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    list.refresh();
+    QVERIFY(waitUntil([&] { return !list.state().isLoading && list.state().items.size() == 1; }));
+    drainNotices(_shell.get());
+    QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
+    QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"No low stock medicines identified."});
+    QCOMPARE(_shell->findChild<CreateRequestDialog *>(), nullptr);
+}
+
+void TestPartnerOrdersPage::partnerCalls_data()
+{
+    QTest::addColumn<QString>("button"); // object name, or "connect"
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("sent");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("reloads");
+
+    struct Call
+    {
+        const char *name;
+        const char *button;
+        QByteArray method;
+        QString path;
+        QJsonValue sent;
+        QString success;
+        NoticeKind successKind;
+        QString fallback;
+        QString error;
+    };
+    const QList<Call> calls{
+        {"connect", "connect", "POST", partnersPath + "/connect", QJsonObject{{"code", "DIST-77"}},
+         "Connection request sent successfully!", NoticeKind::Success, "Failed to send request",
+         "Error sending connection request"},
+        {"accept", "acceptPartner1", "PUT", partnersPath + "/32/respond", QJsonObject{{"status", "APPROVED"}},
+         "Connection request accepted!", NoticeKind::Success, "Failed to update request",
+         "Error responding to connection request"},
+        {"decline", "declinePartner0", "PUT", partnersPath + "/31/respond",
+         QJsonObject{{"status", "REJECTED"}}, "Connection request declined!", NoticeKind::Success,
+         "Failed to update request", "Error responding to connection request"},
+        {"block", "blockPartner0", "POST", partnersPath + "/500/block", QJsonValue(),
+         "Partner blocked successfully!", NoticeKind::Warning, "Failed to block partner",
+         "Error blocking partner"},
+        {"disconnect", "disconnectPartner0", "DELETE", partnersPath + "/500", QJsonValue(),
+         "Partner disconnected successfully!", NoticeKind::Success, "Failed to disconnect",
+         "Error disconnecting partner"},
+    };
+    for (const Call &call : calls) {
+        auto row = [&](const char *ending) -> QTestData & {
+            return QTest::newRow(qPrintable(QString("%1, %2").arg(call.name, ending)));
+        };
+        row("success") << call.button << call.method << call.path << call.sent << ok() << call.success
+                       << int(call.successKind) << true;
+        row("refused with message") << call.button << call.method << call.path << call.sent
+                                    << FakeReply::json(
+                                           200, QJsonObject{{"success", false}, {"message", "Not allowed"}})
+                                    << "Not allowed" << int(NoticeKind::Error) << false;
+        row("refused without message") << call.button << call.method << call.path << call.sent
+                                       << FakeReply::json(200, QJsonObject{{"success", false}})
+                                       << call.fallback << int(NoticeKind::Error) << false;
+        row("failed") << call.button << call.method << call.path << call.sent
+                      << FakeReply::json(500, QJsonObject{{"message", "down"}}) << call.error
+                      << int(NoticeKind::Error) << false;
+        row("no body") << call.button << call.method << call.path << call.sent << FakeReply::text(200, "")
+                       << call.error << int(NoticeKind::Error) << false;
+    }
+}
+
+void TestPartnerOrdersPage::partnerCalls()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, sent);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, notice);
+    QFETCH(int, kind);
+    QFETCH(bool, reloads);
+
+    QVERIFY(openPage());
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(loadSettled());
+    PartnerNetworkView *view = _page->networkView();
+    QVERIFY(view->isVisible());
+    _fixture->server.setReply(method, api(path), reply);
+    _fixture->server.clearRequests();
+    drainNotices(_shell.get());
+    LogCapture log;
+    if (button == "connect") {
+        QTest::keyClicks(view->codeField(), "  DIST-77 ");
+        QTest::mouseClick(view->connectButton(), Qt::LeftButton);
+        // Cleared at once, before any answer.
+        QCOMPARE(view->codeField()->text(), QString());
+    } else {
+        press(view, button);
+    }
+    QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo(method, api(path)).isEmpty(); }));
+    const RecordedRequest call = _fixture->server.requestsTo(method, api(path)).first();
+    if (sent.isUndefined() || sent.isNull())
+        QVERIFY(call.body.isEmpty());
+    else
+        QCOMPARE(call.json(), sent);
+    QVERIFY(waitUntil(
+        [&] { return NoticeBar::of(_shell.get()) && NoticeBar::of(_shell.get())->isShowingNotice(); }));
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, notice);
+    QCOMPARE(int(notices.first().kind), kind);
+    if (reloads)
+        QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    else {
+        QTest::qWait(100);
+        QCOMPARE(_fixture->count(partnersPath), 0);
+    }
+    if (kind == int(NoticeKind::Error) && notice != "Not allowed" && !notice.startsWith("Failed"))
+        QVERIFY(log.hasLineStartingWith("Error "));
+}
+
+void TestPartnerOrdersPage::connectWithBlanksSendsNothing()
+{
+    QVERIFY(openPage());
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    PartnerNetworkView *view = _page->networkView();
+    _fixture->server.clearRequests();
+    QTest::keyClicks(view->codeField(), "   ");
+    QTest::mouseClick(view->connectButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(view->codeField()->text(), QString("   "));
+    QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
+}
+
+void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
+{
+    _fixture->server.setReply("GET", api(partnersPath),
+                              dataReply(QJsonArray{partner(9, "Apex Pharma", "DIST-9", QJsonValue())}));
+    _fixture->server.setReply(
+        "GET", api(pendingPath),
+        dataReply(QJsonArray{pendingRequest("../9", "City Chemist", "PH-31"), QJsonObject{{"id", 40}}}));
+    QVERIFY(openPage());
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(loadSettled());
+    PartnerNetworkView *view = _page->networkView();
+    _fixture->server.clearRequests();
+    for (const char *name : {"acceptPartner0", "declinePartner0", "blockPartner0", "disconnectPartner0"})
+        press(view, name);
+    QTest::qWait(100);
+    QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
+    // A pending request without a retailer shows the fallbacks.
+    QStringList texts;
+    for (QLabel *label : view->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY(texts.contains("Retailer"));
+    QVERIFY(texts.contains("Code: -"));
+}
+
+RequestDetailsDialog *TestPartnerOrdersPage::openDetails(int panel, const QJsonObject &request)
+{
+    _shell->state().partnerOrders.b2bPanel = panel;
+    _page->showB2BRequestDetailsDialog(request);
+    return qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
+}
+
+void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
+{
+    // The distributor's own list holds "dolo 650 " under another case and blanks.
+    QJsonArray rows;
+    rows.append(QJsonObject{{"id", 70}, {"medicineName", " DOLO 650 "}, {"stockQty", 50}});
+    rows.append(QJsonObject{{"id", 71}, {"medicineName", "Azithral"}, {"stockQty", 50}});
+    _fixture->server.setReply(
+        "GET", api("/medicines"),
+        FakeReply::json(200, QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", 2}}}}));
+    QVERIFY(openPage());
+    MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    list.refresh();
+    QVERIFY(waitUntil([&] { return !list.state().isLoading && list.state().items.size() == 2; }));
+
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->approvedField(0)->text(), QString("10.0"));
+    QCOMPARE(dialog->approvedField(0)->accessibleName(), QString("Approved quantity, Dolo 650"));
+    QCOMPARE(dialog->mappingChoice(0)->currentText(), QString(" DOLO 650 "));
+    QCOMPARE(dialog->mappingChoice(1)->currentIndex(), -1);
+    QCOMPARE(dialog->mappingChoice(1)->placeholderText(), QString("Map item..."));
+    QStringList labels;
+    for (QPushButton *button : dialog->actionButtons())
+        labels << button->text();
+    QCOMPARE(labels, (QStringList{"Close", "Reject Order", "Approve / Respond"}));
+
+    // 10 to 6; a minus sign is not taken.
+    dialog->approvedField(0)->selectAll();
+    QTest::keyClicks(dialog->approvedField(0), "-6");
+    QCOMPARE(dialog->approvedField(0)->text(), QString("6"));
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok());
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    const QJsonObject body =
+        _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
+    QCOMPARE(body, (QJsonObject{{"status", "PARTIALLY_APPROVED"},
+                                {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 6.0}},
+                                                     QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
+                                {"mappings", QJsonObject{{"Dolo 650", 70}}}}));
+    QVERIFY(_shell->findChild<RequestDetailsDialog *>() == nullptr
+            || !_shell->findChild<RequestDetailsDialog *>()->isVisible());
+
+    // Untouched: "APPROVED".
+    RequestDetailsDialog *again = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(again);
+    _fixture->server.clearRequests();
+    QTest::mouseClick(again->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QVERIFY(waitUntil(
+        [&] { return _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).size() == 1; }));
+    QCOMPARE(_fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond"))
+                 .first()
+                 .json()["status"]
+                 .toString(),
+             QString("APPROVED"));
+}
+
+void TestPartnerOrdersPage::approveRefusesNegativeQuantities()
+{
+    QVERIFY(openPage());
+    // A request made elsewhere carries a negative approved quantity.
+    const QJsonArray items{
+        QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}, {"approvedQty", -3}}};
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING", items));
+    QVERIFY(dialog);
+    drainNotices(_shell.get());
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(noticeTexts(notices), QStringList{"Approved quantities cannot be negative."});
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isBusy());
+}
+
+void TestPartnerOrdersPage::invoiceSendsTheBranch_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("branch");
+    QTest::newRow("approved, branch known") << "APPROVED" << true;
+    QTest::newRow("partially approved, no branch") << "PARTIALLY_APPROVED" << false;
+}
+
+void TestPartnerOrdersPage::invoiceSendsTheBranch()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, branch);
+    QVERIFY(openPage());
+    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    if (!branch)
+        _shell->state().lookups.branchId.reset();
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", status));
+    QVERIFY(dialog);
+    QVERIFY(dialog->button(b2b::RequestAction::Invoice));
+    _fixture->server.setReply("POST", api(ordersBase + "/201/invoice"), ok());
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Invoice), Qt::LeftButton);
+    QVERIFY(waitUntil(
+        [&] { return !_fixture->server.requestsTo("POST", api(ordersBase + "/201/invoice")).isEmpty(); }));
+    const QJsonObject body =
+        _fixture->server.requestsTo("POST", api(ordersBase + "/201/invoice")).first().json().toObject();
+    const QJsonObject expected =
+        branch ? QJsonObject{{"branchId", 4}} : QJsonObject{{"branchId", QJsonValue(QJsonValue::Null)}};
+    QCOMPARE(body, expected);
+}
+
+void TestPartnerOrdersPage::failedActionKeepsEdits()
+{
+    QVERIFY(openPage());
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(dialog);
+    dialog->approvedField(1)->selectAll();
+    QTest::keyClick(dialog->approvedField(1), Qt::Key_Backspace);
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"),
+                              FakeReply::json(500, QJsonObject{{"message", "down"}}).after(200));
+    drainNotices(_shell.get());
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QVERIFY(dialog->isBusy());
+    QVERIFY(!dialog->button(b2b::RequestAction::Reject)->isEnabled());
+    QVERIFY(dialog->actionButtons().first()->isEnabled()); // Close
+    QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->button(b2b::RequestAction::Approve)->isEnabled());
+    QCOMPARE(dialog->approvedField(1)->text(), QString());
+    QCOMPARE(dialog->approvedQuantities(), (b2b::ApprovedQuantities{{1, 10.0}, {2, 0.0}}));
+    const QJsonObject body =
+        _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
+    QCOMPARE(body.value("status").toString(), QString("PARTIALLY_APPROVED"));
+    // Only confirm receipt speaks of its failure.
+    QVERIFY(drainNotices(_shell.get()).isEmpty());
+}
+
+void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
+{
+    QVERIFY(openPage());
+    RequestDetailsDialog *dialog = openDetails(0, request(101, "REQ-101", "DELIVERED"));
+    QVERIFY(dialog);
+    QStringList labels;
+    for (QPushButton *button : dialog->actionButtons())
+        labels << button->text();
+    QCOMPARE(labels, (QStringList{"Close", "Confirm Receipt & Auto Stock Entry"}));
+    _fixture->server.setReply("PUT", api(ordersBase + "/101/confirm-receipt"),
+                              FakeReply::json(409, QJsonObject{{"message", "Already received"}}));
+    drainNotices(_shell.get());
+    QTest::mouseClick(dialog->button(b2b::RequestAction::ConfirmReceipt), Qt::LeftButton);
+    QVERIFY(waitUntil(
+        [&] { return NoticeBar::of(_shell.get()) && NoticeBar::of(_shell.get())->isShowingNotice(); }));
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().text.startsWith("Failed to confirm receipt: "),
+             qPrintable(notices.first().text));
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->button(b2b::RequestAction::ConfirmReceipt)->isEnabled());
+}
+
+void TestPartnerOrdersPage::requestWithoutIdsOpensWithCloseAlone()
+{
+    QVERIFY(openPage());
+    const QJsonArray lineWithoutId{QJsonObject{{"medicineName", "Dolo 650"}, {"requestedQty", 10}}};
+    for (const QJsonObject &bad :
+         {request(QJsonValue(), "REQ-X", "PENDING"), request("7/../../x", "REQ-Y", "PENDING"),
+          request(201, "REQ-Z", "PENDING", lineWithoutId)}) {
+        RequestDetailsDialog *dialog = openDetails(1, bad);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->actionButtons().size(), 1);
+        QCOMPARE(dialog->actionButtons().first()->text(), QString("Close"));
+        QVERIFY(!dialog->editable());
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return _shell->findChild<RequestDetailsDialog *>() == nullptr; }));
+    }
+}
+
+void TestPartnerOrdersPage::retailerSeesMappedNames()
+{
+    QVERIFY(openPage());
+    MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    if (list.state().items.isEmpty())
+        list.refresh();
+    QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
+    const QJsonArray items{
+        QJsonObject{{"id", 1}, {"medicineName", "Dolo"}, {"requestedQty", 10}},
+        QJsonObject{
+            {"id", 2}, {"medicineName", "Azee"}, {"requestedQty", 4}, {"approvedQty", 4}, {"medicineId", 1}},
+        QJsonObject{{"id", 3}, {"medicineName", "Zinc"}, {"requestedQty", 4}, {"medicineId", "999"}}};
+    RequestDetailsDialog *dialog = openDetails(0, request(101, "REQ-101", "APPROVED", items));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>("mappingText0")->text(), QString("Not Mapped"));
+    QCOMPARE(dialog->findChild<QLabel *>("mappingText1")->text(), QString("Azee"));
+    QCOMPARE(dialog->findChild<QLabel *>("mappingText2")->text(), QString("Mapped"));
+    QCOMPARE(dialog->actionButtons().size(), 1);
+    QCOMPARE(dialog->approvedField(0), nullptr);
+}
+
+void TestPartnerOrdersPage::outsideClickClosesAndTheCallOnlyReloads()
+{
+    QVERIFY(openPage());
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(dialog);
+    QPointer<RequestDetailsDialog> watched(dialog);
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok().after(300));
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QVERIFY(dialog->isBusy());
+    // A click on the page beneath closes the dialog and presses nothing there.
+    QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
+    QVERIFY(!watched || !watched->isVisible());
+    QCOMPARE(_fixture->count(incomingPath), 0);
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(loadSettled());
+    QCOMPARE(_fixture->count(incomingPath), 1);
+    QVERIFY(_shell->isVisible());
+    QCOMPARE(_shell->currentPage(), _page);
+}
+
+void TestPartnerOrdersPage::everyControlHasAName()
+{
+    QVERIFY(openPage());
+    auto unnamedIn = [](QWidget *root) {
+        QStringList unnamed;
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
+                                 || qobject_cast<QLineEdit *>(widget) || qobject_cast<QTableView *>(widget);
+            if (control && widget->isVisibleTo(root) && widget->accessibleName().isEmpty())
+                unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
+        }
+        return unnamed;
+    };
+    QVERIFY2(unnamedIn(_page).isEmpty(), qPrintable(unnamedIn(_page).join(", ")));
+    QCOMPARE(_page->refreshButton()->accessibleName(), QString("Refresh"));
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(loadSettled());
+    QVERIFY2(unnamedIn(_page).isEmpty(), qPrintable(unnamedIn(_page).join(", ")));
+    QVERIFY(_page->networkView()->findChild<QToolButton *>("acceptPartner0"));
+    QCOMPARE(_page->networkView()->findChild<QToolButton *>("acceptPartner0")->accessibleName(),
+             QString("Accept City Chemist"));
+    RequestDetailsDialog *details = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(details);
+    QVERIFY2(unnamedIn(details).isEmpty(), qPrintable(unnamedIn(details).join(", ")));
+    details->reject();
+    _shell->state().partnerOrders.b2bPanel = 0;
+    _shell->state().rebuild();
+    CreateRequestDialog *create = openCreate();
+    QVERIFY(create);
+    QVERIFY2(unnamedIn(create).isEmpty(), qPrintable(unnamedIn(create).join(", ")));
+}
+
+// Pictures of the panels and dialogs for a reviewer: runs only when
+// PARTNER_ORDERS_SHOTS names a folder, on a real display (QT_QPA_PLATFORM=xcb).
+void TestPartnerOrdersPage::screenshots()
+{
+    const QString folder = qEnvironmentVariable("PARTNER_ORDERS_SHOTS");
+    if (folder.isEmpty())
+        QSKIP("PARTNER_ORDERS_SHOTS is not set");
+    const QJsonArray partial{
+        QJsonObject{{"id", 1},
+                    {"medicineName", "Dolo 650"},
+                    {"requestedQty", 10},
+                    {"approvedQty", 6},
+                    {"medicineId", 1}},
+        QJsonObject{{"id", 2}, {"medicineName", "Azee 500"}, {"requestedQty", 4}, {"approvedQty", 4}}};
+    QJsonObject partialRequest = request(102, "REQ-102", "PARTIALLY_APPROVED", partial);
+    partialRequest.insert("remarks", "Before Friday");
+    _fixture->server.setReply("GET", api(outgoingPath),
+                              dataReply(QJsonArray{request(101, "REQ-101", "PENDING"), partialRequest,
+                                                   request(103, "REQ-103", "COMPLETED")}));
+    _fixture->server.setReply(
+        "GET", api(incomingPath),
+        dataReply(QJsonArray{request(201, "REQ-201", "PENDING"), request(202, "REQ-202", "INVOICED")}));
+    QVERIFY(openPage());
+    MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
+    if (list.state().items.isEmpty())
+        list.refresh();
+    QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
+    auto shoot = [&](QWidget *widget, const QString &name) {
+        QTest::qWait(300);
+        QVERIFY(widget->grab().save(folder + "/" + name + ".png"));
+    };
+    shoot(_shell.get(), "panel0-my-requests");
+    QTest::mouseClick(_page->segment(1), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    shoot(_shell.get(), "panel1-incoming");
+    QTest::mouseClick(_page->segment(2), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    shoot(_shell.get(), "panel2-network");
+
+    QTest::mouseClick(_page->segment(1), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    RequestDetailsDialog *pending = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(pending);
+    shoot(pending, "details-pending-panel1");
+    pending->reject();
+    QTest::mouseClick(_page->segment(0), Qt::LeftButton);
+    QVERIFY(loadSettled());
+    RequestDetailsDialog *partly = openDetails(0, partialRequest);
+    QVERIFY(partly);
+    shoot(partly, "details-partial-panel0");
+    partly->reject();
+    QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
+    auto *create = qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+    QVERIFY(create);
+    create->remarksField()->setText("Restock before the weekend");
+    shoot(create, "create-dialog");
+    RequestDetailsDialog *rejected = openDetails(0, request(104, "REQ-104", "REJECTED"));
+    QVERIFY(rejected);
+    shoot(rejected, "details-rejected");
+}
+
+TESSARO_TEST(TestPartnerOrdersPage)
+#include "tst_partner_orders_page.moc"

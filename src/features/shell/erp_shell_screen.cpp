@@ -7,6 +7,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"
+#include "features/reports/reports_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
@@ -145,6 +146,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::printers:
         page = new PrinterSetupScreen(_container);
+        break;
+    case shellpage::reports:
+        page = new ReportsScreen(_container);
         break;
     case shellpage::onlineOrders:
         page = new OnlineOrdersScreen(_container);

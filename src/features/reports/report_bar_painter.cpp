@@ -121,6 +121,12 @@ ReportBarLayout ReportBarPainter::layout(const QSizeF &size, const TextMeasure &
         bar.axisLabelBox = QRectF(x + barWidth / 2 - box.width() / 2, baseY + 6, box.width(), box.height());
         result.bars.append(bar);
     }
+    qreal widest = 0;
+    for (const ReportBarSlot &bar : result.bars)
+        widest = std::max(widest, bar.axisLabelBox.width());
+    const qsizetype every = slot > 0 ? std::max<qsizetype>(1, qsizetype(std::ceil((widest + 4) / slot))) : 1;
+    for (qsizetype i = 0; i < count; ++i)
+        result.bars[i].axisLabelShown = i % every == 0;
     return result;
 }
 
@@ -180,8 +186,10 @@ void ReportBarPainter::paint(QPainter &painter, const QSizeF &size) const
     }
     painter.setFont(fonts[int(Text::Axis)]);
     painter.setPen(levelColor);
-    for (const ReportBarSlot &slot : shape.bars)
-        painter.drawText(slot.axisLabelBox, Qt::AlignCenter | Qt::TextDontClip, slot.axisLabel);
+    for (const ReportBarSlot &slot : shape.bars) {
+        if (slot.axisLabelShown)
+            painter.drawText(slot.axisLabelBox, Qt::AlignCenter | Qt::TextDontClip, slot.axisLabel);
+    }
     painter.restore();
 }
 

@@ -22,6 +22,9 @@ struct ReportBarSlot
     QRectF bar;
     QString axisLabel;
     QRectF axisLabelBox;
+    // Labels wider than their slot would run into each other: then only every n-th bar,
+    // the first included, shows its label.
+    bool axisLabelShown = true;
     // Only with 12 bars or fewer and a bar over 15 pixels high.
     std::optional<QString> valueLabel;
     QRectF valueLabelBox;

@@ -11,7 +11,6 @@
 #include "features/reports/report_table_view.h"
 #include "features/reports/report_tables.h"
 #include "shared/theme/palette.h"
-#include "shared/widgets/kpi_stat_card.h"
 #include "shared/widgets/line_icon.h"
 
 namespace tessaro {
@@ -28,10 +27,41 @@ const QColor amberTone(0xf5, 0x9e, 0x0b);
 const QColor violet(0x7c, 0x3a, 0xed);
 const QColor rose(0xef, 0x44, 0x44);
 
+// A figure tile: the icon in a tinted square at the top left, the figure below it in
+// large heavy type of the accent colour, the caption under that. Stacked, the figure
+// keeps the tile's whole width, six tiles to a row included.
 QWidget *tile(const QString &label, const QString &value, LineIcon icon, const QColor &color)
 {
-    auto *card = new KpiStatCard(label, value, lineIconAsIcon(icon, color), color);
+    auto *card = new QFrame;
     card->setObjectName(QStringLiteral("reportTile"));
+    QColor tint = color;
+    tint.setAlphaF(0.05f);
+    QColor edge = color;
+    edge.setAlphaF(0.25f);
+    card->setStyleSheet(
+        QStringLiteral("#reportTile { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(tint.name(QColor::HexArgb), edge.name(QColor::HexArgb)));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(4);
+    auto *badge = new QLabel;
+    badge->setFixedSize(30, 30);
+    badge->setAlignment(Qt::AlignCenter);
+    QColor badgeTint = color;
+    badgeTint.setAlphaF(0.12f);
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(badgeTint.name(QColor::HexArgb)));
+    badge->setPixmap(lineIconPixmap(icon, 18, color, card->devicePixelRatioF()));
+    auto *figure = new QLabel(value);
+    figure->setObjectName(QStringLiteral("tileValue"));
+    figure->setStyleSheet(QStringLiteral("color: %1; font-size: 19px; font-weight: 800;").arg(color.name()));
+    auto *caption = new QLabel(label);
+    caption->setObjectName(QStringLiteral("tileLabel"));
+    caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
+    layout->addWidget(badge);
+    layout->addWidget(figure);
+    layout->addWidget(caption);
+    card->setAccessibleName(label + QStringLiteral(": ") + value);
     return card;
 }
 

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
@@ -52,6 +54,7 @@ private slots:
     void theLargestBarReachesTheTop();
     void axisLabelsLoseTheYear();
     void dashesAreCutAtTheEnd();
+    void crowdedLabelsThinOut();
     void categoriesShowEightOfTheirShares();
     void paymentModesKeepUnknownNames();
 };
@@ -130,6 +133,21 @@ void TestReportCharts::dashesAreCutAtTheEnd()
     QCOMPARE(dashes.size(), 3);
     QCOMPARE(dashes.last(), QLineF(16, 0, 18, 0));
     QVERIFY(ReportBarPainter::dashes(QPointF(3, 3), QPointF(3, 3)).isEmpty());
+}
+
+void TestReportCharts::crowdedLabelsThinOut()
+{
+    // A year by day: 365 slots of 3.1 pixels under labels up to 60 pixels wide ("03-365").
+    const ReportBarLayout year = painterOf(QList<double>(365, 5)).layout(QSizeF(1200, 180), measure);
+    const qreal slot = (1200 - 63) / 365.0;
+    const int every = int(std::ceil((60 + 4) / slot));
+    QVERIFY(year.bars.at(0).axisLabelShown);
+    QVERIFY(!year.bars.at(1).axisLabelShown);
+    QVERIFY(year.bars.at(every).axisLabelShown);
+    QVERIFY(!year.bars.at(every - 1).axisLabelShown);
+    const ReportBarLayout week = painterOf(QList<double>(7, 5)).layout(QSizeF(1200, 180), measure);
+    for (const ReportBarSlot &slot7 : week.bars)
+        QVERIFY(slot7.axisLabelShown);
 }
 
 void TestReportCharts::categoriesShowEightOfTheirShares()

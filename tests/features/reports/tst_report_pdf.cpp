@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -25,6 +26,19 @@ ReportPdfInput inputOf(const QString &type)
     input.generatedAt = generated;
     input.fallbackName = QStringLiteral("Sai Medicals");
     return input;
+}
+
+CompanyProfile fullProfile()
+{
+    CompanyProfile profile;
+    profile.name = "Asha Pharma";
+    profile.address = "12 MG Road";
+    profile.city = "Pune";
+    profile.state = "Maharashtra";
+    profile.pincode = "411001";
+    profile.phone = "9876543210";
+    profile.gstNumber = "27AAAPL1234C1Z5";
+    return profile;
 }
 
 PdfReader render(const ReportPdfInput &input)
@@ -85,6 +99,7 @@ private slots:
     void lowStockTitle();
     void titlesAndFileNames();
     void buildRunsOffTheUiThreadAndReportsFontFailures();
+    void samples();
 };
 
 void TestReportPdf::everyPageHasHeaderFooterAndNumber()
@@ -243,14 +258,7 @@ void TestReportPdf::missingReports()
 void TestReportPdf::headerWithAFullProfile()
 {
     ReportPdfInput input = inputOf("stock");
-    CompanyProfile profile;
-    profile.name = "Asha Pharma";
-    profile.address = "12 MG Road";
-    profile.city = "Pune";
-    profile.state = "Maharashtra";
-    profile.pincode = "411001";
-    profile.phone = "9876543210";
-    profile.gstNumber = "27AAAPL1234C1Z5";
+    const CompanyProfile profile = fullProfile();
     input.profile = profile;
     const QString text = render(input).allText();
     QVERIFY(text.contains("ASHA PHARMA"));
@@ -308,6 +316,53 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
         buildReportPdf(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
     QVERIFY(failure);
     QCOMPARE(failure->message(), "fonts unavailable");
+}
+
+// Each type's document for review; only when TESSARO_SCREENSHOT_DIR names a folder.
+void TestReportPdf::samples()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("TESSARO_SCREENSHOT_DIR not set");
+    const CompanyProfile profile = fullProfile();
+    ReportPdfInput sales = inputOf("sales");
+    sales.profile = profile;
+    sales.sales = SalesReport();
+    sales.sales->summary = {412, 1834500.75, 96300, 4452.67, 734500.75, 356, 1100000, 56};
+    for (int d = 0; d < 7; ++d)
+        sales.sales->grouped.append(
+            {QDate(2025, 3, 6).addDays(d).toString(Qt::ISODate), 50 + d, 18000.0 + d * 900, 900});
+    sales.sales->paymentModes = {QJsonObject{{"payment_mode", "cash"}, {"total", 820000}},
+                                 QJsonObject{{"payment_mode", "upi"}, {"total", 610000}}};
+    sales.sales->topCustomers = {
+        QJsonObject{{"name", "Sai Medicals"}, {"invoice_count", 32}, {"total_spent", 412000}}};
+    sales.sales->invoices = invoices(40);
+    ReportPdfInput gst = inputOf("gst");
+    gst.profile = profile;
+    gst.gst = GstReport();
+    gst.gst->summary = {25, 141000.5, 6942.5, 6942.5, 0, 13885, 154885.5};
+    gst.gst->slabs = {
+        QJsonObject{{"gst_rate", 2.5}, {"taxable_value", 1000}, {"tax_amount", 25}, {"gross_value", 1025}}};
+    gst.gst->monthly = {QJsonObject{{"month", "2025-03"}, {"total_gst", 13885}}};
+    gst.gst->invoices = invoices(30);
+    ReportPdfInput stock = inputOf("stock");
+    stock.stock = StockReport();
+    stock.lowStockOnly = true;
+    stock.stock->medicines = medicines(20);
+    stock.stock->categoryBreakdown = {QJsonObject{{"category", "Tablets"}, {"value", 250000}}};
+    ReportPdfInput top = inputOf("topMedicines");
+    top.profile = profile;
+    top.topMedicines = TopMedicinesReport();
+    top.topMedicines->topSelling = medicines(12);
+    top.topMedicines->doctorSales = {QJsonObject{{"doctor_name", "Dr. Mehta"},
+                                                 {"invoice_count", 42},
+                                                 {"total_sales", 86000},
+                                                 {"commission_earned", 4300}}};
+    for (const ReportPdfInput &input : {sales, gst, stock, top}) {
+        QFile file(folder + "/report_" + input.reportType + ".pdf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documents::renderPdf(reportpdf::reportDocument(input)).bytes);
+    }
 }
 
 TESSARO_TEST(TestReportPdf)

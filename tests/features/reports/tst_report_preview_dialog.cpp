@@ -85,6 +85,7 @@ private slots:
     void noDownloadsLocationShowsARedNotice();
     void closingWhileBuildingWritesNothing();
     void everyControlHasAName();
+    void screenshot();
 };
 
 void TestReportPreviewDialog::titlesByType_data()
@@ -226,6 +227,24 @@ void TestReportPreviewDialog::everyControlHasAName()
     QVERIFY(Fixture::settle(*dialog));
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+}
+
+// The dialog for review; only when TESSARO_SCREENSHOT_DIR names a folder.
+void TestReportPreviewDialog::screenshot()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("TESSARO_SCREENSHOT_DIR not set");
+    Fixture f;
+    auto dialog = f.open(gstExport());
+    QVERIFY(Fixture::settle(*dialog));
+    QTest::qWait(500);
+    QVERIFY(dialog->grab().save(folder + "/report_preview_dialog.png"));
+    ReportPreviewDialog::Seams seams;
+    seams.fonts = []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); };
+    auto failed = f.open(gstExport(), seams);
+    QVERIFY(Fixture::settle(*failed));
+    QVERIFY(failed->grab().save(folder + "/report_preview_error.png"));
 }
 
 TESSARO_TEST(TestReportPreviewDialog)

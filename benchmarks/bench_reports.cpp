@@ -201,6 +201,7 @@ void BenchReports::salesDocumentOfAYear()
 // GST year's document (goal: no stall over 50 ms).
 void BenchReports::uiStallWhileTheDocumentIsMade()
 {
+    ReportPdfInput input = gstYear();
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
@@ -213,7 +214,7 @@ void BenchReports::uiStallWhileTheDocumentIsMade()
     });
     clock.start();
     tick.start();
-    const QByteArray bytes = tessaro::test::await(buildReportPdf(gstYear()), 120000);
+    const QByteArray bytes = tessaro::test::await(buildReportPdf(std::move(input)), 120000);
     qInfo("UI thread: longest gap between 10 ms ticks %lld ms over %lld ms; %lld bytes", longest,
           clock.elapsed(), qint64(bytes.size()));
     QVERIFY(!bytes.isEmpty());

@@ -3,40 +3,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
+#include "features/reports/report_format.h"
+#include "features/reports/report_repository.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
 
 namespace tessaro {
 
 namespace {
 
 const QString dayFormat = QStringLiteral("yyyy-MM-dd");
-
-// A day's key as the server writes it: a plain date, or a date-time whose local date
-// is the day (a zone designator is honoured).
-std::optional<QDate> periodDate(const QString &period)
-{
-    const QDate plain = QDate::fromString(period, dayFormat);
-    if (plain.isValid())
-        return plain;
-    if (const auto moment = parseIsoDateTime(period))
-        return moment->toLocalTime().date();
-    return std::nullopt;
-}
-
-// The reply's own "period" object: its texts must be texts, though none is used here.
-void checkReplyPeriod(const QJsonObject &data)
-{
-    const auto period = json::optionalObject(data, QStringLiteral("period"));
-    if (!period)
-        return;
-    for (const QString key : {QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("groupBy")})
-        json::optionalString(*period, key);
-}
 
 } // namespace
 
@@ -47,24 +24,22 @@ DashboardSalesTrend::DashboardSalesTrend(ProviderContainer &container, QObject *
 
 QList<DashboardSalesDay> DashboardSalesTrend::daysFromReply(const QJsonValue &body, QDate today)
 {
-    const QJsonObject data = envelope::requiredData(body);
-    checkReplyPeriod(data);
-    const QJsonArray grouped = json::optionalArray(data, QStringLiteral("grouped")).value_or(QJsonArray());
+    return daysFromReport(SalesReport::fromJson(envelope::requiredData(body)), today);
+}
 
+QList<DashboardSalesDay> DashboardSalesTrend::daysFromReport(const SalesReport &report, QDate today)
+{
     QList<DashboardSalesDay> days;
     for (int back = dayCount - 1; back >= 0; --back)
         days.append({today.addDays(-back), 0.0});
     const QDate first = days.first().date;
-    for (const QJsonValue &element : grouped) {
-        const QJsonObject point = json::requireObject(element, QStringLiteral("sales data point"));
-        const QString period = json::optionalString(point, QStringLiteral("period")).value_or(QString());
-        const double revenue = json::lenientDouble(point.value(QStringLiteral("revenue")));
-        const std::optional<QDate> date = periodDate(period);
+    for (const SalesDataPoint &point : report.grouped) {
+        const std::optional<QDate> date = reportformat::periodDay(point.period);
         // Rows outside the week asked for (or keys of another grouping) are not days of
         // this chart.
         if (!date || *date < first || *date > today)
             continue;
-        days[first.daysTo(*date)].revenue += revenue;
+        days[first.daysTo(*date)].revenue += point.revenue;
     }
     return days;
 }
@@ -91,14 +66,11 @@ QCoro::Task<void> DashboardSalesTrend::load(GenerationCounter::Ticket ticket, QD
     try {
         if (!_container)
             throw AppError(QStringLiteral("The application is closing."));
-        const auto client = _container->readShared(apiClientProvider);
-        const QString path = QStringLiteral("/reports/sales");
-        const QueryParams query{
-            {QStringLiteral("startDate"), today.addDays(-(dayCount - 1)).toString(dayFormat)},
-            {QStringLiteral("endDate"), today.toString(dayFormat)},
-            {QStringLiteral("groupBy"), QStringLiteral("day")}};
-        const ApiResponse response = co_await client->get(path, query);
-        days = daysFromReply(response.body, today);
+        const auto repository = _container->readShared(reportRepositoryProvider);
+        const SalesReport report =
+            co_await repository->fetchSalesReport(today.addDays(-(dayCount - 1)).toString(dayFormat),
+                                                  today.toString(dayFormat), QStringLiteral("day"));
+        days = daysFromReport(report, today);
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }

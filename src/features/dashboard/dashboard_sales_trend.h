@@ -10,6 +10,7 @@
 
 #include "core/state/async_value.h"
 #include "core/state/generation_counter.h"
+#include "features/reports/sales_report.h"
 
 namespace tessaro {
 
@@ -26,8 +27,8 @@ struct DashboardSalesDay
 };
 
 // The daily sales revenue of the last seven days (today included), for the dashboard's
-// chart. It asks the sales report for those days grouped by day ("/reports/sales"), the
-// one reply that carries revenue per day.
+// chart. It asks the sales report for those days grouped by day, the one report that
+// carries revenue per day, through the reports' repository.
 class DashboardSalesTrend : public QObject
 {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
     // a day's "period" text, the "period" object's texts), its figures lenient (a number
     // or numeric text, else 0). A day the reply does not list sold nothing.
     static QList<DashboardSalesDay> daysFromReply(const QJsonValue &body, QDate today);
+    // The same from the report read by ReportRepository::fetchSalesReport.
+    static QList<DashboardSalesDay> daysFromReport(const SalesReport &report, QDate today);
 
 signals:
     void changed();

@@ -9,6 +9,7 @@
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"
 #include "features/purchase_returns/purchase_returns_screen.h"
+#include "features/reports/reports_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
@@ -157,6 +158,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::purchaseReturns:
         page = new PurchaseReturnsScreen(_container);
+        break;
+    case shellpage::reports:
+        page = new ReportsScreen(_container);
         break;
     case shellpage::onlineOrders:
         page = new OnlineOrdersScreen(_container);

@@ -299,10 +299,19 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     QVERIFY(waitUntil([&] { return fixture.count("/settings/warehouse") == layouts + 2; }));
     QVERIFY(waitUntil([&] { return fixture.count("/medicines/expiry-dashboard") == 2; }));
 
+    // The reports page, built on each visit, loads the report it opens on each time.
+    QTest::qWait(50);
+    fixture.server.clearRequests();
+    tap(*shell, shellpage::reports);
+    QVERIFY(waitUntil([&] { return fixture.count("/reports/sales") == 1; }));
+    tap(*shell, shellpage::invoices);
+    tap(*shell, shellpage::reports);
+    QVERIFY(waitUntil([&] { return fixture.count("/reports/sales") == 2; }));
+
     // The other entries load nothing.
     QTest::qWait(50);
     fixture.server.clearRequests();
-    for (const int index : {shellpage::purchaseEntry, shellpage::invoices, shellpage::reports})
+    for (const int index : {shellpage::purchaseEntry, shellpage::invoices})
         tap(*shell, index);
     QTest::qWait(100);
     QCOMPARE(fixture.server.requests().size(), 0);

@@ -1,0 +1,31 @@
+#include "features/reports/gst_report.h"
+
+namespace tessaro {
+
+using reportjson::number;
+
+GstSummary GstSummary::fromJson(const QJsonObject &json)
+{
+    GstSummary summary;
+    summary.invoiceCount = reportjson::wholeNumber(json, QStringLiteral("invoice_count"));
+    summary.taxableValue = number(json, QStringLiteral("taxable_value"));
+    summary.cgstTotal = number(json, QStringLiteral("cgst_total"));
+    summary.sgstTotal = number(json, QStringLiteral("sgst_total"));
+    summary.igstTotal = number(json, QStringLiteral("igst_total"));
+    summary.totalGst = number(json, QStringLiteral("total_gst"));
+    summary.grossTotal = number(json, QStringLiteral("gross_total"));
+    return summary;
+}
+
+GstReport GstReport::fromJson(const QJsonObject &data)
+{
+    GstReport report;
+    report.summary = GstSummary::fromJson(reportjson::summary(data));
+    report.slabs = reportjson::rows(data, QStringLiteral("slabs"));
+    report.monthly = reportjson::rows(data, QStringLiteral("monthly"));
+    report.invoices = reportjson::rows(data, QStringLiteral("invoices"));
+    reportjson::periodGrouping(data);
+    return report;
+}
+
+} // namespace tessaro

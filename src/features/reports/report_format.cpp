@@ -1,0 +1,197 @@
+#include "features/reports/report_format.h"
+
+#include <cmath>
+
+#include <QStringList>
+
+#include "shared/utils/iso_date_time.h"
+#include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
+
+namespace tessaro::reportformat {
+
+namespace {
+
+const QString rupeeSign = QStringLiteral("₹");
+
+QString sign(double value)
+{
+    return value < 0 ? QStringLiteral("-") : QString();
+}
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+QString numericDate(QDate date)
+{
+    return twoDigits(date.day()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-')
+           + QString::number(date.year());
+}
+
+} // namespace
+
+double safeDouble(const QJsonValue &value)
+{
+    return json::lenientDouble(value);
+}
+
+qint64 safeInt(const QJsonValue &value)
+{
+    return json::lenientInt(value);
+}
+
+QString fmt(const QJsonValue &value)
+{
+    return fmt(safeDouble(value));
+}
+
+QString fmt(double amount)
+{
+    return formatRupee(amount);
+}
+
+QString fmtC(double amount)
+{
+    const double magnitude = std::abs(amount);
+    if (magnitude >= 10'000'000)
+        return sign(amount) + rupeeSign + QString::number(magnitude / 10'000'000, 'f', 2)
+               + QStringLiteral(" Crore");
+    if (magnitude >= 100'000)
+        return sign(amount) + rupeeSign + QString::number(magnitude / 100'000, 'f', 2)
+               + QStringLiteral(" Lakh");
+    if (magnitude == std::floor(magnitude))
+        return sign(amount) + rupeeSign + indianGrouping(QString::number(qint64(magnitude)));
+    return sign(amount) + formatRupee(magnitude);
+}
+
+QString fmtN(const QJsonValue &value)
+{
+    return fmtN(safeInt(value));
+}
+
+QString fmtN(qint64 count)
+{
+    const QString digits = indianGrouping(QString::number(count < 0 ? -count : count));
+    return count < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString fmtShort(double value)
+{
+    const double magnitude = std::abs(value);
+    QString text;
+    if (magnitude >= 10'000'000)
+        text = QString::number(magnitude / 10'000'000, 'f', 1) + QStringLiteral("Cr");
+    else if (magnitude >= 100'000)
+        text = QString::number(magnitude / 100'000, 'f', 1) + QStringLiteral("L");
+    else if (magnitude >= 1'000)
+        text = QString::number(magnitude / 1'000, 'f', 1) + QStringLiteral("K");
+    else
+        text = QString::number(std::round(magnitude), 'f', 0);
+    return sign(value) + text;
+}
+
+QString plainAmount(double amount)
+{
+    // Rounded first, so that -0.001 does not print as "-0.00".
+    const double cents = std::round(amount * 100) / 100;
+    return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+}
+
+QString gstRateText(const QJsonValue &value)
+{
+    QString text = QString::number(safeDouble(value), 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text + QLatin1Char('%');
+}
+
+QString paymentModeName(const QString &mode)
+{
+    if (mode == QStringLiteral("cash"))
+        return QStringLiteral("Cash");
+    if (mode == QStringLiteral("card"))
+        return QStringLiteral("Card");
+    if (mode == QStringLiteral("upi"))
+        return QStringLiteral("UPI");
+    if (mode == QStringLiteral("bank_transfer"))
+        return QStringLiteral("Bank Transfer");
+    if (mode == QStringLiteral("credit"))
+        return QStringLiteral("Credit");
+    return mode;
+}
+
+QString rowText(const QJsonObject &row, const QString &key, const QString &fallback)
+{
+    return json::scalarText(row.value(key)).value_or(fallback);
+}
+
+std::optional<QDate> periodDay(const QString &period)
+{
+    const QDate plain = QDate::fromString(period, QStringLiteral("yyyy-MM-dd"));
+    if (plain.isValid())
+        return plain;
+    if (const auto moment = parseIsoDateTime(period))
+        return moment->toLocalTime().date();
+    return std::nullopt;
+}
+
+QString periodLabel(const QString &period, const QString &groupBy)
+{
+    const QStringList parts = period.split(QLatin1Char('-'));
+    if (groupBy == QStringLiteral("month")) {
+        bool ok = false;
+        const int month = parts.size() == 2 ? parts.at(1).toInt(&ok) : 0;
+        if (ok && month >= 1 && month <= 12)
+            return shortMonthName(month) + QLatin1Char(' ') + parts.at(0);
+        return period;
+    }
+    if (groupBy == QStringLiteral("week"))
+        return parts.size() == 2 ? QStringLiteral("W") + parts.at(1) : period;
+    if (const auto day = periodDay(period))
+        return QString::number(day->day()) + QLatin1Char(' ') + shortMonthName(day->month());
+    return period;
+}
+
+QString shortName(const QString &name)
+{
+    if (name.size() <= 14)
+        return name;
+    return name.left(12) + QStringLiteral("…");
+}
+
+QString shortMonthName(int month)
+{
+    static const char *const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
+QString longMonthName(int month)
+{
+    static const char *const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
+QString headerPeriodText(QDate start, QDate end)
+{
+    return QString::number(start.day()) + QLatin1Char(' ') + shortMonthName(start.month())
+           + QStringLiteral(" – ") + QString::number(end.day()) + QLatin1Char(' ')
+           + shortMonthName(end.month()) + QLatin1Char(' ') + QString::number(end.year());
+}
+
+QString documentPeriodText(QDate start, QDate end, bool stock)
+{
+    if (stock)
+        return QStringLiteral("As of ") + numericDate(start);
+    return numericDate(start) + QStringLiteral(" to ") + numericDate(end);
+}
+
+} // namespace tessaro::reportformat

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/reports/report_pdf.h"
+#include "features/reports/reports_notifier.h"
+#include "features/settings/company_profile.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace tessaro {
+
+class PdfPreviewDialog;
+class ProviderContainer;
+
+// The preview of the report on show: it loads the store's profile, makes the document
+// and shows it, to print, save a copy of, or download into the Downloads folder.
+// Nothing is kept between openings.
+class ReportPreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    struct Seams
+    {
+        reportpdf::FontLoader fonts;
+        // The local time now: the document's date and the download's file name.
+        std::function<QDateTime()> now;
+    };
+
+    ReportPreviewDialog(ProviderContainer &container, ReportExport report, QWidget *parent = nullptr,
+                        Seams seams = {});
+    ~ReportPreviewDialog() override;
+
+    bool isLoading() const { return _loading; }
+    const std::optional<QByteArray> &pdfBytes() const { return _pdfBytes; }
+    const std::optional<QString> &error() const { return _error; }
+    // Runs "Download PDF"; done when the file is written or the failure shown.
+    QCoro::Task<void> download() { return _downloadPdf(); }
+
+private:
+    QCoro::Task<void> _loadAndGenerate();
+    QCoro::Task<void> _downloadPdf();
+    QString _getReportTitle() const;
+    void render();
+
+    ProviderContainer &_container;
+    ReportExport _report;
+    Seams _seams;
+    std::optional<CompanyProfile> _profile;
+    bool _loading = true;
+    std::optional<QByteArray> _pdfBytes;
+    std::optional<QString> _error;
+
+    QPushButton *_download = nullptr;
+    QStackedWidget *_body = nullptr;
+    QWidget *_spinner = nullptr;
+    QLabel *_errorText = nullptr;
+    PdfPreviewDialog *_preview = nullptr;
+};
+
+} // namespace tessaro

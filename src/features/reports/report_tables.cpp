@@ -1,0 +1,269 @@
+#include "features/reports/report_tables.h"
+
+#include <cmath>
+
+#include "features/reports/report_format.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro::reporttables {
+
+namespace {
+
+using namespace reportformat;
+
+const QString dash = QStringLiteral("-");
+
+QString amount(const QJsonObject &row, const QString &key, Medium medium)
+{
+    const double value = safeDouble(row.value(key));
+    return medium == Medium::Screen ? fmt(value) : plainAmount(value);
+}
+
+QString count(const QJsonObject &row, const QString &key, Medium medium)
+{
+    const qint64 value = safeInt(row.value(key));
+    return medium == Medium::Screen ? fmtN(value) : QString::number(value);
+}
+
+QString quantity(const QJsonValue &value)
+{
+    const double rounded = std::round(safeDouble(value));
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+QString walkIn(Medium medium)
+{
+    return medium == Medium::Screen ? QStringLiteral("WALK-IN CUSTOMER") : QStringLiteral("WALK-IN");
+}
+
+QString expiryCell(const QJsonObject &row)
+{
+    const QString text = rowText(row, QStringLiteral("earliest_expiry"), dash);
+    return text.left(10);
+}
+
+} // namespace
+
+Table topCustomers(const Rows &rows, Medium medium)
+{
+    Table table;
+    if (medium == Medium::Screen)
+        table.headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Invoices"),
+                         QStringLiteral("Total Spent")};
+    else
+        table.headers = {QStringLiteral("Customer"), QStringLiteral("Invoices"),
+                         QStringLiteral("Spent (INR)")};
+    for (const QJsonObject &row : rows) {
+        QStringList cells{rowText(row, QStringLiteral("name"), dash)};
+        if (medium == Medium::Screen)
+            cells << rowText(row, QStringLiteral("phone"), dash);
+        cells << count(row, QStringLiteral("invoice_count"), medium)
+              << amount(row, QStringLiteral("total_spent"), medium);
+        table.rows.append(cells);
+    }
+    return table;
+}
+
+Table salesRegister(const Rows &rows, Medium medium)
+{
+    Table table;
+    const bool screen = medium == Medium::Screen;
+    table.headers = {QStringLiteral("Invoice No"),
+                     QStringLiteral("Date"),
+                     QStringLiteral("Customer Name"),
+                     QStringLiteral("Sale Type"),
+                     QStringLiteral("Payment Mode"),
+                     screen ? QStringLiteral("Taxable Val") : QStringLiteral("Taxable (INR)"),
+                     screen ? QStringLiteral("Total GST") : QStringLiteral("Total GST (INR)"),
+                     screen ? QStringLiteral("Gross Amount") : QStringLiteral("Gross Total (INR)")};
+    for (const QJsonObject &row : rows) {
+        const bool wholesale =
+            row.value(QStringLiteral("invoice_type")).toString() == QStringLiteral("b2b_tax");
+        QString saleType;
+        if (screen)
+            saleType = wholesale ? QStringLiteral("B2B Wholesale") : QStringLiteral("Retail B2C");
+        else
+            saleType = wholesale ? QStringLiteral("B2B") : QStringLiteral("Retail");
+        const auto mode = json::scalarText(row.value(QStringLiteral("payment_mode")));
+        table.rows.append(
+            {rowText(row, QStringLiteral("invoice_number"), dash), rowText(row, QStringLiteral("date"), dash),
+             rowText(row, QStringLiteral("customer_name"), walkIn(medium)), saleType,
+             mode ? paymentModeName(*mode) : dash, amount(row, QStringLiteral("taxable_value"), medium),
+             amount(row, QStringLiteral("total_gst"), medium),
+             amount(row, QStringLiteral("gross_total"), medium)});
+    }
+    return table;
+}
+
+Table gstSlabs(const Rows &rows, Medium medium)
+{
+    Table table;
+    if (medium == Medium::Screen)
+        table.headers = {QStringLiteral("GST %"), QStringLiteral("Taxable Value"),
+                         QStringLiteral("Tax Amount"), QStringLiteral("Gross")};
+    else
+        table.headers = {QStringLiteral("GST Rate %"), QStringLiteral("Taxable Value (INR)"),
+                         QStringLiteral("Tax Amount (INR)"), QStringLiteral("Gross Value (INR)")};
+    for (const QJsonObject &row : rows)
+        table.rows.append({gstRateText(row.value(QStringLiteral("gst_rate"))),
+                           amount(row, QStringLiteral("taxable_value"), medium),
+                           amount(row, QStringLiteral("tax_amount"), medium),
+                           amount(row, QStringLiteral("gross_value"), medium)});
+    return table;
+}
+
+Table gstRegister(const Rows &rows, Medium medium)
+{
+    Table table;
+    const bool screen = medium == Medium::Screen;
+    if (screen)
+        table.headers = {QStringLiteral("Invoice No"),    QStringLiteral("Date"),
+                         QStringLiteral("Customer Name"), QStringLiteral("GSTIN"),
+                         QStringLiteral("Taxable Val"),   QStringLiteral("CGST"),
+                         QStringLiteral("SGST"),          QStringLiteral("IGST"),
+                         QStringLiteral("Total GST"),     QStringLiteral("Gross Amount")};
+    else
+        table.headers = {QStringLiteral("Inv No"),        QStringLiteral("Date"),
+                         QStringLiteral("Customer Name"), QStringLiteral("GSTIN"),
+                         QStringLiteral("Taxable (INR)"), QStringLiteral("CGST (INR)"),
+                         QStringLiteral("SGST (INR)"),    QStringLiteral("IGST (INR)"),
+                         QStringLiteral("Total Tax"),     QStringLiteral("Gross Total")};
+    for (const QJsonObject &row : rows) {
+        QString gstin = rowText(row, QStringLiteral("customer_gstin"), QString());
+        if (gstin.isEmpty())
+            gstin = screen ? QStringLiteral("B2C Retail") : QStringLiteral("B2C");
+        QStringList cells{rowText(row, QStringLiteral("invoice_number"), dash),
+                          rowText(row, QStringLiteral("date"), dash),
+                          rowText(row, QStringLiteral("customer_name"), walkIn(medium)), gstin};
+        for (const char *key :
+             {"taxable_value", "cgst_amount", "sgst_amount", "igst_amount", "total_gst", "gross_total"})
+            cells << amount(row, QString::fromLatin1(key), medium);
+        table.rows.append(cells);
+    }
+    return table;
+}
+
+Table stockList(const Rows &rows, Medium medium)
+{
+    Table table;
+    const bool screen = medium == Medium::Screen;
+    if (screen)
+        table.headers = {QStringLiteral("Medicine"),   QStringLiteral("Category"),
+                         QStringLiteral("Stock Qty"),  QStringLiteral("Expiry"),
+                         QStringLiteral("Cost Value"), QStringLiteral("MRP Value")};
+    else
+        table.headers = {QStringLiteral("Medicine Name"),    QStringLiteral("Category"),
+                         QStringLiteral("Stock Qty"),        QStringLiteral("Expiry Date"),
+                         QStringLiteral("Cost Value (INR)"), QStringLiteral("MRP Value (INR)")};
+    const qsizetype limit = std::min<qsizetype>(rows.size(), screen ? screenStockRows : documentStockRows);
+    for (qsizetype i = 0; i < limit; ++i) {
+        const QJsonObject &row = rows.at(i);
+        const QJsonValue qty = row.value(QStringLiteral("stock_qty"));
+        table.rows.append({rowText(row, QStringLiteral("medicine_name"), dash),
+                           rowText(row, QStringLiteral("category"), dash),
+                           screen ? stockQuantityCell(qty) : quantity(qty), expiryCell(row),
+                           amount(row, QStringLiteral("stock_value_cost"), medium),
+                           amount(row, QStringLiteral("stock_value_mrp"), medium)});
+    }
+    return table;
+}
+
+Table doctorSales(const Rows &rows, Medium medium)
+{
+    Table table;
+    if (medium == Medium::Screen)
+        table.headers = {QStringLiteral("Doctor"), QStringLiteral("Bills"), QStringLiteral("Sales"),
+                         QStringLiteral("Commission")};
+    else
+        table.headers = {QStringLiteral("Doctor Name"), QStringLiteral("Total Bills Referred"),
+                         QStringLiteral("Referred Sales (INR)"), QStringLiteral("Commission Earned (INR)")};
+    for (const QJsonObject &row : rows)
+        table.rows.append({rowText(row, QStringLiteral("doctor_name"), dash),
+                           count(row, QStringLiteral("invoice_count"), medium),
+                           amount(row, QStringLiteral("total_sales"), medium),
+                           amount(row, QStringLiteral("commission_earned"), medium)});
+    return table;
+}
+
+Table medicineRanking(const Rows &rows, Medium medium)
+{
+    Table table;
+    const bool screen = medium == Medium::Screen;
+    if (screen)
+        table.headers = {QStringLiteral("Rank"),       QStringLiteral("Medicine"), QStringLiteral("Category"),
+                         QStringLiteral("Units Sold"), QStringLiteral("Revenue"),  QStringLiteral("Bills")};
+    else
+        table.headers = {QStringLiteral("Rank"),
+                         QStringLiteral("Medicine Name"),
+                         QStringLiteral("Category"),
+                         QStringLiteral("Units Sold"),
+                         QStringLiteral("Total Revenue (INR)"),
+                         QStringLiteral("Referred Bills")};
+    const qsizetype limit = screen ? rows.size() : std::min<qsizetype>(rows.size(), documentRankingRows);
+    for (qsizetype i = 0; i < limit; ++i) {
+        const QJsonObject &row = rows.at(i);
+        const QJsonValue units = row.value(QStringLiteral("units_sold"));
+        table.rows.append({QStringLiteral("#") + QString::number(i + 1),
+                           rowText(row, QStringLiteral("medicine_name"), dash),
+                           rowText(row, QStringLiteral("category"), dash),
+                           screen ? fmtN(units) : quantity(units),
+                           amount(row, QStringLiteral("revenue"), medium),
+                           count(row, QStringLiteral("invoice_count"), medium)});
+    }
+    return table;
+}
+
+Table salesTrend(const QList<SalesDataPoint> &points)
+{
+    Table table;
+    table.headers = {QStringLiteral("Period / Date"), QStringLiteral("Invoices Count"),
+                     QStringLiteral("Revenue (INR)"), QStringLiteral("Tax Collected (INR)")};
+    for (const SalesDataPoint &point : points)
+        table.rows.append({point.period, QString::number(point.invoiceCount), plainAmount(point.revenue),
+                           plainAmount(point.taxAmount)});
+    return table;
+}
+
+namespace {
+
+// A name and an amount per row, as the document's short tables print them.
+Table nameAndAmount(const Rows &rows, const QString &nameKey, const QString &amountKey,
+                    const QStringList &headers, bool capitals)
+{
+    Table table;
+    table.headers = headers;
+    for (const QJsonObject &row : rows) {
+        const QString name = rowText(row, nameKey, dash);
+        table.rows.append({capitals ? name.toUpper() : name, amount(row, amountKey, Medium::Document)});
+    }
+    return table;
+}
+
+} // namespace
+
+Table paymentModes(const Rows &rows)
+{
+    return nameAndAmount(rows, QStringLiteral("payment_mode"), QStringLiteral("total"),
+                         {QStringLiteral("Mode"), QStringLiteral("Total Amount (INR)")}, true);
+}
+
+Table gstMonthly(const Rows &rows)
+{
+    return nameAndAmount(rows, QStringLiteral("month"), QStringLiteral("total_gst"),
+                         {QStringLiteral("Month"), QStringLiteral("Total GST Tax Collected (INR)")}, false);
+}
+
+Table categoryValues(const Rows &rows)
+{
+    return nameAndAmount(rows, QStringLiteral("category"), QStringLiteral("value"),
+                         {QStringLiteral("Category"), QStringLiteral("Stock Valuation Cost (INR)")}, false);
+}
+
+QString stockQuantityCell(const QJsonValue &quantityValue)
+{
+    const double stock = safeDouble(quantityValue);
+    const QString whole = quantity(quantityValue);
+    return stock <= 10 ? QStringLiteral("⚠ ") + whole : whole;
+}
+
+} // namespace tessaro::reporttables

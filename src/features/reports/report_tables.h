@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "features/reports/report_json.h"
+#include "features/reports/sales_report.h"
+
+// The rows of every report table as texts, one function per table, for the page and
+// for the document. They differ only in their wording and number formats: the page
+// writes rupees with "₹" and Indian grouping, the document plain two-decimal amounts.
+namespace tessaro::reporttables {
+
+enum class Medium {
+    Screen,
+    Document,
+};
+
+struct Table
+{
+    QStringList headers;
+    QList<QStringList> rows;
+
+    bool operator==(const Table &) const = default;
+};
+
+// How many inventory rows each medium lists, and how many ranked medicines the
+// document prints (the page lists all of them).
+inline constexpr int screenStockRows = 50;
+inline constexpr int documentStockRows = 100;
+inline constexpr int documentRankingRows = 50;
+
+using Rows = QList<reportjson::Row>;
+
+Table topCustomers(const Rows &rows, Medium medium);
+Table salesRegister(const Rows &rows, Medium medium);
+Table gstSlabs(const Rows &rows, Medium medium);
+Table gstRegister(const Rows &rows, Medium medium);
+Table stockList(const Rows &rows, Medium medium);
+Table doctorSales(const Rows &rows, Medium medium);
+Table medicineRanking(const Rows &rows, Medium medium);
+
+// Tables of the document alone (the page draws these as charts).
+Table salesTrend(const QList<SalesDataPoint> &points);
+Table paymentModes(const Rows &rows);
+Table gstMonthly(const Rows &rows);
+Table categoryValues(const Rows &rows);
+
+// The stock quantity of the page's inventory list: whole, with "⚠ " before a quantity
+// of 10 or less.
+QString stockQuantityCell(const QJsonValue &quantity);
+
+} // namespace tessaro::reporttables

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "features/reports/report_json.h"
+
+namespace tessaro {
+
+// The totals of the sales report.
+struct SalesSummary
+{
+    qint64 totalInvoices = 0;
+    double totalRevenue = 0;
+    double totalTax = 0;
+    double avgInvoiceValue = 0;
+    double retailRevenue = 0;
+    qint64 retailCount = 0;
+    double b2bRevenue = 0;
+    qint64 b2bCount = 0;
+
+    static SalesSummary fromJson(const QJsonObject &json);
+    bool operator==(const SalesSummary &) const = default;
+};
+
+// One period of the revenue trend; `period` is the server's key for the grouping in
+// use (a day, a week key such as 2025-07, or a month such as 2025-03).
+struct SalesDataPoint
+{
+    QString period;
+    qint64 invoiceCount = 0;
+    double revenue = 0;
+    double taxAmount = 0;
+
+    static SalesDataPoint fromJson(const QJsonObject &json);
+    bool operator==(const SalesDataPoint &) const = default;
+};
+
+// The reply of "/reports/sales": its totals, the trend by period and the detail rows as
+// the server sent them.
+struct SalesReport
+{
+    SalesSummary summary;
+    QList<SalesDataPoint> grouped;
+    QList<reportjson::Row> paymentModes;
+    QList<reportjson::Row> topCustomers;
+    QList<reportjson::Row> invoices;
+    QString groupBy = QStringLiteral("day");
+
+    // From the reply's "data" object; throws TypeError on a misshapen reply.
+    static SalesReport fromJson(const QJsonObject &data);
+    bool operator==(const SalesReport &) const = default;
+};
+
+} // namespace tessaro

@@ -1,0 +1,369 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "features/reports/report_pdf.h"
+#include "shared/documents/document_painter.h"
+#include "shared/utils/app_error.h"
+#include "support/async.h"
+#include "support/pdf_reader.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QDateTime generated(QDate(2025, 3, 5), QTime(14, 7, 9));
+
+ReportPdfInput inputOf(const QString &type)
+{
+    ReportPdfInput input;
+    input.reportType = type;
+    input.periodText = QStringLiteral("05-03-2025 to 12-03-2025");
+    input.generatedAt = generated;
+    input.fallbackName = QStringLiteral("Sai Medicals");
+    return input;
+}
+
+CompanyProfile fullProfile()
+{
+    CompanyProfile profile;
+    profile.name = "Asha Pharma";
+    profile.address = "12 MG Road";
+    profile.city = "Pune";
+    profile.state = "Maharashtra";
+    profile.pincode = "411001";
+    profile.phone = "9876543210";
+    profile.gstNumber = "27AAAPL1234C1Z5";
+    return profile;
+}
+
+PdfReader render(const ReportPdfInput &input)
+{
+    return PdfReader(documents::renderPdf(reportpdf::reportDocument(input)).bytes);
+}
+
+QList<QJsonObject> invoices(int count)
+{
+    QList<QJsonObject> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QJsonObject{{"invoice_number", QStringLiteral("INV-%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                {"date", "2025-03-05"},
+                                {"customer_name", "Sai"},
+                                {"taxable_value", 100},
+                                {"total_gst", 12},
+                                {"gross_total", 112}});
+    return rows;
+}
+
+QList<QJsonObject> medicines(int count)
+{
+    QList<QJsonObject> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(QJsonObject{{"medicine_name", QStringLiteral("Med%1x").arg(i)}, {"stock_qty", 7.6}});
+    return rows;
+}
+
+// Every "INV-nnnnn" of the text, in order.
+QStringList invoiceNumbers(const QString &text)
+{
+    QStringList found;
+    static const QRegularExpression number(QStringLiteral("INV-\\d{5}"));
+    for (auto match = number.globalMatch(text); match.hasNext();)
+        found << match.next().captured();
+    return found;
+}
+
+} // namespace
+
+class TestReportPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyPageHasHeaderFooterAndNumber();
+    void aLongRegisterRepeatsItsHeaderAndLosesNoRow();
+    void aLongCustomerListFlows();
+    void stockPrintsAHundredRowsAndItsDate();
+    void rankingsPrintFifty_data();
+    void rankingsPrintFifty();
+    void salesPrintsRawKeysAndPlainAmounts();
+    void gstRoundOffAndRates();
+    void missingReports_data();
+    void missingReports();
+    void headerWithAFullProfile();
+    void headerWithoutAProfile();
+    void lowStockTitle();
+    void titlesAndFileNames();
+    void buildRunsOffTheUiThreadAndReportsFontFailures();
+    void samples();
+};
+
+void TestReportPdf::everyPageHasHeaderFooterAndNumber()
+{
+    ReportPdfInput input = inputOf("gst");
+    input.gst = GstReport();
+    input.gst->invoices = invoices(90);
+    const PdfReader pdf = render(input);
+    QCOMPARE(pdf.pageCount(), 3);
+    for (int page = 0; page < 3; ++page) {
+        const QString text = pdf.pageText(page);
+        QVERIFY2(text.contains(QStringLiteral("Page %1 of 3").arg(page + 1)), qPrintable(text.right(200)));
+        QVERIFY(text.contains("REPORT GENERATED"));
+        QVERIFY(text.contains("Date: 05-03-2025 14:07"));
+        QVERIFY(text.contains("Halcyra ERP Pharmacy & Distribution"));
+        QVERIFY(text.contains("SAI MEDICALS"));
+    }
+}
+
+void TestReportPdf::aLongRegisterRepeatsItsHeaderAndLosesNoRow()
+{
+    ReportPdfInput input = inputOf("sales");
+    input.sales = SalesReport();
+    input.sales->invoices = invoices(70);
+    const PdfReader pdf = render(input);
+    QVERIFY(pdf.pageCount() >= 2);
+    QStringList all;
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QString text = pdf.pageText(page);
+        if (page > 0)
+            QVERIFY(text.contains("Gross Total (INR)"));
+        all << invoiceNumbers(text);
+    }
+    QStringList expected;
+    for (const QJsonObject &row : invoices(70))
+        expected << row.value("invoice_number").toString();
+    QCOMPARE(all, expected);
+}
+
+void TestReportPdf::aLongCustomerListFlows()
+{
+    ReportPdfInput input = inputOf("sales");
+    input.sales = SalesReport();
+    for (int i = 1; i <= 120; ++i)
+        input.sales->topCustomers.append(
+            QJsonObject{{"name", QStringLiteral("Cust%1z").arg(i)}, {"total_spent", i}});
+    const PdfReader pdf = render(input);
+    const QString text = pdf.allText();
+    for (int i = 1; i <= 120; ++i)
+        QVERIFY2(text.count(QStringLiteral("Cust%1z").arg(i)) == 1, qPrintable(QString::number(i)));
+    QVERIFY(pdf.pageCount() >= 3);
+}
+
+void TestReportPdf::stockPrintsAHundredRowsAndItsDate()
+{
+    ReportPdfInput input = inputOf("stock");
+    input.periodText = QStringLiteral("As of 05-03-2025");
+    input.stock = StockReport();
+    input.stock->medicines = medicines(150);
+    const QString text = render(input).allText();
+    QVERIFY(text.contains("DETAILED MEDICINE STOCK LEVELS (TOP 100 ITEMS)"));
+    QVERIFY(text.contains("Med100x"));
+    QVERIFY(!text.contains("Med101x"));
+    QVERIFY(text.contains("Generated On: 05-03-2025 14:07"));
+    QVERIFY(!text.contains("Period:"));
+    QVERIFY(!text.contains("⚠"));
+    QVERIFY(!text.contains("(LOW STOCK ONLY)"));
+}
+
+void TestReportPdf::rankingsPrintFifty_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("printed");
+    QTest::newRow("30") << 30 << 30;
+    QTest::newRow("80") << 80 << 50;
+}
+
+void TestReportPdf::rankingsPrintFifty()
+{
+    QFETCH(int, rows);
+    QFETCH(int, printed);
+    ReportPdfInput input = inputOf("topMedicines");
+    input.topMedicines = TopMedicinesReport();
+    input.topMedicines->topSelling = medicines(rows);
+    const QString text = render(input).allText();
+    QVERIFY(text.contains(QStringLiteral("#%1").arg(printed)));
+    QVERIFY(!text.contains(QStringLiteral("#%1").arg(printed + 1)));
+    QVERIFY(text.contains("Period: 05-03-2025 to 12-03-2025"));
+    QVERIFY(text.contains("DOCTOR REFERRAL COMMISSIONS"));
+}
+
+void TestReportPdf::salesPrintsRawKeysAndPlainAmounts()
+{
+    ReportPdfInput input = inputOf("sales");
+    input.sales = SalesReport();
+    input.sales->groupBy = "month";
+    input.sales->summary.totalRevenue = 1234567.5;
+    input.sales->grouped = {{"2025-03", 4, 1234567.5, 10}};
+    input.sales->paymentModes = {QJsonObject{{"payment_mode", "upi"}, {"total", 5}},
+                                 QJsonObject{{"total", 1}}};
+    const QString text = render(input).allText();
+    QVERIFY(text.contains("Rs. 1234567.50"));
+    QVERIFY(text.contains("2025-03"));
+    QVERIFY(!text.contains("Mar 2025"));
+    QVERIFY(text.contains("UPI"));
+    QVERIFY(text.contains("Period: 05-03-2025 to 12-03-2025"));
+    // The table amount has no "Rs. ": one "Rs. 1234567.50" (the tile), two plain.
+    QCOMPARE(text.count("1234567.50"), 2);
+    QCOMPARE(text.count("Rs. 1234567.50"), 1);
+}
+
+void TestReportPdf::gstRoundOffAndRates()
+{
+    ReportPdfInput input = inputOf("gst");
+    input.gst = GstReport();
+    input.gst->summary.totalGst = 99.5;
+    input.gst->slabs = {QJsonObject{{"gst_rate", 2.5}, {"taxable_value", 100}}};
+    input.gst->monthly = {QJsonObject{{"total_gst", 3}}};
+    const QString text = render(input).allText();
+    QVERIFY(text.contains("ROUND OFF"));
+    QVERIFY(text.contains("0.00"));
+    QVERIFY(text.contains("2.5%"));
+    QVERIFY(text.contains("Rs. 99.50"));
+}
+
+void TestReportPdf::missingReports_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("sales") << "sales"
+                           << "No sales data available";
+    QTest::newRow("gst") << "gst"
+                         << "No GST data available";
+    QTest::newRow("stock") << "stock"
+                           << "No stock data available";
+    QTest::newRow("top medicines") << "topMedicines"
+                                   << "No medicine sales data available";
+    QTest::newRow("unknown") << "ledger"
+                             << "Unknown report type";
+}
+
+void TestReportPdf::missingReports()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, line);
+    ReportPdfInput input = inputOf(type);
+    input.gst = GstReport(); // another type's report is not read
+    if (type == "gst")
+        input.gst.reset();
+    const PdfReader pdf = render(input);
+    QCOMPARE(pdf.pageCount(), 1);
+    QVERIFY(pdf.allText().contains(line));
+    QVERIFY(pdf.allText().contains("Page 1 of 1"));
+}
+
+void TestReportPdf::headerWithAFullProfile()
+{
+    ReportPdfInput input = inputOf("stock");
+    const CompanyProfile profile = fullProfile();
+    input.profile = profile;
+    const QString text = render(input).allText();
+    QVERIFY(text.contains("ASHA PHARMA"));
+    QVERIFY(text.contains("12 MG Road, Pune, Maharashtra - 411001"));
+    QVERIFY(text.contains("Phone: 9876543210"));
+    QVERIFY(text.contains("GSTIN: 27AAAPL1234C1Z5"));
+    QVERIFY(!text.contains("SAI MEDICALS"));
+}
+
+void TestReportPdf::headerWithoutAProfile()
+{
+    ReportPdfInput input = inputOf("stock");
+    QString text = render(input).allText();
+    QVERIFY(text.contains("SAI MEDICALS"));
+    QVERIFY(!text.contains("HALCYRA PHARMACY"));
+    QVERIFY(!text.contains("GSTIN:"));
+    QVERIFY(!text.contains("Phone:"));
+    input.fallbackName.clear();
+    text = render(input).allText();
+    QVERIFY(!text.contains("HALCYRA PHARMACY"));
+    QVERIFY(text.contains("REPORT GENERATED"));
+}
+
+void TestReportPdf::lowStockTitle()
+{
+    ReportPdfInput input = inputOf("stock");
+    input.stock = StockReport();
+    input.lowStockOnly = true;
+    QVERIFY(render(input).allText().contains("(LOW STOCK ONLY)"));
+}
+
+void TestReportPdf::titlesAndFileNames()
+{
+    QCOMPARE(reportpdf::reportTitle("gst"), "GST Report");
+    QCOMPARE(reportpdf::reportTitle("topMedicines"), "Medicine Sales & Referral Report");
+    QCOMPARE(reportpdf::reportTitle("stock"), "Stock Level Report");
+    QCOMPARE(reportpdf::reportTitle("x"), "Report Preview");
+    QCOMPARE(reportpdf::downloadFileName("gst", generated), "gst_report_20250305_140709.pdf");
+    QCOMPARE(reportpdf::rupees(1234567.5), "Rs. 1234567.50");
+    QCOMPARE(reportpdf::rupees(-0.001), "Rs. 0.00");
+}
+
+void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
+{
+    ReportPdfInput input = inputOf("gst");
+    input.gst = GstReport();
+    QByteArray bytes;
+    try {
+        bytes = await(buildReportPdf(input));
+    } catch (const std::exception &error) {
+        QFAIL(qPrintable(errorText(error)));
+    }
+    QVERIFY(PdfReader(bytes).allText().contains("GST TAX FILING SUMMARY & BREAKDOWN"));
+    const auto failure = awaitFailure<AppError>(
+        buildReportPdf(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "fonts unavailable");
+}
+
+// Each type's document for review; only when TESSARO_SCREENSHOT_DIR names a folder.
+void TestReportPdf::samples()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("TESSARO_SCREENSHOT_DIR not set");
+    const CompanyProfile profile = fullProfile();
+    ReportPdfInput sales = inputOf("sales");
+    sales.profile = profile;
+    sales.sales = SalesReport();
+    sales.sales->summary = {412, 1834500.75, 96300, 4452.67, 734500.75, 356, 1100000, 56};
+    for (int d = 0; d < 7; ++d)
+        sales.sales->grouped.append(
+            {QDate(2025, 3, 6).addDays(d).toString(Qt::ISODate), 50 + d, 18000.0 + d * 900, 900});
+    sales.sales->paymentModes = {QJsonObject{{"payment_mode", "cash"}, {"total", 820000}},
+                                 QJsonObject{{"payment_mode", "upi"}, {"total", 610000}}};
+    sales.sales->topCustomers = {
+        QJsonObject{{"name", "Sai Medicals"}, {"invoice_count", 32}, {"total_spent", 412000}}};
+    sales.sales->invoices = invoices(40);
+    ReportPdfInput gst = inputOf("gst");
+    gst.profile = profile;
+    gst.gst = GstReport();
+    gst.gst->summary = {25, 141000.5, 6942.5, 6942.5, 0, 13885, 154885.5};
+    gst.gst->slabs = {
+        QJsonObject{{"gst_rate", 2.5}, {"taxable_value", 1000}, {"tax_amount", 25}, {"gross_value", 1025}}};
+    gst.gst->monthly = {QJsonObject{{"month", "2025-03"}, {"total_gst", 13885}}};
+    gst.gst->invoices = invoices(30);
+    ReportPdfInput stock = inputOf("stock");
+    stock.stock = StockReport();
+    stock.lowStockOnly = true;
+    stock.stock->medicines = medicines(20);
+    stock.stock->categoryBreakdown = {QJsonObject{{"category", "Tablets"}, {"value", 250000}}};
+    ReportPdfInput top = inputOf("topMedicines");
+    top.profile = profile;
+    top.topMedicines = TopMedicinesReport();
+    top.topMedicines->topSelling = medicines(12);
+    top.topMedicines->doctorSales = {QJsonObject{{"doctor_name", "Dr. Mehta"},
+                                                 {"invoice_count", 42},
+                                                 {"total_sales", 86000},
+                                                 {"commission_earned", 4300}}};
+    for (const ReportPdfInput &input : {sales, gst, stock, top}) {
+        QFile file(folder + "/report_" + input.reportType + ".pdf");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(documents::renderPdf(reportpdf::reportDocument(input)).bytes);
+    }
+}
+
+TESSARO_TEST(TestReportPdf)
+#include "tst_report_pdf.moc"

@@ -14,7 +14,7 @@
 
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/partner_orders/create_request_dialog.h"
-#include "features/partner_orders/outside_click_closer.h"
+#include "shared/widgets/outside_click_closer.h"
 #include "features/partner_orders/partner_network_view.h"
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/request_details_dialog.h"

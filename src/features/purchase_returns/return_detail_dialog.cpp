@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "features/purchase_returns/outside_click_closer.h"
+#include "shared/widgets/outside_click_closer.h"
 #include "features/purchase_returns/return_labels.h"
 #include "features/purchase_returns/return_widgets.h"
 #include "shared/widgets/line_icon.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "features/purchase_returns/outside_click_closer.h"
+#include "shared/widgets/outside_click_closer.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/widgets/line_icon.h"
 

@@ -11,7 +11,7 @@
 #include "core/network/api_client.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_line.h"
-#include "features/purchase_returns/outside_click_closer.h"
+#include "shared/widgets/outside_click_closer.h"
 #include "features/purchase_returns/return_labels.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"

@@ -360,7 +360,8 @@ void TestPartnerOrdersPage::createPostsTheRequest()
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
 
-    QVERIFY(_fixture->server.waitForRequests(1));
+    // A reload of the page may still be on its way; wait for the post itself.
+    QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
     const RecordedRequest posted = _fixture->server.requestsTo("POST", api(ordersBase)).first();
     const QJsonObject body = posted.json().toObject();
     QCOMPARE(body.value("supplierTenantId").toInteger(), 9);

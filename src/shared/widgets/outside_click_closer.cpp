@@ -1,4 +1,4 @@
-#include "features/partner_orders/outside_click_closer.h"
+#include "shared/widgets/outside_click_closer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,9 +28,16 @@ bool OutsideClickCloser::eventFilter(QObject *watched, QEvent *event)
     if (!_dialog || !_dialog->isVisible() || !_dialog->parentWidget())
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    // Only the window beneath: the dialog's own pop-ups (drop-down lists) are windows
-    // of their own and keep working.
-    if (!widget || widget->window() != _dialog->parentWidget()->window())
+    if (!widget)
+        return false;
+    // A press inside the dialog, or inside a window it opened (a drop-down list, a
+    // calendar), is the dialog's own.
+    for (QWidget *window = widget->window(); window; window = window->parentWidget()) {
+        if (window == _dialog)
+            return false;
+    }
+    // Only the window beneath: other top-level windows keep their clicks.
+    if (widget->window() != _dialog->parentWidget()->window())
         return false;
     _dialog->reject();
     return true;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "features/purchase/purchase_line.h"
+
+namespace tessaro {
+
+class ErpShellScreenState;
+
+// The purchase line grid's table: one row per line of the shell state's purchase entry,
+// the columns of purchasegrid::Column. Edits go through PurchaseEntry, so they follow
+// the entry's rules (a typed cell confirms its line; nothing changes while saving).
+//
+// sync() compares the lines with those last shown and tells the view only what
+// differs: a keystroke repaints its own row, an added line inserts one row, and only
+// a new set of lines (an import, Clear All) resets the table.
+class PurchaseLinesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        // The import's confidence in the cell's value (double).
+        ConfidenceRole = Qt::UserRole + 1,
+        // purchasegrid::MarkKind of the row (int).
+        MarkRole,
+    };
+
+    explicit PurchaseLinesModel(ErpShellScreenState &state, QObject *parent = nullptr);
+
+    struct SyncResult
+    {
+        bool reset = false;
+        // Rows whose texts or review fields changed (inserted ones included).
+        QList<int> changedRows;
+    };
+    SyncResult sync();
+
+    // Line `row` as the view last heard of it.
+    const PurchaseLine &line(int row) const;
+    bool financialMismatch() const { return _financialMismatch; }
+    double grandTotal() const { return _grandTotal; }
+    bool showMasterFields() const;
+    bool saving() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const QList<PurchaseLine> &lines() const;
+
+    ErpShellScreenState &_state;
+    // The lines as the view last heard of them (shared with the entry until it changes).
+    QList<PurchaseLine> _shown;
+    bool _financialMismatch = false;
+    double _grandTotal = 0;
+};
+
+} // namespace tessaro

@@ -86,7 +86,8 @@ struct Bench
         page->resize(1500, 900);
         page->show();
         QApplication::setActiveWindow(page.get());
-        QTest::qWaitForWindowActive(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qWarning("the page's window is not active; the keys may not reach the cells");
         QCoreApplication::processEvents();
     }
 

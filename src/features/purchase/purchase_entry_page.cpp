@@ -22,6 +22,7 @@
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_line_delegate.h"
 #include "features/purchase/purchase_lines_model.h"
+#include "features/purchase/purchase_review.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
@@ -213,6 +214,9 @@ QWidget *PurchaseEntryPage::buildHeader()
     for (QLineEdit *field : {_supplier, _invoice}) {
         for (QToolButton *button : field->findChildren<QToolButton *>()) {
             QAction *action = button->defaultAction();
+            const bool fetches = action == _fetch;
+            button->setObjectName(fetches ? QStringLiteral("purchaseFetchB2BButton")
+                                          : field->objectName() + QStringLiteral("Icon"));
             button->setAccessibleName(action && !action->text().isEmpty() ? action->text()
                                                                           : field->accessibleName());
         }
@@ -389,7 +393,13 @@ void PurchaseEntryPage::render()
         _grid->setColumnHidden(column, !entry.showMasterFields);
     _delegate->setCategories(_state.lookups.categories);
 
+    // The model keeps each line's figures and reads only the lines a change touched: with
+    // thousands of imported lines a keystroke must not parse every line again.
     const PurchaseLinesModel::SyncResult synced = _model->sync();
+    const PurchaseTotals totals =
+        PurchaseTotals::fromSums(_model->taxableSum(), _model->lineGstSum(), entry.discountText);
+    const bool mismatch = hasFinancialMismatch(totals.grandTotal, entry.extractedInvoiceTotal);
+    _model->setReviewTotals(totals.grandTotal, mismatch);
     renderRowHeights(synced.reset, synced.changedRows);
 
     // While a submit runs, the entry stays as it was sent.
@@ -400,17 +410,18 @@ void PurchaseEntryPage::render()
                              static_cast<QWidget *>(_grid)})
         control->setEnabled(!saving);
 
-    const PurchaseTotals totals = PurchaseEntry(_state).totals();
-    const bool pending = PurchaseEntry(_state).hasPendingReviews();
-    const auto mismatch = mismatchBannerText(totals.grandTotal, entry.extractedInvoiceTotal);
-    _mismatchText->setText(mismatch.value_or(QString()));
-    _mismatchBox->setVisible(mismatch.has_value());
+    const bool pending = hasPendingReviews(entry.lines, totals.grandTotal, entry.extractedInvoiceTotal);
+    const auto mismatchText = mismatchBannerText(totals.grandTotal, entry.extractedInvoiceTotal);
+    _mismatchText->setText(mismatchText.value_or(QString()));
+    _mismatchBox->setVisible(mismatchText.has_value());
     _reviewBox->setVisible(pending);
 
-    _validCount->setText(validCountText(entry.lines));
-    _validCount->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;")
-            .arg(allLinesValid(entry.lines) ? validGreen.name() : theme::textMuted.name()));
+    const ValidCount valid{_model->validLines(), _model->rowCount()};
+    _validCount->setText(valid.text());
+    const QString validStyle = QStringLiteral("color: %1; font-weight: 600;")
+                                   .arg(valid.allValid() ? validGreen.name() : theme::textMuted.name());
+    if (_validCount->styleSheet() != validStyle)
+        _validCount->setStyleSheet(validStyle);
     _subtotal->setText(tileAmount(totals.subtotal));
     _gst->setText(tileAmount(totals.gst));
     _grandTotal->setText(tileAmount(totals.grandTotal));

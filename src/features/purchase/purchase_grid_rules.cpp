@@ -306,23 +306,9 @@ QString reviewBannerText()
                           "confirm these rows before you can submit.");
 }
 
-QString validCountText(const QList<PurchaseLine> &lines)
+QString ValidCount::text() const
 {
-    qsizetype valid = 0;
-    for (const PurchaseLine &line : lines)
-        valid += line.isValid() ? 1 : 0;
-    return QStringLiteral("%1 of %2 items valid").arg(valid).arg(lines.size());
-}
-
-bool allLinesValid(const QList<PurchaseLine> &lines)
-{
-    if (lines.isEmpty())
-        return false;
-    for (const PurchaseLine &line : lines) {
-        if (!line.isValid())
-            return false;
-    }
-    return true;
+    return QStringLiteral("%1 of %2 items valid").arg(valid).arg(total);
 }
 
 void applyMatch(PurchaseLine &line, const QList<MedicineItem> &medicines)

@@ -121,9 +121,17 @@ void followStripLink(PurchaseLine &line, StripKind kind);
 // The red banner's text, or none while the totals agree.
 std::optional<QString> mismatchBannerText(double grandTotal, std::optional<double> extractedTotal);
 QString reviewBannerText();
-// "2 of 3 items valid" and whether it shows green.
-QString validCountText(const QList<PurchaseLine> &lines);
-bool allLinesValid(const QList<PurchaseLine> &lines);
+// How many lines are complete.
+struct ValidCount
+{
+    qsizetype valid = 0;
+    qsizetype total = 0;
+
+    // "2 of 3 items valid".
+    QString text() const;
+    // Green: every line, and at least one.
+    bool allValid() const { return total > 0 && valid == total; }
+};
 
 // Apply Match: the matched name goes into the name cell (a user's edit); a loaded
 // medicine of that id or name fills the empty master cells and the HSN code.

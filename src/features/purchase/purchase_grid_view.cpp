@@ -36,7 +36,7 @@ PurchaseGridView::PurchaseGridView(PurchaseLinesModel *model, PurchaseLineDelega
     header->setHighlightSections(false);
     header->setStyleSheet(
         QStringLiteral("QHeaderView::section { background: #1E293B; color: white; "
-                       "font-weight: bold; font-size: 12pt; padding: 6px 4px; border: none; }"));
+                       "font-weight: bold; font-size: 12px; padding: 6px 4px; border: none; }"));
     for (int column = 0; column < ColumnCount; ++column)
         setColumnWidth(column, columnWidth(column) + 4);
     setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));

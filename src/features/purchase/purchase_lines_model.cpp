@@ -1,6 +1,7 @@
 #include "features/purchase/purchase_lines_model.h"
 
 #include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_totals.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_review.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -14,9 +15,48 @@ PurchaseLinesModel::PurchaseLinesModel(ErpShellScreenState &state, QObject *pare
     , _state(state)
     , _shown(state.purchase.lines)
 {
-    const PurchaseTotals totals = PurchaseEntry(_state).totals();
+    refigureAll();
+    const PurchaseTotals totals =
+        PurchaseTotals::fromSums(taxableSum(), lineGstSum(), state.purchase.discountText);
     _grandTotal = totals.grandTotal;
     _financialMismatch = hasFinancialMismatch(_grandTotal, _state.purchase.extractedInvoiceTotal);
+}
+
+PurchaseLinesModel::LineFigures PurchaseLinesModel::figuresOf(const PurchaseLine &line)
+{
+    return {line.taxableTotal(), line.gstAmount(), line.isValid()};
+}
+
+void PurchaseLinesModel::refigureAll()
+{
+    _figures.clear();
+    _figures.reserve(_shown.size());
+    for (const PurchaseLine &line : std::as_const(_shown))
+        _figures.append(figuresOf(line));
+}
+
+double PurchaseLinesModel::taxableSum() const
+{
+    double sum = 0;
+    for (const LineFigures &figures : _figures)
+        sum += figures.taxable;
+    return sum;
+}
+
+double PurchaseLinesModel::lineGstSum() const
+{
+    double sum = 0;
+    for (const LineFigures &figures : _figures)
+        sum += figures.gst;
+    return sum;
+}
+
+qsizetype PurchaseLinesModel::validLines() const
+{
+    qsizetype count = 0;
+    for (const LineFigures &figures : _figures)
+        count += figures.valid ? 1 : 0;
+    return count;
 }
 
 const QList<PurchaseLine> &PurchaseLinesModel::lines() const
@@ -44,56 +84,61 @@ PurchaseLinesModel::SyncResult PurchaseLinesModel::sync()
     SyncResult result;
     const QList<PurchaseLine> &now = lines();
     const qsizetype shownBefore = _shown.size();
-    const double grandTotal = PurchaseEntry(_state).totals().grandTotal;
-    const bool mismatch = hasFinancialMismatch(grandTotal, _state.purchase.extractedInvoiceTotal);
+    const auto startAfresh = [&] {
+        beginResetModel();
+        _shown = now;
+        refigureAll();
+        endResetModel();
+        result.reset = true;
+        result.changedRows.clear();
+    };
+
+    if (now.constData() == _shown.constData() && now.size() == _shown.size())
+        return result;
+    if (now.size() < _shown.size()) {
+        startAfresh();
+        return result;
+    }
+    const qsizetype common = _shown.size();
+    for (qsizetype row = 0; row < common; ++row) {
+        if (!(now.at(row) == _shown.at(row)))
+            result.changedRows.append(int(row));
+    }
+    // Several rows rewritten while lines were added is a new set of lines.
+    if (result.changedRows.size() > 1 && now.size() != common) {
+        startAfresh();
+        return result;
+    }
+    if (now.size() > common) {
+        beginInsertRows({}, int(common), int(now.size() - 1));
+        _shown = now;
+        for (qsizetype row = common; row < now.size(); ++row)
+            _figures.append(figuresOf(_shown.at(row)));
+        endInsertRows();
+        for (qsizetype row = common; row < now.size(); ++row)
+            result.changedRows.append(int(row));
+    }
+    _shown = now;
+    for (int row : std::as_const(result.changedRows))
+        _figures[row] = figuresOf(_shown.at(row));
+    const int lastColumn = ColumnCount - 1;
+    for (int row : std::as_const(result.changedRows))
+        emit dataChanged(index(row, 0), index(row, lastColumn));
+    // The remove button's tooltip depends on the number of lines.
+    if (shownBefore != _shown.size() && _shown.size() <= 2)
+        emit dataChanged(index(0, RemoveColumn), index(int(_shown.size()) - 1, RemoveColumn));
+    return result;
+}
+
+void PurchaseLinesModel::setReviewTotals(double grandTotal, bool mismatch)
+{
     // Marks and strips of every row read these two while the totals disagree.
     const bool marksMoved =
         (mismatch || _financialMismatch) && (mismatch != _financialMismatch || grandTotal != _grandTotal);
     _grandTotal = grandTotal;
     _financialMismatch = mismatch;
-
-    if (now.constData() == _shown.constData() && now.size() == _shown.size()) {
-        // The very same lines.
-    } else if (now.size() >= _shown.size()) {
-        const qsizetype common = _shown.size();
-        for (qsizetype row = 0; row < common; ++row) {
-            if (!(now.at(row) == _shown.at(row)))
-                result.changedRows.append(int(row));
-        }
-        // More than a few rows rewritten at once is a new set of lines: start afresh.
-        const bool freshSet = result.changedRows.size() > 1 && now.size() != common;
-        if (freshSet) {
-            beginResetModel();
-            _shown = now;
-            endResetModel();
-            result.reset = true;
-            result.changedRows.clear();
-            return result;
-        }
-        if (now.size() > common) {
-            beginInsertRows({}, int(common), int(now.size() - 1));
-            _shown = now;
-            endInsertRows();
-            for (qsizetype row = common; row < now.size(); ++row)
-                result.changedRows.append(int(row));
-        }
-    } else {
-        beginResetModel();
-        _shown = now;
-        endResetModel();
-        result.reset = true;
-        return result;
-    }
-    _shown = now;
-    const int lastColumn = ColumnCount - 1;
-    for (int row : std::as_const(result.changedRows))
-        emit dataChanged(index(row, 0), index(row, lastColumn));
     if (marksMoved && !_shown.isEmpty())
         emit dataChanged(index(0, MarkColumn), index(int(_shown.size()) - 1, MarkColumn));
-    // The remove button's tooltip depends on the number of lines.
-    if (shownBefore != _shown.size() && _shown.size() <= 2)
-        emit dataChanged(index(0, RemoveColumn), index(int(_shown.size()) - 1, RemoveColumn));
-    return result;
 }
 
 int PurchaseLinesModel::rowCount(const QModelIndex &parent) const

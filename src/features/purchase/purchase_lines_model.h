@@ -39,6 +39,15 @@ public:
         QList<int> changedRows;
     };
     SyncResult sync();
+    // The entry's grand total and mismatch as the page worked them out; the marks of
+    // every row follow them while the totals disagree.
+    void setReviewTotals(double grandTotal, bool financialMismatch);
+
+    // The shown lines' figures, kept per row and worked out again only for the rows a
+    // change touched, so a keystroke in a bill of thousands of lines reads one line.
+    double taxableSum() const;
+    double lineGstSum() const;
+    qsizetype validLines() const;
 
     // Line `row` as the view last heard of it.
     const PurchaseLine &line(int row) const;
@@ -55,11 +64,21 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    struct LineFigures
+    {
+        double taxable = 0;
+        double gst = 0;
+        bool valid = false;
+    };
+    static LineFigures figuresOf(const PurchaseLine &line);
+    void refigureAll();
+
     const QList<PurchaseLine> &lines() const;
 
     ErpShellScreenState &_state;
     // The lines as the view last heard of them (shared with the entry until it changes).
     QList<PurchaseLine> _shown;
+    QList<LineFigures> _figures;
     bool _financialMismatch = false;
     double _grandTotal = 0;
 };

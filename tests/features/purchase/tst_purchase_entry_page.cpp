@@ -57,7 +57,10 @@ struct PageFixture
         page->resize(1500, 900);
         page->show();
         QApplication::setActiveWindow(page.get());
-        QVERIFY2(QTest::qWaitForWindowActive(page.get()), "page window active");
+        // Without a window manager (the screenshots under Xvfb) the window may never be
+        // reported active; the key tests then fail on the focus they check.
+        if (!QTest::qWaitForWindowActive(page.get()))
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
     PurchaseEntryFields &fields() { return state->purchase; }

@@ -173,13 +173,12 @@ private slots:
         QVERIFY(!mismatchBannerText(1051, std::nullopt));
     }
 
-    void validCountCountsValidLines()
+    void validCountText()
     {
-        const QList<PurchaseLine> lines{line("Azee", "2", "10"), line("Dolo", "1", "5"), line("", "1", "5")};
-        QCOMPARE(validCountText(lines), QStringLiteral("2 of 3 items valid"));
-        QVERIFY(!allLinesValid(lines));
-        QVERIFY(allLinesValid(lines.mid(0, 2)));
-        QCOMPARE(validCountText({PurchaseLine()}), QStringLiteral("0 of 1 items valid"));
+        QCOMPARE((ValidCount{2, 3}.text()), QStringLiteral("2 of 3 items valid"));
+        QVERIFY(!(ValidCount{2, 3}.allValid()));
+        QVERIFY((ValidCount{2, 2}.allValid()));
+        QVERIFY(!(ValidCount{0, 0}.allValid()));
     }
 
     void stripsAndTheirLinks()

@@ -19,6 +19,7 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_b2b_fetch.h"
 #include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_line_delegate.h"
 #include "features/purchase/purchase_lines_model.h"
@@ -168,6 +169,10 @@ QWidget *PurchaseEntryPage::buildHeader()
     keys->setText(QStringLiteral("F2 line · F4 draft · F9 submit · Ctrl+P print"));
     keys->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     titleRow->addWidget(keys);
+    _import = outlinedButton(QStringLiteral("Import Invoice"), LineIcon::CloudSync,
+                             QStringLiteral("purchaseImportInvoiceButton"), header);
+    connect(_import, &QPushButton::clicked, this, [this] { showImportInvoiceDialog(_state, this); });
+    titleRow->addWidget(_import);
     column->addLayout(titleRow);
 
     auto *fields = new QHBoxLayout;
@@ -404,6 +409,7 @@ void PurchaseEntryPage::render()
 
     // While a submit runs, the entry stays as it was sent.
     _fetch->setEnabled(!saving);
+    _import->setEnabled(!saving);
     for (QWidget *control : {static_cast<QWidget *>(_supplier), static_cast<QWidget *>(_invoice),
                              static_cast<QWidget *>(_discount), static_cast<QWidget *>(_addLine),
                              static_cast<QWidget *>(_clearAll), static_cast<QWidget *>(_addStrip),

@@ -57,6 +57,7 @@ public:
     QStringListModel *supplierSuggestionModel() const { return _suggestions; }
     QLineEdit *invoiceField() const { return _invoice; }
     QAction *fetchInvoiceAction() const { return _fetch; }
+    QPushButton *importInvoiceButton() const { return _import; }
     QCheckBox *masterFieldsSwitch() const { return _masterFields; }
     QPushButton *addLineButton() const { return _addLine; }
     QPushButton *draftButton() const { return _draft; }
@@ -102,6 +103,7 @@ private:
     QStringListModel *_suggestions = nullptr;
     QLineEdit *_invoice = nullptr;
     QAction *_fetch = nullptr;
+    QPushButton *_import = nullptr;
     QCheckBox *_masterFields = nullptr;
     QPushButton *_addLine = nullptr;
     QPushButton *_draft = nullptr;

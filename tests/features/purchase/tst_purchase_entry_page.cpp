@@ -5,6 +5,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QCompleter>
@@ -19,12 +25,14 @@
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_grid_rules.h"
+#include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_presenter.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/file_dialog.h"
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
 #include "support/test_registry.h"
@@ -119,6 +127,19 @@ struct PageFixture
             found = found || label->text().contains(text);
         dialog->accept();
         QApplication::processEvents();
+        return found;
+    }
+
+    template <typename Dialog> Dialog *openDialog(const QString &name)
+    {
+        Dialog *found = nullptr;
+        waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == name && top->isVisible())
+                    found = qobject_cast<Dialog *>(top);
+            }
+            return found != nullptr;
+        });
         return found;
     }
 
@@ -535,6 +556,133 @@ private slots:
         QCOMPARE(!f.base.server.requests().isEmpty(), sent);
         QCOMPARE(f.fields().lines, before);
         QCOMPARE(f.fields().invoiceNumber, number);
+    }
+
+    void cancelledPickerKeepsTheImportDialog()
+    {
+        PageFixture f;
+        FileDialog::setDialogHook([](QFileDialog *picker) { static_cast<QDialog *>(picker)->reject(); });
+        const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+        f.page->importInvoiceButton()->click();
+        auto *dialog = f.openDialog<PurchaseImportDialog>(QStringLiteral("purchaseImportDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("Spreadsheet (Excel/CSV)"));
+        QCOMPARE(dialog->tabs()->tabText(1), QStringLiteral("AI OCR Scan (PDF/Image)"));
+        dialog->scanButton()->click();
+        QTest::qWait(100);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(f.base.server.requests().isEmpty());
+        dialog->reject();
+    }
+
+    // The upload is the file's bytes in Base64, whatever they are; the reply fills the page.
+    void scanImportSendsTheBytesAndFillsThePage()
+    {
+        PageFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill 7.pdf"));
+        // Binary bytes, then a UTF-16 text with its byte-order mark: neither is decoded.
+        const QByteArray bytes =
+            QByteArray::fromHex("255044462d00fffe0a") + QByteArray::fromHex("fffe3c0062003e00");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        f.base.server.setReply(
+            "POST", api("/purchases/parse-ai"),
+            FakeReply::json(200,
+                            QJsonObject{{"supplierName", "Metro"},
+                                        {"purchaseInvoiceNo", "M-7"},
+                                        {"invoiceTotal", 500},
+                                        {"items", QJsonArray{QJsonObject{{"medicineName", "Azee"},
+                                                                         {"quantity", 61},
+                                                                         {"unitsPerPack", 7},
+                                                                         {"quantityConfidence", 60}}}}}));
+        FileDialog::setDialogHook([&](QFileDialog *picker) {
+            picker->selectFile(path);
+            static_cast<QDialog *>(picker)->accept();
+        });
+        const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+        f.page->importInvoiceButton()->click();
+        auto *dialog = f.openDialog<PurchaseImportDialog>(QStringLiteral("purchaseImportDialog"));
+        QVERIFY(dialog);
+        dialog->scanButton()->click();
+        QVERIFY(
+            f.alertSays(QStringLiteral("aiParseCompletedDialog"), QStringLiteral("• Items Extracted: 1")));
+        const QJsonObject body =
+            f.base.server.requestsTo("POST", api("/purchases/parse-ai")).last().json().toObject();
+        QCOMPARE(body.value("fileName").toString(), QStringLiteral("bill 7.pdf"));
+        QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()), bytes);
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Metro"));
+        QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<double>(500));
+        QCOMPARE(f.fields().lines.size(), 1);
+        QVERIFY(!f.fields().lines[0].manuallyConfirmed);
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
+    }
+
+    void scanImportFailures_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("message") << FakeReply::json(422, QJsonObject{{"message", "Blurred scan"}})
+                                 << "Blurred scan";
+        QTest::newRow("error key") << FakeReply::json(400, QJsonObject{{"error", "No table found"}})
+                                   << "No table found";
+        QTest::newRow("not JSON") << FakeReply::text(500, "<html>oops</html>")
+                                  << "Server responded with status 500";
+    }
+    void scanImportFailures()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
+        PageFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.png"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("png");
+        }
+        f.base.server.setReply("POST", api("/purchases/parse-ai"), reply);
+        const QList<PurchaseLine> before = f.fields().lines;
+        processAIScanImport(*f.state, f.page.get(), path);
+        QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"), shown));
+        QCOMPARE(f.fields().lines, before);
+    }
+
+    void scanImportRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("above 25 MB") << "large"
+                                     << "The file is larger than 25 MB and cannot be imported.";
+        QTest::newRow("unreadable") << "folder"
+                                    << "Cannot read";
+        QTest::newRow("missing") << "missing"
+                                 << "";
+    }
+    void scanImportRefusesWhatItCannotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        PageFixture f;
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("scan.pdf"));
+        if (kind == QLatin1String("large")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(maxImportFileBytes + 1));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scan.pdf")));
+        }
+        processAIScanImport(*f.state, f.page.get(), path);
+        if (shown.isEmpty()) {
+            QCOMPARE(f.presenter.notices, QStringList{QStringLiteral("Selected file does not exist.")});
+        } else {
+            QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"), shown));
+        }
+        QVERIFY(f.base.server.requests().isEmpty());
     }
 
     void everyControlHasAName()

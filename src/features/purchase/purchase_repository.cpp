@@ -39,7 +39,13 @@ QString segment(const QString &text)
 QCoro::Task<AIParsedInvoiceResult> PurchaseRepository::parsePurchaseAI(QString fileName, QString base64)
 {
     const QJsonObject body{{QStringLiteral("fileName"), fileName}, {QStringLiteral("base64"), base64}};
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/parse-ai"), body);
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/purchases/parse-ai");
+    request.body = body;
+    // The server reads the whole scan before it answers.
+    request.receiveTimeout = scanReceiveTimeout;
+    const ApiResponse reply = co_await _client->send(std::move(request));
     co_return AIParsedInvoiceResult::fromReply(reply.body);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -21,13 +22,16 @@ class ApiClient;
 class PurchaseRepository
 {
 public:
+    static constexpr std::chrono::milliseconds scanReceiveTimeout{60'000};
+
     explicit PurchaseRepository(std::shared_ptr<ApiClient> client);
 
     // POST "/purchases" with `payload` (see purchasePayload); the server adds the
     // batches to the stock.
     QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonObject payload);
 
-    // POST "/purchases/parse-ai": the server reads a scanned bill.
+    // POST "/purchases/parse-ai": the server reads a scanned bill, taking up to
+    // scanReceiveTimeout to answer once the upload is through.
     QCoro::Task<AIParsedInvoiceResult> parsePurchaseAI(QString fileName, QString base64);
     // POST "/purchases/read-headers": a spreadsheet's header row and preview.
     QCoro::Task<SpreadsheetHeadersResult> readSpreadsheetHeaders(QString base64);

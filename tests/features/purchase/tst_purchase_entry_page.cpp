@@ -748,6 +748,41 @@ private slots:
         f.grid()->focusCell(3, NameColumn);
         shoot(QStringLiteral("purchase-lines-master-fields.png"));
     }
+
+    void importForReview()
+    {
+        const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TESSARO_SCREENSHOT_DIR is not set");
+        PageFixture f;
+        const auto shoot = [&](QWidget *window, const QString &name) {
+            QTest::qWait(300);
+            QVERIFY(window->screen()->grabWindow(window->winId()).save(folder + QLatin1Char('/') + name));
+        };
+        auto *dialog = new PurchaseImportDialog(f.page.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        shoot(dialog, QStringLiteral("import-spreadsheet-tab.png"));
+        dialog->tabs()->setCurrentIndex(1);
+        shoot(dialog, QStringLiteral("import-scan-tab.png"));
+        dialog->close();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        f.base.server.setReply("POST", api("/purchases/parse-ai"),
+                               FakeReply::json(200, QJsonObject()).after(3000));
+        processAIScanImport(*f.state, f.page.get(), path);
+        QTest::qWait(2200);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("scanProgressDialog") && top->isVisible())
+                shoot(top, QStringLiteral("import-scan-console.png"));
+        }
+        QVERIFY(f.alertSays(QStringLiteral("aiParseCompletedDialog"), QStringLiteral("Items Extracted: 0")));
+    }
 };
 
 TESSARO_TEST(PurchaseEntryPageTest)

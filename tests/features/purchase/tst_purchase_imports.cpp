@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "core/network/api_client.h"
+#include "core/network/api_error.h"
+#include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_payload.h"
@@ -204,6 +207,38 @@ private slots:
         }
         QTest::qWait(50);
         QVERIFY(f.base.server.requests().isEmpty());
+    }
+
+    // The scan has a minute for its answer; the other calls keep the client's usual wait.
+    void scanWaitsLongerForItsReply()
+    {
+        FakeHttpServer server;
+        ApiClientOptions options;
+        options.baseUrl = server.baseUrl();
+        options.receiveTimeout = std::chrono::milliseconds(300);
+        PurchaseRepository repository(std::make_shared<ApiClient>(options));
+        server.setReply("POST", api("/purchases/parse-ai"),
+                        FakeReply::json(200, QJsonObject{{"purchaseInvoiceNo", "S-1"}}).after(900));
+        server.setReply("POST", api("/purchases/read-headers"),
+                        FakeReply::json(200, QJsonObject()).after(900));
+        QCOMPARE(await(repository.parsePurchaseAI("bill.pdf", "QUJD")).purchaseInvoiceNo,
+                 QStringLiteral("S-1"));
+        const auto late = awaitFailure<ApiException>(repository.readSpreadsheetHeaders("QUJD"));
+        QVERIFY(late);
+        QCOMPARE(late->kind(), ApiException::Kind::ReceiveTimeout);
+        QCOMPARE(PurchaseRepository::scanReceiveTimeout, std::chrono::milliseconds(60'000));
+    }
+
+    // A reply within 600 ms closes the console with its first two lines.
+    void scanConsoleGrowsOnItsSchedule()
+    {
+        QCOMPARE(scanConsoleLines(0).size(), 2);
+        QCOMPARE(scanConsoleLines(599).size(), 2);
+        QCOMPARE(scanConsoleLines(600).last(),
+                 QStringLiteral("Running OCR layout recogniser on scanned pages..."));
+        QCOMPARE(scanConsoleLines(1200).size(), 4);
+        QCOMPARE(scanConsoleLines(1800).size(), 5);
+        QCOMPARE(scanConsoleLines(60'000).size(), 5);
     }
 
     void templateFailuresGiveNone()

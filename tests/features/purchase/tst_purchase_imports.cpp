@@ -5,6 +5,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
+#include "features/purchase/purchase_column_mapping.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
@@ -239,6 +240,58 @@ private slots:
         QCOMPARE(scanConsoleLines(1200).size(), 4);
         QCOMPARE(scanConsoleLines(1800).size(), 5);
         QCOMPARE(scanConsoleLines(60'000).size(), 5);
+    }
+
+    void mappingTakesTheTemplateOverTheProposal()
+    {
+        const QJsonObject proposal{{"medCol", 0}, {"qtyCol", 2}, {"gstCol", 4}};
+        const ColumnMapping proposed = ColumnMapping::initial(proposal, std::nullopt, 5);
+        QCOMPARE(proposed.columns[0], std::optional<qint64>(0));
+        QCOMPARE(proposed.columns[4], std::optional<qint64>(4));
+        QVERIFY(proposed.canImport());
+        // A template without "gstCol" leaves GST unmapped, whatever the proposal says.
+        const ColumnMapping templ =
+            ColumnMapping::initial(proposal, QJsonObject{{"medCol", 1}, {"qtyCol", 3}}, 5);
+        QCOMPARE(templ.columns[0], std::optional<qint64>(1));
+        QVERIFY(!templ.columns[4]);
+        QVERIFY_THROWS_EXCEPTION(TypeError,
+                                 ColumnMapping::initial(QJsonObject{{"medCol", "0"}}, std::nullopt, 5));
+    }
+
+    void mappingOutsideTheHeadersIsNotMapped_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("-1") << -1;
+        QTest::newRow("header count") << 3;
+    }
+    void mappingOutsideTheHeadersIsNotMapped()
+    {
+        QFETCH(int, index);
+        const ColumnMapping mapping = ColumnMapping::initial(QJsonObject{{"medCol", index}}, std::nullopt, 3);
+        QVERIFY(!mapping.columns[0]);
+        QVERIFY(!mapping.canImport());
+        QCOMPARE(mappingColumnLabel(index, {"Item", "Qty", "Rate"}), QStringLiteral("Not Mapped"));
+        QCOMPARE(mappingColumnLabel(0, {"Item", "Qty", "Rate"}), QStringLiteral("[0] Item"));
+    }
+
+    void mappingBodyKeepsEveryKey()
+    {
+        ColumnMapping mapping;
+        mapping.columns[0] = 0;
+        mapping.columns[1] = 2;
+        const QJsonObject json = mapping.toJson(4);
+        QCOMPARE(json.size(), 8);
+        QVERIFY(json.value("gstCol").isNull());
+        QCOMPARE(json.value("qtyCol").toInt(), 2);
+        QCOMPARE(json.value("headerRowIndex").toInt(), 4);
+    }
+
+    // Another supplier's mapping is never saved under this one.
+    void templateFollowsTheField()
+    {
+        QVERIFY(templateStillApplies(QStringLiteral(" Apex "), QStringLiteral("Apex")));
+        QVERIFY(!templateStillApplies(QStringLiteral("Apex Traders"), QStringLiteral("Apex")));
+        QVERIFY(!templateStillApplies(QString(), QString()));
     }
 
     void templateFailuresGiveNone()

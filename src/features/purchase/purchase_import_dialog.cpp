@@ -17,6 +17,7 @@
 #include "core/network/api_error.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_mapping_dialog.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
@@ -57,18 +58,6 @@ QWidget *tabBody(LineIcon icon, const QStringList &lines, QPushButton *button, Q
     button->setMinimumHeight(40);
     layout->addWidget(button, 0, Qt::AlignCenter);
     return body;
-}
-
-QCoro::Task<void> showImportErrorDialog(QWidget *parent, const QString &title, const QString &message)
-{
-    auto *dialog =
-        new ShellAlertDialog(LineIcon::Error, theme::error, title,
-                             QStringLiteral("An error occurred during import:\n\n") + message, parent);
-    dialog->setObjectName(QStringLiteral("importErrorDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Dismiss"), QStringLiteral("importErrorDismissButton"),
-                      QDialog::Accepted, true);
-    co_await awaitDialogOutcome(dialog);
 }
 
 // The scan's progress dialog: a console that grows on a fixed schedule while the server
@@ -156,8 +145,7 @@ PurchaseImportDialog::PurchaseImportDialog(QWidget *parent)
     _spreadsheet = new QPushButton(QStringLiteral("Choose Spreadsheet File"));
     _spreadsheet->setObjectName(QStringLiteral("chooseSpreadsheetButton"));
     _spreadsheet->setAccessibleName(QStringLiteral("Choose Spreadsheet File"));
-    // The column mapping step is not in this client yet.
-    _spreadsheet->setEnabled(false);
+    connect(_spreadsheet, &QPushButton::clicked, this, [this] { chooseSpreadsheet(); });
     _tabs->addTab(
         tabBody(LineIcon::Document,
                 {QStringLiteral("Select an Excel (.xlsx, .xls) or CSV invoice file"),
@@ -192,18 +180,48 @@ QCoro::Task<void> PurchaseImportDialog::chooseScan()
     accept();
 }
 
+QCoro::Task<void> PurchaseImportDialog::chooseSpreadsheet()
+{
+    QPointer<PurchaseImportDialog> self(this);
+    const std::optional<QString> path =
+        co_await FileDialog::pickFile({QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("xls")},
+                                      QStringLiteral("Select Purchase Spreadsheet"), this);
+    if (!self || !path)
+        co_return;
+    emit spreadsheetChosen(*path);
+    accept();
+}
+
 QCoro::Task<void> showImportInvoiceDialog(ErpShellScreenState &state, QWidget *page)
 {
     QPointer<QWidget> screen(page);
     auto *dialog = new PurchaseImportDialog(page);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto chosen = std::make_shared<std::optional<QString>>();
+    auto scan = std::make_shared<std::optional<QString>>();
+    auto sheet = std::make_shared<std::optional<QString>>();
     QObject::connect(dialog, &PurchaseImportDialog::scanChosen, dialog,
-                     [chosen](const QString &path) { *chosen = path; });
+                     [scan](const QString &path) { *scan = path; });
+    QObject::connect(dialog, &PurchaseImportDialog::spreadsheetChosen, dialog,
+                     [sheet](const QString &path) { *sheet = path; });
     co_await awaitDialogOutcome(dialog);
-    if (!screen || !*chosen)
+    if (!screen)
         co_return;
-    co_await processAIScanImport(state, page, **chosen);
+    if (*scan)
+        co_await processAIScanImport(state, page, **scan);
+    else if (*sheet)
+        co_await processSpreadsheetImport(state, page, **sheet);
+}
+
+QCoro::Task<void> showImportErrorDialog(QWidget *parent, QString title, QString message)
+{
+    auto *dialog =
+        new ShellAlertDialog(LineIcon::Error, theme::error, title,
+                             QStringLiteral("An error occurred during import:\n\n") + message, parent);
+    dialog->setObjectName(QStringLiteral("importErrorDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addButton(QStringLiteral("Dismiss"), QStringLiteral("importErrorDismissButton"),
+                      QDialog::Accepted, true);
+    co_await awaitDialogOutcome(dialog);
 }
 
 QByteArray readImportFile(const QString &path)

@@ -33,9 +33,11 @@ public:
 
 signals:
     void scanChosen(const QString &path);
+    void spreadsheetChosen(const QString &path);
 
 private:
     QCoro::Task<void> chooseScan();
+    QCoro::Task<void> chooseSpreadsheet();
 
     QTabWidget *_tabs = nullptr;
     QPushButton *_spreadsheet = nullptr;
@@ -46,6 +48,9 @@ private:
 QCoro::Task<void> showImportInvoiceDialog(ErpShellScreenState &state, QWidget *page);
 // The scanned bill at `path`: uploaded for the server to read, then put on the page.
 QCoro::Task<void> processAIScanImport(ErpShellScreenState &state, QWidget *page, QString path);
+
+// The import error dialog: `title`, then "An error occurred during import:" and `message`.
+QCoro::Task<void> showImportErrorDialog(QWidget *parent, QString title, QString message);
 
 // The largest file an import reads.
 inline constexpr qint64 maxImportFileBytes = 25LL * 1024 * 1024;

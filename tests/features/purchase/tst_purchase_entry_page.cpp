@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -26,6 +27,8 @@
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_import_dialog.h"
+#include "features/purchase/purchase_mapping_dialog.h"
+#include "features/purchase/purchase_repository.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/tst_purchase_fixture.h"
@@ -48,6 +51,11 @@ Q_DECLARE_METATYPE(tessaro::test::FakeReply)
 namespace {
 
 const QString purchasesPath = QStringLiteral("/api/v1/purchases");
+
+struct RepositoryHolder
+{
+    std::shared_ptr<PurchaseRepository> repository;
+};
 
 struct PageFixture
 {
@@ -683,6 +691,89 @@ private slots:
             QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"), shown));
         }
         QVERIFY(f.base.server.requests().isEmpty());
+    }
+
+    // The required column, the template switch and the typed name winning over the reply's.
+    void spreadsheetImportThroughTheMapping()
+    {
+        PageFixture f;
+        f.fields().extractedInvoiceTotal = 900;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromHex("fffe49007400"));
+        }
+        // One preview row, shorter than the headers; a brace list would copy it instead.
+        QJsonArray previewRows;
+        previewRows.append(QJsonArray{"Azee", "=HYPERLINK(1)"});
+        f.base.server.setReply(
+            "POST", api("/purchases/read-headers"),
+            FakeReply::json(200, QJsonObject{{"headerRowIndex", 3},
+                                             {"headers", QJsonArray{"Item", "<b>Qty</b>", 12}},
+                                             {"previewRows", previewRows},
+                                             {"autoMapping", QJsonObject{{"qtyCol", 1}, {"gstCol", 3}}}}));
+        f.base.server.setReply(
+            "POST", api("/purchases/import-file"),
+            FakeReply::json(200, QJsonObject{{"supplierName", "Reply Name"},
+                                             {"purchaseInvoiceNo", "S-9"},
+                                             {"items", QJsonArray{QJsonObject{{"quantity", 20}}}}}));
+        processSpreadsheetImport(*f.state, f.page.get(), path);
+        auto *dialog = f.openDialog<PurchaseMappingDialog>(QStringLiteral("columnMappingDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->importButton()->isEnabled());
+        QVERIFY(!dialog->saveTemplateBox()->isChecked());
+        QCOMPARE(dialog->choice(1)->currentText(), QStringLiteral("[1] <b>Qty</b>"));
+        QCOMPARE(dialog->choice(4)->currentText(), QStringLiteral("Not Mapped"));
+        QCOMPARE(dialog->preview()->model()->index(0, 1).data().toString(), QStringLiteral("=HYPERLINK(1)"));
+        QCOMPARE(dialog->preview()->model()->index(0, 2).data().toString(), QString());
+        QCOMPARE(dialog->choice(0)->findText(QStringLiteral("Not Mapped")), -1);
+        dialog->choice(0)->setCurrentIndex(0);
+        emit dialog->choice(0)->activated(0);
+        QVERIFY(dialog->importButton()->isEnabled());
+        dialog->supplierField()->setText(QStringLiteral(" Typed Agency "));
+        QVERIFY(dialog->saveTemplateBox()->isChecked());
+        dialog->importButton()->click();
+        QVERIFY(waitUntil([&] { return f.fields().invoiceNumber == QStringLiteral("S-9"); }));
+        const QJsonObject body =
+            f.base.server.requestsTo("POST", api("/purchases/import-file")).last().json().toObject();
+        QCOMPARE(body.value("supplierName").toString(), QStringLiteral("Typed Agency"));
+        QCOMPARE(body.value("saveTemplate"), QJsonValue(true));
+        QCOMPARE(body.value("fileName").toString(), QStringLiteral("sheet.csv"));
+        QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()),
+                 QByteArray::fromHex("fffe49007400"));
+        const QJsonObject mapping = body.value("columnMapping").toObject();
+        QCOMPARE(mapping.value("headerRowIndex").toInt(), 3);
+        QCOMPARE(mapping.value("medCol").toInt(), 0);
+        QVERIFY(mapping.value("gstCol").isNull());
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Typed Agency"));
+        QVERIFY(!f.fields().extractedInvoiceTotal);
+        QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("2.0"));
+        QCOMPARE(f.presenter.notices.last(),
+                 QStringLiteral("Spreadsheet imported successfully. 1 lines parsed."));
+    }
+
+    // A template that arrives after the name changed is another supplier's: not applied.
+    void templateFollowsTheSupplierField()
+    {
+        PageFixture f;
+        RepositoryHolder holder{f.base.container().readShared(purchaseRepositoryProvider)};
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "Qty", "Rate"};
+        f.base.server.setReply("GET", api("/purchases/supplier-templates/Apex"),
+                               FakeReply::json(200, QJsonObject{{"medCol", 2}}).after(300));
+        f.base.server.setReply("GET", api("/purchases/supplier-templates/Rao"),
+                               FakeReply::json(200, QJsonObject{{"medCol", 1}}));
+        PurchaseMappingDialog dialog(holder.repository, "sheet.csv", headers, QString(), std::nullopt);
+        dialog.show();
+        dialog.supplierField()->setText(QStringLiteral("Apex"));
+        dialog.supplierField()->setText(QStringLiteral("Apex Traders"));
+        QTest::qWait(600);
+        QVERIFY(!dialog.mapping().columns[0]);
+        dialog.supplierField()->setText(QStringLiteral("Rao"));
+        QVERIFY(waitUntil([&] { return dialog.mapping().columns[0].has_value(); }));
+        QCOMPARE(*dialog.mapping().columns[0], 1);
     }
 
     void everyControlHasAName()

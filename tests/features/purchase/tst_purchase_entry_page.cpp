@@ -873,6 +873,18 @@ private slots:
                 shoot(top, QStringLiteral("import-scan-console.png"));
         }
         QVERIFY(f.alertSays(QStringLiteral("aiParseCompletedDialog"), QStringLiteral("Items Extracted: 0")));
+
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "<b>Qty</b>", "Rate", "MRP", "GST", "Batch", "Exp"};
+        for (int row = 0; row < 5; ++row)
+            headers.previewRows.append({QStringLiteral("Medicine %1").arg(row), QString::number(10 + row),
+                                        "45.5", "60", "12", QStringLiteral("B%1").arg(row), "2027-03"});
+        headers.previewRows[1][1] = QStringLiteral("=HYPERLINK(\"x\")");
+        headers.autoMapping = QJsonObject{{"medCol", 0}, {"qtyCol", 1}, {"rateCol", 2}};
+        PurchaseMappingDialog mapping(f.base.container().readShared(purchaseRepositoryProvider), "bill.xlsx",
+                                      headers, "Rao Pharma", std::nullopt, f.page.get());
+        mapping.show();
+        shoot(&mapping, QStringLiteral("import-mapping-dialog.png"));
     }
 };
 

@@ -28,11 +28,12 @@ QCoro::Task<void> alert(QWidget *parent, LineIcon icon, const QColor &colour, co
     co_await awaitDialogOutcome(dialog);
 }
 
-// Modal; an outside click does not close it.
-QDialog *progressDialog(QWidget *parent, const QString &text)
+} // namespace
+
+QDialog *openBusyDialog(QWidget *parent, const QString &objectName, const QString &text)
 {
     auto *dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("b2bFetchProgressDialog"));
+    dialog->setObjectName(objectName);
     dialog->setAccessibleName(text);
     dialog->setModal(true);
     dialog->setFixedWidth(320);
@@ -50,8 +51,6 @@ QDialog *progressDialog(QWidget *parent, const QString &text)
     dialog->open();
     return dialog;
 }
-
-} // namespace
 
 B2BFetchFailure b2bFetchFailure(const QString &invoiceNo, std::exception_ptr error)
 {
@@ -80,7 +79,8 @@ QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent)
         co_return;
     }
     QPointer<QDialog> progress =
-        progressDialog(parent, QStringLiteral("Fetching B2B invoice %1 details...").arg(number));
+        openBusyDialog(parent, QStringLiteral("b2bFetchProgressDialog"),
+                       QStringLiteral("Fetching B2B invoice %1 details...").arg(number));
     const auto repository = state.container().readShared(purchaseRepositoryProvider);
     std::optional<B2BInvoiceLookupResult> result;
     std::exception_ptr failure;

@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QDialog;
 class QWidget;
 
 namespace tessaro {
@@ -17,6 +18,10 @@ class ErpShellScreenState;
 // progress dialog open over `parent`; when it goes while the server answers, nothing
 // more happens.
 QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent);
+
+// The progress dialog of a long import step: a spinner and `text`; modal, and an outside
+// click does not close it. Already open; the caller deletes it.
+QDialog *openBusyDialog(QWidget *parent, const QString &objectName, const QString &text);
 
 // The alert for a failed fetch: its title and text. Without any reply (no connection, a
 // time-out) the error's own description says what went wrong; an answer that is an

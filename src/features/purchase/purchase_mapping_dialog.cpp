@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "features/purchase/purchase_b2b_fetch.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
@@ -86,26 +87,6 @@ private:
     const SpreadsheetHeadersResult &_headers;
     const ColumnMapping &_mapping;
 };
-
-QDialog *busyDialog(QWidget *parent, const QString &text)
-{
-    auto *dialog = new QDialog(parent);
-    dialog->setObjectName(QStringLiteral("spreadsheetProgressDialog"));
-    dialog->setAccessibleName(text);
-    dialog->setModal(true);
-    dialog->setFixedWidth(320);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *spinner = new QProgressBar(dialog);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setAccessibleName(text);
-    layout->addWidget(spinner);
-    auto *label = new QLabel(text, dialog);
-    label->setTextFormat(Qt::PlainText);
-    layout->addWidget(label);
-    dialog->open();
-    return dialog;
-}
 
 } // namespace
 
@@ -261,7 +242,8 @@ QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *
         co_return;
     }
     const auto repository = state.container().readShared(purchaseRepositoryProvider);
-    QPointer<QDialog> progress = busyDialog(page, QStringLiteral("Reading spreadsheet headers..."));
+    QPointer<QDialog> progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
+                                                QStringLiteral("Reading spreadsheet headers..."));
     QString base64;
     std::optional<SpreadsheetHeadersResult> headers;
     std::optional<QJsonObject> supplierTemplate;
@@ -304,7 +286,8 @@ QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *
     if (!screen || !chosen)
         co_return;
     const auto &[columnMapping, name, save] = *chosen;
-    progress = busyDialog(page, QStringLiteral("Importing and matching items..."));
+    progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
+                              QStringLiteral("Importing and matching items..."));
     std::optional<B2BInvoiceLookupResult> result;
     QString error;
     try {

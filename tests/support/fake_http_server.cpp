@@ -203,6 +203,7 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         request.method = requestLine.value(0);
         const QUrl target = QUrl::fromEncoded("http://fake" + requestLine.value(1));
         request.path = target.path(QUrl::FullyDecoded);
+        request.encodedPath = target.path(QUrl::FullyEncoded);
         for (const auto &[key, value] : QUrlQuery(target).queryItems(QUrl::FullyDecoded))
             request.query.append({key, value});
         for (qsizetype i = 1; i < lines.size(); ++i) {

@@ -20,6 +20,7 @@ struct RecordedRequest
 {
     QByteArray method;
     QString path;                          // without the query
+    QString encodedPath;                   // as sent: "%2F" stays apart from "/"
     QList<QPair<QString, QString>> query;  // decoded, in order
     QHash<QByteArray, QByteArray> headers; // names lower-cased
     QByteArray body;

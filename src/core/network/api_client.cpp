@@ -268,8 +268,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     watch->requestWritten = payload.isEmpty();
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    timer->start(watch->requestWritten ? _options.receiveTimeout : _options.connectTimeout);
-    const auto receiveTimeout = _options.receiveTimeout;
+    const auto receiveTimeout = request.receiveTimeout.value_or(_options.receiveTimeout);
+    timer->start(watch->requestWritten ? receiveTimeout : _options.connectTimeout);
     const auto restartForReply = [timer, receiveTimeout] { timer->start(receiveTimeout); };
     const auto written = [watch, restartForReply] {
         watch->requestWritten = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ struct ApiRequest
     QJsonValue body = QJsonValue(QJsonValue::Undefined);
     QueryParams query;
     HeaderList headers;
+    // A longer wait for the reply than the client's usual one, for a request the server
+    // takes long to answer (reading a scanned bill).
+    std::optional<std::chrono::milliseconds> receiveTimeout;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -133,6 +133,22 @@ bool PurchaseEntry::replaceLines(QList<PurchaseLine> lines)
     return true;
 }
 
+bool PurchaseEntry::applyImport(const QString &supplierName, const QString &invoiceNumber,
+                                std::optional<double> invoiceTotal, QList<PurchaseLine> lines)
+{
+    if (!changeable())
+        return false;
+    PurchaseEntryFields &f = fields();
+    f.supplierName = supplierName;
+    f.invoiceNumber = invoiceNumber;
+    f.extractedInvoiceTotal = invoiceTotal;
+    if (lines.isEmpty())
+        lines.append(PurchaseLine());
+    f.lines = std::move(lines);
+    _state.rebuild();
+    return true;
+}
+
 bool PurchaseEntry::reset()
 {
     if (!changeable())

@@ -52,6 +52,11 @@ public:
     // The imports and the stock page's reorder start the entry's lines afresh; an empty
     // list leaves one new line.
     bool replaceLines(QList<PurchaseLine> lines);
+    // An import's result in one change: the supplier, the invoice number, the printed
+    // bill total (none unless a scanned bill showed one) and the lines; the discount and
+    // the Master Fields switch stay.
+    bool applyImport(const QString &supplierName, const QString &invoiceNumber,
+                     std::optional<double> invoiceTotal, QList<PurchaseLine> lines);
     // Clear All: supplier, invoice number, the discount (back to "0.00"), the printed
     // bill total and the lines go; the Master Fields switch stays.
     bool reset();

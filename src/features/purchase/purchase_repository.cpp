@@ -1,6 +1,9 @@
 #include "features/purchase/purchase_repository.h"
 
+#include <QUrl>
+
 #include "core/network/api_client.h"
+#include "shared/utils/app_error.h"
 
 namespace tessaro {
 
@@ -17,6 +20,79 @@ QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject
 {
     const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases"), payload);
     co_return PurchaseSubmitResult::fromReply(reply.body);
+}
+
+bool PurchaseRepository::isPathSegment(const QString &text)
+{
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..");
+}
+
+namespace {
+
+QString segment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+QCoro::Task<AIParsedInvoiceResult> PurchaseRepository::parsePurchaseAI(QString fileName, QString base64)
+{
+    const QJsonObject body{{QStringLiteral("fileName"), fileName}, {QStringLiteral("base64"), base64}};
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/purchases/parse-ai");
+    request.body = body;
+    // The server reads the whole scan before it answers.
+    request.receiveTimeout = scanReceiveTimeout;
+    const ApiResponse reply = co_await _client->send(std::move(request));
+    co_return AIParsedInvoiceResult::fromReply(reply.body);
+}
+
+QCoro::Task<SpreadsheetHeadersResult> PurchaseRepository::readSpreadsheetHeaders(QString base64)
+{
+    const QJsonObject body{{QStringLiteral("base64"), base64}};
+    const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/read-headers"), body);
+    co_return SpreadsheetHeadersResult::fromReply(reply.body);
+}
+
+QCoro::Task<B2BInvoiceLookupResult>
+PurchaseRepository::importPurchaseFile(QString base64, QJsonObject columnMapping, QString fileName,
+                                       bool saveTemplate, std::optional<QString> supplierName)
+{
+    QJsonObject body{{QStringLiteral("fileName"), fileName}, {QStringLiteral("base64"), base64}};
+    if (supplierName)
+        body.insert(QStringLiteral("supplierName"), *supplierName);
+    body.insert(QStringLiteral("columnMapping"), columnMapping);
+    body.insert(QStringLiteral("saveTemplate"), saveTemplate);
+    const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/import-file"), body);
+    co_return B2BInvoiceLookupResult::fromReply(reply.body);
+}
+
+QCoro::Task<std::optional<QJsonObject>> PurchaseRepository::fetchSupplierTemplate(QString supplierName)
+{
+    if (!isPathSegment(supplierName))
+        co_return std::nullopt;
+    std::optional<QJsonObject> found;
+    try {
+        const ApiResponse reply =
+            co_await _client->get(QStringLiteral("/purchases/supplier-templates/") + segment(supplierName));
+        if (reply.body.isObject())
+            found = reply.body.toObject();
+    } catch (...) {
+        // A supplier without a template answers with an error status; any failure
+        // means there is none to apply.
+    }
+    co_return found;
+}
+
+QCoro::Task<B2BInvoiceLookupResult> PurchaseRepository::fetchB2BInvoice(QString invoiceNo)
+{
+    if (!isPathSegment(invoiceNo))
+        throw AppError(QStringLiteral("No invoice can be named \"%1\".").arg(invoiceNo));
+    const ApiResponse reply =
+        co_await _client->get(QStringLiteral("/purchases/b2b-lookup/") + segment(invoiceNo));
+    co_return B2BInvoiceLookupResult::fromReply(reply.body);
 }
 
 } // namespace tessaro

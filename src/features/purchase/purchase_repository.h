@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 #include <QJsonObject>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
+#include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_submit_result.h"
 
 namespace tessaro {
@@ -18,11 +22,33 @@ class ApiClient;
 class PurchaseRepository
 {
 public:
+    static constexpr std::chrono::milliseconds scanReceiveTimeout{60'000};
+
     explicit PurchaseRepository(std::shared_ptr<ApiClient> client);
 
     // POST "/purchases" with `payload` (see purchasePayload); the server adds the
     // batches to the stock.
     QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonObject payload);
+
+    // POST "/purchases/parse-ai": the server reads a scanned bill, taking up to
+    // scanReceiveTimeout to answer once the upload is through.
+    QCoro::Task<AIParsedInvoiceResult> parsePurchaseAI(QString fileName, QString base64);
+    // POST "/purchases/read-headers": a spreadsheet's header row and preview.
+    QCoro::Task<SpreadsheetHeadersResult> readSpreadsheetHeaders(QString base64);
+    // POST "/purchases/import-file": a spreadsheet under `columnMapping`. No
+    // "supplierName" key without a supplier name.
+    QCoro::Task<B2BInvoiceLookupResult>
+    importPurchaseFile(QString base64, QJsonObject columnMapping, QString fileName, bool saveTemplate,
+                       std::optional<QString> supplierName = std::nullopt);
+    // GET "/purchases/supplier-templates/<name>": the supplier's saved column mapping,
+    // or none; never fails.
+    QCoro::Task<std::optional<QJsonObject>> fetchSupplierTemplate(QString supplierName);
+    // GET "/purchases/b2b-lookup/<number>": a partner distributor's invoice.
+    QCoro::Task<B2BInvoiceLookupResult> fetchB2BInvoice(QString invoiceNo);
+
+    // Whether `text` can travel as one path segment. "." and ".." cannot: the URL
+    // layer turns even their encoded form back into a step up the path.
+    static bool isPathSegment(const QString &text);
 
 private:
     std::shared_ptr<ApiClient> _client;

@@ -6,12 +6,19 @@ namespace tessaro {
 
 PurchaseTotals PurchaseTotals::of(const QList<PurchaseLine> &lines, const QString &discountText)
 {
-    PurchaseTotals totals;
+    double subtotal = 0;
     double lineGst = 0;
     for (const PurchaseLine &line : lines) {
-        totals.subtotal += line.taxableTotal();
+        subtotal += line.taxableTotal();
         lineGst += line.gstAmount();
     }
+    return fromSums(subtotal, lineGst, discountText);
+}
+
+PurchaseTotals PurchaseTotals::fromSums(double subtotal, double lineGst, const QString &discountText)
+{
+    PurchaseTotals totals;
+    totals.subtotal = subtotal;
     totals.discount = readPurchaseNumber(discountText);
     if (totals.subtotal > 0)
         totals.gst = lineGst * std::max(0.0, 1 - totals.discount / totals.subtotal);

@@ -22,6 +22,9 @@ struct PurchaseTotals
     double grandTotal = 0;
 
     static PurchaseTotals of(const QList<PurchaseLine> &lines, const QString &discountText);
+    // The same from the lines' sums of qty × rate and of their GST, added up in the
+    // lines' order.
+    static PurchaseTotals fromSums(double subtotal, double lineGst, const QString &discountText);
 };
 
 } // namespace tessaro

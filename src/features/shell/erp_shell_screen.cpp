@@ -15,6 +15,7 @@
 #include "features/dashboard/dashboard_page.h"
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/partner_orders/partner_orders_page.h"
+#include "features/purchase/purchase_entry_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
@@ -143,6 +144,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::medicineStock:
         page = new MedicineStockPage(*_state);
+        break;
+    case shellpage::purchaseEntry:
+        page = new PurchaseEntryPage(*_state);
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);

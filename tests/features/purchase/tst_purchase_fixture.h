@@ -1,8 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <optional>
 
+#include <QString>
+#include <QStringList>
+
+#include "features/customer/supplier_model.h"
 #include "features/purchase/purchase_line.h"
+#include "features/purchase/purchase_print_preview_dialog.h"
+#include "features/shell/shell_presenter.h"
 
 // Lines as the tests need them, written the way an import writes them (nothing
 // confirmed) unless a test edits them afterwards.
@@ -31,5 +37,41 @@ inline PurchaseLine flagged(PurchaseLine line)
     line.matchConfidence = 88;
     return line;
 }
+
+// Notes the notices the shell state asks for; the purchase flows open their dialogs
+// over the page, not through the presenter.
+class RecordingPresenter : public ShellPresenter
+{
+public:
+    QStringList notices;
+
+    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+inline SupplierModel supplier(qint64 id, const QString &name,
+                              const std::optional<QString> &phone = std::nullopt)
+{
+    SupplierModel model;
+    model.id = id;
+    model.name = name;
+    model.phone = phone;
+    return model;
+}
+
+// Notes what the page asked to preview instead of opening a dialog.
+class RecordingPreviewOpener : public PurchasePreviewOpener
+{
+public:
+    QList<PurchasePrintInputs> opened;
+    QCoro::Task<void> open(QWidget *, PurchasePrintInputs inputs, ProviderContainer &) override
+    {
+        opened.append(std::move(inputs));
+        co_return;
+    }
+};
 
 } // namespace tessaro::test::purchase

@@ -94,18 +94,6 @@ public:
     void closeSyncProgress() override {}
 };
 
-// Notes what the page asked to preview instead of opening a dialog.
-class RecordingOpener : public PurchasePreviewOpener
-{
-public:
-    QList<PurchasePrintInputs> opened;
-    QCoro::Task<void> open(QWidget *, PurchasePrintInputs inputs, ProviderContainer &) override
-    {
-        opened.append(std::move(inputs));
-        co_return;
-    }
-};
-
 struct PreviewFixture
 {
     shell::ShellFixture base;
@@ -153,7 +141,7 @@ private slots:
     void opensFromAPrintableEntryOnly()
     {
         PreviewFixture f;
-        auto opener = std::make_shared<RecordingOpener>();
+        auto opener = std::make_shared<purchase::RecordingPreviewOpener>();
         f.base.container().overrideValue<PurchasePreviewOpener>(purchasePreviewOpenerProvider, opener);
         RecordingPresenter presenter;
         ErpShellScreenState state(f.base.container(), presenter);

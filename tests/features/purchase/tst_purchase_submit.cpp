@@ -24,19 +24,6 @@ Q_DECLARE_METATYPE(tessaro::test::FakeReply)
 
 namespace {
 
-// Notes the notices the shell state asks for; the purchase flows open no dialog.
-class RecordingPresenter : public ShellPresenter
-{
-public:
-    QStringList notices;
-
-    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
-    QCoro::Task<void> showConnectionRequired() override { co_return; }
-    QCoro::Task<bool> confirmForceSync() override { co_return false; }
-    void showSyncProgress() override {}
-    void closeSyncProgress() override {}
-};
-
 const QString purchasesPath = QStringLiteral("/api/v1/purchases");
 
 struct SubmitFixture

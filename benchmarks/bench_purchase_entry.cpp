@@ -1,0 +1,169 @@
+#include <algorithm>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include "core/config/app_config.h"
+#include "core/state/provider_container.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_grid_rules.h"
+#include "features/purchase/purchase_grid_view.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+
+using namespace tessaro;
+
+namespace {
+
+class SilentPresenter : public ShellPresenter
+{
+public:
+    void showNotice(const QString &, ShellNotice, int) override {}
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+// An imported bill: every line filled, some doubtful, a few flagged.
+QList<PurchaseLine> importedLines(int count)
+{
+    QList<PurchaseLine> lines;
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PurchaseLine line;
+        line.fill(PurchaseLineField::medicineName, QStringLiteral("Medicine %1 500mg").arg(i));
+        line.fill(PurchaseLineField::category, QStringLiteral("Tablets"));
+        line.fill(PurchaseLineField::batchNumber, QStringLiteral("B%1").arg(i));
+        line.fill(PurchaseLineField::expiryDate,
+                  QStringLiteral("2027-%1").arg(1 + i % 12, 2, 10, QLatin1Char('0')));
+        line.fill(PurchaseLineField::quantity, QString::number(1 + i % 40));
+        line.fill(PurchaseLineField::purchasePrice, QString::number(10 + i % 90) + QStringLiteral(".50"));
+        line.fill(PurchaseLineField::mrp, QString::number(20 + i % 90));
+        line.fill(PurchaseLineField::gstPercent, i % 2 ? QStringLiteral("12") : QStringLiteral("5"));
+        if (i % 10 == 0)
+            line.quantityConfidence = 80;
+        if (i % 50 == 0) {
+            line.quantityConfidence = 55;
+            line.suspiciousQty = true;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+double at(QList<qint64> times, int percent)
+{
+    std::sort(times.begin(), times.end());
+    return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
+}
+
+void report(const char *what, const QList<qint64> &times)
+{
+    qInfo("%s: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms", what, at(times, 50), at(times, 95),
+          at(times, 100));
+}
+
+struct Bench
+{
+    ProviderContainer container;
+    SilentPresenter presenter;
+    std::unique_ptr<ErpShellScreenState> state;
+    std::unique_ptr<PurchaseEntryPage> page;
+
+    Bench()
+    {
+        AppConfig::loadFromText(QStringLiteral("API_BASE_URL=http://127.0.0.1:9/api/v1\n"),
+                                QStringLiteral("benchmark"));
+        container.overrideValue(medicineListProvider,
+                                std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
+        state = std::make_unique<ErpShellScreenState>(container, presenter);
+        state->purchase.lines = importedLines(5000);
+        page = std::make_unique<PurchaseEntryPage>(*state);
+        page->resize(1500, 900);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qWarning("the page's window is not active; the keys may not reach the cells");
+        QCoreApplication::processEvents();
+    }
+
+    // Lays out and paints what changed, as the next frame would.
+    void frame()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page->repaint();
+    }
+};
+
+} // namespace
+
+class BenchPurchaseEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A keystroke in the Rate cell of line 2,500 until the footer, the banners and the
+    // row's mark are up to date and painted.
+    void keystrokeInACell()
+    {
+        Bench bench;
+        bench.page->grid()->focusCell(2500, purchasegrid::RateColumn);
+        QCoreApplication::processEvents();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QList<qint64> times;
+        for (int round = 0; round < 200; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(editor, round % 2 ? Qt::Key_Backspace : Qt::Key_5);
+            bench.frame();
+            times.append(timer.nsecsElapsed());
+        }
+        report("keystroke in a cell (5,000 lines)", times);
+        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+    }
+
+    void pageDownInTheGrid()
+    {
+        Bench bench;
+        bench.page->grid()->focusCell(0, purchasegrid::MarkColumn);
+        bench.page->grid()->setFocus();
+        QCoreApplication::processEvents();
+        QList<qint64> times;
+        for (int round = 0; round < 200; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(bench.page->grid(), round < 100 ? Qt::Key_PageDown : Qt::Key_PageUp);
+            bench.frame();
+            times.append(timer.nsecsElapsed());
+        }
+        report("Page Down in the grid (5,000 lines)", times);
+        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+    }
+
+    // F2 with the cursor in the last line: a 5,001st line, its row, the focus in it.
+    void f2OnTheLastLine()
+    {
+        Bench bench;
+        QList<qint64> times;
+        for (int round = 0; round < 100; ++round) {
+            bench.page->grid()->focusCell(int(bench.state->purchase.lines.size()) - 1,
+                                          purchasegrid::NameColumn);
+            QCoreApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            bench.frame();
+            times.append(timer.nsecsElapsed());
+        }
+        report("F2 on the last line (5,000 lines and up)", times);
+        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+    }
+};
+
+QTEST_MAIN(BenchPurchaseEntry)
+#include "bench_purchase_entry.moc"

@@ -1,0 +1,116 @@
+#include "features/purchase/purchase_b2b_fetch.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/network/api_error.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_repository.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_alert_dialog.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_outcome.h"
+
+namespace tessaro {
+
+namespace {
+
+QCoro::Task<void> alert(QWidget *parent, LineIcon icon, const QColor &colour, const QString &title,
+                        const QString &text, const QString &button, const QString &objectName)
+{
+    auto *dialog = new ShellAlertDialog(icon, colour, title, text, parent);
+    dialog->setObjectName(objectName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addButton(button, objectName + QStringLiteral("Button"), QDialog::Accepted, true);
+    co_await awaitDialogOutcome(dialog);
+}
+
+} // namespace
+
+QDialog *openBusyDialog(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setObjectName(objectName);
+    dialog->setAccessibleName(text);
+    dialog->setModal(true);
+    dialog->setFixedWidth(320);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *spinner = new QProgressBar(dialog);
+    spinner->setRange(0, 0);
+    spinner->setAccessibleName(text);
+    spinner->setTextVisible(false);
+    layout->addWidget(spinner);
+    auto *label = new QLabel(dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(text);
+    layout->addWidget(label);
+    dialog->open();
+    return dialog;
+}
+
+B2BFetchFailure b2bFetchFailure(const QString &invoiceNo, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &failure) {
+        if (!failure.hasReply())
+            return {QStringLiteral("B2B Fetch Failed"), failure.message()};
+    } catch (...) {
+    }
+    return {QStringLiteral("Invoice Not Found"),
+            QStringLiteral(
+                "Could not find B2B Invoice details for: \"%1\".\n\nPlease check the invoice number or "
+                "make sure the distributor has registered it.")
+                .arg(invoiceNo)};
+}
+
+QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent)
+{
+    QPointer<QWidget> screen(parent);
+    const QString number = state.purchase.invoiceNumber.trimmed();
+    if (number.isEmpty()) {
+        co_await alert(parent, LineIcon::Warning, theme::warning, QStringLiteral("Validation Error"),
+                       QStringLiteral("Enter a Purchase Invoice No. to fetch details."), QStringLiteral("OK"),
+                       QStringLiteral("b2bValidationDialog"));
+        co_return;
+    }
+    QPointer<QDialog> progress =
+        openBusyDialog(parent, QStringLiteral("b2bFetchProgressDialog"),
+                       QStringLiteral("Fetching B2B invoice %1 details...").arg(number));
+    const auto repository = state.container().readShared(purchaseRepositoryProvider);
+    std::optional<B2BInvoiceLookupResult> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await repository->fetchB2BInvoice(number);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (progress)
+        progress->deleteLater();
+    if (!screen)
+        co_return;
+    if (!result) {
+        const B2BFetchFailure shown = b2bFetchFailure(number, failure);
+        co_await alert(parent, LineIcon::Error, theme::error, shown.title, shown.text,
+                       QStringLiteral("Try Again"), QStringLiteral("b2bFetchFailedDialog"));
+        co_return;
+    }
+    if (!PurchaseEntry(state).applyImport(result->supplierName, result->purchaseInvoiceNo, std::nullopt,
+                                          purchaseLinesFromItems(result->items))) {
+        state.showShellMessage(PurchaseEntry::savingRefusal());
+        co_return;
+    }
+    co_await alert(
+        parent, LineIcon::Check, theme::primary, QStringLiteral("Invoice Loaded"),
+        QStringLiteral("B2B Invoice details loaded successfully!\n\n• Supplier: %1\n• Items: %2 line(s) "
+                       "added directly to your stock entry table.")
+            .arg(result->supplierName)
+            .arg(result->items.size()),
+        QStringLiteral("Perfect"), QStringLiteral("b2bLoadedDialog"));
+}
+
+} // namespace tessaro

@@ -1,0 +1,618 @@
+#include "features/purchase/purchase_entry_page.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/purchase/purchase_print_preview_dialog.h"
+#include "features/purchase/purchase_b2b_fetch.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_import_dialog.h"
+#include "features/purchase/purchase_grid_view.h"
+#include "features/purchase/purchase_line_delegate.h"
+#include "features/purchase/purchase_lines_model.h"
+#include "features/purchase/purchase_review.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_alert_dialog.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/line_icon.h"
+#include "shared/widgets/primary_button.h"
+
+namespace tessaro {
+
+using namespace purchasegrid;
+
+namespace {
+
+const QColor bannerRed(0xB9, 0x1C, 0x1C);
+const QColor bannerAmber(0x85, 0x4D, 0x0E);
+const QColor validGreen(0x05, 0x96, 0x69);
+
+QWidget *card(const QString &objectName, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(
+        QStringLiteral("QWidget#%1 { background: white; border: 1px solid %2; border-radius: 12px; }")
+            .arg(objectName, theme::border.name()));
+    return box;
+}
+
+QPushButton *outlinedButton(const QString &label, LineIcon icon, const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(lineIconAsIcon(icon, theme::textPrimary), label, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(label);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumHeight(38);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 8px; padding: 0 12px; "
+                       "background: white; color: %1; font-weight: 600; }"
+                       "QPushButton:disabled { color: %2; }")
+            .arg(theme::textPrimary.name(), theme::disabledText.name()));
+    return button;
+}
+
+// A plain-text label: names and warnings from outside are never read as markup.
+QLabel *plainLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget *banner(const QString &objectName, const QColor &fill, const QColor &line, const QColor &ink,
+                QLabel **text, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(
+        QStringLiteral("QWidget#%1 { background: %2; border: 1px solid %3; border-radius: 10px; }")
+            .arg(objectName, fill.name(), line.name()));
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(14, 10, 14, 10);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(lineIconPixmap(LineIcon::Warning, 20, ink, box->devicePixelRatioF()));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    *text = plainLabel(objectName + QStringLiteral("Text"), box);
+    (*text)->setWordWrap(true);
+    (*text)->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(ink.name()));
+    layout->addWidget(*text, 1);
+    box->hide();
+    return box;
+}
+
+QString tileAmount(double amount)
+{
+    return QStringLiteral("₹ ") + QString::number(amount, 'f', 2);
+}
+
+void setTextKeepingCursor(QLineEdit *field, const QString &text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+} // namespace
+
+PurchaseEntryPage::PurchaseEntryPage(ErpShellScreenState &state, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+{
+    setObjectName(QStringLiteral("purchaseEntryPage"));
+    setAccessibleName(QStringLiteral("Purchase Entry"));
+
+    _model = new PurchaseLinesModel(_state, this);
+    _delegate = new PurchaseLineDelegate(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildBanners());
+    layout->addWidget(buildLines(), 1);
+    layout->addWidget(buildFooter());
+
+    connect(&_state, &ErpShellScreenState::changed, this, &PurchaseEntryPage::render);
+    render();
+}
+
+PurchaseEntryPage::~PurchaseEntryPage()
+{
+    if (_listening)
+        qApp->removeEventFilter(this);
+}
+
+QWidget *PurchaseEntryPage::buildHeader()
+{
+    QWidget *header = card(QStringLiteral("purchaseHeaderCard"), this);
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel(header);
+    icon->setPixmap(lineIconPixmap(LineIcon::InventoryBox, 28, theme::primary, devicePixelRatioF()));
+    titleRow->addWidget(icon);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    auto *title = plainLabel(QStringLiteral("purchaseTitle"), header);
+    title->setText(QStringLiteral("Invoice Details"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 16pt; font-weight: 700; color: %1;").arg(theme::textStrong.name()));
+    auto *subtitle = plainLabel(QStringLiteral("purchaseSubtitle"), header);
+    subtitle->setText(QStringLiteral("Record supplier goods inward with batch, expiry & pricing"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    titleRow->addLayout(titles, 1);
+    auto *keyIcon = new QLabel(header);
+    keyIcon->setPixmap(lineIconPixmap(LineIcon::Keyboard, 18, theme::textMuted, devicePixelRatioF()));
+    titleRow->addWidget(keyIcon);
+    auto *keys = plainLabel(QStringLiteral("purchaseKeyHint"), header);
+    keys->setText(QStringLiteral("F2 line · F4 draft · F9 submit · Ctrl+P print"));
+    keys->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
+    titleRow->addWidget(keys);
+    _import = outlinedButton(QStringLiteral("Import Invoice"), LineIcon::CloudSync,
+                             QStringLiteral("purchaseImportInvoiceButton"), header);
+    connect(_import, &QPushButton::clicked, this, [this] { showImportInvoiceDialog(_state, this); });
+    titleRow->addWidget(_import);
+    column->addLayout(titleRow);
+
+    auto *fields = new QHBoxLayout;
+    fields->setSpacing(10);
+    _supplier = new QLineEdit(header);
+    _supplier->setObjectName(QStringLiteral("purchaseSupplierField"));
+    _supplier->setPlaceholderText(QStringLiteral("Supplier / Distributor Name"));
+    _supplier->setAccessibleName(QStringLiteral("Supplier / Distributor Name"));
+    _supplier->addAction(lineIconAsIcon(LineIcon::Business, theme::textMuted), QLineEdit::LeadingPosition);
+    _supplier->setMinimumHeight(38);
+    _suggestions = new QStringListModel(this);
+    _completer = new QCompleter(_suggestions, this);
+    // The page filters by its own rule (name in any case, or phone as typed); the
+    // completer shows that result as it stands.
+    _completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    _completer->setCaseSensitivity(Qt::CaseInsensitive);
+    _supplier->setCompleter(_completer);
+    _completer->popup()->setObjectName(QStringLiteral("purchaseSupplierSuggestions"));
+    _completer->popup()->setAccessibleName(QStringLiteral("Supplier suggestions"));
+    _completer->popup()->setMinimumWidth(400);
+    connect(_supplier, &QLineEdit::textEdited, this, [this](const QString &text) {
+        updateSuggestions(text);
+        PurchaseEntry(_state).setSupplierName(text);
+    });
+    connect(_completer, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &name) { PurchaseEntry(_state).setSupplierName(name); });
+    fields->addWidget(_supplier, 3);
+
+    _invoice = new QLineEdit(header);
+    _invoice->setObjectName(QStringLiteral("purchaseInvoiceField"));
+    _invoice->setPlaceholderText(QStringLiteral("Purchase Invoice No."));
+    _invoice->setAccessibleName(QStringLiteral("Purchase Invoice No."));
+    _invoice->addAction(lineIconAsIcon(LineIcon::Receipt, theme::textMuted), QLineEdit::LeadingPosition);
+    _invoice->setMinimumHeight(38);
+    connect(_invoice, &QLineEdit::textEdited, this,
+            [this](const QString &text) { PurchaseEntry(_state).setInvoiceNumber(text); });
+    _fetch =
+        _invoice->addAction(lineIconAsIcon(LineIcon::CloudSync, theme::primary), QLineEdit::TrailingPosition);
+    _fetch->setObjectName(QStringLiteral("purchaseFetchB2BAction"));
+    _fetch->setToolTip(QStringLiteral("Fetch B2B distributor invoice details"));
+    _fetch->setText(QStringLiteral("Fetch B2B distributor invoice details"));
+    connect(_fetch, &QAction::triggered, this, [this] { fetchB2BInvoice(_state, this); });
+    // The icons inside the header fields are controls too.
+    for (QLineEdit *field : {_supplier, _invoice}) {
+        for (QToolButton *button : field->findChildren<QToolButton *>()) {
+            QAction *action = button->defaultAction();
+            const bool fetches = action == _fetch;
+            button->setObjectName(fetches ? QStringLiteral("purchaseFetchB2BButton")
+                                          : field->objectName() + QStringLiteral("Icon"));
+            button->setAccessibleName(action && !action->text().isEmpty() ? action->text()
+                                                                          : field->accessibleName());
+        }
+    }
+    fields->addWidget(_invoice, 2);
+
+    _masterFields = new QCheckBox(QStringLiteral("Master Fields"), header);
+    _masterFields->setObjectName(QStringLiteral("purchaseMasterFieldsSwitch"));
+    _masterFields->setAccessibleName(QStringLiteral("Master Fields"));
+    connect(_masterFields, &QCheckBox::toggled, this,
+            [this](bool on) { PurchaseEntry(_state).setShowMasterFields(on); });
+    fields->addWidget(_masterFields);
+
+    _addLine = outlinedButton(QStringLiteral("Add Line"), LineIcon::Add,
+                              QStringLiteral("purchaseAddLineButton"), header);
+    connect(_addLine, &QPushButton::clicked, this, &PurchaseEntryPage::addLine);
+    fields->addWidget(_addLine);
+    _draft = outlinedButton(QStringLiteral("Draft"), LineIcon::Document,
+                            QStringLiteral("purchaseDraftButton"), header);
+    connect(_draft, &QPushButton::clicked, this, [this] { PurchaseEntry(_state).saveDraft(); });
+    fields->addWidget(_draft);
+    _clearAll = outlinedButton(QStringLiteral("Clear All"), LineIcon::Delete,
+                               QStringLiteral("purchaseClearAllButton"), header);
+    connect(_clearAll, &QPushButton::clicked, this, [this] { clearAll(); });
+    fields->addWidget(_clearAll);
+    _submit = new PrimaryButton(QStringLiteral("Submit (F9)"), header);
+    _submit->setObjectName(QStringLiteral("purchaseSubmitButton"));
+    _submit->setAccessibleName(QStringLiteral("Submit (F9)"));
+    fields->addWidget(_submit);
+    column->addLayout(fields);
+    return header;
+}
+
+QWidget *PurchaseEntryPage::buildBanners()
+{
+    auto *holder = new QWidget(this);
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    _mismatchBox = banner(QStringLiteral("purchaseMismatchBanner"), QColor(0xFE, 0xF2, 0xF2),
+                          QColor(0xFE, 0xCA, 0xCA), bannerRed, &_mismatchText, holder);
+    _reviewBox = banner(QStringLiteral("purchaseReviewBanner"), QColor(0xFE, 0xFC, 0xE8),
+                        QColor(0xFD, 0xE6, 0x8A), bannerAmber, &_reviewText, holder);
+    _reviewText->setText(reviewBannerText());
+    layout->addWidget(_mismatchBox);
+    layout->addWidget(_reviewBox);
+    return holder;
+}
+
+QWidget *PurchaseEntryPage::buildLines()
+{
+    QWidget *lines = card(QStringLiteral("purchaseLinesCard"), this);
+    auto *layout = new QVBoxLayout(lines);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    _grid = new PurchaseGridView(_model, _delegate, lines);
+    layout->addWidget(_grid, 1);
+    connect(_delegate, &PurchaseLineDelegate::advance, this,
+            [this](const QModelIndex &index) { advance(index.row(), index.column()); });
+    connect(_grid, &PurchaseGridView::removeRequested, this, &PurchaseEntryPage::removeLine);
+    connect(_grid, &PurchaseGridView::stripLinkActivated, this,
+            [this](int row, StripKind kind) { followLink(row, int(kind)); });
+
+    _addStrip = new QPushButton(lineIconAsIcon(LineIcon::Add, theme::primary),
+                                QStringLiteral("Add another line (F2)"), lines);
+    _addStrip->setObjectName(QStringLiteral("purchaseAddLineStrip"));
+    _addStrip->setAccessibleName(QStringLiteral("Add another line (F2)"));
+    _addStrip->setCursor(Qt::PointingHandCursor);
+    _addStrip->setMinimumHeight(36);
+    _addStrip->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-top: 1px dashed #CBD5E1; color: %1; "
+                       "font-weight: 600; background: #F8FAFC; }"
+                       "QPushButton:disabled { color: %2; }")
+            .arg(theme::primary.name(), theme::disabledText.name()));
+    connect(_addStrip, &QPushButton::clicked, this, &PurchaseEntryPage::addLine);
+    layout->addWidget(_addStrip);
+    return lines;
+}
+
+QWidget *PurchaseEntryPage::buildFooter()
+{
+    QWidget *footer = card(QStringLiteral("purchaseFooterCard"), this);
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(12);
+    auto *listIcon = new QLabel(footer);
+    listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 18, theme::textMuted, devicePixelRatioF()));
+    layout->addWidget(listIcon);
+    _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);
+    _validCount->setAccessibleName(QStringLiteral("Valid items"));
+    layout->addWidget(_validCount);
+    layout->addStretch(1);
+
+    const auto tile = [footer, layout](const QString &caption, const QString &name, bool highlight) {
+        auto *box = new QWidget(footer);
+        box->setObjectName(name + QStringLiteral("Box"));
+        box->setAttribute(Qt::WA_StyledBackground);
+        box->setStyleSheet(
+            highlight ? QStringLiteral("QWidget#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, "
+                                       "stop:0 #14B8A6, stop:1 #0F766E); border-radius: 10px; }")
+                            .arg(box->objectName())
+                      : QStringLiteral("QWidget#%1 { background: #F8FAFC; border-radius: 10px; }")
+                            .arg(box->objectName()));
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(12, 6, 12, 6);
+        column->setSpacing(0);
+        auto *label = plainLabel(name + QStringLiteral("Caption"), box);
+        label->setText(caption);
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 8pt;")
+                                 .arg(highlight ? QStringLiteral("white") : theme::textMuted.name()));
+        column->addWidget(label);
+        layout->addWidget(box);
+        return std::pair{box, column};
+    };
+    const auto amountTile = [&](const QString &caption, const QString &name, bool highlight) {
+        auto [box, column] = tile(caption, name, highlight);
+        auto *amount = plainLabel(name, box);
+        amount->setAccessibleName(caption);
+        amount->setStyleSheet(QStringLiteral("color: %1; font-size: 15pt; font-weight: 700;")
+                                  .arg(highlight ? QStringLiteral("white") : theme::textStrong.name()));
+        column->addWidget(amount);
+        return amount;
+    };
+    _subtotal = amountTile(QStringLiteral("Subtotal"), QStringLiteral("purchaseSubtotalTile"), false);
+    {
+        auto [box, column] = tile(QStringLiteral("DISCOUNT"), QStringLiteral("purchaseDiscountTile"), false);
+        _discount = new QLineEdit(box);
+        _discount->setObjectName(QStringLiteral("purchaseDiscountField"));
+        _discount->setAccessibleName(QStringLiteral("DISCOUNT"));
+        _discount->setFrame(false);
+        _discount->setMaximumWidth(120);
+        _discount->setStyleSheet(
+            QStringLiteral("QLineEdit { background: transparent; font-size: 15pt; font-weight: 700; }"));
+        _discount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        auto *row = new QHBoxLayout;
+        auto *prefix = plainLabel(QStringLiteral("purchaseDiscountPrefix"), box);
+        prefix->setText(QStringLiteral("₹ "));
+        prefix->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 700;"));
+        row->addWidget(prefix);
+        row->addWidget(_discount);
+        column->addLayout(row);
+        connect(_discount, &QLineEdit::textEdited, this,
+                [this](const QString &text) { PurchaseEntry(_state).setDiscountText(text); });
+    }
+    _gst = amountTile(QStringLiteral("GST"), QStringLiteral("purchaseGstTile"), false);
+    _grandTotal = amountTile(QStringLiteral("Grand Total"), QStringLiteral("purchaseGrandTotalTile"), true);
+
+    _print = new QPushButton(lineIconAsIcon(LineIcon::Printer, Qt::white), QStringLiteral("Print"), footer);
+    _print->setObjectName(QStringLiteral("purchasePrintButton"));
+    _print->setAccessibleName(QStringLiteral("Print"));
+    _print->setCursor(Qt::PointingHandCursor);
+    _print->setMinimumHeight(44);
+    _print->setStyleSheet(
+        QStringLiteral("QPushButton { background: #1E293B; color: white; border-radius: 8px; "
+                       "padding: 0 18px; font-weight: 700; }"));
+    connect(_print, &QPushButton::clicked, this, &PurchaseEntryPage::print);
+    layout->addWidget(_print);
+    return footer;
+}
+
+void PurchaseEntryPage::render()
+{
+    const PurchaseEntryFields &entry = _state.purchase;
+    const bool saving = entry.saving;
+
+    setTextKeepingCursor(_supplier, entry.supplierName);
+    setTextKeepingCursor(_invoice, entry.invoiceNumber);
+    setTextKeepingCursor(_discount, entry.discountText);
+    {
+        const QSignalBlocker quiet(_masterFields);
+        _masterFields->setChecked(entry.showMasterFields);
+    }
+    for (int column = GenericColumn; column <= RackColumn; ++column)
+        _grid->setColumnHidden(column, !entry.showMasterFields);
+    _delegate->setCategories(_state.lookups.categories);
+
+    // The model keeps each line's figures and reads only the lines a change touched: with
+    // thousands of imported lines a keystroke must not parse every line again.
+    const PurchaseLinesModel::SyncResult synced = _model->sync();
+    const PurchaseTotals totals =
+        PurchaseTotals::fromSums(_model->taxableSum(), _model->lineGstSum(), entry.discountText);
+    const bool mismatch = hasFinancialMismatch(totals.grandTotal, entry.extractedInvoiceTotal);
+    _model->setReviewTotals(totals.grandTotal, mismatch);
+    renderRowHeights(synced.reset, synced.changedRows);
+
+    // While a submit runs, the entry stays as it was sent.
+    _fetch->setEnabled(!saving);
+    _import->setEnabled(!saving);
+    for (QWidget *control : {static_cast<QWidget *>(_supplier), static_cast<QWidget *>(_invoice),
+                             static_cast<QWidget *>(_discount), static_cast<QWidget *>(_addLine),
+                             static_cast<QWidget *>(_clearAll), static_cast<QWidget *>(_addStrip),
+                             static_cast<QWidget *>(_grid)})
+        control->setEnabled(!saving);
+
+    const bool pending = hasPendingReviews(entry.lines, totals.grandTotal, entry.extractedInvoiceTotal);
+    const auto mismatchText = mismatchBannerText(totals.grandTotal, entry.extractedInvoiceTotal);
+    _mismatchText->setText(mismatchText.value_or(QString()));
+    _mismatchBox->setVisible(mismatchText.has_value());
+    _reviewBox->setVisible(pending);
+
+    const ValidCount valid{_model->validLines(), _model->rowCount()};
+    _validCount->setText(valid.text());
+    const QString validStyle = QStringLiteral("color: %1; font-weight: 600;")
+                                   .arg(valid.allValid() ? validGreen.name() : theme::textMuted.name());
+    if (_validCount->styleSheet() != validStyle)
+        _validCount->setStyleSheet(validStyle);
+    _subtotal->setText(tileAmount(totals.subtotal));
+    _gst->setText(tileAmount(totals.gst));
+    _grandTotal->setText(tileAmount(totals.grandTotal));
+
+    if (saving) {
+        _submit->setLabel(QStringLiteral("Saving…"));
+        _submit->setLoading(true);
+        _submit->setOnPressed({});
+    } else if (pending) {
+        _submit->setLoading(false);
+        _submit->setLabel(QStringLiteral("Resolve Warnings"));
+        _submit->setOnPressed({});
+    } else {
+        _submit->setLoading(false);
+        _submit->setLabel(QStringLiteral("Submit (F9)"));
+        _submit->setOnPressed([this] { PurchaseEntry::submit(_state); });
+    }
+    _submit->setAccessibleName(_submit->label());
+}
+
+void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
+{
+    const auto heightOf = [this](int row) {
+        return PurchaseLineDelegate::rowHeight(
+            int(reviewStrips(_model->line(row), _model->financialMismatch(), _model->grandTotal()).size()));
+    };
+    const auto apply = [&](int row) {
+        const int height = heightOf(row);
+        if (_grid->rowHeight(row) != height)
+            _grid->setRowHeight(row, height);
+    };
+    if (all || _model->financialMismatch()) {
+        // Strips may come or go on any row; most rows keep the plain height.
+        for (int row = 0; row < _model->rowCount(); ++row)
+            apply(row);
+        return;
+    }
+    for (int row : rows)
+        apply(row);
+}
+
+void PurchaseEntryPage::updateSuggestions(const QString &typed)
+{
+    _suggestions->setStringList(supplierSuggestions(_state.lookups.suppliers, typed));
+}
+
+void PurchaseEntryPage::addLine()
+{
+    if (!PurchaseEntry(_state).addLine())
+        return;
+    const int row = _model->rowCount() - 1;
+    QPointer<PurchaseEntryPage> self(this);
+    // After the new row is laid out, and only if the page is still on show.
+    QTimer::singleShot(0, this, [self, row] {
+        if (self && self->isVisible())
+            self->_grid->focusCell(row, NameColumn);
+    });
+    _grid->focusCell(row, NameColumn);
+}
+
+void PurchaseEntryPage::advance(int row, int column)
+{
+    const int next = nextColumn(column, _state.purchase.showMasterFields);
+    if (next != nextLine) {
+        _grid->focusCell(row, next);
+        return;
+    }
+    if (row + 1 < _model->rowCount())
+        _grid->focusCell(row + 1, NameColumn);
+    else
+        addLine();
+}
+
+void PurchaseEntryPage::removeLine(int row)
+{
+    PurchaseEntry entry(_state);
+    if (entry.fields().lines.size() == 1) {
+        PurchaseLine cleared;
+        entry.fill(0, cleared);
+        return;
+    }
+    entry.removeLine(row);
+}
+
+void PurchaseEntryPage::followLink(int row, int kind)
+{
+    PurchaseEntry entry(_state);
+    if (row < 0 || row >= entry.fields().lines.size())
+        return;
+    PurchaseLine line = entry.fields().lines.at(row);
+    if (StripKind(kind) == StripKind::inventoryMatch)
+        applyMatch(line, _state.container().readShared(medicineListProvider)->state().items);
+    else
+        followStripLink(line, StripKind(kind));
+    entry.fill(row, line);
+}
+
+void PurchaseEntryPage::print()
+{
+    openPurchasePrintPreview(_state, this);
+}
+
+QCoro::Task<void> PurchaseEntryPage::clearAll()
+{
+    QPointer<PurchaseEntryPage> self(this);
+    auto *dialog = new ShellAlertDialog(
+        LineIcon::Warning, theme::error, QStringLiteral("Clear All Records?"),
+        QStringLiteral(
+            "This will clear the supplier details, invoice number, and all medicine rows from this entry "
+            "screen. Are you sure you want to proceed?"),
+        this);
+    dialog->setObjectName(QStringLiteral("purchaseClearAllDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("purchaseClearCancelButton"),
+                      QDialog::Rejected);
+    QPushButton *clear = dialog->addButton(
+        QStringLiteral("Clear"), QStringLiteral("purchaseClearConfirmButton"), QDialog::Accepted, true);
+    clear->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; "
+                                        "padding: 8px 18px; font-weight: 700; }")
+                             .arg(theme::error.name()));
+    const int outcome = co_await awaitDialogOutcome(dialog);
+    if (!self || outcome != QDialog::Accepted)
+        co_return;
+    PurchaseEntry(_state).reset();
+}
+
+bool PurchaseEntryPage::handleShortcut(QKeyEvent *event)
+{
+    if (event->isAutoRepeat())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F2:
+        addLine();
+        return true;
+    case Qt::Key_F4:
+        PurchaseEntry(_state).saveDraft();
+        return true;
+    case Qt::Key_F9:
+        // A running submit makes F9 do nothing; the submit itself checks again.
+        if (!_state.purchase.saving)
+            PurchaseEntry::submit(_state);
+        return true;
+    case Qt::Key_P:
+        if (event->modifiers() & Qt::ControlModifier) {
+            print();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool PurchaseEntryPage::eventFilter(QObject *object, QEvent *event)
+{
+    // The page's keys reach it from any widget inside it, the cells' editors and the
+    // supplier suggestions included, before an editor or the view can take them.
+    if (event->type() == QEvent::KeyPress && object->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(object);
+        const bool inside =
+            widget == this || isAncestorOf(widget) || (_completer->popup() && widget == _completer->popup());
+        if (inside && isVisible() && handleShortcut(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(object, event);
+}
+
+void PurchaseEntryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_listening) {
+        qApp->installEventFilter(this);
+        _listening = true;
+    }
+    render();
+}
+
+void PurchaseEntryPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (_listening) {
+        qApp->removeEventFilter(this);
+        _listening = false;
+    }
+}
+
+} // namespace tessaro

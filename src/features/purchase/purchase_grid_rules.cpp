@@ -1,0 +1,341 @@
+#include "features/purchase/purchase_grid_rules.h"
+
+#include <cmath>
+
+#include "features/purchase/purchase_review.h"
+
+namespace tessaro::purchasegrid {
+
+namespace {
+
+constexpr double lowConfidence = 70;
+constexpr double doubtfulConfidence = 90;
+constexpr double fullConfidence = 100;
+
+struct ColumnInfo
+{
+    const char *header;
+    const char *hint;
+    int width;
+    std::optional<PurchaseLineField> field;
+    bool numeric;
+};
+
+const ColumnInfo &info(int column)
+{
+    static const ColumnInfo columns[ColumnCount] = {
+        {"#", "", 36, std::nullopt, false},
+        {"Medicine Name", "Medicine name", 150, PurchaseLineField::medicineName, false},
+        {"Generic", "Generic", 120, PurchaseLineField::genericName, false},
+        {"Company", "Company", 120, PurchaseLineField::companyName, false},
+        {"Barcode", "Barcode", 90, PurchaseLineField::barcode, false},
+        {"Rack", "Rack", 70, PurchaseLineField::rackLocation, false},
+        {"Category", "Category", 120, PurchaseLineField::category, false},
+        {"Schedule", "OTC", 90, PurchaseLineField::drugSchedule, false},
+        {"Batch No.", "Batch no.", 90, PurchaseLineField::batchNumber, false},
+        {"Expiry", "YYYY-MM", 100, PurchaseLineField::expiryDate, false},
+        {"Strips", "Qty", 60, PurchaseLineField::quantity, true},
+        {"Tabs/Str", "T/S", 56, PurchaseLineField::tabsPerStrip, true},
+        {"Rate ₹", "Rate", 80, PurchaseLineField::purchasePrice, true},
+        {"MRP ₹", "MRP", 80, PurchaseLineField::mrp, true},
+        {"GST %", "GST", 60, PurchaseLineField::gstPercent, true},
+        {"Line Total", "", 90, std::nullopt, false},
+        {"", "", 40, std::nullopt, false},
+    };
+    return columns[qBound(0, column, int(ColumnCount) - 1)];
+}
+
+bool anyConfidenceBelow(const PurchaseLine &line, double limit)
+{
+    for (double confidence : {line.medicineNameConfidence, line.quantityConfidence,
+                              line.purchasePriceConfidence, line.mrpConfidence, line.gstPercentConfidence,
+                              line.batchNumberConfidence, line.expiryDateConfidence}) {
+        if (confidence < limit)
+            return true;
+    }
+    return false;
+}
+
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+} // namespace
+
+bool isMasterColumn(int column)
+{
+    return column >= GenericColumn && column <= RackColumn;
+}
+
+bool isEditableColumn(int column)
+{
+    return info(column).field.has_value();
+}
+
+QString columnHeader(int column)
+{
+    return QString::fromUtf8(info(column).header);
+}
+
+QString columnHint(int column)
+{
+    return QString::fromUtf8(info(column).hint);
+}
+
+int columnWidth(int column)
+{
+    return info(column).width;
+}
+
+bool isNumericColumn(int column)
+{
+    return info(column).numeric;
+}
+
+std::optional<PurchaseLineField> columnField(int column)
+{
+    return info(column).field;
+}
+
+double cellConfidence(const PurchaseLine &line, int column)
+{
+    switch (column) {
+    case NameColumn:
+        return line.medicineNameConfidence;
+    case BatchColumn:
+        return line.batchNumberConfidence;
+    case ExpiryColumn:
+        return line.expiryDateConfidence;
+    case StripsColumn:
+        return line.quantityConfidence;
+    case RateColumn:
+        return line.purchasePriceConfidence;
+    case MrpColumn:
+        return line.mrpConfidence;
+    case GstColumn:
+        return line.gstPercentConfidence;
+    default:
+        return fullConfidence;
+    }
+}
+
+QString cellAccessibleName(int column, int row)
+{
+    QString caption;
+    switch (column) {
+    case MarkColumn:
+        caption = QStringLiteral("Status");
+        break;
+    case AmountColumn:
+        caption = QStringLiteral("Line Total");
+        break;
+    case RemoveColumn:
+        caption = QStringLiteral("Remove line");
+        break;
+    default:
+        caption = columnHeader(column);
+    }
+    return QStringLiteral("%1, line %2").arg(caption).arg(row + 1);
+}
+
+ConfidenceLook confidenceLook(double confidence)
+{
+    ConfidenceLook look;
+    if (confidence < lowConfidence)
+        look.tone = ConfidenceTone::red;
+    else if (confidence < doubtfulConfidence)
+        look.tone = ConfidenceTone::amber;
+    if (confidence < fullConfidence)
+        look.suffix = QString::number(std::llround(confidence)) + QLatin1Char('%');
+    return look;
+}
+
+MarkKind statusMark(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+{
+    if (lineNeedsReview(line))
+        return MarkKind::review;
+    if (isSuspiciousRow(line, financialMismatch, grandTotal))
+        return MarkKind::suspicious;
+    return line.isValid() ? MarkKind::valid : MarkKind::incomplete;
+}
+
+int nextColumn(int column, bool showMasterFields)
+{
+    switch (column) {
+    case NameColumn:
+        return showMasterFields ? GenericColumn : CategoryColumn;
+    case GenericColumn:
+    case CompanyColumn:
+    case BarcodeColumn:
+    case CategoryColumn:
+    case ScheduleColumn:
+    case BatchColumn:
+    case ExpiryColumn:
+    case StripsColumn:
+    case TabsColumn:
+    case RateColumn:
+    case MrpColumn:
+        return column + 1;
+    case RackColumn:
+        return CategoryColumn;
+    default:
+        return nextLine;
+    }
+}
+
+QString amountText(const PurchaseLine &line)
+{
+    return QStringLiteral("₹") + twoDecimals(line.taxableTotal());
+}
+
+QStringList categoryOptions(const QStringList &storeCategories, const QString &lineCategory)
+{
+    QStringList options = storeCategories;
+    if (options.isEmpty()) {
+        options = {QStringLiteral("Tablets"),    QStringLiteral("Capsules"), QStringLiteral("Syrups"),
+                   QStringLiteral("Injections"), QStringLiteral("Inhalers"), QStringLiteral("Drops"),
+                   QStringLiteral("Ointments")};
+    }
+    const QString own = lineCategory.trimmed();
+    if (!own.isEmpty() && !options.contains(own))
+        options.append(own);
+    return options;
+}
+
+QList<std::pair<QString, QString>> scheduleOptions()
+{
+    return {{QStringLiteral("OTC"), QStringLiteral("OTC")},
+            {QStringLiteral("H"), QStringLiteral("Sched H")},
+            {QStringLiteral("H1"), QStringLiteral("Sched H1")},
+            {QStringLiteral("X"), QStringLiteral("Sched X")}};
+}
+
+QStringList supplierSuggestions(const QList<SupplierModel> &suppliers, const QString &typed)
+{
+    QStringList names;
+    const QString lower = typed.toLower();
+    for (const SupplierModel &supplier : suppliers) {
+        if (typed.isEmpty() || supplier.name.toLower().contains(lower)
+            || (supplier.phone && supplier.phone->contains(typed)))
+            names.append(supplier.name);
+    }
+    return names;
+}
+
+SupplierModel supplierFor(const QList<SupplierModel> &suppliers, const QString &name)
+{
+    for (const SupplierModel &supplier : suppliers) {
+        if (supplier.name == name)
+            return supplier;
+    }
+    SupplierModel typed;
+    typed.id = -1;
+    typed.name = name;
+    return typed;
+}
+
+QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+{
+    QList<ReviewStrip> strips;
+    if (!line.manuallyConfirmed && line.matchedMedicineName && !line.matchedMedicineName->isEmpty()) {
+        strips.append({StripKind::inventoryMatch,
+                       QStringLiteral("System Inventory Match: %1 (%2% Confidence)")
+                           .arg(*line.matchedMedicineName)
+                           .arg(std::llround(line.matchConfidence)),
+                       QStringLiteral("Apply Match")});
+    }
+    if (line.suspiciousQty && !line.manuallyConfirmed) {
+        strips.append({StripKind::quantityWarning,
+                       line.warningMessage.value_or(QStringLiteral("Possible OCR Error Detected")),
+                       QStringLiteral("Confirm Quantity")});
+    }
+    if (!line.manuallyConfirmed && anyConfidenceBelow(line, lowConfidence)) {
+        strips.append({StripKind::lowConfidence, QStringLiteral("Values extracted with low AI confidence."),
+                       QStringLiteral("Mark Verified")});
+    }
+    if (isSuspiciousRow(line, financialMismatch, grandTotal)) {
+        const bool highValue = line.lineTotal() > grandTotal * 0.1;
+        strips.append({StripKind::suspiciousRow,
+                       highValue
+                           ? QStringLiteral("Suspicious Row: High value item (> 10% of total) in an "
+                                            "invoice with financial mismatch.")
+                           : QStringLiteral("Suspicious Row: Extracted with potential errors (confidence "
+                                            "< 100%) in an invoice with financial mismatch."),
+                       QStringLiteral("Confirm Row")});
+    }
+    return strips;
+}
+
+void followStripLink(PurchaseLine &line, StripKind kind)
+{
+    line.manuallyConfirmed = true;
+    switch (kind) {
+    case StripKind::inventoryMatch:
+    case StripKind::suspiciousRow:
+        break;
+    case StripKind::quantityWarning:
+        line.suspiciousQty = false;
+        line.warningMessage.reset();
+        break;
+    case StripKind::lowConfidence:
+        for (double *confidence :
+             {&line.medicineNameConfidence, &line.quantityConfidence, &line.purchasePriceConfidence,
+              &line.mrpConfidence, &line.gstPercentConfidence, &line.batchNumberConfidence,
+              &line.expiryDateConfidence})
+            *confidence = fullConfidence;
+        break;
+    }
+}
+
+std::optional<QString> mismatchBannerText(double grandTotal, std::optional<double> extractedTotal)
+{
+    if (!hasFinancialMismatch(grandTotal, extractedTotal))
+        return std::nullopt;
+    const double difference = std::abs(grandTotal - *extractedTotal);
+    return QStringLiteral("Financial Mismatch Alert: Calculated total (₹%1) differs from extracted invoice "
+                          "total (₹%2) by %3% (₹%4). Suspicious rows are highlighted.")
+        .arg(twoDecimals(grandTotal), twoDecimals(*extractedTotal),
+             QString::number(difference / *extractedTotal * 100, 'f', 1), twoDecimals(difference));
+}
+
+QString reviewBannerText()
+{
+    return QStringLiteral("Review Required: Some invoice items have low confidence scores or suspicious "
+                          "quantities (marked in red/yellow or with warning messages). You must correct or "
+                          "confirm these rows before you can submit.");
+}
+
+QString ValidCount::text() const
+{
+    return QStringLiteral("%1 of %2 items valid").arg(valid).arg(total);
+}
+
+void applyMatch(PurchaseLine &line, const QList<MedicineItem> &medicines)
+{
+    const QString matchedName = line.matchedMedicineName.value_or(QString());
+    const MedicineItem *found = nullptr;
+    for (const MedicineItem &medicine : medicines) {
+        if ((line.matchedMedicineId && medicine.id == *line.matchedMedicineId)
+            || medicine.medicineName.toLower() == matchedName.toLower()) {
+            found = &medicine;
+            break;
+        }
+    }
+    line.edit(PurchaseLineField::medicineName, matchedName);
+    line.manuallyConfirmed = true;
+    if (!found)
+        return;
+    const auto fillEmpty = [&line](PurchaseLineField field, const std::optional<QString> &value) {
+        if (line.text(field).isEmpty())
+            line.fill(field, value.value_or(QString()));
+    };
+    fillEmpty(PurchaseLineField::genericName, found->genericName);
+    fillEmpty(PurchaseLineField::companyName, found->companyName);
+    fillEmpty(PurchaseLineField::category, found->category);
+    fillEmpty(PurchaseLineField::barcode, found->barcode);
+    fillEmpty(PurchaseLineField::rackLocation, found->rackLocation);
+    fillEmpty(PurchaseLineField::hsnCode, found->hsnCode);
+}
+
+} // namespace tessaro::purchasegrid

@@ -1,0 +1,96 @@
+#include "features/purchase/purchase_grid_view.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "features/purchase/purchase_line_delegate.h"
+#include "features/purchase/purchase_lines_model.h"
+
+namespace tessaro {
+
+using namespace purchasegrid;
+
+PurchaseGridView::PurchaseGridView(PurchaseLinesModel *model, PurchaseLineDelegate *delegate, QWidget *parent)
+    : QTableView(parent)
+    , _model(model)
+    , _delegate(delegate)
+{
+    setObjectName(QStringLiteral("purchaseLineGrid"));
+    setAccessibleName(QStringLiteral("Purchase lines"));
+    setModel(model);
+    setItemDelegate(delegate);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setShowGrid(false);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(PurchaseLineDelegate::cellHeight);
+    QHeaderView *header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: #1E293B; color: white; "
+                       "font-weight: bold; font-size: 12px; padding: 6px 4px; border: none; }"));
+    for (int column = 0; column < ColumnCount; ++column)
+        setColumnWidth(column, columnWidth(column) + 4);
+    setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));
+}
+
+void PurchaseGridView::focusCell(int row, int column)
+{
+    const QModelIndex target = model()->index(row, column);
+    if (!target.isValid())
+        return;
+    setFocus(Qt::OtherFocusReason);
+    setCurrentIndex(target);
+    scrollTo(target);
+    if (state() != QAbstractItemView::EditingState && (model()->flags(target) & Qt::ItemIsEditable))
+        edit(target);
+}
+
+QRect PurchaseGridView::stripLinkRect(int row, int strip) const
+{
+    const QRect first = visualRect(model()->index(row, MarkColumn));
+    const QRect rowRect(first.left(), first.top(), viewport()->width() - first.left(), rowHeight(row));
+    const QList<ReviewStrip> strips =
+        reviewStrips(_model->line(row), _model->financialMismatch(), _model->grandTotal());
+    const auto geometry = PurchaseLineDelegate::stripGeometry(rowRect, strips, font());
+    return strip < geometry.size() ? geometry[strip].link : QRect();
+}
+
+QRect PurchaseGridView::removeButtonRect(int row) const
+{
+    return PurchaseLineDelegate::removeButtonRect(visualRect(model()->index(row, RemoveColumn)));
+}
+
+void PurchaseGridView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    if (event->button() == Qt::LeftButton && index.isValid() && isEnabled()) {
+        const int row = index.row();
+        if (index.column() == RemoveColumn && removeButtonRect(row).contains(pos)) {
+            emit removeRequested(row);
+            event->accept();
+            return;
+        }
+        const QList<ReviewStrip> strips =
+            reviewStrips(_model->line(row), _model->financialMismatch(), _model->grandTotal());
+        for (int i = 0; i < strips.size(); ++i) {
+            if (stripLinkRect(row, i).contains(pos)) {
+                emit stripLinkActivated(row, strips[i].kind);
+                event->accept();
+                return;
+            }
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+} // namespace tessaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTableView>
+
+#include "features/purchase/purchase_grid_rules.h"
+
+namespace tessaro {
+
+class PurchaseLineDelegate;
+class PurchaseLinesModel;
+
+// The purchase line grid. F2 and Tab are no business of the view here (the page adds
+// lines with F2; Enter and Tab walk a line's cells by the grid's own table), so both
+// are switched off. A press on a row's remove cross or on a review strip's link is
+// taken before the view would open a cell's editor.
+class PurchaseGridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    PurchaseGridView(PurchaseLinesModel *model, PurchaseLineDelegate *delegate, QWidget *parent = nullptr);
+
+    PurchaseLinesModel *linesModel() const { return _model; }
+    PurchaseLineDelegate *lineDelegate() const { return _delegate; }
+
+    // Puts the cursor into the cell of line `row`, column `column`.
+    void focusCell(int row, int column);
+
+    // Where the link of strip `strip` of line `row` lies, in viewport coordinates.
+    QRect stripLinkRect(int row, int strip) const;
+    QRect removeButtonRect(int row) const;
+
+signals:
+    void removeRequested(int row);
+    void stripLinkActivated(int row, purchasegrid::StripKind kind);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    PurchaseLinesModel *_model;
+    PurchaseLineDelegate *_delegate;
+};
+
+} // namespace tessaro

@@ -1,0 +1,63 @@
+#include "features/purchase/purchase_import_fill.h"
+
+#include "shared/utils/number_text.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr qint64 defaultPack = 10;
+
+PurchaseLine lineFromItem(const B2BInvoiceItem &item)
+{
+    PurchaseLine line;
+    line.fill(PurchaseLineField::medicineName, item.medicineName);
+    line.fill(PurchaseLineField::genericName, item.genericName);
+    line.fill(PurchaseLineField::companyName, item.companyName);
+    line.fill(PurchaseLineField::category,
+              item.category.isEmpty() ? QStringLiteral("Tablets") : item.category);
+    line.fill(PurchaseLineField::barcode, item.barcode);
+    line.fill(PurchaseLineField::rackLocation, item.rackLocation);
+    line.fill(PurchaseLineField::batchNumber, item.batchNumber);
+    line.fill(PurchaseLineField::expiryDate, item.expiryDate);
+    if (item.quantity) {
+        const qint64 pack = item.unitsPerPack >= 1 ? item.unitsPerPack : defaultPack;
+        line.fill(PurchaseLineField::tabsPerStrip, QString::number(pack));
+        line.fill(PurchaseLineField::quantity, numberText(*item.quantity / double(pack)));
+        line.quantityConfidence = item.quantityConfidence;
+    } else {
+        line.fill(PurchaseLineField::quantity, QString());
+        line.fill(PurchaseLineField::tabsPerStrip, QString::number(defaultPack));
+        line.quantityConfidence = 0;
+    }
+    line.fill(PurchaseLineField::purchasePrice, numberText(item.purchasePrice));
+    line.fill(PurchaseLineField::mrp, numberText(item.mrp));
+    line.fill(PurchaseLineField::gstPercent, numberText(item.gstPercent));
+    line.medicineNameConfidence = item.medicineNameConfidence;
+    line.purchasePriceConfidence = item.purchasePriceConfidence;
+    line.mrpConfidence = item.mrpConfidence;
+    line.gstPercentConfidence = item.gstPercentConfidence;
+    line.batchNumberConfidence = item.batchNumberConfidence;
+    line.expiryDateConfidence = item.expiryDateConfidence;
+    line.matchedMedicineId = item.matchedMedicineId;
+    line.matchedMedicineName = item.matchedMedicineName;
+    line.matchConfidence = item.matchConfidence;
+    line.suspiciousQty = item.suspiciousQty;
+    line.warningMessage = item.warningMessage;
+    return line;
+}
+
+} // namespace
+
+QList<PurchaseLine> purchaseLinesFromItems(const QList<B2BInvoiceItem> &items)
+{
+    QList<PurchaseLine> lines;
+    lines.reserve(qMax<qsizetype>(1, items.size()));
+    for (const B2BInvoiceItem &item : items)
+        lines.append(lineFromItem(item));
+    if (lines.isEmpty())
+        lines.append(PurchaseLine());
+    return lines;
+}
+
+} // namespace tessaro

@@ -1,0 +1,127 @@
+#include "features/purchase/purchase_import_results.h"
+
+#include <QJsonArray>
+
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+QJsonObject replyObject(const QJsonValue &body, const QString &what)
+{
+    if (!body.isObject())
+        throw TypeError(QStringLiteral("The %1 reply is not a JSON object.").arg(what));
+    return body.toObject();
+}
+
+QList<B2BInvoiceItem> readItems(const QJsonObject &reply)
+{
+    QList<B2BInvoiceItem> items;
+    const QJsonArray list = json::optionalArray(reply, QStringLiteral("items")).value_or(QJsonArray());
+    items.reserve(list.size());
+    for (const QJsonValue &value : list)
+        items.append(B2BInvoiceItem::fromJson(json::requireObject(value, QStringLiteral("items"))));
+    return items;
+}
+
+// A header or preview cell as text: a number shows its digits ("12"), null nothing.
+QString cellText(const QJsonValue &value, const QString &what)
+{
+    if (value.isArray() || value.isObject())
+        throw TypeError(QStringLiteral("A %1 cell is not a plain value.").arg(what));
+    return json::scalarText(value).value_or(QString());
+}
+
+} // namespace
+
+B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
+{
+    using namespace json;
+    B2BInvoiceItem item;
+    const auto text = [&json](const char *key, QString &field) {
+        if (const auto value = optionalString(json, QString::fromLatin1(key)))
+            field = *value;
+    };
+    const auto number = [&json](const char *key, double &field) {
+        if (const auto value = optionalDouble(json, QString::fromLatin1(key)))
+            field = *value;
+    };
+    text("medicineName", item.medicineName);
+    text("genericName", item.genericName);
+    text("companyName", item.companyName);
+    text("category", item.category);
+    text("barcode", item.barcode);
+    text("rackLocation", item.rackLocation);
+    text("batchNumber", item.batchNumber);
+    text("expiryDate", item.expiryDate);
+    item.quantity = optionalDouble(json, QStringLiteral("quantity"));
+    item.unitsPerPack = optionalWholeNumber(json, QStringLiteral("unitsPerPack")).value_or(item.unitsPerPack);
+    number("purchasePrice", item.purchasePrice);
+    number("mrp", item.mrp);
+    number("gstPercent", item.gstPercent);
+    number("medicineNameConfidence", item.medicineNameConfidence);
+    number("quantityConfidence", item.quantityConfidence);
+    number("purchasePriceConfidence", item.purchasePriceConfidence);
+    number("mrpConfidence", item.mrpConfidence);
+    number("gstPercentConfidence", item.gstPercentConfidence);
+    number("batchNumberConfidence", item.batchNumberConfidence);
+    number("expiryDateConfidence", item.expiryDateConfidence);
+    item.matchedMedicineId = optionalWholeNumber(json, QStringLiteral("matchedMedicineId"));
+    item.matchedMedicineName = optionalString(json, QStringLiteral("matchedMedicineName"));
+    number("matchConfidence", item.matchConfidence);
+    item.suspiciousQty = optionalBool(json, QStringLiteral("suspiciousQty")).value_or(false);
+    item.warningMessage = optionalString(json, QStringLiteral("warningMessage"));
+    return item;
+}
+
+AIParsedInvoiceResult AIParsedInvoiceResult::fromReply(const QJsonValue &body)
+{
+    const QJsonObject reply = replyObject(body, QStringLiteral("scanned bill"));
+    AIParsedInvoiceResult result;
+    result.supplierName =
+        json::optionalString(reply, QStringLiteral("supplierName")).value_or(result.supplierName);
+    result.purchaseInvoiceNo =
+        json::optionalString(reply, QStringLiteral("purchaseInvoiceNo")).value_or(QString());
+    result.invoiceTotal = json::optionalDouble(reply, QStringLiteral("invoiceTotal")).value_or(0);
+    result.items = readItems(reply);
+    return result;
+}
+
+SpreadsheetHeadersResult SpreadsheetHeadersResult::fromReply(const QJsonValue &body)
+{
+    const QJsonObject reply = replyObject(body, QStringLiteral("spreadsheet header"));
+    SpreadsheetHeadersResult result;
+    result.headerRowIndex = json::optionalWholeNumber(reply, QStringLiteral("headerRowIndex")).value_or(0);
+    for (const QJsonValue &header :
+         json::optionalArray(reply, QStringLiteral("headers")).value_or(QJsonArray()))
+        result.headers.append(cellText(header, QStringLiteral("header")));
+    for (const QJsonValue &row :
+         json::optionalArray(reply, QStringLiteral("previewRows")).value_or(QJsonArray())) {
+        QStringList cells;
+        if (!row.isNull()) {
+            if (!row.isArray())
+                throw TypeError(QStringLiteral("A preview row is not a list."));
+            for (const QJsonValue &cell : row.toArray())
+                cells.append(cellText(cell, QStringLiteral("preview")));
+        }
+        result.previewRows.append(cells);
+    }
+    result.autoMapping = json::optionalObject(reply, QStringLiteral("autoMapping")).value_or(QJsonObject());
+    return result;
+}
+
+B2BInvoiceLookupResult B2BInvoiceLookupResult::fromReply(const QJsonValue &body)
+{
+    const QJsonObject reply = replyObject(body, QStringLiteral("invoice import"));
+    B2BInvoiceLookupResult result;
+    result.supplierName =
+        json::optionalString(reply, QStringLiteral("supplierName")).value_or(result.supplierName);
+    result.purchaseInvoiceNo =
+        json::optionalString(reply, QStringLiteral("purchaseInvoiceNo")).value_or(QString());
+    result.items = readItems(reply);
+    return result;
+}
+
+} // namespace tessaro

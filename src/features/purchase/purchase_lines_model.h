@@ -1,0 +1,86 @@
+#pragma once
+
+#include <optional>
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "features/purchase/purchase_line.h"
+
+namespace tessaro {
+
+class ErpShellScreenState;
+
+// The purchase line grid's table: one row per line of the shell state's purchase entry,
+// the columns of purchasegrid::Column. Edits go through PurchaseEntry, so they follow
+// the entry's rules (a typed cell confirms its line; nothing changes while saving).
+//
+// sync() compares the lines with those last shown and tells the view only what
+// differs: a keystroke repaints its own row, an added line inserts one row, and only
+// a new set of lines (an import, Clear All) resets the table.
+class PurchaseLinesModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        // The import's confidence in the cell's value (double).
+        ConfidenceRole = Qt::UserRole + 1,
+        // purchasegrid::MarkKind of the row (int).
+        MarkRole,
+    };
+
+    explicit PurchaseLinesModel(ErpShellScreenState &state, QObject *parent = nullptr);
+
+    struct SyncResult
+    {
+        bool reset = false;
+        // Rows whose texts or review fields changed (inserted ones included).
+        QList<int> changedRows;
+    };
+    SyncResult sync();
+    // The entry's grand total and mismatch as the page worked them out; the marks of
+    // every row follow them while the totals disagree.
+    void setReviewTotals(double grandTotal, bool financialMismatch);
+
+    // The shown lines' figures, kept per row and worked out again only for the rows a
+    // change touched, so a keystroke in a bill of thousands of lines reads one line.
+    double taxableSum() const;
+    double lineGstSum() const;
+    qsizetype validLines() const;
+
+    // Line `row` as the view last heard of it.
+    const PurchaseLine &line(int row) const;
+    bool financialMismatch() const { return _financialMismatch; }
+    double grandTotal() const { return _grandTotal; }
+    bool showMasterFields() const;
+    bool saving() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct LineFigures
+    {
+        double taxable = 0;
+        double gst = 0;
+        bool valid = false;
+    };
+    static LineFigures figuresOf(const PurchaseLine &line);
+    void refigureAll();
+
+    const QList<PurchaseLine> &lines() const;
+
+    ErpShellScreenState &_state;
+    // The lines as the view last heard of them (shared with the entry until it changes).
+    QList<PurchaseLine> _shown;
+    QList<LineFigures> _figures;
+    bool _financialMismatch = false;
+    double _grandTotal = 0;
+};
+
+} // namespace tessaro

@@ -1,0 +1,318 @@
+#include "features/purchase/purchase_mapping_dialog.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "features/purchase/purchase_b2b_fetch.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_import_dialog.h"
+#include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_repository.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_outcome.h"
+
+namespace tessaro {
+
+namespace {
+
+const char *const captions[ColumnMapping::keyCount] = {
+    "Medicine/Product Name *",
+    "Quantity",
+    "Purchase Rate / Price",
+    "MRP (Max Retail Price)",
+    "GST %",
+    "Batch Number",
+    "Expiry Date",
+};
+
+// The sheet's rows as the server sent them; every cell is shown as plain text.
+class PreviewModel : public QAbstractTableModel
+{
+public:
+    PreviewModel(const SpreadsheetHeadersResult &headers, const ColumnMapping &mapping, QObject *parent)
+        : QAbstractTableModel(parent)
+        , _headers(headers)
+        , _mapping(mapping)
+    {}
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(_headers.previewRows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(_headers.headers.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        return _headers.previewRows.at(index.row()).value(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (role == Qt::DisplayRole)
+            return QStringLiteral("[%1] %2").arg(section).arg(_headers.headers.value(section));
+        if (role == Qt::ForegroundRole)
+            return mapped(section) ? theme::primary : theme::textMuted;
+        return {};
+    }
+    void refresh() { emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1)); }
+
+private:
+    bool mapped(int column) const
+    {
+        for (const auto &index : _mapping.columns) {
+            if (index && *index == column)
+                return true;
+        }
+        return false;
+    }
+
+    const SpreadsheetHeadersResult &_headers;
+    const ColumnMapping &_mapping;
+};
+
+} // namespace
+
+PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository> repository, QString fileName,
+                                             SpreadsheetHeadersResult headers, QString supplierName,
+                                             std::optional<QJsonObject> supplierTemplate, QWidget *parent)
+    : QDialog(parent)
+    , _repository(std::move(repository))
+    , _headers(std::move(headers))
+    , _mapping(ColumnMapping::initial(_headers.autoMapping, supplierTemplate, _headers.headers.size()))
+{
+    setObjectName(QStringLiteral("columnMappingDialog"));
+    setAccessibleName(QStringLiteral("Spreadsheet Column Mapping"));
+    setWindowTitle(QStringLiteral("Spreadsheet Column Mapping"));
+    setModal(true);
+    resize(850, 640);
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Spreadsheet Column Mapping"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 700;"));
+    layout->addWidget(title);
+    auto *file = new QLabel(this);
+    file->setTextFormat(Qt::PlainText);
+    file->setText(QStringLiteral("File: ") + fileName);
+    layout->addWidget(file);
+
+    auto *supplierRow = new QHBoxLayout;
+    auto *supplierColumn = new QVBoxLayout;
+    supplierColumn->addWidget(new QLabel(QStringLiteral("Supplier Name"), this));
+    _supplier = new QLineEdit(supplierName, this);
+    _supplier->setObjectName(QStringLiteral("mappingSupplierField"));
+    _supplier->setAccessibleName(QStringLiteral("Supplier Name"));
+    _supplier->setPlaceholderText(QStringLiteral("Enter supplier name (e.g. Cipla)"));
+    supplierColumn->addWidget(_supplier);
+    supplierRow->addLayout(supplierColumn, 1);
+    _save = new QCheckBox(QStringLiteral("Save mapping as supplier template"), this);
+    _save->setObjectName(QStringLiteral("mappingSaveTemplateBox"));
+    _save->setAccessibleName(QStringLiteral("Save mapping as supplier template"));
+    _save->setToolTip(QStringLiteral("Auto-applies for this supplier next time"));
+    _save->setChecked(!supplierName.trimmed().isEmpty());
+    _save->setEnabled(!supplierName.trimmed().isEmpty());
+    supplierRow->addWidget(_save, 1);
+    layout->addLayout(supplierRow);
+    connect(_supplier, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const bool named = !text.trimmed().isEmpty();
+        _save->setEnabled(named);
+        _save->setChecked(named);
+        loadTemplate(text);
+    });
+
+    layout->addWidget(new QLabel(QStringLiteral("Define Column Mappings"), this));
+    auto *grid = new QGridLayout;
+    for (int key = 0; key < ColumnMapping::keyCount; ++key) {
+        auto *cell = new QVBoxLayout;
+        const QString caption = QString::fromUtf8(captions[key]);
+        auto *label = new QLabel(caption, this);
+        if (key == 0)
+            label->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::primary.name()));
+        cell->addWidget(label);
+        auto *box = new QComboBox(this);
+        box->setObjectName(ColumnMapping::keys()[key] + QStringLiteral("Choice"));
+        box->setAccessibleName(caption);
+        box->setMinimumHeight(38);
+        if (key != 0)
+            box->addItem(QStringLiteral("Not Mapped"));
+        for (int column = 0; column < _headers.headers.size(); ++column)
+            box->addItem(mappingColumnLabel(column, _headers.headers), column);
+        connect(box, &QComboBox::activated, this, [this, key, box](int item) {
+            const QVariant value = box->itemData(item);
+            _mapping.columns[key] =
+                value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+            showMapping();
+        });
+        _choices[key] = box;
+        cell->addWidget(box);
+        grid->addLayout(cell, key / 2, key % 2);
+    }
+    layout->addLayout(grid);
+
+    layout->addWidget(new QLabel(QStringLiteral("File Preview (First 5 rows)"), this));
+    _preview = new QTableView(this);
+    _preview->setObjectName(QStringLiteral("mappingPreview"));
+    _preview->setAccessibleName(QStringLiteral("File Preview"));
+    _preview->setModel(new PreviewModel(_headers, _mapping, _preview));
+    _preview->verticalHeader()->hide();
+    _preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    layout->addWidget(_preview, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("mappingCancelButton"));
+    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
+    _import = new QPushButton(QStringLiteral("Import File"), this);
+    _import->setObjectName(QStringLiteral("mappingImportButton"));
+    _import->setAccessibleName(QStringLiteral("Import File"));
+    connect(_import, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(_import);
+    layout->addLayout(buttons);
+    showMapping();
+}
+
+QString PurchaseMappingDialog::supplierName() const
+{
+    return _supplier->text().trimmed();
+}
+
+bool PurchaseMappingDialog::saveTemplate() const
+{
+    return _save->isChecked() && !supplierName().isEmpty();
+}
+
+void PurchaseMappingDialog::showMapping()
+{
+    for (int key = 0; key < ColumnMapping::keyCount; ++key) {
+        QComboBox *box = _choices[key];
+        const int item =
+            _mapping.columns[key] ? box->findData(qlonglong(*_mapping.columns[key])) : (key == 0 ? -1 : 0);
+        box->setCurrentIndex(item);
+    }
+    const bool missing = !_mapping.canImport();
+    _choices[0]->setStyleSheet(missing ? QStringLiteral("QComboBox { border: 1.5px solid #EF4444; }")
+                                       : QString());
+    _import->setEnabled(_mapping.canImport());
+    static_cast<PreviewModel *>(_preview->model())->refresh();
+}
+
+QCoro::Task<void> PurchaseMappingDialog::loadTemplate(QString name)
+{
+    QPointer<PurchaseMappingDialog> self(this);
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        co_return;
+    const std::optional<QJsonObject> found = co_await _repository->fetchSupplierTemplate(wanted);
+    // A template applies only while the field still names its supplier.
+    if (!self || !found || !templateStillApplies(_supplier->text(), wanted))
+        co_return;
+    try {
+        _mapping = ColumnMapping::initial({}, found, _headers.headers.size());
+    } catch (...) {
+        co_return;
+    }
+    showMapping();
+}
+
+QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *page, QString path)
+{
+    QPointer<QWidget> screen(page);
+    if (!QFileInfo::exists(path)) {
+        state.showShellMessage(QStringLiteral("Selected file does not exist."));
+        co_return;
+    }
+    const auto repository = state.container().readShared(purchaseRepositoryProvider);
+    QPointer<QDialog> progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
+                                                QStringLiteral("Reading spreadsheet headers..."));
+    QString base64;
+    std::optional<SpreadsheetHeadersResult> headers;
+    std::optional<QJsonObject> supplierTemplate;
+    const QString supplier = state.purchase.supplierName.trimmed();
+    std::exception_ptr failure;
+    try {
+        base64 = QString::fromLatin1(readImportFile(path).toBase64());
+        headers = co_await repository->readSpreadsheetHeaders(base64);
+        if (!screen)
+            co_return;
+        if (progress)
+            progress->deleteLater();
+        if (!supplier.isEmpty())
+            supplierTemplate = co_await repository->fetchSupplierTemplate(supplier);
+        // A proposal or template that is not made of numbers stops here.
+        ColumnMapping::initial(headers->autoMapping, supplierTemplate, headers->headers.size());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (progress)
+        progress->deleteLater();
+    if (!screen)
+        co_return;
+    if (failure) {
+        co_await showImportErrorDialog(page, QStringLiteral("Spreadsheet Parsing Error"),
+                                       cleanImportError(failure));
+        co_return;
+    }
+    auto *dialog = new PurchaseMappingDialog(repository, QFileInfo(path).fileName(), *headers, supplier,
+                                             supplierTemplate, page);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<PurchaseMappingDialog> mapping(dialog);
+    // Read before the dialog goes.
+    std::optional<std::tuple<QJsonObject, QString, bool>> chosen;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, dialog] {
+        chosen = std::make_tuple(dialog->mapping().toJson(dialog->headers().headerRowIndex),
+                                 dialog->supplierName(), dialog->saveTemplate());
+    });
+    co_await awaitDialogOutcome(dialog);
+    if (!screen || !chosen)
+        co_return;
+    const auto &[columnMapping, name, save] = *chosen;
+    progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
+                              QStringLiteral("Importing and matching items..."));
+    std::optional<B2BInvoiceLookupResult> result;
+    QString error;
+    try {
+        result = co_await repository->importPurchaseFile(
+            base64, columnMapping, QFileInfo(path).fileName(), save,
+            name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+    } catch (const std::exception &failed) {
+        error = QString::fromUtf8(failed.what());
+    }
+    if (progress)
+        progress->deleteLater();
+    if (!screen)
+        co_return;
+    if (!result) {
+        state.showShellMessage(QStringLiteral("Failed to import spreadsheet: ") + error);
+        co_return;
+    }
+    if (!PurchaseEntry(state).applyImport(name.isEmpty() ? result->supplierName : name,
+                                          result->purchaseInvoiceNo, std::nullopt,
+                                          purchaseLinesFromItems(result->items))) {
+        state.showShellMessage(PurchaseEntry::savingRefusal());
+        co_return;
+    }
+    state.showShellMessage(
+        QStringLiteral("Spreadsheet imported successfully. %1 lines parsed.").arg(result->items.size()));
+}
+
+} // namespace tessaro

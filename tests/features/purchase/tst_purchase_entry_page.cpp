@@ -1,0 +1,891 @@
+#include <memory>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_grid_rules.h"
+#include "features/purchase/purchase_import_dialog.h"
+#include "features/purchase/purchase_mapping_dialog.h"
+#include "features/purchase/purchase_repository.h"
+#include "features/purchase/purchase_grid_view.h"
+#include "features/purchase/purchase_lines_model.h"
+#include "features/purchase/tst_purchase_fixture.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/file_dialog.h"
+#include "shared/widgets/primary_button.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::purchasegrid;
+using namespace tessaro::test;
+using namespace tessaro::test::purchase;
+using shell::api;
+
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+
+namespace {
+
+const QString purchasesPath = QStringLiteral("/api/v1/purchases");
+
+struct RepositoryHolder
+{
+    std::shared_ptr<PurchaseRepository> repository;
+};
+
+struct PageFixture
+{
+    shell::ShellFixture base;
+    RecordingPresenter presenter;
+    std::unique_ptr<ErpShellScreenState> state =
+        std::make_unique<ErpShellScreenState>(base.container(), presenter);
+    std::unique_ptr<PurchaseEntryPage> page;
+
+    PageFixture()
+    {
+        state->lookups.suppliers = {supplier(1, "Rao Pharma", "9812345678"), supplier(2, "Apex Traders"),
+                                    supplier(3, "KARAN Medicals"), supplier(4, "Metro Drugs", "7798000")};
+        page = std::make_unique<PurchaseEntryPage>(*state);
+        page->resize(1500, 900);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        // Without a window manager (the screenshots under Xvfb) the window may never be
+        // reported active; the key tests then fail on the focus they check.
+        if (!QTest::qWaitForWindowActive(page.get()))
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    PurchaseEntryFields &fields() { return state->purchase; }
+    PurchaseGridView *grid() { return page->grid(); }
+
+    static QString focused()
+    {
+        QWidget *widget = QApplication::focusWidget();
+        return widget ? widget->accessibleName() : QString();
+    }
+
+    void focusCell(int row, int column)
+    {
+        grid()->focusCell(row, column);
+        QApplication::processEvents();
+    }
+
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    }
+
+    static void type(const QString &text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+
+    int sentPurchases() const { return int(base.server.requestsTo("POST", purchasesPath).size()); }
+
+    void fillReadyEntry()
+    {
+        PurchaseEntry entry(*state);
+        entry.setSupplierName(QStringLiteral("Apex Traders"));
+        entry.setInvoiceNumber(QStringLiteral("SUP-9"));
+        entry.replaceLines({line("Azee 500", "3", "10", "12")});
+    }
+
+    // Waits for the alert `name` to show `text`, then closes it.
+    bool alertSays(const QString &name, const QString &text)
+    {
+        QDialog *dialog = nullptr;
+        const bool shown = waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == name && top->isVisible())
+                    dialog = qobject_cast<QDialog *>(top);
+            }
+            return dialog != nullptr;
+        });
+        if (!shown)
+            return false;
+        bool found = false;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            found = found || label->text().contains(text);
+        dialog->accept();
+        QApplication::processEvents();
+        return found;
+    }
+
+    template <typename Dialog> Dialog *openDialog(const QString &name)
+    {
+        Dialog *found = nullptr;
+        waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == name && top->isVisible())
+                    found = qobject_cast<Dialog *>(top);
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    QAbstractButton *dialogButton(const QString &name)
+    {
+        QAbstractButton *button = nullptr;
+        waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *found = top->findChild<QAbstractButton *>(name); found && found->isVisible())
+                    button = found;
+            }
+            return button != nullptr;
+        });
+        return button;
+    }
+};
+
+} // namespace
+
+class PurchaseEntryPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstDisplay()
+    {
+        PageFixture f;
+        QCOMPARE(f.grid()->model()->rowCount(), 1);
+        QCOMPARE(f.page->validCount()->text(), QStringLiteral("0 of 1 items valid"));
+        QCOMPARE(f.page->subtotalTile()->text(), QStringLiteral("₹ 0.00"));
+        QCOMPARE(f.page->gstTile()->text(), QStringLiteral("₹ 0.00"));
+        QCOMPARE(f.page->grandTotalTile()->text(), QStringLiteral("₹ 0.00"));
+        QCOMPARE(f.page->discountField()->text(), QStringLiteral("0.00"));
+        QVERIFY(f.page->submitButton()->hasAction());
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Submit (F9)"));
+        QVERIFY(f.page->mismatchBanner()->parentWidget()->isHidden());
+        QVERIFY(f.page->reviewBanner()->parentWidget()->isHidden());
+        QVERIFY(f.grid()->isColumnHidden(GenericColumn));
+    }
+
+    void enterWalksALine_data()
+    {
+        QTest::addColumn<bool>("master");
+        QTest::addColumn<QStringList>("chain");
+        QTest::newRow("master fields off")
+            << false
+            << QStringList{"Category, line 1", "Schedule, line 1",     "Batch No., line 1", "Expiry, line 1",
+                           "Strips, line 1",   "Tabs/Str, line 1",     "Rate ₹, line 1",    "MRP ₹, line 1",
+                           "GST %, line 1",    "Medicine Name, line 2"};
+        QTest::newRow("master fields on")
+            << true
+            << QStringList{"Generic, line 1",  "Company, line 1",      "Barcode, line 1",   "Rack, line 1",
+                           "Category, line 1", "Schedule, line 1",     "Batch No., line 1", "Expiry, line 1",
+                           "Strips, line 1",   "Tabs/Str, line 1",     "Rate ₹, line 1",    "MRP ₹, line 1",
+                           "GST %, line 1",    "Medicine Name, line 2"};
+    }
+    void enterWalksALine()
+    {
+        QFETCH(bool, master);
+        QFETCH(QStringList, chain);
+        PageFixture f;
+        PurchaseEntry(*f.state).setShowMasterFields(master);
+        f.focusCell(0, NameColumn);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 1"));
+        PageFixture::type(QStringLiteral("Azee"));
+        for (const QString &next : chain) {
+            PageFixture::key(Qt::Key_Return);
+            QCOMPARE(PageFixture::focused(), next);
+        }
+        // GST % on the last line added a line.
+        QCOMPARE(f.fields().lines.size(), 2);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee"));
+    }
+
+    void gstOnAnotherLineGoesToTheNextName()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1"), line("B", "1", "1")});
+        f.focusCell(0, GstColumn);
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 2"));
+        QCOMPARE(f.fields().lines.size(), 2);
+    }
+
+    void tabLeavesTheDropDowns()
+    {
+        PageFixture f;
+        f.focusCell(0, CategoryColumn);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Category, line 1"));
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Schedule, line 1"));
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Batch No., line 1"));
+    }
+
+    void choosingAScheduleMovesOn()
+    {
+        PageFixture f;
+        f.focusCell(0, ScheduleColumn);
+        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(box);
+        box->setCurrentIndex(2);
+        emit box->activated(2);
+        QApplication::processEvents();
+        QCOMPARE(f.fields().lines[0].drugSchedule, QStringLiteral("H1"));
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Batch No., line 1"));
+    }
+
+    void shiftTabAndRepeatsDoNotMoveOn()
+    {
+        PageFixture f;
+        f.focusCell(0, BatchColumn);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+        QApplication::processEvents();
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Batch No., line 1"));
+        PageFixture::key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(PageFixture::focused() != QStringLiteral("Expiry, line 1"));
+        QCOMPARE(f.fields().lines.size(), 1);
+    }
+
+    void functionKeysActInsideACell()
+    {
+        PageFixture f;
+        f.focusCell(0, StripsColumn);
+        PageFixture::key(Qt::Key_F2);
+        QCOMPARE(f.fields().lines.size(), 2);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 2"));
+
+        PageFixture::key(Qt::Key_F4);
+        QCOMPARE(
+            f.presenter.notices.last(),
+            QStringLiteral("Draft saved on this screen only. Use Submit (F9) to post stock to the server."));
+
+        PageFixture::key(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(f.presenter.notices.last(),
+                 QStringLiteral("Enter supplier name and purchase invoice number before printing."));
+        PurchaseEntry(*f.state).setSupplierName(QStringLiteral("Apex"));
+        PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral("S-1"));
+        f.focusCell(0, NameColumn);
+        PageFixture::key(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(f.presenter.notices.last(),
+                 QStringLiteral("Add at least one medicine line before printing."));
+
+        auto opener = std::make_shared<RecordingPreviewOpener>();
+        f.base.container().overrideValue<PurchasePreviewOpener>(purchasePreviewOpenerProvider, opener);
+        PageFixture::type(QStringLiteral("Azee"));
+        PageFixture::key(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(opener->opened.size(), 1);
+        QCOMPARE(opener->opened.first().lines.size(), 1);
+    }
+
+    void f9TwiceSendsOnePurchase()
+    {
+        PageFixture f;
+        f.base.server.enqueue("POST", purchasesPath,
+                              FakeReply::json(201, QJsonObject{{"message", "Purchase saved"},
+                                                               {"data", QJsonObject{{"lineCount", 1}}}})
+                                  .after(300));
+        f.fillReadyEntry();
+        f.focusCell(0, RateColumn);
+        PageFixture::key(Qt::Key_F9);
+        QVERIFY(f.fields().saving);
+        // While saving, the entry's controls are off; Print and Draft stay.
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Saving…"));
+        QVERIFY(!f.page->submitButton()->hasAction());
+        for (QWidget *off :
+             {static_cast<QWidget *>(f.page->supplierField()), static_cast<QWidget *>(f.page->invoiceField()),
+              static_cast<QWidget *>(f.page->discountField()),
+              static_cast<QWidget *>(f.page->addLineButton()),
+              static_cast<QWidget *>(f.page->clearAllButton()),
+              static_cast<QWidget *>(f.page->addLineStrip()), static_cast<QWidget *>(f.grid())})
+            QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        QVERIFY(f.page->printButton()->isEnabled());
+        QVERIFY(f.page->draftButton()->isEnabled());
+
+        QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+        QApplication::sendEvent(f.page.get(), &f9);
+        QVERIFY(waitUntil([&] { return !f.fields().saving; }));
+        QCOMPARE(f.sentPurchases(), 1);
+        QCOMPARE(f.presenter.notices.last(), QStringLiteral("Purchase saved · 1 line(s) · INR 0.00"));
+        QCOMPARE(f.fields().lines.size(), 1);
+        QVERIFY(f.grid()->isEnabled());
+    }
+
+    // Walking an imported line with Enter checks nothing: the doubtful quantity keeps
+    // its red mark and its 50%.
+    void walkingAnImportedLineConfirmsNothing()
+    {
+        PageFixture f;
+        PurchaseLine imported = line("Azee", "25", "10", "12");
+        imported.quantityConfidence = 50;
+        PurchaseEntry(*f.state).replaceLines({imported});
+        f.focusCell(0, NameColumn);
+        for (int i = 0; i < 9; ++i)
+            PageFixture::key(Qt::Key_Return);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
+        const PurchaseLine &walked = f.fields().lines[0];
+        QVERIFY(!walked.manuallyConfirmed);
+        QCOMPARE(walked.quantityConfidence, 50.0);
+        const QModelIndex strips = f.page->model()->index(0, StripsColumn);
+        QCOMPARE(confidenceLook(strips.data(PurchaseLinesModel::ConfidenceRole).toDouble()).suffix,
+                 QStringLiteral("50%"));
+        QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
+                 MarkKind::review);
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
+        QVERIFY(!f.page->submitButton()->hasAction());
+        QVERIFY(!f.page->reviewBanner()->parentWidget()->isHidden());
+
+        // Typing into the Strips cell is an edit: the line is confirmed.
+        f.focusCell(0, StripsColumn);
+        PageFixture::key(Qt::Key_End);
+        PageFixture::type(QStringLiteral("0"));
+        QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("250"));
+        QVERIFY(f.fields().lines[0].manuallyConfirmed);
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Submit (F9)"));
+    }
+
+    void typingUpdatesTheFooterAndItsRowOnly()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({line("A", "2", "", "12"), line("", "", "")});
+        QSignalSpy resets(f.page->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(f.page->model(), &QAbstractItemModel::dataChanged);
+        f.focusCell(0, RateColumn);
+        PageFixture::type(QStringLiteral("45.50"));
+        QCOMPARE(resets.size(), 0);
+        for (const QList<QVariant> &change : changes) {
+            QCOMPARE(change[0].toModelIndex().row(), 0);
+            QCOMPARE(change[1].toModelIndex().row(), 0);
+        }
+        QCOMPARE(f.page->subtotalTile()->text(), QStringLiteral("₹ 91.00"));
+        QCOMPARE(f.page->model()->index(0, AmountColumn).data().toString(), QStringLiteral("₹91.00"));
+        QCOMPARE(f.page->validCount()->text(), QStringLiteral("1 of 2 items valid"));
+        // The cursor stays where the typing left it.
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->cursorPosition(), 5);
+    }
+
+    void removeClearsTheOnlyLineAndRenumbers()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1")});
+        QCOMPARE(f.page->model()->index(0, RemoveColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Clear fields"));
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->removeButtonRect(0).center());
+        QCOMPARE(f.fields().lines, QList<PurchaseLine>{PurchaseLine()});
+
+        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1"), line("B", "1", "1")});
+        QCOMPARE(f.page->model()->index(0, RemoveColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Remove line"));
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->removeButtonRect(0).center());
+        QCOMPARE(f.fields().lines.size(), 1);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("B"));
+        QCOMPARE(f.page->model()->index(0, MarkColumn).data().toString(), QStringLiteral("1"));
+    }
+
+    void confirmQuantityLinkClearsMarkAndStrips()
+    {
+        PageFixture f;
+        PurchaseLine imported = line("Azee", "25", "10", "12");
+        imported.quantityConfidence = 50;
+        imported.suspiciousQty = true;
+        PurchaseEntry(*f.state).replaceLines({imported});
+        QCOMPARE(f.grid()->rowHeight(0), 40 + 2 * 26);
+        // The quantity warning is the first strip.
+        QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->stripLinkRect(0, 0).center());
+        const PurchaseLine &after = f.fields().lines[0];
+        QVERIFY(after.manuallyConfirmed);
+        QVERIFY(!after.suspiciousQty);
+        QCOMPARE(after.quantityConfidence, 50.0);
+        QCOMPARE(f.grid()->rowHeight(0), 40);
+        QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
+                 MarkKind::valid);
+    }
+
+    void supplierSuggestions()
+    {
+        PageFixture f;
+        f.page->supplierField()->setFocus();
+        QTest::keyClicks(f.page->supplierField(), QStringLiteral("rA"));
+        QCOMPARE(f.page->supplierSuggestionModel()->stringList(),
+                 (QStringList{"Rao Pharma", "Apex Traders", "KARAN Medicals"}));
+        f.page->supplierField()->clear();
+        QTest::keyClicks(f.page->supplierField(), QStringLiteral("98"));
+        QCOMPARE(f.page->supplierSuggestionModel()->stringList(), (QStringList{"Rao Pharma", "Metro Drugs"}));
+        f.page->supplierField()->clear();
+        QTest::keyClicks(f.page->supplierField(), QStringLiteral("New Agency"));
+        QCOMPARE(f.fields().supplierName, QStringLiteral("New Agency"));
+    }
+
+    void masterFieldsKeepValues()
+    {
+        PageFixture f;
+        PurchaseLine withMaster = line("A", "1", "1");
+        withMaster.genericName = QStringLiteral("Paracetamol");
+        PurchaseEntry(*f.state).replaceLines({withMaster});
+        f.page->masterFieldsSwitch()->click();
+        QVERIFY(!f.grid()->isColumnHidden(GenericColumn));
+        f.page->masterFieldsSwitch()->click();
+        QVERIFY(f.grid()->isColumnHidden(GenericColumn));
+        f.page->masterFieldsSwitch()->click();
+        QCOMPARE(f.page->model()->index(0, GenericColumn).data().toString(), QStringLiteral("Paracetamol"));
+    }
+
+    void clearAllAsksFirst()
+    {
+        PageFixture f;
+        f.fillReadyEntry();
+        f.page->clearAllButton()->click();
+        QAbstractButton *cancel = f.dialogButton(QStringLiteral("purchaseClearCancelButton"));
+        QVERIFY(cancel);
+        cancel->click();
+        QApplication::processEvents();
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Apex Traders"));
+        QCOMPARE(f.fields().lines.size(), 1);
+        QVERIFY(!f.fields().lines[0].medicineName.isEmpty());
+
+        f.fields().discountText = QStringLiteral("5");
+        f.page->clearAllButton()->click();
+        QAbstractButton *clear = f.dialogButton(QStringLiteral("purchaseClearConfirmButton"));
+        QVERIFY(clear);
+        clear->click();
+        QVERIFY(waitUntil([&] { return f.fields().supplierName.isEmpty(); }));
+        QVERIFY(f.fields().invoiceNumber.isEmpty());
+        QCOMPARE(f.fields().discountText, QStringLiteral("0.00"));
+        QCOMPARE(f.fields().lines, QList<PurchaseLine>{PurchaseLine()});
+        QCOMPARE(f.page->discountField()->text(), QStringLiteral("0.00"));
+    }
+
+    void bannersAndValidCount()
+    {
+        PageFixture f;
+        f.fields().extractedInvoiceTotal = 1000;
+        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1051")});
+        QVERIFY(!f.page->mismatchBanner()->parentWidget()->isHidden());
+        QVERIFY(f.page->mismatchBanner()->text().contains(QStringLiteral("by 5.1% (₹51.00)")));
+        QCOMPARE(f.page->mismatchBanner()->textFormat(), Qt::PlainText);
+        // The line carries the whole total: a suspicious row until it is confirmed.
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
+
+        PurchaseEntry(*f.state).replaceLines({line("A", "1", "10"), line("B", "1", "10"), line("", "", "")});
+        QCOMPARE(f.page->validCount()->text(), QStringLiteral("2 of 3 items valid"));
+        QVERIFY(!f.page->validCount()->styleSheet().contains(QStringLiteral("#059669")));
+        PurchaseEntry(*f.state).removeLine(2);
+        QVERIFY(f.page->validCount()->styleSheet().contains(QStringLiteral("#059669")));
+    }
+
+    void fetchValidatesTheNumberFirst()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral("   "));
+        f.page->fetchInvoiceAction()->trigger();
+        QVERIFY(f.alertSays(QStringLiteral("b2bValidationDialog"), QStringLiteral("Validation Error")));
+        QVERIFY(f.base.server.requests().isEmpty());
+    }
+
+    void fetchFillsTheEntryAndDropsTheScannedTotal()
+    {
+        PageFixture f;
+        f.fields().extractedInvoiceTotal = 5000;
+        f.base.server.setReply(
+            "GET", api("/purchases/b2b-lookup/INV 9"),
+            FakeReply::json(200, QJsonObject{{"supplierName", "<b>Metro</b>"},
+                                             {"purchaseInvoiceNo", "INV 9"},
+                                             {"items", QJsonArray{QJsonObject{{"medicineName", "Azee"},
+                                                                              {"quantity", 25},
+                                                                              {"unitsPerPack", 10}}}}}));
+        PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral(" INV 9 "));
+        f.page->fetchInvoiceAction()->trigger();
+        QVERIFY(f.alertSays(QStringLiteral("b2bLoadedDialog"), QStringLiteral("• Items: 1 line(s)")));
+        QCOMPARE(f.fields().supplierName, QStringLiteral("<b>Metro</b>"));
+        QCOMPARE(f.page->supplierField()->text(), QStringLiteral("<b>Metro</b>"));
+        QVERIFY(!f.fields().extractedInvoiceTotal);
+        QCOMPARE(f.fields().lines.size(), 1);
+        QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("2.5"));
+        QVERIFY(f.page->mismatchBanner()->parentWidget()->isHidden());
+        QCOMPARE(f.base.server.requests().last().encodedPath,
+                 QStringLiteral("/api/v1/purchases/b2b-lookup/INV%209"));
+    }
+
+    void fetchFailures_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("404") << "X-1" << FakeReply::json(404, QJsonObject{{"message", "Not found"}})
+                             << "Invoice Not Found" << true;
+        QTest::newRow("500") << "X-1" << FakeReply::json(500, QJsonObject()) << "Invoice Not Found" << true;
+        QTest::newRow("unreadable") << "X-1" << FakeReply::json(200, QJsonObject{{"items", "many"}})
+                                    << "Invoice Not Found" << true;
+        QTest::newRow("no reply") << "X-1" << FakeReply::drop() << "B2B Fetch Failed" << true;
+        QTest::newRow("dot dot") << ".." << FakeReply::json(200, QJsonObject()) << "Invoice Not Found"
+                                 << false;
+    }
+    void fetchFailures()
+    {
+        QFETCH(QString, number);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, title);
+        QFETCH(bool, sent);
+        PageFixture f;
+        f.base.server.setReply("GET", api("/purchases/b2b-lookup/") + number, reply);
+        PurchaseEntry(*f.state).setInvoiceNumber(number);
+        const QList<PurchaseLine> before = f.fields().lines;
+        f.page->fetchInvoiceAction()->trigger();
+        QVERIFY(f.alertSays(QStringLiteral("b2bFetchFailedDialog"), title));
+        // Qt's network layer may itself send a GET again once when the connection
+        // closes without an answer; the client adds no retry of its own.
+        QCOMPARE(!f.base.server.requests().isEmpty(), sent);
+        QCOMPARE(f.fields().lines, before);
+        QCOMPARE(f.fields().invoiceNumber, number);
+    }
+
+    void cancelledPickerKeepsTheImportDialog()
+    {
+        PageFixture f;
+        FileDialog::setDialogHook([](QFileDialog *picker) { static_cast<QDialog *>(picker)->reject(); });
+        const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+        f.page->importInvoiceButton()->click();
+        auto *dialog = f.openDialog<PurchaseImportDialog>(QStringLiteral("purchaseImportDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("Spreadsheet (Excel/CSV)"));
+        QCOMPARE(dialog->tabs()->tabText(1), QStringLiteral("AI OCR Scan (PDF/Image)"));
+        dialog->scanButton()->click();
+        QTest::qWait(100);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(f.base.server.requests().isEmpty());
+        dialog->reject();
+    }
+
+    // The upload is the file's bytes in Base64, whatever they are; the reply fills the page.
+    void scanImportSendsTheBytesAndFillsThePage()
+    {
+        PageFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill 7.pdf"));
+        // Binary bytes, then a UTF-16 text with its byte-order mark: neither is decoded.
+        const QByteArray bytes =
+            QByteArray::fromHex("255044462d00fffe0a") + QByteArray::fromHex("fffe3c0062003e00");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        f.base.server.setReply(
+            "POST", api("/purchases/parse-ai"),
+            FakeReply::json(200,
+                            QJsonObject{{"supplierName", "Metro"},
+                                        {"purchaseInvoiceNo", "M-7"},
+                                        {"invoiceTotal", 500},
+                                        {"items", QJsonArray{QJsonObject{{"medicineName", "Azee"},
+                                                                         {"quantity", 61},
+                                                                         {"unitsPerPack", 7},
+                                                                         {"quantityConfidence", 60}}}}}));
+        FileDialog::setDialogHook([&](QFileDialog *picker) {
+            picker->selectFile(path);
+            static_cast<QDialog *>(picker)->accept();
+        });
+        const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+        f.page->importInvoiceButton()->click();
+        auto *dialog = f.openDialog<PurchaseImportDialog>(QStringLiteral("purchaseImportDialog"));
+        QVERIFY(dialog);
+        dialog->scanButton()->click();
+        QVERIFY(
+            f.alertSays(QStringLiteral("aiParseCompletedDialog"), QStringLiteral("• Items Extracted: 1")));
+        const QJsonObject body =
+            f.base.server.requestsTo("POST", api("/purchases/parse-ai")).last().json().toObject();
+        QCOMPARE(body.value("fileName").toString(), QStringLiteral("bill 7.pdf"));
+        QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()), bytes);
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Metro"));
+        QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<double>(500));
+        QCOMPARE(f.fields().lines.size(), 1);
+        QVERIFY(!f.fields().lines[0].manuallyConfirmed);
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
+    }
+
+    void scanImportFailures_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("message") << FakeReply::json(422, QJsonObject{{"message", "Blurred scan"}})
+                                 << "Blurred scan";
+        QTest::newRow("error key") << FakeReply::json(400, QJsonObject{{"error", "No table found"}})
+                                   << "No table found";
+        QTest::newRow("not JSON") << FakeReply::text(500, "<html>oops</html>")
+                                  << "Server responded with status 500";
+    }
+    void scanImportFailures()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
+        PageFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.png"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("png");
+        }
+        f.base.server.setReply("POST", api("/purchases/parse-ai"), reply);
+        const QList<PurchaseLine> before = f.fields().lines;
+        processAIScanImport(*f.state, f.page.get(), path);
+        QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"), shown));
+        QCOMPARE(f.fields().lines, before);
+    }
+
+    void scanImportRefusesWhatItCannotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("above 25 MB") << "large"
+                                     << "The file is larger than 25 MB and cannot be imported.";
+        QTest::newRow("unreadable") << "folder"
+                                    << "Cannot read";
+        QTest::newRow("missing") << "missing"
+                                 << "";
+    }
+    void scanImportRefusesWhatItCannotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        PageFixture f;
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("scan.pdf"));
+        if (kind == QLatin1String("large")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(maxImportFileBytes + 1));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scan.pdf")));
+        }
+        processAIScanImport(*f.state, f.page.get(), path);
+        if (shown.isEmpty()) {
+            QCOMPARE(f.presenter.notices, QStringList{QStringLiteral("Selected file does not exist.")});
+        } else {
+            QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"), shown));
+        }
+        QVERIFY(f.base.server.requests().isEmpty());
+    }
+
+    // The required column, the template switch and the typed name winning over the reply's.
+    void spreadsheetImportThroughTheMapping()
+    {
+        PageFixture f;
+        f.fields().extractedInvoiceTotal = 900;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.csv"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromHex("fffe49007400"));
+        }
+        // One preview row, shorter than the headers; a brace list would copy it instead.
+        QJsonArray previewRows;
+        previewRows.append(QJsonArray{"Azee", "=HYPERLINK(1)"});
+        f.base.server.setReply(
+            "POST", api("/purchases/read-headers"),
+            FakeReply::json(200, QJsonObject{{"headerRowIndex", 3},
+                                             {"headers", QJsonArray{"Item", "<b>Qty</b>", 12}},
+                                             {"previewRows", previewRows},
+                                             {"autoMapping", QJsonObject{{"qtyCol", 1}, {"gstCol", 3}}}}));
+        f.base.server.setReply(
+            "POST", api("/purchases/import-file"),
+            FakeReply::json(200, QJsonObject{{"supplierName", "Reply Name"},
+                                             {"purchaseInvoiceNo", "S-9"},
+                                             {"items", QJsonArray{QJsonObject{{"quantity", 20}}}}}));
+        processSpreadsheetImport(*f.state, f.page.get(), path);
+        auto *dialog = f.openDialog<PurchaseMappingDialog>(QStringLiteral("columnMappingDialog"));
+        QVERIFY(dialog);
+        QVERIFY(!dialog->importButton()->isEnabled());
+        QVERIFY(!dialog->saveTemplateBox()->isChecked());
+        QCOMPARE(dialog->choice(1)->currentText(), QStringLiteral("[1] <b>Qty</b>"));
+        QCOMPARE(dialog->choice(4)->currentText(), QStringLiteral("Not Mapped"));
+        QCOMPARE(dialog->preview()->model()->index(0, 1).data().toString(), QStringLiteral("=HYPERLINK(1)"));
+        QCOMPARE(dialog->preview()->model()->index(0, 2).data().toString(), QString());
+        QCOMPARE(dialog->choice(0)->findText(QStringLiteral("Not Mapped")), -1);
+        dialog->choice(0)->setCurrentIndex(0);
+        emit dialog->choice(0)->activated(0);
+        QVERIFY(dialog->importButton()->isEnabled());
+        dialog->supplierField()->setText(QStringLiteral(" Typed Agency "));
+        QVERIFY(dialog->saveTemplateBox()->isChecked());
+        dialog->importButton()->click();
+        QVERIFY(waitUntil([&] { return f.fields().invoiceNumber == QStringLiteral("S-9"); }));
+        const QJsonObject body =
+            f.base.server.requestsTo("POST", api("/purchases/import-file")).last().json().toObject();
+        QCOMPARE(body.value("supplierName").toString(), QStringLiteral("Typed Agency"));
+        QCOMPARE(body.value("saveTemplate"), QJsonValue(true));
+        QCOMPARE(body.value("fileName").toString(), QStringLiteral("sheet.csv"));
+        QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()),
+                 QByteArray::fromHex("fffe49007400"));
+        const QJsonObject mapping = body.value("columnMapping").toObject();
+        QCOMPARE(mapping.value("headerRowIndex").toInt(), 3);
+        QCOMPARE(mapping.value("medCol").toInt(), 0);
+        QVERIFY(mapping.value("gstCol").isNull());
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Typed Agency"));
+        QVERIFY(!f.fields().extractedInvoiceTotal);
+        QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("2.0"));
+        QCOMPARE(f.presenter.notices.last(),
+                 QStringLiteral("Spreadsheet imported successfully. 1 lines parsed."));
+    }
+
+    // A template that arrives after the name changed is another supplier's: not applied.
+    void templateFollowsTheSupplierField()
+    {
+        PageFixture f;
+        RepositoryHolder holder{f.base.container().readShared(purchaseRepositoryProvider)};
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "Qty", "Rate"};
+        f.base.server.setReply("GET", api("/purchases/supplier-templates/Apex"),
+                               FakeReply::json(200, QJsonObject{{"medCol", 2}}).after(300));
+        f.base.server.setReply("GET", api("/purchases/supplier-templates/Rao"),
+                               FakeReply::json(200, QJsonObject{{"medCol", 1}}));
+        PurchaseMappingDialog dialog(holder.repository, "sheet.csv", headers, QString(), std::nullopt);
+        dialog.show();
+        dialog.supplierField()->setText(QStringLiteral("Apex"));
+        dialog.supplierField()->setText(QStringLiteral("Apex Traders"));
+        QTest::qWait(600);
+        QVERIFY(!dialog.mapping().columns[0]);
+        dialog.supplierField()->setText(QStringLiteral("Rao"));
+        QVERIFY(waitUntil([&] { return dialog.mapping().columns[0].has_value(); }));
+        QCOMPARE(*dialog.mapping().columns[0], 1);
+    }
+
+    void everyControlHasAName()
+    {
+        PageFixture f;
+        for (QWidget *widget : f.page->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus)
+                continue;
+            QVERIFY2(
+                !widget->accessibleName().isEmpty(),
+                qPrintable(widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName()));
+        }
+        for (int column = 0; column < ColumnCount; ++column)
+            QVERIFY(!f.page->model()->index(0, column).data(Qt::AccessibleTextRole).toString().isEmpty());
+    }
+};
+
+// Pictures of the page for a review, taken from the X server when
+// TESSARO_SCREENSHOT_DIR names a folder (run under Xvfb with QT_QPA_PLATFORM=xcb).
+class PurchaseEntryScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageForReview()
+    {
+        const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TESSARO_SCREENSHOT_DIR is not set");
+        PageFixture f;
+        const auto shoot = [&](const QString &name) {
+            QTest::qWait(300);
+            QScreen *screen = f.page->screen();
+            QVERIFY(screen->grabWindow(f.page->winId()).save(folder + QLatin1Char('/') + name));
+        };
+        shoot(QStringLiteral("purchase-empty.png"));
+
+        f.state->lookups.categories = {QStringLiteral("Tablets"), QStringLiteral("Syrups")};
+        PurchaseEntry entry(*f.state);
+        entry.setSupplierName(QStringLiteral("Rao Pharma"));
+        entry.setInvoiceNumber(QStringLiteral("RP-2231"));
+        PurchaseLine azee = line("Azee 500", "3", "45.50", "12");
+        azee.genericName = QStringLiteral("Azithromycin");
+        azee.companyName = QStringLiteral("Alembic");
+        azee.category = QStringLiteral("Tablets");
+        azee.batchNumber = QStringLiteral("AZ-0912");
+        azee.expiryDate = QStringLiteral("2027-08");
+        azee.mrp = QStringLiteral("71.20");
+        PurchaseLine dolo = line("Dolo 650", "25", "18", "5");
+        dolo.batchNumber = QStringLiteral("D65-11");
+        dolo.expiryDate = QStringLiteral("2026-12");
+        dolo.quantityConfidence = 50;
+        dolo.mrpConfidence = 82;
+        dolo.suspiciousQty = true;
+        dolo.warningMessage = QStringLiteral("Quantity is 10x the usual order");
+        dolo.matchedMedicineName = QStringLiteral("Dolo 650 Tab");
+        dolo.matchConfidence = 91;
+        PurchaseLine benadryl = line("Benadryl Syrup", "4", "92", "12");
+        benadryl.category = QStringLiteral("Syrups");
+        benadryl.drugSchedule = QStringLiteral("H");
+        entry.replaceLines({azee, dolo, benadryl, PurchaseLine()});
+        entry.setShowMasterFields(true);
+        f.grid()->focusCell(3, NameColumn);
+        shoot(QStringLiteral("purchase-lines-master-fields.png"));
+    }
+
+    void importForReview()
+    {
+        const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TESSARO_SCREENSHOT_DIR is not set");
+        PageFixture f;
+        const auto shoot = [&](QWidget *window, const QString &name) {
+            QTest::qWait(300);
+            QVERIFY(window->screen()->grabWindow(window->winId()).save(folder + QLatin1Char('/') + name));
+        };
+        auto *dialog = new PurchaseImportDialog(f.page.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        shoot(dialog, QStringLiteral("import-spreadsheet-tab.png"));
+        dialog->tabs()->setCurrentIndex(1);
+        shoot(dialog, QStringLiteral("import-scan-tab.png"));
+        dialog->close();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        f.base.server.setReply("POST", api("/purchases/parse-ai"),
+                               FakeReply::json(200, QJsonObject()).after(3000));
+        processAIScanImport(*f.state, f.page.get(), path);
+        QTest::qWait(2200);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("scanProgressDialog") && top->isVisible())
+                shoot(top, QStringLiteral("import-scan-console.png"));
+        }
+        QVERIFY(f.alertSays(QStringLiteral("aiParseCompletedDialog"), QStringLiteral("Items Extracted: 0")));
+
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "<b>Qty</b>", "Rate", "MRP", "GST", "Batch", "Exp"};
+        for (int row = 0; row < 5; ++row)
+            headers.previewRows.append({QStringLiteral("Medicine %1").arg(row), QString::number(10 + row),
+                                        "45.5", "60", "12", QStringLiteral("B%1").arg(row), "2027-03"});
+        headers.previewRows[1][1] = QStringLiteral("=HYPERLINK(\"x\")");
+        headers.autoMapping = QJsonObject{{"medCol", 0}, {"qtyCol", 1}, {"rateCol", 2}};
+        PurchaseMappingDialog mapping(f.base.container().readShared(purchaseRepositoryProvider), "bill.xlsx",
+                                      headers, "Rao Pharma", std::nullopt, f.page.get());
+        mapping.show();
+        shoot(&mapping, QStringLiteral("import-mapping-dialog.png"));
+    }
+};
+
+TESSARO_TEST(PurchaseEntryPageTest)
+TESSARO_TEST(PurchaseEntryScreenshots)
+#include "tst_purchase_entry_page.moc"

@@ -73,6 +73,7 @@ private slots:
     void closingMidLoadTouchesNothing();
     void openerWaitsUntilTheDialogCloses();
     void retailAndWholesaleCountersOpenThisDialog();
+    void threeLayoutsOnScreen();
 
 private:
     SalesReceiptPrintPreviewDialog *openDialog(const SalesReceiptPreviewFields &fields);
@@ -105,6 +106,15 @@ PosReceiptLine callerLine(const QString &name = QStringLiteral("Azee 500"))
     line.lineTotal = 112;
     line.mrp = 120;
     return line;
+}
+
+QList<PosReceiptLine> sampleLines()
+{
+    QList<PosReceiptLine> lines = bulkLines(3, true);
+    lines[1].name = QStringLiteral("Dolo 650 Tablet");
+    lines[1].gstRate = 5;
+    lines[1].discountPercent = 10;
+    return lines;
 }
 
 SalesReceiptPreviewFields retailFields()
@@ -703,6 +713,43 @@ void TestSalesReceiptPreview::retailAndWholesaleCountersOpenThisDialog()
     QCOMPARE(dialog->findChild<QPushButton *>("salesPreviewPrintButton")->text(), "Print Tax Invoice");
     dialog->findChild<QToolButton *>("salesPreviewCloseButton")->click();
     QVERIFY(waitUntil([&] { return closed; }));
+}
+
+// Shows each layout with a loaded store; with TESSARO_SCREENSHOT_DIR set (a run under
+// a real display) it also saves a picture of each for review.
+void TestSalesReceiptPreview::threeLayoutsOnScreen()
+{
+    serve("80mm", {printerJson(printer("Counter Roll", "pos", "80mm")),
+                   printerJson(printer("Office A4", "invoice", "A4"))});
+    auto fields = retailFields();
+    fields.customerName = QStringLiteral("Asha Kulkarni");
+    fields.doctorName = QStringLiteral("Dr. Rao");
+    fields.items = sampleLines();
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    auto shoot = [&](SalesReceiptPrintPreviewDialog *dialog, const QString &name) {
+        QTest::qWait(150);
+        if (!folder.isEmpty())
+            QVERIFY(dialog->grab().save(QDir(folder).filePath(name)));
+    };
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QCOMPARE(dialog->state().layout(), SalesLayout::Thermal);
+    shoot(dialog, "sales-preview-thermal.png");
+    dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->click();
+    QCOMPARE(dialog->state().layout(), SalesLayout::RetailSlip);
+    shoot(dialog, "sales-preview-a4.png");
+    delete dialog;
+
+    fields.businessType = QStringLiteral("distributor");
+    fields.customerName = QStringLiteral("City Medicals");
+    fields.customerGst = QStringLiteral("27AAACM1234K1Z2");
+    fields.outstandingText = QStringLiteral("OUTSTANDING: INR 229.50 | CREDIT LIMIT: INR 50000.00");
+    fields.paymentMode = PosPaymentMode::account;
+    dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QCOMPARE(dialog->state().layout(), SalesLayout::TaxInvoice);
+    QCOMPARE(dialog->state().selectedPrinter->name, "Office A4");
+    shoot(dialog, "sales-preview-tax-invoice.png");
 }
 
 TESSARO_TEST(TestSalesReceiptPreview)

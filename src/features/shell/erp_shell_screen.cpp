@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "features/invoice_history/invoice_history_screen.h"
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"
 #include "features/settings/settings_screen.h"
@@ -142,6 +143,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);
+        break;
+    case shellpage::invoices:
+        page = new InvoiceHistoryScreen(_container);
         break;
     case shellpage::printers:
         page = new PrinterSetupScreen(_container);

@@ -297,23 +297,31 @@ QWidget *InvoiceHistoryScreen::buildBody()
     connect(_delegate, &InvoiceCardDelegate::previewRequested, this,
             [this](const InvoiceRecord &record) { showInvoicePreview(record); });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { loadMoreWhenNearTheEnd(); });
+            [this] { loadMoreWhenNearTheEnd(true); });
     connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this] { loadMoreWhenNearTheEnd(); });
+            [this] { loadMoreWhenNearTheEnd(false); });
     _body->addWidget(_list);
     return _body;
 }
 
-void InvoiceHistoryScreen::loadMoreWhenNearTheEnd()
+void InvoiceHistoryScreen::loadMoreWhenNearTheEnd(bool scrolled)
 {
     const HistoryState &state = _notifier->state();
     if (state.isLoading || state.error || !state.hasMore() || _body->currentWidget() != _list)
         return;
-    QScrollBar *bar = _list->verticalScrollBar();
-    // A first page that does not fill the list gets no scroll step: load on until it
-    // does, unless the last page brought nothing new.
-    if (bar->maximum() == 0 && state.stalled)
+    // Without a scroll step the list asks again only while pages bring new rows, so a
+    // server that repeats itself is not asked in a loop.
+    if (!scrolled && state.stalled)
         return;
+    QScrollBar *bar = _list->verticalScrollBar();
+    if (bar->maximum() == 0) {
+        // A first page that does not fill the list gets no scroll step: load on until
+        // it does. Cards have one height, so whether they fill the list is known before
+        // the view has laid them out.
+        const int contentHeight = int(state.records.size()) * InvoiceCardDelegate::cardHeight;
+        if (contentHeight >= _list->viewport()->height())
+            return;
+    }
     if (bar->value() >= bar->maximum() - loadAheadPx)
         _notifier->loadMore();
 }
@@ -352,7 +360,7 @@ void InvoiceHistoryScreen::render()
     if (_body->currentWidget() == _list)
         QTimer::singleShot(0, this, [self = QPointer(this)] {
             if (self)
-                self->loadMoreWhenNearTheEnd();
+                self->loadMoreWhenNearTheEnd(false);
         });
 }
 

@@ -50,7 +50,7 @@ private:
     QWidget *buildBody();
     void render();
     QDate today() const;
-    void loadMoreWhenNearTheEnd();
+    void loadMoreWhenNearTheEnd(bool scrolled);
 
     ProviderContainer &_container;
     std::unique_ptr<HistoryNotifier> _notifier;

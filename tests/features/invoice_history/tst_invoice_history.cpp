@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,7 +128,10 @@ private slots:
     void bodyOrder();
     void dateChipUsesThePicker();
     void reprintOpensThePreviewOrTellsTheFailure();
+    void pageReleasedDuringAReprintOpensNothing();
+    void shortFirstPageFillsTheList();
     void everyControlHasAnAccessibleName();
+    void screensForReview();
 
 private:
     std::unique_ptr<HistoryNotifier> notifier();
@@ -662,6 +666,53 @@ void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()
     QVERIFY(notices.last().contains("Invoice not found"));
 }
 
+void TestInvoiceHistory::shortFirstPageFillsTheList()
+{
+    // Three rows do not fill the list: the next pages follow until a page brings no new
+    // row. A first page that fills it asks for nothing more until scrolled.
+    _server->enqueue("GET", listPath, page(1, 3, 50));
+    _server->enqueue("GET", listPath, page(4, 6, 50));
+    _server->enqueue("GET", listPath, page(4, 6, 50));
+    _server->setReply("GET", listPath, page(4, 6, 50));
+    auto *screen = openPage();
+    screen->resize(900, 1400);
+    QVERIFY(waitUntil([&] { return screen->notifier().state().stalled; }));
+    QTest::qWait(200);
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 3);
+    QCOMPARE(screen->notifier().state().records.size(), 6);
+
+    _page.reset();
+    _server->clearRequests();
+    _server->enqueue("GET", listPath, page(1, 20, 50));
+    screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    QTest::qWait(200);
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    auto *bar = screen->findChild<QListView *>("invoiceHistoryList")->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(waitUntil([&] { return _server->requestsTo("GET", listPath).size() == 2; }));
+    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("page"), "2");
+}
+
+void TestInvoiceHistory::pageReleasedDuringAReprintOpensNothing()
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    _server->setReply(
+        "GET", "/api/v1/invoices/2",
+        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).after(300));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    screen->showInvoicePreview(screen->model().records().at(1));
+    QVERIFY(screen->findChild<QDialog *>("invoiceHistoryPreviewLoading")->isVisible());
+    QVERIFY(_server->waitForRequests(3));
+    _page.reset();
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
+    QTest::qWait(100);
+    QVERIFY(opener->opened.isEmpty());
+}
+
 void TestInvoiceHistory::everyControlHasAnAccessibleName()
 {
     _server->setReply("GET", listPath, page(1, 5, 5));
@@ -671,6 +722,46 @@ void TestInvoiceHistory::everyControlHasAnAccessibleName()
         QVERIFY2(!control->accessibleName().isEmpty(),
                  qPrintable(control->objectName() + control->metaObject()->className()));
     QVERIFY(!screen->findChild<QLineEdit *>("invoiceHistorySearch")->accessibleName().isEmpty());
+}
+
+// The page's states one after another; with TESSARO_SCREENSHOT_DIR set (a run under a
+// real display) each is also saved as a picture for review.
+void TestInvoiceHistory::screensForReview()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    auto shoot = [&](QWidget *widget, const QString &name) {
+        QTest::qWait(200);
+        if (!folder.isEmpty())
+            QVERIFY(widget->window()->grab().save(QDir(folder).filePath(name)));
+    };
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return screen->notifier().state().summaryLoaded; }));
+    shoot(screen, "invoice-history-rows.png");
+    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server is busy"}}));
+    screen->findChild<QToolButton *>("invoiceHistoryRefresh")->click();
+    QVERIFY(waitUntil([&] { return screen->notifier().state().error.has_value(); }));
+    shoot(screen, "invoice-history-error.png");
+    _server->enqueue("GET", listPath, page(1, 0, 0));
+    screen->findChild<QLineEdit *>("invoiceHistorySearch")->setText("zzz");
+    QVERIFY(waitUntil(
+        [&] { return !screen->notifier().state().isLoading && !screen->notifier().state().error; }));
+    shoot(screen, "invoice-history-empty.png");
+
+    // The real picker, as the date chip opens it.
+    auto *dateChip = screen->findChild<QPushButton *>(
+        QStringLiteral("invoiceHistoryChip%1").arg(int(HistoryChip::DateRange)));
+    dateChip->click();
+    CustomDateRangePickerDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        picker = screen->findChild<CustomDateRangePickerDialog *>();
+        return picker && picker->isVisible();
+    }));
+    QCOMPARE(picker->pickerState().start(), QDate(2026, 3, 7));
+    QTest::qWait(200);
+    if (!folder.isEmpty())
+        QVERIFY(picker->grab().save(QDir(folder).filePath("invoice-history-range-dialog.png")));
+    picker->reject();
 }
 
 TESSARO_TEST(TestInvoiceHistory)

@@ -137,26 +137,26 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     font = option.font;
     painter->setFont(font);
     painter->setPen(greyText);
-    QString party;
-    if (record.customerName)
-        party = QStringLiteral("👤 ") + *record.customerName;
     const QFontMetrics metrics(font);
     int x = textLeft;
-    if (!party.isEmpty()) {
-        const QString cut = metrics.elidedText(party, Qt::ElideRight, 220);
-        painter->drawText(QRect(x, rect.top() + 30, 230, 20), Qt::AlignLeft | Qt::AlignVCenter, cut);
+    const int partyTop = rect.top() + 30;
+    if (record.customerName) {
+        paintLineIcon(*painter, LineIcon::Person, QRectF(x, partyTop + 3, 14, 14), greyText);
+        x += 18;
+        const QString cut = metrics.elidedText(*record.customerName, Qt::ElideRight, 220);
+        painter->drawText(QRect(x, partyTop, 224, 20), Qt::AlignLeft | Qt::AlignVCenter, cut);
         x += metrics.horizontalAdvance(cut) + 12;
     }
     if (record.branchName) {
         QFont italic = font;
         italic.setItalic(true);
         painter->setFont(italic);
-        painter->drawText(QRect(x, rect.top() + 30, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                          *record.branchName);
+        painter->drawText(QRect(x, partyTop, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, *record.branchName);
         painter->setFont(font);
     }
-    painter->drawText(QRect(textLeft, rect.top() + 50, 260, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                      QStringLiteral("🕒 ") + historyCardTime(record.createdAt));
+    paintLineIcon(*painter, LineIcon::Today, QRectF(textLeft, rect.top() + 53, 14, 14), greyText);
+    painter->drawText(QRect(textLeft + 18, rect.top() + 50, 260, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                      historyCardTime(record.createdAt));
 
     QFont amountFont = option.font;
     amountFont.setBold(true);

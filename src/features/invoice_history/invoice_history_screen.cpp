@@ -288,6 +288,7 @@ QWidget *InvoiceHistoryScreen::buildBody()
     _list->setAccessibleName(tr("Bills"));
     _list->setUniformItemSizes(false);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _list->setStyleSheet(QStringLiteral("QListView { background: #f5f5f5; border: none; }"));
     _model = new InvoiceHistoryModel(_list);

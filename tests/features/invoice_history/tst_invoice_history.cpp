@@ -32,11 +32,14 @@ const QString summaryPath = QStringLiteral("/api/v1/invoices/summary");
 
 QJsonObject row(qint64 id)
 {
-    return QJsonObject{{"id", id},
-                       {"invoiceNumber", QStringLiteral("INV-%1").arg(id, 4, 10, QLatin1Char('0'))},
-                       {"totalAmount", 100 + id},
-                       {"paymentStatus", id % 2 ? "paid" : "pending"},
-                       {"createdAt", "2025-03-05T14:07:00"}};
+    return QJsonObject{
+        {"id", id},
+        {"invoiceNumber", QStringLiteral("INV-%1").arg(id, 4, 10, QLatin1Char('0'))},
+        {"totalAmount", 100 + id},
+        {"paymentStatus", id % 2 ? "paid" : "pending"},
+        {"createdAt", "2025-03-05T14:07:00"},
+        {"customer",
+         id % 3 ? QJsonValue(QJsonObject{{"name", QStringLiteral("Customer %1").arg(id)}}) : QJsonValue()}};
 }
 
 // Rows `first`..`last` of a list of `total`.

@@ -93,8 +93,10 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(ProviderContainer &container, QWidget
     _search->setAccessibleName(tr("Search bill no. or customer"));
     _search->addAction(lineIconAsIcon(LineIcon::Search, QColor(117, 117, 117)), QLineEdit::LeadingPosition);
     // The search mark is drawn as a button inside the field; it names the field's use.
-    for (auto *mark : _search->findChildren<QToolButton *>())
+    for (auto *mark : _search->findChildren<QToolButton *>()) {
+        mark->setObjectName(QStringLiteral("invoiceHistorySearchMark"));
         mark->setAccessibleName(tr("Search"));
+    }
     searchRow->addWidget(_search, 1);
     _clearSearch = new QToolButton(this);
     _clearSearch->setObjectName(QStringLiteral("invoiceHistoryClearSearch"));

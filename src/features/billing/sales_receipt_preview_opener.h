@@ -15,11 +15,19 @@ namespace tessaro {
 class SalesReceiptPreviewOpener
 {
 public:
+    // Tests that record the fields in place of a dialog need no container.
+    SalesReceiptPreviewOpener() = default;
+    explicit SalesReceiptPreviewOpener(ProviderContainer &container)
+        : _container(&container)
+    {}
     virtual ~SalesReceiptPreviewOpener() = default;
 
     // Window-modal over `parent`, without a nested event loop. A preview whose parent
     // goes away counts as closed.
     virtual QCoro::Task<void> open(QWidget *parent, SalesReceiptPreviewFields fields);
+
+private:
+    ProviderContainer *_container = nullptr;
 };
 
 extern const Provider<SalesReceiptPreviewOpener> salesReceiptPreviewOpenerProvider;

@@ -6,6 +6,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/customer/customer_screen.h"
+#include "features/invoice_history/invoice_history_screen.h"
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"
 #include "features/purchase_returns/purchase_returns_screen.h"
@@ -156,6 +157,9 @@ QWidget *ErpShellScreen::buildPage(int index)
         break;
     case shellpage::b2bOrders:
         page = new PartnerOrdersPage(*_state);
+        break;
+    case shellpage::invoices:
+        page = new InvoiceHistoryScreen(_container);
         break;
     case shellpage::printers:
         page = new PrinterSetupScreen(_container);

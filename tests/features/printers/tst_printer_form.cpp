@@ -10,7 +10,7 @@
 #include "features/printers/paper_size_parts.h"
 #include "features/printers/printer_form.h"
 #include "features/printers/printer_pick_dialog.h"
-#include "private_cups.h"
+#include "support/private_cups.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"

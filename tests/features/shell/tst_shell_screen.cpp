@@ -163,7 +163,7 @@ void TestShellScreen::subTabsKeepEachCounter()
     QWidget *wholesale = page->currentCounter();
 
     // Another page and back: the same page, on the same counter.
-    tap(*shell, shellpage::invoices);
+    tap(*shell, shellpage::purchaseEntry);
     tap(*shell, shellpage::billing);
     QCOMPARE(shell->currentPage(), page);
     QCOMPARE(page->currentCounter(), wholesale);
@@ -311,10 +311,18 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     // The other entries load nothing.
     QTest::qWait(50);
     fixture.server.clearRequests();
-    for (const int index : {shellpage::purchaseEntry, shellpage::invoices})
-        tap(*shell, index);
+    tap(*shell, shellpage::purchaseEntry);
     QTest::qWait(100);
     QCOMPARE(fixture.server.requests().size(), 0);
+    // The Invoices page is built on each visit and asks for its first page each time.
+    tap(*shell, shellpage::invoices);
+    QVERIFY(waitUntil([&] { return fixture.count("/invoices") == 1; }));
+    tap(*shell, shellpage::purchaseEntry);
+    tap(*shell, shellpage::invoices);
+    QVERIFY(waitUntil([&] { return fixture.count("/invoices") == 2; }));
+    tap(*shell, shellpage::purchaseEntry);
+    QTest::qWait(200);
+    fixture.server.clearRequests();
     // The settings page loads only the section it opens on.
     tap(*shell, shellpage::settings);
     QVERIFY(waitUntil([&] { return fixture.count("/settings/company") == 1; }));

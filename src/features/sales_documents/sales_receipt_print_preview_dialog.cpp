@@ -1,0 +1,356 @@
+#include "features/sales_documents/sales_receipt_print_preview_dialog.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/state/provider_container.h"
+#include "features/billing/billing_repository.h"
+#include "features/printers/print_service_provider.h"
+#include "features/printers/printer_repository.h"
+#include "features/sales_documents/sales_preview_pages.h"
+#include "features/settings/settings_repository.h"
+#include "shared/documents/file_names.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
+#include "shared/widgets/line_icon.h"
+#include "shared/widgets/notice_bar.h"
+
+namespace tessaro {
+
+using namespace sales_documents;
+
+namespace {
+
+const QColor teal(15, 118, 110);
+
+QString printerLabel(const PrinterDevice &printer)
+{
+    return printer.name + QStringLiteral(" (") + printer.paperSize + QStringLiteral(")");
+}
+
+} // namespace
+
+SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer &container,
+                                                               SalesReceiptPreviewFields fields,
+                                                               QWidget *parent)
+    : QDialog(parent)
+    , _fields(std::move(fields))
+    , _state(SalesPreviewState::initial(_fields))
+    , _settings(container.readShared(settingsRepositoryProvider))
+    , _printerRepository(container.readShared(printerRepositoryProvider))
+    , _billing(container.readShared(billingRepositoryProvider))
+    , _printService(container.readShared(printServiceProvider))
+    , _clock([] { return QDateTime::currentDateTime(); })
+{
+    setObjectName(QStringLiteral("salesReceiptPrintPreviewDialog"));
+    setWindowTitle(tr("Sales Invoice Print Preview"));
+    setAccessibleName(tr("Sales Invoice Print Preview"));
+    resize(960, 720);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(lineIconPixmap(LineIcon::Receipt, 24, teal, devicePixelRatioF()));
+    titleRow->addWidget(icon);
+    auto *title = new QLabel(tr("Sales Invoice Print Preview"), this);
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    _printerBox = new QComboBox(this);
+    _printerBox->setObjectName(QStringLiteral("salesPreviewPrinterBox"));
+    _printerBox->setAccessibleName(tr("Printer"));
+    _printerBox->hide();
+    connect(_printerBox, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= _state.printers.size())
+            return;
+        _state.choosePrinter(_state.printers.at(index));
+        rebuild();
+    });
+    titleRow->addWidget(_printerBox);
+    _layoutChip = new QToolButton(this);
+    _layoutChip->setObjectName(QStringLiteral("salesPreviewLayoutChip"));
+    _layoutChip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(_layoutChip, &QToolButton::clicked, this, [this] {
+        _state.toggleThermal();
+        rebuild();
+    });
+    titleRow->addWidget(_layoutChip);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("salesPreviewCloseButton"));
+    close->setText(QStringLiteral("✕"));
+    close->setAccessibleName(tr("Close"));
+    close->setToolTip(tr("Close"));
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+
+    auto addDivider = [&] {
+        auto *line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        layout->addWidget(line);
+    };
+    addDivider();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("salesPreviewArea"));
+    scroll->setAccessibleName(tr("Document preview"));
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: #eeeeee; border: none; }"));
+    auto *grey = new QWidget;
+    grey->setStyleSheet(QStringLiteral("background: #eeeeee;"));
+    auto *greyLayout = new QVBoxLayout(grey);
+    greyLayout->setContentsMargins(16, 16, 16, 16);
+    _card = new QWidget(grey);
+    _card->setObjectName(QStringLiteral("salesPreviewCard"));
+    _card->setStyleSheet(QStringLiteral("background: white;"));
+    auto *cardLayout = new QVBoxLayout(_card);
+    cardLayout->setContentsMargins(12, 12, 12, 12);
+    _preview = new QLabel(_card);
+    _preview->setObjectName(QStringLiteral("salesPreviewDocument"));
+    _preview->setAccessibleName(tr("Document preview"));
+    _preview->setTextFormat(Qt::RichText);
+    _preview->setWordWrap(true);
+    _preview->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    _preview->setStyleSheet(QStringLiteral("color: black;"));
+    cardLayout->addWidget(_preview);
+    greyLayout->addWidget(_card, 0, Qt::AlignHCenter | Qt::AlignTop);
+    greyLayout->addStretch(1);
+    scroll->setWidget(grey);
+    layout->addWidget(scroll, 1);
+    addDivider();
+
+    auto *buttons = new QHBoxLayout;
+    auto *done = new QPushButton(tr("Done"), this);
+    done->setObjectName(QStringLiteral("salesPreviewDoneButton"));
+    done->setAccessibleName(tr("Done"));
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(done);
+    auto *download = new QPushButton(tr("Download PDF"), this);
+    download->setObjectName(QStringLiteral("salesPreviewDownloadButton"));
+    download->setAccessibleName(tr("Download PDF"));
+    connect(download, &QPushButton::clicked, this, [this] { downloadPdf(); });
+    buttons->addWidget(download);
+    buttons->addStretch(1);
+    _printButton = new QPushButton(this);
+    _printButton->setObjectName(QStringLiteral("salesPreviewPrintButton"));
+    _printButton->setDefault(true);
+    _printButton->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #0f766e; color: white; padding: 6px 16px; border-radius: 6px; }"));
+    connect(_printButton, &QPushButton::clicked, this, [this] { print(); });
+    buttons->addWidget(_printButton);
+    layout->addLayout(buttons);
+
+    rebuild();
+    loadCompanyProfile();
+    loadPrinters();
+    loadInvoiceDetails();
+}
+
+SalesReceiptPrintPreviewDialog::~SalesReceiptPrintPreviewDialog() = default;
+
+QString SalesReceiptPrintPreviewDialog::previewText() const
+{
+    return _preview->text();
+}
+
+void SalesReceiptPrintPreviewDialog::rebuild()
+{
+    const SalesLayout layout = _state.layout();
+    QString chip;
+    QString tip;
+    switch (layout) {
+    case SalesLayout::TaxInvoice:
+        chip = tr("B2B Tax Invoice");
+        tip = tr("B2B Tax Invoice (A4)");
+        break;
+    case SalesLayout::Thermal:
+        chip = tr("Thermal Slip");
+        tip = tr("Tap to switch to A4 layout");
+        break;
+    case SalesLayout::RetailSlip:
+        chip = tr("A4 Invoice");
+        tip = tr("Tap to switch to Thermal layout");
+        break;
+    }
+    _layoutChip->setText(chip);
+    _layoutChip->setToolTip(tip);
+    _layoutChip->setAccessibleName(chip);
+    _layoutChip->setIcon(_state.isB2B ? QIcon() : lineIconAsIcon(LineIcon::SwapArrows, teal));
+    _layoutChip->setEnabled(!_state.isB2B);
+
+    const bool showPrinters = !_state.loadingPrinters && !_state.printers.isEmpty();
+    if (showPrinters) {
+        if (_printerBox->count() != _state.printers.size()) {
+            _printerBox->clear();
+            for (const auto &printer : _state.printers)
+                _printerBox->addItem(printerLabel(printer));
+        }
+        const qsizetype selected =
+            _state.selectedPrinter ? _state.printers.indexOf(*_state.selectedPrinter) : -1;
+        _printerBox->setCurrentIndex(int(selected));
+    }
+    _printerBox->setVisible(showPrinters);
+
+    _card->setFixedWidth(salesPreviewCardWidth(_state));
+    // The date on screen is the moment the document would carry if printed now.
+    _preview->setText(salesPreviewHtml(_fields, _state, documentMoment(_state, _clock())));
+    const QString printText = _state.isB2B ? tr("Print Tax Invoice") : tr("Print Retail Slip");
+    _printButton->setText(printText);
+    _printButton->setAccessibleName(printText);
+    emit stateChanged();
+}
+
+QCoro::Task<void> SalesReceiptPrintPreviewDialog::loadCompanyProfile()
+{
+    QPointer<SalesReceiptPrintPreviewDialog> self(this);
+    auto settingsRepository = _settings;
+    // Both requests go out at once; each is awaited so neither is left running alone.
+    auto companyTask = settingsRepository->fetchCompany();
+    auto settingsTask = settingsRepository->fetchInvoiceSettings();
+    std::optional<CompanyProfile> company;
+    std::optional<InvoiceSettings> settings;
+    bool failed = false;
+    try {
+        company = co_await std::move(companyTask);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    try {
+        settings = co_await std::move(settingsTask);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    // Either failing counts for both: the documents then use their own defaults.
+    if (failed)
+        _state.applyCompany(std::nullopt, std::nullopt);
+    else
+        _state.applyCompany(company, settings);
+    rebuild();
+}
+
+QCoro::Task<void> SalesReceiptPrintPreviewDialog::loadPrinters()
+{
+    QPointer<SalesReceiptPrintPreviewDialog> self(this);
+    auto repository = _printerRepository;
+    QList<PrinterDevice> printers;
+    try {
+        printers = co_await repository->list();
+    } catch (const std::exception &) {
+        printers.clear();
+    }
+    if (!self)
+        co_return;
+    _state.applyPrinters(printers, _fields.businessType);
+    rebuild();
+}
+
+QCoro::Task<void> SalesReceiptPrintPreviewDialog::loadInvoiceDetails()
+{
+    if (!_fields.invoiceId)
+        co_return;
+    QPointer<SalesReceiptPrintPreviewDialog> self(this);
+    auto billing = _billing;
+    const qint64 id = *_fields.invoiceId;
+    const QString businessType = _fields.businessType;
+    try {
+        const QJsonObject details = co_await billing->fetchInvoiceDetails(id);
+        if (!self)
+            co_return;
+        SalesPreviewState next = _state;
+        next.applyDetails(details, businessType);
+        _state = next;
+    } catch (const std::exception &error) {
+        debugLine(QStringLiteral("Error loading invoice details: ") + errorText(error));
+        co_return;
+    }
+    rebuild();
+}
+
+void SalesReceiptPrintPreviewDialog::showNotice(const QString &text, int kind, int durationMs)
+{
+    NoticeBar::show(this, text, NoticeKind(kind), durationMs);
+}
+
+QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
+{
+    // A second press while a job is being prepared or the system dialog is open would
+    // print the bill twice.
+    if (_printing)
+        co_return;
+    _printing = true;
+    QPointer<SalesReceiptPrintPreviewDialog> self(this);
+    auto service = _printService;
+    const QDateTime moment = documentMoment(_state, _clock());
+    const QString jobName = QStringLiteral("sale-") + _fields.invoiceNumber;
+    try {
+        std::optional<InstalledPrinter> match;
+        if (_state.selectedPrinter) {
+            try {
+                match = matchInstalledPrinter(service->printers(), _state.selectedPrinter->name);
+            } catch (const std::exception &) {
+                match.reset();
+            }
+        }
+        const QByteArray pdf = salesDocumentPdf(_fields, _state, moment);
+        if (!match) {
+            showNotice(QStringLiteral("No matching printer found. Opening print dialog..."),
+                       int(NoticeKind::Accent), 1000);
+            co_await service->printWithDialog(pdf, jobName, this);
+        } else {
+            showNotice(QStringLiteral("Sending print job to \"%1\"...").arg(match->name),
+                       int(NoticeKind::Accent), 2000);
+            const bool accepted = service->printPdf(pdf, match->address, QStringLiteral("Document"));
+            if (self) {
+                if (accepted)
+                    showNotice(QStringLiteral("Print job sent successfully to \"%1\"!").arg(match->name),
+                               int(NoticeKind::Success), NoticeBar::defaultDurationMs);
+                else
+                    showNotice(QStringLiteral("Printer reported failure or was busy."),
+                               int(NoticeKind::Warning), 4000);
+            }
+        }
+    } catch (const std::exception &error) {
+        if (self)
+            showNotice(QStringLiteral("Print failed: ") + errorText(error), int(NoticeKind::Error),
+                       NoticeBar::defaultDurationMs);
+    }
+    if (!self)
+        co_return;
+    _printing = false;
+    emit printFinished();
+}
+
+QCoro::Task<void> SalesReceiptPrintPreviewDialog::downloadPdf()
+{
+    if (_saving)
+        co_return;
+    _saving = true;
+    const QDateTime moment = documentMoment(_state, _clock());
+    try {
+        const QByteArray pdf = salesDocumentPdf(_fields, _state, moment);
+        const documents::SavedFile saved =
+            documents::saveToDownloads(salesDownloadFileName(_fields.invoiceNumber), pdf);
+        if (!saved.ok())
+            throw AppError(saved.error);
+        showNotice(QStringLiteral("Invoice downloaded to: ") + saved.path, int(NoticeKind::Success),
+                   NoticeBar::defaultDurationMs);
+    } catch (const std::exception &error) {
+        showNotice(QStringLiteral("Download failed: ") + errorText(error), int(NoticeKind::Error),
+                   NoticeBar::defaultDurationMs);
+    }
+    _saving = false;
+    emit downloadFinished();
+    co_return;
+}
+
+} // namespace tessaro

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/billing/sales_receipt_preview_fields.h"
+#include "features/sales_documents/sales_preview_state.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace tessaro {
+
+class BillingRepository;
+class PrintService;
+class PrinterRepository;
+class ProviderContainer;
+class SettingsRepository;
+
+// The print preview of one sale: the document it becomes (thermal receipt, A4 retail
+// slip or tax invoice) on screen, the store's printers to choose from, printing straight
+// to the chosen printer or through the system dialog, and saving the PDF in Downloads.
+// With an invoice id it reloads the invoice and prints the server's lines; the totals
+// are always the caller's.
+class SalesReceiptPrintPreviewDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SalesReceiptPrintPreviewDialog(ProviderContainer &container, SalesReceiptPreviewFields fields,
+                                   QWidget *parent = nullptr);
+    ~SalesReceiptPrintPreviewDialog() override;
+
+    const SalesReceiptPreviewFields &fields() const { return _fields; }
+    const sales_documents::SalesPreviewState &state() const { return _state; }
+    // The rich text of the preview card on show.
+    QString previewText() const;
+
+    // Tests replace the clock so that the moment a document carries is known.
+    void setClock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
+
+    QCoro::Task<void> print();
+    QCoro::Task<void> downloadPdf();
+
+signals:
+    // After every change of the state (a load, the layout switch, the printer choice).
+    void stateChanged();
+    // A print or a save ended (whatever its outcome).
+    void printFinished();
+    void downloadFinished();
+
+private:
+    QCoro::Task<void> loadCompanyProfile();
+    QCoro::Task<void> loadPrinters();
+    QCoro::Task<void> loadInvoiceDetails();
+    void rebuild();
+    void showNotice(const QString &text, int kind, int durationMs);
+
+    SalesReceiptPreviewFields _fields;
+    sales_documents::SalesPreviewState _state;
+    std::shared_ptr<SettingsRepository> _settings;
+    std::shared_ptr<PrinterRepository> _printerRepository;
+    std::shared_ptr<BillingRepository> _billing;
+    std::shared_ptr<PrintService> _printService;
+    std::function<QDateTime()> _clock;
+    bool _printing = false;
+    bool _saving = false;
+
+    QComboBox *_printerBox = nullptr;
+    QToolButton *_layoutChip = nullptr;
+    QLabel *_preview = nullptr;
+    QWidget *_card = nullptr;
+    QPushButton *_printButton = nullptr;
+};
+
+} // namespace tessaro

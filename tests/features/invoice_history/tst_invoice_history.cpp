@@ -1,0 +1,771 @@
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "features/billing/billing_repository.h"
+#include "features/billing/sales_receipt_preview_opener.h"
+#include "features/invoice_history/invoice_history_model.h"
+#include "features/invoice_history/invoice_history_screen.h"
+#include "features/invoice_history/invoice_history_state.h"
+#include "shared/widgets/date_range_dialog.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QString listPath = QStringLiteral("/api/v1/invoices");
+const QString summaryPath = QStringLiteral("/api/v1/invoices/summary");
+
+QJsonObject row(qint64 id)
+{
+    return QJsonObject{
+        {"id", id},
+        {"invoiceNumber", QStringLiteral("INV-%1").arg(id, 4, 10, QLatin1Char('0'))},
+        {"totalAmount", 100 + id},
+        {"paymentStatus", id % 2 ? "paid" : "pending"},
+        {"createdAt", "2025-03-05T14:07:00"},
+        {"customer",
+         id % 3 ? QJsonValue(QJsonObject{{"name", QStringLiteral("Customer %1").arg(id)}}) : QJsonValue()}};
+}
+
+// Rows `first`..`last` of a list of `total`.
+FakeReply page(qint64 first, qint64 last, qint64 total, int delayMs = 0)
+{
+    QJsonArray data;
+    for (qint64 id = first; id <= last; ++id)
+        data.append(row(id));
+    return FakeReply::json(200, QJsonObject{{"data", data}, {"total", total}}).after(delayMs);
+}
+
+FakeReply summary(double sales, int count)
+{
+    return FakeReply::json(
+        200, QJsonObject{{"data", QJsonObject{{"totalSales", sales}, {"invoiceCount", count}}}});
+}
+
+QList<qint64> ids(const HistoryState &state)
+{
+    QList<qint64> list;
+    for (const auto &record : state.records)
+        list << record.id;
+    return list;
+}
+
+class RecordingOpener : public SalesReceiptPreviewOpener
+{
+public:
+    QCoro::Task<void> open(QWidget *, SalesReceiptPreviewFields fields) override
+    {
+        opened.append(fields);
+        co_return;
+    }
+    QList<SalesReceiptPreviewFields> opened;
+};
+
+class AnsweringPicker : public DateRangePicker
+{
+public:
+    QCoro::Task<std::optional<DateRange>> pick(QWidget *, DateRange initial,
+                                               DateRangeDialogOptions options) override
+    {
+        asked = initial;
+        askedOptions = options;
+        co_return answer;
+    }
+    std::optional<DateRange> answer;
+    DateRange asked;
+    DateRangeDialogOptions askedOptions;
+};
+
+} // namespace
+
+class TestInvoiceHistory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // State against the fake server.
+    void openingAsksPageOneThenTheSummaryOnce();
+    void pagingStopsAtTheTotal();
+    void totalBelowTheRowsHeldStopsPaging();
+    void filtersReachTheServer_data();
+    void filtersReachTheServer();
+    void refreshKeepsTheSummary();
+    void failedSummaryIsRetriedAfterTheNextGoodLoad();
+    void failedLoadMoreKeepsRowsAndTryAgainStartsOver();
+    void olderSearchAnsweringLateIsDropped();
+    void resetIsNeverJoinedWithAWaitingLoadMore();
+    void newerFailureBeforeOlderAnswerKeepsTheError();
+    void loadMoreSkipsRowsAlreadyListed();
+
+    // Pure parts.
+    void chips_data();
+    void chips();
+    void countText_data();
+    void countText();
+    void dateChipLabels();
+    void pickerOpensOnCalendarDays();
+    void cardTimeIsEnglish();
+    void reprintFields_data();
+    void reprintFields();
+
+    // The page.
+    void bannerBeforeAndAfterTheSummary();
+    void bodyOrder();
+    void dateChipUsesThePicker();
+    void reprintOpensThePreviewOrTellsTheFailure();
+    void pageReleasedDuringAReprintOpensNothing();
+    void shortFirstPageFillsTheList();
+    void everyControlHasAnAccessibleName();
+    void screensForReview();
+
+private:
+    std::unique_ptr<HistoryNotifier> notifier();
+    InvoiceHistoryScreen *openPage();
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    std::unique_ptr<InvoiceHistoryScreen> _page;
+};
+
+void TestInvoiceHistory::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+    _server->setReply("GET", summaryPath, summary(1234.5, 7));
+}
+
+void TestInvoiceHistory::cleanup()
+{
+    _page.reset();
+    _env.reset();
+    _server.reset();
+}
+
+std::unique_ptr<HistoryNotifier> TestInvoiceHistory::notifier()
+{
+    return std::make_unique<HistoryNotifier>(_env->container().readShared(billingRepositoryProvider));
+}
+
+InvoiceHistoryScreen *TestInvoiceHistory::openPage()
+{
+    _page = std::make_unique<InvoiceHistoryScreen>(_env->container());
+    _page->setToday(QDate(2026, 3, 14));
+    _page->resize(900, 700);
+    _page->show();
+    return _page.get();
+}
+
+void TestInvoiceHistory::openingAsksPageOneThenTheSummaryOnce()
+{
+    _server->setReply("GET", listPath, page(1, 20, 45));
+    auto history = notifier();
+    QVERIFY(history->state().isLoading);
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    const auto requests = _server->requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0).path, listPath);
+    QCOMPARE(requests.at(0).query, (QList<QPair<QString, QString>>{{"page", "1"}, {"limit", "20"}}));
+    QCOMPARE(requests.at(1).path, summaryPath);
+    QCOMPARE(history->state().todaySales, 1234.5);
+    QCOMPARE(history->state().todayCount, 7);
+}
+
+void TestInvoiceHistory::pagingStopsAtTheTotal()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _server->enqueue("GET", listPath, page(21, 40, 45));
+    _server->enqueue("GET", listPath, page(41, 45, 45));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    QCOMPARE(history->state().records.size(), 20);
+    QVERIFY(history->state().hasMore());
+    await(history->loadMore());
+    QCOMPARE(history->state().records.size(), 40);
+    await(history->loadMore());
+    QCOMPARE(history->state().records.size(), 45);
+    QCOMPARE(history->state().page, 3);
+    QVERIFY(!history->state().hasMore());
+    await(history->loadMore());
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 3);
+    QCOMPARE(_server->requestsTo("GET", listPath).at(2).queryValue("page"), "3");
+}
+
+void TestInvoiceHistory::totalBelowTheRowsHeldStopsPaging()
+{
+    _server->setReply("GET", listPath, page(1, 20, 12));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    QVERIFY(!history->state().hasMore());
+    await(history->loadMore());
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+}
+
+void TestInvoiceHistory::filtersReachTheServer_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("dates without a start send none") << 0 << "startDate"
+                                                     << "" << false;
+    QTest::newRow("dates") << 1 << "startDate"
+                           << "2026-03-03" << true;
+    QTest::newRow("status none") << 2 << "status"
+                                 << "" << false;
+    QTest::newRow("status posted") << 3 << "status"
+                                   << "posted" << true;
+    QTest::newRow("search blanks are sent") << 4 << "search"
+                                            << "  " << true;
+    QTest::newRow("search empty is not") << 5 << "search"
+                                         << "" << false;
+    QTest::newRow("search +91 intact") << 6 << "search"
+                                       << "+91" << true;
+    QTest::newRow("search a&b intact") << 7 << "search"
+                                       << "a&b" << true;
+    QTest::newRow("type wholesale") << 8 << "type"
+                                    << "b2b_tax" << true;
+}
+
+void TestInvoiceHistory::filtersReachTheServer()
+{
+    QFETCH(int, action);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, sent);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    _server->clearRequests();
+    switch (action) {
+    case 0:
+        history->setDates(std::nullopt, QDate(2026, 3, 10));
+        break;
+    case 1:
+        history->setDates(QDate(2026, 3, 3), QDate(2026, 3, 10));
+        break;
+    case 2:
+        history->setStatus(std::nullopt);
+        break;
+    case 3:
+        history->setStatus(QStringLiteral("posted"));
+        break;
+    case 4:
+        history->setSearch(QStringLiteral("  "));
+        break;
+    case 5:
+        history->setSearch(QString());
+        break;
+    case 6:
+        history->setSearch(QStringLiteral("+91"));
+        break;
+    case 7:
+        history->setSearch(QStringLiteral("a&b"));
+        break;
+    case 8:
+        history->setType(QStringLiteral("b2b_tax"));
+        break;
+    }
+    QVERIFY(_server->waitForRequests(1));
+    const auto request = _server->requests().first();
+    QCOMPARE(request.queryValue("page"), "1");
+    bool found = false;
+    for (const auto &[name, text] : request.query)
+        if (name == key) {
+            found = true;
+            QCOMPARE(text, value);
+        }
+    QCOMPARE(found, sent);
+    if (action == 0)
+        QVERIFY(!history->state().endDate);
+    if (action == 1)
+        QCOMPARE(request.queryValue("endDate"), "2026-03-10");
+}
+
+void TestInvoiceHistory::refreshKeepsTheSummary()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    await(history->refresh());
+    QTest::qWait(50);
+    QCOMPARE(_server->requestsTo("GET", summaryPath).size(), 1);
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
+}
+
+void TestInvoiceHistory::failedSummaryIsRetriedAfterTheNextGoodLoad()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    _server->enqueue("GET", summaryPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    auto history = notifier();
+    QVERIFY(_server->waitForRequests(2));
+    QTest::qWait(50);
+    QVERIFY(!history->state().summaryLoaded);
+    await(history->refresh());
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    QCOMPARE(_server->requestsTo("GET", summaryPath).size(), 2);
+}
+
+void TestInvoiceHistory::failedLoadMoreKeepsRowsAndTryAgainStartsOver()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    await(history->loadMore());
+    QCOMPARE(history->state().records.size(), 20);
+    QCOMPARE(history->state().page, 2);
+    QVERIFY(history->state().error->startsWith("Could not load invoices: "));
+    QVERIFY(history->state().error->contains("Server busy"));
+    await(history->refresh());
+    QVERIFY(!history->state().error);
+    QCOMPARE(history->state().page, 1);
+    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("page"), "1");
+}
+
+void TestInvoiceHistory::olderSearchAnsweringLateIsDropped()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
+        return request.queryValue("search") == "a" ? page(100, 101, 2, 400) : page(200, 200, 1);
+    });
+    history->setSearch("a");
+    history->setSearch("ab");
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
+    QTest::qWait(100);
+    QCOMPARE(ids(history->state()), QList<qint64>{200});
+    QCOMPARE(history->state().total, 1);
+}
+
+void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    _server->enqueue("GET", listPath, page(21, 40, 45, 400));
+    _server->enqueue("GET", listPath, page(300, 302, 3));
+    history->loadMore();
+    history->setType(QStringLiteral("b2c_retail"));
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
+    QTest::qWait(100);
+    QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
+    QVERIFY(!history->state().isLoadingMore);
+}
+
+void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
+        return request.queryValue("search") == "a"
+                   ? page(100, 101, 2, 400)
+                   : FakeReply::json(500, QJsonObject{{"message", "bad search"}});
+    });
+    history->setSearch("a");
+    history->setSearch("ab");
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
+    QTest::qWait(100);
+    QVERIFY(history->state().error);
+    QVERIFY(history->state().error->contains("bad search"));
+    QCOMPARE(ids(history->state()), (QList<qint64>{1, 2, 3, 4, 5}));
+}
+
+void TestInvoiceHistory::loadMoreSkipsRowsAlreadyListed()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    // A sale made meanwhile shifted the pages: row 20 comes again.
+    _server->enqueue("GET", listPath, page(20, 39, 46));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    await(history->loadMore());
+    const QList<qint64> listed = ids(history->state());
+    QCOMPARE(listed.size(), 39);
+    QCOMPARE(listed.count(20), 1);
+    QCOMPARE(history->state().total, 46);
+}
+
+Q_DECLARE_METATYPE(tessaro::HistoryChip)
+Q_DECLARE_METATYPE(tessaro::HistoryState)
+
+void TestInvoiceHistory::chips_data()
+{
+    QTest::addColumn<HistoryState>("state");
+    QTest::addColumn<QList<HistoryChip>>("selected");
+    const QDate today(2026, 3, 14);
+    HistoryState none;
+    HistoryState todayOnly;
+    todayOnly.startDate = today;
+    todayOnly.endDate = today;
+    HistoryState retail;
+    retail.typeFilter = "b2c_retail";
+    HistoryState wholesale;
+    wholesale.typeFilter = "b2b_tax";
+    HistoryState posted;
+    posted.statusFilter = "posted";
+    HistoryState cancelled;
+    cancelled.statusFilter = "cancelled";
+    HistoryState range;
+    range.startDate = QDate(2026, 3, 3);
+    range.endDate = QDate(2026, 3, 10);
+    QTest::newRow("nothing set") << none << QList<HistoryChip>{HistoryChip::AllBills};
+    QTest::newRow("today") << todayOnly << QList<HistoryChip>{HistoryChip::Today, HistoryChip::AllBills};
+    QTest::newRow("retail") << retail << QList<HistoryChip>{HistoryChip::Retail};
+    QTest::newRow("wholesale") << wholesale << QList<HistoryChip>{HistoryChip::Wholesale};
+    QTest::newRow("posted") << posted << QList<HistoryChip>{HistoryChip::Posted};
+    QTest::newRow("cancelled") << cancelled << QList<HistoryChip>{HistoryChip::Cancelled};
+    QTest::newRow("a range") << range << QList<HistoryChip>{HistoryChip::AllBills, HistoryChip::DateRange};
+}
+
+void TestInvoiceHistory::chips()
+{
+    QFETCH(HistoryState, state);
+    QFETCH(QList<HistoryChip>, selected);
+    QList<HistoryChip> shown;
+    for (HistoryChip chip :
+         {HistoryChip::Today, HistoryChip::AllBills, HistoryChip::Retail, HistoryChip::Wholesale,
+          HistoryChip::Posted, HistoryChip::Cancelled, HistoryChip::DateRange})
+        if (historyChipSelected(state, chip, QDate(2026, 3, 14)))
+            shown << chip;
+    QCOMPARE(shown, selected);
+}
+
+void TestInvoiceHistory::countText_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << qint64(1) << "1 bill found";
+    QTest::newRow("none") << qint64(0) << "0 bills found";
+    QTest::newRow("many") << qint64(45) << "45 bills found";
+}
+
+void TestInvoiceHistory::countText()
+{
+    QFETCH(qint64, total);
+    QFETCH(QString, text);
+    QCOMPARE(billCountText(total), text);
+}
+
+void TestInvoiceHistory::dateChipLabels()
+{
+    QCOMPARE(dateChipLabel(std::nullopt, std::nullopt), "Date Range");
+    QCOMPARE(dateChipLabel(QDate(2026, 3, 3), QDate(2026, 3, 10)), QStringLiteral("3 Mar – 10 Mar"));
+    QCOMPARE(dateChipLabel(QDate(2026, 3, 14), std::nullopt), QStringLiteral("14 Mar – 14 Mar"));
+}
+
+void TestInvoiceHistory::pickerOpensOnCalendarDays()
+{
+    // Across the spring clock change a week back is still seven calendar days.
+    const auto range = historyPickerRange(QDate(2026, 3, 30));
+    QCOMPARE(range.start, QDate(2026, 3, 23));
+    QCOMPARE(range.end, QDate(2026, 3, 30));
+}
+
+void TestInvoiceHistory::cardTimeIsEnglish()
+{
+    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+    QCOMPARE(historyCardTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7))), "5 Mar 2025  02:07 PM");
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestInvoiceHistory::reprintFields_data()
+{
+    QTest::addColumn<QJsonObject>("details");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    const QJsonObject item{
+        {"quantity", 25},
+        {"unitPrice", 2},
+        {"gstRate", 12},
+        {"lineTotal", 56},
+        {"medicine", QJsonObject{{"id", 1}, {"medicineName", "Paracip"}, {"unitsPerPack", 10}}}};
+    const QJsonObject base{{"invoiceNumber", "INV-0042"},
+                           {"items", QJsonArray{item}},
+                           {"totalTaxAmount", "6.00"},
+                           {"totalAmount", 56}};
+    auto with = [&](const QString &key, const QJsonValue &value) {
+        QJsonObject details = base;
+        details.insert(key, value);
+        return details;
+    };
+    QTest::newRow("empty shop name gives name")
+        << with("customer", QJsonObject{{"shopName", ""}, {"name", "Ravi"}}) << "customerName"
+        << "Ravi";
+    QTest::newRow("shop name") << with("customer", QJsonObject{{"shopName", "City Meds"}, {"name", "Ravi"}})
+                               << "customerName"
+                               << "City Meds";
+    QTest::newRow("no customer") << base << "customerName"
+                                 << "<none>";
+    QTest::newRow("no customer, no gst") << base << "customerGst"
+                                         << "<none>";
+    QTest::newRow("account") << with("paymentMode", "account") << "paymentMode"
+                             << "account";
+    QTest::newRow("cash") << with("paymentMode", "cash") << "paymentMode"
+                          << "cash";
+    QTest::newRow("upi") << with("paymentMode", "upi") << "paymentMode"
+                         << "online";
+    QTest::newRow("missing mode") << base << "paymentMode"
+                                  << "cash";
+    QTest::newRow("subtotal of 25 tablets") << base << "subtotal"
+                                            << "50";
+    QTest::newRow("tax as text") << base << "tax"
+                                 << "6";
+    QTest::newRow("grand total") << base << "grandTotal"
+                                 << "56";
+    QTest::newRow("outstanding") << with("customer",
+                                         QJsonObject{{"name", "Ravi"}, {"outstandingBalance", 1250}})
+                                 << "outstandingText"
+                                 << "1250";
+}
+
+void TestInvoiceHistory::reprintFields()
+{
+    QFETCH(QJsonObject, details);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    const SalesReceiptPreviewFields fields = reprintPreviewFields(42, details, "pharmacy");
+    QCOMPARE(fields.invoiceId, 42);
+    QCOMPARE(fields.invoiceNumber, "INV-0042");
+    QCOMPARE(fields.businessType, "pharmacy");
+    QVERIFY(!fields.doctorName && !fields.adjustment && !fields.billDiscount);
+    auto text = [](const std::optional<QString> &value) { return value.value_or("<none>"); };
+    QString actual;
+    if (field == "customerName")
+        actual = text(fields.customerName);
+    else if (field == "customerGst")
+        actual = text(fields.customerGst);
+    else if (field == "outstandingText")
+        actual = text(fields.outstandingText);
+    else if (field == "paymentMode")
+        actual = posPaymentModeName(fields.paymentMode);
+    else if (field == "subtotal")
+        actual = QString::number(fields.subtotal);
+    else if (field == "tax")
+        actual = QString::number(fields.tax);
+    else if (field == "grandTotal")
+        actual = QString::number(fields.grandTotal);
+    QCOMPARE(actual, expected);
+}
+
+void TestInvoiceHistory::bannerBeforeAndAfterTheSummary()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    _server->setReply("GET", summaryPath, summary(1234.5, 7).after(300));
+    auto *screen = openPage();
+    QVERIFY(screen->findChild<QProgressBar *>("invoiceHistorySalesProgress")->isVisible());
+    QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryBills")->text(), "-");
+    QVERIFY(waitUntil([&] { return screen->notifier().state().summaryLoaded; }));
+    QVERIFY(!screen->findChild<QProgressBar *>("invoiceHistorySalesProgress")->isVisible());
+    QCOMPARE(screen->findChild<QLabel *>("invoiceHistorySales")->text(), QStringLiteral("₹1234.50"));
+    QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryBills")->text(), "7");
+    QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryCount")->text(), "5 bills found");
+}
+
+void TestInvoiceHistory::bodyOrder()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45, 300));
+    auto *screen = openPage();
+    auto *body = screen->findChild<QStackedWidget *>("invoiceHistoryBody");
+    QCOMPARE(body->currentWidget()->objectName(), "invoiceHistoryLoading");
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    QCOMPARE(body->currentWidget()->objectName(), "invoiceHistoryList");
+    QVERIFY(screen->model().hasSpinnerRow());
+    QCOMPARE(screen->model().rowCount(), 21);
+    QCOMPARE(screen->model().index(0).data(InvoiceHistoryModel::PrintNameRole).toString(),
+             "Print Invoice INV-0001");
+
+    // A failed load-more puts the error block over the loaded rows; Try Again starts over.
+    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    await(screen->notifier().loadMore());
+    QCOMPARE(body->currentWidget()->objectName(), "invoiceHistoryError");
+    QVERIFY(screen->findChild<QLabel *>("invoiceHistoryErrorText")->text().contains("Server busy"));
+    _server->setReply("GET", listPath, page(1, 0, 0));
+    screen->findChild<QPushButton *>("invoiceHistoryTryAgain")->click();
+    QVERIFY(waitUntil([&] { return body->currentWidget()->objectName() == "invoiceHistoryEmpty"; }));
+    QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryCount")->text(), "0 bills found");
+}
+
+void TestInvoiceHistory::dateChipUsesThePicker()
+{
+    auto picker = std::make_shared<AnsweringPicker>();
+    picker->answer = DateRange{QDate(2026, 3, 14), QDate(2026, 3, 14)};
+    _env->container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    auto *dateChip = screen->findChild<QPushButton *>(
+        QStringLiteral("invoiceHistoryChip%1").arg(int(HistoryChip::DateRange)));
+    auto *todayChip =
+        screen->findChild<QPushButton *>(QStringLiteral("invoiceHistoryChip%1").arg(int(HistoryChip::Today)));
+    QCOMPARE(dateChip->text(), "Date Range");
+    dateChip->click();
+    QVERIFY(waitUntil([&] { return screen->notifier().state().startDate.has_value(); }));
+    QCOMPARE(picker->asked.start, QDate(2026, 3, 7));
+    QCOMPARE(picker->asked.end, QDate(2026, 3, 14));
+    QCOMPARE(picker->askedOptions.earliest, QDate(2020, 1, 1));
+    QVERIFY(!picker->askedOptions.showShortcuts);
+    // A picked today..today selects Today, not the date chip.
+    QVERIFY(todayChip->isChecked());
+    QVERIFY(!dateChip->isChecked());
+    QCOMPARE(dateChip->text(), QStringLiteral("14 Mar – 14 Mar"));
+    auto *clear = screen->findChild<QToolButton *>("invoiceHistoryClearDates");
+    QVERIFY(clear->isVisible());
+    QCOMPARE(clear->accessibleName(), "Clear date range");
+    clear->click();
+    QCOMPARE(dateChip->text(), "Date Range");
+    QVERIFY(!clear->isVisible());
+}
+
+void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    _server->enqueue("GET", "/api/v1/invoices/3",
+                     FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "INV-0003"},
+                                                                           {"items", QJsonArray{}},
+                                                                           {"totalAmount", 103}}}}));
+    _server->enqueue("GET", "/api/v1/invoices/3",
+                     FakeReply::json(404, QJsonObject{{"message", "Invoice not found"}}));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    const InvoiceRecord record = screen->model().records().at(2);
+    await(screen->showInvoicePreview(record));
+    QCOMPARE(opener->opened.size(), 1);
+    QCOMPARE(opener->opened.first().invoiceId, 3);
+    QCOMPARE(opener->opened.first().grandTotal, 103.0);
+    QStringList notices;
+    NoticeBar::show(screen, "opened", NoticeKind::Neutral, 1);
+    connect(NoticeBar::of(screen), &NoticeBar::noticeShown, this,
+            [&](const QString &text, NoticeKind) { notices << text; });
+    await(screen->showInvoicePreview(record));
+    QCOMPARE(opener->opened.size(), 1);
+    QVERIFY(waitUntil(
+        [&] { return !notices.isEmpty() && notices.last().startsWith("Failed to load invoice details: "); }));
+    QVERIFY(notices.last().contains("Invoice not found"));
+}
+
+void TestInvoiceHistory::shortFirstPageFillsTheList()
+{
+    // Three rows do not fill the list: the next pages follow until a page brings no new
+    // row. A first page that fills it asks for nothing more until scrolled.
+    _server->enqueue("GET", listPath, page(1, 3, 50));
+    _server->enqueue("GET", listPath, page(4, 6, 50));
+    _server->enqueue("GET", listPath, page(4, 6, 50));
+    _server->setReply("GET", listPath, page(4, 6, 50));
+    auto *screen = openPage();
+    screen->resize(900, 1400);
+    QVERIFY(waitUntil([&] { return screen->notifier().state().stalled; }));
+    QTest::qWait(200);
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 3);
+    QCOMPARE(screen->notifier().state().records.size(), 6);
+
+    _page.reset();
+    _server->clearRequests();
+    _server->enqueue("GET", listPath, page(1, 20, 50));
+    screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    QTest::qWait(200);
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    auto *bar = screen->findChild<QListView *>("invoiceHistoryList")->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(waitUntil([&] { return _server->requestsTo("GET", listPath).size() == 2; }));
+    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("page"), "2");
+}
+
+void TestInvoiceHistory::pageReleasedDuringAReprintOpensNothing()
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    _server->setReply(
+        "GET", "/api/v1/invoices/2",
+        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).after(300));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    screen->showInvoicePreview(screen->model().records().at(1));
+    QVERIFY(screen->findChild<QDialog *>("invoiceHistoryPreviewLoading")->isVisible());
+    QVERIFY(_server->waitForRequests(3));
+    _page.reset();
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
+    QTest::qWait(100);
+    QVERIFY(opener->opened.isEmpty());
+}
+
+void TestInvoiceHistory::everyControlHasAnAccessibleName()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    for (QWidget *control : screen->findChildren<QAbstractButton *>())
+        QVERIFY2(!control->accessibleName().isEmpty(),
+                 qPrintable(control->objectName() + control->metaObject()->className()));
+    QVERIFY(!screen->findChild<QLineEdit *>("invoiceHistorySearch")->accessibleName().isEmpty());
+}
+
+// The page's states one after another; with TESSARO_SCREENSHOT_DIR set (a run under a
+// real display) each is also saved as a picture for review.
+void TestInvoiceHistory::screensForReview()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    auto shoot = [&](QWidget *widget, const QString &name) {
+        QTest::qWait(200);
+        if (!folder.isEmpty())
+            QVERIFY(widget->window()->grab().save(QDir(folder).filePath(name)));
+    };
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return screen->notifier().state().summaryLoaded; }));
+    shoot(screen, "invoice-history-rows.png");
+    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server is busy"}}));
+    screen->findChild<QToolButton *>("invoiceHistoryRefresh")->click();
+    QVERIFY(waitUntil([&] { return screen->notifier().state().error.has_value(); }));
+    shoot(screen, "invoice-history-error.png");
+    _server->enqueue("GET", listPath, page(1, 0, 0));
+    screen->findChild<QLineEdit *>("invoiceHistorySearch")->setText("zzz");
+    QVERIFY(waitUntil(
+        [&] { return !screen->notifier().state().isLoading && !screen->notifier().state().error; }));
+    shoot(screen, "invoice-history-empty.png");
+
+    // The real picker, as the date chip opens it.
+    auto *dateChip = screen->findChild<QPushButton *>(
+        QStringLiteral("invoiceHistoryChip%1").arg(int(HistoryChip::DateRange)));
+    dateChip->click();
+    CustomDateRangePickerDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        picker = screen->findChild<CustomDateRangePickerDialog *>();
+        return picker && picker->isVisible();
+    }));
+    QCOMPARE(picker->pickerState().start(), QDate(2026, 3, 7));
+    QTest::qWait(200);
+    if (!folder.isEmpty())
+        QVERIFY(picker->grab().save(QDir(folder).filePath("invoice-history-range-dialog.png")));
+    picker->reject();
+}
+
+TESSARO_TEST(TestInvoiceHistory)
+#include "tst_invoice_history.moc"

@@ -1,0 +1,756 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "features/billing/sales_receipt_preview_opener.h"
+#include "features/sales_documents/sales_preview_pages.h"
+#include "features/sales_documents/sales_preview_state.h"
+#include "features/sales_documents/sales_receipt_print_preview_dialog.h"
+#include "sales_document_fixtures.h"
+#include "shared/printing/print_service.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/pdf_reader.h"
+#include "support/private_cups.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::sales_documents;
+using namespace tessaro::test;
+
+Q_DECLARE_METATYPE(tessaro::sales_documents::SalesLayout)
+
+class TestSalesReceiptPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    // The state, without a screen.
+    void layoutRace_data();
+    void layoutRace();
+    void taxInvoiceUpgradeByInvoiceType_data();
+    void taxInvoiceUpgradeByInvoiceType();
+    void emptyItemsKeepTheCallersLines();
+    void printerChoiceOrder_data();
+    void printerChoiceOrder();
+    void installedPrinterMatch_data();
+    void installedPrinterMatch();
+    void downloadNameIsSafe_data();
+    void downloadNameIsSafe();
+    void reprintCarriesTheInvoicesOwnMoment();
+    void previewsShowTheirDocument();
+
+    // The dialog against the fake server.
+    void opensWithItsThreeLoadsAndUpgrades();
+    void layoutFollowsTheFirstReply_data();
+    void layoutFollowsTheFirstReply();
+    void printerChoiceSwitchesTheLayout();
+    void directPrintReachesTheMatchingQueue();
+    void noMatchOpensTheSystemDialogOnce();
+    void downloadWritesAndReplaces();
+    void closingMidLoadTouchesNothing();
+    void openerWaitsUntilTheDialogCloses();
+    void retailAndWholesaleCountersOpenThisDialog();
+    void threeLayoutsOnScreen();
+
+private:
+    SalesReceiptPrintPreviewDialog *openDialog(const SalesReceiptPreviewFields &fields);
+    void serve(const QString &printFormat, const QList<QJsonObject> &printers, int settingsDelay = 0,
+               int printersDelay = 0);
+    QStringList notices() const { return _notices; }
+
+    std::unique_ptr<PrivateCups> _cups;
+    std::optional<QString> _cupsMissing;
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    std::unique_ptr<QWidget> _host;
+    QPointer<SalesReceiptPrintPreviewDialog> _dialog;
+    QStringList _notices;
+};
+
+namespace {
+
+const QDateTime printMoment(QDate(2026, 3, 14), QTime(10, 15));
+
+PosReceiptLine callerLine(const QString &name = QStringLiteral("Azee 500"))
+{
+    PosReceiptLine line;
+    line.name = name;
+    line.qtyLabel = QStringLiteral("1 Str");
+    line.qty = 10;
+    line.rate = 10;
+    line.gstRate = 12;
+    line.gstAmount = 12;
+    line.lineTotal = 112;
+    line.mrp = 120;
+    return line;
+}
+
+QList<PosReceiptLine> sampleLines()
+{
+    QList<PosReceiptLine> lines = bulkLines(3, true);
+    lines[1].name = QStringLiteral("Dolo 650 Tablet");
+    lines[1].gstRate = 5;
+    lines[1].discountPercent = 10;
+    return lines;
+}
+
+SalesReceiptPreviewFields retailFields()
+{
+    SalesReceiptPreviewFields fields;
+    fields.invoiceNumber = QStringLiteral("INV/2025/001");
+    fields.paymentMode = PosPaymentMode::cash;
+    fields.items = {callerLine()};
+    fields.subtotal = 100;
+    fields.tax = 12;
+    fields.grandTotal = 112;
+    fields.businessType = QStringLiteral("pharmacy");
+    return fields;
+}
+
+PrinterDevice printer(const QString &name, const QString &role, const QString &paper, bool isDefault = false,
+                      bool isActive = true)
+{
+    PrinterDevice device;
+    device.name = name;
+    device.role = role;
+    device.paperSize = paper;
+    device.isDefault = isDefault;
+    device.isActive = isActive;
+    return device;
+}
+
+QJsonObject printerJson(const PrinterDevice &device)
+{
+    QJsonObject json = device.toJson();
+    json.insert(QStringLiteral("id"), 1);
+    return json;
+}
+
+QJsonObject invoiceItem(const QString &name, double quantity = 20)
+{
+    return QJsonObject{{"quantity", quantity},
+                       {"unitPrice", 5},
+                       {"gstRate", 12},
+                       {"discountPercent", 0},
+                       {"discountAmount", 0},
+                       {"lineTotal", quantity * 5 * 1.12},
+                       {"medicine", QJsonObject{{"id", 3}, {"medicineName", name}, {"unitsPerPack", 10}}},
+                       {"batch", QJsonObject{{"batchNumber", "B-7"}, {"expiryDate", "2027-06-30"}}}};
+}
+
+InvoiceSettings settingsWithFormat(const QString &format)
+{
+    InvoiceSettings settings;
+    settings.retailPrintFormat = format;
+    return settings;
+}
+
+// Files cups-pdf has written: it files a job under the PDF folder of the submitting
+// user's real home (the tests move HOME), or under the anonymous folder.
+QStringList cupsPdfOutputs()
+{
+    QStringList files;
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString home = user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
+    for (const QString &folder :
+         {home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            files << dir.filePath(name);
+    }
+    return files;
+}
+
+} // namespace
+
+void TestSalesReceiptPreview::initTestCase()
+{
+    _cups = std::make_unique<PrivateCups>();
+    _cupsMissing = _cups->start();
+    if (_cupsMissing)
+        _cups.reset();
+}
+
+void TestSalesReceiptPreview::cleanupTestCase()
+{
+    SystemPrintService::setDialogHook({});
+    _cups.reset();
+}
+
+void TestSalesReceiptPreview::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _env->signIn(TestEnvironment::sampleSession());
+    _server->clearRequests();
+    _host = std::make_unique<QWidget>();
+    _host->resize(400, 300);
+    _host->show();
+    _notices.clear();
+}
+
+void TestSalesReceiptPreview::cleanup()
+{
+    SystemPrintService::setDialogHook({});
+    delete _dialog.data();
+    _host.reset();
+    _env.reset();
+    _server.reset();
+}
+
+void TestSalesReceiptPreview::serve(const QString &printFormat, const QList<QJsonObject> &printers,
+                                    int settingsDelay, int printersDelay)
+{
+    QJsonObject company{
+        {"name", "Sunrise Pharmacy"}, {"address", "12 Market Road"},    {"city", "Pune"},
+        {"phone", "98200 11111"},     {"gstNumber", "27ABCDE1234F1Z5"}, {"drugLicenseNumber", "DL-77"}};
+    _server->setReply("GET", "/api/v1/settings/company",
+                      FakeReply::json(200, QJsonObject{{"data", company}}).after(settingsDelay));
+    QJsonObject settings = settingsWithFormat(printFormat).toJson();
+    _server->setReply("GET", "/api/v1/settings/invoice",
+                      FakeReply::json(200, QJsonObject{{"data", settings}}).after(settingsDelay));
+    QJsonArray list;
+    for (const QJsonObject &device : printers)
+        list.append(device);
+    _server->setReply("GET", "/api/v1/print/printers",
+                      FakeReply::json(200, QJsonObject{{"data", list}}).after(printersDelay));
+}
+
+SalesReceiptPrintPreviewDialog *TestSalesReceiptPreview::openDialog(const SalesReceiptPreviewFields &fields)
+{
+    _dialog = new SalesReceiptPrintPreviewDialog(_env->container(), fields, _host.get());
+    _dialog->setClock([] { return printMoment; });
+    _dialog->show();
+    NoticeBar::show(_dialog, QStringLiteral("opened"), NoticeKind::Neutral, 1);
+    connect(NoticeBar::of(_dialog), &NoticeBar::noticeShown, this,
+            [this](const QString &text, NoticeKind) { _notices.append(text); });
+    return _dialog;
+}
+
+void TestSalesReceiptPreview::layoutRace_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("settingsFirst");
+    QTest::addColumn<SalesLayout>("layout");
+    QTest::addColumn<int>("cardWidth");
+
+    QTest::newRow("settings 80mm first, A4 printer") << "80mm"
+                                                     << "A4" << true << SalesLayout::Thermal << 340;
+    QTest::newRow("A4 printer first, settings 80mm") << "80mm"
+                                                     << "A4" << false << SalesLayout::RetailSlip << 560;
+    QTest::newRow("settings A4 first, 80mm printer") << "A4"
+                                                     << "80mm" << true << SalesLayout::RetailSlip << 560;
+    QTest::newRow("80mm printer first, settings A4") << "A4"
+                                                     << "80mm" << false << SalesLayout::Thermal << 340;
+    QTest::newRow("unknown format, 50mm printer") << "roll"
+                                                  << "50mm" << true << SalesLayout::Thermal << 260;
+    QTest::newRow("unknown format, odd paper") << "roll"
+                                               << "Letter" << true << SalesLayout::RetailSlip << 560;
+    QTest::newRow("unknown format, no printer") << "roll"
+                                                << "" << true << SalesLayout::RetailSlip << 560;
+    QTest::newRow("settings 80mm, no printer") << "80mm"
+                                               << "" << false << SalesLayout::Thermal << 340;
+}
+
+void TestSalesReceiptPreview::layoutRace()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, paper);
+    QFETCH(bool, settingsFirst);
+    QFETCH(SalesLayout, layout);
+    QFETCH(int, cardWidth);
+
+    const auto fields = retailFields();
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    QCOMPARE(state.layout(), SalesLayout::RetailSlip);
+    const QList<PrinterDevice> printers =
+        paper.isEmpty() ? QList<PrinterDevice>{} : QList<PrinterDevice>{printer("Counter", "pos", paper)};
+    auto applySettings = [&] { state.applyCompany(CompanyProfile{}, settingsWithFormat(format)); };
+    auto applyPrinters = [&] { state.applyPrinters(printers, fields.businessType); };
+    if (settingsFirst) {
+        applySettings();
+        applyPrinters();
+    } else {
+        applyPrinters();
+        applySettings();
+    }
+    QCOMPARE(state.layout(), layout);
+    QCOMPARE(salesPreviewCardWidth(state), cardWidth);
+}
+
+void TestSalesReceiptPreview::taxInvoiceUpgradeByInvoiceType_data()
+{
+    QTest::addColumn<QString>("businessType");
+    QTest::addColumn<QString>("invoiceType");
+    QTest::addColumn<bool>("taxInvoice");
+    QTest::addColumn<QString>("qtyLabel");
+
+    QTest::newRow("both store, b2b_tax invoice") << "both"
+                                                 << "b2b_tax" << true << "2";
+    QTest::newRow("both store, retail invoice") << "both"
+                                                << "retail" << false << "2 Str";
+    QTest::newRow("distributor, any invoice") << "distributor"
+                                              << "retail" << true << "2";
+}
+
+void TestSalesReceiptPreview::taxInvoiceUpgradeByInvoiceType()
+{
+    QFETCH(QString, businessType);
+    QFETCH(QString, invoiceType);
+    QFETCH(bool, taxInvoice);
+    QFETCH(QString, qtyLabel);
+
+    auto fields = retailFields();
+    fields.businessType = businessType;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.applyDetails(
+        QJsonObject{{"invoiceType", invoiceType}, {"items", QJsonArray{invoiceItem("Dolo 650")}}},
+        businessType);
+    QCOMPARE(state.isB2B, taxInvoice);
+    QCOMPARE(state.layout(), taxInvoice ? SalesLayout::TaxInvoice : SalesLayout::RetailSlip);
+    QCOMPARE(state.lines(fields).first().qtyLabel, qtyLabel);
+    // A tax invoice stays on A4 whatever is asked of it.
+    state.toggleThermal();
+    state.choosePrinter(printer("Roll", "pos", "80mm"));
+    QCOMPARE(state.isThermal(), !taxInvoice);
+}
+
+void TestSalesReceiptPreview::emptyItemsKeepTheCallersLines()
+{
+    auto fields = retailFields();
+    fields.adjustment = 5;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.applyDetails(QJsonObject{{"invoiceType", "b2b_tax"},
+                                   {"items", QJsonArray{}},
+                                   {"adjustmentAmount", "12.5"},
+                                   {"discountAmount", QJsonValue()},
+                                   {"totalDiscount", 75}},
+                       fields.businessType);
+    QCOMPARE(state.lines(fields), fields.items);
+    QCOMPARE(state.adjustmentAmount(fields), 12.5);
+    QCOMPARE(state.discountAmount(fields), 0.0);
+    QCOMPARE(state.totalDiscount(), 75.0);
+    QVERIFY(state.isB2B);
+
+    // One item that cannot be read keeps the caller's lines and amounts.
+    SalesPreviewState bad = SalesPreviewState::initial(fields);
+    QJsonObject broken = invoiceItem("X");
+    broken.insert("medicine", "not an object");
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception, bad.applyDetails(QJsonObject{{"items", QJsonArray{broken}}}, fields.businessType));
+    QCOMPARE(bad.lines(fields), fields.items);
+    QCOMPARE(bad.adjustmentAmount(fields), 5.0);
+}
+
+void TestSalesReceiptPreview::printerChoiceOrder_data()
+{
+    QTest::addColumn<QString>("businessType");
+    QTest::addColumn<QList<PrinterDevice>>("printers");
+    QTest::addColumn<QString>("chosen");
+
+    const auto invoiceA4 = printer("A4 Office", "invoice", "A4");
+    const auto posRoll = printer("Roll", "pos", "80mm");
+    const auto inactivePos = printer("Old Roll", "pos", "80mm", true, false);
+    const auto defaultLabel = printer("Label", "label", "50mm", true);
+    const auto otherActive = printer("Other", "label", "A4");
+    const auto inactiveOnly = printer("Dead", "label", "A4", false, false);
+
+    QTest::newRow("role pos") << "pharmacy" << QList<PrinterDevice>{invoiceA4, posRoll} << "Roll";
+    QTest::newRow("role invoice") << "distributor" << QList<PrinterDevice>{posRoll, invoiceA4} << "A4 Office";
+    QTest::newRow("inactive role, then default")
+        << "pharmacy" << QList<PrinterDevice>{inactivePos, otherActive, defaultLabel} << "Label";
+    QTest::newRow("first active") << "both" << QList<PrinterDevice>{inactivePos, otherActive} << "Other";
+    QTest::newRow("none active, first")
+        << "both" << QList<PrinterDevice>{inactiveOnly, inactivePos} << "Dead";
+}
+
+void TestSalesReceiptPreview::printerChoiceOrder()
+{
+    QFETCH(QString, businessType);
+    QFETCH(QList<PrinterDevice>, printers);
+    QFETCH(QString, chosen);
+    QCOMPARE(preferredPrinter(printers, businessType)->name, chosen);
+}
+
+void TestSalesReceiptPreview::installedPrinterMatch_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("matched");
+
+    QTest::newRow("exact name beats an earlier address") << "hp"
+                                                         << "HP";
+    QTest::newRow("case-blind exact name") << "EPSON TM-T82"
+                                           << "Epson TM-T82";
+    QTest::newRow("address contains the name") << "laserjet"
+                                               << "Office Printer";
+    QTest::newRow("empty name takes the first") << ""
+                                                << "Office Printer";
+    QTest::newRow("no match") << "Zebra"
+                              << "";
+}
+
+void TestSalesReceiptPreview::installedPrinterMatch()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, matched);
+    const QList<InstalledPrinter> installed{{"Office Printer", "HP_LaserJet_Pro", ""},
+                                            {"Epson TM-T82", "EPSON_TM_T82", ""},
+                                            {"HP", "hp_deskjet", ""}};
+    const auto match = matchInstalledPrinter(installed, configured);
+    QCOMPARE(match ? match->name : QString(), matched);
+}
+
+void TestSalesReceiptPreview::downloadNameIsSafe_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("slashes") << "INV/2025/001"
+                             << "invoice-INV_2025_001.pdf";
+    QTest::newRow("backslash and colon") << "A\\B:C"
+                                         << "invoice-A_B_C.pdf";
+    QTest::newRow("queued") << "QUEUED"
+                            << "invoice-QUEUED.pdf";
+}
+
+void TestSalesReceiptPreview::downloadNameIsSafe()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, fileName);
+    QCOMPARE(salesDownloadFileName(number), fileName);
+}
+
+void TestSalesReceiptPreview::reprintCarriesTheInvoicesOwnMoment()
+{
+    const auto fields = retailFields();
+    SalesPreviewState fresh = SalesPreviewState::initial(fields);
+    QCOMPARE(documentMoment(fresh, printMoment), printMoment);
+
+    SalesPreviewState reprint = SalesPreviewState::initial(fields);
+    const QDateTime sold(QDate(2025, 1, 5), QTime(9, 7), Qt::UTC);
+    reprint.applyDetails(
+        QJsonObject{{"createdAt", sold.toString(Qt::ISODate)}, {"items", QJsonArray{invoiceItem("A")}}},
+        fields.businessType);
+    QCOMPARE(documentMoment(reprint, printMoment), sold.toLocalTime());
+    const RetailSlip slip = retailSlipFor(fields, reprint, documentMoment(reprint, printMoment));
+    QCOMPARE(slip.dateText, sold.toLocalTime().toString("dd-MM-yyyy"));
+    QCOMPARE(slip.timeText, sold.toLocalTime().toString("HH:mm"));
+}
+
+void TestSalesReceiptPreview::previewsShowTheirDocument()
+{
+    auto fields = retailFields();
+    fields.doctorName = QStringLiteral("Dr. Rao");
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    // No profile: the slip still shows "GSTIN: ", the thermal receipt leaves it out.
+    QString slip = retailSlipPreviewHtml(fields, state, "14-03-2026", "10:15");
+    QVERIFY(slip.contains("GSTIN: "));
+    QVERIFY(slip.contains("WALK-IN CUSTOMER"));
+    QVERIFY(slip.contains("DOCTOR NAME"));
+    QVERIFY(slip.contains("PLEASE PAY : INR 112.00"));
+    QString thermal = thermalReceiptPreviewHtml(fields, state, "14-03-2026");
+    QVERIFY(!thermal.contains("GSTIN"));
+    QVERIFY(thermal.contains("1 Str × ₹10.00"));
+    QVERIFY(thermal.contains("DOCTOR"));
+
+    // The doctor switched off: the slip hides the doctor, the thermal receipt does not.
+    InvoiceSettings noDoctor;
+    noDoctor.showDoctorName = false;
+    state.applyCompany(CompanyProfile{}, noDoctor);
+    QVERIFY(!retailSlipPreviewHtml(fields, state, "", "").contains("DOCTOR NAME"));
+    QVERIFY(thermalReceiptPreviewHtml(fields, state, "").contains("Dr. Rao"));
+
+    fields.businessType = QStringLiteral("distributor");
+    SalesPreviewState wholesale = SalesPreviewState::initial(fields);
+    QVERIFY(taxInvoicePreviewHtml(fields, wholesale, "", "").contains("Loading…"));
+    wholesale.applyDetails(QJsonObject{{"totalDiscount", 75}}, fields.businessType);
+    const QString tax = taxInvoicePreviewHtml(fields, wholesale, "14-03-2026", "10:15");
+    QVERIFY(tax.contains("TAX INVOICE"));
+    QVERIFY(tax.contains("CASH"));
+    QVERIFY(tax.contains("GST 12.00%"));
+    QVERIFY(tax.contains(QStringLiteral("75.00")));
+}
+
+void TestSalesReceiptPreview::opensWithItsThreeLoadsAndUpgrades()
+{
+    serve("A4", {printerJson(printer("Roll", "pos", "80mm"))});
+    QJsonObject details{{"invoiceType", "b2b_tax"},
+                        {"items", QJsonArray{invoiceItem("Dolo 650", 120)}},
+                        {"adjustmentAmount", 3}};
+    _server->setReply("GET", "/api/v1/invoices/42",
+                      FakeReply::json(200, QJsonObject{{"data", details}}).after(200));
+    auto fields = retailFields();
+    fields.invoiceId = 42;
+    fields.businessType = QStringLiteral("both");
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return dialog->state().isB2B; }));
+    for (const char *path : {"/api/v1/settings/company", "/api/v1/settings/invoice", "/api/v1/print/printers",
+                             "/api/v1/invoices/42"})
+        QCOMPARE(_server->requestsTo("GET", path).size(), 1);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QCOMPARE(dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->text(), "B2B Tax Invoice");
+    QCOMPARE(dialog->findChild<QPushButton *>("salesPreviewPrintButton")->text(), "Print Tax Invoice");
+    QCOMPARE(dialog->findChild<QWidget *>("salesPreviewCard")->width(), 720);
+    QVERIFY(dialog->previewText().contains("Dolo 650"));
+    QVERIFY(dialog->previewText().contains("SUNRISE PHARMACY"));
+    // The printer stays the one preferred for the counter, not for invoices.
+    QCOMPARE(dialog->state().selectedPrinter->name, "Roll");
+    for (QWidget *control : dialog->findChildren<QAbstractButton *>(QRegularExpression("^salesPreview")))
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+}
+
+void TestSalesReceiptPreview::layoutFollowsTheFirstReply_data()
+{
+    QTest::addColumn<int>("settingsDelay");
+    QTest::addColumn<int>("printersDelay");
+    QTest::addColumn<QString>("chip");
+    QTest::newRow("settings 80mm first") << 0 << 600 << "Thermal Slip";
+    QTest::newRow("A4 printer first") << 600 << 0 << "A4 Invoice";
+}
+
+void TestSalesReceiptPreview::layoutFollowsTheFirstReply()
+{
+    QFETCH(int, settingsDelay);
+    QFETCH(int, printersDelay);
+    QFETCH(QString, chip);
+    serve("80mm", {printerJson(printer("Sheet", "pos", "A4"))}, settingsDelay, printersDelay);
+    auto *dialog = openDialog(retailFields());
+    QCOMPARE(dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->text(), "A4 Invoice");
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QCOMPARE(dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->text(), chip);
+}
+
+void TestSalesReceiptPreview::printerChoiceSwitchesTheLayout()
+{
+    serve("A4", {printerJson(printer("Sheet", "pos", "A4")), printerJson(printer("Roll", "label", "50mm"))});
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    auto *box = dialog->findChild<QComboBox *>("salesPreviewPrinterBox");
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->itemText(1), "Roll (50mm)");
+    auto *chip = dialog->findChild<QToolButton *>("salesPreviewLayoutChip");
+    QCOMPARE(chip->text(), "A4 Invoice");
+    chip->click();
+    QCOMPARE(chip->text(), "Thermal Slip");
+    QCOMPARE(chip->toolTip(), "Tap to switch to A4 layout");
+    QCOMPARE(dialog->findChild<QWidget *>("salesPreviewCard")->width(), 340);
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+    QCOMPARE(chip->text(), "A4 Invoice");
+    emit box->activated(1);
+    QCOMPARE(chip->text(), "Thermal Slip");
+    QCOMPARE(dialog->findChild<QWidget *>("salesPreviewCard")->width(), 260);
+}
+
+void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString queue = QStringLiteral("SalesPreview_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    const auto added = _cups->addPrinter(queue, QStringLiteral("Counter Roll"), {});
+    QVERIFY2(!added, qPrintable(added.value_or(QString())));
+    serve("80mm", {printerJson(printer("counter roll", "pos", "80mm"))});
+    auto fields = retailFields();
+    fields.invoiceNumber = QStringLiteral("INV-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    // Each private scheduler numbers its jobs from 1, so the file may keep its name:
+    // what counts is that it was written after the press.
+    const QDateTime pressed = QDateTime::currentDateTime().addSecs(-1);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    QVERIFY(waitUntil([&] { return _notices.contains("Print job sent successfully to \"Counter Roll\"!"); }));
+    QVERIFY(_notices.contains("Sending print job to \"Counter Roll\"..."));
+    QString written;
+    QVERIFY2(waitUntil(
+                 [&] {
+                     for (const QString &file : cupsPdfOutputs()) {
+                         if (QFileInfo(file).lastModified() < pressed)
+                             continue;
+                         // The queue's PDF holds the pages as pictures, so its text cannot
+                         // be read back; the job's name and its one page tell it apart.
+                         QFile pdf(file);
+                         if (file.contains("Document") && pdf.open(QIODevice::ReadOnly)
+                             && PdfReader(pdf.readAll()).pageCount() == 1) {
+                             written = file;
+                             return true;
+                         }
+                     }
+                     return false;
+                 },
+                 30000),
+             "cups-pdf wrote no PDF of the bill");
+    QFile::remove(written);
+}
+
+void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
+{
+    serve("A4", {printerJson(printer("Not Installed Anywhere", "pos", "A4"))});
+    int dialogs = 0;
+    QString jobName;
+    SystemPrintService::setDialogHook([&](QPrintDialog *dialog) {
+        ++dialogs;
+        jobName = dialog->printer()->docName();
+        QTimer::singleShot(100, dialog, &QDialog::reject);
+    });
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingPrinters; }));
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    auto *print = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
+    print->click();
+    print->click();
+    QVERIFY(finished.wait(5000));
+    QTest::qWait(200);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(jobName, "sale-INV/2025/001");
+    QVERIFY(_notices.contains("No matching printer found. Opening print dialog..."));
+}
+
+void TestSalesReceiptPreview::downloadWritesAndReplaces()
+{
+    serve("A4", {});
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QFile::remove(folder + "/invoice-INV_2025_001.pdf");
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany; }));
+    dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
+    const QString path = QDir(folder).filePath("invoice-INV_2025_001.pdf");
+    QVERIFY(QFile::exists(path));
+    QVERIFY(_notices.contains("Invoice downloaded to: " + path));
+    QFile first(path);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QString text = PdfReader(first.readAll()).allText();
+    QVERIFY(text.contains("14-03-2026"));
+    first.close();
+    dialog->setClock([] { return printMoment.addDays(1); });
+    dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
+    QFile second(path);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QVERIFY(PdfReader(second.readAll()).allText().contains("15-03-2026"));
+    QCOMPARE(QDir(folder).entryList({"invoice-INV_2025_001*"}).size(), 1);
+    QVERIFY(dialog->isVisible());
+}
+
+void TestSalesReceiptPreview::closingMidLoadTouchesNothing()
+{
+    serve("80mm", {printerJson(printer("Roll", "pos", "80mm"))}, 300, 300);
+    _server->setReply(
+        "GET", "/api/v1/invoices/9",
+        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{invoiceItem("A")}}}}})
+            .after(300));
+    auto fields = retailFields();
+    fields.invoiceId = 9;
+    openDialog(fields);
+    QVERIFY(_server->waitForRequests(4));
+    delete _dialog.data();
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
+    QTest::qWait(100);
+    QVERIFY(_dialog.isNull());
+}
+
+void TestSalesReceiptPreview::openerWaitsUntilTheDialogCloses()
+{
+    serve("A4", {});
+    SalesReceiptPreviewOpener opener(_env->container());
+    bool closed = false;
+    auto waiting = [&]() -> QCoro::Task<void> {
+        co_await opener.open(_host.get(), retailFields());
+        closed = true;
+    };
+    waiting();
+    SalesReceiptPrintPreviewDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] {
+        dialog = _host->findChild<SalesReceiptPrintPreviewDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    QCOMPARE(dialog->fields(), retailFields());
+    QVERIFY(!closed);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("salesPreviewDoneButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return closed; }));
+}
+
+void TestSalesReceiptPreview::retailAndWholesaleCountersOpenThisDialog()
+{
+    // Both counters read the opener from the container; its own one opens this dialog.
+    auto opener = _env->container().readShared(salesReceiptPreviewOpenerProvider);
+    serve("A4", {});
+    bool closed = false;
+    auto waiting = [&]() -> QCoro::Task<void> {
+        auto fields = retailFields();
+        fields.businessType = QStringLiteral("distributor");
+        co_await opener->open(_host.get(), fields);
+        closed = true;
+    };
+    waiting();
+    SalesReceiptPrintPreviewDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] {
+        dialog = _host->findChild<SalesReceiptPrintPreviewDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    QCOMPARE(dialog->findChild<QPushButton *>("salesPreviewPrintButton")->text(), "Print Tax Invoice");
+    dialog->findChild<QToolButton *>("salesPreviewCloseButton")->click();
+    QVERIFY(waitUntil([&] { return closed; }));
+}
+
+// Shows each layout with a loaded store; with TESSARO_SCREENSHOT_DIR set (a run under
+// a real display) it also saves a picture of each for review.
+void TestSalesReceiptPreview::threeLayoutsOnScreen()
+{
+    serve("80mm", {printerJson(printer("Counter Roll", "pos", "80mm")),
+                   printerJson(printer("Office A4", "invoice", "A4"))});
+    auto fields = retailFields();
+    fields.customerName = QStringLiteral("Asha Kulkarni");
+    fields.doctorName = QStringLiteral("Dr. Rao");
+    fields.items = sampleLines();
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    auto shoot = [&](SalesReceiptPrintPreviewDialog *dialog, const QString &name) {
+        QTest::qWait(150);
+        if (!folder.isEmpty())
+            QVERIFY(dialog->grab().save(QDir(folder).filePath(name)));
+    };
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QCOMPARE(dialog->state().layout(), SalesLayout::Thermal);
+    shoot(dialog, "sales-preview-thermal.png");
+    dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->click();
+    QCOMPARE(dialog->state().layout(), SalesLayout::RetailSlip);
+    shoot(dialog, "sales-preview-a4.png");
+    delete dialog;
+
+    fields.businessType = QStringLiteral("distributor");
+    fields.customerName = QStringLiteral("City Medicals");
+    fields.customerGst = QStringLiteral("27AAACM1234K1Z2");
+    fields.outstandingText = QStringLiteral("OUTSTANDING: INR 229.50 | CREDIT LIMIT: INR 50000.00");
+    fields.paymentMode = PosPaymentMode::account;
+    dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QCOMPARE(dialog->state().layout(), SalesLayout::TaxInvoice);
+    QCOMPARE(dialog->state().selectedPrinter->name, "Office A4");
+    shoot(dialog, "sales-preview-tax-invoice.png");
+}
+
+TESSARO_TEST(TestSalesReceiptPreview)
+#include "tst_sales_receipt_preview.moc"

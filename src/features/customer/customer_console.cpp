@@ -10,6 +10,7 @@
 
 #include "features/customer/ledger_timeline.h"
 #include "shared/theme/app_theme.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -19,7 +20,7 @@ constexpr int figureHeight = 140;
 
 QString amountText(double amount)
 {
-    return QStringLiteral("₹") + QString::number(amount, 'f', 2);
+    return formatRupeeUngrouped(amount);
 }
 
 QLabel *label(const QString &text, const QString &objectName, const QString &style, QWidget *parent)

@@ -188,13 +188,12 @@ QStringList profileMetaTexts(const CustomerModel &customer)
 TimelineCardText timelineCardText(const LedgerTimelineItem &entry)
 {
     TimelineCardText text;
-    const QString amount = QString::number(entry.amount, 'f', 2);
     if (entry.isInvoice()) {
         text.title = entry.number.value_or(QStringLiteral("Invoice #") + QString::number(entry.id));
         text.badge = entry.status == QStringLiteral("paid") ? QStringLiteral("PAID")
                                                             : QStringLiteral("PENDING CREDIT");
         text.subtitle = QStringLiteral("Billed on ") + consoleDateText(entry.date);
-        text.amount = QStringLiteral("₹") + amount;
+        text.amount = formatRupeeUngrouped(entry.amount);
         return text;
     }
     text.title = QStringLiteral("Payment Received (") + entry.mode.value_or(QStringLiteral("cash")).toUpper()
@@ -204,7 +203,7 @@ TimelineCardText timelineCardText(const LedgerTimelineItem &entry)
                                          : QStringLiteral("Direct settlement"));
     if (entry.notes)
         text.subtitle += QStringLiteral(" | \"") + *entry.notes + QLatin1Char('"');
-    text.amount = QStringLiteral("-₹") + amount;
+    text.amount = formatRupeeUngrouped(-entry.amount);
     return text;
 }
 

@@ -226,7 +226,12 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     _notesCtrl = new PartyFormField(LineIcon::Document, QStringLiteral("Payment notes"),
                                     QStringLiteral("paymentNotesInput"), notes, content);
     form->addWidget(_notesCtrl);
+    form->addStretch(1);
     scroll->setWidget(content);
+    // The dialog's own white shows through; the form scrolls only on a short window.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 520));
     outer->addWidget(scroll, 1);
 
     outer->addWidget(rule(this));
@@ -239,7 +244,6 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);
-    resize(520, 560);
 }
 
 void RecordPaymentDialog::selectInvoice(int index)

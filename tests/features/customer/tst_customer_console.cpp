@@ -160,6 +160,7 @@ class TestCustomerConsole : public QObject
 private slots:
     void withinAndOverTheLimit();
     void noLedgerYet();
+    void publicationThatChangesNothingKeepsTheConsole();
     void reprintPassesTheFields();
     void reprintFailureShowsANotice();
     void allInvoicesOneAfterTheOther();
@@ -209,6 +210,17 @@ void TestCustomerConsole::noLedgerYet()
     QCOMPARE(console.findChild<QLabel *>("emptyLedgerText")->text(),
              "No ledger activity recorded for this customer.");
     QCOMPARE(console.findChild<QLabel *>("customerAvatar")->text(), "");
+}
+
+void TestCustomerConsole::publicationThatChangesNothingKeepsTheConsole()
+{
+    ConsoleFixture f;
+    f.open(ledgerOf(100, 1000, {timelineEntry(7, "invoice", 1050)}));
+    QPointer<CustomerConsole> shown = f.console();
+    f.notifier().clearMessages();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.console(), shown.data());
+    QVERIFY(shown);
 }
 
 void TestCustomerConsole::reprintPassesTheFields()

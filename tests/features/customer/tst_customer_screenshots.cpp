@@ -181,14 +181,16 @@ void TestCustomerScreenshots::console()
     save(&page, "console-over-limit");
 
     LedgerTimelineItem first = LedgerTimelineItem::fromJson(pending);
-    LedgerTimelineItem second = LedgerTimelineItem::fromJson(entry(103, "invoice", 9800, "2025-03-09T10:15:00Z"));
+    LedgerTimelineItem second =
+        LedgerTimelineItem::fromJson(entry(103, "invoice", 9800, "2025-03-09T10:15:00Z"));
     RecordPaymentDialog paymentDialog({first, second}, &page);
     paymentDialog.show();
     save(&paymentDialog, "payment-dialog");
     paymentDialog.close();
 
     PaymentReceiptDialog receipt(PaymentReceipt{57, 18250, "20/02/2025 16:30", "bank_transfer", "UTR88231",
-                                                "February settlement", "Kiran Rao", "Asha Medicals", "9845012345"},
+                                                "February settlement", "Kiran Rao", "Asha Medicals",
+                                                "9845012345"},
                                  &page);
     receipt.show();
     save(&receipt, "payment-receipt");

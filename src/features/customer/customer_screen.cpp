@@ -13,17 +13,28 @@
 #include <QVBoxLayout>
 
 #include "core/state/provider_container.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_repository.h"
+#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/customer/add_customer_dialog.h"
+#include "features/customer/combined_invoices_preview_opener.h"
+#include "features/customer/customer_console.h"
+#include "features/customer/customer_console_logic.h"
+#include "features/customer/customer_dialogs.h"
+#include "features/customer/invoice_receipt_lines.h"
 #include "features/customer/customer_state_notifier.h"
 #include "features/customer/customer_view.h"
 #include "features/customer/doctor_tab.h"
 #include "features/customer/party_dialogs.h"
 #include "features/customer/party_widgets.h"
 #include "features/customer/supplier_tab.h"
+#include "features/sales_documents/combined_invoices.h"
+#include "features/settings/settings_repository.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
 
@@ -365,14 +376,125 @@ void CustomerScreen::renderRightPane(const CustomerState &state)
 QWidget *CustomerScreen::_buildDetailConsole(const CustomerModel &customer,
                                              const std::optional<LedgerData> &ledger)
 {
-    Q_UNUSED(ledger)
-    // The customer console (ledger, credit limit, payments, receipts) takes this place.
-    auto *console =
-        new EmptyState(lineIconAsIcon(LineIcon::Wallet, theme::textMuted), customer.name,
-                       QStringLiteral("The customer console is not available yet."), nullptr, _rightPane);
-    console->setObjectName(QStringLiteral("customerDetailConsole"));
-    console->setProperty("customerId", customer.id);
+    auto *console = new CustomerConsole(customer, ledger, _rightPane);
+    // Each action keeps what this drawing showed: a redraw in between changes nothing of
+    // an action already asked for.
+    const QList<LedgerTimelineItem> pending = pendingInvoices(ledger);
+    QList<LedgerTimelineItem> invoices;
+    if (ledger) {
+        for (const LedgerTimelineItem &entry : ledger->timeline) {
+            if (entry.isInvoice())
+                invoices.append(entry);
+        }
+    }
+    const std::optional<CustomerModel> selected = _notifier->state().selectedCustomer();
+    connect(console, &CustomerConsole::creditLimitRequested, this,
+            [this, customer] { _updateCreditLimit(customer); });
+    connect(console, &CustomerConsole::recordPaymentRequested, this,
+            [this, customer, pending] { _recordPayment(customer, pending); });
+    connect(console, &CustomerConsole::allInvoicesRequested, this,
+            [this, customer, invoices] { _compileAllInvoices(customer, invoices); });
+    connect(console, &CustomerConsole::invoiceReprintRequested, this,
+            [this](const LedgerTimelineItem &entry) { _reprintInvoice(entry.id); });
+    connect(console, &CustomerConsole::receiptRequested, this,
+            [this, selected](const LedgerTimelineItem &entry) {
+                showPaymentReceiptDialog(this, paymentReceiptFor(entry, selected));
+            });
     return console;
+}
+
+QCoro::Task<void> CustomerScreen::_updateCreditLimit(CustomerModel customer)
+{
+    QPointer<CustomerScreen> self(this);
+    // The customer's own limit, not the ledger's copy of it.
+    const std::optional<double> limit = co_await showCreditLimitDialog(this, customer.creditLimit);
+    if (!self || !limit)
+        co_return;
+    _notifier->updateCreditLimit(customer.id, *limit);
+}
+
+QCoro::Task<void> CustomerScreen::_recordPayment(CustomerModel customer, QList<LedgerTimelineItem> pending)
+{
+    QPointer<CustomerScreen> self(this);
+    const std::optional<CustomerPayment> payment = co_await showRecordPaymentDialog(this, std::move(pending));
+    if (!self || !payment)
+        co_return;
+    _notifier->recordPayment(customer.id, payment->map, payment->idempotencyKey);
+}
+
+QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)
+{
+    QPointer<CustomerScreen> self(this);
+    QPointer<InvoiceWaitingDialog> waiting = InvoiceWaitingDialog::showOver(this);
+    std::shared_ptr<BillingRepository> billing = _container.readShared(billingRepositoryProvider);
+    std::shared_ptr<SalesReceiptPreviewOpener> opener =
+        _container.readShared(salesReceiptPreviewOpenerProvider);
+    SalesReceiptPreviewFields fields;
+    try {
+        const QJsonObject details = co_await billing->fetchInvoiceDetails(invoiceId);
+        if (!self)
+            co_return;
+        if (waiting)
+            waiting->finish();
+        const QString businessType =
+            _container.read(authStateProvider).state().businessType.value_or(QString());
+        fields = reprintFields(invoiceId, details, receiptLinesFromInvoiceItems(details, businessType),
+                               businessType);
+    } catch (...) {
+        if (self) {
+            if (waiting)
+                waiting->finish();
+            NoticeBar::show(
+                this,
+                partyErrorText(QStringLiteral("Failed to load invoice details"), std::current_exception()),
+                NoticeKind::Error);
+        }
+        co_return;
+    }
+    co_await opener->open(this, std::move(fields));
+}
+
+QCoro::Task<void> CustomerScreen::_compileAllInvoices(CustomerModel customer,
+                                                      QList<LedgerTimelineItem> invoices)
+{
+    QPointer<CustomerScreen> self(this);
+    QPointer<InvoiceWaitingDialog> waiting = InvoiceWaitingDialog::showOver(this);
+    std::shared_ptr<BillingRepository> billing = _container.readShared(billingRepositoryProvider);
+    std::shared_ptr<SettingsRepository> settings = _container.readShared(settingsRepositoryProvider);
+    std::shared_ptr<CombinedInvoicesPreviewOpener> opener =
+        _container.readShared(combinedInvoicesPreviewOpenerProvider);
+    const QString businessType = _container.read(authStateProvider).state().businessType.value_or(QString());
+    QByteArray pdf;
+    try {
+        const CompanyProfile company = co_await settings->fetchCompany();
+        if (!self)
+            co_return;
+        QList<sales_documents::CombinedInvoice> pages;
+        // One after the other, never in parallel; a page left meanwhile asks for no more.
+        for (const LedgerTimelineItem &entry : invoices) {
+            const QJsonObject details = co_await billing->fetchInvoiceDetails(entry.id);
+            if (!self)
+                co_return;
+            pages.append(
+                combinedInvoiceFor(entry, details, receiptLinesFromInvoiceItems(details, businessType)));
+        }
+        if (waiting)
+            waiting->finish();
+        if (pages.isEmpty())
+            co_return;
+        pdf = sales_documents::buildCombinedWholesaleInvoicesPdf(combinedParties(company, customer), pages);
+    } catch (...) {
+        if (self) {
+            if (waiting)
+                waiting->finish();
+            NoticeBar::show(
+                this, partyErrorText(QStringLiteral("Failed to compile all bills"), std::current_exception()),
+                NoticeKind::Error);
+        }
+        co_return;
+    }
+    // The proprietor's name, not the shop's.
+    opener->open(this, std::move(pdf), customer.name);
 }
 
 QCoro::Task<void> CustomerScreen::addCustomer()

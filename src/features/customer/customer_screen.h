@@ -49,6 +49,12 @@ private:
     QCoro::Task<void> addCustomer();
     QCoro::Task<void> _showEditCustomerDialog(CustomerModel customer);
     QCoro::Task<void> _confirmDeleteCustomer(CustomerModel customer);
+    // The console's actions. Each works on the values of the console that asked, and
+    // stops (opening nothing) once the page is gone.
+    QCoro::Task<void> _updateCreditLimit(CustomerModel customer);
+    QCoro::Task<void> _recordPayment(CustomerModel customer, QList<LedgerTimelineItem> pending);
+    QCoro::Task<void> _reprintInvoice(qint64 invoiceId);
+    QCoro::Task<void> _compileAllInvoices(CustomerModel customer, QList<LedgerTimelineItem> invoices);
 
     ProviderContainer &_container;
     std::shared_ptr<CustomerStateNotifier> _notifier;

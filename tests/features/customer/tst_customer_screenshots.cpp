@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/customer/add_customer_dialog.h"
+#include "features/customer/customer_dialogs.h"
 #include "features/customer/customer_screen.h"
 #include "features/customer/party_dialogs.h"
 #include "features/customer/register_doctor_dialog.h"
@@ -24,6 +25,7 @@ class TestCustomerScreenshots : public QObject
 
 private slots:
     void pages();
+    void console();
 
 private:
     static void save(QWidget *widget, const QString &name)
@@ -125,6 +127,74 @@ void TestCustomerScreenshots::pages()
     settlement.show();
     save(&settlement, "form-settlement");
     settlement.close();
+}
+
+// The customer console of a distributor within and over its limit, the payment dialog
+// and a payment's receipt.
+void TestCustomerScreenshots::console()
+{
+    if (qEnvironmentVariableIsEmpty("TESSARO_SCREENSHOT_DIR"))
+        QSKIP("TESSARO_SCREENSHOT_DIR is not set");
+    PartiesFixture f;
+    QJsonObject kiran = customer(2, "Kiran Rao", "wholesale", 200);
+    kiran.insert("shopName", "Asha Medicals");
+    kiran.insert("phone", "9845012345");
+    kiran.insert("email", "asha@medicals.in");
+    kiran.insert("gstNumber", "29ABCDE1234F1Z5");
+    kiran.insert("drugLicenseNumber", "KA-B20-114");
+    kiran.insert("address", "14 MG Road, Bengaluru 560001");
+    kiran.insert("creditLimit", 50000);
+    f.customers = {kiran};
+    auto entry = [](qint64 id, const QString &type, double amount, const QString &date) {
+        return QJsonObject{{"id", id}, {"type", type}, {"amount", amount}, {"date", date}};
+    };
+    QJsonObject paid = entry(101, "invoice", 18250, "2025-02-03T05:30:00Z");
+    paid.insert("number", "INV-0101");
+    paid.insert("status", "paid");
+    QJsonObject pending = entry(102, "invoice", 12500, "2025-03-05T08:37:00Z");
+    pending.insert("number", "INV-0102");
+    pending.insert("status", "pending");
+    QJsonObject payment = entry(57, "payment", 18250, "2025-02-20T11:00:00Z");
+    payment.insert("mode", "bank_transfer");
+    payment.insert("referenceNo", "UTR88231");
+    payment.insert("notes", "February settlement");
+    const QJsonArray timeline{pending, payment, paid, entry(103, "invoice", 9800, "2025-03-09T10:15:00Z")};
+    auto ledger = [&](double outstanding, double limit) {
+        return QJsonObject{{"summary", QJsonObject{{"openingBalance", 200},
+                                                   {"totalSales", 40550},
+                                                   {"totalPaid", 18250},
+                                                   {"outstandingBalance", outstanding},
+                                                   {"creditLimit", limit},
+                                                   {"availableCredit", limit - outstanding}}},
+                           {"timeline", timeline}};
+    };
+    f.server.setReply("GET", ledgerPath(2), data(ledger(22500, 50000)));
+    CustomerScreen page(f.container());
+    page.selectTab(1);
+    page.resize(1360, 820);
+    page.show();
+    QVERIFY(waitUntil([&] { return f.state().selectedLedger().has_value(); }));
+    save(&page, "console-within-limit");
+    f.server.setReply("GET", ledgerPath(2), data(ledger(62300, 50000)));
+    f.notifier().loadLedger(2);
+    QVERIFY(waitUntil([&] { return f.state().selectedLedger()->summary.outstandingBalance > 60000; }));
+    save(&page, "console-over-limit");
+
+    LedgerTimelineItem first = LedgerTimelineItem::fromJson(pending);
+    LedgerTimelineItem second =
+        LedgerTimelineItem::fromJson(entry(103, "invoice", 9800, "2025-03-09T10:15:00Z"));
+    RecordPaymentDialog paymentDialog({first, second}, &page);
+    paymentDialog.show();
+    save(&paymentDialog, "payment-dialog");
+    paymentDialog.close();
+
+    PaymentReceiptDialog receipt(PaymentReceipt{57, 18250, "20/02/2025 16:30", "bank_transfer", "UTR88231",
+                                                "February settlement", "Kiran Rao", "Asha Medicals",
+                                                "9845012345"},
+                                 &page);
+    receipt.show();
+    save(&receipt, "payment-receipt");
+    receipt.close();
 }
 
 TESSARO_TEST(TestCustomerScreenshots)

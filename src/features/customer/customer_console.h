@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QWidget>
+
+#include "features/customer/customer_console_logic.h"
+#include "features/customer/customer_model.h"
+#include "features/customer/ledger_data.h"
+#include "shared/widgets/line_icon.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tessaro {
+
+class LedgerTimelineView;
+
+// The colour of a credit usage tone.
+QColor usageColor(UsageTone tone);
+
+// A customer's account at a glance, the right pane of the customer tabs: profile, the
+// credit position and totals, and the timeline of invoices and payments. It keeps no
+// state: the page builds it anew from the customer and the ledger, and runs what its
+// buttons ask for.
+class CustomerConsole : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CustomerConsole(const CustomerModel &customer, const std::optional<LedgerData> &ledger,
+                    QWidget *parent = nullptr);
+
+    LedgerTimelineView *timeline() const { return _timeline; }
+
+signals:
+    void recordPaymentRequested();
+    void creditLimitRequested();
+    void allInvoicesRequested();
+    void invoiceReprintRequested(const tessaro::LedgerTimelineItem &entry);
+    void receiptRequested(const tessaro::LedgerTimelineItem &entry);
+
+private:
+    QWidget *buildProfile(const CustomerModel &customer);
+    QWidget *buildFigures(const std::optional<LedgerData> &ledger);
+    QWidget *_profileMetaItem(LineIcon icon, const QString &text, QWidget *parent);
+
+    LedgerTimelineView *_timeline = nullptr;
+};
+
+} // namespace tessaro

@@ -1,5 +1,6 @@
 #include "features/customer/supplier_report_lines_pane.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -124,6 +125,9 @@ QWidget *SupplierReportLinesPane::buildTableSection(bool returns, const QString 
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    if (auto *corner = view->findChild<QAbstractButton *>())
+        corner->setAccessibleName(title);
     // Each table is as tall as its rows; the pane around them scrolls.
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(view);
@@ -149,43 +153,41 @@ void SupplierReportLinesPane::showReport(const SupplierItemsReport &report, cons
     const SupplierReportSummary &summary = report.summary;
     const SupplierReportLines lines = SupplierReportLines::of(report);
 
-    while (QLayoutItem *item = _summaryLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        else if (QLayout *inner = item->layout())
-            delete inner;
-        delete item;
-    }
+    // The card's content is made anew for each report; the old one goes at once, so
+    // nothing of an earlier report stays findable.
+    delete _summaryContent;
+    _summaryContent = new QWidget(_summaryCard);
+    auto *content = new QVBoxLayout(_summaryContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    _summaryLayout->addWidget(_summaryContent);
     // The card names the supplier as the tab passed it; the totals are the server's.
-    QLabel *name = label(supplierName, _summaryCard, QStringLiteral("font-size: 18px; font-weight: bold;"),
+    QLabel *name = label(supplierName, _summaryContent, QStringLiteral("font-size: 18px; font-weight: bold;"),
                          QStringLiteral("summaryName"));
     QLabel *contact = label(
         QStringLiteral("GSTIN: ") + summary.gstNumber + QStringLiteral(" \u00B7 Mobile: ") + summary.phone,
-        _summaryCard, QStringLiteral("color: #475569;"), QStringLiteral("summaryContact"));
-    QLabel *address = label(QStringLiteral("Address: ") + summary.address, _summaryCard,
+        _summaryContent, QStringLiteral("color: #475569;"), QStringLiteral("summaryContact"));
+    QLabel *address = label(QStringLiteral("Address: ") + summary.address, _summaryContent,
                             QStringLiteral("color: #475569;"), QStringLiteral("summaryAddress"));
     address->setWordWrap(true);
-    for (QLabel *shown : {name, contact, address})
-        shown->setTextFormat(Qt::PlainText);
-    _summaryLayout->addWidget(name);
-    _summaryLayout->addWidget(contact);
-    _summaryLayout->addWidget(address);
-    _summaryLayout->addWidget(divider(_summaryCard));
+    content->addWidget(name);
+    content->addWidget(contact);
+    content->addWidget(address);
+    content->addWidget(divider(_summaryContent));
     auto *metrics = new QHBoxLayout;
     metrics->addWidget(buildMetric(QStringLiteral("Total Purchases"),
                                    supplierReportMoney(summary.totalPurchaseValue), palette::teal700,
-                                   _summaryCard),
+                                   _summaryContent),
                        1);
     metrics->addWidget(buildMetric(QStringLiteral("Total Returns"),
-                                   supplierReportMoney(summary.totalReturnValue), darkRed, _summaryCard),
+                                   supplierReportMoney(summary.totalReturnValue), darkRed, _summaryContent),
                        1);
     metrics->addWidget(buildMetric(QStringLiteral("Net Purchase Value"),
-                                   supplierReportMoney(summary.netPurchaseValue), slateGrey, _summaryCard),
+                                   supplierReportMoney(summary.netPurchaseValue), slateGrey, _summaryContent),
                        1);
     metrics->addWidget(buildMetric(QStringLiteral("Outstanding Dues"),
-                                   supplierReportMoney(summary.outstandingBalance), orange, _summaryCard),
+                                   supplierReportMoney(summary.outstandingBalance), orange, _summaryContent),
                        1);
-    _summaryLayout->addLayout(metrics);
+    content->addLayout(metrics);
 
     _purchasesModel->setLines(lines.purchases);
     _returnsModel->setLines(lines.returns);

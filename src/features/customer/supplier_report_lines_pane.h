@@ -34,6 +34,7 @@ private:
 
     QWidget *_summaryCard = nullptr;
     QVBoxLayout *_summaryLayout = nullptr;
+    QWidget *_summaryContent = nullptr;
     SupplierReportTableModel *_purchasesModel = nullptr;
     SupplierReportTableModel *_returnsModel = nullptr;
     QTableView *_purchasesTable = nullptr;

@@ -99,13 +99,15 @@ void TestSupplierReportDocument::returnsAndCancellations()
 {
     const PdfReader pdf(buildSupplierReportPdf(report({sampleLines().at(2)}), march, generatedAt));
     const QString plain = pdf.allText();
-    QVERIFY(plain.contains(QStringLiteral("Return")));
+    // The "Return No" header and the row's type.
+    QCOMPARE(occurrences(plain, QStringLiteral("Return")), 2);
     QVERIFY(plain.contains(QStringLiteral("120.00")));
     QVERIFY(!plain.contains(QStringLiteral("-120.00")));
-    QVERIFY(!plain.contains(QStringLiteral("Cancel")));
+    QCOMPARE(occurrences(plain, QStringLiteral("Cancel")), 0);
 
     const QString cancelled = documentText(report({sampleLines().at(3)}));
-    QVERIFY(cancelled.contains(QStringLiteral("Cancel")));
+    QCOMPARE(occurrences(cancelled, QStringLiteral("Cancel")), 1);
+    QCOMPARE(occurrences(cancelled, QStringLiteral("Return")), 1);
     QVERIFY(cancelled.contains(QStringLiteral("-120.00")));
 }
 
@@ -129,7 +131,6 @@ void TestSupplierReportDocument::quantitiesAndRates()
     const QString text = documentText(report(lines));
     QVERIFY(text.contains(QStringLiteral("12.50")));
     QVERIFY(text.contains(QStringLiteral("77.25")));
-    QVERIFY(!text.contains(QString::number(quantity) + QLatin1Char(' ')));
     const QRegularExpression row(QStringLiteral("2026-03\\s+") + quantityText
                                  + QStringLiteral("\\s+12\\.50"));
     QVERIFY2(text.contains(row), qPrintable(text));

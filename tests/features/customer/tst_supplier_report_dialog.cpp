@@ -109,6 +109,9 @@ private:
     QPushButton *button(const char *name) const;
     bool actionsEnabled() const;
     QString lastNotice() const;
+    // Presses `buttonName`, answers the save dialog with `path` and waits for the
+    // notice; gives the file name the dialog offered.
+    QString saveThrough(const char *buttonName, const QString &path);
 
     std::unique_ptr<FakeHttpServer> _server;
     std::unique_ptr<TestEnvironment> _env;
@@ -184,6 +187,24 @@ bool TestSupplierReportDialog::actionsEnabled() const
 QString TestSupplierReportDialog::lastNotice() const
 {
     return _notices.isEmpty() ? QString() : _notices.last();
+}
+
+QString TestSupplierReportDialog::saveThrough(const char *buttonName, const QString &path)
+{
+    QString suggested;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        suggested = nameBox ? nameBox->text() : QString();
+        // The user confirmed the system's own "replace?" question already.
+        if (nameBox)
+            nameBox->setText(path);
+        static_cast<QDialog *>(fileDialog)->done(QDialog::Accepted);
+    });
+    _notices.clear();
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    if (!waitUntil([&] { return !_notices.isEmpty(); }))
+        return QStringLiteral("(no notice)");
+    return suggested;
 }
 
 void TestSupplierReportDialog::opensOnTheMonthSoFar()
@@ -411,16 +432,7 @@ void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write(QByteArray(200000, 'x'));
     }
-    QString suggested;
-    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
-        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        suggested = nameBox ? nameBox->text() : QString();
-        // The user confirmed the system's own "replace?" question already.
-        nameBox->setText(path);
-        static_cast<QDialog *>(fileDialog)->done(QDialog::Accepted);
-    });
-    QTest::mouseClick(button("savePdfButton"), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return !_notices.isEmpty(); }));
+    const QString suggested = saveThrough("savePdfButton", path);
     QCOMPARE(lastNotice(), QStringLiteral("PDF saved successfully to ") + path);
     QCOMPARE(suggested, QStringLiteral("City_Pharma_Ltd_report.pdf"));
     QFile saved(path);
@@ -452,16 +464,7 @@ void TestSupplierReportDialog::exportsTheCsv()
     QVERIFY(QDir(_dir->path()).entryList(QDir::Files).isEmpty());
 
     const QString path = _dir->filePath(QStringLiteral("report.csv"));
-    QString suggested;
-    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
-        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        suggested = nameBox ? nameBox->text() : QString();
-        // The user confirmed the system's own "replace?" question already.
-        nameBox->setText(path);
-        static_cast<QDialog *>(fileDialog)->done(QDialog::Accepted);
-    });
-    QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return !_notices.isEmpty(); }));
+    const QString suggested = saveThrough("exportCsvButton", path);
     QCOMPARE(lastNotice(), QStringLiteral("Report exported successfully to ") + path);
     QCOMPARE(suggested, QStringLiteral("City_Pharma_Ltd_report.csv"));
     QFile saved(path);

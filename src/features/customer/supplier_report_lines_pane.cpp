@@ -24,6 +24,8 @@ const QColor orange(0xEA, 0x58, 0x0C);
 constexpr int rowHeight = 26;
 
 // A table whose columns share its width by fixed weights, as wide as the pane allows.
+// No column gets narrower than its header or a date needs; what that takes comes out of
+// the medicine column, which shortens its names with "…".
 class WeightedTableView : public QTableView
 {
 public:
@@ -38,13 +40,23 @@ protected:
         for (double weight : weights)
             total += weight;
         const int width = viewport()->width();
+        const QFontMetrics metrics(horizontalHeader()->font());
+        const int padding = 16;
+        QList<int> widths;
         int used = 0;
         for (int column = 0; column < weights.size(); ++column) {
-            const int share =
-                column + 1 == weights.size() ? width - used : int(width * weights.at(column) / total);
-            horizontalHeader()->resizeSection(column, share);
-            used += share;
+            const QString header = model()->headerData(column, Qt::Horizontal).toString();
+            int least = metrics.horizontalAdvance(header) + padding;
+            if (column == SupplierReportTableModel::DateColumn)
+                least =
+                    std::max(least, fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + padding);
+            widths.append(std::max(least, int(width * weights.at(column) / total)));
+            used += widths.last();
         }
+        widths[SupplierReportTableModel::MedicineColumn] =
+            std::max(40, widths.at(SupplierReportTableModel::MedicineColumn) - std::max(0, used - width));
+        for (int column = 0; column < widths.size(); ++column)
+            horizontalHeader()->resizeSection(column, widths.at(column));
     }
 };
 

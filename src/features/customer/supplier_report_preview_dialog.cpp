@@ -242,6 +242,8 @@ QWidget *SupplierReportPreviewDialog::buildBody()
     _pdfView->setAccessibleName(QStringLiteral("Report preview"));
     _pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     _pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    _pdfDocument = new QPdfDocument(this);
+    _pdfView->setDocument(_pdfDocument);
     auto *previewLayout = new QVBoxLayout(previewPane);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->addWidget(_previewNote);
@@ -375,15 +377,14 @@ QCoro::Task<void> SupplierReportPreviewDialog::rebuildPreview()
 
 void SupplierReportPreviewDialog::setPreviewBytes(const QByteArray &bytes)
 {
-    _pdfView->setDocument(nullptr);
-    delete _pdfDocument;
+    // One document object for the dialog's life, loaded again with each new preview;
+    // the view lets go of the old pages when the document closes.
+    _pdfDocument->close();
     delete _pdfBuffer;
     _previewPdf = bytes;
     _pdfBuffer = new QBuffer(&_previewPdf, this);
     _pdfBuffer->open(QIODevice::ReadOnly);
-    _pdfDocument = new QPdfDocument(this);
     _pdfDocument->load(_pdfBuffer);
-    _pdfView->setDocument(_pdfDocument);
 }
 
 QCoro::Task<QByteArray> SupplierReportPreviewDialog::buildPdf(documents::PageFormat format)

@@ -75,6 +75,19 @@ bool insideCalendar(const QWidget *control)
     return false;
 }
 
+// Whether the view shows any dark pixel: a page with text on it, not a blank sheet.
+bool showsInk(QWidget *view)
+{
+    const QImage image = view->grab().toImage();
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (qGray(image.pixel(x, y)) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
 QList<QPair<QString, QString>> queryOf(const RecordedRequest &request)
 {
     return request.query;
@@ -140,6 +153,10 @@ void TestSupplierReportDialog::init()
 
 void TestSupplierReportDialog::cleanup()
 {
+    // TESSARO_TEST_HOLD_MS keeps the dialog on show after each case, to take a
+    // screenshot of it under a virtual display.
+    if (const int hold = qEnvironmentVariableIntValue("TESSARO_TEST_HOLD_MS"))
+        QTest::qWait(hold);
     FileDialog::setDialogHook(nullptr);
     delete _dialog.data();
     _host.reset();
@@ -483,7 +500,9 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
     const PdfReader preview(_dialog->previewPdf());
     QCOMPARE(preview.pageSize(0).toSize(), QSizeF(612, 792).toSize());
     QVERIFY(preview.allText().contains(QStringLiteral("INV-7")));
-    QCOMPARE(_dialog->findChild<QPdfView *>("reportPreview")->document()->pageCount(), preview.pageCount());
+    auto *view = _dialog->findChild<QPdfView *>("reportPreview");
+    QCOMPARE(view->document()->pageCount(), preview.pageCount());
+    QVERIFY(waitUntil([&] { return showsInk(view->viewport()); }));
 
     // A new load gives a new preview of the new report.
     _server->setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(2)})));

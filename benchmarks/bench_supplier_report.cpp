@@ -2,13 +2,17 @@
 // - screenTables: the lines pane shown after the reply (summary, both tables laid out
 //   and the visible part painted); goal under 100 ms.
 // - documentPerRow: the A4 document to PDF bytes, per table row, beside the foundation's
-//   200-row stock table per row; goal at most 1.5 times its per-row cost.
+//   200-row stock table per row; goal at most 1.5 times its per-row cost. With
+//   TESSARO_SAMPLE_DIR set, the document is written there as supplier-report.pdf.
 // - previewOffUiThread: the preview built on a worker thread, loaded and shown in the
 //   PDF view, while a 1 ms timer on the UI thread records the longest gap between its
 //   ticks; goal no gap over 50 ms.
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
+#include <QLayout>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QBuffer>
@@ -113,6 +117,13 @@ void BenchSupplierReport::documentPerRow()
     {
         documents::renderPdf(supplierReportDocument(report, period, generatedAt));
     }
+    // With TESSARO_SAMPLE_DIR set, the document is also written there to look at.
+    if (const QString folder = qEnvironmentVariable("TESSARO_SAMPLE_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        QFile sample(QDir(folder).filePath(QStringLiteral("supplier-report.pdf")));
+        if (sample.open(QIODevice::WriteOnly))
+            sample.write(ours.bytes);
+    }
 }
 
 void BenchSupplierReport::previewOffUiThread()
@@ -140,16 +151,23 @@ void BenchSupplierReport::previewOffUiThread()
     QByteArray bytes = test::await(
         buildSupplierReportPdfOffUiThread(report, period, generatedAt, documents::PageFormat::a4()), 120000);
     const qint64 built = clock.elapsed();
+    const qint64 longestWhileBuilding = longest;
+    longest = 0;
+    QElapsedTimer loading;
+    loading.start();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
     view.setDocument(&document);
+    const qint64 loaded = loading.elapsed();
     view.repaint();
+    const qint64 shown = loading.elapsed();
     QTest::qWait(500);
     ticker.stop();
-    qInfo("preview of %d pages: built in %lld ms, longest UI gap %lld ms (goal <= 50)",
-          int(document.pageCount()), built, longest);
+    qInfo("preview of %d pages: built in %lld ms, longest UI gap meanwhile %lld ms; loaded in %lld ms, first "
+          "paint %lld ms, longest UI gap from the load on %lld ms (goal: no gap over 50 ms)",
+          int(document.pageCount()), built, longestWhileBuilding, loaded, shown - loaded, longest);
     view.setDocument(nullptr);
     QVERIFY(document.pageCount() > 50);
 }

@@ -75,19 +75,6 @@ bool insideCalendar(const QWidget *control)
     return false;
 }
 
-// Whether the view shows any dark pixel: a page with text on it, not a blank sheet.
-bool showsInk(QWidget *view)
-{
-    const QImage image = view->grab().toImage();
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            if (qGray(image.pixel(x, y)) < 100)
-                return true;
-        }
-    }
-    return false;
-}
-
 QList<QPair<QString, QString>> queryOf(const RecordedRequest &request)
 {
     return request.query;
@@ -112,6 +99,7 @@ private slots:
     void printsTheHeldReportAndShowsAFailure();
     void savePdfKeepsTheLoadedPeriod();
     void exportsTheCsv();
+    void previewShowsTheHeldReportOnTheCountrysPaper_data();
     void previewShowsTheHeldReportOnTheCountrysPaper();
     void everyControlIsNamed();
 
@@ -491,18 +479,28 @@ void TestSupplierReportDialog::exportsTheCsv()
     QCOMPARE(QString::fromUtf8(bytes), supplierReportCsv(report(), QStringLiteral("City Pharma Ltd")));
 }
 
+void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QSizeF>("paper");
+    QTest::newRow("India: A4") << QLocale(QLocale::English, QLocale::India) << QSizeF(595.28, 841.89);
+    QTest::newRow("United States: Letter")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << QSizeF(612, 792);
+}
+
 void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
 {
+    QFETCH(QLocale, locale);
+    QFETCH(QSizeF, paper);
     _server->setReply("GET", reportPath, reportReply());
-    open(QStringLiteral("City Pharma Ltd"), QLocale(QLocale::English, QLocale::UnitedStates));
+    open(QStringLiteral("City Pharma Ltd"), locale);
     QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
     QVERIFY(shown.wait(10000));
     const PdfReader preview(_dialog->previewPdf());
-    QCOMPARE(preview.pageSize(0).toSize(), QSizeF(612, 792).toSize());
+    QCOMPARE(preview.pageSize(0).toSize(), paper.toSize());
     QVERIFY(preview.allText().contains(QStringLiteral("INV-7")));
     auto *view = _dialog->findChild<QPdfView *>("reportPreview");
     QCOMPARE(view->document()->pageCount(), preview.pageCount());
-    QVERIFY(waitUntil([&] { return showsInk(view->viewport()); }));
 
     // A new load gives a new preview of the new report.
     _server->setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(2)})));

@@ -16,6 +16,7 @@
 #include "features/customer/party_dialogs.h"
 #include "features/customer/party_widgets.h"
 #include "features/customer/supplier_dialogs.h"
+#include "features/customer/supplier_report_preview_dialog.h"
 #include "features/customer/supplier_view.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
@@ -68,18 +69,6 @@ QWidget *metaItem(LineIcon icon, const QString &text, const QString &name, QWidg
 }
 
 } // namespace
-
-QCoro::Task<void> SupplierReportLauncher::open(QWidget *parent, SupplierModel supplier)
-{
-    NoticeBar::show(parent, QStringLiteral("The items report of ") + supplier.name
-                                + QStringLiteral(" is not available yet."));
-    co_return;
-}
-
-const Provider<SupplierReportLauncher>
-    supplierReportLauncherProvider("supplierReportLauncherProvider", [](ProviderContainer &) {
-        return std::make_shared<SupplierReportLauncher>();
-    });
 
 SupplierTab::SupplierTab(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
@@ -459,9 +448,9 @@ QCoro::Task<void> SupplierTab::_confirmDeleteSupplier(SupplierModel supplier)
     }
 }
 
-QCoro::Task<void> SupplierTab::_showSupplierReportDialog(SupplierModel supplier)
+void SupplierTab::_showSupplierReportDialog(const SupplierModel &supplier)
 {
-    co_await _container.read(supplierReportLauncherProvider).open(this, supplier);
+    openSupplierReport(this, _container, supplier);
 }
 
 } // namespace tessaro

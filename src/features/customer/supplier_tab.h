@@ -20,17 +20,6 @@ namespace tessaro {
 
 class CustomerStateNotifier;
 
-// Opens a supplier's "Detailed Items Report". The report dialog takes this place; until
-// then the tab says it is not available.
-class SupplierReportLauncher
-{
-public:
-    virtual ~SupplierReportLauncher() = default;
-    virtual QCoro::Task<void> open(QWidget *parent, SupplierModel supplier);
-};
-
-extern const Provider<SupplierReportLauncher> supplierReportLauncherProvider;
-
 // "Suppliers & Distributors": the searchable directory on the left, the selected
 // supplier's profile, dues, actions and payments on the right. It keeps only its search
 // text; the parties are the customer state's.
@@ -46,7 +35,7 @@ public:
     QCoro::Task<void> _showEditSupplierDialog(SupplierModel supplier);
     QCoro::Task<void> _showClearPaymentDialog(SupplierModel supplier);
     QCoro::Task<void> _confirmDeleteSupplier(SupplierModel supplier);
-    QCoro::Task<void> _showSupplierReportDialog(SupplierModel supplier);
+    void _showSupplierReportDialog(const SupplierModel &supplier);
 
 private:
     void render();

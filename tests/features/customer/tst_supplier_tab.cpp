@@ -10,6 +10,7 @@
 
 #include "features/customer/party_form_field.h"
 #include "features/customer/supplier_dialogs.h"
+#include "features/customer/supplier_report_preview_dialog.h"
 #include "features/customer/supplier_tab.h"
 #include "features/customer/supplier_view.h"
 #include "support/async.h"
@@ -81,6 +82,7 @@ private slots:
     void settlementOpensWithTheDues();
     void settlementRetryKeepsItsKey();
     void deleteTheSelected();
+    void itemsReportOpensForTheSelectedSupplier();
 };
 
 void TestSupplierTab::initTestCase()
@@ -360,6 +362,26 @@ void TestSupplierTab::deleteTheSelected()
     await(f.notifier().deleteSupplier(7));
     QVERIFY(!f.state().selectedSupplierId);
     QVERIFY(f.state().selectedSupplierPayments().isEmpty());
+}
+
+void TestSupplierTab::itemsReportOpensForTheSelectedSupplier()
+{
+    SupplierFixture f;
+    f.suppliers = {supplier(6, "Medline"), supplier(7, "Acme")};
+    f.servePayments({6, 7});
+    f.server.setReply("GET", QStringLiteral("/api/v1/suppliers/6/items-report"),
+                      data(QJsonObject{{"purchases", QJsonArray{}}, {"returns", QJsonArray{}}}));
+    await(f.notifier().loadSuppliers());
+    f.open();
+    auto *button = f.detail()->findChild<QPushButton *>("itemsReportButton");
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Detailed Items Report"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *dialog = f.tab->findChild<SupplierReportPreviewDialog *>();
+    QVERIFY(dialog);
+    QVERIFY(
+        waitUntil([&] { return !f.server.requestsTo("GET", "/api/v1/suppliers/6/items-report").isEmpty(); }));
+    dialog->close();
 }
 
 TESSARO_TEST(TestSupplierTab)

@@ -95,8 +95,10 @@ template <typename E, typename T> std::optional<E> awaitFailure(QCoro::Task<T> t
     return std::nullopt;
 }
 
-// Spins the event loop until `condition` holds or `timeoutMs` passed.
-template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = 5000)
+// Spins the event loop until `condition` holds or `timeoutMs` passed. The default is
+// as generous as await()'s: a condition that holds returns at once, and a sanitizer
+// build on a busy two-core machine can take seconds over a few local replies.
+template <typename Condition> bool waitUntil(Condition condition, int timeoutMs = defaultAwaitMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())

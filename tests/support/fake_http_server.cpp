@@ -111,6 +111,13 @@ FakeReply FakeReply::after(int ms) const
     return copy;
 }
 
+FakeReply FakeReply::heldBy(std::shared_ptr<FakeReplyGate> held) const
+{
+    FakeReply copy = *this;
+    copy.gate = std::move(held);
+    return copy;
+}
+
 FakeHttpServer::FakeHttpServer(QObject *parent)
     : QObject(parent)
 {
@@ -222,7 +229,19 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         emit requestReceived(request);
         const FakeReply reply = replyFor(request);
         QPointer<QTcpSocket> guarded(socket);
-        if (reply.delayMs > 0) {
+        if (reply.gate && !reply.gate->isOpen()) {
+            ++_delayedReplies;
+            FakeReply released = reply;
+            released.gate.reset();
+            connect(
+                reply.gate.get(), &FakeReplyGate::opened, this,
+                [this, guarded, released] {
+                    --_delayedReplies;
+                    if (guarded)
+                        answer(guarded, released);
+                },
+                Qt::SingleShotConnection);
+        } else if (reply.delayMs > 0) {
             ++_delayedReplies;
             QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
                 --_delayedReplies;

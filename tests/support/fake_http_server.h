@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QByteArray>
 #include <QHash>
@@ -61,6 +62,27 @@ public:
     RecordedRequest constLast() const && { return QList::constLast(); }
 };
 
+// Holds back the replies given to it until the test opens it, so that a test decides
+// the order in which answers arrive instead of racing a timer against a loaded machine.
+class FakeReplyGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool isOpen() const { return _open; }
+    void open()
+    {
+        _open = true;
+        emit opened();
+    }
+
+signals:
+    void opened();
+
+private:
+    bool _open = false;
+};
+
 // What the fake server does with a request.
 struct FakeReply
 {
@@ -75,12 +97,15 @@ struct FakeReply
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0;
+    std::shared_ptr<FakeReplyGate> gate;
 
     static FakeReply json(int status, const QJsonValue &body);
     static FakeReply text(int status, const QByteArray &body);
     static FakeReply drop();
     static FakeReply silence();
     FakeReply after(int ms) const;
+    // Sent only once `gate` is open.
+    FakeReply heldBy(std::shared_ptr<FakeReplyGate> gate) const;
 };
 
 // An HTTP/1.1 server on a free loopback port for tests: records every request and

@@ -17,27 +17,6 @@ namespace {
 constexpr int iconSize = 18;
 constexpr int spaceBelow = 14;
 
-// Repaints the outline when the editor gains or loses the focus.
-class FocusWatcher : public QObject
-{
-public:
-    FocusWatcher(QObject *parent, std::function<void()> onChange)
-        : QObject(parent)
-        , _onChange(std::move(onChange))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            _onChange();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> _onChange;
-};
-
 } // namespace
 
 PartyFormField::PartyFormField(LineIcon icon, const QString &label, const QString &objectName,
@@ -88,7 +67,9 @@ PartyFormField::PartyFormField(LineIcon icon, const QString &label, const QStrin
     editorWidget->setObjectName(objectName);
     editorWidget->setAccessibleName(label);
     editorWidget->setInputMethodHints(options.hints);
-    editorWidget->installEventFilter(new FocusWatcher(this, [this] { updateFrame(); }));
+    // The field itself watches the editor's focus: while the field is being destroyed,
+    // Qt no longer calls its override, so a focus change then reaches nothing of it.
+    editorWidget->installEventFilter(this);
     caption->setBuddy(editorWidget);
     row->addWidget(editorWidget, 1);
     column->addWidget(_box);
@@ -138,6 +119,13 @@ std::optional<QString> PartyFormField::errorText() const
     if (_error->isHidden() && _error->text().isEmpty())
         return std::nullopt;
     return _error->text();
+}
+
+bool PartyFormField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        updateFrame();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PartyFormField::updateFrame()

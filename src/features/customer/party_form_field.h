@@ -50,6 +50,9 @@ public:
     void showError(const std::optional<QString> &message);
     std::optional<QString> errorText() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateFrame();
 

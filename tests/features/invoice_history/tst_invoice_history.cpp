@@ -349,11 +349,15 @@ void TestInvoiceHistory::olderSearchAnsweringLateIsDropped()
     _server->setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
-    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
-        return request.queryValue("search") == "a" ? page(100, 101, 2, 400) : page(200, 200, 1);
+    // "a" is answered only after "ab" was shown.
+    auto olderReply = std::make_shared<FakeReplyGate>();
+    _server->setHandler("GET", listPath, [olderReply](const RecordedRequest &request) {
+        return request.queryValue("search") == "a" ? page(100, 101, 2).heldBy(olderReply) : page(200, 200, 1);
     });
     history->setSearch("a");
     history->setSearch("ab");
+    QVERIFY(waitUntil([&] { return ids(history->state()) == QList<qint64>{200}; }));
+    olderReply->open();
     QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
     QTest::qWait(100);
     QCOMPARE(ids(history->state()), QList<qint64>{200});
@@ -365,10 +369,16 @@ void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
     _server->enqueue("GET", listPath, page(1, 20, 45));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
-    _server->enqueue("GET", listPath, page(21, 40, 45, 400));
-    _server->enqueue("GET", listPath, page(300, 302, 3));
+    // The waiting load-more is answered only after the reset's first page was shown.
+    auto loadMoreReply = std::make_shared<FakeReplyGate>();
+    _server->setHandler("GET", listPath, [loadMoreReply](const RecordedRequest &request) {
+        return request.queryValue("type").isEmpty() ? page(21, 40, 45).heldBy(loadMoreReply)
+                                                    : page(300, 302, 3);
+    });
     history->loadMore();
     history->setType(QStringLiteral("b2c_retail"));
+    QVERIFY(waitUntil([&] { return ids(history->state()) == QList<qint64>{300, 301, 302}; }));
+    loadMoreReply->open();
     QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
     QTest::qWait(100);
     QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
@@ -380,13 +390,17 @@ void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()
     _server->setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
-    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
+    // "a" is answered only after "ab" failed.
+    auto olderReply = std::make_shared<FakeReplyGate>();
+    _server->setHandler("GET", listPath, [olderReply](const RecordedRequest &request) {
         return request.queryValue("search") == "a"
-                   ? page(100, 101, 2, 400)
+                   ? page(100, 101, 2).heldBy(olderReply)
                    : FakeReply::json(500, QJsonObject{{"message", "bad search"}});
     });
     history->setSearch("a");
     history->setSearch("ab");
+    QVERIFY(waitUntil([&] { return history->state().error.has_value(); }));
+    olderReply->open();
     QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
     QTest::qWait(100);
     QVERIFY(history->state().error);

@@ -279,7 +279,8 @@ void TestOnlineOrdersNotifier::statusChangeFailures()
 void TestOnlineOrdersNotifier::olderLoadNeverReplacesANewerList()
 {
     OrdersFixture fixture;
-    fixture.server.enqueue("GET", ordersPath, listReply({order(1, "PLACED")}).after(300));
+    auto olderReply = std::make_shared<FakeReplyGate>();
+    fixture.server.enqueue("GET", ordersPath, listReply({order(1, "PLACED")}).heldBy(olderReply));
     fixture.server.enqueue("GET", ordersPath, listReply({order(2, "ACCEPTED")}));
     OnlineOrdersNotifier notifier(fixture.repository());
     StateLog log(notifier);
@@ -288,6 +289,7 @@ void TestOnlineOrdersNotifier::olderLoadNeverReplacesANewerList()
     await(notifier.loadOrders({"ACCEPTED"}));
     QCOMPARE(idsOf(notifier.state().orders), QList<qint64>{2});
     QVERIFY(!notifier.state().loading);
+    olderReply->open();
     await(std::move(first));
     QCOMPARE(idsOf(notifier.state().orders), QList<qint64>{2});
     for (const OnlineOrdersState &state : log.states)
@@ -297,9 +299,10 @@ void TestOnlineOrdersNotifier::olderLoadNeverReplacesANewerList()
 void TestOnlineOrdersNotifier::newerFailureKeepsAnOlderSuccess()
 {
     OrdersFixture fixture;
-    fixture.server.enqueue("GET", ordersPath, listReply({order(1, "PLACED")}).after(200));
+    auto newerReply = std::make_shared<FakeReplyGate>();
+    fixture.server.enqueue("GET", ordersPath, listReply({order(1, "PLACED")}));
     fixture.server.enqueue("GET", ordersPath,
-                           FakeReply::json(500, QJsonObject{{"message", "Down"}}).after(400));
+                           FakeReply::json(500, QJsonObject{{"message", "Down"}}).heldBy(newerReply));
     OnlineOrdersNotifier notifier(fixture.repository());
     auto first = notifier.loadOrders({"PLACED"});
     QVERIFY(fixture.server.waitForRequests(1));
@@ -308,6 +311,7 @@ void TestOnlineOrdersNotifier::newerFailureKeepsAnOlderSuccess()
     // The older list arrived first and is shown while the newer load still runs.
     QCOMPARE(idsOf(notifier.state().orders), QList<qint64>{1});
     QVERIFY(notifier.state().loading);
+    newerReply->open();
     await(std::move(second));
     QCOMPARE(idsOf(notifier.state().orders), QList<qint64>{1});
     QVERIFY(!notifier.state().loading);

@@ -186,7 +186,7 @@ private slots:
         const QByteArray reply = importReply(itemCount);
         qInfo("reply of %d items, %lld bytes", itemCount, qlonglong(reply.size()));
         Bench bench;
-        QList<qint64> parse, total, read, fill, show;
+        QList<qint64> parse, total, read, fill, update, paint;
         for (int round = 0; round < 30; ++round) {
             // The page starts each round as a new entry of one blank line.
             QVERIFY(PurchaseEntry(*bench.state).reset());
@@ -206,18 +206,21 @@ private slots:
             QVERIFY(PurchaseEntry(*bench.state)
                         .applyImport(result.supplierName, result.purchaseInvoiceNo, std::nullopt,
                                      std::move(lines)));
+            const qint64 updateTime = timer.nsecsElapsed();
             bench.frame();
             const qint64 all = timer.nsecsElapsed();
             total.append(all);
             read.append(readTime);
             fill.append(fillTime - readTime);
-            show.append(all - fillTime);
+            update.append(updateTime - fillTime);
+            paint.append(all - updateTime);
             QCOMPARE(bench.state->purchase.lines.size(), itemCount);
         }
         report("QJsonDocument::fromJson of the reply", parse);
         report("  body read and items read strictly", read);
         report("  lines filled", fill);
-        report("  put on the entry, page updated and painted", show);
+        report("  put on the entry and the page updated", update);
+        report("  page laid out and painted", paint);
         report("reply to painted grid (all of the above)", total);
         const double ratio = at(total, 50) / at(parse, 50);
         qInfo("reply to painted grid / fromJson (medians): %.2f (goal: at most 5)", ratio);

@@ -460,14 +460,24 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
         if (_grid->rowHeight(row) != height)
             _grid->setRowHeight(row, height);
     };
+    // With the header's updates on, each height change places every row again to find
+    // the area to repaint: an import of thousands of lines would take quadratic time.
+    // The table still hears of each change, and the header repaints once at the end.
+    QHeaderView *header = _grid->verticalHeader();
+    const bool many = all || _model->financialMismatch() || rows.size() > 1;
+    const bool updating = header->updatesEnabled();
+    if (many && updating)
+        header->setUpdatesEnabled(false);
     if (all || _model->financialMismatch()) {
         // Strips may come or go on any row; most rows keep the plain height.
         for (int row = 0; row < _model->rowCount(); ++row)
             apply(row);
-        return;
+    } else {
+        for (int row : rows)
+            apply(row);
     }
-    for (int row : rows)
-        apply(row);
+    if (many && updating)
+        header->setUpdatesEnabled(true);
 }
 
 void PurchaseEntryPage::updateSuggestions(const QString &typed)

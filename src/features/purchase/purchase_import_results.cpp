@@ -40,37 +40,38 @@ B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
 {
     using namespace json;
     B2BInvoiceItem item;
-    const auto text = [&json](const char *key, QString &field) {
-        if (const auto value = optionalString(json, QString::fromLatin1(key)))
+    // The keys are literals, not converted for each of thousands of items.
+    const auto text = [&json](const QString &key, QString &field) {
+        if (const auto value = optionalString(json, key))
             field = *value;
     };
-    const auto number = [&json](const char *key, double &field) {
-        if (const auto value = optionalDouble(json, QString::fromLatin1(key)))
+    const auto number = [&json](const QString &key, double &field) {
+        if (const auto value = optionalDouble(json, key))
             field = *value;
     };
-    text("medicineName", item.medicineName);
-    text("genericName", item.genericName);
-    text("companyName", item.companyName);
-    text("category", item.category);
-    text("barcode", item.barcode);
-    text("rackLocation", item.rackLocation);
-    text("batchNumber", item.batchNumber);
-    text("expiryDate", item.expiryDate);
+    text(QStringLiteral("medicineName"), item.medicineName);
+    text(QStringLiteral("genericName"), item.genericName);
+    text(QStringLiteral("companyName"), item.companyName);
+    text(QStringLiteral("category"), item.category);
+    text(QStringLiteral("barcode"), item.barcode);
+    text(QStringLiteral("rackLocation"), item.rackLocation);
+    text(QStringLiteral("batchNumber"), item.batchNumber);
+    text(QStringLiteral("expiryDate"), item.expiryDate);
     item.quantity = optionalDouble(json, QStringLiteral("quantity"));
     item.unitsPerPack = optionalWholeNumber(json, QStringLiteral("unitsPerPack")).value_or(item.unitsPerPack);
-    number("purchasePrice", item.purchasePrice);
-    number("mrp", item.mrp);
-    number("gstPercent", item.gstPercent);
-    number("medicineNameConfidence", item.medicineNameConfidence);
-    number("quantityConfidence", item.quantityConfidence);
-    number("purchasePriceConfidence", item.purchasePriceConfidence);
-    number("mrpConfidence", item.mrpConfidence);
-    number("gstPercentConfidence", item.gstPercentConfidence);
-    number("batchNumberConfidence", item.batchNumberConfidence);
-    number("expiryDateConfidence", item.expiryDateConfidence);
+    number(QStringLiteral("purchasePrice"), item.purchasePrice);
+    number(QStringLiteral("mrp"), item.mrp);
+    number(QStringLiteral("gstPercent"), item.gstPercent);
+    number(QStringLiteral("medicineNameConfidence"), item.medicineNameConfidence);
+    number(QStringLiteral("quantityConfidence"), item.quantityConfidence);
+    number(QStringLiteral("purchasePriceConfidence"), item.purchasePriceConfidence);
+    number(QStringLiteral("mrpConfidence"), item.mrpConfidence);
+    number(QStringLiteral("gstPercentConfidence"), item.gstPercentConfidence);
+    number(QStringLiteral("batchNumberConfidence"), item.batchNumberConfidence);
+    number(QStringLiteral("expiryDateConfidence"), item.expiryDateConfidence);
     item.matchedMedicineId = optionalWholeNumber(json, QStringLiteral("matchedMedicineId"));
     item.matchedMedicineName = optionalString(json, QStringLiteral("matchedMedicineName"));
-    number("matchConfidence", item.matchConfidence);
+    number(QStringLiteral("matchConfidence"), item.matchConfidence);
     item.suspiciousQty = optionalBool(json, QStringLiteral("suspiciousQty")).value_or(false);
     item.warningMessage = optionalString(json, QStringLiteral("warningMessage"));
     return item;

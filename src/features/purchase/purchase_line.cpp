@@ -16,6 +16,12 @@ QString &textOf(PurchaseLine &line, PurchaseLineField field)
     return const_cast<QString &>(std::as_const(line).text(field));
 }
 
+// isValid() with the quantity and rate already read.
+bool validWith(const PurchaseLine &line, double quantity, double rate)
+{
+    return !line.medicineName.trimmed().isEmpty() && quantity > 0 && rate >= 0 && line.mrpValue() >= 0;
+}
+
 } // namespace
 
 double readPurchaseNumber(const QString &text)
@@ -140,7 +146,7 @@ double PurchaseLine::taxableTotal() const
 
 double PurchaseLine::gstAmount() const
 {
-    return qty() * price() * gst() / 100;
+    return taxableTotal() * gst() / 100;
 }
 
 double PurchaseLine::lineTotal() const
@@ -150,7 +156,15 @@ double PurchaseLine::lineTotal() const
 
 bool PurchaseLine::isValid() const
 {
-    return !medicineName.trimmed().isEmpty() && qty() > 0 && price() >= 0 && mrpValue() >= 0;
+    return validWith(*this, qty(), price());
+}
+
+PurchaseLine::Figures PurchaseLine::figures() const
+{
+    const double quantity = qty();
+    const double rate = price();
+    const double taxable = quantity * rate;
+    return {taxable, taxable * gst() / 100, validWith(*this, quantity, rate)};
 }
 
 QJsonObject PurchaseLine::toJson() const

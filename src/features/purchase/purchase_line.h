@@ -106,6 +106,17 @@ struct PurchaseLine
     // tablets per strip and GST play no part.
     bool isValid() const;
 
+    // taxableTotal(), gstAmount() and isValid() together, each number text read once:
+    // an import figures thousands of lines at a time, and reading the texts is most of
+    // the work.
+    struct Figures
+    {
+        double taxable = 0;
+        double gst = 0;
+        bool valid = false;
+    };
+    Figures figures() const;
+
     // The line's texts and review fields under their own names (not the match).
     QJsonObject toJson() const;
 

@@ -24,7 +24,8 @@ PurchaseLinesModel::PurchaseLinesModel(ErpShellScreenState &state, QObject *pare
 
 PurchaseLinesModel::LineFigures PurchaseLinesModel::figuresOf(const PurchaseLine &line)
 {
-    return {line.taxableTotal(), line.gstAmount(), line.isValid()};
+    const PurchaseLine::Figures figures = line.figures();
+    return {figures.taxable, figures.gst, figures.valid};
 }
 
 void PurchaseLinesModel::refigureAll()

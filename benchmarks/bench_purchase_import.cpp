@@ -1,0 +1,285 @@
+#include <algorithm>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/config/app_config.h"
+#include "core/state/provider_container.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_results.h"
+#include "features/purchase/purchase_mapping_dialog.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_presenter.h"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int itemCount = 5000;
+
+class SilentPresenter : public ShellPresenter
+{
+public:
+    void showNotice(const QString &, ShellNotice, int) override {}
+    QCoro::Task<void> showConnectionRequired() override { co_return; }
+    QCoro::Task<bool> confirmForceSync() override { co_return false; }
+    void showSyncProgress() override {}
+    void closeSyncProgress() override {}
+};
+
+// A spreadsheet import's reply as the server sends it: every key of every item, most
+// matched to a medicine, some doubtful, a few flagged with a warning.
+QByteArray importReply(int count)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        const bool doubtful = i % 10 == 0;
+        const bool flagged = i % 50 == 0;
+        QJsonObject item{
+            {QStringLiteral("medicineName"), QStringLiteral("Medicine %1 500mg").arg(i)},
+            {QStringLiteral("genericName"), QStringLiteral("Generic %1").arg(i % 300)},
+            {QStringLiteral("companyName"), QStringLiteral("Company %1 Pharma Ltd").arg(i % 40)},
+            {QStringLiteral("category"), i % 7 ? QStringLiteral("Tablets") : QString()},
+            {QStringLiteral("barcode"), QStringLiteral("890%1").arg(1000000 + i)},
+            {QStringLiteral("rackLocation"), QStringLiteral("R%1-S%2").arg(i % 20).arg(i % 6)},
+            {QStringLiteral("batchNumber"), QStringLiteral("B%1X").arg(i)},
+            {QStringLiteral("expiryDate"),
+             QStringLiteral("2027-%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'))},
+            {QStringLiteral("quantity"), 10 * (1 + i % 40) + (i % 3 ? 0 : 5)},
+            {QStringLiteral("unitsPerPack"), i % 5 ? 10 : 15},
+            {QStringLiteral("purchasePrice"), 10.5 + i % 90},
+            {QStringLiteral("mrp"), 20 + i % 90},
+            {QStringLiteral("gstPercent"), i % 2 ? 12 : 5},
+            {QStringLiteral("medicineNameConfidence"), doubtful ? 72.5 : 98},
+            {QStringLiteral("quantityConfidence"), flagged    ? 55
+                                                   : doubtful ? 80
+                                                              : 99},
+            {QStringLiteral("purchasePriceConfidence"), 97},
+            {QStringLiteral("mrpConfidence"), 96},
+            {QStringLiteral("gstPercentConfidence"), 100},
+            {QStringLiteral("batchNumberConfidence"), doubtful ? 68 : 95},
+            {QStringLiteral("expiryDateConfidence"), 94},
+            {QStringLiteral("matchConfidence"), i % 4 ? 91.5 : 0},
+            {QStringLiteral("suspiciousQty"), flagged},
+        };
+        if (i % 4) {
+            item.insert(QStringLiteral("matchedMedicineId"), 100000 + i);
+            item.insert(QStringLiteral("matchedMedicineName"), QStringLiteral("Medicine %1 500mg").arg(i));
+        } else {
+            item.insert(QStringLiteral("matchedMedicineId"), QJsonValue::Null);
+            item.insert(QStringLiteral("matchedMedicineName"), QJsonValue::Null);
+        }
+        item.insert(QStringLiteral("warningMessage"),
+                    flagged ? QJsonValue(QStringLiteral("Quantity looks unusual for this item"))
+                            : QJsonValue(QJsonValue::Null));
+        items.append(item);
+    }
+    const QJsonObject reply{{QStringLiteral("supplierName"), QStringLiteral("Sharma Distributors")},
+                            {QStringLiteral("purchaseInvoiceNo"), QStringLiteral("INV-2026-0415")},
+                            {QStringLiteral("items"), items}};
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+// A sheet of twelve columns with `rows` rows under its header, as the header reply
+// gives it.
+SpreadsheetHeadersResult sheetHeaders(int rows)
+{
+    const QStringList names{QStringLiteral("Sr"),    QStringLiteral("Item Description"),
+                            QStringLiteral("HSN"),   QStringLiteral("Pack"),
+                            QStringLiteral("Batch"), QStringLiteral("Exp"),
+                            QStringLiteral("Qty"),   QStringLiteral("Free"),
+                            QStringLiteral("Rate"),  QStringLiteral("MRP"),
+                            QStringLiteral("GST %"), QStringLiteral("Amount")};
+    QJsonArray preview;
+    for (int i = 0; i < rows; ++i) {
+        preview.append(QJsonArray{i + 1, QStringLiteral("Medicine %1 500mg Tablet").arg(i),
+                                  QStringLiteral("3004"), QStringLiteral("10x10"),
+                                  QStringLiteral("B%1X").arg(i), QStringLiteral("%1/27").arg(1 + i % 12),
+                                  10 * (1 + i % 40), 0, 10.5 + i % 90, 20 + i % 90, i % 2 ? 12 : 5,
+                                  QStringLiteral("%1.00").arg(105 * (1 + i % 40))});
+    }
+    const QJsonObject reply{{QStringLiteral("headerRowIndex"), 2},
+                            {QStringLiteral("headers"), QJsonArray::fromStringList(names)},
+                            {QStringLiteral("previewRows"), preview},
+                            {QStringLiteral("autoMapping"), QJsonObject{{QStringLiteral("medCol"), 1},
+                                                                        {QStringLiteral("qtyCol"), 6},
+                                                                        {QStringLiteral("rateCol"), 8},
+                                                                        {QStringLiteral("mrpCol"), 9},
+                                                                        {QStringLiteral("gstCol"), 10},
+                                                                        {QStringLiteral("batchCol"), 4},
+                                                                        {QStringLiteral("expiryCol"), 5}}}};
+    return SpreadsheetHeadersResult::fromReply(reply);
+}
+
+// The reply's body as the client reads it: any JSON value, wrapped in a list so Qt's
+// parser takes it.
+QJsonValue readBody(const QByteArray &raw)
+{
+    return QJsonDocument::fromJson("[" + raw + "]").array().at(0);
+}
+
+double at(QList<qint64> times, int percent)
+{
+    std::sort(times.begin(), times.end());
+    return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
+}
+
+void report(const char *what, const QList<qint64> &times)
+{
+    qInfo("%s: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms", what, at(times, 50), at(times, 95),
+          at(times, 100));
+}
+
+struct Bench
+{
+    ProviderContainer container;
+    SilentPresenter presenter;
+    std::unique_ptr<ErpShellScreenState> state;
+    std::unique_ptr<PurchaseEntryPage> page;
+
+    Bench()
+    {
+        AppConfig::loadFromText(QStringLiteral("API_BASE_URL=http://127.0.0.1:9/api/v1\n"),
+                                QStringLiteral("benchmark"));
+        container.overrideValue(medicineListProvider,
+                                std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
+        state = std::make_unique<ErpShellScreenState>(container, presenter);
+        page = std::make_unique<PurchaseEntryPage>(*state);
+        page->resize(1500, 900);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get()))
+            qWarning("the page's window is not exposed");
+        QCoreApplication::processEvents();
+    }
+
+    // Lays out and paints what changed, as the next frame would.
+    void frame()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page->repaint();
+    }
+};
+
+} // namespace
+
+class BenchPurchaseImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A spreadsheet import's reply of 5,000 items from its bytes to the painted page:
+    // the body read, the items read strictly, the lines filled, put on the entry and the
+    // page brought up to date and painted. Beside it, in the same run and rounds,
+    // QJsonDocument::fromJson of the same bytes (goal: at most 5 times that).
+    void replyToGrid()
+    {
+        const QByteArray reply = importReply(itemCount);
+        qInfo("reply of %d items, %lld bytes", itemCount, qlonglong(reply.size()));
+        Bench bench;
+        QList<qint64> parse, total, read, fill, update, paint;
+        for (int round = 0; round < 30; ++round) {
+            // The page starts each round as a new entry of one blank line.
+            QVERIFY(PurchaseEntry(*bench.state).reset());
+            bench.frame();
+
+            QElapsedTimer timer;
+            timer.start();
+            const QJsonDocument document = QJsonDocument::fromJson(reply);
+            parse.append(timer.nsecsElapsed());
+            QVERIFY(document.isObject());
+
+            timer.restart();
+            const B2BInvoiceLookupResult result = B2BInvoiceLookupResult::fromReply(readBody(reply));
+            const qint64 readTime = timer.nsecsElapsed();
+            QList<PurchaseLine> lines = purchaseLinesFromItems(result.items);
+            const qint64 fillTime = timer.nsecsElapsed();
+            QVERIFY(PurchaseEntry(*bench.state)
+                        .applyImport(result.supplierName, result.purchaseInvoiceNo, std::nullopt,
+                                     std::move(lines)));
+            const qint64 updateTime = timer.nsecsElapsed();
+            bench.frame();
+            const qint64 all = timer.nsecsElapsed();
+            total.append(all);
+            read.append(readTime);
+            fill.append(fillTime - readTime);
+            update.append(updateTime - fillTime);
+            paint.append(all - updateTime);
+            QCOMPARE(bench.state->purchase.lines.size(), itemCount);
+        }
+        report("QJsonDocument::fromJson of the reply", parse);
+        report("  body read and items read strictly", read);
+        report("  lines filled", fill);
+        report("  put on the entry and the page updated", update);
+        report("  page laid out and painted", paint);
+        report("reply to painted grid (all of the above)", total);
+        const double ratio = at(total, 50) / at(parse, 50);
+        qInfo("reply to painted grid / fromJson (medians): %.2f (goal: at most 5)", ratio);
+        QTest::setBenchmarkResult(at(total, 50), QTest::WalltimeMilliseconds);
+    }
+
+    // "Spreadsheet Column Mapping" with 5,000 preview rows: built, shown, laid out and
+    // first painted (goal: one frame, 16 ms).
+    void openMappingDialog()
+    {
+        const SpreadsheetHeadersResult headers = sheetHeaders(itemCount);
+        QList<qint64> times;
+        for (int round = 0; round < 30; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            PurchaseMappingDialog dialog(nullptr, QStringLiteral("invoice-april.xlsx"), headers,
+                                         QStringLiteral("Sharma Distributors"), std::nullopt);
+            dialog.show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            dialog.repaint();
+            times.append(timer.nsecsElapsed());
+            QCOMPARE(dialog.preview()->model()->rowCount(), itemCount);
+        }
+        report("mapping dialog opened and painted (5,000 preview rows)", times);
+        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+    }
+
+    // One wheel notch over the preview and the frame that shows it: the table, its
+    // header and scroll bar repainted (goal: 16 ms).
+    void scrollMappingPreview()
+    {
+        const SpreadsheetHeadersResult headers = sheetHeaders(itemCount);
+        PurchaseMappingDialog dialog(nullptr, QStringLiteral("invoice-april.xlsx"), headers,
+                                     QStringLiteral("Sharma Distributors"), std::nullopt);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        QTableView *preview = dialog.preview();
+        QWidget *viewport = preview->viewport();
+        const QPointF inside(viewport->width() / 2.0, viewport->height() / 2.0);
+        QList<qint64> times;
+        for (int round = 0; round < 200; ++round) {
+            // Down to the end and back up, a notch at a time.
+            const int notch = round % 100 < 50 ? -120 : 120;
+            const int before = preview->verticalScrollBar()->value();
+            QElapsedTimer timer;
+            timer.start();
+            QWheelEvent wheel(inside, viewport->mapToGlobal(inside), QPoint(), QPoint(0, notch), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            preview->repaint();
+            times.append(timer.nsecsElapsed());
+            QVERIFY(preview->verticalScrollBar()->value() != before);
+        }
+        report("one scroll step of the mapping preview, painted (5,000 rows)", times);
+        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+    }
+};
+
+QTEST_MAIN(BenchPurchaseImport)
+#include "bench_purchase_import.moc"

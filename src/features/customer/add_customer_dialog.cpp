@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "features/customer/party_form_field.h"
+#include "features/customer/party_widgets.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 
@@ -30,12 +31,7 @@ QLabel *sectionTitle(const QString &text, QWidget *parent)
 
 QWidget *makePartyDialogHeader(LineIcon icon, const QString &title, const QString &subtitle, QWidget *parent)
 {
-    auto *band = new QFrame(parent);
-    band->setObjectName(QStringLiteral("partyDialogHeader"));
-    band->setStyleSheet(
-        QStringLiteral("QFrame#partyDialogHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                       " stop:0 %1, stop:1 %2); }")
-            .arg(theme::navy.name(), theme::primary.name()));
+    QFrame *band = partyGradientBand(QStringLiteral("partyDialogHeader"), parent);
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(22, 16, 22, 16);
     row->setSpacing(14);
@@ -88,23 +84,11 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
     outer->addWidget(
         makePartyDialogHeader(editing ? LineIcon::Document : LineIcon::Person, title, subtitle, this));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    auto *form = new QVBoxLayout(content);
-    form->setContentsMargins(22, 16, 22, 4);
-    form->setSpacing(0);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    const PartyFormBody body = makePartyFormBody(this);
+    QWidget *content = body.content;
+    QVBoxLayout *form = body.form;
+    outer->addWidget(body.scroll, 1);
 
-    const auto row = [form](std::initializer_list<QWidget *> fields) {
-        auto *line = new QHBoxLayout;
-        line->setSpacing(14);
-        for (QWidget *field : fields)
-            line->addWidget(field, 1);
-        form->addLayout(line);
-    };
     const auto make = [this, content](LineIcon icon, const QString &label, const QString &name,
                                       PartyFormField::Options options = {}) {
         return new PartyFormField(icon, label, name, std::move(options), content);
@@ -121,9 +105,9 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
                  QStringLiteral("customerNameInput"));
     _shop = make(LineIcon::Business, QStringLiteral("Shop name"), QStringLiteral("customerShopInput"));
     if (distributor)
-        row({_name, _shop});
+        addPartyFieldRow(form, {_name, _shop});
     else
-        row({_name});
+        addPartyFieldRow(form, {_name});
     PartyFormField::Options phoneOptions;
     phoneOptions.hints = Qt::ImhDialableCharactersOnly;
     phoneOptions.validator =
@@ -135,7 +119,7 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
     mailOptions.hints = Qt::ImhEmailCharactersOnly;
     _email = make(LineIcon::Mail, QStringLiteral("Email address"), QStringLiteral("customerEmailInput"),
                   mailOptions);
-    row({_phone, _email});
+    addPartyFieldRow(form, {_phone, _email});
 
     _gst = make(LineIcon::Document, QStringLiteral("GSTIN / GST Number"), QStringLiteral("customerGstInput"));
     _creditLimit = make(LineIcon::Wallet, QStringLiteral("Credit limit (INR) *"),
@@ -148,10 +132,10 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
     _fssai = make(LineIcon::Document, QStringLiteral("FSSAI Number"), QStringLiteral("customerFssaiInput"));
     if (distributor) {
         form->addWidget(sectionTitle(QStringLiteral("Billing & credit caps"), content));
-        row({_gst, _creditLimit});
-        row({_openingBalance});
-        row({_pan, _dl});
-        row({_fssai});
+        addPartyFieldRow(form, {_gst, _creditLimit});
+        addPartyFieldRow(form, {_openingBalance});
+        addPartyFieldRow(form, {_pan, _dl});
+        addPartyFieldRow(form, {_fssai});
     } else {
         // The retail form keeps these texts (they go out as null) without showing them.
         for (PartyFormField *hidden : {_shop, _gst, _creditLimit, _openingBalance, _pan, _dl, _fssai})
@@ -162,7 +146,7 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
     _address =
         make(LineIcon::Location, distributor ? QStringLiteral("Billing address") : QStringLiteral("Address"),
              QStringLiteral("customerAddressInput"), addressOptions);
-    row({_address});
+    addPartyFieldRow(form, {_address});
 
     const CustomerFormInput initial = CustomerFormInput::from(_initialData);
     _name->setText(initial.name);
@@ -177,19 +161,12 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
     _creditLimit->setText(initial.creditLimit);
     _openingBalance->setText(initial.openingBalance);
 
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-    outer->addWidget(rule);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(22, 12, 22, 16);
-    buttons->addStretch(1);
+    outer->addWidget(partyRule(this));
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("customerFormCancel"));
     cancel->setAccessibleName(QStringLiteral("Cancel"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     const QString submitText = editing ? QStringLiteral("Update Customer") : QStringLiteral("Save Customer");
     auto *submitButton = new QPushButton(submitText, this);
     submitButton->setObjectName(QStringLiteral("customerFormSubmit"));
@@ -199,8 +176,7 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
                                                " border-radius: 8px; padding: 8px 18px; font-weight: 600; }")
                                     .arg(theme::primary.name()));
     connect(submitButton, &QPushButton::clicked, this, &AddCustomerDialog::submit);
-    buttons->addWidget(submitButton);
-    outer->addLayout(buttons);
+    outer->addLayout(partyDialogButtonRow({cancel, submitButton}));
 }
 
 CustomerFormInput AddCustomerDialog::input() const

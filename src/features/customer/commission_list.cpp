@@ -1,7 +1,6 @@
 #include "features/customer/commission_list.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include "features/customer/commission_view.h"
 #include "shared/theme/app_theme.h"
@@ -13,23 +12,6 @@ namespace {
 
 const QColor settledTone{0x0f, 0x76, 0x6e};
 const QColor dueTone{0xd9, 0x77, 0x06};
-
-// A rounded chip with its text; returns its width.
-int paintChip(QPainter &painter, int x, int centreY, const QString &text, const QColor &fill,
-              const QColor &ink, const QFont &font)
-{
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text) + 12;
-    const int height = metrics.height() + 4;
-    const QRect chip(x, centreY - height / 2, width, height);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(chip, 4, 4);
-    painter.setPen(ink);
-    painter.drawText(chip, Qt::AlignCenter, text);
-    return width;
-}
 
 } // namespace
 
@@ -91,14 +73,7 @@ void CommissionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = option.rect;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(outline, theme::surface);
-    painter->setPen(QPen(theme::border, 1));
-    painter->drawPath(outline);
-    painter->setClipPath(outline);
-    painter->fillRect(QRect(card.left(), card.top(), 5, card.height()), tone);
-    painter->setClipping(false);
+    paintCardFrame(*painter, card, theme::border, tone);
 
     QFont base = option.font;
     QFont bold = base;
@@ -121,11 +96,12 @@ void CommissionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     const QFontMetrics boldMetrics(bold);
     painter->drawText(QPoint(left, y + boldMetrics.ascent() / 2), text.invoice);
     int x = left + boldMetrics.horizontalAdvance(text.invoice) + 10;
-    x += paintChip(*painter, x, y, text.rate, QColor(0xe0, 0xf2, 0xfe), QColor(0x03, 0x69, 0xa1), small) + 6;
+    x += paintCardChip(*painter, x, y, text.rate, QColor(0xe0, 0xf2, 0xfe), QColor(0x03, 0x69, 0xa1), small)
+         + 6;
     if (record.commissionSettled)
-        paintChip(*painter, x, y, text.status, QColor(0xdc, 0xfc, 0xe7), QColor(0x16, 0x65, 0x34), small);
+        paintCardChip(*painter, x, y, text.status, QColor(0xdc, 0xfc, 0xe7), QColor(0x16, 0x65, 0x34), small);
     else
-        paintChip(*painter, x, y, text.status, QColor(0xfe, 0xf3, 0xc7), QColor(0x92, 0x40, 0x0e), small);
+        paintCardChip(*painter, x, y, text.status, QColor(0xfe, 0xf3, 0xc7), QColor(0x92, 0x40, 0x0e), small);
 
     const QFontMetrics baseMetrics(base);
     painter->setFont(base);
@@ -150,27 +126,14 @@ void CommissionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-QSize CommissionCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
-{
-    return QSize(option.rect.width(), cardHeight);
-}
-
 CommissionListView::CommissionListView(QWidget *parent)
     : QListView(parent)
     , _model(new CommissionListModel(this))
 {
     setObjectName(QStringLiteral("commissionList"));
     setAccessibleName(QStringLiteral("Commission records"));
-    setModel(_model);
-    setItemDelegate(new CommissionCardDelegate(this));
-    // Every card has the same height: the view lays out thousands without asking each.
-    setUniformItemSizes(true);
-    setSpacing(6);
+    setUpCardList(*this, _model, new CommissionCardDelegate(this));
     setViewportMargins(18, 18, 18, 18);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 
 } // namespace tessaro

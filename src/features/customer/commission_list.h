@@ -3,9 +3,9 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QListView>
-#include <QStyledItemDelegate>
 
 #include "features/customer/doctor_commission_record.h"
+#include "features/customer/party_cards.h"
 
 namespace tessaro {
 
@@ -48,18 +48,19 @@ struct CommissionCardText
 CommissionCardText commissionCardText(const DoctorCommissionRecord &record);
 
 // Paints one card: the status stripe, the three lines with their badges and the amount.
-class CommissionCardDelegate : public QStyledItemDelegate
+class CommissionCardDelegate : public CardDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
     static constexpr int cardHeight = 96;
+
+    explicit CommissionCardDelegate(QObject *parent = nullptr)
+        : CardDelegate(cardHeight, parent)
+    {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 // The list of cards: 24 around, 12 between.

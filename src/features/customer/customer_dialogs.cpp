@@ -12,6 +12,7 @@
 
 #include "features/customer/add_customer_dialog.h"
 #include "features/customer/party_form_field.h"
+#include "features/customer/party_widgets.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -57,24 +58,6 @@ QPushButton *filledButton(const QString &text, const QString &objectName, QWidge
                                          " border-radius: 8px; padding: 9px 20px; font-weight: 600; }")
                               .arg(theme::primary.name()));
     return button;
-}
-
-QFrame *rule(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-    return line;
-}
-
-QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(22, 12, 22, 16);
-    row->addStretch(1);
-    for (QPushButton *button : buttons)
-        row->addWidget(button);
-    return row;
 }
 
 LineIcon modeIcon(const QString &mode)
@@ -127,12 +110,12 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     _limitCtrl->setText(twoDecimals(currentLimit));
     body->addWidget(_limitCtrl);
     outer->addLayout(body);
-    outer->addWidget(rule(this));
+    outer->addWidget(partyRule(this));
     QPushButton *cancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("creditLimitCancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QPushButton *update = filledButton(QStringLiteral("Update"), QStringLiteral("creditLimitUpdate"), this);
     connect(update, &QPushButton::clicked, this, &CreditLimitDialog::submit);
-    outer->addLayout(buttonRow({cancel, update}));
+    outer->addLayout(partyDialogButtonRow({cancel, update}));
 }
 
 void CreditLimitDialog::submit()
@@ -173,20 +156,17 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
         none->setAlignment(Qt::AlignCenter);
         body->addWidget(none);
         outer->addLayout(body);
-        outer->addWidget(rule(this));
+        outer->addWidget(partyRule(this));
         QPushButton *close = plainButton(QStringLiteral("Close"), QStringLiteral("paymentClose"), this);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
-        outer->addLayout(buttonRow({close}));
+        outer->addLayout(partyDialogButtonRow({close}));
         return;
     }
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    auto *form = new QVBoxLayout(content);
-    form->setContentsMargins(22, 16, 22, 4);
-    form->setSpacing(0);
+    const PartyFormBody formBody = makePartyFormBody(this);
+    QScrollArea *scroll = formBody.scroll;
+    QWidget *content = formBody.content;
+    QVBoxLayout *form = formBody.form;
 
     form->addWidget(sectionTitle(QStringLiteral("Select outstanding invoice *"), content));
     _invoiceBox = new QComboBox(content);
@@ -227,20 +207,19 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
                                     QStringLiteral("paymentNotesInput"), notes, content);
     form->addWidget(_notesCtrl);
     form->addStretch(1);
-    scroll->setWidget(content);
     // The dialog's own white shows through; the form scrolls only on a short window.
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setMinimumHeight(qMin(content->sizeHint().height(), 520));
     outer->addWidget(scroll, 1);
 
-    outer->addWidget(rule(this));
+    outer->addWidget(partyRule(this));
     QPushButton *cancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("paymentCancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     QPushButton *submitButton =
         filledButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
     connect(submitButton, &QPushButton::clicked, this, &RecordPaymentDialog::submit);
-    outer->addLayout(buttonRow({cancel, submitButton}));
+    outer->addLayout(partyDialogButtonRow({cancel, submitButton}));
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);
@@ -287,12 +266,7 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto *band = new QFrame(this);
-    band->setObjectName(QStringLiteral("receiptHeader"));
-    band->setStyleSheet(
-        QStringLiteral("QFrame#receiptHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                       " stop:0 %1, stop:1 %2); }")
-            .arg(theme::navy.name(), theme::primary.name()));
+    QFrame *band = partyGradientBand(QStringLiteral("receiptHeader"), this);
     auto *bandColumn = new QVBoxLayout(band);
     bandColumn->setContentsMargins(22, 20, 22, 20);
     bandColumn->setSpacing(6);
@@ -335,7 +309,7 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
            QStringLiteral("receiptReference"));
     if (!_receipt.notes.isEmpty())
         addRow(QStringLiteral("Notes"), _receipt.notes, QStringLiteral("receiptNotes"));
-    body->addWidget(rule(this));
+    body->addWidget(partyRule(this));
     auto *title = new QLabel(QStringLiteral("CUSTOMER DETAILS"), this);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
                              .arg(theme::textMuted.name()));
@@ -356,10 +330,10 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
         body->addWidget(phone);
     }
     outer->addLayout(body);
-    outer->addWidget(rule(this));
+    outer->addWidget(partyRule(this));
     QPushButton *close = filledButton(QStringLiteral("Close"), QStringLiteral("receiptClose"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    outer->addLayout(buttonRow({close}));
+    outer->addLayout(partyDialogButtonRow({close}));
 }
 
 InvoiceWaitingDialog::InvoiceWaitingDialog(QWidget *parent)

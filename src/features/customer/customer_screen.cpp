@@ -40,8 +40,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr int leftPaneWidth = 360;
-
 struct TabInfo
 {
     const char *label;
@@ -123,65 +121,43 @@ QWidget *CustomerScreen::buildCustomerView()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto *left = new QFrame(view);
-    left->setObjectName(QStringLiteral("customerListPane"));
-    left->setFixedWidth(leftPaneWidth);
-    left->setStyleSheet(
-        QStringLiteral("QFrame#customerListPane { background: %1; border-right: 1px solid %2; }")
-            .arg(theme::surface.name(), theme::border.name()));
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(16, 16, 16, 0);
-    leftColumn->setSpacing(10);
-
-    auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(left);
-    icon->setPixmap(lineIconPixmap(LineIcon::People, 22, theme::primary, devicePixelRatioF()));
-    header->addWidget(icon);
-    auto *title = new QLabel(QStringLiteral("Customers"), left);
-    title->setObjectName(QStringLiteral("customerListTitle"));
-    title->setStyleSheet(
-        QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
-    header->addWidget(title, 1);
-    _loading = partyBusyBar(QStringLiteral("customersLoading"), QStringLiteral("Loading customers"), left);
-    header->addWidget(_loading);
-    leftColumn->addLayout(header);
-
-    _search = partySearchField(QStringLiteral("Search by name, shop, or phone..."),
-                               QStringLiteral("customerSearch"), QStringLiteral("Search customers"), left);
+    const PartyListPane pane = buildPartyListPane(
+        {.paneName = QStringLiteral("customerListPane"),
+         .icon = LineIcon::People,
+         .iconColor = theme::primary,
+         .title = QStringLiteral("Customers"),
+         .titleName = QStringLiteral("customerListTitle"),
+         .titleStyle =
+             QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()),
+         .busyName = QStringLiteral("customersLoading"),
+         .busyAccessibleName = QStringLiteral("Loading customers"),
+         .searchPlaceholder = QStringLiteral("Search by name, shop, or phone..."),
+         .searchName = QStringLiteral("customerSearch"),
+         .searchAccessibleName = QStringLiteral("Search customers"),
+         .listName = QStringLiteral("customerList"),
+         .scrollName = QStringLiteral("customerListScroll")},
+        [this](QWidget *left) {
+            auto *add = new QPushButton(lineIconAsIcon(LineIcon::Add, Qt::white),
+                                        QStringLiteral("Add Customer"), left);
+            add->setObjectName(QStringLiteral("addCustomerButton"));
+            add->setAccessibleName(QStringLiteral("Add Customer"));
+            add->setStyleSheet(
+                QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
+                               " padding: 9px; font-weight: 600; }")
+                    .arg(theme::primary.name()));
+            connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
+            return add;
+        },
+        view);
+    _loading = pane.busy;
+    _search = pane.search;
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _searchText = text;
         render();
     });
-    leftColumn->addWidget(_search);
-
-    auto *add =
-        new QPushButton(lineIconAsIcon(LineIcon::Add, Qt::white), QStringLiteral("Add Customer"), left);
-    add->setObjectName(QStringLiteral("addCustomerButton"));
-    add->setAccessibleName(QStringLiteral("Add Customer"));
-    add->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                       " padding: 9px; font-weight: 600; }")
-            .arg(theme::primary.name()));
-    connect(add, &QPushButton::clicked, this, [this] { addCustomer(); });
-    leftColumn->addWidget(add);
-
-    auto *rule = new QFrame(left);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-    leftColumn->addWidget(rule);
-
-    auto *scroll = new QScrollArea(left);
-    scroll->setObjectName(QStringLiteral("customerListScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    _listHolder = new QWidget(scroll);
-    _listHolder->setObjectName(QStringLiteral("customerList"));
-    _listLayout = new QVBoxLayout(_listHolder);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _listLayout->setSpacing(0);
-    scroll->setWidget(_listHolder);
-    leftColumn->addWidget(scroll, 1);
-    row->addWidget(left);
+    _listHolder = pane.list;
+    _listLayout = pane.listLayout;
+    row->addWidget(pane.pane);
 
     _rightPane = new QStackedWidget(view);
     _rightPane->setObjectName(QStringLiteral("customerRightPane"));

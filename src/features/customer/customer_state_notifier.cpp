@@ -1,6 +1,8 @@
 #include "features/customer/customer_state_notifier.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include <QPointer>
 
@@ -122,41 +124,113 @@ void CustomerStateNotifier::clearMessages()
     publish(next());
 }
 
-QCoro::Task<> CustomerStateNotifier::loadCustomers()
+template <typename Call, typename Apply>
+QCoro::Task<std::optional<CustomerStateNotifier::CallResult<Call>>>
+CustomerStateNotifier::load(GenerationCounter &loads, bool CustomerState::*loading, QString failurePrefix,
+                            Call call, Apply apply)
 {
     QPointer<CustomerStateNotifier> self(this);
     const quint64 epoch = _epoch;
-    const auto ticket = _customerLoads.next();
-    CustomerState loading = next();
-    loading.isLoading = true;
-    publish(std::move(loading));
-    QList<CustomerModel> customers;
+    const auto ticket = loads.next();
+    CustomerState started = next();
+    started.*loading = true;
+    publish(std::move(started));
+    CallResult<Call> result{};
     std::exception_ptr failure;
     try {
-        customers = co_await _customerRepository->fetchCustomers();
+        result = co_await call();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !sameSession(epoch) || !_customerLoads.tryApply(ticket))
-        co_return;
+    if (!self || !sameSession(epoch) || !loads.tryApply(ticket))
+        co_return std::nullopt;
     CustomerState state = next();
-    state.isLoading = !_customerLoads.isCurrent(ticket);
+    state.*loading = !loads.isCurrent(ticket);
     if (failure) {
-        state.error = partyErrorText(QStringLiteral("Failed to load customers"), failure);
+        state.error = partyErrorText(failurePrefix, failure);
         publish(std::move(state));
-        co_return;
+        co_return std::nullopt;
     }
-    state.customers = customers;
-    // A customer deleted elsewhere takes its ledger with it; the first one is chosen.
-    if (state.selectedCustomerId && !containsId(customers, *state.selectedCustomerId)) {
-        state.selectedCustomerId.reset();
-        state.ledger.reset();
-        state.ledgerCustomerId.reset();
-    }
+    apply(state, std::as_const(result));
     publish(std::move(state));
+    co_return result;
+}
+
+template <typename Call, typename Apply>
+QCoro::Task<> CustomerStateNotifier::loadForSelected(std::optional<qint64> CustomerState::*selected,
+                                                     qint64 partyId, QString failurePrefix, Call call,
+                                                     Apply apply)
+{
+    QPointer<CustomerStateNotifier> self(this);
+    const quint64 epoch = _epoch;
+    try {
+        CallResult<Call> result = co_await call();
+        if (!self || !sameSession(epoch) || _state.*selected != partyId)
+            co_return;
+        CustomerState state = next();
+        apply(state, std::move(result));
+        publish(std::move(state));
+    } catch (...) {
+        if (!self || !sameSession(epoch))
+            co_return;
+        CustomerState state = next();
+        state.error = partyErrorText(failurePrefix, std::current_exception());
+        publish(std::move(state));
+    }
+}
+
+template <typename Call, typename Apply>
+QCoro::Task<bool> CustomerStateNotifier::submit(QString failurePrefix, OnFailure onFailure, Call call,
+                                                Apply apply)
+{
+    QPointer<CustomerStateNotifier> self(this);
+    const quint64 epoch = _epoch;
+    publishSubmitting();
+    using Result = CallResult<Call>;
+    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
+    try {
+        if constexpr (std::is_void_v<Result>)
+            co_await call();
+        else
+            result = co_await call();
+    } catch (...) {
+        if (self)
+            publishFailure(epoch, failurePrefix, std::current_exception());
+        if (onFailure == OnFailure::PublishAndRethrow)
+            throw;
+        co_return false;
+    }
+    if (!self || !sameSession(epoch))
+        co_return false;
+    CustomerState state = submitted();
+    // An operation whose outcome does not need the reply's body takes the state alone.
+    if constexpr (std::is_invocable_v<Apply &, CustomerState &>)
+        apply(state);
+    else
+        apply(state, std::as_const(result));
+    publish(std::move(state));
+    co_return true;
+}
+
+QCoro::Task<> CustomerStateNotifier::loadCustomers()
+{
+    const std::optional<QList<CustomerModel>> customers = co_await load(
+        _customerLoads, &CustomerState::isLoading, QStringLiteral("Failed to load customers"),
+        [this] { return _customerRepository->fetchCustomers(); },
+        [](CustomerState &state, const QList<CustomerModel> &loaded) {
+            state.customers = loaded;
+            // A customer deleted elsewhere takes its ledger with it; the first one is chosen.
+            if (state.selectedCustomerId && !containsId(loaded, *state.selectedCustomerId)) {
+                state.selectedCustomerId.reset();
+                state.ledger.reset();
+                state.ledgerCustomerId.reset();
+            }
+        });
+    if (!customers)
+        co_return;
     if (!_state.selectedCustomerId) {
-        if (!customers.isEmpty())
-            co_await selectCustomer(customers.first().id);
+        if (!customers->isEmpty())
+            co_await selectCustomer(customers->first().id);
     } else {
         co_await loadLedger(*_state.selectedCustomerId);
     }
@@ -172,62 +246,30 @@ QCoro::Task<> CustomerStateNotifier::selectCustomer(qint64 customerId)
 
 QCoro::Task<> CustomerStateNotifier::loadLedger(qint64 customerId)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    try {
-        LedgerData ledger = co_await _customerRepository->fetchCustomerLedger(customerId);
-        if (!self || !sameSession(epoch) || _state.selectedCustomerId != customerId)
-            co_return;
-        CustomerState state = next();
-        state.ledger = std::move(ledger);
-        state.ledgerCustomerId = customerId;
-        publish(std::move(state));
-    } catch (...) {
-        if (!self || !sameSession(epoch))
-            co_return;
-        CustomerState state = next();
-        state.error =
-            partyErrorText(QStringLiteral("Failed to load customer ledger"), std::current_exception());
-        publish(std::move(state));
-    }
+    co_await loadForSelected(
+        &CustomerState::selectedCustomerId, customerId, QStringLiteral("Failed to load customer ledger"),
+        [this, customerId] { return _customerRepository->fetchCustomerLedger(customerId); },
+        [customerId](CustomerState &state, LedgerData ledger) {
+            state.ledger = std::move(ledger);
+            state.ledgerCustomerId = customerId;
+        });
 }
 
 QCoro::Task<> CustomerStateNotifier::loadDoctors()
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    const auto ticket = _doctorLoads.next();
-    CustomerState loading = next();
-    loading.isDoctorsLoading = true;
-    publish(std::move(loading));
-    QList<DoctorModel> doctors;
-    std::exception_ptr failure;
-    try {
-        doctors = co_await _billingRepository->fetchDoctors();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !sameSession(epoch) || !_doctorLoads.tryApply(ticket))
-        co_return;
-    CustomerState state = next();
-    state.isDoctorsLoading = !_doctorLoads.isCurrent(ticket);
-    if (failure) {
-        state.error = partyErrorText(QStringLiteral("Failed to load doctors"), failure);
-        publish(std::move(state));
-        co_return;
-    }
-    state.doctors = doctors;
-    if (state.selectedDoctorId && !containsId(doctors, *state.selectedDoctorId)) {
-        state.selectedDoctorId.reset();
-        state.commissionsReport.reset();
-        state.commissionsPeriod.reset();
-    }
-    publish(std::move(state));
-    if (!_state.selectedDoctorId && !doctors.isEmpty()) {
-        CustomerState selected = next();
-        selected.selectedDoctorId = doctors.first().id;
-        publish(std::move(selected));
-    }
+    const std::optional<QList<DoctorModel>> doctors = co_await load(
+        _doctorLoads, &CustomerState::isDoctorsLoading, QStringLiteral("Failed to load doctors"),
+        [this] { return _billingRepository->fetchDoctors(); },
+        [](CustomerState &state, const QList<DoctorModel> &loaded) {
+            state.doctors = loaded;
+            if (state.selectedDoctorId && !containsId(loaded, *state.selectedDoctorId)) {
+                state.selectedDoctorId.reset();
+                state.commissionsReport.reset();
+                state.commissionsPeriod.reset();
+            }
+        });
+    if (doctors && !_state.selectedDoctorId && !doctors->isEmpty())
+        selectDoctor(doctors->first().id);
 }
 
 void CustomerStateNotifier::selectDoctor(qint64 doctorId)
@@ -239,69 +281,39 @@ void CustomerStateNotifier::selectDoctor(qint64 doctorId)
 
 QCoro::Task<> CustomerStateNotifier::loadCommissionsReport(QString startDate, QString endDate)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    const auto ticket = _commissionLoads.next();
     const CommissionPeriod period{_state.selectedDoctorId, startDate, endDate};
-    CustomerState loading = next();
-    loading.isCommissionsLoading = true;
-    publish(std::move(loading));
-    DoctorCommissionsResult report;
-    std::exception_ptr failure;
-    try {
-        report = co_await _billingRepository->fetchDoctorCommissions(period.doctorId, startDate, endDate);
-    } catch (...) {
-        failure = std::current_exception();
-    }
     // The newest report applied wins: an older reply that arrives last would show one
     // doctor's figures under another's name.
-    if (!self || !sameSession(epoch) || !_commissionLoads.tryApply(ticket))
-        co_return;
-    CustomerState state = next();
-    state.isCommissionsLoading = !_commissionLoads.isCurrent(ticket);
-    if (failure) {
-        state.error = partyErrorText(QStringLiteral("Failed to load commissions"), failure);
-    } else {
-        state.commissionsReport = std::move(report);
-        state.commissionsPeriod = period;
-    }
-    publish(std::move(state));
+    co_await load(
+        _commissionLoads, &CustomerState::isCommissionsLoading, QStringLiteral("Failed to load commissions"),
+        [this, &period] {
+            return _billingRepository->fetchDoctorCommissions(period.doctorId, period.startDate,
+                                                              period.endDate);
+        },
+        [&period](CustomerState &state, const DoctorCommissionsResult &report) {
+            state.commissionsReport = report;
+            state.commissionsPeriod = period;
+        });
 }
 
 QCoro::Task<> CustomerStateNotifier::loadSuppliers()
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    const auto ticket = _supplierLoads.next();
-    CustomerState loading = next();
-    loading.isSuppliersLoading = true;
-    publish(std::move(loading));
-    QList<SupplierModel> suppliers;
-    std::exception_ptr failure;
-    try {
-        suppliers = co_await _customerRepository->fetchSuppliers();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !sameSession(epoch) || !_supplierLoads.tryApply(ticket))
+    const std::optional<QList<SupplierModel>> suppliers = co_await load(
+        _supplierLoads, &CustomerState::isSuppliersLoading, QStringLiteral("Failed to load suppliers"),
+        [this] { return _customerRepository->fetchSuppliers(); },
+        [](CustomerState &state, const QList<SupplierModel> &loaded) {
+            state.suppliers = loaded;
+            if (state.selectedSupplierId && !containsId(loaded, *state.selectedSupplierId)) {
+                state.selectedSupplierId.reset();
+                state.supplierPayments.clear();
+                state.supplierPaymentsSupplierId.reset();
+            }
+        });
+    if (!suppliers)
         co_return;
-    CustomerState state = next();
-    state.isSuppliersLoading = !_supplierLoads.isCurrent(ticket);
-    if (failure) {
-        state.error = partyErrorText(QStringLiteral("Failed to load suppliers"), failure);
-        publish(std::move(state));
-        co_return;
-    }
-    state.suppliers = suppliers;
-    if (state.selectedSupplierId && !containsId(suppliers, *state.selectedSupplierId)) {
-        state.selectedSupplierId.reset();
-        state.supplierPayments.clear();
-        state.supplierPaymentsSupplierId.reset();
-    }
-    publish(std::move(state));
     if (!_state.selectedSupplierId) {
-        if (!suppliers.isEmpty())
-            co_await selectSupplier(suppliers.first().id);
+        if (!suppliers->isEmpty())
+            co_await selectSupplier(suppliers->first().id);
     } else {
         co_await loadSupplierPayments(*_state.selectedSupplierId);
     }
@@ -317,25 +329,13 @@ QCoro::Task<> CustomerStateNotifier::selectSupplier(qint64 supplierId)
 
 QCoro::Task<> CustomerStateNotifier::loadSupplierPayments(qint64 supplierId)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    try {
-        QList<SupplierPaymentModel> payments =
-            co_await _customerRepository->fetchSupplierPayments(supplierId);
-        if (!self || !sameSession(epoch) || _state.selectedSupplierId != supplierId)
-            co_return;
-        CustomerState state = next();
-        state.supplierPayments = std::move(payments);
-        state.supplierPaymentsSupplierId = supplierId;
-        publish(std::move(state));
-    } catch (...) {
-        if (!self || !sameSession(epoch))
-            co_return;
-        CustomerState state = next();
-        state.error =
-            partyErrorText(QStringLiteral("Failed to load supplier payments"), std::current_exception());
-        publish(std::move(state));
-    }
+    co_await loadForSelected(
+        &CustomerState::selectedSupplierId, supplierId, QStringLiteral("Failed to load supplier payments"),
+        [this, supplierId] { return _customerRepository->fetchSupplierPayments(supplierId); },
+        [supplierId](CustomerState &state, QList<SupplierPaymentModel> payments) {
+            state.supplierPayments = std::move(payments);
+            state.supplierPaymentsSupplierId = supplierId;
+        });
 }
 
 void CustomerStateNotifier::publishSubmitting()
@@ -354,107 +354,66 @@ CustomerState CustomerStateNotifier::submitted() const
 
 QCoro::Task<> CustomerStateNotifier::createCustomer(QJsonObject customer)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    CustomerModel created;
-    try {
-        created = co_await _customerRepository->createCustomer(customer);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to create customer"), std::current_exception());
-        co_return;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.selectedCustomerId = created.id;
-    state.message = QStringLiteral("Customer \"%1\" created successfully.").arg(created.name);
-    publish(std::move(state));
-    co_await loadCustomers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to create customer"), OnFailure::Publish,
+        [this, &customer] { return _customerRepository->createCustomer(customer); },
+        [](CustomerState &state, const CustomerModel &created) {
+            state.selectedCustomerId = created.id;
+            state.message = QStringLiteral("Customer \"%1\" created successfully.").arg(created.name);
+        });
+    if (done)
+        co_await loadCustomers();
 }
 
 QCoro::Task<> CustomerStateNotifier::updateCustomer(qint64 customerId, QJsonObject customer)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _customerRepository->updateCustomer(customerId, customer);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to update customer"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    publish(submitted());
-    co_await loadCustomers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to update customer"), OnFailure::PublishAndRethrow,
+        [this, customerId, &customer] { return _customerRepository->updateCustomer(customerId, customer); },
+        [](CustomerState &) {});
+    if (done)
+        co_await loadCustomers();
 }
 
 QCoro::Task<> CustomerStateNotifier::deleteCustomer(qint64 customerId)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _customerRepository->deleteCustomer(customerId);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to delete customer"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    if (state.selectedCustomerId == customerId) {
-        state.selectedCustomerId.reset();
-        state.ledger.reset();
-        state.ledgerCustomerId.reset();
-    }
-    publish(std::move(state));
-    co_await loadCustomers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to delete customer"), OnFailure::PublishAndRethrow,
+        [this, customerId] { return _customerRepository->deleteCustomer(customerId); },
+        [customerId](CustomerState &state) {
+            if (state.selectedCustomerId == customerId) {
+                state.selectedCustomerId.reset();
+                state.ledger.reset();
+                state.ledgerCustomerId.reset();
+            }
+        });
+    if (done)
+        co_await loadCustomers();
 }
 
 QCoro::Task<> CustomerStateNotifier::updateCreditLimit(qint64 customerId, double creditLimit)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _customerRepository->updateCreditLimit(customerId, creditLimit);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to update credit limit"), std::current_exception());
-        co_return;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.message = QStringLiteral("Credit limit updated successfully.");
-    publish(std::move(state));
-    co_await loadCustomers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to update credit limit"), OnFailure::Publish,
+        [this, customerId, creditLimit] {
+            return _customerRepository->updateCreditLimit(customerId, creditLimit);
+        },
+        [](CustomerState &state) { state.message = QStringLiteral("Credit limit updated successfully."); });
+    if (done)
+        co_await loadCustomers();
 }
 
 QCoro::Task<> CustomerStateNotifier::recordPayment(qint64 customerId, QJsonObject payment,
                                                    QUuid idempotencyKey)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _customerRepository->recordPayment(customerId, payment, idempotencyKey);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to record payment"), std::current_exception());
-        co_return;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.message = QStringLiteral("Payment recorded successfully.");
-    publish(std::move(state));
-    co_await loadLedger(customerId);
+    const bool done = co_await submit(
+        QStringLiteral("Failed to record payment"), OnFailure::Publish,
+        [this, customerId, &payment, &idempotencyKey] {
+            return _customerRepository->recordPayment(customerId, payment, idempotencyKey);
+        },
+        [](CustomerState &state) { state.message = QStringLiteral("Payment recorded successfully."); });
+    if (done)
+        co_await loadLedger(customerId);
 }
 
 QCoro::Task<> CustomerStateNotifier::settleCommissions(QString startDate, QString endDate)
@@ -462,151 +421,88 @@ QCoro::Task<> CustomerStateNotifier::settleCommissions(QString startDate, QStrin
     if (!_state.selectedDoctorId)
         co_return;
     const qint64 doctorId = *_state.selectedDoctorId;
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _billingRepository->settleDoctorCommissions(doctorId, startDate, endDate);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to settle commissions"), std::current_exception());
-        co_return;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.message = QStringLiteral("Doctor commissions cleared/settled successfully.");
-    publish(std::move(state));
-    co_await loadCommissionsReport(startDate, endDate);
+    const bool done = co_await submit(
+        QStringLiteral("Failed to settle commissions"), OnFailure::Publish,
+        [this, doctorId, &startDate, &endDate] {
+            return _billingRepository->settleDoctorCommissions(doctorId, startDate, endDate);
+        },
+        [](CustomerState &state) {
+            state.message = QStringLiteral("Doctor commissions cleared/settled successfully.");
+        });
+    if (done)
+        co_await loadCommissionsReport(startDate, endDate);
 }
 
 QCoro::Task<> CustomerStateNotifier::createDoctor(QJsonObject doctor)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    DoctorModel created;
-    try {
-        created = co_await _billingRepository->saveDoctor(doctor);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to register doctor"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.selectedDoctorId = created.id;
-    publish(std::move(state));
-    co_await loadDoctors();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to register doctor"), OnFailure::PublishAndRethrow,
+        [this, &doctor] { return _billingRepository->saveDoctor(doctor); },
+        [](CustomerState &state, const DoctorModel &created) { state.selectedDoctorId = created.id; });
+    if (done)
+        co_await loadDoctors();
 }
 
 QCoro::Task<> CustomerStateNotifier::updateDoctor(qint64 doctorId, QJsonObject doctor)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _billingRepository->updateDoctor(doctorId, doctor);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to update doctor"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    publish(submitted());
-    co_await loadDoctors();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to update doctor"), OnFailure::PublishAndRethrow,
+        [this, doctorId, &doctor] { return _billingRepository->updateDoctor(doctorId, doctor); },
+        [](CustomerState &) {});
+    if (done)
+        co_await loadDoctors();
 }
 
 QCoro::Task<> CustomerStateNotifier::deleteDoctor(qint64 doctorId)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _billingRepository->deleteDoctor(doctorId);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to delete doctor"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    if (state.selectedDoctorId == doctorId) {
-        state.selectedDoctorId.reset();
-        state.commissionsReport.reset();
-        state.commissionsPeriod.reset();
-    }
-    publish(std::move(state));
-    co_await loadDoctors();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to delete doctor"), OnFailure::PublishAndRethrow,
+        [this, doctorId] { return _billingRepository->deleteDoctor(doctorId); },
+        [doctorId](CustomerState &state) {
+            if (state.selectedDoctorId == doctorId) {
+                state.selectedDoctorId.reset();
+                state.commissionsReport.reset();
+                state.commissionsPeriod.reset();
+            }
+        });
+    if (done)
+        co_await loadDoctors();
 }
 
 QCoro::Task<> CustomerStateNotifier::createSupplier(QJsonObject supplier)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    SupplierModel created;
-    try {
-        created = co_await _customerRepository->createSupplier(supplier);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to register supplier"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.selectedSupplierId = created.id;
-    publish(std::move(state));
-    co_await loadSuppliers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to register supplier"), OnFailure::PublishAndRethrow,
+        [this, &supplier] { return _customerRepository->createSupplier(supplier); },
+        [](CustomerState &state, const SupplierModel &created) { state.selectedSupplierId = created.id; });
+    if (done)
+        co_await loadSuppliers();
 }
 
 QCoro::Task<> CustomerStateNotifier::updateSupplier(qint64 supplierId, QJsonObject supplier)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    SupplierModel saved;
-    try {
-        saved = co_await _customerRepository->updateSupplier(supplierId, supplier);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to update supplier"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    state.selectedSupplierId = saved.id;
-    publish(std::move(state));
-    co_await loadSuppliers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to update supplier"), OnFailure::PublishAndRethrow,
+        [this, supplierId, &supplier] { return _customerRepository->updateSupplier(supplierId, supplier); },
+        [](CustomerState &state, const SupplierModel &saved) { state.selectedSupplierId = saved.id; });
+    if (done)
+        co_await loadSuppliers();
 }
 
 QCoro::Task<> CustomerStateNotifier::deleteSupplier(qint64 supplierId)
 {
-    QPointer<CustomerStateNotifier> self(this);
-    const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _customerRepository->deleteSupplier(supplierId);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to delete supplier"), std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
-        co_return;
-    CustomerState state = submitted();
-    if (state.selectedSupplierId == supplierId) {
-        state.selectedSupplierId.reset();
-        state.supplierPayments.clear();
-        state.supplierPaymentsSupplierId.reset();
-    }
-    publish(std::move(state));
-    co_await loadSuppliers();
+    const bool done = co_await submit(
+        QStringLiteral("Failed to delete supplier"), OnFailure::PublishAndRethrow,
+        [this, supplierId] { return _customerRepository->deleteSupplier(supplierId); },
+        [supplierId](CustomerState &state) {
+            if (state.selectedSupplierId == supplierId) {
+                state.selectedSupplierId.reset();
+                state.supplierPayments.clear();
+                state.supplierPaymentsSupplierId.reset();
+            }
+        });
+    if (done)
+        co_await loadSuppliers();
 }
 
 QCoro::Task<> CustomerStateNotifier::recordSupplierPayment(qint64 supplierId, QJsonObject payment,
@@ -614,20 +510,14 @@ QCoro::Task<> CustomerStateNotifier::recordSupplierPayment(qint64 supplierId, QJ
 {
     QPointer<CustomerStateNotifier> self(this);
     const quint64 epoch = _epoch;
-    publishSubmitting();
-    try {
-        co_await _customerRepository->recordSupplierPayment(supplierId, payment, idempotencyKey);
-    } catch (...) {
-        if (self)
-            publishFailure(epoch, QStringLiteral("Failed to record supplier payment"),
-                           std::current_exception());
-        throw;
-    }
-    if (!self || !sameSession(epoch))
+    const bool done = co_await submit(
+        QStringLiteral("Failed to record supplier payment"), OnFailure::PublishAndRethrow,
+        [this, supplierId, &payment, &idempotencyKey] {
+            return _customerRepository->recordSupplierPayment(supplierId, payment, idempotencyKey);
+        },
+        [](CustomerState &state) { state.message = QStringLiteral("Payment recorded successfully."); });
+    if (!done)
         co_return;
-    CustomerState state = submitted();
-    state.message = QStringLiteral("Payment recorded successfully.");
-    publish(std::move(state));
     co_await loadSuppliers();
     if (self && sameSession(epoch))
         co_await loadSupplierPayments(supplierId);

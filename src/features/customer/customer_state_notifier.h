@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include <QJsonObject>
 #include <QObject>
@@ -14,6 +16,15 @@
 #include "features/customer/customer_state.h"
 
 namespace tessaro {
+
+namespace detail {
+// The T of a QCoro::Task<T>.
+template <typename T> struct TaskValue;
+template <typename T> struct TaskValue<QCoro::Task<T>>
+{
+    using type = T;
+};
+} // namespace detail
 
 class BillingRepository;
 class CustomerRepository;
@@ -86,6 +97,30 @@ private:
     void publishSubmitting();
     // next() with the submitting flag down: the outcome of a changing operation.
     CustomerState submitted() const;
+
+    // What `co_await call()` hands back.
+    template <typename Call> using CallResult = typename detail::TaskValue<std::invoke_result_t<Call>>::type;
+
+    // The one shape of every operation below. Each checks after its reply that the
+    // notifier still lives and the session is the same before publishing anything; `call`
+    // starts the repository request and `apply` writes its result into the next state.
+
+    // A list load: takes a ticket from `loads` and raises `loading` while it runs; the
+    // newest applied reply wins, and only the newest started one lowers the flag. The
+    // applied result, or nothing when failed or dropped.
+    template <typename Call, typename Apply>
+    QCoro::Task<std::optional<CallResult<Call>>> load(GenerationCounter &loads, bool CustomerState::*loading,
+                                                      QString failurePrefix, Call call, Apply apply);
+    // A load for one party: its reply is kept only while `selected` is still `partyId`.
+    template <typename Call, typename Apply>
+    QCoro::Task<> loadForSelected(std::optional<qint64> CustomerState::*selected, qint64 partyId,
+                                  QString failurePrefix, Call call, Apply apply);
+    // A changing operation: raises the submitting flag, publishes the failure (and
+    // rethrows it when asked, so that a dialog stays open) or applies the outcome. True
+    // when the outcome was published and the follow-up load may run.
+    enum class OnFailure { Publish, PublishAndRethrow };
+    template <typename Call, typename Apply>
+    QCoro::Task<bool> submit(QString failurePrefix, OnFailure onFailure, Call call, Apply apply);
 
     std::shared_ptr<CustomerRepository> _customerRepository;
     std::shared_ptr<BillingRepository> _billingRepository;

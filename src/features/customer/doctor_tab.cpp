@@ -27,7 +27,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr int leftPaneWidth = 360;
 const QColor pageTeal{0x0f, 0x76, 0x6e};
 const QColor salesBlue{0x03, 0x69, 0xa1};
 const QColor dueAmber{0xd9, 0x77, 0x06};
@@ -72,44 +71,27 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
     row->setSpacing(0);
 
     // Left: the doctors.
-    auto *left = new QFrame(this);
-    left->setObjectName(QStringLiteral("doctorListPane"));
-    left->setFixedWidth(leftPaneWidth);
-    left->setStyleSheet(
-        QStringLiteral("QFrame#doctorListPane { background: %1; border-right: 1px solid %2; }")
-            .arg(theme::surface.name(), theme::border.name()));
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(16, 16, 16, 0);
-    leftColumn->setSpacing(10);
-    auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(left);
-    icon->setPixmap(lineIconPixmap(LineIcon::Shield, 22, pageTeal, devicePixelRatioF()));
-    header->addWidget(icon);
-    header->addWidget(partyLabel(QStringLiteral("Referral Doctors"), QStringLiteral("doctorListTitle"),
-                                 QStringLiteral("font-size: 16px; font-weight: 700;"), left),
-                      1);
-    _doctorsLoading = partyBusyBar(QStringLiteral("doctorsLoading"), QStringLiteral("Loading doctors"), left);
-    header->addWidget(_doctorsLoading);
-    leftColumn->addLayout(header);
-    auto *add = barButton(LineIcon::Add, QStringLiteral("Register Doctor"),
-                          QStringLiteral("registerDoctorButton"), pageTeal, left);
-    connect(add, &QPushButton::clicked, this, [this] { _showAddDoctorDialog(); });
-    leftColumn->addWidget(add);
-    auto *rule = new QFrame(left);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-    leftColumn->addWidget(rule);
-    auto *scroll = new QScrollArea(left);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    _doctorList = new QWidget(scroll);
-    _doctorList->setObjectName(QStringLiteral("doctorList"));
-    _doctorLayout = new QVBoxLayout(_doctorList);
-    _doctorLayout->setContentsMargins(0, 0, 0, 0);
-    _doctorLayout->setSpacing(0);
-    scroll->setWidget(_doctorList);
-    leftColumn->addWidget(scroll, 1);
-    row->addWidget(left);
+    const PartyListPane pane = buildPartyListPane(
+        {.paneName = QStringLiteral("doctorListPane"),
+         .icon = LineIcon::Shield,
+         .iconColor = pageTeal,
+         .title = QStringLiteral("Referral Doctors"),
+         .titleName = QStringLiteral("doctorListTitle"),
+         .titleStyle = QStringLiteral("font-size: 16px; font-weight: 700;"),
+         .busyName = QStringLiteral("doctorsLoading"),
+         .busyAccessibleName = QStringLiteral("Loading doctors"),
+         .listName = QStringLiteral("doctorList")},
+        [this](QWidget *left) {
+            auto *add = barButton(LineIcon::Add, QStringLiteral("Register Doctor"),
+                                  QStringLiteral("registerDoctorButton"), pageTeal, left);
+            connect(add, &QPushButton::clicked, this, [this] { _showAddDoctorDialog(); });
+            return add;
+        },
+        this);
+    _doctorsLoading = pane.busy;
+    _doctorList = pane.list;
+    _doctorLayout = pane.listLayout;
+    row->addWidget(pane.pane);
 
     // Right: the period, the figures, the records.
     auto *right = new QWidget(this);

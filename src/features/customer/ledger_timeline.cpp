@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
 #include "features/customer/customer_console_logic.h"
@@ -78,14 +77,8 @@ void LedgerTimelineDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = option.rect;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(outline, theme::surface);
-    painter->setPen(QPen(option.state & QStyle::State_HasFocus ? theme::primary : theme::border, 1));
-    painter->drawPath(outline);
-    painter->setClipPath(outline);
-    painter->fillRect(QRect(card.left(), card.top(), 5, card.height()), stripe);
-    painter->setClipping(false);
+    paintCardFrame(*painter, card, option.state & QStyle::State_HasFocus ? theme::primary : theme::border,
+                   stripe);
 
     QFont base = option.font;
     QFont bold = base;
@@ -111,17 +104,8 @@ void LedgerTimelineDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->drawText(QPoint(left, titleY + boldMetrics.ascent() / 2), title);
     if (!text.badge.isEmpty()) {
         const bool paid = text.badge == QLatin1String("PAID");
-        const QFontMetrics smallMetrics(small);
-        const int width = smallMetrics.horizontalAdvance(text.badge) + 12;
-        const int height = smallMetrics.height() + 4;
-        const QRect chip(left + boldMetrics.horizontalAdvance(title) + 10, titleY - height / 2, width,
-                         height);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(paid ? paidFill : pendingFill);
-        painter->drawRoundedRect(chip, 4, 4);
-        painter->setFont(small);
-        painter->setPen(paid ? paidInk : pendingInk);
-        painter->drawText(chip, Qt::AlignCenter, text.badge);
+        paintCardChip(*painter, left + boldMetrics.horizontalAdvance(title) + 10, titleY, text.badge,
+                      paid ? paidFill : pendingFill, paid ? paidInk : pendingInk, small);
     }
 
     const QFontMetrics baseMetrics(base);
@@ -144,28 +128,15 @@ void LedgerTimelineDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->restore();
 }
 
-QSize LedgerTimelineDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
-{
-    return QSize(option.rect.width(), cardHeight);
-}
-
 LedgerTimelineView::LedgerTimelineView(QWidget *parent)
     : QListView(parent)
     , _model(new LedgerTimelineModel(this))
 {
     setObjectName(QStringLiteral("ledgerTimeline"));
     setAccessibleName(QStringLiteral("Ledger & Payment History"));
-    setModel(_model);
-    setItemDelegate(new LedgerTimelineDelegate(this));
-    // Every card has the same height: the view lays out thousands without asking each.
-    setUniformItemSizes(true);
-    setSpacing(6);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setUpCardList(*this, _model, new LedgerTimelineDelegate(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMouseTracking(true);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 }
 
 void LedgerTimelineView::triggerAction(int row)

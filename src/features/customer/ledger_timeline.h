@@ -3,9 +3,9 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QListView>
-#include <QStyledItemDelegate>
 
 #include "features/customer/ledger_timeline_item.h"
+#include "features/customer/party_cards.h"
 
 namespace tessaro {
 
@@ -31,22 +31,23 @@ private:
 
 // Paints one card: the stripe (blue for an invoice, green for a payment), title and
 // badge, the date line, the amount and the action button at the right.
-class LedgerTimelineDelegate : public QStyledItemDelegate
+class LedgerTimelineDelegate : public CardDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
     static constexpr int cardHeight = 76;
     static constexpr int actionSize = 32;
+
+    explicit LedgerTimelineDelegate(QObject *parent = nullptr)
+        : CardDelegate(cardHeight, parent)
+    {}
 
     // Where the card's action button sits within `card`.
     static QRect actionRect(const QRect &card);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 // The timeline's cards, 12 apart. A click on a card's button, or Enter on the current

@@ -142,4 +142,13 @@ void PartyFormField::updateFrame()
                             .arg(2 - width));
 }
 
+void addPartyFieldRow(QVBoxLayout *form, std::initializer_list<QWidget *> fields)
+{
+    auto *line = new QHBoxLayout;
+    line->setSpacing(14);
+    for (QWidget *field : fields)
+        line->addWidget(field, 1);
+    form->addLayout(line);
+}
+
 } // namespace tessaro

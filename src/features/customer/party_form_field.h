@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <functional>
 #include <optional>
 
@@ -11,6 +13,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QValidator;
+
+class QVBoxLayout;
 
 namespace tessaro {
 
@@ -63,5 +67,8 @@ private:
     QPlainTextEdit *_multi = nullptr;
     QLabel *_error;
 };
+
+// One line of a party form: the fields side by side, sharing its width equally.
+void addPartyFieldRow(QVBoxLayout *form, std::initializer_list<QWidget *> fields);
 
 } // namespace tessaro

@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QBoxLayout>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "shared/theme/app_theme.h"
@@ -86,6 +88,98 @@ QProgressBar *partyBusyBar(const QString &objectName, const QString &accessibleN
     bar->setFixedSize(48, 6);
     bar->setTextVisible(false);
     return bar;
+}
+
+QFrame *partyRule(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
+    return line;
+}
+
+QFrame *partyGradientBand(const QString &objectName, QWidget *parent)
+{
+    auto *band = new QFrame(parent);
+    band->setObjectName(objectName);
+    band->setStyleSheet(QStringLiteral("QFrame#%1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                       " stop:0 %2, stop:1 %3); }")
+                            .arg(objectName, theme::navy.name(), theme::primary.name()));
+    return band;
+}
+
+QHBoxLayout *partyDialogButtonRow(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(22, 12, 22, 16);
+    row->addStretch(1);
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    return row;
+}
+
+PartyFormBody makePartyFormBody(QWidget *dialog)
+{
+    PartyFormBody body;
+    body.scroll = new QScrollArea(dialog);
+    body.scroll->setWidgetResizable(true);
+    body.scroll->setFrameShape(QFrame::NoFrame);
+    body.content = new QWidget(body.scroll);
+    body.form = new QVBoxLayout(body.content);
+    body.form->setContentsMargins(22, 16, 22, 4);
+    body.form->setSpacing(0);
+    body.scroll->setWidget(body.content);
+    return body;
+}
+
+PartyListPane buildPartyListPane(const PartyListPaneSetup &setup,
+                                 const std::function<QWidget *(QWidget *pane)> &makeAddButton,
+                                 QWidget *parent)
+{
+    // Every tab's list pane keeps one width, so switching tabs does not move the rows.
+    constexpr int paneWidth = 360;
+    PartyListPane parts;
+    auto *left = new QFrame(parent);
+    parts.pane = left;
+    left->setObjectName(setup.paneName);
+    left->setFixedWidth(paneWidth);
+    left->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-right: 1px solid %3; }")
+                            .arg(setup.paneName, theme::surface.name(), theme::border.name()));
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    auto *icon = new QLabel(left);
+    icon->setPixmap(lineIconPixmap(setup.icon, 22, setup.iconColor, parent->devicePixelRatioF()));
+    header->addWidget(icon);
+    header->addWidget(partyLabel(setup.title, setup.titleName, setup.titleStyle, left), 1);
+    parts.busy = partyBusyBar(setup.busyName, setup.busyAccessibleName, left);
+    header->addWidget(parts.busy);
+    column->addLayout(header);
+
+    if (!setup.searchPlaceholder.isEmpty()) {
+        parts.search =
+            partySearchField(setup.searchPlaceholder, setup.searchName, setup.searchAccessibleName, left);
+        column->addWidget(parts.search);
+    }
+    column->addWidget(makeAddButton(left));
+
+    column->addWidget(partyRule(left));
+
+    auto *scroll = new QScrollArea(left);
+    if (!setup.scrollName.isEmpty())
+        scroll->setObjectName(setup.scrollName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    parts.list = new QWidget(scroll);
+    parts.list->setObjectName(setup.listName);
+    parts.listLayout = new QVBoxLayout(parts.list);
+    parts.listLayout->setContentsMargins(0, 0, 0, 0);
+    parts.listLayout->setSpacing(0);
+    scroll->setWidget(parts.list);
+    column->addWidget(scroll, 1);
+    return parts;
 }
 
 } // namespace tessaro

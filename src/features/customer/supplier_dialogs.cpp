@@ -11,6 +11,7 @@
 #include "features/customer/add_customer_dialog.h"
 #include "features/customer/customer_state_notifier.h"
 #include "features/customer/party_form_field.h"
+#include "features/customer/party_widgets.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
@@ -24,15 +25,6 @@ PartyFieldOptions amountOptions()
     PartyFieldOptions options;
     options.hints = Qt::ImhFormattedNumbersOnly;
     return options;
-}
-
-void addRow(QVBoxLayout *form, std::initializer_list<QWidget *> fields)
-{
-    auto *line = new QHBoxLayout;
-    line->setSpacing(14);
-    for (QWidget *field : fields)
-        line->addWidget(field, 1);
-    form->addLayout(line);
 }
 
 } // namespace
@@ -52,25 +44,17 @@ SupplierDialogBase::SupplierDialogBase(std::shared_ptr<CustomerStateNotifier> no
     outer->addWidget(makePartyDialogHeader(icon, title, QString(), this));
     _form = new QWidget(this);
     outer->addWidget(_form, 1);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-    outer->addWidget(rule);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(22, 12, 22, 16);
-    buttons->addStretch(1);
+    outer->addWidget(partyRule(this));
     _cancel = new QPushButton(QStringLiteral("Cancel"), this);
     _cancel->setObjectName(QStringLiteral("supplierDialogCancel"));
     _cancel->setAccessibleName(QStringLiteral("Cancel"));
     _cancel->setAutoDefault(false);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(_cancel);
     _primary = new PrimaryButton(primaryText, this);
     _primary->setObjectName(QStringLiteral("supplierDialogPrimary"));
     _primary->setAccessibleName(primaryText);
     _primary->setOnPressed([this] { submit(); });
-    buttons->addWidget(_primary);
-    outer->addLayout(buttons);
+    outer->addLayout(partyDialogButtonRow({_cancel, _primary}));
 }
 
 void SupplierDialogBase::setSaving(bool saving)
@@ -145,12 +129,12 @@ SupplierFormDialog::SupplierFormDialog(std::shared_ptr<CustomerStateNotifier> no
     addressOptions.lines = 2;
     _address = new PartyFormField(LineIcon::Location, QStringLiteral("Office / Warehouse Address"),
                                   QStringLiteral("supplierAddressInput"), addressOptions, area);
-    addRow(form, {_name});
-    addRow(form, {_phone, _email});
-    addRow(form, {_gst, _contact});
-    addRow(form, {_pan, _dl});
-    addRow(form, {_fssai, _balance});
-    addRow(form, {_address});
+    addPartyFieldRow(form, {_name});
+    addPartyFieldRow(form, {_phone, _email});
+    addPartyFieldRow(form, {_gst, _contact});
+    addPartyFieldRow(form, {_pan, _dl});
+    addPartyFieldRow(form, {_fssai, _balance});
+    addPartyFieldRow(form, {_address});
 
     const SupplierFormInput initial = SupplierFormInput::from(_supplier);
     _name->setText(initial.name);

@@ -28,7 +28,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr int leftPaneWidth = 360;
 const QColor warningTone = theme::warning;
 
 QString mutedStyle()
@@ -81,53 +80,35 @@ SupplierTab::SupplierTab(ProviderContainer &container, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto *left = new QFrame(this);
-    left->setObjectName(QStringLiteral("supplierDirectoryPane"));
-    left->setFixedWidth(leftPaneWidth);
-    left->setStyleSheet(
-        QStringLiteral("QFrame#supplierDirectoryPane { background: %1; border-right: 1px solid %2; }")
-            .arg(theme::surface.name(), theme::border.name()));
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(16, 16, 16, 0);
-    leftColumn->setSpacing(10);
-    auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(left);
-    icon->setPixmap(lineIconPixmap(LineIcon::Business, 22, theme::primary, devicePixelRatioF()));
-    header->addWidget(icon);
-    header->addWidget(partyLabel(QStringLiteral("Supplier Directory"),
-                                 QStringLiteral("supplierDirectoryTitle"),
-                                 QStringLiteral("font-size: 16px; font-weight: 700;"), left),
-                      1);
-    _loading = partyBusyBar(QStringLiteral("suppliersLoading"), QStringLiteral("Loading suppliers"), left);
-    header->addWidget(_loading);
-    leftColumn->addLayout(header);
-    _searchController =
-        partySearchField(QStringLiteral("Search suppliers..."), QStringLiteral("supplierSearch"),
-                         QStringLiteral("Search suppliers"), left);
+    const PartyListPane pane = buildPartyListPane(
+        {.paneName = QStringLiteral("supplierDirectoryPane"),
+         .icon = LineIcon::Business,
+         .iconColor = theme::primary,
+         .title = QStringLiteral("Supplier Directory"),
+         .titleName = QStringLiteral("supplierDirectoryTitle"),
+         .titleStyle = QStringLiteral("font-size: 16px; font-weight: 700;"),
+         .busyName = QStringLiteral("suppliersLoading"),
+         .busyAccessibleName = QStringLiteral("Loading suppliers"),
+         .searchPlaceholder = QStringLiteral("Search suppliers..."),
+         .searchName = QStringLiteral("supplierSearch"),
+         .searchAccessibleName = QStringLiteral("Search suppliers"),
+         .listName = QStringLiteral("supplierList")},
+        [this](QWidget *left) {
+            auto *add = actionButton(LineIcon::Business, QStringLiteral("Add Supplier"),
+                                     QStringLiteral("addSupplierButton"), true, left);
+            connect(add, &QPushButton::clicked, this, [this] { _showAddSupplierDialog(); });
+            return add;
+        },
+        this);
+    _loading = pane.busy;
+    _searchController = pane.search;
     connect(_searchController, &QLineEdit::textChanged, this, [this](const QString &text) {
         _searchQuery = text;
         render();
     });
-    leftColumn->addWidget(_searchController);
-    auto *add = actionButton(LineIcon::Business, QStringLiteral("Add Supplier"),
-                             QStringLiteral("addSupplierButton"), true, left);
-    connect(add, &QPushButton::clicked, this, [this] { _showAddSupplierDialog(); });
-    leftColumn->addWidget(add);
-    auto *rule = new QFrame(left);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-    leftColumn->addWidget(rule);
-    auto *scroll = new QScrollArea(left);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    _list = new QWidget(scroll);
-    _list->setObjectName(QStringLiteral("supplierList"));
-    _listLayout = new QVBoxLayout(_list);
-    _listLayout->setContentsMargins(0, 0, 0, 0);
-    _listLayout->setSpacing(0);
-    scroll->setWidget(_list);
-    leftColumn->addWidget(scroll, 1);
-    row->addWidget(left);
+    _list = pane.list;
+    _listLayout = pane.listLayout;
+    row->addWidget(pane.pane);
 
     _detail = new QStackedWidget(this);
     _detail->setObjectName(QStringLiteral("supplierDetailPane"));
@@ -308,10 +289,7 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
     top->addLayout(identity, 1);
     profileColumn->addLayout(top);
     if (supplier.address && !supplier.address->isEmpty()) {
-        auto *rule = new QFrame(profile);
-        rule->setFrameShape(QFrame::HLine);
-        rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
-        profileColumn->addWidget(rule);
+        profileColumn->addWidget(partyRule(profile));
         profileColumn->addWidget(
             metaItem(LineIcon::Location, *supplier.address, QStringLiteral("supplierMetaAddress"), profile),
             0, Qt::AlignLeft);

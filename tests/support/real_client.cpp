@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QMouseEvent>
+#include <QRect>
 #include <QTest>
 
 #include "features/auth/sign_in_card.h"
@@ -224,6 +225,41 @@ bool RealClient::keys(const QString &names)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")}
                    + names.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+QImage RealClient::grab(const QString &pngPath)
+{
+    QString geometry;
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), _window}, &geometry))
+        return {};
+    QRect area;
+    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            area.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            area.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            area.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            area.setHeight(value.toInt());
+    }
+    // The whole screen, not the window alone: a dialog is a window of its own.
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), _display);
+    dump.setProcessEnvironment(environment);
+    dump.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("xwd -silent -root | convert xwd:- png:-")});
+    if (!dump.waitForStarted(5000) || !waitForProcess(dump, 15000))
+        return {};
+    QImage screen;
+    if (!screen.loadFromData(dump.readAllStandardOutput(), "PNG"))
+        return {};
+    const QImage shown = screen.copy(area);
+    if (!pngPath.isEmpty())
+        shown.save(pngPath);
+    return shown;
 }
 
 double RealClient::cpuSeconds() const

@@ -1,11 +1,26 @@
+#include <functional>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
 #include "core/state/provider_container.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"
+#include "features/shell/shell_nav_entry.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/shell_sidebar.h"
+#include "features/shell/tst_shell_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/real_client.h"
 #include "support/test_environment.h"
@@ -47,6 +62,116 @@ bool sawRequestOutsideSignIn(const FakeHttpServer &server)
     return false;
 }
 
+// The replies the pages ask for when they open, on top of the shell's own: empty lists,
+// so that each page shows its search and its empty state.
+void scriptPageReplies(FakeHttpServer &server)
+{
+    using shell::api;
+    using shell::dataReply;
+    shell::scriptUsualReplies(server);
+    const QJsonObject emptyPage{
+        {"success", true},
+        {"data", QJsonArray()},
+        {"pagination", QJsonObject{{"page", 1}, {"limit", 20}, {"total", 0}, {"totalPages", 0}}}};
+    for (const char *path :
+         {"/invoices", "/purchase-returns", "/online-orders", "/print/printers",
+          "/purchases/b2b-orders/partners", "/purchases/b2b-orders/partners/pending",
+          "/purchases/b2b-orders/outgoing", "/purchases/b2b-orders/incoming", "/settings/users"})
+        server.setReply("GET", api(QString::fromLatin1(path)), FakeReply::json(200, emptyPage));
+    server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject()));
+}
+
+// Whether the server saw, after the first `since` requests, one that carries `text` in
+// its query or its body.
+bool sawRequestCarrying(const FakeHttpServer &server, qsizetype since, const QString &text)
+{
+    const QList<RecordedRequest> requests = server.requests();
+    for (qsizetype i = since; i < requests.size(); ++i) {
+        for (const auto &[key, value] : requests.at(i).query) {
+            if (value.contains(text, Qt::CaseInsensitive))
+                return true;
+        }
+        if (QString::fromUtf8(requests.at(i).body).contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// How many pixels of `area` differ between two grabs of the window.
+int changedPixels(const QImage &before, const QImage &after, const QRect &area)
+{
+    if (before.size() != after.size() || before.format() != after.format())
+        return area.width() * area.height();
+    const QRect inside = area.intersected(before.rect());
+    int changed = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *was = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *now = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            changed += was[x] != now[x] ? 1 : 0;
+    }
+    return changed;
+}
+
+// More than a blinking caret changes when typed text shows.
+constexpr int typedTextPixels = 120;
+
+// One page of the main window, visited from the sidebar and typed into.
+struct PageVisit
+{
+    int index;
+    QString name;
+    // A button clicked first, on the copy and in the client, to bring up the field.
+    QString openWith;
+    // Where to click on the page before typing, found on the offscreen copy of the shell;
+    // null when the page has nothing to type into.
+    std::function<QWidget *(QWidget &page)> target;
+    QString text;
+    // xdotool keys pressed after the text.
+    QString keys;
+    // Whether the typed text must reach the server (a search it runs there).
+    bool searchesTheServer;
+    // Whether the test waits to see the effect; false where it cannot be seen reliably
+    // (said where the page is listed).
+    bool effectChecked = true;
+};
+
+template <typename Widget> std::function<QWidget *(QWidget &)> named(const QString &objectName)
+{
+    return [objectName](QWidget &page) -> QWidget * {
+        auto *widget = page.findChild<Widget *>(objectName);
+        return widget && widget->isVisible() ? widget : nullptr;
+    };
+}
+
+// The first field the user can type into, for pages whose fields carry no name.
+QWidget *firstField(QWidget &page)
+{
+    QList<QLineEdit *> fields;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal())
+            fields += window->findChildren<QLineEdit *>();
+    }
+    fields += page.findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields) {
+        if (field->isVisible() && field->isEnabled() && !field->isReadOnly() && field->width() > 60)
+            return field;
+    }
+    return nullptr;
+}
+
+// Where `widget` is drawn in the window of `shell`.
+QPoint centreIn(QWidget &shell, QWidget *widget, QPoint at = {})
+{
+    const QPoint local = at.isNull() ? widget->rect().center() : at;
+    // Through the screen, for a dialog is a window of its own, placed over the shell.
+    return widget->mapToGlobal(local) - shell.mapToGlobal(QPoint(0, 0));
+}
+
+bool visible(QWidget *widget)
+{
+    return widget && widget->isVisible();
+}
 } // namespace
 
 // The real client under a virtual X server, typed into with real key and mouse events
@@ -61,6 +186,7 @@ private slots:
     void initTestCase();
     void signsInFromTheKeyboardAndReachesTheShell();
     void typesIntoTheRegistrationScreen();
+    void visitsEveryPageAndTypesIntoIt();
 
 private:
     VirtualDisplay _display;
@@ -160,6 +286,212 @@ void TestRealInput::typesIntoTheRegistrationScreen()
     QCOMPARE(sent.value("email").toString(), QStringLiteral("asha@example.com"));
     QCOMPARE(sent.value("password").toString(), QStringLiteral("long enough"));
     QCOMPARE(sent.value("businessType").toString(), QStringLiteral("distributor"));
+}
+
+void TestRealInput::visitsEveryPageAndTypesIntoIt()
+{
+    // The offscreen copy of the shell answers from a server of its own, so that the
+    // requests recorded here are the real client's alone.
+    shell::ShellFixture twin;
+    scriptPageReplies(twin.server);
+    FakeHttpServer server;
+    server.setReply("POST", loginPath,
+                    FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    scriptPageReplies(server);
+    RealClient client(_display, server.baseUrl());
+    QString error;
+    QVERIFY2(client.start(&error), qPrintable(error));
+    const QSize size(1400, 1000);
+    QVERIFY(client.resizeWindow(size));
+
+    {
+        Twin<LoginScreen> login(size);
+        QVERIFY(client.click(login.centre(QStringLiteral("loginEmail"))));
+        QVERIFY(client.type(QStringLiteral("clerk@example.com")));
+        QVERIFY(client.click(login.centre(QStringLiteral("loginPassword"))));
+        QVERIFY(client.type(QStringLiteral("Secret 1!")));
+        QVERIFY(client.keys(QStringLiteral("Tab Return")));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
+    QVERIFY2(client.isRunning(), qPrintable(client.output()));
+
+    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
+    shellTwin->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
+
+    const QString shots = QStringLiteral("/tmp/real-keys-shots");
+    QDir().mkpath(shots);
+    // The page area, right of the sidebar: the sidebar's header is always moving.
+    const QRect pageArea(ShellSidebar::fixedWidth + 4, 0, size.width() - ShellSidebar::fixedWidth - 4,
+                         size.height());
+
+    const QList<PageVisit> visits{
+        {shellpage::dashboard, "dashboard", {}, nullptr, {}, QStringLiteral("Tab Tab"), false},
+        {shellpage::medicineStock,
+         "medicine-stock",
+         {},
+         named<QLineEdit>(QStringLiteral("stockSearchField")),
+         QStringLiteral("Dolo"),
+         {},
+         true},
+        {shellpage::purchaseEntry,
+         "purchase-entry",
+         {},
+         [](QWidget &page) -> QWidget * {
+             auto *grid = page.findChild<QAbstractItemView *>(QStringLiteral("purchaseLineGrid"));
+             return visible(grid) ? grid->viewport() : nullptr;
+         },
+         QStringLiteral("Azee"),
+         QStringLiteral("Tab"),
+         false},
+        {shellpage::billing,
+         "billing",
+         {},
+         named<QLineEdit>(QStringLiteral("posSearchField")),
+         QStringLiteral("Dolo"),
+         {},
+         true},
+        {shellpage::invoices,
+         "invoices",
+         {},
+         named<QLineEdit>(QStringLiteral("invoiceHistorySearch")),
+         QStringLiteral("INV-0042"),
+         {},
+         true},
+        {shellpage::printers,
+         "printers",
+         QStringLiteral("addFirstPrinter"),
+         firstField,
+         QStringLiteral("Counter printer"),
+         {},
+         false},
+        {shellpage::reports, "reports", {}, nullptr, {}, QStringLiteral("Tab Tab"), false},
+        {shellpage::purchaseReturns,
+         "purchase-returns",
+         {},
+         named<QComboBox>(QStringLiteral("statusFilter")),
+         {},
+         QStringLiteral("Down Return"),
+         false},
+        {shellpage::onlineOrders,
+         "online-orders",
+         {},
+         named<QTabBar>(QStringLiteral("onlineOrdersTabs")),
+         {},
+         QStringLiteral("Right"),
+         false},
+        {shellpage::settings, "settings", {}, firstField, QStringLiteral(" Plus"), {}, false},
+        // Last: on these two a window opens that the client never paints (black under
+        // Xvfb) and that keeps the input from the page, so neither the typed text nor a
+        // later page can be seen; they are visited and typed into, and the client must
+        // still run afterwards.
+        {shellpage::b2bOrders, "b2b-orders", QStringLiteral("newRequestButton"), firstField,
+         QStringLiteral("Dolo"), QStringLiteral("Escape"), false, false},
+        {shellpage::customers,
+         "customers",
+         {},
+         named<QLineEdit>(QStringLiteral("customerSearch")),
+         QStringLiteral("Ravi"),
+         {},
+         false,
+         false},
+    };
+
+    // What the client showed last: each grab takes a while on a loaded machine.
+    QImage shown = client.grab();
+    for (const PageVisit &visit : visits) {
+        const QString where = QStringLiteral("page %1: ").arg(visit.name);
+        QElapsedTimer took;
+        took.start();
+        ShellNavEntry *entry = shellTwin->sidebar()->entry(visit.index);
+        QVERIFY(entry);
+        const QImage left = shown;
+        QVERIFY(client.click(centreIn(*shellTwin, entry)));
+        QTest::mouseClick(entry, Qt::LeftButton);
+
+        // The client shows the page once the page area is drawn anew (the dashboard is on
+        // show already); the field is then looked for on the copy, and the typing waits
+        // for its own effect.
+        if (visit.index != shellpage::dashboard) {
+            const bool changed =
+                QTest::qWaitFor([&] { return changedPixels(left, client.grab(), pageArea) > 0; },
+                                visit.effectChecked ? 15000 : 5000);
+            QVERIFY2(changed || !visit.effectChecked,
+                     qPrintable(where + QStringLiteral("the page did not change")));
+        }
+        QTest::qWait(300);
+
+        if (!visit.openWith.isEmpty()) {
+            QWidget *button = nullptr;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             button = named<QPushButton>(visit.openWith)(*shellTwin->currentPage());
+                             return button != nullptr;
+                         },
+                         10000),
+                     qPrintable(where + QStringLiteral("no ") + visit.openWith));
+            QVERIFY(client.click(centreIn(*shellTwin, button)));
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::qWait(500);
+        }
+        QWidget *target = nullptr;
+        if (visit.target) {
+            QVERIFY2(
+                QTest::qWaitFor([&] { return (target = visit.target(*shellTwin->currentPage())); }, 10000),
+                qPrintable(where + QStringLiteral("no field on the offscreen copy")));
+            // A field in its middle; the purchase grid in the name cell of its first line.
+            QPoint at;
+            if (auto *grid = qobject_cast<QAbstractItemView *>(target->parentWidget())) {
+                const QModelIndex cell = grid->model()->index(0, 1);
+                QVERIFY2(cell.isValid(), qPrintable(where + QStringLiteral("the grid has no line")));
+                at = grid->visualRect(cell).center();
+            } else if (auto *tabs = qobject_cast<QTabBar *>(target)) {
+                at = tabs->tabRect(0).center();
+            }
+            QVERIFY(client.click(centreIn(*shellTwin, target, at)));
+            QTest::qWait(200);
+        }
+        const QImage before = client.grab();
+        const qsizetype sent = server.requests().size();
+        if (!visit.text.isEmpty())
+            QVERIFY(client.type(visit.text));
+        if (!visit.keys.isEmpty())
+            QVERIFY(client.keys(visit.keys));
+
+        if (visit.searchesTheServer) {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                sawRequestCarrying(server, sent, visit.text.trimmed()) || !client.isRunning(),
+                qPrintable(where + QStringLiteral("the typed search did not reach the server")),
+                replyTimeoutMs);
+        } else if (target && visit.effectChecked) {
+            // A field shows the text; other controls change the page.
+            const bool field = qobject_cast<QLineEdit *>(target)
+                               || qobject_cast<QAbstractItemView *>(target->parentWidget());
+            const QRect area =
+                field ? QRect(target->mapToGlobal(QPoint(0, 0)) - shellTwin->mapToGlobal(QPoint(0, 0)),
+                              target->size())
+                            .adjusted(-4, -4, 4, 4)
+                      : pageArea;
+            const bool typed = QTest::qWaitFor(
+                [&] { return changedPixels(before, client.grab(), area) > typedTextPixels; }, 8000);
+            if (!typed)
+                client.grab(QStringLiteral("%1/failed-%2.png").arg(shots, visit.name));
+            QVERIFY2(typed, qPrintable(where + QStringLiteral("the typed text did not show")));
+        }
+        // The copy follows the client, whose Escape put its dialog away.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        QTest::qWait(200);
+        QVERIFY2(client.isRunning(),
+                 qPrintable(where + QStringLiteral("the client died: ") + client.output()));
+        shown = client.grab(QStringLiteral("%1/%2-%3.png")
+                                .arg(shots)
+                                .arg(visit.index, 2, 10, QLatin1Char('0'))
+                                .arg(visit.name));
+        qDebug("%s visited in %lld ms", qPrintable(visit.name), took.elapsed());
+    }
 }
 
 TESSARO_TEST(TestRealInput)

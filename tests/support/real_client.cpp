@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QMouseEvent>
+#include <QtEndian>
+#include <QRect>
 #include <QTest>
 
 #include "features/auth/sign_in_card.h"
@@ -26,6 +28,38 @@ bool waitForProcess(QProcess &process, int timeoutMs)
 {
     // The fake server lives in this process: keep its events flowing while waiting.
     return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+// The part `area` of an X window dump of a 24-bit screen (3 or 4 bytes a pixel, least
+// significant first, as Xvfb keeps it), or a null image for any other kind.
+QImage fromXwd(const QByteArray &dump, QRect area)
+{
+    constexpr int headerFields = 25;
+    if (dump.size() < headerFields * 4)
+        return {};
+    const auto field = [&](int index) {
+        return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(dump.constData()) + index * 4);
+    };
+    const quint32 headerSize = field(0), depth = field(3), width = field(4), height = field(5),
+                  byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
+                  colours = field(19);
+    const quint32 pixelBytes = bitsPerPixel / 8;
+    // Each colour map entry takes 12 bytes.
+    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
+    if (depth != 24 || (pixelBytes != 3 && pixelBytes != 4) || byteOrder != 0 || width == 0 || height == 0
+        || bytesPerLine < width * pixelBytes || start + qint64(bytesPerLine) * height > dump.size())
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y) {
+        const auto *line =
+            reinterpret_cast<const uchar *>(dump.constData() + start + qint64(y) * bytesPerLine);
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
+        for (quint32 x = 0; x < width; ++x) {
+            const uchar *pixel = line + x * pixelBytes;
+            out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -224,6 +258,39 @@ bool RealClient::keys(const QString &names)
 {
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")}
                    + names.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+QImage RealClient::grab(const QString &pngPath)
+{
+    QString geometry;
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), _window}, &geometry))
+        return {};
+    QRect area;
+    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            area.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            area.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            area.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            area.setHeight(value.toInt());
+    }
+    // The whole screen, not the window alone: a dialog is a window of its own.
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), _display);
+    dump.setProcessEnvironment(environment);
+    dump.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-root")});
+    if (!dump.waitForStarted(5000) || !waitForProcess(dump, 15000))
+        return {};
+    const QImage shown = fromXwd(dump.readAllStandardOutput(), area);
+    if (shown.isNull())
+        return {};
+    if (!pngPath.isEmpty())
+        shown.save(pngPath);
+    return shown;
 }
 
 double RealClient::cpuSeconds() const

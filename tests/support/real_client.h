@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QImage>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -55,6 +56,10 @@ public:
     bool type(const QString &text);
     // xdotool key names separated by blanks, e.g. "Tab Return".
     bool keys(const QString &names);
+
+    // What the window shows now (with the dialogs drawn over it), or a null image when
+    // it cannot be read; also written to `pngPath` when one is given.
+    QImage grab(const QString &pngPath = {});
 
     // CPU time (user and system) the client used so far, in seconds.
     double cpuSeconds() const;

@@ -41,6 +41,31 @@ inline QJsonObject customer(qint64 id, const QString &name, const QString &type,
     return json;
 }
 
+// The server's usual answers to the calls the shell makes when it opens.
+inline void scriptUsualReplies(FakeHttpServer &server)
+{
+    server.setReply("GET", api("/branches"), dataReply(QJsonArray{QJsonObject{{"id", 4}, {"name", "Main"}}}));
+    server.setReply("GET", api("/customers"),
+                    dataReply(QJsonArray{customer(11, "Ravi Kumar", "retail", "9000000001"),
+                                         customer(12, "Walk-in Customer", "retail", "9845012345"),
+                                         customer(13, "City Pharma", "wholesale")}));
+    server.setReply(
+        "GET", api("/doctors"),
+        dataReply(QJsonArray{QJsonObject{{"id", 21}, {"name", "Dr. Mehta"}, {"label", "Dr. Mehta (Cardio)"}},
+                             QJsonObject{{"id", 22}, {"name", "Dr. Iyer"}}}));
+    server.setReply("GET", api("/suppliers"),
+                    dataReply(QJsonArray{QJsonObject{{"id", 31}, {"name", "Apex Distributors"}}}));
+    server.setReply("GET", api("/invoices/summary"),
+                    dataReply(QJsonObject{{"invoiceCount", 7}, {"nextInvoiceNumber", "INV-0008"}}));
+    server.setReply(
+        "GET", api("/settings/warehouse"),
+        dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "R1"}, {"shelves", 5}}}}}));
+    server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Tablets", "Syrups"}));
+    server.setReply("GET", api("/settings/company"), dataReply(QJsonObject{{"name", "Rao Medicals"}}));
+    server.setReply("GET", api("/medicines"), FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"})));
+    server.setReply("GET", api("/reports/dashboard-summary"), dataReply(QJsonObject()));
+}
+
 // The machine's network as a test wants it.
 class FixedConnectivity : public Connectivity
 {
@@ -73,31 +98,7 @@ struct ShellFixture
 
     ProviderContainer &container() { return env->container(); }
 
-    void scriptUsualReplies()
-    {
-        server.setReply("GET", api("/branches"),
-                        dataReply(QJsonArray{QJsonObject{{"id", 4}, {"name", "Main"}}}));
-        server.setReply("GET", api("/customers"),
-                        dataReply(QJsonArray{customer(11, "Ravi Kumar", "retail", "9000000001"),
-                                             customer(12, "Walk-in Customer", "retail", "9845012345"),
-                                             customer(13, "City Pharma", "wholesale")}));
-        server.setReply("GET", api("/doctors"),
-                        dataReply(QJsonArray{
-                            QJsonObject{{"id", 21}, {"name", "Dr. Mehta"}, {"label", "Dr. Mehta (Cardio)"}},
-                            QJsonObject{{"id", 22}, {"name", "Dr. Iyer"}}}));
-        server.setReply("GET", api("/suppliers"),
-                        dataReply(QJsonArray{QJsonObject{{"id", 31}, {"name", "Apex Distributors"}}}));
-        server.setReply("GET", api("/invoices/summary"),
-                        dataReply(QJsonObject{{"invoiceCount", 7}, {"nextInvoiceNumber", "INV-0008"}}));
-        server.setReply(
-            "GET", api("/settings/warehouse"),
-            dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "R1"}, {"shelves", 5}}}}}));
-        server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Tablets", "Syrups"}));
-        server.setReply("GET", api("/settings/company"), dataReply(QJsonObject{{"name", "Rao Medicals"}}));
-        server.setReply("GET", api("/medicines"),
-                        FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"})));
-        server.setReply("GET", api("/reports/dashboard-summary"), dataReply(QJsonObject()));
-    }
+    void scriptUsualReplies() { shell::scriptUsualReplies(server); }
 
     // A shell shown in its own window, as the root shows it.
     std::unique_ptr<ErpShellScreen> openShell()

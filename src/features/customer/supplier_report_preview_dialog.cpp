@@ -25,6 +25,7 @@
 #include "features/customer/supplier_report_lines_pane.h"
 #include "features/customer/supplier_report_widgets.h"
 #include "features/printers/print_service_provider.h"
+#include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/outside_click_closer.h"
 #include "shared/theme/palette.h"
 #include "shared/utils/app_error.h"
@@ -416,11 +417,10 @@ QCoro::Task<void> SupplierReportPreviewDialog::pickDate(bool start)
     connect(buttons, &QDialogButtonBox::accepted, picker, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, picker, &QDialog::reject);
     connect(calendar, &QCalendarWidget::activated, picker, &QDialog::accept);
-    picker->open();
 
     QPointer<SupplierReportPreviewDialog> self(this);
     QPointer<QDialog> guard(picker);
-    const int outcome = co_await qCoro(picker, &QDialog::finished);
+    const int outcome = co_await awaitDialogOutcome(picker);
     if (!self || !guard)
         co_return;
     const QDate picked = calendar->selectedDate();

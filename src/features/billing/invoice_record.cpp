@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "shared/utils/rupee_format.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
 
@@ -46,7 +47,7 @@ InvoiceRecord InvoiceRecord::fromJson(const QJsonObject &json)
 
 QString InvoiceRecord::amountLabel() const
 {
-    return QStringLiteral("₹") + QString::number(totalAmount, 'f', 2);
+    return formatRupeeUngrouped(totalAmount);
 }
 
 } // namespace tessaro

@@ -19,6 +19,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/billing/sales_receipt_preview_opener.h"
 #include "features/invoice_history/invoice_history_model.h"
+#include "shared/utils/rupee_format.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/line_icon.h"
@@ -336,7 +337,7 @@ void InvoiceHistoryScreen::render()
     _refresh->setEnabled(!state.isLoading);
     _salesProgress->setVisible(!state.summaryLoaded);
     _salesValue->setVisible(state.summaryLoaded);
-    _salesValue->setText(QStringLiteral("₹") + QString::number(state.todaySales, 'f', 2));
+    _salesValue->setText(formatRupeeUngrouped(state.todaySales));
     _billsValue->setText(state.summaryLoaded ? QString::number(state.todayCount) : QStringLiteral("-"));
     _clearSearch->setVisible(!_search->text().isEmpty());
     for (const auto &[chip, button] : std::as_const(_chips)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shared/documents/document_painter.h"
+#include "shared/documents/product_page_footer.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro::stock {
@@ -16,7 +17,6 @@ const QColor teal(0x00, 0x69, 0x5C);
 const QColor grey(0x61, 0x61, 0x61);
 const QColor countGrey(0x75, 0x75, 0x75);
 const QColor lightGrey(0xE0, 0xE0, 0xE0);
-const QColor footerGrey(0x9E, 0x9E, 0x9E);
 
 const QString none = QStringLiteral("-");
 
@@ -40,14 +40,6 @@ Node headerBlock(const StockListHeader &header)
     right.append(text(header.dateLine, small.aligned(Align::End)));
     return column(
         {row({flex(column(left)), flex(column(right))}, 8, Align::Center), gap(6), rule(1, teal), gap(8)});
-}
-
-Node footerBlock()
-{
-    const TextStyle style = TextStyle{}.sized(6.5).colored(footerGrey);
-    return column({rule(0.5, lightGrey), gap(4),
-                   row({text(QStringLiteral("Halcyra ERP Pharmacy & Distribution"), style), fill(),
-                        pageNumber(QStringLiteral("Page %1 of %2"), style)})});
 }
 
 } // namespace
@@ -138,7 +130,7 @@ Document stockListDocument(const QList<MedicineItem> &medicines, const StockList
     flow.format = PageFormat::a4();
     flow.margins = Edges::all(32);
     flow.header = headerBlock(header);
-    flow.footer = footerBlock();
+    flow.footer = productPageFooter();
     flow.body = {
         text(QStringLiteral("CURRENT INVENTORY STOCK LEVEL"), TextStyle{}.sized(11).withBold().colored(teal)),
         text(QStringLiteral("Total Items Listed: ") + QString::number(medicines.size()),

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "shared/utils/rupee_format.h"
 #include "shared/theme/app_theme.h"
 
 namespace tessaro {
@@ -17,7 +18,7 @@ constexpr auto rejectRed = "#EF4444";
 
 QString orderAmountText(double amount)
 {
-    return QStringLiteral("₹") + QString::number(amount, 'f', 2);
+    return formatRupeeUngrouped(amount);
 }
 
 QString orderTimeText(const QDateTime &moment)

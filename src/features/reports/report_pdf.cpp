@@ -10,6 +10,7 @@
 #include "features/reports/report_tables.h"
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
+#include "shared/documents/product_page_footer.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -25,7 +26,6 @@ const QColor darkTeal(0x00, 0x4d, 0x40);
 const QColor teal(0x00, 0x69, 0x5c);
 const QColor grey61(0x61, 0x61, 0x61);
 const QColor grey75(0x75, 0x75, 0x75);
-const QColor grey9e(0x9e, 0x9e, 0x9e);
 const QColor lineGrey(0xe0, 0xe0, 0xe0);
 const QColor kpiBand(0xfa, 0xfa, 0xfa);
 
@@ -37,7 +37,6 @@ const TextStyle periodStyle = TextStyle{}.sized(8.5).colored(grey75);
 const TextStyle headingStyle = TextStyle{}.sized(9).withBold().colored(darkTeal);
 const TextStyle kpiLabelStyle = TextStyle{}.sized(6).colored(grey75);
 const TextStyle kpiValueStyle = TextStyle{}.sized(8.5).withBold().colored(darkTeal);
-const TextStyle footerStyle = TextStyle{}.sized(6.5).colored(grey9e);
 
 QString generationText(const QDateTime &at)
 {
@@ -61,13 +60,6 @@ Node header(const ReportPdfInput &input)
                   detailStyle.aligned(Align::End));
     return column(
         {row({flex(column(left)), gap(12), column(right)}, 0, Align::Center), gap(6), rule(1, teal), gap(8)});
-}
-
-Node footer()
-{
-    return column({rule(0.5, lineGrey), gap(4),
-                   row({text(QStringLiteral("Halcyra ERP Pharmacy & Distribution"), footerStyle), fill(),
-                        pageNumber(QStringLiteral("Page %1 of %2"), footerStyle)})});
 }
 
 Node kpiCell(const QString &label, const QString &value)
@@ -254,7 +246,7 @@ Document reportDocument(const ReportPdfInput &input)
     flow.format = PageFormat::a4();
     flow.margins = Edges::all(32);
     flow.header = header(input);
-    flow.footer = footer();
+    flow.footer = productPageFooter();
     flow.body = bodyOf(input);
     Document document;
     document.add(flow);

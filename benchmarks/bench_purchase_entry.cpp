@@ -12,21 +12,13 @@
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
+#include "bench_timing.h"
+#include "silent_presenter.h"
 
 using namespace tessaro;
+using namespace tessaro::bench;
 
 namespace {
-
-class SilentPresenter : public ShellPresenter
-{
-public:
-    void showNotice(const QString &, ShellNotice, int) override {}
-    QCoro::Task<void> showConnectionRequired() override { co_return; }
-    QCoro::Task<bool> confirmForceSync() override { co_return false; }
-    void showSyncProgress() override {}
-    void closeSyncProgress() override {}
-};
 
 // An imported bill: every line filled, some doubtful, a few flagged.
 QList<PurchaseLine> importedLines(int count)
@@ -53,18 +45,6 @@ QList<PurchaseLine> importedLines(int count)
         lines.append(line);
     }
     return lines;
-}
-
-double at(QList<qint64> times, int percent)
-{
-    std::sort(times.begin(), times.end());
-    return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
-}
-
-void report(const char *what, const QList<qint64> &times)
-{
-    qInfo("%s: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms", what, at(times, 50), at(times, 95),
-          at(times, 100));
 }
 
 struct Bench
@@ -123,8 +103,8 @@ private slots:
             bench.frame();
             times.append(timer.nsecsElapsed());
         }
-        report("keystroke in a cell (5,000 lines)", times);
-        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+        reportTimes("keystroke in a cell (5,000 lines)", times);
+        QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }
 
     void pageDownInTheGrid()
@@ -141,8 +121,8 @@ private slots:
             bench.frame();
             times.append(timer.nsecsElapsed());
         }
-        report("Page Down in the grid (5,000 lines)", times);
-        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+        reportTimes("Page Down in the grid (5,000 lines)", times);
+        QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }
 
     // F2 with the cursor in the last line: a 5,001st line, its row, the focus in it.
@@ -160,8 +140,8 @@ private slots:
             bench.frame();
             times.append(timer.nsecsElapsed());
         }
-        report("F2 on the last line (5,000 lines and up)", times);
-        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+        reportTimes("F2 on the last line (5,000 lines and up)", times);
+        QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }
 };
 

@@ -19,23 +19,15 @@
 #include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_mapping_dialog.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
+#include "bench_timing.h"
+#include "silent_presenter.h"
 
 using namespace tessaro;
+using namespace tessaro::bench;
 
 namespace {
 
 constexpr int itemCount = 5000;
-
-class SilentPresenter : public ShellPresenter
-{
-public:
-    void showNotice(const QString &, ShellNotice, int) override {}
-    QCoro::Task<void> showConnectionRequired() override { co_return; }
-    QCoro::Task<bool> confirmForceSync() override { co_return false; }
-    void showSyncProgress() override {}
-    void closeSyncProgress() override {}
-};
 
 // A spreadsheet import's reply as the server sends it: every key of every item, most
 // matched to a medicine, some doubtful, a few flagged with a warning.
@@ -128,18 +120,6 @@ QJsonValue readBody(const QByteArray &raw)
     return QJsonDocument::fromJson("[" + raw + "]").array().at(0);
 }
 
-double at(QList<qint64> times, int percent)
-{
-    std::sort(times.begin(), times.end());
-    return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
-}
-
-void report(const char *what, const QList<qint64> &times)
-{
-    qInfo("%s: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms", what, at(times, 50), at(times, 95),
-          at(times, 100));
-}
-
 struct Bench
 {
     ProviderContainer container;
@@ -216,15 +196,15 @@ private slots:
             paint.append(all - updateTime);
             QCOMPARE(bench.state->purchase.lines.size(), itemCount);
         }
-        report("QJsonDocument::fromJson of the reply", parse);
-        report("  body read and items read strictly", read);
-        report("  lines filled", fill);
-        report("  put on the entry and the page updated", update);
-        report("  page laid out and painted", paint);
-        report("reply to painted grid (all of the above)", total);
-        const double ratio = at(total, 50) / at(parse, 50);
+        reportTimes("QJsonDocument::fromJson of the reply", parse);
+        reportTimes("  body read and items read strictly", read);
+        reportTimes("  lines filled", fill);
+        reportTimes("  put on the entry and the page updated", update);
+        reportTimes("  page laid out and painted", paint);
+        reportTimes("reply to painted grid (all of the above)", total);
+        const double ratio = percentileMs(total, 50) / percentileMs(parse, 50);
         qInfo("reply to painted grid / fromJson (medians): %.2f (goal: at most 5)", ratio);
-        QTest::setBenchmarkResult(at(total, 50), QTest::WalltimeMilliseconds);
+        QTest::setBenchmarkResult(percentileMs(total, 50), QTest::WalltimeMilliseconds);
     }
 
     // "Spreadsheet Column Mapping" with 5,000 preview rows: built, shown, laid out and
@@ -244,8 +224,8 @@ private slots:
             times.append(timer.nsecsElapsed());
             QCOMPARE(dialog.preview()->model()->rowCount(), itemCount);
         }
-        report("mapping dialog opened and painted (5,000 preview rows)", times);
-        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+        reportTimes("mapping dialog opened and painted (5,000 preview rows)", times);
+        QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }
 
     // One wheel notch over the preview and the frame that shows it: the table, its
@@ -276,8 +256,8 @@ private slots:
             times.append(timer.nsecsElapsed());
             QVERIFY(preview->verticalScrollBar()->value() != before);
         }
-        report("one scroll step of the mapping preview, painted (5,000 rows)", times);
-        QTest::setBenchmarkResult(at(times, 50), QTest::WalltimeMilliseconds);
+        reportTimes("one scroll step of the mapping preview, painted (5,000 rows)", times);
+        QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }
 };
 

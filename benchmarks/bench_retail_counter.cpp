@@ -9,6 +9,7 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_presenter.h"
+#include "bench_timing.h"
 
 using namespace tessaro;
 
@@ -127,15 +128,11 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
         settle(page);
         QCoreApplication::processEvents();
     }
-    auto at = [](QList<qint64> times, int percent) {
-        std::sort(times.begin(), times.end());
-        return double(times[qMin(int(times.size()) - 1, int(times.size()) * percent / 100)]) / 1e6;
-    };
-    qInfo("rows, footer and layout: median %.3f ms, 95th percentile %.3f ms", at(updates, 50),
-          at(updates, 95));
+    qInfo("rows, footer and layout: median %.3f ms, 95th percentile %.3f ms",
+          bench::percentileMs(updates, 50), bench::percentileMs(updates, 95));
     qInfo("with a paint of the whole page: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms",
-          at(frames, 50), at(frames, 95), at(frames, 100));
-    QTest::setBenchmarkResult(at(frames, 50), QTest::WalltimeMilliseconds);
+          bench::percentileMs(frames, 50), bench::percentileMs(frames, 95), bench::percentileMs(frames, 100));
+    QTest::setBenchmarkResult(bench::percentileMs(frames, 50), QTest::WalltimeMilliseconds);
 }
 
 QTEST_MAIN(BenchRetailCounter)

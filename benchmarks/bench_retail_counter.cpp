@@ -8,23 +8,12 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
 #include "bench_timing.h"
+#include "silent_presenter.h"
 
 using namespace tessaro;
 
 namespace {
-
-// The shell's screen, as far as the counter needs one: no notices, no dialogs.
-class SilentPresenter : public ShellPresenter
-{
-public:
-    void showNotice(const QString &, ShellNotice, int) override {}
-    QCoro::Task<void> showConnectionRequired() override { co_return; }
-    QCoro::Task<bool> confirmForceSync() override { co_return false; }
-    void showSyncProgress() override {}
-    void closeSyncProgress() override {}
-};
 
 MedicineItem medicine(int i)
 {
@@ -97,7 +86,7 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     // A list that never loads: the counter only reads its items here.
     container.overrideValue(medicineListProvider,
                             std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
-    SilentPresenter presenter;
+    bench::SilentPresenter presenter;
     ErpShellScreenState state(container, presenter);
     RetailCounterPage page(state);
     page.resize(1400, 900);

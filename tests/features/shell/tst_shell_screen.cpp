@@ -664,8 +664,8 @@ void TestShellScreen::headerAnimatesAndWobbles()
     MorvaneAnimatedHeader *header = shell->sidebar()->header();
     QVERIFY(waitUntil([&] { return header->isAnimating(); }));
     const qreal first = header->progress();
-    QTest::qWait(120);
-    QVERIFY(header->progress() != first);
+    // A busy machine may hold the next frame back; it must come all the same.
+    QVERIFY(waitUntil([&] { return header->progress() != first; }));
     QVERIFY(!header->isHovered());
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QCoreApplication::sendEvent(header, &enter);

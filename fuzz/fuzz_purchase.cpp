@@ -30,7 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QJsonValue body = fuzz::replyBody(data, size);
     fuzz::read([&] {
         const PurchaseSubmitResult result = PurchaseSubmitResult::fromReply(body);
-        fuzz::require(result.notice().startsWith(result.message), "the notice starts with the message");
+        // The server's message is shown as sent: a "%1" in it is text, never a place
+        // for the figures that follow it.
+        const QString notice = result.notice();
+        fuzz::require(notice.startsWith(result.message), "the notice starts with the message");
+        fuzz::require(
+            notice.mid(result.message.size())
+                == QStringLiteral(" · %1 line(s) · INR %2")
+                       .arg(QString::number(result.lineCount), QString::number(result.grandTotal, 'f', 2)),
+            "the figures follow the message unchanged");
     });
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

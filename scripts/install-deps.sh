@@ -7,7 +7,10 @@ packages=(
     cmake ninja-build clang g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-websockets-dev qt6-httpserver-dev
     qt6-pdf-dev qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev fonts-dejavu-core fonts-roboto-unhinted
-    xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools
+    # The smoke test reads the client's screen with xwd (x11-apps).
+    xvfb xauth xdotool x11-apps dbus dbus-x11 gnome-keyring libsecret-tools
+    # The client hands web addresses to the browser through xdg-open.
+    xdg-utils
     # The printer tests start a private CUPS scheduler with cups-pdf queues.
     cups printer-driver-cups-pdf
 )
@@ -33,3 +36,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
+
+# Every program the scripts, the tests and the client start. A package above that
+# stops bringing one of them fails here, with the program's name, not later as a test
+# that cannot see its cause.
+programs=(
+    cmake ninja ctest clang ccache
+    Xvfb xauth xdotool xwd dbus-run-session dbus-send gnome-keyring-daemon
+    cupsd lpadmin node npm xdg-open
+)
+for program in "${programs[@]}"; do
+    if ! PATH="$PATH:/usr/sbin:/sbin" command -v "$program" >/dev/null 2>&1; then
+        echo "$program is not installed and scripts/install-deps.sh did not install it" >&2
+        exit 1
+    fi
+done

@@ -399,6 +399,9 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
 
     // What the client showed last: each grab takes a while on a loaded machine.
     QImage shown = client.grab();
+    // Every check below compares grabs: one that cannot be read says so here, rather
+    // than as a page that did not change.
+    QVERIFY2(!shown.isNull(), "the client's screen cannot be read with xwd (see the warning above)");
     for (const PageVisit &visit : visits) {
         const QString where = QStringLiteral("page %1: ").arg(visit.name);
         QElapsedTimer took;

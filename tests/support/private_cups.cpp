@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "support/required_program.h"
+
 namespace tessaro::test {
 
 namespace {
@@ -18,8 +20,7 @@ const QString cupsPdfPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.
 
 QString findTool(const QString &name)
 {
-    return QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
-                                                 QStringLiteral("/sbin"), QStringLiteral("/bin")});
+    return findProgram(name);
 }
 
 bool writeFile(const QString &path, const QString &text)
@@ -54,14 +55,22 @@ QString PrivateCups::server() const
     return QStringLiteral("127.0.0.1:%1").arg(_port);
 }
 
+QString PrivateCups::missingInstall()
+{
+    if (QString missing = missingProgram({QStringLiteral("cupsd"), QStringLiteral("lpadmin")});
+        !missing.isEmpty())
+        return missing;
+    if (!QFile::exists(cupsPdfPpd))
+        return QStringLiteral("the cups-pdf driver (%1) is not installed: run scripts/install-deps.sh")
+            .arg(cupsPdfPpd);
+    return {};
+}
+
 std::optional<QString> PrivateCups::start()
 {
+    if (QString missing = missingInstall(); !missing.isEmpty())
+        return missing;
     const QString cupsd = findTool(QStringLiteral("cupsd"));
-    if (cupsd.isEmpty() || findTool(QStringLiteral("lpadmin")).isEmpty())
-        return QStringLiteral("CUPS is not installed (Debian: cups, printer-driver-cups-pdf; "
-                              "scripts/install-deps.sh installs them)");
-    if (!QFile::exists(cupsPdfPpd))
-        return QStringLiteral("the cups-pdf driver is not installed (Debian: printer-driver-cups-pdf)");
     if (!_dir.isValid())
         return QStringLiteral("no temporary folder for the scheduler");
     _port = freePort();

@@ -19,6 +19,10 @@ public:
     PrivateCups() = default;
     ~PrivateCups();
 
+    // What scripts/install-deps.sh installs for the scheduler and is missing here (the
+    // message names it), or an empty text. A missing install fails a test; a scheduler
+    // that is installed but will not start may skip it.
+    static QString missingInstall();
     // Starts the scheduler; the reason it cannot be had otherwise (not installed, will
     // not start), for the tests to skip with.
     std::optional<QString> start();

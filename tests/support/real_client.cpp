@@ -16,6 +16,7 @@
 
 #include "features/auth/sign_in_card.h"
 #include "features/auth/sign_in_stage.h"
+#include "support/required_program.h"
 
 namespace tessaro::test {
 
@@ -64,6 +65,11 @@ QImage fromXwd(const QByteArray &dump, QRect area)
 
 } // namespace
 
+QStringList VirtualDisplay::requiredPrograms()
+{
+    return {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwd")};
+}
+
 VirtualDisplay::~VirtualDisplay()
 {
     if (_xvfb.state() != QProcess::NotRunning) {
@@ -76,6 +82,12 @@ VirtualDisplay::~VirtualDisplay()
 
 bool VirtualDisplay::start(QString *error)
 {
+    // Everything the real client's tests start, checked first: without xwd every grab
+    // would come back empty and read as "the page did not change".
+    if (const QString missing = missingProgram(requiredPrograms()); !missing.isEmpty()) {
+        *error = missing;
+        return false;
+    }
     const QString chosen = qEnvironmentVariable("TESSARO_XVFB_DISPLAY");
     QStringList arguments;
     if (!chosen.isEmpty())
@@ -283,7 +295,11 @@ QImage RealClient::grab(const QString &pngPath)
     environment.insert(QStringLiteral("DISPLAY"), _display);
     dump.setProcessEnvironment(environment);
     dump.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-root")});
-    if (!dump.waitForStarted(5000) || !waitForProcess(dump, 15000))
+    if (!dump.waitForStarted(5000)) {
+        qWarning("%s", qPrintable(missingProgram({QStringLiteral("xwd")})));
+        return {};
+    }
+    if (!waitForProcess(dump, 15000))
         return {};
     const QImage shown = fromXwd(dump.readAllStandardOutput(), area);
     if (shown.isNull())

@@ -20,8 +20,11 @@ public:
     VirtualDisplay() = default;
     ~VirtualDisplay();
 
-    // False with `error` set when Xvfb cannot be started.
+    // False with `error` set when Xvfb cannot be started or a program the real client's
+    // tests start is not installed.
     bool start(QString *error);
+    // The programs the virtual display and RealClient start.
+    static QStringList requiredPrograms();
     QString name() const { return _name; }
 
 private:

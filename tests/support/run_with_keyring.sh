@@ -2,6 +2,12 @@
 # Runs a command inside a private D-Bus session with its own unlocked gnome-keyring, so
 # tests can use a real Secret Service without touching the user's keyring.
 set -euo pipefail
+for program in dbus-run-session dbus-send gnome-keyring-daemon; do
+    if ! command -v "$program" >/dev/null 2>&1; then
+        echo "$program is not installed: run scripts/install-deps.sh" >&2
+        exit 1
+    fi
+done
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"

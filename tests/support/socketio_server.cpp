@@ -42,15 +42,23 @@ SocketIoTestServer::~SocketIoTestServer()
     stop();
 }
 
+QString SocketIoTestServer::missingInstall()
+{
+    if (nodeProgram().isEmpty())
+        return QStringLiteral("node is not installed: run scripts/install-deps.sh");
+    if (!testsDir().isEmpty()
+        && !QFileInfo::exists(
+            QDir(testsDir()).filePath(QStringLiteral("node_modules/socket.io/package.json"))))
+        return QStringLiteral("the socket.io npm package is missing: run \"npm ci\" in %1").arg(testsDir());
+    return {};
+}
+
 QString SocketIoTestServer::unavailableReason()
 {
+    if (QString missing = missingInstall(); !missing.isEmpty())
+        return missing;
     if (testsDir().isEmpty())
         return QStringLiteral("TESSARO_TESTS_DIR is not set: run the realtime tests through ctest");
-    if (nodeProgram().isEmpty())
-        return QStringLiteral("Node.js (node) is not installed: the realtime tests need the real socket.io "
-                              "server (scripts/install-deps.sh installs it)");
-    if (!QFileInfo::exists(QDir(testsDir()).filePath(QStringLiteral("node_modules/socket.io/package.json"))))
-        return QStringLiteral("the socket.io npm package is missing: run \"npm ci\" in %1").arg(testsDir());
     return {};
 }
 

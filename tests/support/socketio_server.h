@@ -39,6 +39,9 @@ public:
     // Why the server cannot run on this machine (Node or the npm packages missing), or
     // an empty text when it can. Tests skip with this text.
     static QString unavailableReason();
+    // Node or the npm packages missing (scripts/run-tests.sh installs both), named in
+    // the text, or an empty text: a test that needs the server fails with it.
+    static QString missingInstall();
 
     // Starts the server on `port` (0: a free one) and waits until it listens.
     bool start(quint16 port = 0, SocketIoServerOptions options = {});

@@ -248,17 +248,14 @@ QString createRackQuestion(const RackRequest &request)
     return QStringLiteral(
                "Rack %1 does not exist in settings. Would you like to automatically create Rack %1 "
                "with %2 shelves?")
-        .arg(quoted)
-        .arg(request.shelf);
+        .arg(quoted, QString::number(request.shelf));
 }
 
 QString expandRackQuestion(const WarehouseRack &rack, int shelves)
 {
     return QStringLiteral("Rack \"%1\" currently only has %2 shelves. Would you like to expand it to %3 "
                           "shelves to support this location?")
-        .arg(rack.name)
-        .arg(rack.shelves)
-        .arg(shelves);
+        .arg(rack.name, QString::number(rack.shelves), QString::number(shelves));
 }
 
 PurchaseLine reorderLine(const MedicineItem &medicine)

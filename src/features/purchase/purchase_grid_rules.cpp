@@ -136,7 +136,7 @@ QString cellAccessibleName(int column, int row)
     default:
         caption = columnHeader(column);
     }
-    return QStringLiteral("%1, line %2").arg(caption).arg(row + 1);
+    return QStringLiteral("%1, line %2").arg(caption, QString::number(row + 1));
 }
 
 ConfidenceLook confidenceLook(double confidence)
@@ -239,11 +239,11 @@ QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch
 {
     QList<ReviewStrip> strips;
     if (!line.manuallyConfirmed && line.matchedMedicineName && !line.matchedMedicineName->isEmpty()) {
-        strips.append({StripKind::inventoryMatch,
-                       QStringLiteral("System Inventory Match: %1 (%2% Confidence)")
-                           .arg(*line.matchedMedicineName)
-                           .arg(std::llround(line.matchConfidence)),
-                       QStringLiteral("Apply Match")});
+        strips.append(
+            {StripKind::inventoryMatch,
+             QStringLiteral("System Inventory Match: %1 (%2% Confidence)")
+                 .arg(*line.matchedMedicineName, QString::number(std::llround(line.matchConfidence))),
+             QStringLiteral("Apply Match")});
     }
     if (line.suspiciousQty && !line.manuallyConfirmed) {
         strips.append({StripKind::quantityWarning,

@@ -307,13 +307,12 @@ QCoro::Task<void> processAIScanImport(ErpShellScreenState &state, QWidget *page,
         state.showShellMessage(PurchaseEntry::savingRefusal());
         co_return;
     }
-    auto *done =
-        new ShellAlertDialog(LineIcon::Check, theme::primary, QStringLiteral("AI Parse Completed"),
-                             QStringLiteral("AI OCR successfully parsed scan details!\n\n• Extracted "
-                                            "Supplier: %1\n• Invoice Ref: %2\n• Items Extracted: %3")
-                                 .arg(result->supplierName, result->purchaseInvoiceNo)
-                                 .arg(result->items.size()),
-                             page);
+    auto *done = new ShellAlertDialog(
+        LineIcon::Check, theme::primary, QStringLiteral("AI Parse Completed"),
+        QStringLiteral("AI OCR successfully parsed scan details!\n\n• Extracted "
+                       "Supplier: %1\n• Invoice Ref: %2\n• Items Extracted: %3")
+            .arg(result->supplierName, result->purchaseInvoiceNo, QString::number(result->items.size())),
+        page);
     done->setObjectName(QStringLiteral("aiParseCompletedDialog"));
     done->setAttribute(Qt::WA_DeleteOnClose);
     done->addButton(QStringLiteral("Looks Good"), QStringLiteral("aiParseCompletedButton"), QDialog::Accepted,

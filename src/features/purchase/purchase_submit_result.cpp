@@ -24,7 +24,9 @@ PurchaseSubmitResult PurchaseSubmitResult::fromReply(const QJsonValue &body)
 
 QString PurchaseSubmitResult::notice() const
 {
-    return QStringLiteral("%1 · %2 line(s) · INR %3").arg(message).arg(lineCount).arg(grandTotal, 0, 'f', 2);
+    // One substitution: a message holding "%1" stays as the server wrote it.
+    return QStringLiteral("%1 · %2 line(s) · INR %3")
+        .arg(message, QString::number(lineCount), QString::number(grandTotal, 'f', 2));
 }
 
 } // namespace tessaro

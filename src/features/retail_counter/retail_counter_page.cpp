@@ -445,8 +445,8 @@ void RetailCounterPage::renderHeader()
 {
     const ShellLookupFields &lookups = _state.lookups;
     setLabelText(_billNumber, QStringLiteral("Bill No. : %1  |  Today's Bills: %2")
-                                  .arg(lookups.nextInvoiceNumber.value_or(QStringLiteral("AUTO-GEN")))
-                                  .arg(lookups.todayInvoiceCount));
+                                  .arg(lookups.nextInvoiceNumber.value_or(QStringLiteral("AUTO-GEN")),
+                                       QString::number(lookups.todayInvoiceCount)));
     setLabelText(_date,
                  QStringLiteral("Date    : ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
     const RetailCounterFields &retail = _state.retail;

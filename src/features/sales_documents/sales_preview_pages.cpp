@@ -19,10 +19,8 @@ QString esc(const QString &text)
 QString para(const QString &html, double size, const QString &style = {}, const QString &align = {})
 {
     return QStringLiteral("<p style=\"margin:0; font-size:%1px;%2\"%3>%4</p>")
-        .arg(size)
-        .arg(style.isEmpty() ? QString() : QStringLiteral(" ") + style)
-        .arg(align.isEmpty() ? QString() : QStringLiteral(" align=\"%1\"").arg(align))
-        .arg(html);
+        .arg(QString::number(size), style.isEmpty() ? QString() : QStringLiteral(" ") + style,
+             align.isEmpty() ? QString() : QStringLiteral(" align=\"%1\"").arg(align), html);
 }
 
 QString bold(const QString &html)

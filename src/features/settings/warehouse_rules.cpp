@@ -53,8 +53,7 @@ std::variant<QList<WarehouseRack>, QString> racksToSave(const QList<RackRowText>
         const qint64 count = shelfCount(row.shelves).value_or(1);
         if (count > maxShelvesPerRack)
             return QStringLiteral("Rack \"%1\" has too many shelves: at most %2 per rack.")
-                .arg(name)
-                .arg(maxShelvesPerRack);
+                .arg(name, QString::number(maxShelvesPerRack));
         racks.append(WarehouseRack(name, int(count)));
     }
     if (racks.isEmpty())

@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 // they cannot run at all.
 #define REQUIRE_SOCKET_IO_SERVER()                                                                           \
     do {                                                                                                     \
+        if (const QString missing = SocketIoTestServer::missingInstall(); !missing.isEmpty())                \
+            QFAIL(qPrintable(missing));                                                                      \
         if (const QString reason = SocketIoTestServer::unavailableReason(); !reason.isEmpty())               \
             QSKIP(qPrintable(reason));                                                                       \
     } while (false)

@@ -222,6 +222,8 @@ void TestDashboardRealtimeNotifier::stopsCountingAfterDispose()
 
 void TestDashboardRealtimeNotifier::countsTheServersEvents()
 {
+    if (const QString missing = SocketIoTestServer::missingInstall(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
     if (const QString reason = SocketIoTestServer::unavailableReason(); !reason.isEmpty())
         QSKIP(qPrintable(reason));
     SocketIoTestServer io;

@@ -339,6 +339,10 @@ void TestStockPaneRules::rackQuestions()
              QStringLiteral(
                  "Rack \"A\" currently only has 4 shelves. Would you like to expand it to 12 shelves to "
                  "support this location?"));
+    // A rack name is the user's text, place markers and all.
+    QVERIFY(stock::createRackQuestion({"R%1", 3}).startsWith(QStringLiteral("Rack \"R%1\" does not exist")));
+    QVERIFY(stock::expandRackQuestion(WarehouseRack("R%1", 4), 12)
+                .startsWith(QStringLiteral("Rack \"R%1\" currently only has 4 shelves.")));
 }
 
 void TestStockPaneRules::reorderLine_data()

@@ -130,6 +130,8 @@ void TestPrinterForm::requireCups()
 {
     if (!_cupsMissing)
         return;
+    if (const QString missing = PrivateCups::missingInstall(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
     // CI installs CUPS and runs as root, so a scheduler that cannot start there is a
     // fault to see, not a reason to skip.
     if (qEnvironmentVariableIsSet("CI"))

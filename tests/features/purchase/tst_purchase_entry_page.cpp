@@ -512,16 +512,17 @@ private slots:
         f.fields().extractedInvoiceTotal = 5000;
         f.base.server.setReply(
             "GET", api("/purchases/b2b-lookup/INV 9"),
-            FakeReply::json(200, QJsonObject{{"supplierName", "<b>Metro</b>"},
+            FakeReply::json(200, QJsonObject{{"supplierName", "<b>Metro</b> 5%1"},
                                              {"purchaseInvoiceNo", "INV 9"},
                                              {"items", QJsonArray{QJsonObject{{"medicineName", "Azee"},
                                                                               {"quantity", 25},
                                                                               {"unitsPerPack", 10}}}}}));
         PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral(" INV 9 "));
         f.page->fetchInvoiceAction()->trigger();
-        QVERIFY(f.alertSays(QStringLiteral("b2bLoadedDialog"), QStringLiteral("• Items: 1 line(s)")));
-        QCOMPARE(f.fields().supplierName, QStringLiteral("<b>Metro</b>"));
-        QCOMPARE(f.page->supplierField()->text(), QStringLiteral("<b>Metro</b>"));
+        QVERIFY(f.alertSays(QStringLiteral("b2bLoadedDialog"),
+                            QStringLiteral("• Supplier: <b>Metro</b> 5%1\n• Items: 1 line(s)")));
+        QCOMPARE(f.fields().supplierName, QStringLiteral("<b>Metro</b> 5%1"));
+        QCOMPARE(f.page->supplierField()->text(), QStringLiteral("<b>Metro</b> 5%1"));
         QVERIFY(!f.fields().extractedInvoiceTotal);
         QCOMPARE(f.fields().lines.size(), 1);
         QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("2.5"));
@@ -598,7 +599,7 @@ private slots:
         f.base.server.setReply(
             "POST", api("/purchases/parse-ai"),
             FakeReply::json(200,
-                            QJsonObject{{"supplierName", "Metro"},
+                            QJsonObject{{"supplierName", "Metro %2"},
                                         {"purchaseInvoiceNo", "M-7"},
                                         {"invoiceTotal", 500},
                                         {"items", QJsonArray{QJsonObject{{"medicineName", "Azee"},
@@ -614,13 +615,13 @@ private slots:
         auto *dialog = f.openDialog<PurchaseImportDialog>(QStringLiteral("purchaseImportDialog"));
         QVERIFY(dialog);
         dialog->scanButton()->click();
-        QVERIFY(
-            f.alertSays(QStringLiteral("aiParseCompletedDialog"), QStringLiteral("• Items Extracted: 1")));
+        QVERIFY(f.alertSays(QStringLiteral("aiParseCompletedDialog"),
+                            QStringLiteral("Supplier: Metro %2\n• Invoice Ref: M-7\n• Items Extracted: 1")));
         const QJsonObject body =
             f.base.server.requestsTo("POST", api("/purchases/parse-ai")).last().json().toObject();
         QCOMPARE(body.value("fileName").toString(), QStringLiteral("bill 7.pdf"));
         QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()), bytes);
-        QCOMPARE(f.fields().supplierName, QStringLiteral("Metro"));
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Metro %2"));
         QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<double>(500));
         QCOMPARE(f.fields().lines.size(), 1);
         QVERIFY(!f.fields().lines[0].manuallyConfirmed);

@@ -195,6 +195,12 @@ private slots:
         QCOMPARE(strips[1].link, QStringLiteral("Confirm Quantity"));
         QCOMPARE(strips[2].text, QStringLiteral("Values extracted with low AI confidence."));
 
+        // The matched name is shown as the inventory holds it, place markers and all.
+        PurchaseLine marked = imported;
+        marked.matchedMedicineName = QStringLiteral("Betadine 5%2 Solution");
+        QCOMPARE(reviewStrips(marked, false, 0).value(0).text,
+                 QStringLiteral("System Inventory Match: Betadine 5%2 Solution (88% Confidence)"));
+
         // Confirm Quantity clears the mark and every strip; the Strips cell keeps its colour.
         PurchaseLine confirmed = imported;
         followStripLink(confirmed, StripKind::quantityWarning);

@@ -567,6 +567,8 @@ void TestSalesReceiptPreview::printerChoiceSwitchesTheLayout()
 
 void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
 {
+    if (const QString missing = PrivateCups::missingInstall(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString queue = QStringLiteral("SalesPreview_%1").arg(QDateTime::currentMSecsSinceEpoch());

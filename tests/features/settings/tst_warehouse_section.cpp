@@ -103,6 +103,9 @@ void TestWarehouseSection::saveRules_data()
     QTest::newRow("201 shelves") << QStringList{"A", "Cold"} << QStringList{"3", "201"}
                                  << "Rack \"Cold\" has too many shelves: at most 200 per rack."
                                  << QList<int>{};
+    QTest::newRow("place marker in the name")
+        << QStringList{"Cold %1"} << QStringList{"201"}
+        << "Rack \"Cold %1\" has too many shelves: at most 200 per rack." << QList<int>{};
     QTest::newRow("overflowing digits")
         << QStringList{"A"} << QStringList{"99999999999999999999"}
         << "Rack \"A\" has too many shelves: at most 200 per rack." << QList<int>{};

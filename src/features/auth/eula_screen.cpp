@@ -19,6 +19,7 @@
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -61,7 +62,7 @@ EulaScreen::EulaScreen(ProviderContainer &container, QWidget *parent)
     , _agreement(new QPlainTextEdit)
     , _acceptBox(new QCheckBox(QStringLiteral(
           "I accept and agree to all terms and conditions of this End-User License Agreement.")))
-    , _error(new QLabel)
+    , _error(plainLabel())
     , _declineButton(new QPushButton(QStringLiteral("Decline")))
     , _acceptButton(new PrimaryButton(QStringLiteral("I Accept & Continue")))
 {
@@ -82,14 +83,14 @@ EulaScreen::EulaScreen(ProviderContainer &container, QWidget *parent)
     // Header: stays in place while the agreement scrolls.
     auto *header = new QHBoxLayout;
     header->setSpacing(14);
-    auto *icon = new QLabel(card);
+    auto *icon = plainLabel(card);
     icon->setObjectName(QStringLiteral("eulaIcon"));
     icon->setPixmap(lineIconPixmap(LineIcon::Document, 40, theme::primary, devicePixelRatioF()));
     icon->setFixedSize(40, 40);
     header->addWidget(icon, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("End-User License Agreement"), card);
+    auto *title = plainLabel(QStringLiteral("End-User License Agreement"), card);
     title->setObjectName(QStringLiteral("eulaTitle"));
     title->setAccessibleName(title->text());
     QFont titleFont = title->font();
@@ -98,7 +99,7 @@ EulaScreen::EulaScreen(ProviderContainer &container, QWidget *parent)
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textPrimary.name()));
     titles->addWidget(title);
-    auto *subtitle = new QLabel(
+    auto *subtitle = plainLabel(
         QStringLiteral("Please read the agreement and accept it to start using Morvane Zevo."), card);
     subtitle->setObjectName(QStringLiteral("eulaSubtitle"));
     subtitle->setAccessibleName(subtitle->text());

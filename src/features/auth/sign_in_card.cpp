@@ -13,6 +13,7 @@
 #include "features/auth/sign_in_palette.h"
 #include "features/auth/three_d_medical_cross_animation.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -22,7 +23,7 @@ constexpr int padding = 36;
 
 QLabel *textLabel(const QString &text, int pixelSize, bool bold, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAccessibleName(text);
@@ -99,7 +100,7 @@ void SignInCard::addErrorBox(const QString &objectName)
     auto *row = new QHBoxLayout(_errorBox);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
-    auto *icon = new QLabel(_errorBox);
+    auto *icon = plainLabel(_errorBox);
     icon->setPixmap(lineIconPixmap(LineIcon::Error, 20, signin::errorIcon, devicePixelRatioF()));
     icon->setFixedSize(20, 20);
     icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));

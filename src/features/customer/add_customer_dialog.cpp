@@ -14,6 +14,7 @@
 #include "features/customer/party_widgets.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -21,7 +22,7 @@ namespace {
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; padding: 4px 0 8px 0;")
                              .arg(theme::textPrimary.name()));
     return label;
@@ -35,17 +36,17 @@ QWidget *makePartyDialogHeader(LineIcon icon, const QString &title, const QStrin
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(22, 16, 22, 16);
     row->setSpacing(14);
-    auto *iconLabel = new QLabel(band);
+    auto *iconLabel = plainLabel(band);
     iconLabel->setPixmap(lineIconPixmap(icon, 28, Qt::white, band->devicePixelRatioF()));
     row->addWidget(iconLabel);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleLabel = new QLabel(title, band);
+    auto *titleLabel = plainLabel(title, band);
     titleLabel->setObjectName(QStringLiteral("partyDialogTitle"));
     titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 17px; font-weight: 700;"));
     texts->addWidget(titleLabel);
     if (!subtitle.isEmpty()) {
-        auto *subtitleLabel = new QLabel(subtitle, band);
+        auto *subtitleLabel = plainLabel(subtitle, band);
         subtitleLabel->setObjectName(QStringLiteral("partyDialogSubtitle"));
         subtitleLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8); font-size: 12px;"));
         texts->addWidget(subtitleLabel);

@@ -11,6 +11,7 @@
 #include "features/customer/ledger_timeline.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -25,7 +26,7 @@ QString amountText(double amount)
 
 QLabel *label(const QString &text, const QString &objectName, const QString &style, QWidget *parent)
 {
-    auto *created = new QLabel(text, parent);
+    auto *created = plainLabel(text, parent);
     created->setObjectName(objectName);
     created->setTextFormat(Qt::PlainText);
     created->setStyleSheet(style);
@@ -45,7 +46,7 @@ QFrame *card(const QString &objectName, QWidget *parent, const QColor &fill = th
 
 QLabel *iconLabel(LineIcon icon, int size, const QColor &color, QWidget *parent)
 {
-    auto *created = new QLabel(parent);
+    auto *created = plainLabel(parent);
     created->setPixmap(lineIconPixmap(icon, size, color, parent->devicePixelRatioF()));
     return created;
 }

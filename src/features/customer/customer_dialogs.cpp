@@ -18,6 +18,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -30,7 +31,7 @@ QString twoDecimals(double amount)
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 700; color: %1; padding: 4px 0 6px 0;")
                              .arg(theme::textPrimary.name()));
     return label;
@@ -97,7 +98,7 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     auto *body = new QVBoxLayout;
     body->setContentsMargins(22, 16, 22, 4);
     body->setSpacing(12);
-    auto *explanation = new QLabel(
+    auto *explanation = plainLabel(
         QStringLiteral("Set the maximum amount of outstanding credit this customer is allowed to hold."),
         this);
     explanation->setObjectName(QStringLiteral("creditLimitExplanation"));
@@ -148,10 +149,10 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
         auto *body = new QVBoxLayout;
         body->setContentsMargins(22, 28, 22, 20);
         body->setSpacing(10);
-        auto *icon = new QLabel(this);
+        auto *icon = plainLabel(this);
         icon->setPixmap(lineIconPixmap(LineIcon::Check, 40, theme::primary, devicePixelRatioF()));
         body->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *none = new QLabel(QStringLiteral("No pending invoices for this customer."), this);
+        auto *none = plainLabel(QStringLiteral("No pending invoices for this customer."), this);
         none->setObjectName(QStringLiteral("noPendingInvoices"));
         none->setAlignment(Qt::AlignCenter);
         body->addWidget(none);
@@ -270,15 +271,15 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     auto *bandColumn = new QVBoxLayout(band);
     bandColumn->setContentsMargins(22, 20, 22, 20);
     bandColumn->setSpacing(6);
-    auto *check = new QLabel(band);
+    auto *check = plainLabel(band);
     check->setPixmap(lineIconPixmap(LineIcon::Check, 48, Qt::white, devicePixelRatioF()));
     bandColumn->addWidget(check, 0, Qt::AlignHCenter);
-    auto *caption = new QLabel(QStringLiteral("PAYMENT RECEIVED"), band);
+    auto *caption = plainLabel(QStringLiteral("PAYMENT RECEIVED"), band);
     caption->setObjectName(QStringLiteral("receiptCaption"));
     caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px; font-weight: 700;"
                                           " letter-spacing: 2px;"));
     bandColumn->addWidget(caption, 0, Qt::AlignHCenter);
-    auto *amount = new QLabel(QStringLiteral("₹") + twoDecimals(_receipt.amount), band);
+    auto *amount = plainLabel(QStringLiteral("₹") + twoDecimals(_receipt.amount), band);
     amount->setObjectName(QStringLiteral("receiptAmount"));
     amount->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 800;"));
     bandColumn->addWidget(amount, 0, Qt::AlignHCenter);
@@ -289,11 +290,11 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     body->setSpacing(8);
     auto addRow = [&](const QString &label, const QString &value, const QString &name) {
         auto *row = new QHBoxLayout;
-        auto *left = new QLabel(label, this);
+        auto *left = plainLabel(label, this);
         left->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
         row->addWidget(left);
         row->addStretch(1);
-        auto *right = new QLabel(value, this);
+        auto *right = plainLabel(value, this);
         right->setObjectName(name);
         right->setTextFormat(Qt::PlainText);
         right->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
@@ -310,21 +311,21 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     if (!_receipt.notes.isEmpty())
         addRow(QStringLiteral("Notes"), _receipt.notes, QStringLiteral("receiptNotes"));
     body->addWidget(partyRule(this));
-    auto *title = new QLabel(QStringLiteral("CUSTOMER DETAILS"), this);
+    auto *title = plainLabel(QStringLiteral("CUSTOMER DETAILS"), this);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
                              .arg(theme::textMuted.name()));
     body->addWidget(title);
-    auto *shop = new QLabel(_receipt.shopName.isEmpty() ? _receipt.customerName : _receipt.shopName, this);
+    auto *shop = plainLabel(_receipt.shopName.isEmpty() ? _receipt.customerName : _receipt.shopName, this);
     shop->setObjectName(QStringLiteral("receiptShop"));
     shop->setTextFormat(Qt::PlainText);
     shop->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
     body->addWidget(shop);
-    auto *proprietor = new QLabel(QStringLiteral("Proprietor: ") + _receipt.customerName, this);
+    auto *proprietor = plainLabel(QStringLiteral("Proprietor: ") + _receipt.customerName, this);
     proprietor->setObjectName(QStringLiteral("receiptProprietor"));
     proprietor->setTextFormat(Qt::PlainText);
     body->addWidget(proprietor);
     if (!_receipt.phone.isEmpty()) {
-        auto *phone = new QLabel(QStringLiteral("Phone: ") + _receipt.phone, this);
+        auto *phone = plainLabel(QStringLiteral("Phone: ") + _receipt.phone, this);
         phone->setObjectName(QStringLiteral("receiptPhone"));
         phone->setTextFormat(Qt::PlainText);
         body->addWidget(phone);

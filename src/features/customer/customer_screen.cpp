@@ -35,6 +35,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -283,7 +284,7 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
     row->setSpacing(6);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = new QLabel(customer.name, tile);
+    auto *name = plainLabel(customer.name, tile);
     name->setObjectName(QStringLiteral("customerTileName"));
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; font-weight: %2;")
@@ -291,7 +292,7 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
                             .arg(selected ? 700 : 500));
     texts->addWidget(name);
     if (customer.shopName) {
-        auto *shop = new QLabel(*customer.shopName, tile);
+        auto *shop = plainLabel(*customer.shopName, tile);
         shop->setObjectName(QStringLiteral("customerTileShop"));
         shop->setTextFormat(Qt::PlainText);
         shop->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
@@ -300,10 +301,10 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
     if (customer.phone) {
         auto *phoneRow = new QHBoxLayout;
         phoneRow->setSpacing(4);
-        auto *phoneIcon = new QLabel(tile);
+        auto *phoneIcon = plainLabel(tile);
         phoneIcon->setPixmap(lineIconPixmap(LineIcon::Phone, 12, theme::textMuted, devicePixelRatioF()));
         phoneRow->addWidget(phoneIcon);
-        auto *phone = new QLabel(*customer.phone, tile);
+        auto *phone = plainLabel(*customer.phone, tile);
         phone->setObjectName(QStringLiteral("customerTilePhone"));
         phone->setTextFormat(Qt::PlainText);
         phone->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
@@ -312,7 +313,7 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
     }
     row->addLayout(texts, 1);
     if (customer.openingBalance > 0) {
-        auto *badge = new QLabel(formatRupeeUngrouped(customer.openingBalance), tile);
+        auto *badge = plainLabel(formatRupeeUngrouped(customer.openingBalance), tile);
         badge->setObjectName(QStringLiteral("customerBalanceBadge"));
         badge->setStyleSheet(
             QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px; padding: 2px 6px;"

@@ -22,6 +22,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -99,7 +100,7 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
     rightColumn->setContentsMargins(20, 16, 20, 0);
     rightColumn->setSpacing(14);
     auto *bar = new QHBoxLayout;
-    auto *calendar = new QLabel(right);
+    auto *calendar = plainLabel(right);
     calendar->setPixmap(lineIconPixmap(LineIcon::CalendarMonth, 20, pageTeal, devicePixelRatioF()));
     bar->addWidget(calendar);
     _periodLabel = partyLabel(QString(), QStringLiteral("commissionPeriodLabel"),
@@ -169,7 +170,7 @@ QWidget *DoctorTab::_summaryCard(const QColor &accent, LineIcon icon, const QStr
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    auto *square = new QLabel(card);
+    auto *square = plainLabel(card);
     square->setFixedSize(40, 40);
     square->setAlignment(Qt::AlignCenter);
     square->setStyleSheet(

@@ -9,6 +9,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -29,7 +30,7 @@ PartyResultDialog::PartyResultDialog(const QString &text, bool failure, QWidget 
     column->setContentsMargins(28, 26, 28, 22);
     column->setSpacing(12);
 
-    auto *badge = new QLabel(this);
+    auto *badge = plainLabel(this);
     badge->setObjectName(QStringLiteral("resultBadge"));
     badge->setFixedSize(64, 64);
     badge->setAlignment(Qt::AlignCenter);
@@ -39,14 +40,14 @@ PartyResultDialog::PartyResultDialog(const QString &text, bool failure, QWidget 
         lineIconPixmap(failure ? LineIcon::Error : LineIcon::Check, 34, tone, devicePixelRatioF()));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = plainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("resultTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setStyleSheet(
         QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(tone.name()));
     column->addWidget(titleLabel);
 
-    auto *textLabel = new QLabel(text, this);
+    auto *textLabel = plainLabel(text, this);
     textLabel->setObjectName(QStringLiteral("resultText"));
     textLabel->setTextFormat(Qt::PlainText);
     textLabel->setAlignment(Qt::AlignCenter);
@@ -99,15 +100,15 @@ QCoro::Task<bool> confirmPartyDeletion(QWidget *parent, QString title, QString n
     column->setContentsMargins(24, 20, 24, 18);
     column->setSpacing(14);
     auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(dialog);
+    auto *icon = plainLabel(dialog);
     icon->setPixmap(lineIconPixmap(LineIcon::Delete, 22, theme::error, dialog->devicePixelRatioF()));
     titleRow->addWidget(icon);
-    auto *titleLabel = new QLabel(title, dialog);
+    auto *titleLabel = plainLabel(title, dialog);
     titleLabel->setObjectName(QStringLiteral("deleteTitle"));
     titleLabel->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 700;"));
     titleRow->addWidget(titleLabel, 1);
     column->addLayout(titleRow);
-    auto *question = new QLabel(deletionQuestion(name), dialog);
+    auto *question = plainLabel(deletionQuestion(name), dialog);
     question->setObjectName(QStringLiteral("deleteQuestion"));
     question->setTextFormat(Qt::RichText);
     question->setWordWrap(true);

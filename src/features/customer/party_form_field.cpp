@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -30,7 +31,7 @@ PartyFormField::PartyFormField(LineIcon icon, const QString &label, const QStrin
     column->setContentsMargins(0, 0, 0, spaceBelow);
     column->setSpacing(4);
 
-    auto *caption = new QLabel(label, this);
+    auto *caption = plainLabel(label, this);
     caption->setStyleSheet(
         QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
     column->addWidget(caption);
@@ -41,7 +42,7 @@ PartyFormField::PartyFormField(LineIcon icon, const QString &label, const QStrin
     auto *row = new QHBoxLayout(_box);
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(8);
-    auto *iconLabel = new QLabel(_box);
+    auto *iconLabel = plainLabel(_box);
     iconLabel->setPixmap(lineIconPixmap(icon, iconSize, theme::textMuted, devicePixelRatioF()));
     iconLabel->setAlignment(Qt::AlignTop);
     row->addWidget(iconLabel, 0, Qt::AlignTop);
@@ -74,7 +75,7 @@ PartyFormField::PartyFormField(LineIcon icon, const QString &label, const QStrin
     row->addWidget(editorWidget, 1);
     column->addWidget(_box);
 
-    _error = new QLabel(this);
+    _error = plainLabel(this);
     _error->setObjectName(objectName + QStringLiteral("Error"));
     _error->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::error.name()));
     _error->hide();

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -48,7 +49,7 @@ QToolButton *partyIconButton(LineIcon icon, const QColor &color, const QString &
 
 QLabel *partyLabel(const QString &text, const QString &objectName, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
@@ -150,7 +151,7 @@ PartyListPane buildPartyListPane(const PartyListPaneSetup &setup,
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel(left);
+    auto *icon = plainLabel(left);
     icon->setPixmap(lineIconPixmap(setup.icon, 22, setup.iconColor, parent->devicePixelRatioF()));
     header->addWidget(icon);
     header->addWidget(partyLabel(setup.title, setup.titleName, setup.titleStyle, left), 1);

@@ -8,6 +8,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -36,7 +37,7 @@ RegisterDoctorDialog::RegisterDoctorDialog(DoctorFormMode mode, const std::optio
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 18);
     layout->setSpacing(6);
-    auto *heading = new QLabel(title, this);
+    auto *heading = plainLabel(title, this);
     heading->setObjectName(QStringLiteral("registerDoctorHeading"));
     heading->setStyleSheet(
         QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
@@ -84,7 +85,7 @@ RegisterDoctorDialog::RegisterDoctorDialog(DoctorFormMode mode, const std::optio
 
 QLineEdit *RegisterDoctorDialog::addInput(const QString &label, const QString &objectName, QLabel **error)
 {
-    auto *caption = new QLabel(label, this);
+    auto *caption = plainLabel(label, this);
     caption->setStyleSheet(
         QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
     auto *input = new QLineEdit(this);
@@ -95,7 +96,7 @@ QLineEdit *RegisterDoctorDialog::addInput(const QString &label, const QString &o
     box->addWidget(caption);
     box->addWidget(input);
     if (error) {
-        *error = new QLabel(this);
+        *error = plainLabel(this);
         (*error)->setObjectName(objectName + QStringLiteral("Error"));
         (*error)->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::error.name()));
         (*error)->hide();

@@ -15,6 +15,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -202,7 +203,7 @@ SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerState
     form->setContentsMargins(22, 16, 22, 4);
     form->setSpacing(12);
     auto *line =
-        new QLabel(QStringLiteral("Record a payment made to \"%1\" to reduce their outstanding pending dues.")
+        plainLabel(QStringLiteral("Record a payment made to \"%1\" to reduce their outstanding pending dues.")
                        .arg(_supplier.name),
                    formArea());
     line->setObjectName(QStringLiteral("settlementExplanation"));

@@ -32,6 +32,7 @@
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -147,7 +148,7 @@ QString SupplierReportPreviewDialog::printJobName(const QString &supplierName)
 QWidget *SupplierReportPreviewDialog::buildHeader()
 {
     auto *header = new QWidget(this);
-    auto *icon = new QLabel(header);
+    auto *icon = plainLabel(header);
     icon->setPixmap(lineIconPixmap(LineIcon::Document, 26, darkRed, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("PDF"));
     QLabel *title = label(windowTitle(), header, QStringLiteral("font-size: 17px; font-weight: bold;"),

@@ -1,4 +1,5 @@
 #include "features/customer/supplier_report_widgets.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -7,7 +8,7 @@ namespace tessaro::supplier_report_widgets {
 
 QLabel *label(const QString &text, QWidget *parent, const QString &style, const QString &objectName)
 {
-    auto *shown = new QLabel(text, parent);
+    auto *shown = plainLabel(text, parent);
     shown->setAccessibleName(text);
     // Texts from the server are shown as they are, never read as markup.
     shown->setTextFormat(Qt::PlainText);

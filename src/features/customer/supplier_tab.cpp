@@ -23,6 +23,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -60,7 +61,7 @@ QWidget *metaItem(LineIcon icon, const QString &text, const QString &name, QWidg
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 12, 0);
     row->setSpacing(4);
-    auto *iconLabel = new QLabel(item);
+    auto *iconLabel = plainLabel(item);
     iconLabel->setPixmap(lineIconPixmap(icon, 14, theme::textMuted, item->devicePixelRatioF()));
     row->addWidget(iconLabel);
     row->addWidget(partyLabel(text, name, mutedStyle(), item));
@@ -308,7 +309,7 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
     duesColumn->setContentsMargins(18, 16, 18, 16);
     const QColor tone = owing ? warningTone : theme::textMuted;
     auto *duesTitle = new QHBoxLayout;
-    auto *duesIcon = new QLabel(dues);
+    auto *duesIcon = plainLabel(dues);
     duesIcon->setPixmap(lineIconPixmap(LineIcon::Payments, 18, tone, devicePixelRatioF()));
     duesTitle->addWidget(duesIcon);
     duesTitle->addWidget(
@@ -368,7 +369,7 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
         line->setObjectName(QStringLiteral("paymentRow"));
         auto *lineRow = new QHBoxLayout(line);
         lineRow->setContentsMargins(0, 8, 0, 8);
-        auto *check = new QLabel(line);
+        auto *check = plainLabel(line);
         check->setPixmap(lineIconPixmap(LineIcon::Check, 18, theme::primary, devicePixelRatioF()));
         lineRow->addWidget(check);
         auto *texts = new QVBoxLayout;

@@ -8,6 +8,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -26,8 +27,8 @@ DashboardActivityRow::DashboardActivityRow(const QColor &color, const QIcon &ico
     : QWidget(parent)
     , _color(color)
     , _icon(icon)
-    , _title(new QLabel(title, this))
-    , _subtitle(new QLabel(subtitle, this))
+    , _title(plainLabel(title, this))
+    , _subtitle(plainLabel(subtitle, this))
 {
     setMinimumHeight(squareSize + 2 * verticalMargin);
     auto *column = new QVBoxLayout(this);

@@ -22,6 +22,7 @@
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/kpi_stat_card.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -49,7 +50,7 @@ QFrame *card(const QString &objectName, QWidget *parent)
 
 QLabel *label(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
-    auto *result = new QLabel(text, parent);
+    auto *result = plainLabel(text, parent);
     QFont font = result->font();
     font.setPixelSize(pixelSize);
     font.setWeight(weight);

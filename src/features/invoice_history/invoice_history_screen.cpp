@@ -24,6 +24,7 @@
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -46,7 +47,7 @@ QString chipStyle(const QColor &color)
 
 QLabel *centredLabel(const QString &text, QWidget *parent, const QString &style = {})
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     if (!style.isEmpty())
@@ -67,10 +68,10 @@ InvoiceHistoryScreen::InvoiceHistoryScreen(ProviderContainer &container, QWidget
 
     auto *appBar = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(tr("Invoice History"), this);
+    auto *title = plainLabel(tr("Invoice History"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     titles->addWidget(title);
-    _countLabel = new QLabel(this);
+    _countLabel = plainLabel(this);
     _countLabel->setObjectName(QStringLiteral("invoiceHistoryCount"));
     _countLabel->setStyleSheet(QStringLiteral("color: #616161;"));
     titles->addWidget(_countLabel);
@@ -142,7 +143,7 @@ QWidget *InvoiceHistoryScreen::buildBanner()
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(20, 14, 20, 14);
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(tr("Today's Sales"), banner));
+    left->addWidget(plainLabel(tr("Today's Sales"), banner));
     _salesProgress = new QProgressBar(banner);
     _salesProgress->setObjectName(QStringLiteral("invoiceHistorySalesProgress"));
     _salesProgress->setAccessibleName(tr("Loading today's sales"));
@@ -150,17 +151,17 @@ QWidget *InvoiceHistoryScreen::buildBanner()
     _salesProgress->setFixedSize(120, 6);
     _salesProgress->setTextVisible(false);
     left->addWidget(_salesProgress);
-    _salesValue = new QLabel(banner);
+    _salesValue = plainLabel(banner);
     _salesValue->setObjectName(QStringLiteral("invoiceHistorySales"));
     _salesValue->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
     left->addWidget(_salesValue);
     row->addLayout(left);
     row->addStretch(1);
     auto *right = new QVBoxLayout;
-    auto *billsLabel = new QLabel(tr("Bills"), banner);
+    auto *billsLabel = plainLabel(tr("Bills"), banner);
     billsLabel->setAlignment(Qt::AlignRight);
     right->addWidget(billsLabel);
-    _billsValue = new QLabel(banner);
+    _billsValue = plainLabel(banner);
     _billsValue->setObjectName(QStringLiteral("invoiceHistoryBills"));
     _billsValue->setAlignment(Qt::AlignRight);
     _billsValue->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
@@ -257,7 +258,7 @@ QWidget *InvoiceHistoryScreen::buildBody()
     error->setObjectName(QStringLiteral("invoiceHistoryError"));
     auto *errorLayout = new QVBoxLayout(error);
     errorLayout->addStretch(1);
-    auto *errorIcon = new QLabel(error);
+    auto *errorIcon = plainLabel(error);
     errorIcon->setPixmap(
         lineIconPixmap(LineIcon::NetworkOff, 48, QColor(158, 158, 158), devicePixelRatioF()));
     errorLayout->addWidget(errorIcon, 0, Qt::AlignHCenter);
@@ -276,7 +277,7 @@ QWidget *InvoiceHistoryScreen::buildBody()
     empty->setObjectName(QStringLiteral("invoiceHistoryEmpty"));
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    auto *emptyIcon = new QLabel(empty);
+    auto *emptyIcon = plainLabel(empty);
     emptyIcon->setPixmap(lineIconPixmap(LineIcon::Receipt, 48, QColor(158, 158, 158), devicePixelRatioF()));
     emptyLayout->addWidget(emptyIcon, 0, Qt::AlignHCenter);
     emptyLayout->addWidget(

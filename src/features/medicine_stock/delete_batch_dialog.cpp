@@ -12,6 +12,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -38,17 +39,17 @@ DeleteBatchDialog::DeleteBatchDialog(ErpShellScreenState &state, MedicineItem me
     layout->setSpacing(10);
 
     auto *title = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::Delete, 22, deleteRed, devicePixelRatioF()));
     title->addWidget(icon);
-    auto *heading = new QLabel(QStringLiteral("Delete Expired Batch"), this);
+    auto *heading = plainLabel(QStringLiteral("Delete Expired Batch"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     title->addWidget(heading, 1);
     layout->addLayout(title);
 
     const std::optional<QString> number = json::scalarText(batch.value(QStringLiteral("batchNumber")));
-    layout->addWidget(new QLabel(QStringLiteral("Medicine: ") + _medicine.medicineName, this));
-    layout->addWidget(new QLabel(QStringLiteral("Batch: ") + number.value_or(QStringLiteral("—")), this));
+    layout->addWidget(plainLabel(QStringLiteral("Medicine: ") + _medicine.medicineName, this));
+    layout->addWidget(plainLabel(QStringLiteral("Batch: ") + number.value_or(QStringLiteral("—")), this));
 
     auto *warning = new QWidget(this);
     warning->setObjectName(QStringLiteral("deleteBatchWarning"));
@@ -57,10 +58,10 @@ DeleteBatchDialog::DeleteBatchDialog(ErpShellScreenState &state, MedicineItem me
         QStringLiteral("QWidget#deleteBatchWarning { background: #FEF2F2; border: 1px solid "
                        "#FECACA; border-radius: 8px; }"));
     auto *warningLayout = new QHBoxLayout(warning);
-    auto *warningIcon = new QLabel(warning);
+    auto *warningIcon = plainLabel(warning);
     warningIcon->setPixmap(lineIconPixmap(LineIcon::Warning, 18, deleteRed, devicePixelRatioF()));
     warningLayout->addWidget(warningIcon);
-    auto *warningText = new QLabel(
+    auto *warningText = plainLabel(
         QStringLiteral("This will permanently archive the expired batch and remove it from stock view."),
         warning);
     warningText->setWordWrap(true);

@@ -8,6 +8,7 @@
 
 #include "features/medicine_stock/expiry_dashboard.h"
 #include "features/medicine_stock/stock_rules.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -73,10 +74,10 @@ ExpiryCards::ExpiryCards(QWidget *parent)
         auto *text = new QVBoxLayout(card);
         text->setContentsMargins(14, 8, 14, 8);
         text->setSpacing(2);
-        auto *title = new QLabel(QString::fromLatin1(kind.title), card);
+        auto *title = plainLabel(QString::fromLatin1(kind.title), card);
         title->setStyleSheet(
             QStringLiteral("color: %1; font-weight: 600; background: transparent;").arg(kind.color.name()));
-        auto *count = new QLabel(QStringLiteral("0"), card);
+        auto *count = plainLabel(QStringLiteral("0"), card);
         count->setStyleSheet(
             QStringLiteral("color: %1; font-size: 20px; font-weight: 800; background: transparent;")
                 .arg(rgba(kind.color, 0.8)));

@@ -17,6 +17,7 @@
 #include "shared/theme/palette.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -63,14 +64,14 @@ MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem 
         QStringLiteral("QWidget#medicineEditHeader { background: %1; }").arg(palette::slate800.name()));
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(18, 14, 12, 14);
-    auto *icon = new QLabel(header);
+    auto *icon = plainLabel(header);
     icon->setPixmap(lineIconPixmap(LineIcon::Medication, 24, Qt::white, devicePixelRatioF()));
     headerLayout->addWidget(icon);
     auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Edit Medicine Details"), header);
+    auto *title = plainLabel(QStringLiteral("Edit Medicine Details"), header);
     title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 700;"));
     titles->addWidget(title);
-    auto *name = new QLabel(_medicine.medicineName, header);
+    auto *name = plainLabel(_medicine.medicineName, header);
     name->setObjectName(QStringLiteral("medicineEditName"));
     name->setStyleSheet(QStringLiteral("color: #CBD5E1;"));
     titles->addWidget(name);
@@ -97,7 +98,7 @@ MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem 
     _category->setPlaceholderText(QStringLiteral("Select category"));
     _category->addItems(stock::editCategoryChoices(state.lookups.categories, _medicine.category));
     _category->setCurrentIndex(_medicine.category ? _category->findText(*_medicine.category) : -1);
-    form->addWidget(new QLabel(QStringLiteral("Category"), this));
+    form->addWidget(plainLabel(QStringLiteral("Category"), this));
     form->addWidget(_category);
 
     form->addWidget(editField(barcodeLabel, text(_medicine.barcode), LineIcon::QrCode));
@@ -110,7 +111,7 @@ MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem 
     for (const auto &[value, label] : stock::scheduleChoices(_medicine.drugSchedule))
         _schedule->addItem(label, value);
     _schedule->setCurrentIndex(_schedule->findData(_medicine.drugSchedule));
-    form->addWidget(new QLabel(QStringLiteral("Drug Schedule"), this));
+    form->addWidget(plainLabel(QStringLiteral("Drug Schedule"), this));
     form->addWidget(_schedule);
 
     auto *buttons = new QHBoxLayout;
@@ -163,7 +164,7 @@ QWidget *MedicineEditDialog::editField(const QString &label, const QString &text
     auto *column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto *caption = new QLabel(label, block);
+    auto *caption = plainLabel(label, block);
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(theme::textMuted.name()));
     caption->setBuddy(edit);
     column->addWidget(caption);

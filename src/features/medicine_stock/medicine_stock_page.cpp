@@ -34,6 +34,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -200,10 +201,10 @@ QWidget *MedicineStockPage::buildBanner()
     auto *layout = new QHBoxLayout(_banner);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(10);
-    auto *icon = new QLabel(_banner);
+    auto *icon = plainLabel(_banner);
     icon->setPixmap(lineIconPixmap(LineIcon::Warning, 20, bannerRed, devicePixelRatioF()));
     layout->addWidget(icon);
-    _bannerText = new QLabel(_banner);
+    _bannerText = plainLabel(_banner);
     _bannerText->setObjectName(QStringLiteral("stockBannerText"));
     _bannerText->setWordWrap(true);
     _bannerText->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(bannerRed.name()));
@@ -260,11 +261,11 @@ QWidget *MedicineStockPage::buildTableCard()
     panel->setContentsMargins(16, 12, 16, 12);
     panel->setSpacing(10);
     auto *title = new QHBoxLayout;
-    auto *heading = new QLabel(QStringLiteral("MEDICINE STOCK MASTER"), _tablePanel);
+    auto *heading = plainLabel(QStringLiteral("MEDICINE STOCK MASTER"), _tablePanel);
     heading->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px;").arg(theme::textStrong.name()));
     title->addWidget(heading);
-    _listedChip = new QLabel(_tablePanel);
+    _listedChip = plainLabel(_tablePanel);
     _listedChip->setObjectName(QStringLiteral("stockListedChip"));
     _listedChip->setStyleSheet(
         QStringLiteral("color: %1; background: #F1F5F9; border-radius: 8px; padding: 2px 8px; "
@@ -488,7 +489,7 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
     auto *spinner = busyBar(QStringLiteral("stockDownloadSpinner"),
                             QStringLiteral("Generating and downloading PDF..."), 40, progress);
     progressLayout->addWidget(spinner);
-    progressLayout->addWidget(new QLabel(QStringLiteral("Generating and downloading PDF..."), progress));
+    progressLayout->addWidget(plainLabel(QStringLiteral("Generating and downloading PDF..."), progress));
     // Only the end of the work closes it: Escape and the window's close do nothing.
     progress->setWindowFlags(progress->windowFlags() & ~Qt::WindowCloseButtonHint);
     progress->installEventFilter(this);

@@ -23,6 +23,7 @@
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -77,10 +78,10 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     layout->setContentsMargins(16, 12, 16, 16);
 
     auto *title = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::Document, 22, QColor(0xDC, 0x26, 0x26), devicePixelRatioF()));
     title->addWidget(icon);
-    auto *heading = new QLabel(QStringLiteral("Medicine Stock Print Preview"), this);
+    auto *heading = plainLabel(QStringLiteral("Medicine Stock Print Preview"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     title->addWidget(heading, 1);
     _download = new QPushButton(lineIconAsIcon(LineIcon::Receipt, palette::teal700),
@@ -113,7 +114,7 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     auto *spinner = busyBar(QStringLiteral("stockPreviewSpinner"), QStringLiteral("Generating PDF preview"),
                             120, loading);
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _message = new QLabel(QStringLiteral("Generating PDF preview..."), loading);
+    _message = plainLabel(QStringLiteral("Generating PDF preview..."), loading);
     _message->setObjectName(QStringLiteral("stockPreviewMessage"));
     _message->setAlignment(Qt::AlignCenter);
     _message->setWordWrap(true);

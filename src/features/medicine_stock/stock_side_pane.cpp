@@ -22,6 +22,7 @@
 #include "shared/theme/palette.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -32,7 +33,7 @@ constexpr int shelfMapMaxHeight = 140;
 
 QLabel *label(const QString &text, const QString &style, QWidget *parent)
 {
-    auto *item = new QLabel(text, parent);
+    auto *item = plainLabel(text, parent);
     item->setStyleSheet(style);
     return item;
 }
@@ -123,7 +124,7 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
 
     // Warehouse title row.
     auto *titleRow = new QHBoxLayout;
-    auto *shelfIcon = new QLabel(content);
+    auto *shelfIcon = plainLabel(content);
     shelfIcon->setPixmap(lineIconPixmap(LineIcon::InventoryBox, 16, palette::teal700, devicePixelRatioF()));
     titleRow->addWidget(shelfIcon);
     QLabel *warehouseTitle =
@@ -190,7 +191,7 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
 
     // Batch registers.
     auto *batchTitle = new QHBoxLayout;
-    auto *listIcon = new QLabel(content);
+    auto *listIcon = plainLabel(content);
     listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 16, palette::teal700, devicePixelRatioF()));
     batchTitle->addWidget(listIcon);
     batchTitle->addWidget(label(QStringLiteral("Batch Registers"),
@@ -383,7 +384,7 @@ void StockSidePane::renderBatches(const MedicineItem &medicine)
     for (const QJsonObject &batch : *batches) {
         const stock::BatchRow row = stock::batchRow(batch);
         const QString strong = row.inStock ? theme::textStrong.name() : theme::textMuted.name();
-        auto *number = new QLabel(_batchTable);
+        auto *number = plainLabel(_batchTable);
         number->setText(row.batchNumber);
         number->setStyleSheet(QStringLiteral("color: %1; font-family: monospace;").arg(strong));
         _batchGrid->addWidget(number, gridRow, 0);

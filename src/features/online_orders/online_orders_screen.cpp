@@ -19,6 +19,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -94,7 +95,7 @@ QWidget *OnlineOrdersScreen::buildHeader()
     column->setContentsMargins(20, 16, 20, 0);
 
     auto *row = new QHBoxLayout;
-    auto *tile = new QLabel(header);
+    auto *tile = plainLabel(header);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(lineIconPixmap(LineIcon::ShoppingBag, 24, theme::primary, devicePixelRatioF()));
@@ -105,11 +106,11 @@ QWidget *OnlineOrdersScreen::buildHeader()
     row->addWidget(tile);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("Online Orders Queue"), header);
+    auto *title = plainLabel(QStringLiteral("Online Orders Queue"), header);
     title->setObjectName(QStringLiteral("onlineOrdersTitle"));
     title->setStyleSheet(
         QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(theme::textStrong.name()));
-    auto *subtitle = new QLabel(
+    auto *subtitle = plainLabel(
         QStringLiteral("Process and deliver orders placed through the customer mobile application"), header);
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     titles->addWidget(title);

@@ -11,6 +11,7 @@
 #include "features/online_orders/order_status_rules.h"
 #include "features/online_orders/order_widgets.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -18,7 +19,7 @@ namespace {
 
 QLabel *iconLabel(LineIcon icon, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setPixmap(lineIconPixmap(icon, 16, theme::textMuted, parent->devicePixelRatioF()));
     label->setFixedSize(16, 16);
     return label;
@@ -26,7 +27,7 @@ QLabel *iconLabel(LineIcon icon, QWidget *parent)
 
 QLabel *textLabel(const QString &text, const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textPrimary.name()));

@@ -7,6 +7,7 @@
 
 #include "shared/utils/rupee_format.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -28,7 +29,7 @@ QString orderTimeText(const QDateTime &moment)
 
 QLabel *makeOrderStatusChip(const QString &status, QWidget *parent)
 {
-    auto *chip = new QLabel(status, parent);
+    auto *chip = plainLabel(status, parent);
     chip->setObjectName(QStringLiteral("orderStatusChip"));
     chip->setTextFormat(Qt::PlainText);
     chip->setAccessibleName(QStringLiteral("Status ") + status);

@@ -23,6 +23,7 @@
 #include "shared/utils/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -77,7 +78,7 @@ CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *no
         _partnerId = b2b::integerId(state.partnerOrders.b2bPartners.first().value(QStringLiteral("id")));
 
     auto *outer = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Create Purchase Request"));
+    auto *title = plainLabel(QStringLiteral("Create Purchase Request"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -92,10 +93,10 @@ CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *no
     auto *column = new QVBoxLayout(content);
     outer->addWidget(scroll, 1);
 
-    _loadingPartners = new QLabel(QStringLiteral("Loading partners..."));
+    _loadingPartners = plainLabel(QStringLiteral("Loading partners..."));
     _loadingPartners->setObjectName(QStringLiteral("partnersLoadingLabel"));
     column->addWidget(_loadingPartners);
-    _partnerCaption = new QLabel(QStringLiteral("Select Distributor / Supplier"));
+    _partnerCaption = plainLabel(QStringLiteral("Select Distributor / Supplier"));
     _partnerCaption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     column->addWidget(_partnerCaption);
     _partner = new QComboBox;
@@ -108,7 +109,7 @@ CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *no
         _partnerId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     });
 
-    auto *itemsLabel = new QLabel(QStringLiteral("Order Items"));
+    auto *itemsLabel = plainLabel(QStringLiteral("Order Items"));
     QFont bold = itemsLabel->font();
     bold.setBold(true);
     itemsLabel->setFont(bold);

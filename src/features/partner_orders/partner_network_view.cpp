@@ -20,6 +20,7 @@
 #include "shared/utils/json_read.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -88,7 +89,7 @@ QFrame *card(const QString &objectName)
 
 QLabel *heading(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = plainLabel(text);
     QFont font = label->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.15);
@@ -115,15 +116,15 @@ QWidget *partyRow(const QString &name, const QString &code, const QList<QToolBut
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
-    auto *icon = new QLabel;
+    auto *icon = plainLabel();
     icon->setPixmap(lineIconPixmap(LineIcon::Business, 22, theme::primary, row->devicePixelRatioF()));
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
-    auto *nameLabel = new QLabel(name);
+    auto *nameLabel = plainLabel(name);
     QFont bold = nameLabel->font();
     bold.setBold(true);
     nameLabel->setFont(bold);
-    auto *codeLabel = new QLabel(code);
+    auto *codeLabel = plainLabel(code);
     codeLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     texts->addWidget(nameLabel);
     texts->addWidget(codeLabel);
@@ -135,7 +136,7 @@ QWidget *partyRow(const QString &name, const QString &code, const QList<QToolBut
 
 QLabel *emptyLine(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = plainLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("color: %1; padding: 16px;").arg(theme::textMuted.name()));
     return label;
@@ -168,7 +169,7 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
     auto *connectLayout = new QVBoxLayout(connectCard);
     connectLayout->setContentsMargins(20, 16, 20, 16);
     connectLayout->addWidget(heading(QStringLiteral("Connect with a Partner")));
-    auto *hint = new QLabel(QStringLiteral(
+    auto *hint = plainLabel(QStringLiteral(
         "Enter the unique Partner Code of the distributor or pharmacy you wish to connect with."));
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
@@ -179,7 +180,7 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
     _code->setPlaceholderText(QStringLiteral("Enter Partner Code (e.g. MED-4821, DIST-0093)"));
     _code->setAccessibleName(QStringLiteral("Enter Partner Code"));
     // The key icon stands beside the field as a picture, not as a button of the field.
-    auto *keyIcon = new QLabel;
+    auto *keyIcon = plainLabel();
     keyIcon->setPixmap(lineIconPixmap(LineIcon::Lock, 20, theme::textMuted, devicePixelRatioF()));
     codeRow->addWidget(keyIcon);
     codeRow->addWidget(_code, 1);
@@ -203,7 +204,7 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
     pendingLayout->setContentsMargins(20, 16, 20, 16);
     auto *pendingTitle = new QHBoxLayout;
     pendingTitle->addWidget(heading(QStringLiteral("Incoming Requests")));
-    _pendingBadge = new QLabel;
+    _pendingBadge = plainLabel();
     _pendingBadge->setObjectName(QStringLiteral("pendingBadge"));
     _pendingBadge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; "
                                                 "padding: 1px 7px; font-weight: bold;")

@@ -24,6 +24,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -46,12 +47,12 @@ PartnerOrdersPage::PartnerOrdersPage(ErpShellScreenState &state, QWidget *parent
 
     auto *titleRow = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("B2B Smart Order Network"));
+    auto *title = plainLabel(QStringLiteral("B2B Smart Order Network"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     title->setFont(titleFont);
-    auto *subtitle = new QLabel(
+    auto *subtitle = plainLabel(
         QStringLiteral("Automate purchasing and sales invoice sharing between Retailers and Distributors."));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     titles->addWidget(title);

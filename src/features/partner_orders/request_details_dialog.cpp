@@ -24,6 +24,7 @@
 #include "shared/utils/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -57,7 +58,7 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
 
 QLabel *boldLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = plainLabel(text);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -67,7 +68,7 @@ QLabel *boldLabel(const QString &text)
 QLabel *statusChip(const QString &status)
 {
     const ChipColours colours = statusChipColours(status);
-    auto *chip = new QLabel(status);
+    auto *chip = plainLabel(status);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 6px; padding: 3px 10px; "
                                        "font-weight: bold;")
@@ -126,13 +127,13 @@ RequestDetailsDialog::RequestDetailsDialog(ErpShellScreenState &state, QWidget *
     auto *column = new QVBoxLayout(content);
     column->addWidget(new OrderTimeline(status));
     auto *requestedAt =
-        new QLabel(QStringLiteral("Requested At: ")
+        plainLabel(QStringLiteral("Requested At: ")
                    + json::scalarText(request.value(QStringLiteral("requestedAt"))).value_or(QString()));
     requestedAt->setObjectName(QStringLiteral("requestedAtLabel"));
     column->addWidget(requestedAt);
     const std::optional<QString> remarks = json::scalarText(request.value(QStringLiteral("remarks")));
     if (remarks) {
-        auto *remarksLabel = new QLabel(QStringLiteral("Remarks: ") + *remarks);
+        auto *remarksLabel = plainLabel(QStringLiteral("Remarks: ") + *remarks);
         remarksLabel->setObjectName(QStringLiteral("remarksLabel"));
         remarksLabel->setWordWrap(true);
         column->addWidget(remarksLabel);
@@ -233,8 +234,8 @@ QWidget *RequestDetailsDialog::buildLines()
         const QJsonObject &line = _lines.at(i);
         const int row = i + 1;
         const QString name = json::scalarText(line.value(QStringLiteral("medicineName"))).value_or(QString());
-        layout->addWidget(new QLabel(name), row, 0);
-        layout->addWidget(new QLabel(b2b::quantityText(line.value(QStringLiteral("requestedQty")))), row, 1);
+        layout->addWidget(plainLabel(name), row, 0);
+        layout->addWidget(plainLabel(b2b::quantityText(line.value(QStringLiteral("requestedQty")))), row, 1);
         const std::optional<qint64> lineId = b2b::integerId(line.value(QStringLiteral("id")));
         if (_editable && lineId) {
             double approved = 0;
@@ -277,10 +278,10 @@ QWidget *RequestDetailsDialog::buildLines()
             layout->addWidget(choice, row, 3);
             _mappingChoices.append(choice);
         } else {
-            layout->addWidget(new QLabel(b2b::quantityText(line.value(QStringLiteral("approvedQty")))), row,
+            layout->addWidget(plainLabel(b2b::quantityText(line.value(QStringLiteral("approvedQty")))), row,
                               2);
             const std::optional<qint64> medicineId = b2b::integerId(line.value(QStringLiteral("medicineId")));
-            auto *mapping = new QLabel(b2b::getMappedName(_medicines, medicineId));
+            auto *mapping = plainLabel(b2b::getMappedName(_medicines, medicineId));
             mapping->setObjectName(QStringLiteral("mappingText%1").arg(i));
             layout->addWidget(mapping, row, 3);
         }

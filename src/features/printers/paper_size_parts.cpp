@@ -1,4 +1,5 @@
 #include "features/printers/paper_size_parts.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,10 +88,10 @@ PaperSizeLegend::PaperSizeLegend(QWidget *parent)
         chipRow->setContentsMargins(10, 4, 12, 4);
         chipRow->setSpacing(6);
         chipRow->addWidget(new PaperSizeIcon(style.icon, style.color, 18, chip));
-        auto *size = new QLabel(style.size, chip);
+        auto *size = plainLabel(style.size, chip);
         size->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(style.color.name()));
         chipRow->addWidget(size);
-        auto *text = new QLabel(style.legendText, chip);
+        auto *text = plainLabel(style.legendText, chip);
         text->setStyleSheet(QStringLiteral("color: %1;").arg(greyText.name()));
         chipRow->addWidget(text);
         chip->setAccessibleName(style.size + QStringLiteral(" ") + style.legendText);
@@ -121,13 +122,13 @@ PaperSizeSelector::PaperSizeSelector(const QString &value, std::function<void(co
         column->setSpacing(2);
         auto *icon = new PaperSizeIcon(style.icon, style.color, 32, card);
         column->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *size = new QLabel(style.size, card);
+        auto *size = plainLabel(style.size, card);
         size->setStyleSheet(
             QStringLiteral("font-weight: bold; color: %1; background: transparent; border: none;")
                 .arg(style.color.name()));
-        auto *title = new QLabel(style.selectorTitle, card);
+        auto *title = plainLabel(style.selectorTitle, card);
         title->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        auto *caption = new QLabel(style.selectorCaption, card);
+        auto *caption = plainLabel(style.selectorCaption, card);
         caption->setStyleSheet(
             QStringLiteral("color: %1; font-size: 11px; background: transparent; border: none;")
                 .arg(greyText.name()));
@@ -191,8 +192,8 @@ PaperSizeInfoBox::PaperSizeInfoBox(const QString &paperSize, QWidget *parent)
     row->addWidget(_icon, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    _title = new QLabel(this);
-    _text = new QLabel(this);
+    _title = plainLabel(this);
+    _text = plainLabel(this);
     _text->setWordWrap(true);
     column->addWidget(_title);
     column->addWidget(_text);

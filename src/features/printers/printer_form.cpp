@@ -20,6 +20,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -30,7 +31,7 @@ const QColor grey(0x64, 0x74, 0x8B);
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-weight: 600; color: #1F2937;"));
     return label;
 }
@@ -58,7 +59,7 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
 
     // Title band.
     auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(isEditing() ? tr("✎  Edit Printer") : tr("＋  Add New Printer"), this);
+    auto *title = plainLabel(isEditing() ? tr("✎  Edit Printer") : tr("＋  Add New Printer"), this);
     title->setObjectName(QStringLiteral("printerFormTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: #1F2937;"));
     titleRow->addWidget(title, 1);
@@ -89,7 +90,7 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     connect(_scanButton, &QPushButton::clicked, this, [this] { scanSystemPrinters(); });
     nameRow->addWidget(_scanButton);
     layout->addLayout(nameRow);
-    _nameError = new QLabel(tr("Name is required"), this);
+    _nameError = plainLabel(tr("Name is required"), this);
     _nameError->setObjectName(QStringLiteral("printerNameError"));
     _nameError->setStyleSheet(QStringLiteral("color: #EF4444; font-size: 11px;"));
     _nameError->hide();
@@ -150,7 +151,7 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     _address = new QLineEdit(_device ? _device->address.value_or(QString()) : QString(), this);
     _address->setObjectName(QStringLiteral("printerAddress"));
     layout->addWidget(_address);
-    _tip = new QLabel(this);
+    _tip = plainLabel(this);
     _tip->setObjectName(QStringLiteral("connectionTip"));
     _tip->setWordWrap(true);
     _tip->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-style: italic;").arg(grey.name()));
@@ -164,7 +165,7 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     _defaultSwitch->setChecked(_isDefault);
     connect(_defaultSwitch, &QCheckBox::toggled, this, [this](bool on) { _isDefault = on; });
     layout->addWidget(_defaultSwitch);
-    auto *defaultLine = new QLabel(tr("This printer will be used automatically when printing bills"), this);
+    auto *defaultLine = plainLabel(tr("This printer will be used automatically when printing bills"), this);
     defaultLine->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(grey.name()));
     layout->addWidget(defaultLine);
 

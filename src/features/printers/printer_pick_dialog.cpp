@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -22,19 +23,19 @@ QWidget *makeRow(const InstalledPrinter &printer, QWidget *parent)
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 6, 10, 6);
-    auto *icon = new QLabel(row);
+    auto *icon = plainLabel(row);
     icon->setPixmap(lineIconPixmap(LineIcon::Printer, 22, accent, row->devicePixelRatioF()));
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto *name = new QLabel(printer.name, row);
+    auto *name = plainLabel(printer.name, row);
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    auto *subtitle = new QLabel(PrinterPickDialog::rowSubtitle(printer), row);
+    auto *subtitle = plainLabel(PrinterPickDialog::rowSubtitle(printer), row);
     subtitle->setStyleSheet(QStringLiteral("color: #64748B;"));
     texts->addWidget(name);
     texts->addWidget(subtitle);
     layout->addLayout(texts, 1);
-    layout->addWidget(new QLabel(QStringLiteral("›"), row));
+    layout->addWidget(plainLabel(QStringLiteral("›"), row));
     return row;
 }
 
@@ -50,7 +51,7 @@ PrinterPickDialog::PrinterPickDialog(QList<InstalledPrinter> printers, QWidget *
     setFixedWidth(dialogWidth);
     auto *layout = new QVBoxLayout(this);
     auto *intro =
-        new QLabel(tr("Choose one of the printers installed on this Windows system to automatically "
+        plainLabel(tr("Choose one of the printers installed on this Windows system to automatically "
                       "configure it in Halcyra:"),
                    this);
     intro->setWordWrap(true);

@@ -22,6 +22,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -95,13 +96,13 @@ PrinterSetupScreen::PrinterSetupScreen(ProviderContainer &container, QWidget *pa
     _placeholder->setObjectName(QStringLiteral("printerFormPlaceholder"));
     auto *placeholderLayout = new QVBoxLayout(_placeholder);
     placeholderLayout->addStretch(1);
-    auto *bigIcon = new QLabel(_placeholder);
+    auto *bigIcon = plainLabel(_placeholder);
     bigIcon->setPixmap(lineIconPixmap(LineIcon::Printer, 72, QColor(0xCB, 0xD5, 0xE1), devicePixelRatioF()));
     placeholderLayout->addWidget(bigIcon, 0, Qt::AlignHCenter);
-    auto *selectText = new QLabel(tr("Select a printer to edit"), _placeholder);
+    auto *selectText = plainLabel(tr("Select a printer to edit"), _placeholder);
     selectText->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #334155;"));
     placeholderLayout->addWidget(selectText, 0, Qt::AlignHCenter);
-    auto *orText = new QLabel(tr("or add a new one to get started"), _placeholder);
+    auto *orText = plainLabel(tr("or add a new one to get started"), _placeholder);
     orText->setStyleSheet(QStringLiteral("color: %1;").arg(grey.name()));
     placeholderLayout->addWidget(orText, 0, Qt::AlignHCenter);
     QPushButton *placeholderAdd =
@@ -128,7 +129,7 @@ QWidget *PrinterSetupScreen::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto *square = new QLabel(header);
+    auto *square = plainLabel(header);
     square->setFixedSize(44, 44);
     square->setAlignment(Qt::AlignCenter);
     square->setPixmap(lineIconPixmap(LineIcon::Printer, 24, Qt::white, devicePixelRatioF()));
@@ -138,10 +139,10 @@ QWidget *PrinterSetupScreen::buildHeader()
     row->addWidget(square);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new QLabel(tr("Printer Setup"), header);
+    auto *title = plainLabel(tr("Printer Setup"), header);
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
     auto *line =
-        new QLabel(tr("Configure thermal (50mm / 80mm) and A4 printers for billing receipts"), header);
+        plainLabel(tr("Configure thermal (50mm / 80mm) and A4 printers for billing receipts"), header);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(grey.name()));
     texts->addWidget(title);
     texts->addWidget(line);
@@ -158,7 +159,7 @@ QWidget *PrinterSetupScreen::buildListPane()
     pane->setFixedWidth(listPaneWidth);
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(12, 12, 12, 12);
-    _listTitle = new QLabel(pane);
+    _listTitle = plainLabel(pane);
     _listTitle->setObjectName(QStringLiteral("printerListTitle"));
     _listTitle->setStyleSheet(QStringLiteral("font-weight: bold; color: #1F2937; border: none;"));
     layout->addWidget(_listTitle);
@@ -181,10 +182,10 @@ QWidget *PrinterSetupScreen::buildListPane()
     empty->setObjectName(QStringLiteral("printerListEmpty"));
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    auto *crossed = new QLabel(QStringLiteral("⎙̸"), empty);
+    auto *crossed = plainLabel(QStringLiteral("⎙̸"), empty);
     crossed->setStyleSheet(QStringLiteral("font-size: 40px; color: #CBD5E1; border: none;"));
     emptyLayout->addWidget(crossed, 0, Qt::AlignHCenter);
-    auto *none = new QLabel(tr("No printers configured"), empty);
+    auto *none = plainLabel(tr("No printers configured"), empty);
     none->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(grey.name()));
     emptyLayout->addWidget(none, 0, Qt::AlignHCenter);
     auto *first = new QPushButton(tr("Add your first printer"), empty);
@@ -265,7 +266,7 @@ QCoro::Task<bool> PrinterSetupScreen::_confirmDelete(QString name)
     dialog->setWindowTitle(tr("Remove Printer"));
     dialog->setAccessibleName(tr("Remove Printer"));
     auto *layout = new QVBoxLayout(dialog);
-    auto *text = new QLabel(tr("Remove") + QStringLiteral(" \"") + name + QStringLiteral("\"")
+    auto *text = plainLabel(tr("Remove") + QStringLiteral(" \"") + name + QStringLiteral("\"")
                                 + tr("? This cannot be undone."),
                             dialog);
     text->setObjectName(QStringLiteral("removePrinterText"));

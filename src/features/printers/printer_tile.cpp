@@ -9,6 +9,7 @@
 
 #include "features/printers/paper_size_parts.h"
 #include "features/printers/printer_styles.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -16,7 +17,7 @@ namespace {
 
 QLabel *badge(const QString &text, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: rgba(%2,%3,%4,30); border-radius: 4px; "
                        "padding: 1px 5px; font-size: 10px; font-weight: bold; }")
@@ -64,7 +65,7 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     lines->setSpacing(2);
     auto *first = new QHBoxLayout;
     first->setSpacing(6);
-    auto *name = new QLabel(this);
+    auto *name = plainLabel(this);
     name->setObjectName(QStringLiteral("printerTileName"));
     name->setStyleSheet(
         QStringLiteral("font-weight: bold; color: #1F2937; background: transparent; border: none;"));
@@ -85,13 +86,13 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     }
     first->addStretch(1);
     lines->addLayout(first);
-    auto *second = new QLabel(_device.connectionType + QStringLiteral(" · ") + _device.paperSize, this);
+    auto *second = plainLabel(_device.connectionType + QStringLiteral(" · ") + _device.paperSize, this);
     second->setObjectName(QStringLiteral("printerTileConnection"));
     second->setStyleSheet(
         QStringLiteral("color: #64748B; font-size: 11px; background: transparent; border: none;"));
     lines->addWidget(second);
     if (_device.address && !_device.address->isEmpty()) {
-        auto *address = new QLabel(this);
+        auto *address = plainLabel(this);
         address->setObjectName(QStringLiteral("printerTileAddress"));
         address->setStyleSheet(
             QStringLiteral("color: #94A3B8; font-size: 11px; background: transparent; border: none;"));

@@ -13,6 +13,7 @@
 #include "features/shell/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -43,7 +44,7 @@ QDialog *openBusyDialog(QWidget *parent, const QString &objectName, const QStrin
     spinner->setAccessibleName(text);
     spinner->setTextVisible(false);
     layout->addWidget(spinner);
-    auto *label = new QLabel(dialog);
+    auto *label = plainLabel(dialog);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setText(text);

@@ -31,6 +31,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -71,7 +72,7 @@ QPushButton *outlinedButton(const QString &label, LineIcon icon, const QString &
 // A plain-text label: names and warnings from outside are never read as markup.
 QLabel *plainLabel(const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -88,7 +89,7 @@ QWidget *banner(const QString &objectName, const QColor &fill, const QColor &lin
             .arg(objectName, fill.name(), line.name()));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(14, 10, 14, 10);
-    auto *icon = new QLabel(box);
+    auto *icon = plainLabel(box);
     icon->setPixmap(lineIconPixmap(LineIcon::Warning, 20, ink, box->devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignTop);
     *text = plainLabel(objectName + QStringLiteral("Text"), box);
@@ -148,7 +149,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     column->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(header);
+    auto *icon = plainLabel(header);
     icon->setPixmap(lineIconPixmap(LineIcon::InventoryBox, 28, theme::primary, devicePixelRatioF()));
     titleRow->addWidget(icon);
     auto *titles = new QVBoxLayout;
@@ -163,7 +164,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     titles->addWidget(title);
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
-    auto *keyIcon = new QLabel(header);
+    auto *keyIcon = plainLabel(header);
     keyIcon->setPixmap(lineIconPixmap(LineIcon::Keyboard, 18, theme::textMuted, devicePixelRatioF()));
     titleRow->addWidget(keyIcon);
     auto *keys = plainLabel(QStringLiteral("purchaseKeyHint"), header);
@@ -308,7 +309,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     auto *layout = new QHBoxLayout(footer);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
-    auto *listIcon = new QLabel(footer);
+    auto *listIcon = plainLabel(footer);
     listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 18, theme::textMuted, devicePixelRatioF()));
     layout->addWidget(listIcon);
     _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);

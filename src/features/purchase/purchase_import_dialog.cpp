@@ -27,6 +27,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -34,7 +35,7 @@ namespace {
 
 QLabel *plainText(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
@@ -47,7 +48,7 @@ QWidget *tabBody(LineIcon icon, const QStringList &lines, QPushButton *button, Q
     auto *body = new QWidget(parent);
     auto *layout = new QVBoxLayout(body);
     layout->setSpacing(10);
-    auto *picture = new QLabel(body);
+    auto *picture = plainLabel(body);
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(lineIconPixmap(icon, 56, theme::primary, body->devicePixelRatioF()));
     layout->addWidget(picture);
@@ -82,7 +83,7 @@ public:
         row->addWidget(spinner);
         row->addWidget(plainText(QStringLiteral("AI Invoice OCR Scanner Active"), this), 1);
         layout->addLayout(row);
-        _console = new QLabel(this);
+        _console = plainLabel(this);
         _console->setObjectName(QStringLiteral("scanConsole"));
         _console->setTextFormat(Qt::PlainText);
         _console->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -130,7 +131,7 @@ PurchaseImportDialog::PurchaseImportDialog(QWidget *parent)
     resize(550, 530);
     auto *layout = new QVBoxLayout(this);
     auto *title = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::CloudSync, 24, theme::primary, devicePixelRatioF()));
     title->addWidget(icon);
     auto *caption = plainText(QStringLiteral("Import Purchase Invoice"), this);

@@ -23,6 +23,7 @@
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -104,17 +105,17 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
     setModal(true);
     resize(850, 640);
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Spreadsheet Column Mapping"), this);
+    auto *title = plainLabel(QStringLiteral("Spreadsheet Column Mapping"), this);
     title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 700;"));
     layout->addWidget(title);
-    auto *file = new QLabel(this);
+    auto *file = plainLabel(this);
     file->setTextFormat(Qt::PlainText);
     file->setText(QStringLiteral("File: ") + fileName);
     layout->addWidget(file);
 
     auto *supplierRow = new QHBoxLayout;
     auto *supplierColumn = new QVBoxLayout;
-    supplierColumn->addWidget(new QLabel(QStringLiteral("Supplier Name"), this));
+    supplierColumn->addWidget(plainLabel(QStringLiteral("Supplier Name"), this));
     _supplier = new QLineEdit(supplierName, this);
     _supplier->setObjectName(QStringLiteral("mappingSupplierField"));
     _supplier->setAccessibleName(QStringLiteral("Supplier Name"));
@@ -136,12 +137,12 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
         loadTemplate(text);
     });
 
-    layout->addWidget(new QLabel(QStringLiteral("Define Column Mappings"), this));
+    layout->addWidget(plainLabel(QStringLiteral("Define Column Mappings"), this));
     auto *grid = new QGridLayout;
     for (int key = 0; key < ColumnMapping::keyCount; ++key) {
         auto *cell = new QVBoxLayout;
         const QString caption = QString::fromUtf8(captions[key]);
-        auto *label = new QLabel(caption, this);
+        auto *label = plainLabel(caption, this);
         if (key == 0)
             label->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(theme::primary.name()));
         cell->addWidget(label);
@@ -165,7 +166,7 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
     }
     layout->addLayout(grid);
 
-    layout->addWidget(new QLabel(QStringLiteral("File Preview (First 5 rows)"), this));
+    layout->addWidget(plainLabel(QStringLiteral("File Preview (First 5 rows)"), this));
     _preview = new QTableView(this);
     _preview->setObjectName(QStringLiteral("mappingPreview"));
     _preview->setAccessibleName(QStringLiteral("File Preview"));

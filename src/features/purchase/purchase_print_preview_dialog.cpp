@@ -26,6 +26,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -40,7 +41,7 @@ const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 35, 35, 55, 55, 45, 45, 7
 
 QLabel *label(const QString &text, int pointSize, bool bold = false, const QString &colour = {})
 {
-    auto *l = new QLabel(text);
+    auto *l = plainLabel(text);
     QFont font = l->font();
     font.setPixelSize(pointSize + 3);
     font.setBold(bold);
@@ -198,7 +199,7 @@ QWidget *PurchasePrintPreviewDialog::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 12, 12);
-    auto *icon = new QLabel;
+    auto *icon = plainLabel();
     icon->setPixmap(lineIconPixmap(LineIcon::Receipt, 28, QColor(0x00, 0x96, 0x88), devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Receipt"));
     row->addWidget(icon);

@@ -31,6 +31,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -74,21 +75,21 @@ QFrame *kpiCard(const QString &label, const QString &value, const QString &subLi
                                        " border-left: 4px solid %1; border-radius: 10px; }")
                             .arg(accent.name()));
     card->setFixedHeight(barHeight);
-    auto *iconLabel = new QLabel(card);
+    auto *iconLabel = plainLabel(card);
     iconLabel->setPixmap(lineIconPixmap(icon, 16, accent, card->devicePixelRatioF()));
-    auto *caption = new QLabel(label, card);
+    auto *caption = plainLabel(label, card);
     caption->setObjectName(QStringLiteral("kpiLabel"));
     caption->setStyleSheet(QStringLiteral("color: #475569; font-weight: 600;"));
     auto *top = new QHBoxLayout;
     top->addWidget(iconLabel);
     top->addWidget(caption, 1);
-    auto *valueLabel = new QLabel(card);
+    auto *valueLabel = plainLabel(card);
     valueLabel->setObjectName(QStringLiteral("kpiValue"));
     valueLabel->setStyleSheet(QStringLiteral("color: #0F172A; font-size: 20px; font-weight: bold;"));
     valueLabel->setMinimumWidth(60);
     valueLabel->setText(value);
     valueLabel->setToolTip(value);
-    auto *sub = new QLabel(subLine, card);
+    auto *sub = plainLabel(subLine, card);
     sub->setObjectName(QStringLiteral("kpiSubLine"));
     sub->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
     auto *layout = new QVBoxLayout(card);
@@ -125,7 +126,7 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     _summaryLayout->setContentsMargins(0, 0, 0, 0);
     _summaryLayout->setSpacing(12);
 
-    _errorBanner = new QLabel(this);
+    _errorBanner = plainLabel(this);
     _errorBanner->setObjectName(QStringLiteral("errorBanner"));
     _errorBanner->setWordWrap(true);
     _errorBanner->setStyleSheet(
@@ -216,17 +217,17 @@ PurchaseReturnsScreen::~PurchaseReturnsScreen() = default;
 QWidget *PurchaseReturnsScreen::buildHeader()
 {
     auto *header = new QWidget(this);
-    auto *tile = new QLabel(header);
+    auto *tile = plainLabel(header);
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(QStringLiteral("background: #FEE2E2; border-radius: 10px;"));
     tile->setPixmap(lineIconPixmap(LineIcon::AssignmentReturn, 24, returnsRed, devicePixelRatioF()));
     tile->setAccessibleName(QStringLiteral("Purchase Returns"));
-    auto *title = new QLabel(QStringLiteral("Purchase Returns"), header);
+    auto *title = plainLabel(QStringLiteral("Purchase Returns"), header);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setAccessibleName(title->text());
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #0F172A;"));
-    _count = new QLabel(header);
+    _count = plainLabel(header);
     _count->setObjectName(QStringLiteral("recordCount"));
     _count->setStyleSheet(QStringLiteral("color: #64748B;"));
     auto *titles = new QVBoxLayout;
@@ -384,7 +385,7 @@ void PurchaseReturnsScreen::renderRows()
             row, SupplierColumn,
             textItem(record.supplierName.value_or(QStringLiteral("Unknown Supplier")), Qt::AlignLeft));
         _table->setItem(row, DateColumn, textItem(returnDateText(record.returnDate), Qt::AlignLeft));
-        auto *items = new QLabel(QString::number(record.items.size()));
+        auto *items = plainLabel(QString::number(record.items.size()));
         items->setObjectName(QStringLiteral("itemsPill"));
         items->setAccessibleName(QStringLiteral("Items: ") + items->text());
         items->setAlignment(Qt::AlignCenter);
@@ -452,7 +453,7 @@ QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
     dialog->setObjectName(QStringLiteral("cancelReturnDialog"));
     dialog->setWindowTitle(QStringLiteral("Cancel Return"));
     dialog->setAccessibleName(QStringLiteral("Cancel Return"));
-    auto *message = new QLabel(QStringLiteral("Are you sure you want to cancel return ") + record.returnNumber
+    auto *message = plainLabel(QStringLiteral("Are you sure you want to cancel return ") + record.returnNumber
                                    + QStringLiteral("?\n\nThis will restore all stock quantities."),
                                dialog);
     message->setObjectName(QStringLiteral("cancelMessage"));

@@ -12,6 +12,7 @@
 #include "features/purchase_returns/return_labels.h"
 #include "features/purchase_returns/return_widgets.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -19,7 +20,7 @@ namespace {
 
 QLabel *cell(const QString &text, Qt::Alignment align, const QString &css, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setStyleSheet(css);
     label->setAccessibleName(text);
@@ -47,14 +48,14 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
                                          " QFrame#detailHeader QLabel#detailNumber, QFrame#detailHeader"
                                          " QLabel#detailDate, QFrame#detailHeader QPushButton { background:"
                                          " transparent; }"));
-    auto *icon = new QLabel(header);
+    auto *icon = plainLabel(header);
     icon->setPixmap(lineIconPixmap(LineIcon::AssignmentReturn, 26, Qt::white, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Return"));
-    auto *number = new QLabel(record.returnNumber, header);
+    auto *number = plainLabel(record.returnNumber, header);
     number->setObjectName(QStringLiteral("detailNumber"));
     number->setAccessibleName(record.returnNumber);
     number->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
-    auto *date = new QLabel(returnDateText(record.returnDate), header);
+    auto *date = plainLabel(returnDateText(record.returnDate), header);
     date->setObjectName(QStringLiteral("detailDate"));
     date->setAccessibleName(date->text());
     date->setStyleSheet(QStringLiteral("color: #CBD5E1;"));
@@ -94,7 +95,7 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
     const QString remarks = record.remarks.value_or(QString());
     if (!remarks.isEmpty()) {
         bodyLayout->addSpacing(10);
-        auto *remarksLabel = new QLabel(QStringLiteral("Remarks: ") + remarks, body);
+        auto *remarksLabel = plainLabel(QStringLiteral("Remarks: ") + remarks, body);
         remarksLabel->setObjectName(QStringLiteral("remarksLabel"));
         remarksLabel->setAccessibleName(remarksLabel->text());
         remarksLabel->setWordWrap(true);
@@ -102,7 +103,7 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
         bodyLayout->addWidget(remarksLabel);
     }
     bodyLayout->addSpacing(16);
-    auto *itemsHeading = new QLabel(QStringLiteral("Return Items"), body);
+    auto *itemsHeading = plainLabel(QStringLiteral("Return Items"), body);
     itemsHeading->setAccessibleName(itemsHeading->text());
     itemsHeading->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     bodyLayout->addWidget(itemsHeading);

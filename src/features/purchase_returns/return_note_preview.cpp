@@ -10,6 +10,7 @@
 #include "shared/widgets/outside_click_closer.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -31,10 +32,10 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     bar->setObjectName(QStringLiteral("noteBar"));
     bar->setStyleSheet(QStringLiteral("QFrame#noteBar { background: #1E293B; border-top-left-radius: 12px;"
                                       " border-top-right-radius: 12px; }"));
-    auto *icon = new QLabel(bar);
+    auto *icon = plainLabel(bar);
     icon->setPixmap(lineIconPixmap(LineIcon::Printer, 20, Qt::white, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Print"));
-    auto *heading = new QLabel(title, bar);
+    auto *heading = plainLabel(title, bar);
     heading->setObjectName(QStringLiteral("noteTitle"));
     heading->setAccessibleName(title);
     heading->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));

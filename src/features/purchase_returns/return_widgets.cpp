@@ -5,13 +5,14 @@
 #include <QVBoxLayout>
 
 #include "features/purchase_returns/return_labels.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
 QLabel *makeStatusChip(const QString &status, QWidget *parent)
 {
     const StatusChipLook look = statusChipLook(status);
-    auto *chip = new QLabel(look.text, parent);
+    auto *chip = plainLabel(look.text, parent);
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setAccessibleName(QStringLiteral("Status: ") + look.text);
     chip->setAlignment(Qt::AlignCenter);
@@ -34,10 +35,10 @@ QWidget *makeInfoPill(const QString &label, const QString &value, bool highlight
         QStringLiteral("QFrame#infoPill { background: %1; border: 1px solid %2; border-radius: 8px; }")
             .arg(highlight ? QStringLiteral("#FFF1F2") : QStringLiteral("#F8FAFC"),
                  highlight ? QStringLiteral("#FECACA") : QStringLiteral("#E2E8F0")));
-    auto *caption = new QLabel(label, pill);
+    auto *caption = plainLabel(label, pill);
     caption->setObjectName(QStringLiteral("pillLabel"));
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(labelColor));
-    auto *shown = new QLabel(pill);
+    auto *shown = plainLabel(pill);
     shown->setObjectName(QStringLiteral("pillValue"));
     shown->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 800;").arg(valueColor));
     shown->setMinimumWidth(40);

@@ -18,6 +18,7 @@
 #include "shared/utils/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -28,7 +29,7 @@ const QColor darkRed(0xB7, 0x1C, 0x1C);
 QLabel *labelled(const QString &caption, const QString &value, QWidget *parent, const char *objectName,
                  bool semiBold)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setObjectName(QLatin1String(objectName));
     label->setTextFormat(Qt::RichText);
     const QString shown = value.toHtmlEscaped();
@@ -103,10 +104,10 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
     setAccessibleName(QStringLiteral("Supplier Return"));
     new OutsideClickCloser(this);
 
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::AssignmentReturn, 22, darkRed, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Supplier Return"));
-    auto *title = new QLabel(QStringLiteral("Supplier Return"), this);
+    auto *title = plainLabel(QStringLiteral("Supplier Return"), this);
     title->setObjectName(QStringLiteral("returnTitle"));
     title->setAccessibleName(title->text());
     QFont titleFont = title->font();
@@ -126,14 +127,14 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
                                     "availableLabel", false);
     availableLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
 
-    auto *quantityCaption = new QLabel(QStringLiteral("Return Quantity"), this);
+    auto *quantityCaption = plainLabel(QStringLiteral("Return Quantity"), this);
     _quantity = new QLineEdit(this);
     _quantity->setObjectName(QStringLiteral("returnQuantityField"));
     _quantity->setAccessibleName(QStringLiteral("Return Quantity"));
     _quantity->setPlaceholderText(QStringLiteral("Return Quantity"));
     _quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     quantityCaption->setBuddy(_quantity);
-    auto *reasonCaption = new QLabel(QStringLiteral("Reason / Remarks"), this);
+    auto *reasonCaption = plainLabel(QStringLiteral("Reason / Remarks"), this);
     _reason = new QPlainTextEdit(this);
     _reason->setObjectName(QStringLiteral("returnReasonField"));
     _reason->setAccessibleName(QStringLiteral("Reason / Remarks"));
@@ -153,7 +154,7 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
         QStringLiteral("QPushButton { background: #B71C1C; color: white; border-radius: 6px;"
                        " padding: 6px 14px; font-weight: 600; }"
                        "QPushButton:disabled { background: #E57373; }"));
-    _spinner = new QLabel(QStringLiteral("\u25CC"), _confirm);
+    _spinner = plainLabel(QStringLiteral("\u25CC"), _confirm);
     _spinner->setObjectName(QStringLiteral("confirmSpinner"));
     _spinner->setAccessibleName(QStringLiteral("Working"));
     _spinner->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));

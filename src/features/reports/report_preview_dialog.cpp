@@ -18,6 +18,7 @@
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -42,10 +43,10 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     setAccessibleName(title);
     resize(1000, 800);
 
-    auto *icon = new QLabel;
+    auto *icon = plainLabel();
     icon->setPixmap(lineIconPixmap(LineIcon::Document, 22, palette::teal700, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("PDF"));
-    auto *heading = new QLabel(title);
+    auto *heading = plainLabel(title);
     heading->setObjectName(QStringLiteral("reportPreviewTitle"));
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     _download =
@@ -84,11 +85,11 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     busy->setTextVisible(false);
     busy->setFixedWidth(200);
     spinnerLayout->addWidget(busy, 0, Qt::AlignCenter);
-    auto *busyText = new QLabel(QStringLiteral("Generating PDF report preview..."));
+    auto *busyText = plainLabel(QStringLiteral("Generating PDF report preview..."));
     busyText->setAlignment(Qt::AlignCenter);
     spinnerLayout->addWidget(busyText);
     spinnerLayout->addStretch(1);
-    _errorText = new QLabel;
+    _errorText = plainLabel();
     _errorText->setObjectName(QStringLiteral("reportPreviewError"));
     _errorText->setAlignment(Qt::AlignCenter);
     _errorText->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "features/reports/report_table_view.h"
+#include "shared/widgets/plain_label.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -75,7 +76,7 @@ ReportTableView::ReportTableView(const reporttables::Table &table, const QString
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (table.rows.isEmpty()) {
-        _empty = new QLabel(emptyText, this);
+        _empty = plainLabel(emptyText, this);
         _empty->setObjectName(QStringLiteral("reportTableEmpty"));
         _empty->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
         _empty->setAccessibleName(accessibleName + QStringLiteral(": ") + emptyText);

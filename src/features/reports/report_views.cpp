@@ -12,6 +12,7 @@
 #include "features/reports/report_tables.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -44,7 +45,7 @@ QWidget *tile(const QString &label, const QString &value, LineIcon icon, const Q
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(4);
-    auto *badge = new QLabel;
+    auto *badge = plainLabel();
     badge->setFixedSize(30, 30);
     badge->setAlignment(Qt::AlignCenter);
     QColor badgeTint = color;
@@ -52,10 +53,10 @@ QWidget *tile(const QString &label, const QString &value, LineIcon icon, const Q
     badge->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 8px;").arg(badgeTint.name(QColor::HexArgb)));
     badge->setPixmap(lineIconPixmap(icon, 18, color, card->devicePixelRatioF()));
-    auto *figure = new QLabel(value);
+    auto *figure = plainLabel(value);
     figure->setObjectName(QStringLiteral("tileValue"));
     figure->setStyleSheet(QStringLiteral("color: %1; font-size: 19px; font-weight: 800;").arg(color.name()));
-    auto *caption = new QLabel(label);
+    auto *caption = plainLabel(label);
     caption->setObjectName(QStringLiteral("tileLabel"));
     caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
     layout->addWidget(badge);
@@ -67,7 +68,7 @@ QWidget *tile(const QString &label, const QString &value, LineIcon icon, const Q
 
 QLabel *greyNote(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = plainLabel(text);
     label->setStyleSheet(QStringLiteral("color: #9e9e9e;"));
     label->setAccessibleName(text);
     return label;
@@ -93,10 +94,10 @@ QWidget *summaryItem(const QString &label, double value, const QColor &color)
     box->setStyleSheet(QStringLiteral("#gstSummaryItem { background: %1; border-radius: 8px; }")
                            .arg(tint.name(QColor::HexArgb)));
     auto *layout = new QVBoxLayout(box);
-    auto *amount = new QLabel(fmt(value));
+    auto *amount = plainLabel(fmt(value));
     amount->setAlignment(Qt::AlignCenter);
     amount->setStyleSheet(QStringLiteral("color: %1; font-weight: 800;").arg(color.name()));
-    auto *caption = new QLabel(label);
+    auto *caption = plainLabel(label);
     caption->setAlignment(Qt::AlignCenter);
     caption->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
     layout->addWidget(amount);
@@ -121,9 +122,9 @@ ReportCard::ReportCard(const QString &title, const QString &subtitle, QWidget *c
     auto *titleLine = new QHBoxLayout;
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *heading = new QLabel(title);
+    auto *heading = plainLabel(title);
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px; color: #0f172a;"));
-    auto *sub = new QLabel(subtitle);
+    auto *sub = plainLabel(subtitle);
     sub->setStyleSheet(QStringLiteral("color: #64748b; font-size: 11px;"));
     texts->addWidget(heading);
     texts->addWidget(sub);

@@ -18,6 +18,7 @@
 #include "shared/theme/palette.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -157,7 +158,7 @@ QWidget *ReportsScreen::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    auto *badge = new QLabel;
+    auto *badge = plainLabel();
     badge->setFixedSize(44, 44);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(lineIconPixmap(LineIcon::Analytics, 24, Qt::white, devicePixelRatioF()));
@@ -167,9 +168,9 @@ QWidget *ReportsScreen::buildHeader()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new QLabel(QStringLiteral("Reports"));
+    auto *title = plainLabel(QStringLiteral("Reports"));
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 900; color: #0f172a;"));
-    _periodText = new QLabel;
+    _periodText = plainLabel();
     _periodText->setObjectName(QStringLiteral("reportPeriod"));
     _periodText->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748b;"));
     texts->addWidget(title);
@@ -223,14 +224,14 @@ QWidget *ReportsScreen::buildErrorPanel()
     panel->setObjectName(QStringLiteral("reportError"));
     auto *layout = new QVBoxLayout(panel);
     layout->addStretch(1);
-    auto *icon = new QLabel;
+    auto *icon = plainLabel();
     icon->setPixmap(lineIconPixmap(LineIcon::Error, 56, errorRed, devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     icon->setAccessibleName(QStringLiteral("Error"));
-    auto *heading = new QLabel(QStringLiteral("Failed to load report"));
+    auto *heading = plainLabel(QStringLiteral("Failed to load report"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #0f172a;"));
-    _errorMessage = new QLabel;
+    _errorMessage = plainLabel();
     _errorMessage->setObjectName(QStringLiteral("reportErrorMessage"));
     _errorMessage->setAlignment(Qt::AlignCenter);
     _errorMessage->setWordWrap(true);

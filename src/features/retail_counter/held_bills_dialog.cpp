@@ -7,6 +7,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -43,19 +44,19 @@ HeldBillsDialog::HeldBillsDialog(const QList<HeldBill> &bills, QWidget *parent)
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(10);
     auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setAccessibleName(QStringLiteral("Held Bills"));
     icon->setPixmap(
         lineIconAsIcon(LineIcon::Receipt, theme::warning).pixmap(QSize(22, 22), devicePixelRatioF()));
     titleRow->addWidget(icon);
-    auto *title = new QLabel(QStringLiteral("Held Bills"), this);
+    auto *title = plainLabel(QStringLiteral("Held Bills"), this);
     title->setStyleSheet(
         QStringLiteral("font-size: 17px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
     if (bills.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("No held bills."), this);
+        auto *none = plainLabel(QStringLiteral("No held bills."), this);
         none->setObjectName(QStringLiteral("noHeldBills"));
         none->setAccessibleName(none->text());
         none->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
@@ -81,7 +82,7 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *badge = new QLabel(QString::number(position), row);
+    auto *badge = plainLabel(QString::number(position), row);
     badge->setAccessibleName(badge->text());
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(26, 26);
@@ -92,7 +93,7 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *label = new QLabel(bill.label, row);
+    auto *label = plainLabel(bill.label, row);
     label->setObjectName(QStringLiteral("heldBillLabel"));
     label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(bill.label);
@@ -101,7 +102,7 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
     const QString summary = QStringLiteral("%1 item(s) \u2022 \u20b9%2")
                                 .arg(bill.lines.size())
                                 .arg(QString::number(bill.total(), 'f', 2));
-    auto *detail = new QLabel(summary, row);
+    auto *detail = plainLabel(summary, row);
     detail->setObjectName(QStringLiteral("heldBillSummary"));
     detail->setTextFormat(Qt::PlainText);
     detail->setAccessibleName(summary);

@@ -7,6 +7,7 @@
 
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/pos_grid_input.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -18,7 +19,7 @@ const QColor cellLine{0xe2, 0xe8, 0xf0};
 
 QLabel *makeLabel(QWidget *parent, Qt::Alignment alignment)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;

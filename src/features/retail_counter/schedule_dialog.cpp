@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -110,7 +111,7 @@ ScheduleDialog::ScheduleDialog(DrugSchedule schedule, const QString &medicineNam
 
 void ScheduleDialog::addText(const QString &objectName, const QString &text, const QString &style)
 {
-    auto *label = new QLabel(text, this);
+    auto *label = plainLabel(text, this);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -122,7 +123,7 @@ void ScheduleDialog::addText(const QString &objectName, const QString &text, con
 void ScheduleDialog::addRequirement(const QString &objectName, const QString &label, bool met)
 {
     const QColor colour = met ? theme::success : theme::error;
-    auto *row = new QLabel((met ? QStringLiteral("\u2714  ") : QStringLiteral("\u2718  ")) + label, this);
+    auto *row = plainLabel((met ? QStringLiteral("\u2714  ") : QStringLiteral("\u2718  ")) + label, this);
     row->setObjectName(objectName);
     row->setTextFormat(Qt::PlainText);
     row->setProperty("met", met);

@@ -21,6 +21,7 @@
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -58,10 +59,10 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     layout->setContentsMargins(24, 24, 24, 24);
 
     auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::Receipt, 24, teal, devicePixelRatioF()));
     titleRow->addWidget(icon);
-    auto *title = new QLabel(tr("Sales Invoice Print Preview"), this);
+    auto *title = plainLabel(tr("Sales Invoice Print Preview"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     titleRow->addWidget(title);
     titleRow->addStretch(1);
@@ -113,7 +114,7 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     _card->setStyleSheet(QStringLiteral("background: white;"));
     auto *cardLayout = new QVBoxLayout(_card);
     cardLayout->setContentsMargins(12, 12, 12, 12);
-    _preview = new QLabel(_card);
+    _preview = plainLabel(_card);
     _preview->setObjectName(QStringLiteral("salesPreviewDocument"));
     _preview->setAccessibleName(tr("Document preview"));
     _preview->setTextFormat(Qt::RichText);

@@ -13,6 +13,7 @@
 #include "features/shell/shell_alert_dialog.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -60,7 +61,7 @@ void CategoriesSection::renderList()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (_categories.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("No categories defined yet."), fresh);
+        auto *none = plainLabel(QStringLiteral("No categories defined yet."), fresh);
         none->setObjectName(QStringLiteral("noCategoriesText"));
         none->setStyleSheet(
             QStringLiteral("font-size: 13px; color: %1; padding: 8px 0;").arg(theme::textMuted.name()));
@@ -77,10 +78,10 @@ void CategoriesSection::renderList()
         entry->setObjectName(QStringLiteral("categoryEntry"));
         auto *line = new QHBoxLayout(entry);
         line->setContentsMargins(4, 6, 4, 6);
-        auto *icon = new QLabel(entry);
+        auto *icon = plainLabel(entry);
         icon->setPixmap(lineIconPixmap(LineIcon::InventoryBox, 18, theme::primary, devicePixelRatioF()));
         line->addWidget(icon);
-        auto *name = new QLabel(_categories.at(i), entry);
+        auto *name = plainLabel(_categories.at(i), entry);
         name->setObjectName(QStringLiteral("categoryName"));
         name->setTextFormat(Qt::PlainText);
         name->setStyleSheet(

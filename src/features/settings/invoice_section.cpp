@@ -13,6 +13,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/settings/invoice_numbering.h"
 #include "features/settings/settings_repository.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -116,7 +117,7 @@ InvoiceSection::InvoiceSection(std::shared_ptr<SettingsRepository> repository, C
     auto *formatRow = new QWidget;
     auto *formatLine = new QHBoxLayout(formatRow);
     formatLine->setContentsMargins(0, 0, 0, 0);
-    auto *formatLabel = new QLabel(QStringLiteral("Retail Bill Print Format: "), formatRow);
+    auto *formatLabel = plainLabel(QStringLiteral("Retail Bill Print Format: "), formatRow);
     formatLabel->setStyleSheet(
         QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
     formatLine->addWidget(formatLabel);

@@ -15,6 +15,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -40,7 +41,7 @@ QWidget *captioned(const QString &label, QWidget *input)
     column->setSpacing(4);
     if (!label.isEmpty()) {
         // The caption is the field's buddy, so "&" would mark a shortcut letter.
-        auto *caption = new QLabel(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), box);
+        auto *caption = plainLabel(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")), box);
         caption->setStyleSheet(
             QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
         caption->setBuddy(input);
@@ -216,7 +217,7 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, Line
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(14);
-    auto *tile = new QLabel(this);
+    auto *tile = plainLabel(this);
     tile->setFixedSize(46, 46);
     tile->setAlignment(Qt::AlignCenter);
     tile->setAccessibleName(title);
@@ -226,11 +227,11 @@ SectionHeader::SectionHeader(const QString &title, const QString &subtitle, Line
     line->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = plainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("sectionTitle"));
     titleLabel->setStyleSheet(
         QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(theme::textStrong.name()));
-    auto *subtitleLabel = new QLabel(subtitle, this);
+    auto *subtitleLabel = plainLabel(subtitle, this);
     subtitleLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
@@ -250,7 +251,7 @@ SettingsCard::SettingsCard(const QString &title, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(18, 16, 18, 6);
     column->setSpacing(12);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = plainLabel(title, this);
     titleLabel->setStyleSheet(
         QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(theme::primary.name()));
     column->addWidget(titleLabel);
@@ -273,11 +274,11 @@ ErrorCard::ErrorCard(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(10);
-    auto *icon = new QLabel(this);
+    auto *icon = plainLabel(this);
     icon->setAccessibleName(QStringLiteral("Error"));
     icon->setPixmap(lineIconPixmap(LineIcon::Error, 44, theme::error, devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    _message = new QLabel(this);
+    _message = plainLabel(this);
     _message->setObjectName(QStringLiteral("errorCardMessage"));
     _message->setTextFormat(Qt::PlainText);
     _message->setWordWrap(true);

@@ -18,6 +18,7 @@
 #include "features/update/update_dialog.h"
 #include "features/update/update_service.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -86,16 +87,16 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, QWidget *parent)
     navColumn->setContentsMargins(12, 16, 12, 16);
     navColumn->setSpacing(6);
     auto *band = new QHBoxLayout;
-    auto *gear = new QLabel(_nav);
+    auto *gear = plainLabel(_nav);
     gear->setAccessibleName(QStringLiteral("Settings"));
     gear->setPixmap(lineIconPixmap(LineIcon::Settings, 26, theme::primary, devicePixelRatioF()));
     band->addWidget(gear);
     auto *bandTexts = new QVBoxLayout;
     bandTexts->setSpacing(0);
-    auto *title = new QLabel(QStringLiteral("Settings"), _nav);
+    auto *title = plainLabel(QStringLiteral("Settings"), _nav);
     title->setStyleSheet(
         QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(theme::textStrong.name()));
-    auto *subtitle = new QLabel(QStringLiteral("ERP Configuration"), _nav);
+    auto *subtitle = plainLabel(QStringLiteral("ERP Configuration"), _nav);
     subtitle->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::textMuted.name()));
     bandTexts->addWidget(title);
     bandTexts->addWidget(subtitle);
@@ -122,7 +123,7 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, QWidget *parent)
             .arg(theme::primary.name(), theme::primaryDark.name()));
     connect(check, &QPushButton::clicked, this, [this] { _triggerManualUpdateCheck(); });
     navColumn->addWidget(check);
-    auto *version = new QLabel(QStringLiteral("Version ") + QString::fromLatin1(appVersion), _nav);
+    auto *version = plainLabel(QStringLiteral("Version ") + QString::fromLatin1(appVersion), _nav);
     version->setObjectName(QStringLiteral("settingsVersion"));
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::textMuted.name()));

@@ -15,6 +15,7 @@
 #include "features/settings/settings_repository.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -37,7 +38,7 @@ QColor roleColor(const QString &role)
 
 QLabel *pill(const QString &text, const QColor &color, const QString &objectName)
 {
-    auto *label = new QLabel(text);
+    auto *label = plainLabel(text);
     label->setObjectName(objectName);
     label->setAccessibleName(text);
     label->setAlignment(Qt::AlignCenter);
@@ -69,7 +70,7 @@ QLineEdit *passwordField(const QString &objectName, QWidget *parent)
 
 QLabel *errorLabel(const QString &objectName, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = plainLabel(parent);
     label->setObjectName(objectName);
     label->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::error.name()));
     label->hide();
@@ -104,7 +105,7 @@ UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidg
                              QStringLiteral("Status"), QString()};
     const int stretches[] = {3, 3, 2, 2, 1};
     for (int i = 0; i < titles.size(); ++i) {
-        auto *label = new QLabel(titles.at(i), heading);
+        auto *label = plainLabel(titles.at(i), heading);
         label->setStyleSheet(
             QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(theme::textMuted.name()));
         headingLine->addWidget(label, stretches[i]);
@@ -141,7 +142,7 @@ void UsersSection::renderTable()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (_users.isEmpty()) {
-        auto *none = new QLabel(QStringLiteral("No users yet"), rows);
+        auto *none = plainLabel(QStringLiteral("No users yet"), rows);
         none->setObjectName(QStringLiteral("noUsersText"));
         none->setAlignment(Qt::AlignCenter);
         none->setStyleSheet(
@@ -163,7 +164,7 @@ void UsersSection::renderTable()
         auto *nameBox = new QWidget(row);
         auto *nameLine = new QHBoxLayout(nameBox);
         nameLine->setContentsMargins(0, 0, 0, 0);
-        auto *avatar = new QLabel(
+        auto *avatar = plainLabel(
             user.fullName.isEmpty() ? QStringLiteral("?") : user.fullName.left(1).toUpper(), nameBox);
         avatar->setObjectName(QStringLiteral("userAvatar"));
         avatar->setAlignment(Qt::AlignCenter);
@@ -172,7 +173,7 @@ void UsersSection::renderTable()
             QStringLiteral("background: %1; color: %2; border-radius: 15px; font-weight: 700;")
                 .arg(QColor(0xe0, 0xf2, 0xf1).name(), theme::primaryDark.name()));
         nameLine->addWidget(avatar);
-        auto *name = new QLabel(nameBox);
+        auto *name = plainLabel(nameBox);
         name->setObjectName(QStringLiteral("userName"));
         name->setText(name->fontMetrics().elidedText(user.fullName, Qt::ElideRight, 180));
         name->setToolTip(user.fullName);
@@ -181,7 +182,7 @@ void UsersSection::renderTable()
         nameLine->addWidget(name, 1);
         line->addWidget(nameBox, stretches[0]);
 
-        auto *email = new QLabel(row);
+        auto *email = plainLabel(row);
         email->setText(email->fontMetrics().elidedText(user.email, Qt::ElideRight, 200));
         email->setToolTip(user.email);
         email->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(theme::textMuted.name()));
@@ -302,11 +303,11 @@ UserFormDialog::UserFormDialog(LineIcon icon, const QString &title, const QStrin
     column->setContentsMargins(24, 20, 24, 18);
     column->setSpacing(10);
     auto *titleLine = new QHBoxLayout;
-    auto *iconLabel = new QLabel(this);
+    auto *iconLabel = plainLabel(this);
     iconLabel->setPixmap(lineIconPixmap(icon, 24, theme::primary, devicePixelRatioF()));
     iconLabel->setAccessibleName(title);
     titleLine->addWidget(iconLabel);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = plainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setStyleSheet(
@@ -388,7 +389,7 @@ AddUserDialog::AddUserDialog(Submit onSubmit, QWidget *noticeHost, QWidget *pare
     form()->addWidget(_emailError);
     form()->addWidget(settingsform::field(QStringLiteral("Password"), _passwordController, QString()));
     form()->addWidget(_passwordError);
-    auto *roleCaption = new QLabel(QStringLiteral("Role"), this);
+    auto *roleCaption = plainLabel(QStringLiteral("Role"), this);
     roleCaption->setStyleSheet(
         QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
     roleCaption->setBuddy(_role);

@@ -12,6 +12,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/settings/settings_repository.h"
 #include "features/settings/warehouse_rules.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -62,7 +63,7 @@ private:
 
 QLabel *greyText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = plainLabel(text);
     label->setStyleSheet(
         QStringLiteral("font-size: 13px; color: %1; padding: 8px 0;").arg(theme::textMuted.name()));
     return label;
@@ -80,25 +81,25 @@ QWidget *rackCard(const RackPreview &rack)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(4);
-    auto *name = new QLabel(rack.name, card);
+    auto *name = plainLabel(rack.name, card);
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(theme::textStrong.name()));
     column->addWidget(name);
     if (rack.tooManyShelves()) {
         auto *note =
-            new QLabel(QStringLiteral("Too many shelves: at most %1 per rack").arg(maxShelvesPerRack), card);
+            plainLabel(QStringLiteral("Too many shelves: at most %1 per rack").arg(maxShelvesPerRack), card);
         note->setObjectName(QStringLiteral("rackTooManyShelves"));
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::error.name()));
         column->addWidget(note);
     } else {
-        auto *count = new QLabel(QString::number(rack.shelves) + QStringLiteral(" shelves"), card);
+        auto *count = plainLabel(QString::number(rack.shelves) + QStringLiteral(" shelves"), card);
         count->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
         column->addWidget(count);
         auto *chips = new FlowBox(6);
         for (const QString &text : rack.chips()) {
-            auto *chip = new QLabel(text, chips);
+            auto *chip = plainLabel(text, chips);
             chip->setObjectName(QStringLiteral("shelfChip"));
             chip->setTextFormat(Qt::PlainText);
             chip->setStyleSheet(

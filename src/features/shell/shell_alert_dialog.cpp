@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -27,12 +28,12 @@ ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    auto *iconLabel = new QLabel(this);
+    auto *iconLabel = plainLabel(this);
     iconLabel->setObjectName(QStringLiteral("alertIcon"));
     iconLabel->setAccessibleName(title);
     iconLabel->setPixmap(lineIconAsIcon(icon, iconColor).pixmap(QSize(26, 26), devicePixelRatioF()));
     titleRow->addWidget(iconLabel);
-    auto *titleLabel = new QLabel(title, this);
+    auto *titleLabel = plainLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("alertTitle"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setStyleSheet(
@@ -40,7 +41,7 @@ ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const
     titleRow->addWidget(titleLabel, 1);
     layout->addLayout(titleRow);
 
-    auto *messageLabel = new QLabel(message, this);
+    auto *messageLabel = plainLabel(message, this);
     messageLabel->setObjectName(QStringLiteral("alertMessage"));
     messageLabel->setTextFormat(Qt::PlainText);
     messageLabel->setWordWrap(true);

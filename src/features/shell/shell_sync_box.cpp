@@ -6,6 +6,7 @@
 
 #include "shared/widgets/line_icon.h"
 #include "features/shell/shell_palette.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -28,7 +29,7 @@ ShellSyncBox::ShellSyncBox(QWidget *parent)
     , _refresh(
           syncCommand(tr("Refresh Screen"), LineIcon::Refresh, QStringLiteral("refreshScreenButton"), this))
     , _forceSync(syncCommand(tr("Force Sync"), LineIcon::CloudSync, QStringLiteral("forceSyncButton"), this))
-    , _lastSync(new QLabel(this))
+    , _lastSync(plainLabel(this))
 {
     using namespace shellpalette;
     setObjectName(QStringLiteral("shellSyncBox"));
@@ -49,7 +50,7 @@ ShellSyncBox::ShellSyncBox(QWidget *parent)
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(6);
 
-    auto *title = new QLabel(QStringLiteral("SYNC & CACHE CONTROL"), this);
+    auto *title = plainLabel(QStringLiteral("SYNC & CACHE CONTROL"), this);
     title->setObjectName(QStringLiteral("syncBoxTitle"));
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 700; letter-spacing: 1px;"
                                         " background: transparent; border: none;")

@@ -7,6 +7,7 @@
 #include <QVariantAnimation>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -32,11 +33,11 @@ SyncProgressDialog::SyncProgressDialog(QWidget *parent)
     // The spinner is painted in the left margin.
     layout->setContentsMargins(spinnerLeft + spinnerSize + 18, 22, 32, 22);
     layout->setSpacing(2);
-    auto *first = new QLabel(QStringLiteral("Syncing medicines..."), this);
+    auto *first = plainLabel(QStringLiteral("Syncing medicines..."), this);
     first->setObjectName(QStringLiteral("syncProgressText"));
     first->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
-    auto *second = new QLabel(QStringLiteral("Please wait."), this);
+    auto *second = plainLabel(QStringLiteral("Please wait."), this);
     second->setObjectName(QStringLiteral("syncProgressHint"));
     second->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
     layout->addWidget(first);

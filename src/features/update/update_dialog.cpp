@@ -15,6 +15,7 @@
 #include "features/update/update_service.h"
 #include "features/update/url_opener.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -88,7 +89,7 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
     column->setContentsMargins(28, 26, 28, 22);
     column->setSpacing(12);
 
-    auto *badge = new QLabel(_card);
+    auto *badge = plainLabel(_card);
     badge->setObjectName(QStringLiteral("updateBadge"));
     badge->setAccessibleName(mandatory ? QStringLiteral("Critical update") : QStringLiteral("Update"));
     badge->setFixedSize(64, 64);
@@ -104,14 +105,14 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
         lineIconPixmap(mandatory ? LineIcon::Shield : LineIcon::CloudSync, 34, accent, devicePixelRatioF()));
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto *titleLabel = new QLabel(title, _card);
+    auto *titleLabel = plainLabel(title, _card);
     titleLabel->setObjectName(QStringLiteral("updateTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setStyleSheet(
         QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(theme::textStrong.name()));
     column->addWidget(titleLabel);
 
-    auto *messageLabel = new QLabel(message, _card);
+    auto *messageLabel = plainLabel(message, _card);
     messageLabel->setObjectName(QStringLiteral("updateMessage"));
     messageLabel->setAccessibleName(message);
     messageLabel->setWordWrap(true);
@@ -123,7 +124,7 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
     tags->setSpacing(8);
     tags->addStretch(1);
     tags->addWidget(versionTag(QStringLiteral("Current"), QString::fromLatin1(appVersion), theme::textMuted));
-    auto *arrow = new QLabel(QStringLiteral("→"), _card);
+    auto *arrow = plainLabel(QStringLiteral("→"), _card);
     arrow->setAccessibleName(QStringLiteral("to"));
     arrow->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(theme::textMuted.name()));
     tags->addWidget(arrow);
@@ -132,7 +133,7 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
     column->addLayout(tags);
 
     if (!_info.releaseNotes.isEmpty()) {
-        auto *heading = new QLabel(QStringLiteral("What's New:"), _card);
+        auto *heading = plainLabel(QStringLiteral("What's New:"), _card);
         heading->setObjectName(QStringLiteral("updateNotesHeading"));
         heading->setStyleSheet(
             QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
@@ -142,7 +143,7 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
         noteLines->setContentsMargins(0, 0, 0, 0);
         noteLines->setSpacing(4);
         for (const QString &note : _info.releaseNotes) {
-            auto *line = new QLabel(QStringLiteral("✓ ") + note, notes);
+            auto *line = plainLabel(QStringLiteral("✓ ") + note, notes);
             line->setTextFormat(Qt::PlainText);
             line->setWordWrap(true);
             line->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(theme::textPrimary.name()));
@@ -160,7 +161,7 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
         column->addWidget(scroll);
     }
 
-    _linkError = new QLabel(QStringLiteral("The download link is not valid."), _card);
+    _linkError = plainLabel(QStringLiteral("The download link is not valid."), _card);
     _linkError->setObjectName(QStringLiteral("updateLinkError"));
     _linkError->setAccessibleName(_linkError->text());
     _linkError->setAlignment(Qt::AlignCenter);
@@ -208,7 +209,7 @@ UpdateDialog *UpdateDialog::open(ProviderContainer &container, QWidget *over, co
 
 QWidget *UpdateDialog::versionTag(const QString &label, const QString &value, const QColor &color)
 {
-    auto *tag = new QLabel(label + QStringLiteral(": ") + value, _card);
+    auto *tag = plainLabel(label + QStringLiteral(": ") + value, _card);
     tag->setObjectName(QStringLiteral("updateTag") + label);
     tag->setAccessibleName(tag->text());
     tag->setTextFormat(Qt::PlainText);

@@ -25,6 +25,7 @@
 #include "features/wholesale_counter/wholesale_line_row.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -68,7 +69,7 @@ QFrame *card(const QString &objectName, QWidget *parent)
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = plainLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(text);
     label->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
@@ -100,7 +101,7 @@ void setTextIfChanged(QLineEdit *field, const QString &text)
 
 QLabel *separator(QWidget *parent)
 {
-    auto *bar = new QLabel(QStringLiteral("|"), parent);
+    auto *bar = plainLabel(QStringLiteral("|"), parent);
     bar->setAccessibleName(QStringLiteral("separator"));
     bar->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
     return bar;
@@ -236,7 +237,7 @@ QWidget *WholesaleCounterScreen::buildCreditLine()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     const auto figure = [this](const QString &objectName) {
-        auto *label = new QLabel(_creditLine);
+        auto *label = plainLabel(_creditLine);
         label->setObjectName(objectName);
         label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
@@ -256,11 +257,11 @@ QWidget *WholesaleCounterScreen::buildCreditLine()
     auto *warning = new QHBoxLayout(_exceeded);
     warning->setContentsMargins(8, 0, 0, 0);
     warning->setSpacing(4);
-    auto *icon = new QLabel(_exceeded);
+    auto *icon = plainLabel(_exceeded);
     icon->setAccessibleName(QStringLiteral("Warning"));
     icon->setPixmap(lineIconAsIcon(LineIcon::Warning, theme::error).pixmap(QSize(16, 16)));
     warning->addWidget(icon);
-    _exceededText = new QLabel(_exceeded);
+    _exceededText = plainLabel(_exceeded);
     _exceededText->setObjectName(QStringLiteral("b2bCreditExceededText"));
     _exceededText->setTextFormat(Qt::PlainText);
     _exceededText->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::error.name()));
@@ -268,7 +269,7 @@ QWidget *WholesaleCounterScreen::buildCreditLine()
     row->addWidget(_exceeded);
     row->addStretch(1);
 
-    _lastPurchase = new QLabel(_creditLine);
+    _lastPurchase = plainLabel(_creditLine);
     _lastPurchase->setObjectName(QStringLiteral("b2bLastPurchase"));
     _lastPurchase->setTextFormat(Qt::PlainText);
     _lastPurchase->setStyleSheet(
@@ -309,7 +310,7 @@ QWidget *WholesaleCounterScreen::buildGrid()
     headings->setContentsMargins(8, 8, 8, 8);
     headings->setSpacing(WholesaleLineRow::spacing);
     const auto heading = [&](const QString &text, int width, Qt::Alignment alignment = Qt::AlignLeft) {
-        auto *label = new QLabel(text, band);
+        auto *label = plainLabel(text, band);
         label->setAccessibleName(text);
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
@@ -379,7 +380,7 @@ QWidget *WholesaleCounterScreen::buildFooter()
                 .arg(box->objectName(), theme::background.name(), theme::border.name()));
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(10, 6, 10, 6);
-        auto *mark = new QLabel(box);
+        auto *mark = plainLabel(box);
         mark->setAccessibleName(text->accessibleName());
         mark->setPixmap(lineIconAsIcon(icon, theme::textMuted).pixmap(QSize(18, 18)));
         line->addWidget(mark);
@@ -387,13 +388,13 @@ QWidget *WholesaleCounterScreen::buildFooter()
         line->addWidget(text);
         return box;
     };
-    _itemsCount = new QLabel(footer);
+    _itemsCount = plainLabel(footer);
     _itemsCount->setObjectName(QStringLiteral("b2bItemsCount"));
     _itemsCount->setAccessibleName(QStringLiteral("Items Count"));
     _itemsCount->setTextFormat(Qt::PlainText);
     row->addWidget(infoBox(LineIcon::ShoppingBag, _itemsCount), 0, Qt::AlignVCenter);
     auto *hint =
-        new QLabel(QStringLiteral("F2: Customer  ·  F3: Product  ·  F6: Add Line  ·  F9: Save"), footer);
+        plainLabel(QStringLiteral("F2: Customer  ·  F3: Product  ·  F6: Add Line  ·  F9: Save"), footer);
     hint->setObjectName(QStringLiteral("b2bKeyHint"));
     hint->setAccessibleName(hint->text());
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
@@ -404,7 +405,7 @@ QWidget *WholesaleCounterScreen::buildFooter()
     totals->setHorizontalSpacing(6);
     totals->setVerticalSpacing(2);
     const auto amountLabel = [footer](const QString &objectName, const QString &name) {
-        auto *label = new QLabel(footer);
+        auto *label = plainLabel(footer);
         label->setObjectName(objectName);
         label->setAccessibleName(name);
         label->setTextFormat(Qt::PlainText);

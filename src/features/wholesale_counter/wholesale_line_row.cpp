@@ -17,6 +17,7 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "shared/utils/number_text.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -93,7 +94,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _batchCell->setFixedWidth(batchWidth);
     _batch = new QComboBox(_batchCell);
     _batch->setObjectName(QStringLiteral("b2bBatchChoice"));
-    _noBatch = new QLabel(QStringLiteral("-- No Batch --"), _batchCell);
+    _noBatch = plainLabel(QStringLiteral("-- No Batch --"), _batchCell);
     _noBatch->setObjectName(QStringLiteral("b2bNoBatch"));
     _noBatch->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     _batchCell->addWidget(_noBatch);
@@ -126,7 +127,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
         decimal->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
     _gst = addCell(QStringLiteral("b2bGst"), gstWidth);
-    _amount = new QLabel(this);
+    _amount = plainLabel(this);
     _amount->setObjectName(QStringLiteral("b2bAmount"));
     _amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _amount->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textStrong.name()));
@@ -164,7 +165,7 @@ QLineEdit *WholesaleLineRow::addInput(const QString &objectName, int width, bool
 
 QLabel *WholesaleLineRow::addCell(const QString &objectName, int width, Qt::Alignment alignment)
 {
-    auto *cell = new QLabel(this);
+    auto *cell = plainLabel(this);
     cell->setObjectName(objectName);
     cell->setFixedWidth(width);
     cell->setTextFormat(Qt::PlainText);

@@ -14,6 +14,7 @@
 #include "shared/documents/file_names.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -44,7 +45,7 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
     setAccessibleName(title);
     resize(1000, 800);
 
-    auto *heading = new QLabel(title, this);
+    auto *heading = plainLabel(title, this);
     heading->setObjectName(QStringLiteral("previewTitle"));
     QFont headingFont = heading->font();
     headingFont.setBold(true);
@@ -55,7 +56,7 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
     auto *saveButton = actionButton(QStringLiteral("Save PDF"), QStringLiteral("saveButton"), this);
     auto *closeButton = actionButton(QStringLiteral("Close"), QStringLiteral("closeButton"), this);
 
-    _status = new QLabel(this);
+    _status = plainLabel(this);
     _status->setObjectName(QStringLiteral("statusLabel"));
     _status->setAccessibleName(QStringLiteral("Status"));
     _status->setWordWrap(true);

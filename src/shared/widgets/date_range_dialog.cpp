@@ -12,6 +12,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -112,10 +113,10 @@ QWidget *CustomDateRangePickerDialog::buildTitleBand()
     auto *row = new QHBoxLayout(band);
     row->setContentsMargins(20, 0, 12, 0);
     row->setSpacing(10);
-    auto *icon = new QLabel(band);
+    auto *icon = plainLabel(band);
     icon->setPixmap(lineIconPixmap(LineIcon::CalendarMonth, 20, Qt::white, devicePixelRatioF()));
     row->addWidget(icon);
-    auto *title = new QLabel(QStringLiteral("Select Date Range"), band);
+    auto *title = plainLabel(QStringLiteral("Select Date Range"), band);
     title->setObjectName(QStringLiteral("dateRangeTitle"));
     title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: 700;"));
     row->addWidget(title, 1);
@@ -167,7 +168,7 @@ QWidget *CustomDateRangePickerDialog::buildCalendar()
     column->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    _monthTitle = new QLabel(calendar);
+    _monthTitle = plainLabel(calendar);
     _monthTitle->setObjectName(QStringLiteral("dateRangeMonth"));
     _monthTitle->setStyleSheet(
         QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(darkSlate.name()));
@@ -203,7 +204,7 @@ QWidget *CustomDateRangePickerDialog::buildCalendar()
                                QStringLiteral("W"), QStringLiteral("T"), QStringLiteral("F"),
                                QStringLiteral("S")};
     for (int column = 0; column < weekdays.size(); ++column) {
-        auto *weekday = new QLabel(weekdays.at(column), calendar);
+        auto *weekday = plainLabel(weekdays.at(column), calendar);
         weekday->setAlignment(Qt::AlignCenter);
         weekday->setStyleSheet(
             QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
@@ -238,7 +239,7 @@ QWidget *CustomDateRangePickerDialog::buildFooter()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 0, 16, 0);
     row->setSpacing(10);
-    _selectionText = new QLabel(footer);
+    _selectionText = plainLabel(footer);
     _selectionText->setObjectName(QStringLiteral("dateRangeSelection"));
     _selectionText->setStyleSheet(
         QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(darkSlate.name()));

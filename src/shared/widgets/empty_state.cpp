@@ -5,15 +5,16 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
 EmptyState::EmptyState(const QIcon &icon, const QString &title, const QString &message, QWidget *action,
                        QWidget *parent)
     : QWidget(parent)
-    , _icon(new QLabel(this))
-    , _title(new QLabel(title, this))
-    , _message(new QLabel(message, this))
+    , _icon(plainLabel(this))
+    , _title(plainLabel(title, this))
+    , _message(plainLabel(message, this))
     , _action(action)
 {
     setObjectName(QStringLiteral("emptyState"));

@@ -8,6 +8,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -26,8 +27,8 @@ KpiStatCard::KpiStatCard(const QString &label, const QString &value, const QIcon
     : QWidget(parent)
     , _icon(icon)
     , _color(color)
-    , _label(new QLabel(label, this))
-    , _value(new QLabel(value, this))
+    , _label(plainLabel(label, this))
+    , _value(plainLabel(value, this))
 {
     setObjectName(QStringLiteral("kpiStatCard"));
     // An equal stretch and an equal, small size hint give every card of a row the same

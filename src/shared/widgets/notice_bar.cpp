@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -25,7 +26,7 @@ constexpr int sideMargin = 16;
 NoticeBar::NoticeBar(QWidget *window)
     : QWidget(window)
     , _window(window)
-    , _text(new QLabel(this))
+    , _text(plainLabel(this))
     , _action(new QPushButton(this))
     , _timer(new QTimer(this))
 {
@@ -86,7 +87,8 @@ void NoticeBar::show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind
     NoticeBar *bar = of(anyWidgetInWindow);
     if (!bar)
         bar = new NoticeBar(hostWindow(anyWidgetInWindow));
-    bar->enqueue({text, kind, durationMs > 0 ? durationMs : defaultDurationMs, background, std::move(action)});
+    bar->enqueue(
+        {text, kind, durationMs > 0 ? durationMs : defaultDurationMs, background, std::move(action)});
 }
 
 void NoticeBar::enqueue(Notice notice)

@@ -8,6 +8,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -20,8 +21,8 @@ constexpr int searchGap = 14;
 
 ShellPageHeader::ShellPageHeader(const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent)
-    , _title(new QLabel(title, this))
-    , _subtitle(new QLabel(subtitle, this))
+    , _title(plainLabel(title, this))
+    , _subtitle(plainLabel(subtitle, this))
     , _actionsRow(new QHBoxLayout)
     , _search(new QLineEdit(this))
 {

@@ -20,6 +20,7 @@
 #include "support/async.h"
 #include "support/fake_date_range_picker.h"
 #include "support/fake_http_server.h"
+#include "support/markup_labels.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -81,6 +82,7 @@ private slots:
     void printFetchesOnlyWithoutItems();
     void emptyAndFailedLoads();
     void everyControlHasAnAccessibleName();
+    void outsideTextIsNeverDrawnAsMarkup();
 
 private:
     void openPage(const QJsonObject &list,
@@ -114,6 +116,49 @@ void TestPurchaseReturnsScreen::cleanup()
     _page = nullptr;
     _env.reset();
     _server.reset();
+}
+
+void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
+{
+    // Every text the server sends, holding a tag: each label that shows it shows the tag.
+    const QString tagged = QStringLiteral("<b>X</b>");
+    QJsonObject record = returnJson(1);
+    record.insert("returnNumber", "PR-" + tagged);
+    record.insert("supplierName", tagged + " Pharma");
+    record.insert("reason", tagged + " Expired");
+    record.insert("remarks", tagged + " remarks");
+    QJsonObject item = itemJson(1, tagged + " Amoxil", "2026-03-31");
+    item.insert("batchNumber", "B-" + tagged);
+    record.insert("items", QJsonArray{item});
+    openPage(listReply({record}, 1));
+    MarkupLabels page = markupLabels(_page, tagged);
+    QVERIFY(page.showing > 0);
+    QVERIFY2(page.drawnAsMarkup.isEmpty(), qPrintable(page.drawnAsMarkup.join('\n')));
+
+    // The detail: item cells, pills, remarks.
+    _server->setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", record}}));
+    QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
+    auto *detail = waitForWindow<ReturnDetailDialog>();
+    QVERIFY(detail);
+    const MarkupLabels shown = markupLabels(detail, tagged);
+    QVERIFY(shown.showing >= 3);
+    QVERIFY2(shown.drawnAsMarkup.isEmpty(), qPrintable(shown.drawnAsMarkup.join('\n')));
+    detail->close();
+
+    // The cancel question, then the server's refusal in the error banner.
+    _server->setReply("PUT", listPath + "/1/cancel",
+                      FakeReply::json(409, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
+    QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
+    auto *question = waitForWindow<QDialog>("cancelReturnDialog");
+    QVERIFY(question);
+    const MarkupLabels asked = markupLabels(question, tagged);
+    QCOMPARE(asked.showing, 1);
+    QVERIFY2(asked.drawnAsMarkup.isEmpty(), qPrintable(asked.drawnAsMarkup.join('\n')));
+    QTest::mouseClick(question->findChild<QPushButton *>("yesCancelButton"), Qt::LeftButton);
+    auto *banner = _page->findChild<QLabel *>("errorBanner");
+    QVERIFY(waitUntil([&] { return banner->isVisible(); }));
+    QVERIFY(banner->text().contains(tagged));
+    QCOMPARE(banner->textFormat(), Qt::PlainText);
 }
 
 void TestPurchaseReturnsScreen::openPage(const QJsonObject &list, const FakeReply &summary)

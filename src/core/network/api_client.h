@@ -71,6 +71,11 @@ public:
 
     QCoro::Task<ApiResponse> send(ApiRequest request);
 
+    // Requests handed to the network and not yet answered, with those waiting for a
+    // connection. A caller resumes with its reply in the same turn of the event loop
+    // that takes the request off this count, so zero means every reply was handed over.
+    int requestsUnderWay() const { return _inFlight + int(_waiting.size()); }
+
     // The full address of a request: base address and path joined as text (a URL
     // resolver would drop the base's "/api/v1"), each query value percent-encoded so
     // that "+", "&", "#" and blanks arrive as typed.

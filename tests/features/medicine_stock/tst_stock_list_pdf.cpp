@@ -21,6 +21,7 @@
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
+#include "support/replies_settled.h"
 #include "support/temp_folders.h"
 #include "support/test_registry.h"
 
@@ -388,15 +389,27 @@ void TestStockListPdf::previewShowsABuildFailure()
 void TestStockListPdf::previewClosedMidBuild()
 {
     _fixture = std::make_unique<ShellFixture>();
+    auto gate = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply("GET", api("/settings/company"),
-                              dataReply(QJsonObject{{"name", "X"}}).after(150));
+                              dataReply(QJsonObject{{"name", "X"}}).heldBy(gate));
     QWidget window;
+    int builds = 0;
+    auto counting = [&](const QList<MedicineItem> &, const std::optional<CompanyProfile> &, const QString &,
+                        const QDateTime &) {
+        ++builds;
+        return QByteArray("%PDF-1.4");
+    };
     auto *dialog = new StockListPreviewDialog(
-        _fixture->container(), numbered(2), [] { return builtAt; }, &window);
+        _fixture->container(), numbered(2), [] { return builtAt; }, &window, counting);
     dialog->show();
-    QTest::qWait(20);
+    QVERIFY(
+        waitUntil([&] { return !_fixture->server.requestsTo("GET", api("/settings/company")).isEmpty(); }));
     delete dialog;
-    QTest::qWait(300);
+    // The company arrives once the dialog is gone: the load resumes and must build nothing
+    // (a build would write into the freed dialog).
+    gate->open();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
+    QCOMPARE(builds, 0);
 }
 
 // The page prints what it shows: filtered and sorted, copied at the press.

@@ -25,6 +25,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
@@ -78,7 +79,7 @@ private slots:
 private:
     SalesReceiptPrintPreviewDialog *openDialog(const SalesReceiptPreviewFields &fields);
     void serve(const QString &printFormat, const QList<QJsonObject> &printers, int settingsDelay = 0,
-               int printersDelay = 0);
+               int printersDelay = 0, std::shared_ptr<FakeReplyGate> gate = {});
     QStringList notices() const { return _notices; }
 
     std::unique_ptr<PrivateCups> _cups;
@@ -222,21 +223,22 @@ void TestSalesReceiptPreview::cleanup()
 }
 
 void TestSalesReceiptPreview::serve(const QString &printFormat, const QList<QJsonObject> &printers,
-                                    int settingsDelay, int printersDelay)
+                                    int settingsDelay, int printersDelay, std::shared_ptr<FakeReplyGate> gate)
 {
     QJsonObject company{
         {"name", "Sunrise Pharmacy"}, {"address", "12 Market Road"},    {"city", "Pune"},
         {"phone", "98200 11111"},     {"gstNumber", "27ABCDE1234F1Z5"}, {"drugLicenseNumber", "DL-77"}};
     _server->setReply("GET", "/api/v1/settings/company",
-                      FakeReply::json(200, QJsonObject{{"data", company}}).after(settingsDelay));
+                      FakeReply::json(200, QJsonObject{{"data", company}}).after(settingsDelay).heldBy(gate));
     QJsonObject settings = settingsWithFormat(printFormat).toJson();
-    _server->setReply("GET", "/api/v1/settings/invoice",
-                      FakeReply::json(200, QJsonObject{{"data", settings}}).after(settingsDelay));
+    _server->setReply(
+        "GET", "/api/v1/settings/invoice",
+        FakeReply::json(200, QJsonObject{{"data", settings}}).after(settingsDelay).heldBy(gate));
     QJsonArray list;
     for (const QJsonObject &device : printers)
         list.append(device);
     _server->setReply("GET", "/api/v1/print/printers",
-                      FakeReply::json(200, QJsonObject{{"data", list}}).after(printersDelay));
+                      FakeReply::json(200, QJsonObject{{"data", list}}).after(printersDelay).heldBy(gate));
 }
 
 SalesReceiptPrintPreviewDialog *TestSalesReceiptPreview::openDialog(const SalesReceiptPreviewFields &fields)
@@ -658,19 +660,23 @@ void TestSalesReceiptPreview::downloadWritesAndReplaces()
 
 void TestSalesReceiptPreview::closingMidLoadTouchesNothing()
 {
-    serve("80mm", {printerJson(printer("Roll", "pos", "80mm"))}, 300, 300);
+    // Every answer is held until the dialog is gone, so each of its loads resumes without it.
+    auto gate = std::make_shared<FakeReplyGate>();
+    serve("80mm", {printerJson(printer("Roll", "pos", "80mm"))}, 0, 0, gate);
     _server->setReply(
         "GET", "/api/v1/invoices/9",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{invoiceItem("A")}}}}})
-            .after(300));
+            .heldBy(gate));
     auto fields = retailFields();
     fields.invoiceId = 9;
     openDialog(fields);
     QVERIFY(_server->waitForRequests(4));
     delete _dialog.data();
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
-    QTest::qWait(100);
-    QVERIFY(_dialog.isNull());
+    gate->open();
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    // Nothing was drawn into the freed dialog (the sanitizer watches that), nothing asked again.
+    QCOMPARE(_server->requests().size(), 4);
+    QVERIFY(!_host->findChild<SalesReceiptPrintPreviewDialog *>());
 }
 
 void TestSalesReceiptPreview::openerWaitsUntilTheDialogCloses()

@@ -31,7 +31,6 @@ class TestDateRangeDialog : public QObject
 private slots:
     void shortcutsCountCalendarDays_data();
     void shortcutsCountCalendarDays();
-    void shortcutsAcrossDaylightSavingChange();
     void todayAndThisMonthBothActiveOnTheFirst();
     void tapSequence();
     void selectionText();
@@ -61,6 +60,12 @@ void TestDateRangeDialog::shortcutsCountCalendarDays_data()
                                 << QDate(2025, 3, 12);
     QTest::newRow("last month") << "lastMonth" << QDate(2025, 3, 12) << QDate(2025, 2, 1)
                                 << QDate(2025, 2, 28);
+    // The shortcuts count calendar days (QDate), never hours: a day of 23 hours in a
+    // week is still one day of it.
+    QTest::newRow("last 7 over the end of March")
+        << "last7" << QDate(2025, 4, 2) << QDate(2025, 3, 27) << QDate(2025, 4, 2);
+    QTest::newRow("last 30 over the end of March")
+        << "last30" << QDate(2025, 4, 2) << QDate(2025, 3, 4) << QDate(2025, 4, 2);
     QTest::newRow("last month in January")
         << "lastMonth" << QDate(2025, 1, 15) << QDate(2024, 12, 1) << QDate(2024, 12, 31);
 }
@@ -76,18 +81,6 @@ void TestDateRangeDialog::shortcutsCountCalendarDays()
     QCOMPARE(state.range(), (DateRange{start, end}));
     QCOMPARE(state.currentMonth(), QDate(end.year(), end.month(), 1));
     QVERIFY(state.isShortcutActive(key, today));
-}
-
-void TestDateRangeDialog::shortcutsAcrossDaylightSavingChange()
-{
-    // 30 Mar 2025 has 23 hours in Berlin: a week back is still seven calendar days.
-    qputenv("TZ", "Europe/Berlin");
-    DateRangePickerState state({});
-    state.applyShortcut(QStringLiteral("last7"), QDate(2025, 4, 2));
-    QCOMPARE(state.range(), (DateRange{QDate(2025, 3, 27), QDate(2025, 4, 2)}));
-    state.applyShortcut(QStringLiteral("last30"), QDate(2025, 4, 2));
-    QCOMPARE(state.start(), QDate(2025, 3, 4));
-    qunsetenv("TZ");
 }
 
 void TestDateRangeDialog::todayAndThisMonthBothActiveOnTheFirst()

@@ -22,6 +22,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -244,14 +245,17 @@ void TestStockSidePane::paneShowsTheMedicineSelectedLast()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    _fixture->server.setReply("GET", batchesOf(2), batches({batch(21, "AZ-SLOW", 30)}).after(400));
+    auto slow = std::make_shared<FakeReplyGate>();
+    _fixture->server.setReply("GET", batchesOf(2), batches({batch(21, "AZ-SLOW", 30)}).heldBy(slow));
     select(page, 0);
     QVERIFY(_fixture->server.waitForRequests(1));
     select(page, 1);
     QVERIFY(batchesShown());
     QCOMPARE(state().stock.selectedMedicineBatches->first().value("batchNumber").toString(),
              QStringLiteral("DL-1"));
-    QTest::qWait(600);
+    // A's reply arrives last and is handed over before the pane is looked at again.
+    slow->open();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("GET", batchesOf(2)).size(), 1);
     QCOMPARE(state().stock.selectedMedicine->id, 1);
     QCOMPARE(state().stock.selectedMedicineBatches->size(), 1);
@@ -621,7 +625,10 @@ void TestStockSidePane::dialogsClosedMidCall()
     QVERIFY(page);
     select(page, 0);
     QVERIFY(batchesShown());
-    _fixture->server.setReply("DELETE", api("/medicines/2/batches/23"), dataReply(QJsonObject()).after(200));
+    // Each answer is held until its dialog is gone.
+    auto held = std::make_shared<FakeReplyGate>();
+    _fixture->server.setReply("DELETE", api("/medicines/2/batches/23"),
+                              dataReply(QJsonObject()).heldBy(held));
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchDelete2"),
                       Qt::LeftButton);
     auto *deleting = qobject_cast<DeleteBatchDialog *>(waitForDialog(_shell.get(), "deleteBatchDialog"));
@@ -629,23 +636,28 @@ void TestStockSidePane::dialogsClosedMidCall()
     QTest::mouseClick(deleting->deleteButton(), Qt::LeftButton);
     delete deleting;
 
-    _fixture->server.setReply("PUT", api("/medicines/2"), dataReply(QJsonObject()).after(200));
+    _fixture->server.setReply("PUT", api("/medicines/2"), dataReply(QJsonObject()).heldBy(held));
     MedicineEditDialog *editing = openEdit(page, 0);
     QVERIFY(editing);
     QTest::mouseClick(editing->saveButton(), Qt::LeftButton);
     delete editing;
-    QTest::qWait(400);
     QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("PUT", api("/medicines/2")).size() == 1; }));
+    QCOMPARE(_fixture->server.requestsTo("DELETE", api("/medicines/2/batches/23")).size(), 1);
+    held->open();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
 
     // The shell itself goes while a batch load and a save are out.
-    _fixture->server.setReply("GET", batchesOf(1), batches({}).after(200));
+    auto late = std::make_shared<FakeReplyGate>();
+    _fixture->server.setReply("GET", batchesOf(1), batches({}).heldBy(late));
     select(page, 1);
     editing = openEdit(page, 1);
     QVERIFY(editing);
-    _fixture->server.setReply("PUT", api("/medicines/1"), dataReply(QJsonObject()).after(200));
+    _fixture->server.setReply("PUT", api("/medicines/1"), dataReply(QJsonObject()).heldBy(late));
     QTest::mouseClick(editing->saveButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("PUT", api("/medicines/1")).size() == 1; }));
     _shell.reset();
-    QTest::qWait(400);
+    late->open();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
 }
 
 void TestStockSidePane::everyControlHasAName()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "core/network/api_client.h"
 #include "core/state/provider_container.h"
 #include "support/async.h"
@@ -14,6 +16,8 @@ namespace tessaro::test {
 inline bool waitUntilRepliesSettled(FakeHttpServer &server, ProviderContainer &container,
                                     int timeoutMs = defaultAwaitMs)
 {
+    // A request started from a posted event or a zero timer is under way after this.
+    QCoreApplication::processEvents();
     const auto client = container.readShared(apiClientProvider);
     return waitUntil([&] { return server.delayedReplies() == 0 && client->requestsUnderWay() == 0; },
                      timeoutMs);

@@ -19,6 +19,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -338,7 +339,7 @@ void TestDashboardPage::aRefreshElsewhereWaitsUntilThePageShows()
 
     // What the shell's refresh on the Reports page does: ask again on the next visit.
     _env->container().read(dashboardSummaryProvider).reloadOnNextLoad();
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(requests(summaryPath), 1);
 
     _page->show();

@@ -9,6 +9,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -192,7 +193,7 @@ void TestDashboardSalesTrend::theLatestLoadWins()
     trend.reload();
     QVERIFY(waitUntil([&] { return !trend.state().loading; }));
     QCOMPARE(trend.state().value->last().revenue, 2.0);
-    QTest::qWait(300);
+    QVERIFY(waitUntilRepliesSettled(server, env.container()));
     QCOMPARE(trend.state().value->last().revenue, 2.0);
 }
 

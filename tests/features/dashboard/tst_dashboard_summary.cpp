@@ -10,6 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -167,12 +168,12 @@ void TestDashboardSummary::loadsOnFirstRead()
 {
     _server->setReply("GET", summaryPath, summaryReply(3200, 4));
     DashboardSummaryLoader &summary = loader();
-    QTest::qWait(20);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(summaryRequests(), 0);
     QVERIFY(summary.isStale());
     // Reading alone asks nothing.
     QVERIFY(!summary.state().hasValue());
-    QTest::qWait(20);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(summaryRequests(), 0);
 
     summary.ensureLoaded();
@@ -227,7 +228,7 @@ void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
 {
     _server->setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
     QVERIFY(settled(loader()).hasError());
-    QTest::qWait(20);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     for (int i = 0; i < 3; ++i)
         QVERIFY(loader().state().hasError());
     // An error is not retried on its own either.
@@ -280,7 +281,7 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
     QVERIFY(!loader().state().loading);
     QVERIFY(loader().state().hasValue());
     QCOMPARE(loader().state().value->todayRevenue, 100.0);
-    QTest::qWait(20);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(summaryRequests(), 1);
 
     _server->setReply("GET", summaryPath, FakeReply::json(500, parse(R"({"message":"Report failed"})")));
@@ -301,7 +302,7 @@ void TestDashboardSummary::latestLoadWins()
     QCOMPARE(settled(loader()).value->todayRevenue, 250.0);
 
     // The first reply comes later and must not overwrite the newer figures.
-    QTest::qWait(250);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(loader().state().value->todayRevenue, 250.0);
     QCOMPARE(summaryRequests(), 2);
 }
@@ -320,7 +321,7 @@ void TestDashboardSummary::signOutMarksStale()
     QVERIFY(!loader().state().hasError());
     // Nobody is signed in: neither a read nor an invalidation asks the server.
     _env->container().invalidate(dashboardSummaryProvider);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(!loader().state().hasValue());
     QCOMPARE(summaryRequests(), 1);
 
@@ -339,7 +340,7 @@ void TestDashboardSummary::signOutDropsALoadInFlight()
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
 
     await(_env->container().read(authStateProvider).logout());
-    QTest::qWait(200);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
 
     QVERIFY(loader().isStale());
     QVERIFY(!loader().state().hasValue());
@@ -354,7 +355,7 @@ void TestDashboardSummary::failedTokenRefreshMarksStale()
 
     _env->container().invalidate(dashboardSummaryProvider);
     QVERIFY(waitUntil([&] { return !_env->container().read(authStateProvider).state().isLoggedIn(); }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
 
     // Neither the previous user's figures nor the failure of their request remain.
     QVERIFY(loader().isStale());

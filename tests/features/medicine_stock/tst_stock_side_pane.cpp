@@ -329,7 +329,7 @@ void TestStockSidePane::slotTapMapsTheLocation()
     // Outside edit mode a tap does nothing.
     QTest::mouseClick(map->viewport(), Qt::LeftButton, {},
                       map->visualRect(pane(page)->slotModel()->index(1)).center());
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/1")).size(), 0);
 
     QTest::mouseClick(pane(page)->rackChips().at(1), Qt::LeftButton);
@@ -505,7 +505,7 @@ void TestStockSidePane::invalidReorderLevelSendsNothing()
     QVERIFY(dialog->isVisible());
     QCOMPARE(noticeTexts(drainNotices(_shell.get())),
              QStringList{"Reorder Level must be an integer between 0 and 100,000."});
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 0);
     dialog->reject();
 }

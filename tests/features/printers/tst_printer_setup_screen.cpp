@@ -21,6 +21,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -328,7 +329,7 @@ void TestPrinterSetupScreen::dismissingTheRemovalRemovesNothing()
     QVERIFY(dialog);
     dialog->reject(); // as Escape or a click outside does
     QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(_server->requestsTo("DELETE", listPath + "/1").isEmpty());
     QVERIFY(_page->form());
     QCOMPARE(tiles().size(), 1);

@@ -39,6 +39,7 @@
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::purchasegrid;
@@ -576,7 +577,7 @@ private slots:
         QCOMPARE(dialog->tabs()->tabText(0), QStringLiteral("Spreadsheet (Excel/CSV)"));
         QCOMPARE(dialog->tabs()->tabText(1), QStringLiteral("AI OCR Scan (PDF/Image)"));
         dialog->scanButton()->click();
-        QTest::qWait(100);
+        QVERIFY(waitUntilRepliesSettled(f.base.server, f.base.container()));
         QVERIFY(dialog->isVisible());
         QVERIFY(f.base.server.requests().isEmpty());
         dialog->reject();

@@ -16,6 +16,7 @@
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -206,7 +207,7 @@ private slots:
             QVERIFY(!await(f.repository->fetchSupplierTemplate(name)));
             QVERIFY(awaitFailure<AppError>(f.repository->fetchB2BInvoice(name)));
         }
-        QTest::qWait(50);
+        QVERIFY(waitUntilRepliesSettled(f.base.server, f.base.container()));
         QVERIFY(f.base.server.requests().isEmpty());
     }
 

@@ -10,6 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -273,8 +274,7 @@ void TestPurchaseReturnRepository::filterChangesAnsweredInReverseKeepTheNewest()
     QCOMPARE(notifier->state().records.size(), 1);
     QCOMPARE(notifier->state().records.first().id, 9);
     // The late reply of the filter left behind changes nothing.
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(notifier->state().records.size(), 1);
     QCOMPARE(notifier->state().records.first().id, 9);
     QCOMPARE(notifier->state().total, 1);
@@ -294,8 +294,11 @@ void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
     notifier->setStatus(QStringLiteral("COMPLETED"));
     notifier->setStatus(QStringLiteral("CANCELLED"));
     QVERIFY(_server->waitForRequests(2));
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 1; }));
-    QTest::qWait(30);
+    // Only the held reply is still out: the other one was handed over.
+    QVERIFY(waitUntil([&] {
+        return _server->delayedReplies() == 1
+               && _env->container().read(apiClientProvider).requestsUnderWay() == 1;
+    }));
     QVERIFY(notifier->state().loading);
     QCOMPARE(notifier->state().total, 3);
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
@@ -312,8 +315,7 @@ void TestPurchaseReturnRepository::olderReplyOfTheSameFilterIsDropped()
     notifier->load();
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
     QCOMPARE(notifier->state().total, 2);
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(notifier->state().total, 2);
 }
 

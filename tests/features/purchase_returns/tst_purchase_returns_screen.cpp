@@ -23,6 +23,7 @@
 #include "support/markup_labels.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -274,7 +275,7 @@ void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(waitUntil([&] { return picker->calls.size() == 2; }));
     QCOMPARE(picker->calls.at(1).initial, (DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)}));
-    QTest::qWait(30);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(_server->requests().isEmpty());
     auto *clear = _page->findChild<QToolButton *>("clearDatesButton");
     QVERIFY(clear->isVisible());
@@ -328,7 +329,7 @@ void TestPurchaseReturnsScreen::answeringNoSendsNothing()
         QStringLiteral(
             "Are you sure you want to cancel return PR-0001?\n\nThis will restore all stock quantities."));
     QTest::mouseClick(dialog->findChild<QPushButton *>("noButton"), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(_server->requests().isEmpty());
     QVERIFY(_notices.isEmpty());
 }

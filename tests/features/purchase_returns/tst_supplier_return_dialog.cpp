@@ -13,6 +13,7 @@
 #include "support/medicine_replies.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -181,7 +182,7 @@ void TestSupplierReturnDialog::badQuantitiesKeepTheDialogOpen()
     confirmWith(quantity);
     QCOMPARE(lastNotice(), notice);
     QVERIFY(_dialog && _dialog->isVisible());
-    QTest::qWait(20);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(_server->requestsTo("POST", returnPath).isEmpty());
 }
 

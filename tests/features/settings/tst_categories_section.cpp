@@ -5,6 +5,7 @@
 
 #include "features/settings/categories_section.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_settings_fixture.h"
 
 using namespace tessaro;
@@ -72,7 +73,7 @@ void TestCategoriesSection::refusesDuplicates()
     auto *field = section->findChild<QLineEdit *>("newCategoryField");
     field->setText(typed);
     click(section->findChild<QPushButton *>("addCategoryButton"));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     if (added) {
         QCOMPARE(section->categories(), (QStringList{"Tablets", "Syrups", typed.trimmed()}));
         QCOMPARE(field->text(), "");
@@ -102,7 +103,7 @@ void TestCategoriesSection::blankAddsNothing()
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
     }
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.count("PUT", "/settings/categories"), 0);
     QVERIFY(drainNotices(section).isEmpty());
     QCOMPARE(section->categories().size(), 2);
@@ -143,8 +144,7 @@ void TestCategoriesSection::deleteAsksFirst()
                                                    : "deleteCategoryCancelButton"));
     if (confirm)
         QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/categories") >= 1; }));
-    else
-        QTest::qWait(80);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     if (confirm) {
         QCOMPARE(section->categories(), QStringList{"Syrups"});
         QCOMPARE(sentLists(fixture), QStringList{"Syrups"});
@@ -170,7 +170,7 @@ void TestCategoriesSection::savesDoNotOverlap()
     QCOMPARE(fixture.count("PUT", "/settings/categories"), 1);
     QVERIFY(!section->actionButton()->isEnabled());
     QVERIFY(waitUntil([&] { return section->actionButton()->isEnabled(); }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     // The newest list is stored last, and only once.
     QCOMPARE(sentLists(fixture), (QStringList{"Tablets|Syrups|A", "Tablets|Syrups|A|B|C"}));
 }

@@ -8,6 +8,7 @@
 #include "features/settings/settings_screen.h"
 #include "features/settings/users_section.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_settings_fixture.h"
 
 using namespace tessaro;
@@ -114,7 +115,7 @@ void TestSettingsScreen::manualCheckWithoutUpdate()
     drainNotices(page);
     click(page->findChild<QPushButton *>("checkForUpdatesButton"));
     QVERIFY(waitUntil([&] { return fixture.count("GET", "/app-version") == 1; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     const auto notices = drainNotices(page);
     QCOMPARE(noticeTexts(notices), (QStringList{"Checking for updates...", "Morvane Zevo is up to date!"}));
     QCOMPARE(notices.last().kind, NoticeKind::Success);

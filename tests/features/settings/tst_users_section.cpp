@@ -6,6 +6,7 @@
 
 #include "features/settings/users_section.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_settings_fixture.h"
 
 using namespace tessaro;
@@ -128,7 +129,7 @@ void TestUsersSection::addChecksTheForm()
     role->setCurrentIndex(role->findData("pharmacist"));
     QPointer<QDialog> guard(dialog);
     click(dialog->findChild<QPushButton *>("addUserSubmitButton"));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
 
     if (!errors.isEmpty()) {
         QStringList shown;
@@ -192,7 +193,7 @@ void TestUsersSection::addOutlivesACancelledDialog()
     QVERIFY(waitUntil([&] { return dialog.isNull(); }));
     // The request still completes, and the list is loaded again.
     QVERIFY(waitUntil([&] { return fixture.count("GET", "/settings/users") == 2; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
 }
 
 void TestUsersSection::resetPassword_data()
@@ -226,8 +227,7 @@ void TestUsersSection::resetPassword()
     // A reset that is sent is waited for; one that is refused has had the time to go out.
     if (sent)
         QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/users/u-7/password") >= 1; }));
-    else
-        QTest::qWait(80);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     const int requests = fixture.count("PUT", "/settings/users/u-7/password");
     QCOMPARE(requests, sent ? 1 : 0);
     if (sent) {

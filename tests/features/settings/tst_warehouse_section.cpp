@@ -5,6 +5,7 @@
 #include "features/settings/warehouse_rules.h"
 #include "features/settings/warehouse_section.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_settings_fixture.h"
 
 using namespace tessaro;
@@ -237,7 +238,7 @@ void TestWarehouseSection::refusalsSendNothing()
     QCOMPARE(chipTexts(section).size(), 0);
     drainNotices(section);
     click(section->actionButton());
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.count("PUT", "/settings/warehouse"), 0);
     const auto notices = drainNotices(section);
     QCOMPARE(noticeTexts(notices), QStringList{message});

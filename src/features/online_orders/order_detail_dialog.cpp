@@ -11,7 +11,6 @@
 #include "shared/theme/app_theme.h"
 #include "features/online_orders/order_status_rules.h"
 #include "features/online_orders/order_widgets.h"
-#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -21,7 +20,7 @@ constexpr int contentWidth = 500;
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &style = QString())
 {
-    auto *label = plainLabel(text, parent);
+    auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (!style.isEmpty())

@@ -31,7 +31,6 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/primary_button.h"
-#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -72,7 +71,7 @@ QPushButton *outlinedButton(const QString &label, LineIcon icon, const QString &
 // A plain-text label: names and warnings from outside are never read as markup.
 QLabel *plainLabel(const QString &objectName, QWidget *parent)
 {
-    auto *label = plainLabel(parent);
+    auto *label = new QLabel(parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -89,7 +88,7 @@ QWidget *banner(const QString &objectName, const QColor &fill, const QColor &lin
             .arg(objectName, fill.name(), line.name()));
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(14, 10, 14, 10);
-    auto *icon = plainLabel(box);
+    auto *icon = new QLabel(box);
     icon->setPixmap(lineIconPixmap(LineIcon::Warning, 20, ink, box->devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignTop);
     *text = plainLabel(objectName + QStringLiteral("Text"), box);
@@ -149,7 +148,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     column->setSpacing(12);
 
     auto *titleRow = new QHBoxLayout;
-    auto *icon = plainLabel(header);
+    auto *icon = new QLabel(header);
     icon->setPixmap(lineIconPixmap(LineIcon::InventoryBox, 28, theme::primary, devicePixelRatioF()));
     titleRow->addWidget(icon);
     auto *titles = new QVBoxLayout;
@@ -164,7 +163,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     titles->addWidget(title);
     titles->addWidget(subtitle);
     titleRow->addLayout(titles, 1);
-    auto *keyIcon = plainLabel(header);
+    auto *keyIcon = new QLabel(header);
     keyIcon->setPixmap(lineIconPixmap(LineIcon::Keyboard, 18, theme::textMuted, devicePixelRatioF()));
     titleRow->addWidget(keyIcon);
     auto *keys = plainLabel(QStringLiteral("purchaseKeyHint"), header);
@@ -309,7 +308,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     auto *layout = new QHBoxLayout(footer);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
-    auto *listIcon = plainLabel(footer);
+    auto *listIcon = new QLabel(footer);
     listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 18, theme::textMuted, devicePixelRatioF()));
     layout->addWidget(listIcon);
     _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);

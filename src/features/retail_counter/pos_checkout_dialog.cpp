@@ -11,7 +11,6 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
-#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -41,7 +40,7 @@ const QList<Segment> &segments()
 
 QLabel *plainLabel(const QString &text, const QString &objectName, const QString &style, QWidget *parent)
 {
-    auto *label = plainLabel(text, parent);
+    auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setAccessibleName(text);
@@ -92,7 +91,7 @@ PosCheckoutDialog::PosCheckoutDialog(QList<PosReceiptLine> lines, double grandTo
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    auto *icon = plainLabel(this);
+    auto *icon = new QLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::Payments, 30, theme::primary, devicePixelRatioF()));
     icon->setAccessibleName(QStringLiteral("Payments"));
     titleRow->addWidget(icon, 0, Qt::AlignTop);

@@ -33,7 +33,6 @@
 #include "features/wholesale_counter/suggestion_popup.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
-#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -60,7 +59,7 @@ const QString counterFontRule = QStringLiteral(
 
 QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectName = {})
 {
-    auto *label = plainLabel(text, parent);
+    auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);

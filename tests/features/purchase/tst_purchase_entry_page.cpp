@@ -761,15 +761,20 @@ private slots:
         RepositoryHolder holder{f.base.container().readShared(purchaseRepositoryProvider)};
         SpreadsheetHeadersResult headers;
         headers.headers = {"Item", "Qty", "Rate"};
+        auto apex = std::make_shared<FakeReplyGate>();
         f.base.server.setReply("GET", api("/purchases/supplier-templates/Apex"),
-                               FakeReply::json(200, QJsonObject{{"medCol", 2}}).after(300));
+                               FakeReply::json(200, QJsonObject{{"medCol", 2}}).heldBy(apex));
         f.base.server.setReply("GET", api("/purchases/supplier-templates/Rao"),
                                FakeReply::json(200, QJsonObject{{"medCol", 1}}));
         PurchaseMappingDialog dialog(holder.repository, "sheet.csv", headers, QString(), std::nullopt);
         dialog.show();
         dialog.supplierField()->setText(QStringLiteral("Apex"));
+        QVERIFY(waitUntil([&] {
+            return !f.base.server.requestsTo("GET", api("/purchases/supplier-templates/Apex")).isEmpty();
+        }));
         dialog.supplierField()->setText(QStringLiteral("Apex Traders"));
-        QTest::qWait(600);
+        apex->open();
+        QVERIFY(waitUntilRepliesSettled(f.base.server, f.base.container()));
         QVERIFY(!dialog.mapping().columns[0]);
         dialog.supplierField()->setText(QStringLiteral("Rao"));
         QVERIFY(waitUntil([&] { return dialog.mapping().columns[0].has_value(); }));

@@ -35,13 +35,13 @@ void TestPdfLeakProbe::leakInADocumentSlotIsReported()
     QPdfDocument document;
     static void *volatile kept = nullptr;
     connect(&document, &QPdfDocument::statusChanged, this, [](QPdfDocument::Status status) {
-        if (status == QPdfDocument::Ready) {
+        if (status == QPdfDocument::Status::Ready) {
             kept = new char[4096];
             kept = nullptr;
         }
     });
     document.load(&in);
-    QCOMPARE(document.status(), QPdfDocument::Ready);
+    QCOMPARE(document.status(), QPdfDocument::Status::Ready);
 }
 
 TESSARO_TEST(TestPdfLeakProbe)

@@ -1,6 +1,8 @@
-// The expiry dashboard's reply: what is kept and the four counts read from it.
+// The expiry dashboard's reply: what is kept and the four counts read from it; and the
+// batch list of a medicine, each batch as a row of the side pane's table.
 
 #include "features/medicine_stock/expiry_dashboard.h"
+#include "features/medicine_stock/stock_pane_rules.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;
@@ -17,6 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ExpiryMetrics metrics = ExpiryMetrics::fromDashboard(*dashboard);
         if (!dashboard->value(QStringLiteral("metrics")).isObject())
             fuzz::require(metrics == ExpiryMetrics{}, "no metrics object reads as four zeros");
+    });
+    fuzz::read([&] {
+        for (const QJsonObject &batch : stock::successfulBatches(body)) {
+            const stock::BatchRow row = stock::batchRow(batch);
+            // The id goes into the path of a return or a deletion: it must be the batch's own.
+            if (row.id)
+                fuzz::require(batch.value(QStringLiteral("id")) == QJsonValue(double(*row.id)),
+                              "a batch is acted on under its own id");
+            if (row.action == stock::BatchAction::Return)
+                fuzz::require(row.inStock, "only a batch in stock is offered for return");
+        }
     });
     return 0;
 }

@@ -1,7 +1,9 @@
 // The settings records: company profile, invoice settings, warehouse layout and its
-// racks, staff users. A record with a JSON form reads back from it unchanged.
+// racks, staff users, and the store's printers (the list and a saved printer). A record
+// with a JSON form reads back from it unchanged.
 
 #include "core/network/reply_envelope.h"
+#include "features/printers/printer_device.h"
 #include "features/settings/company_profile.h"
 #include "features/settings/invoice_settings.h"
 #include "features/settings/staff_user.h"
@@ -43,6 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::read([&] {
         for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("user")))
             StaffUser::fromJson(row);
+    });
+    // A printer's body leaves out its id, which travels in the path.
+    const auto withoutId = [](PrinterDevice printer) {
+        printer.id.reset();
+        return printer;
+    };
+    roundTrip<PrinterDevice>(body, "a printer reads back from its JSON", withoutId);
+    fuzz::read([&] {
+        for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("printer"))) {
+            const PrinterDevice printer = withoutId(PrinterDevice::fromJson(row));
+            fuzz::require(PrinterDevice::fromJson(printer.toJson()) == printer,
+                          "a listed printer reads back from its JSON");
+        }
     });
     return 0;
 }

@@ -7,30 +7,21 @@
 
 #include <QByteArray>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include "core/network/reply_body.h"
 #include "shared/utils/app_error.h"
 
 // Helpers shared by the fuzz targets. Every target takes its input as the body of a
 // server reply (or a stored row) and hands it to the client's own readers.
 namespace tessaro::fuzz {
 
-// The body as the HTTP client decodes it: empty gives null, a JSON object or list
-// itself, anything else the raw text as a JSON string.
+// The body exactly as the HTTP client decodes a reply (a bare number or boolean stays
+// one), so the readers see what a server could really send them.
 inline QJsonValue replyBody(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (bytes.trimmed().isEmpty())
-        return QJsonValue(QJsonValue::Null);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonValue(QString::fromUtf8(bytes));
-    if (document.isArray())
-        return document.array();
-    return document.object();
+    return decodeBody(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 }
 
 // Runs one reader. A reply of the wrong shape is refused with TypeError on purpose,

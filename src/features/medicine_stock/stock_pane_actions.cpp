@@ -2,7 +2,6 @@
 // state, because the pane's fields, the warehouse layout and the purchase lines the
 // reorder fills all live there.
 
-#include <QJsonArray>
 #include <QPointer>
 
 #include "core/network/api_client.h"
@@ -26,20 +25,6 @@ QString batchesPath(qint64 medicineId)
     return QStringLiteral("/medicines/") + QString::number(medicineId) + QStringLiteral("/batches");
 }
 
-// The batches of a reply that reports success; an empty list for any other reply.
-QList<QJsonObject> successfulBatches(const QJsonValue &reply)
-{
-    const QJsonObject body = envelope::body(reply);
-    QList<QJsonObject> batches;
-    if (body.value(QStringLiteral("success")).toBool(false)) {
-        for (const QJsonValue &value : body.value(QStringLiteral("data")).toArray()) {
-            if (value.isObject())
-                batches.append(value.toObject());
-        }
-    }
-    return batches;
-}
-
 } // namespace
 
 QCoro::Task<void> ErpShellScreenState::loadMedicineBatches(qint64 medicineId)
@@ -54,7 +39,7 @@ QCoro::Task<void> ErpShellScreenState::loadMedicineBatches(qint64 medicineId)
     QList<QJsonObject> batches;
     try {
         const ApiResponse response = co_await client->get(batchesPath(medicineId));
-        batches = successfulBatches(response.body);
+        batches = stock::successfulBatches(response.body);
     } catch (...) {
         debugLine(QStringLiteral("Error loading medicine batches: ")
                   + currentExceptionText(std::current_exception()));

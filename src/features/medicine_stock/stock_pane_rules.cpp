@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include "core/network/reply_envelope.h"
 #include "features/medicine/medicine_expiry.h"
 #include "features/settings/warehouse_rules.h"
 #include "shared/utils/json_read.h"
@@ -105,11 +106,26 @@ QString locationInfo(const std::optional<QString> &rackLocation, bool editMode)
     return QStringLiteral("Product shelf unassigned. Click Edit to map location.");
 }
 
+QList<QJsonObject> successfulBatches(const QJsonValue &reply)
+{
+    const QJsonObject body = envelope::body(reply);
+    QList<QJsonObject> batches;
+    if (body.value(QStringLiteral("success")).toBool(false)) {
+        for (const QJsonValue &value : body.value(QStringLiteral("data")).toArray()) {
+            if (value.isObject())
+                batches.append(value.toObject());
+        }
+    }
+    return batches;
+}
+
 BatchRow batchRow(const QJsonObject &batch)
 {
     BatchRow row;
     const QJsonValue id = batch.value(QStringLiteral("id"));
-    if (id.isDouble() && std::isfinite(id.toDouble()) && id.toDouble() == std::trunc(id.toDouble()))
+    // Beyond ±2^63 the conversion would be undefined and could name another batch.
+    if (id.isDouble() && std::isfinite(id.toDouble()) && id.toDouble() == std::trunc(id.toDouble())
+        && std::abs(id.toDouble()) < 9.2e18)
         row.id = qint64(id.toDouble());
     const std::optional<QString> number = json::scalarText(batch.value(QStringLiteral("batchNumber")));
     row.batchNumber = number ? *number : dash;

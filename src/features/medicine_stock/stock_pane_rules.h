@@ -48,6 +48,10 @@ enum class BatchAction {
     Delete,
 };
 
+// The batch records of the batch list reply when it reports success, in the server's
+// order, entries that are no object left out; an empty list for any other reply.
+QList<QJsonObject> successfulBatches(const QJsonValue &reply);
+
 // One row of the batch table, read from a batch record of the server.
 struct BatchRow
 {

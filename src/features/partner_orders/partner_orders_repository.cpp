@@ -45,13 +45,19 @@ QCoro::Task<std::optional<QList<QJsonObject>>> PartnerOrdersRepository::fetchLis
     // The client stays alive for as long as the request is under way.
     const std::shared_ptr<ApiClient> client = _client;
     const ApiResponse response = co_await client->get(path);
-    const QJsonObject body = response.body.toObject();
+    co_return readList(response.body, path);
+}
+
+std::optional<QList<QJsonObject>> PartnerOrdersRepository::readList(const QJsonValue &reply,
+                                                                    const QString &path)
+{
+    const QJsonObject body = reply.toObject();
     if (!body.value(QStringLiteral("success")).toBool(false))
-        co_return std::nullopt;
+        return std::nullopt;
     const QJsonValue data = body.value(QStringLiteral("data"));
     QList<QJsonObject> rows;
     if (data.isUndefined() || data.isNull())
-        co_return rows;
+        return rows;
     if (!data.isArray())
         throw TypeError(QStringLiteral("\"data\" of %1 is not a list").arg(path));
     for (const QJsonValue &row : data.toArray()) {
@@ -59,7 +65,7 @@ QCoro::Task<std::optional<QList<QJsonObject>>> PartnerOrdersRepository::fetchLis
             throw TypeError(QStringLiteral("An entry of %1 is not an object").arg(path));
         rows.append(row.toObject());
     }
-    co_return rows;
+    return rows;
 }
 
 QCoro::Task<void> PartnerOrdersRepository::createRequest(QJsonObject body)

@@ -35,6 +35,8 @@ public:
     // list on hand stays), the "data" list otherwise (empty when absent). A "data" that
     // is not a list, or an element that is no object, throws TypeError.
     QCoro::Task<std::optional<QList<QJsonObject>>> fetchList(QString path);
+    // The reading of fetchList's reply; `path` names the list in an error.
+    static std::optional<QList<QJsonObject>> readList(const QJsonValue &reply, const QString &path);
     QCoro::Task<void> createRequest(QJsonObject body);
 
     QCoro::Task<PartnerReply> connectPartner(QString code);

@@ -67,7 +67,10 @@ QString noteExpiryText(const std::optional<QString> &expiry)
 
 QString wholeQuantityText(double quantity)
 {
-    return QString::number(static_cast<qint64>(std::llround(quantity)));
+    // Rounded as a double: a whole-number type would wrap a quantity beyond 2^63 into a
+    // negative one. Minus zero shows as "0".
+    const double whole = std::round(quantity);
+    return QString::number(whole == 0 ? 0.0 : whole, 'f', 0);
 }
 
 TopSupplierCard topSupplierCard(const QJsonObject &entry)

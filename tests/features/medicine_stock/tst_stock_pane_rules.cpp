@@ -142,6 +142,9 @@ void TestStockPaneRules::batchRow_data()
                                    << QColor("#047857") << stock::BatchAction::None;
     QTest::newRow("fractional id") << QJsonObject{{"id", 7.5}, {"availableQty", 5}, {"isExpired", true}}
                                    << "5" << QColor("#B91C1C") << stock::BatchAction::None;
+    QTest::newRow("id beyond a whole number")
+        << QJsonObject{{"id", 1e300}, {"availableQty", 5}, {"isExpired", true}} << "5" << QColor("#B91C1C")
+        << stock::BatchAction::None;
     QTest::newRow("text stock") << QJsonObject{{"id", 2}, {"availableQty", "12.6"}} << "13"
                                 << QColor("#047857") << stock::BatchAction::Return;
 }

@@ -17,6 +17,8 @@ private slots:
     void quantityCheck_data();
     void quantityCheck();
     void availableStockIsRoundedAndMissingIsZero();
+    void wholeQuantityKeepsSignAndSize_data();
+    void wholeQuantityKeepsSignAndSize();
     void bodyKeepsKeyOrderNullSupplierAndTrimmedReason();
     void replyDecidesTheNotice_data();
     void replyDecidesTheNotice();
@@ -66,6 +68,23 @@ void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
     QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "7.5"}}), 7.5);
     QCOMPARE(batchAvailableQuantity(QJsonObject{}), 0.0);
     QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", QJsonValue()}}), 0.0);
+}
+
+void TestPurchaseReturnRules::wholeQuantityKeepsSignAndSize_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("half rounds away from zero") << 2.5 << "3";
+    QTest::newRow("negative") << -12.6 << "-13";
+    QTest::newRow("a small negative is no minus zero") << -0.4 << "0";
+    QTest::newRow("beyond a 64-bit count") << 1e19 << "10000000000000000000";
+    QTest::newRow("far beyond, negative") << -2e19 << "-20000000000000000000";
+}
+
+void TestPurchaseReturnRules::wholeQuantityKeepsSignAndSize()
+{
+    QFETCH(double, quantity);
+    QTEST(wholeQuantityText(quantity), "text");
 }
 
 void TestPurchaseReturnRules::bodyKeepsKeyOrderNullSupplierAndTrimmedReason()

@@ -1,0 +1,75 @@
+// The replies of the purchase imports: the scanned bill, a spreadsheet's header row and
+// the spreadsheet or partner invoice import. An imported item becomes a purchase line
+// and is written back to the server as a purchase item: what it sends must be what
+// the import read. The column mapping is sent back with the header row it came with.
+
+#include <cmath>
+
+#include "features/purchase/purchase_column_mapping.h"
+#include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_results.h"
+#include "features/purchase/purchase_payload.h"
+#include "fuzz_support.h"
+
+using namespace tessaro;
+
+namespace {
+
+// Quantities beyond this are no bill's; the six decimals the payload keeps are exact
+// below it.
+constexpr double plausibleQuantity = 1e9;
+
+void requireWrittenBack(const QList<B2BInvoiceItem> &items)
+{
+    const QList<PurchaseLine> lines = purchaseLinesFromItems(items);
+    fuzz::require(lines.size() == std::max<qsizetype>(1, items.size()),
+                  "one purchase line per imported item");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const B2BInvoiceItem &item = items.at(i);
+        const QJsonObject sent = purchaseItemJson(lines.at(i));
+        fuzz::require(sent.value(QStringLiteral("medicineName")).toString() == item.medicineName.trimmed(),
+                      "the name sent is the name imported");
+        fuzz::require(sent.value(QStringLiteral("purchasePrice")).toDouble() == item.purchasePrice,
+                      "the rate sent is the rate imported");
+        fuzz::require(sent.value(QStringLiteral("mrp")).toDouble() == item.mrp,
+                      "the MRP sent is the MRP imported");
+        fuzz::require(sent.value(QStringLiteral("gstPercent")).toDouble() == item.gstPercent,
+                      "the GST sent is the GST imported");
+        if (!item.quantity)
+            continue;
+        const double pack = item.unitsPerPack >= 1 ? double(item.unitsPerPack) : 10.0;
+        fuzz::require(sent.value(QStringLiteral("unitsPerPack")).toDouble() == pack,
+                      "the pack sent is the pack imported");
+        if (std::abs(*item.quantity) < plausibleQuantity)
+            fuzz::require(std::abs(sent.value(QStringLiteral("quantity")).toDouble() - *item.quantity)
+                              <= 1e-6,
+                          "the tablets sent are the tablets imported");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QJsonValue body = fuzz::replyBody(data, size);
+    fuzz::read([&] { requireWrittenBack(AIParsedInvoiceResult::fromReply(body).items); });
+    fuzz::read([&] { requireWrittenBack(B2BInvoiceLookupResult::fromReply(body).items); });
+    fuzz::read([&] {
+        const SpreadsheetHeadersResult sheet = SpreadsheetHeadersResult::fromReply(body);
+        const ColumnMapping mapping =
+            ColumnMapping::initial(sheet.autoMapping, std::nullopt, sheet.headers.size());
+        const QJsonObject sent = mapping.toJson(sheet.headerRowIndex);
+        fuzz::require(sent.value(QStringLiteral("headerRowIndex")).toDouble() == double(sheet.headerRowIndex),
+                      "the header row goes back as it came");
+        fuzz::require(ColumnMapping::initial(sent, std::nullopt, sheet.headers.size()) == mapping,
+                      "a column mapping reads back from what it sends");
+        for (const std::optional<qint64> &column : mapping.columns) {
+            if (column)
+                fuzz::require(mappingColumnLabel(column, sheet.headers)
+                                  == QStringLiteral("[") + QString::number(*column) + QStringLiteral("] ")
+                                         + sheet.headers.at(*column),
+                              "a mapped column is labelled with its header as sent");
+        }
+    });
+    return 0;
+}

@@ -17,6 +17,7 @@
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/sales_documents/sales_document_format.h"
+#include "features/sales_documents/tax_invoice_page.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -29,7 +30,6 @@
 
 namespace tessaro {
 
-using sales_documents::noDecimals;
 using sales_documents::twoDecimals;
 
 namespace {
@@ -119,7 +119,7 @@ QString PurchasePreviewLinesModel::cellText(const PurchaseLinePrintData &line, i
     case 5:
         return formatExpiry(line.expiryDate);
     case 6:
-        return noDecimals(line.quantity);
+        return purchaseQuantityText(line.quantity, line.pack);
     case 7:
         return QStringLiteral("0");
     case 8:
@@ -326,20 +326,17 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     auto *breakup = new QGridLayout;
     breakup->setHorizontalSpacing(10);
     breakup->setVerticalSpacing(1);
-    const QStringList heads{"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
+    const bool interstate = purchaseIsInterstate(_inputs, _profile);
+    const QStringList heads = purchaseBreakupHeader(interstate);
     for (int c = 0; c < heads.size(); ++c)
         breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     int r = 1;
     for (const PurchaseRateRow &row :
          purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
-        const QStringList cells{QStringLiteral("GST %1%").arg(twoDecimals(row.gstPercent)),
-                                twoDecimals(row.subtotal),
-                                twoDecimals(row.discount),
-                                twoDecimals(row.sgst()),
-                                twoDecimals(row.cgst()),
-                                twoDecimals(row.gst)};
+        const QStringList cells = purchaseBreakupCells(row, interstate);
         for (int c = 0; c < cells.size(); ++c)
-            breakup->addWidget(label(cells.at(c), 9, c == 5), r, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+            breakup->addWidget(label(cells.at(c), 9, c == cells.size() - 1), r, c,
+                               c == 0 ? Qt::AlignLeft : Qt::AlignRight);
         ++r;
     }
     left->addLayout(breakup);
@@ -374,7 +371,8 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     right->setSpacing(0);
     right->addWidget(_summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
     right->addWidget(_summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
-    right->addWidget(_summaryDetailRow(QStringLiteral("GST PAYABLE"), _inputs.gst));
+    right->addWidget(_summaryDetailRow(
+        sales_documents::gstPayableLabel(purchaseIsInterstate(_inputs, _profile)), _inputs.gst));
     right->addWidget(_summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
     right->addWidget(_summaryDetailRow(QStringLiteral("CR/DR"), 0));
     right->addWidget(_summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
@@ -545,6 +543,16 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
     emit saveFinished();
 }
 
+std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (const SupplierModel &supplier : suppliers) {
+        if (supplier.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return supplier.gstNumber;
+    }
+    return std::nullopt;
+}
+
 const Provider<PurchasePreviewOpener>
     purchasePreviewOpenerProvider("purchasePreviewOpenerProvider", [](ProviderContainer &) {
         return std::make_shared<PurchasePreviewOpener>();
@@ -565,6 +573,7 @@ bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent)
     std::optional<PurchasePrintInputs> inputs = entry.printInputs();
     if (!inputs)
         return false;
+    inputs->supplierGst = knownSupplierGst(state.lookups.suppliers, inputs->supplierName);
     ProviderContainer &container = state.container();
     container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
     return true;

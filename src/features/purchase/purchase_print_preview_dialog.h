@@ -12,6 +12,7 @@
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line_print_data.h"
+#include "features/customer/supplier_model.h"
 #include "features/settings/company_profile.h"
 
 class QLabel;
@@ -114,5 +115,9 @@ extern const Provider<PurchasePreviewOpener> purchasePreviewOpenerProvider;
 // be printed (else the shell's notice says why and this answers false) and opens the
 // preview of the entry over `parent`'s window.
 bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent);
+
+// The GST number of the supplier the entry names (case and blanks around it aside), as
+// the supplier list knows it; none for a supplier it does not know.
+std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name);
 
 } // namespace tessaro

@@ -157,6 +157,17 @@ private slots:
         QCOMPARE(inputs.supplierName, QStringLiteral("Apex Distributors"));
         QCOMPARE(inputs.lines.size(), 1);
         QCOMPARE(inputs.subtotal, 305.0); // the unnamed line counts in the totals
+        // A supplier the list does not know has no GST number: the tax prints in halves.
+        QCOMPARE(inputs.supplierGst, std::nullopt);
+
+        // A known supplier's number comes along, so a supplier in another state prints IGST.
+        SupplierModel hosur;
+        hosur.name = QStringLiteral("apex distributors");
+        hosur.gstNumber = QStringLiteral("33HOSUR1234H1Z3");
+        state.lookups.suppliers = {SupplierModel{.id = 1, .name = QStringLiteral("Apex")}, hosur};
+        QVERIFY(openPurchasePrintPreview(state, nullptr));
+        QCOMPARE(opener->opened.last().supplierGst,
+                 std::optional<QString>(QStringLiteral("33HOSUR1234H1Z3")));
     }
 
     void savesBeforeAndAfterTheProfileArrives()

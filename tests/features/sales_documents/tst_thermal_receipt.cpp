@@ -61,6 +61,7 @@ private slots:
     void termsAndFooter();
     void emptyBillPrintsTheTotals();
     void totalsAddUpWithTheDiscount();
+    void fractionOfAStripPrintsAsBilled();
     void longBillGrowsTheRoll_data();
     void longBillGrowsTheRoll();
 };
@@ -313,6 +314,32 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
     QCOMPARE(QString::number(grossA + grossB, 'f', 2).toDouble()
                  - QString::number(discount, 'f', 2).toDouble() + QString::number(tax, 'f', 2).toDouble(),
              QString::number(grand, 'f', 2).toDouble());
+}
+
+void TestThermalReceipt::fractionOfAStripPrintsAsBilled()
+{
+    // "1.5" typed in the strips cell bills 15 tablets; the receipt once printed "2 Str".
+    MedicineItem item;
+    item.id = 1;
+    item.medicineName = QStringLiteral("Dolo 650");
+    item.salePrice = 56;
+    item.unitsPerPack = 10;
+    item.stockQty = 100;
+    PosCartLine line(item);
+    line.strips = 1.5;
+    SalesReceiptPreviewFields fields;
+    fields.items = posReceiptLines({line});
+    const RetailCheckoutAmounts amounts = retailCheckoutAmounts({line});
+    fields.subtotal = amounts.subtotal;
+    fields.grandTotal = amounts.grandTotal;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.thermalOverride = true;
+    const QString text =
+        flatText(PdfReader(buildThermalReceiptPdf(thermalReceiptFor(fields, state, QDateTime()))));
+    // 15 tablets at 5.60 are 84.00.
+    QVERIFY2(text.contains(QStringLiteral("1 Str + 5 Tab x Rs 5.60")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("GRAND TOTAL: Rs 84.00")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("2 Str")), qPrintable(text));
 }
 
 TESSARO_TEST(TestThermalReceipt)

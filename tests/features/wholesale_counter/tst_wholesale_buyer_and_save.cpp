@@ -349,10 +349,10 @@ void TestWholesaleBuyerAndSave::savePostsPrintsAndResets()
     QCOMPARE(item.value("quantity").toDouble(), 10.0);
     QCOMPARE(item.value("unitPrice").toDouble(), 10.0);
     QCOMPARE(item.value("gstRate").toDouble(), 5.0);
-    const QJsonObject free = items.last().toObject();
-    QCOMPARE(free.value("batchId").toInteger(), 51);
-    QCOMPARE(free.value("quantity").toDouble(), 20.0);
-    QCOMPARE(free.value("unitPrice").toDouble(), 0.0);
+    const QJsonObject freeItem = items.last().toObject();
+    QCOMPARE(freeItem.value("batchId").toInteger(), 51);
+    QCOMPARE(freeItem.value("quantity").toDouble(), 20.0);
+    QCOMPARE(freeItem.value("unitPrice").toDouble(), 0.0);
 
     const SalesReceiptPreviewFields &preview = fixture.previews->opened.first();
     QCOMPARE(preview.invoiceId, 42);

@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include "features/sales_documents/sales_preview_state.h"
@@ -198,7 +199,7 @@ void TestWholesalePrintedBill::rateFarAboveMrpIsAskedBeforeBilling()
     QCOMPARE(fixture.posted().size(), 0);
     QCOMPARE(fixture.fields().b2bLines.first()->rateText, "2500");
 
-    QTest::keyClick(fixture.counter, Qt::Key_F9);
+    QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);
     dialog = shell::waitForDialog(fixture.screen.get(), QStringLiteral("rateAboveMrpDialog"));
     QVERIFY(dialog);
     shell::press(dialog, "billAboveMrpButton");

@@ -36,7 +36,8 @@ namespace {
 
 const QStringList previewHeaders{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty",
                                  "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
-const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 35, 35, 55, 55, 45, 45, 70};
+// The Qty column holds strips and loose tablets ("8 + 5 Tab").
+const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 60, 35, 55, 55, 45, 45, 70};
 
 QLabel *label(const QString &text, int pointSize, bool bold = false, const QString &colour = {})
 {
@@ -323,23 +324,10 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     left->setContentsMargins(6, 6, 6, 6);
     left->setSpacing(2);
     left->addWidget(label(QStringLiteral("GST BREAKUP SUMMARY"), 9, true));
-    auto *breakup = new QGridLayout;
-    breakup->setHorizontalSpacing(10);
-    breakup->setVerticalSpacing(1);
-    const bool interstate = purchaseIsInterstate(_inputs, _profile);
-    const QStringList heads = purchaseBreakupHeader(interstate);
-    for (int c = 0; c < heads.size(); ++c)
-        breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-    int r = 1;
-    for (const PurchaseRateRow &row :
-         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
-        const QStringList cells = purchaseBreakupCells(row, interstate);
-        for (int c = 0; c < cells.size(); ++c)
-            breakup->addWidget(label(cells.at(c), 9, c == cells.size() - 1), r, c,
-                               c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        ++r;
-    }
-    left->addLayout(breakup);
+    _breakup = new QGridLayout;
+    _breakup->setHorizontalSpacing(10);
+    _breakup->setVerticalSpacing(1);
+    left->addLayout(_breakup);
     left->addSpacing(6);
     left->addWidget(label(documents::numberToWords(_inputs.grandTotal), 10, true));
     left->addSpacing(6);
@@ -371,8 +359,9 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     right->setSpacing(0);
     right->addWidget(_summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
     right->addWidget(_summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
-    right->addWidget(_summaryDetailRow(
-        sales_documents::gstPayableLabel(purchaseIsInterstate(_inputs, _profile)), _inputs.gst));
+    QWidget *gstRow = _summaryDetailRow(sales_documents::gstPayableLabel(false), _inputs.gst);
+    _gstPayable = gstRow->findChild<QLabel *>();
+    right->addWidget(gstRow);
     right->addWidget(_summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
     right->addWidget(_summaryDetailRow(QStringLiteral("CR/DR"), 0));
     right->addWidget(_summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
@@ -426,6 +415,29 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     return bar;
 }
 
+void PurchasePrintPreviewDialog::refreshTaxSplit()
+{
+    while (QLayoutItem *item = _breakup->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool interstate = purchaseIsInterstate(_inputs, _profile);
+    const QStringList heads = purchaseBreakupHeader(interstate);
+    for (int c = 0; c < heads.size(); ++c)
+        _breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    int r = 1;
+    for (const PurchaseRateRow &row :
+         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
+        const QStringList cells = purchaseBreakupCells(row, interstate);
+        for (int c = 0; c < cells.size(); ++c)
+            _breakup->addWidget(label(cells.at(c), 9, c == cells.size() - 1), r, c,
+                                c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        ++r;
+    }
+    _gstPayable->setText(sales_documents::gstPayableLabel(interstate));
+    _gstPayable->setAccessibleName(_gstPayable->text());
+}
+
 void PurchasePrintPreviewDialog::refreshStore()
 {
     const PurchaseStoreBlock store = PurchaseStoreBlock::from(_profile, _knownStoreName);
@@ -445,6 +457,7 @@ void PurchasePrintPreviewDialog::refreshStore()
                            QStringLiteral("IFSC CODE : ") + store.bankIfsc};
     _bankDetails->setText(bank.join(QLatin1Char('\n')));
     _bankDetails->setAccessibleName(QStringLiteral("Bank details"));
+    refreshTaxSplit();
 }
 
 QCoro::Task<void> PurchasePrintPreviewDialog::loadProfile()

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QGridLayout>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -81,6 +82,9 @@ private:
     QWidget *buildSheet();
     QWidget *buildFooterBar();
     void refreshStore();
+    // The GST breakup and the tax's label, split as the supplier's and the store's
+    // states say; again once the store's profile (its GST number) has arrived.
+    void refreshTaxSplit();
 
     PurchasePrintInputs _inputs;
     ProviderContainer &_container;
@@ -94,6 +98,8 @@ private:
     QLabel *_storeName = nullptr;
     QLabel *_storeDetails = nullptr;
     QLabel *_bankDetails = nullptr;
+    QGridLayout *_breakup = nullptr;
+    QLabel *_gstPayable = nullptr;
 };
 
 // Opens the purchase document preview over a screen and completes once it is closed.

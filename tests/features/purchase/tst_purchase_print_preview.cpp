@@ -195,6 +195,26 @@ private slots:
         QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
     }
 
+    void splitsTheTaxByTheSuppliersState()
+    {
+        PreviewFixture f(dataReply(profileJson()).after(200));
+        PurchasePrintInputs inputs = sampleInputs();
+        // A supplier in Tamil Nadu, the store in Karnataka.
+        inputs.supplierGst = QStringLiteral("33HOSUR1234H1Z3");
+        auto dialog = f.open(inputs);
+        QVERIFY(PreviewFixture::settle(*dialog));
+        QStringList shown;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY2(shown.contains(QStringLiteral("IGST PAYABLE")), qPrintable(shown.join(" | ")));
+        QVERIFY(shown.contains(QStringLiteral("IGST")));
+        QVERIFY(!shown.contains(QStringLiteral("SGST")) && !shown.contains(QStringLiteral("CGST")));
+        await(dialog->savePdf());
+        const QString text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf")).simplified();
+        QVERIFY2(text.contains(QStringLiteral("IGST PAYABLE")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("SGST")));
+    }
+
     void keepsAFailedProfileLoadQuiet()
     {
         PreviewFixture f(FakeReply::json(500, QJsonObject{{"message", "down"}}));

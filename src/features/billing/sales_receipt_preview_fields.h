@@ -35,6 +35,8 @@ struct SalesReceiptPreviewFields
     std::optional<QString> customerFssai;
     std::optional<double> adjustment;
     std::optional<double> billDiscount;
+    // The tax type a wholesale invoice was sent with ("inter" or "intra").
+    std::optional<QString> gstType;
 
     bool operator==(const SalesReceiptPreviewFields &) const = default;
 };

@@ -97,6 +97,7 @@ SalesReceiptPreviewFields reprintFields(qint64 invoiceId, const QJsonObject &inv
     fields.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
     fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
     fields.businessType = businessType;
+    fields.gstType = textOf(invoiceDetails, QStringLiteral("gstType"));
     const QJsonValue customerValue = invoiceDetails.value(QStringLiteral("customer"));
     if (customerValue.isObject()) {
         const QJsonObject customer = customerValue.toObject();
@@ -138,6 +139,7 @@ sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &en
     invoice.subtotal = linesSubtotal(lines);
     invoice.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
     invoice.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
+    invoice.gstType = textOf(invoiceDetails, QStringLiteral("gstType")).value_or(QString());
     invoice.lines = std::move(lines);
     return invoice;
 }

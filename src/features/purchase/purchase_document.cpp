@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "features/sales_documents/sales_document_format.h"
+#include "features/sales_documents/tax_invoice_page.h"
+#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
 #include "shared/utils/app_error.h"
@@ -10,7 +12,6 @@
 namespace tessaro {
 
 using namespace documents;
-using sales_documents::noDecimals;
 using sales_documents::twoDecimals;
 
 QString formatExpiry(const QString &text)
@@ -58,6 +59,33 @@ QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &l
 double purchaseRoundOff(const PurchasePrintInputs &inputs)
 {
     return inputs.grandTotal - (inputs.subtotal - inputs.discount + inputs.gst);
+}
+
+bool purchaseIsInterstate(const PurchasePrintInputs &entry, const std::optional<CompanyProfile> &company)
+{
+    const std::optional<QString> storeGst =
+        company ? std::optional<QString>(company->gstNumber) : std::optional<QString>();
+    return isInterstateSupply(entry.supplierGst, storeGst);
+}
+
+QStringList purchaseBreakupHeader(bool interstate)
+{
+    if (interstate)
+        return {"CLASS", "SUB TOTAL", "DISC", "IGST", "TOTAL GST"};
+    return {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
+}
+
+QStringList purchaseBreakupCells(const PurchaseRateRow &row, bool interstate)
+{
+    QStringList cells{(interstate ? QStringLiteral("IGST ") : QStringLiteral("GST "))
+                          + twoDecimals(row.gstPercent) + QLatin1Char('%'),
+                      twoDecimals(row.subtotal), twoDecimals(row.discount)};
+    if (interstate)
+        cells << twoDecimals(row.gst);
+    else
+        cells << twoDecimals(row.sgst()) << twoDecimals(row.cgst());
+    cells << twoDecimals(row.gst);
+    return cells;
 }
 
 PurchaseStoreBlock PurchaseStoreBlock::from(const std::optional<CompanyProfile> &profile,
@@ -196,9 +224,10 @@ Table linesTable(const PurchaseDocumentInputs &inputs)
 {
     Table table;
     const auto end = Align::End;
-    table.columns = {TableColumn::fixed(50),      TableColumn::flex(1),        TableColumn::fixed(35, end),
+    table.columns = {TableColumn::fixed(50), TableColumn::flex(1), TableColumn::fixed(35, end),
                      TableColumn::fixed(45, end), TableColumn::fixed(50, end), TableColumn::fixed(35, end),
-                     TableColumn::fixed(25, end), TableColumn::fixed(25, end), TableColumn::fixed(45, end),
+                     // Wide enough for strips and loose tablets ("8 + 5 Tab").
+                     TableColumn::fixed(38, end), TableColumn::fixed(25, end), TableColumn::fixed(45, end),
                      TableColumn::fixed(45, end), TableColumn::fixed(35, end), TableColumn::fixed(35, end),
                      TableColumn::fixed(55, end)};
     const QStringList headers{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty.",
@@ -222,7 +251,7 @@ Table linesTable(const PurchaseDocumentInputs &inputs)
                                  line.manufacturer.toUpper(),
                                  line.batchNumber,
                                  formatExpiry(line.expiryDate),
-                                 noDecimals(line.quantity),
+                                 purchaseQuantityText(line.quantity, line.pack),
                                  QStringLiteral("0"),
                                  twoDecimals(line.mrp),
                                  twoDecimals(line.rate),
@@ -246,11 +275,14 @@ Table linesTable(const PurchaseDocumentInputs &inputs)
 
 Table breakupTable(const PurchaseDocumentInputs &inputs)
 {
+    const bool interstate = purchaseIsInterstate(inputs.entry, inputs.company);
+    const QStringList header = purchaseBreakupHeader(interstate);
     Table table;
     table.columns = {TableColumn::flex(1.2)};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 1; i < header.size(); ++i)
         table.columns.append(TableColumn::flex(1, Align::End));
-    table.header = {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
+    for (const QString &head : header)
+        table.header.append(Cell(head));
     table.headerStyle = sizedText(6.5, true);
     table.bodyStyle = sizedText(6.5);
     table.headerBackground = lightGrey;
@@ -260,9 +292,12 @@ Table breakupTable(const PurchaseDocumentInputs &inputs)
     table.borderColor = ruleGrey;
     const PurchasePrintInputs &entry = inputs.entry;
     for (const PurchaseRateRow &r : purchaseRateBreakup(entry.lines, entry.subtotal, entry.discount)) {
-        table.rows.append({QStringLiteral("GST %1%").arg(twoDecimals(r.gstPercent)), twoDecimals(r.subtotal),
-                           twoDecimals(r.discount), twoDecimals(r.sgst()), twoDecimals(r.cgst()),
-                           Cell(text(twoDecimals(r.gst), sizedText(6.5, true).aligned(Align::End)))});
+        const QStringList values = purchaseBreakupCells(r, interstate);
+        QList<Cell> cells;
+        for (int c = 0; c + 1 < values.size(); ++c)
+            cells.append(Cell(values.at(c)));
+        cells.append(Cell(text(values.last(), sizedText(6.5, true).aligned(Align::End))));
+        table.rows.append(cells);
     }
     return table;
 }
@@ -296,9 +331,9 @@ Node footerRight(const PurchaseDocumentInputs &inputs)
     return column(
         {totalRow(QStringLiteral("SUB TOTAL"), entry.subtotal),
          totalRow(QStringLiteral("DISCOUNT"), entry.discount),
-         totalRow(QStringLiteral("GST PAYABLE"), entry.gst), totalRow(QStringLiteral("ITEM DISCOUNT"), 0),
-         totalRow(QStringLiteral("CR/DR"), 0), totalRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(entry)),
-         gap(2), rule(1), gap(2),
+         totalRow(sales_documents::gstPayableLabel(purchaseIsInterstate(entry, inputs.company)), entry.gst),
+         totalRow(QStringLiteral("ITEM DISCOUNT"), 0), totalRow(QStringLiteral("CR/DR"), 0),
+         totalRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(entry)), gap(2), rule(1), gap(2),
          row({text(QStringLiteral("G.TOTAL"), sizedText(10, true)), fill(),
               text(QStringLiteral("INR ") + twoDecimals(entry.grandTotal), sizedText(11, true))},
              0, Align::Center),

@@ -42,6 +42,14 @@ struct PurchaseRateRow
 QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines, double subtotal,
                                            double discount);
 
+// Whether the supplier billed across a state border (IGST): the supplier's state code
+// against the store's, by the same rule as the wholesale counter's tax type.
+bool purchaseIsInterstate(const PurchasePrintInputs &entry, const std::optional<CompanyProfile> &company);
+// The breakup's header and one row's cells: IGST whole across a border, else the
+// SGST and CGST halves; the total GST last.
+QStringList purchaseBreakupHeader(bool interstate);
+QStringList purchaseBreakupCells(const PurchaseRateRow &row, bool interstate);
+
 // What the grand total differs from subtotal − discount + GST: 0 unless the entry
 // raised a negative total to 0.
 double purchaseRoundOff(const PurchasePrintInputs &inputs);

@@ -1,7 +1,10 @@
 #include "features/purchase/purchase_line.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "features/sales_documents/sales_document_format.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro {
@@ -196,6 +199,32 @@ QJsonObject PurchaseLine::toJson() const
         {QStringLiteral("warningMessage"), warningMessage ? QJsonValue(*warningMessage) : QJsonValue()},
         {QStringLiteral("manuallyConfirmed"), manuallyConfirmed},
     };
+}
+
+double purchaseTablets(double strips, qint64 tabsPerStrip)
+{
+    return std::round(strips * double(tabsPerStrip) * 1e6) / 1e6;
+}
+
+bool hasWholeTablets(const PurchaseLine &line)
+{
+    const double tablets = purchaseTablets(line.qty(), line.tabsPerStripValue());
+    return tablets == std::round(tablets);
+}
+
+QString purchaseQuantityText(double strips, qint64 tabsPerStrip)
+{
+    using sales_documents::exactQuantityText;
+    const double pack = double(std::max<qint64>(1, tabsPerStrip));
+    const double tablets = purchaseTablets(strips, tabsPerStrip);
+    const double whole = std::trunc(tablets / pack);
+    const double loose = std::round((tablets - whole * pack) * 1e3) / 1e3;
+    if (loose == 0)
+        return exactQuantityText(whole);
+    if (whole == 0)
+        return exactQuantityText(loose) + QStringLiteral(" Tab");
+    return exactQuantityText(whole) + QStringLiteral(" + ") + exactQuantityText(loose)
+           + QStringLiteral(" Tab");
 }
 
 } // namespace tessaro

@@ -129,4 +129,19 @@ struct PurchaseLine
 // no part of the form.
 double readPurchaseNumber(const QString &text);
 
+// Tablets in `strips` strips of `tabsPerStrip`: an imported Strips cell holds tablets /
+// pack exactly ("8.714285714285714" for 61 at 7), so the product is taken to six
+// decimals and the tablets booked are the tablets received (61, not 60.99999999999999).
+double purchaseTablets(double strips, qint64 tabsPerStrip);
+
+// The line's quantity comes to a whole number of tablets; stock is never booked in
+// fractions of one.
+bool hasWholeTablets(const PurchaseLine &line);
+
+// A quantity in strips as the purchase documents print it under "Qty.", as received
+// and never rounded: whole strips alone ("9"), else whole strips and the loose tablets
+// ("8 + 5 Tab" for 61 tablets at 7 a strip, "2 + 5 Tab" for 2.5 strips of 10, "5 Tab"
+// for less than a strip), and a fraction of a tablet with its decimals.
+QString purchaseQuantityText(double strips, qint64 tabsPerStrip);
+
 } // namespace tessaro

@@ -43,6 +43,9 @@ struct PurchasePrintInputs
     double gst = 0;
     double grandTotal = 0;
     double discount = 0;
+    // The supplier's GST number when the supplier list knows it: a supplier in another
+    // state bills IGST, which the document prints in place of the CGST and SGST halves.
+    std::optional<QString> supplierGst;
 };
 
 // Why the entry cannot be printed yet, or none. Printing needs a supplier, an invoice

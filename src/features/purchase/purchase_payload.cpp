@@ -21,14 +21,6 @@ QString orDefault(const QString &text, const QString &fallback)
     return trimmed.isEmpty() ? fallback : trimmed;
 }
 
-// Tablets from strips: an imported Strips cell holds tablets / pack exactly ("8.714285714285714"
-// for 61 at 7), so the product is taken to six decimals and the tablets booked are the
-// tablets received (61, not 60.99999999999999).
-double tabletsOf(double strips, qint64 tabsPerStrip)
-{
-    return std::round(strips * double(tabsPerStrip) * 1e6) / 1e6;
-}
-
 } // namespace
 
 QJsonObject purchaseItemJson(const PurchaseLine &line)
@@ -38,7 +30,7 @@ QJsonObject purchaseItemJson(const PurchaseLine &line)
         {QStringLiteral("medicineName"), line.medicineName.trimmed()},
         {QStringLiteral("batchNumber"), orDefault(line.batchNumber, QStringLiteral("UNKNOWN"))},
         {QStringLiteral("expiryDate"), orDefault(line.expiryDate, QStringLiteral("2099-12"))},
-        {QStringLiteral("quantity"), tabletsOf(line.qty(), tabsPerStrip)},
+        {QStringLiteral("quantity"), purchaseTablets(line.qty(), tabsPerStrip)},
         {QStringLiteral("unitsPerPack"), tabsPerStrip},
         {QStringLiteral("purchasePrice"), line.price()},
         {QStringLiteral("mrp"), line.mrpValue()},

@@ -17,6 +17,7 @@
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/sales_documents/sales_document_format.h"
+#include "features/sales_documents/tax_invoice_page.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -30,14 +31,14 @@
 
 namespace tessaro {
 
-using sales_documents::noDecimals;
 using sales_documents::twoDecimals;
 
 namespace {
 
 const QStringList previewHeaders{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty",
                                  "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
-const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 35, 35, 55, 55, 45, 45, 70};
+// The Qty column holds strips and loose tablets ("8 + 5 Tab").
+const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 60, 35, 55, 55, 45, 45, 70};
 
 QLabel *label(const QString &text, int pointSize, bool bold = false, const QString &colour = {})
 {
@@ -120,7 +121,7 @@ QString PurchasePreviewLinesModel::cellText(const PurchaseLinePrintData &line, i
     case 5:
         return formatExpiry(line.expiryDate);
     case 6:
-        return noDecimals(line.quantity);
+        return purchaseQuantityText(line.quantity, line.pack);
     case 7:
         return QStringLiteral("0");
     case 8:
@@ -324,26 +325,10 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     left->setContentsMargins(6, 6, 6, 6);
     left->setSpacing(2);
     left->addWidget(label(QStringLiteral("GST BREAKUP SUMMARY"), 9, true));
-    auto *breakup = new QGridLayout;
-    breakup->setHorizontalSpacing(10);
-    breakup->setVerticalSpacing(1);
-    const QStringList heads{"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
-    for (int c = 0; c < heads.size(); ++c)
-        breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-    int r = 1;
-    for (const PurchaseRateRow &row :
-         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
-        const QStringList cells{QStringLiteral("GST %1%").arg(twoDecimals(row.gstPercent)),
-                                twoDecimals(row.subtotal),
-                                twoDecimals(row.discount),
-                                twoDecimals(row.sgst()),
-                                twoDecimals(row.cgst()),
-                                twoDecimals(row.gst)};
-        for (int c = 0; c < cells.size(); ++c)
-            breakup->addWidget(label(cells.at(c), 9, c == 5), r, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        ++r;
-    }
-    left->addLayout(breakup);
+    _breakup = new QGridLayout;
+    _breakup->setHorizontalSpacing(10);
+    _breakup->setVerticalSpacing(1);
+    left->addLayout(_breakup);
     left->addSpacing(6);
     left->addWidget(label(documents::numberToWords(_inputs.grandTotal), 10, true));
     left->addSpacing(6);
@@ -375,7 +360,9 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     right->setSpacing(0);
     right->addWidget(_summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
     right->addWidget(_summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
-    right->addWidget(_summaryDetailRow(QStringLiteral("GST PAYABLE"), _inputs.gst));
+    QWidget *gstRow = _summaryDetailRow(sales_documents::gstPayableLabel(false), _inputs.gst);
+    _gstPayable = gstRow->findChild<QLabel *>();
+    right->addWidget(gstRow);
     right->addWidget(_summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
     right->addWidget(_summaryDetailRow(QStringLiteral("CR/DR"), 0));
     right->addWidget(_summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
@@ -429,6 +416,29 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     return bar;
 }
 
+void PurchasePrintPreviewDialog::refreshTaxSplit()
+{
+    while (QLayoutItem *item = _breakup->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool interstate = purchaseIsInterstate(_inputs, _profile);
+    const QStringList heads = purchaseBreakupHeader(interstate);
+    for (int c = 0; c < heads.size(); ++c)
+        _breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    int r = 1;
+    for (const PurchaseRateRow &row :
+         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
+        const QStringList cells = purchaseBreakupCells(row, interstate);
+        for (int c = 0; c < cells.size(); ++c)
+            _breakup->addWidget(label(cells.at(c), 9, c == cells.size() - 1), r, c,
+                                c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        ++r;
+    }
+    _gstPayable->setText(sales_documents::gstPayableLabel(interstate));
+    _gstPayable->setAccessibleName(_gstPayable->text());
+}
+
 void PurchasePrintPreviewDialog::refreshStore()
 {
     const PurchaseStoreBlock store = PurchaseStoreBlock::from(_profile, _knownStoreName);
@@ -448,6 +458,7 @@ void PurchasePrintPreviewDialog::refreshStore()
                            QStringLiteral("IFSC CODE : ") + store.bankIfsc};
     _bankDetails->setText(bank.join(QLatin1Char('\n')));
     _bankDetails->setAccessibleName(QStringLiteral("Bank details"));
+    refreshTaxSplit();
 }
 
 QCoro::Task<void> PurchasePrintPreviewDialog::loadProfile()
@@ -546,6 +557,16 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
     emit saveFinished();
 }
 
+std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (const SupplierModel &supplier : suppliers) {
+        if (supplier.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return supplier.gstNumber;
+    }
+    return std::nullopt;
+}
+
 const Provider<PurchasePreviewOpener>
     purchasePreviewOpenerProvider("purchasePreviewOpenerProvider", [](ProviderContainer &) {
         return std::make_shared<PurchasePreviewOpener>();
@@ -566,6 +587,7 @@ bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent)
     std::optional<PurchasePrintInputs> inputs = entry.printInputs();
     if (!inputs)
         return false;
+    inputs->supplierGst = knownSupplierGst(state.lookups.suppliers, inputs->supplierName);
     ProviderContainer &container = state.container();
     container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
     return true;

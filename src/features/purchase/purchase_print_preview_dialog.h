@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QGridLayout>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -12,6 +13,7 @@
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line_print_data.h"
+#include "features/customer/supplier_model.h"
 #include "features/settings/company_profile.h"
 
 class QLabel;
@@ -80,6 +82,9 @@ private:
     QWidget *buildSheet();
     QWidget *buildFooterBar();
     void refreshStore();
+    // The GST breakup and the tax's label, split as the supplier's and the store's
+    // states say; again once the store's profile (its GST number) has arrived.
+    void refreshTaxSplit();
 
     PurchasePrintInputs _inputs;
     ProviderContainer &_container;
@@ -93,6 +98,8 @@ private:
     QLabel *_storeName = nullptr;
     QLabel *_storeDetails = nullptr;
     QLabel *_bankDetails = nullptr;
+    QGridLayout *_breakup = nullptr;
+    QLabel *_gstPayable = nullptr;
 };
 
 // Opens the purchase document preview over a screen and completes once it is closed.
@@ -114,5 +121,9 @@ extern const Provider<PurchasePreviewOpener> purchasePreviewOpenerProvider;
 // be printed (else the shell's notice says why and this answers false) and opens the
 // preview of the entry over `parent`'s window.
 bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent);
+
+// The GST number of the supplier the entry names (case and blanks around it aside), as
+// the supplier list knows it; none for a supplier it does not know.
+std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name);
 
 } // namespace tessaro

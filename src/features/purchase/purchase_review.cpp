@@ -30,6 +30,10 @@ bool hasFinancialMismatch(double grandTotal, std::optional<double> extractedTota
 
 bool lineNeedsReview(const PurchaseLine &line)
 {
+    // Confirming such a line does not make it postable: stock is counted in whole
+    // tablets, so the quantity itself has to change.
+    if (!hasWholeTablets(line))
+        return true;
     if (line.manuallyConfirmed)
         return false;
     return line.suspiciousQty || lowestConfidence(line) < reviewBelowConfidence;

@@ -16,7 +16,8 @@ namespace tessaro {
 // bill. Without a printed total (or with one of 0 or less) there is nothing to compare.
 bool hasFinancialMismatch(double grandTotal, std::optional<double> extractedTotal);
 
-// The import flagged the quantity, or was less than 70 % sure of one of the values.
+// The import flagged the quantity, or was less than 70 % sure of one of the values; or
+// the quantity is not a whole number of tablets (2.5 strips of 15), whoever confirmed it.
 bool lineNeedsReview(const PurchaseLine &line);
 
 // On a bill whose total does not match: a line the import was not fully sure of, or

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "features/sales_documents/sales_document_format.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro {
@@ -18,10 +19,10 @@ double typedNumber(const QString &text)
     return json::parseNumber(text).value_or(0);
 }
 
-// The text of a quantity cell: empty for nothing.
+// The text of a quantity cell: empty for nothing, otherwise the quantity as billed.
 QString quantityText(double value)
 {
-    return value == 0 ? QString() : wholeNumberText(value);
+    return value == 0 ? QString() : sales_documents::exactQuantityText(value);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "features/retail_counter/retail_sale.h"
 
+#include <cmath>
+
 #include <QJsonArray>
+
+#include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
 
@@ -11,14 +15,39 @@ QJsonValue idOrNull(const std::optional<qint64> &id)
     return id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null);
 }
 
-QString quantityLabel(double strips, double tabs)
+// Whole strips and loose tablets of what the line bills, so "1.5" strips of ten print
+// as 1 Str + 5 Tab, never as a rounded strip count.
+struct BilledQuantity
 {
-    if (strips > 0 && tabs > 0)
-        return wholeNumberText(strips) + QStringLiteral(" Str + ") + wholeNumberText(tabs)
-               + QStringLiteral(" Tab");
-    if (strips > 0)
-        return wholeNumberText(strips) + QStringLiteral(" Str");
-    return wholeNumberText(tabs) + QStringLiteral(" Tab");
+    double strips = 0;
+    double tabs = 0;
+};
+
+BilledQuantity billedQuantity(const PosCartLine &line)
+{
+    const double pack = double(line.medicine.packSize());
+    const double tablets = line.stockQuantity();
+    BilledQuantity billed;
+    billed.strips = std::floor(tablets / pack);
+    billed.tabs = tablets - billed.strips * pack;
+    // What a binary fraction leaves over (1e-12 of a tablet) is no loose tablet.
+    if (std::abs(billed.tabs) < 1e-9)
+        billed.tabs = 0;
+    if (std::abs(pack - billed.tabs) < 1e-9) {
+        billed.strips += 1;
+        billed.tabs = 0;
+    }
+    return billed;
+}
+
+QString quantityLabel(const BilledQuantity &billed)
+{
+    if (billed.strips > 0 && billed.tabs > 0)
+        return sales_documents::exactQuantityText(billed.strips) + QStringLiteral(" Str + ")
+               + sales_documents::exactQuantityText(billed.tabs) + QStringLiteral(" Tab");
+    if (billed.strips > 0)
+        return sales_documents::exactQuantityText(billed.strips) + QStringLiteral(" Str");
+    return sales_documents::exactQuantityText(billed.tabs) + QStringLiteral(" Tab");
 }
 
 } // namespace
@@ -54,9 +83,10 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         const MedicineItem &medicine = line.medicine;
         PosReceiptLine printed;
         printed.name = medicine.medicineName;
-        printed.qtyLabel = quantityLabel(line.strips, line.tabs);
+        const BilledQuantity billed = billedQuantity(line);
+        printed.qtyLabel = quantityLabel(billed);
         // Whole strips print the strip price; anything with loose tablets the tablet price.
-        printed.rate = line.strips > 0 && line.tabs == 0 ? line.stripPrice() : medicine.tabletPrice();
+        printed.rate = billed.strips > 0 && billed.tabs == 0 ? line.stripPrice() : medicine.tabletPrice();
         printed.gstAmount = line.taxAmount();
         printed.lineTotal = line.taxableTotal() + line.taxAmount();
         printed.qty = line.stockQuantity();

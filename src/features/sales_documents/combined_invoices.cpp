@@ -2,6 +2,7 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
+#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "shared/documents/document_painter.h"
 
 namespace tessaro::sales_documents {
@@ -13,11 +14,18 @@ CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice)
     CombinedInvoiceTotals totals;
     // Taken on the amount before discount, as on the single invoice: the taxable
     // amount is already discounted.
-    totals.itemDiscount = gstClassSums(invoice.lines, TaxInvoiceStyle::Combined).last().disc;
+    totals.itemDiscount = gstClassSums(invoice.lines, TaxInvoiceStyle::Combined, false).last().disc;
     totals.roundOff =
         taxInvoiceRoundOff(invoice.grandTotal, invoice.subtotal, totals.itemDiscount + invoice.billDiscount,
                            invoice.tax, invoice.adjustment);
     return totals;
+}
+
+bool isInterstate(const CombinedInvoicesParties &parties, const CombinedInvoice &invoice)
+{
+    if (const std::optional<bool> billed = interstateFromGstType(invoice.gstType))
+        return *billed;
+    return isInterstateSupply(parties.customerGst, parties.companyGst);
 }
 
 Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
@@ -46,9 +54,10 @@ Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
         page.dateText = invoice.dateText;
         page.timeText = invoice.timeText;
         page.lines = invoice.lines;
+        page.interstate = isInterstate(parties, invoice);
         page.totals = {{QStringLiteral("SUB TOTAL"), invoice.subtotal},
                        {QStringLiteral("DISCOUNT"), invoice.billDiscount},
-                       {QStringLiteral("GST PAYABLE"), invoice.tax},
+                       {gstPayableLabel(page.interstate), invoice.tax},
                        {QStringLiteral("ITEM DISCOUNT"), totals.itemDiscount},
                        {QStringLiteral("CR/DR"), invoice.adjustment},
                        {QStringLiteral("ROUND OFF"), totals.roundOff}};

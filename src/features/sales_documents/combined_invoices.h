@@ -22,6 +22,9 @@ struct CombinedInvoice
     double grandTotal = 0;
     double adjustment = 0;
     double billDiscount = 0;
+    // The tax type the server billed ("inter" or "intra"); without one the buyer's and
+    // the store's GST numbers decide.
+    QString gstType;
 };
 
 // The seller and buyer printed on every page; empty texts print empty.
@@ -53,6 +56,9 @@ struct CombinedInvoiceTotals
     double roundOff = 0; // within one rupee either way
 };
 CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice);
+
+// Whether the invoice was billed across a state border (IGST).
+bool isInterstate(const CombinedInvoicesParties &parties, const CombinedInvoice &invoice);
 
 // Every invoice as a tax invoice starting on a page of its own, in list order; an
 // invoice longer than a page continues on the next with the table header repeated, and

@@ -32,6 +32,18 @@ QString noDecimals(double value)
     return fixed(value, 0);
 }
 
+QString exactQuantityText(double value)
+{
+    // Three decimals hold any fraction of a tablet that is billed; the zeros after the
+    // last digit that counts are dropped.
+    QString text = fixed(value, 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 QString expiryText(const std::optional<QString> &expiry)
 {
     if (!expiry)

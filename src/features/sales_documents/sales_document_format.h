@@ -20,6 +20,9 @@ inline const QColor bandTeal = QColor(0, 77, 64);
 QString twoDecimals(double value);
 // A whole number with no decimals, rounded ("9.996" prints "10").
 QString noDecimals(double value);
+// A quantity exactly as it is billed: up to three decimals, none when whole ("1.5",
+// "15", "0.25"); never rounded to a whole strip.
+QString exactQuantityText(double value);
 
 // The expiry cell: "-" for none, empty, "—" or "-"; a year-first date (2026-03 or
 // 2026-03-31) and a day/month/year or month/year date with a four-digit year

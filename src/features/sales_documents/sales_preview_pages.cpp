@@ -116,7 +116,7 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
         QStringLiteral("<table cellspacing=\"0\" style=\"font-size:8px; font-weight:bold;\">");
     for (const auto &[label, amount] :
          QList<QPair<QString, double>>{{QStringLiteral("Total"), totals.gross},
-                                       {QStringLiteral("GST Amount"), fields.tax},
+                                       {QStringLiteral("GST Amount"), slip.tax},
                                        {QStringLiteral("Discount"), totals.discount},
                                        {QStringLiteral("Round Off"), totals.roundOff}})
         footRight += QStringLiteral("<tr>") + cell(label, QStringLiteral("width=\"80\""))
@@ -124,7 +124,7 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
                      + QStringLiteral("</tr>");
     footRight += QStringLiteral("</table><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                                 "style=\"border-color:black;\"><tr>")
-                 + cell(para(bold(QStringLiteral("PLEASE PAY : INR ") + money(fields.grandTotal)), 9.5))
+                 + cell(para(bold(QStringLiteral("PLEASE PAY : INR ") + money(slip.grandTotal)), 9.5))
                  + QStringLiteral("</tr></table>");
     html += QStringLiteral(
                 "<table width=\"100%\" cellspacing=\"0\" style=\"margin-top:8px;\"><tr>%1%2</tr></table>")
@@ -178,13 +178,16 @@ QString thermalReceiptPreviewHtml(const SalesReceiptPreviewFields &fields, const
     html += rule;
     html += rowTable.arg(
         cell(para(QStringLiteral("TOTAL:"), base)),
-        cell(para(QStringLiteral("₹") + money(fields.subtotal), base), QStringLiteral("align=\"right\"")));
+        cell(para(QStringLiteral("₹") + money(receipt.subtotal), base), QStringLiteral("align=\"right\"")));
+    html += rowTable.arg(
+        cell(para(QStringLiteral("DISCOUNT:"), base)),
+        cell(para(QStringLiteral("₹") + money(receipt.discount), base), QStringLiteral("align=\"right\"")));
     html += rowTable.arg(
         cell(para(QStringLiteral("GST:"), base)),
-        cell(para(QStringLiteral("₹") + money(fields.tax), base), QStringLiteral("align=\"right\"")));
+        cell(para(QStringLiteral("₹") + money(receipt.tax), base), QStringLiteral("align=\"right\"")));
     const QString grand = QStringLiteral("color:%1;").arg(accent);
     html += rowTable.arg(cell(para(bold(QStringLiteral("GRAND TOTAL:")), base + 1, grand)),
-                         cell(para(bold(QStringLiteral("₹") + money(fields.grandTotal)), base + 1, grand),
+                         cell(para(bold(QStringLiteral("₹") + money(receipt.grandTotal)), base + 1, grand),
                               QStringLiteral("align=\"right\"")));
     html += rule;
     html += para(QStringLiteral("<i>Goods once sold will not be taken back.</i>"), small, {}, center);
@@ -269,27 +272,31 @@ QString taxInvoicePreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
     html +=
         QStringLiteral("<table width=\"100%\" %1 style=\"font-size:7.5px;\"><tr style=\"font-weight:bold;\">")
             .arg(grid);
-    for (const QString &header : {QStringLiteral("CLASS"), QStringLiteral("SUB TOTAL"),
-                                  QStringLiteral("DISC"), QStringLiteral("SGST"), QStringLiteral("CGST"),
-                                  QStringLiteral("TOTAL GST"), QStringLiteral("SUB TOTAL")})
+    const bool interstate = invoice.interstate;
+    const QStringList taxHeaders = interstate ? QStringList{QStringLiteral("IGST")}
+                                              : QStringList{QStringLiteral("SGST"), QStringLiteral("CGST")};
+    for (const QString &header :
+         QStringList{QStringLiteral("CLASS"), QStringLiteral("SUB TOTAL"), QStringLiteral("DISC")}
+             + taxHeaders + QStringList{QStringLiteral("TOTAL GST"), QStringLiteral("SUB TOTAL")})
         html += cell(header);
     html += QStringLiteral("</tr>");
-    const QList<GstClassSums> sums = gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale);
+    const QList<GstClassSums> sums = gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale, interstate);
     for (int row = 0; row < sums.size(); ++row) {
         const GstClassSums &sum = sums.at(row);
         const bool total = row == gstClassRates.size();
-        const QString label =
-            total ? bold(QStringLiteral("TOTAL"))
-                  : QStringLiteral("GST ") + money(gstClassRates.at(row)) + QStringLiteral("%");
-        html += QStringLiteral("<tr>") + cell(label) + cell(money(sum.sub)) + cell(money(sum.disc))
-                + cell(money(sum.sgst)) + cell(money(sum.cgst)) + cell(money(sum.sgst + sum.cgst))
-                + cell(money(sum.sub)) + QStringLiteral("</tr>");
+        const QString label = total ? bold(QStringLiteral("TOTAL"))
+                                    : (interstate ? QStringLiteral("IGST ") : QStringLiteral("GST "))
+                                          + money(gstClassRates.at(row)) + QStringLiteral("%");
+        const QString taxCells =
+            interstate ? cell(money(sum.igst)) : cell(money(sum.sgst)) + cell(money(sum.cgst));
+        html += QStringLiteral("<tr>") + cell(label) + cell(money(sum.sub)) + cell(money(sum.disc)) + taxCells
+                + cell(money(sum.totalGst())) + cell(money(sum.sub)) + QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");
 
     QString totalRows = QStringLiteral("<table cellspacing=\"0\" style=\"font-size:8.5px;\">");
     const QList<QPair<QString, double>> rows{{QStringLiteral("SUB TOTAL"), invoice.subtotal},
-                                             {QStringLiteral("GST PAYABLE"), invoice.tax},
+                                             {gstPayableLabel(interstate), invoice.tax},
                                              {QStringLiteral("ITEM DISCOUNT"), totals.itemDiscount},
                                              {QStringLiteral("BILL DISCOUNT"), invoice.billDiscount},
                                              {QStringLiteral("TOTAL DISCOUNT"), totals.totalDiscountShown},

@@ -1,6 +1,7 @@
 #include "features/sales_documents/sales_preview_state.h"
 
 #include "features/sales_documents/receipt_line_mapping.h"
+#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "shared/documents/file_names.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
@@ -64,6 +65,34 @@ double SalesPreviewState::totalDiscount() const
     return loadedTotalDiscount.value_or(0);
 }
 
+double SalesPreviewState::subtotal(const SalesReceiptPreviewFields &fields) const
+{
+    return loadedSubtotal.value_or(fields.subtotal);
+}
+
+double SalesPreviewState::tax(const SalesReceiptPreviewFields &fields) const
+{
+    return loadedTax.value_or(fields.tax);
+}
+
+double SalesPreviewState::grandTotal(const SalesReceiptPreviewFields &fields) const
+{
+    return loadedGrandTotal.value_or(fields.grandTotal);
+}
+
+bool SalesPreviewState::isInterstate(const SalesReceiptPreviewFields &fields) const
+{
+    for (const std::optional<QString> &type : {loadedGstType, fields.gstType}) {
+        if (!type)
+            continue;
+        if (const std::optional<bool> billed = interstateFromGstType(*type))
+            return *billed;
+    }
+    const std::optional<QString> storeGst =
+        company ? std::optional<QString>(company->gstNumber) : std::optional<QString>();
+    return isInterstateSupply(fields.customerGst, storeGst);
+}
+
 bool SalesPreviewState::isThermal() const
 {
     if (isB2B)
@@ -121,6 +150,10 @@ void SalesPreviewState::applyDetails(const QJsonObject &details, const QString &
     loadedAdjustment = lenientAmount(details, QStringLiteral("adjustmentAmount"));
     loadedDiscount = lenientAmount(details, QStringLiteral("discountAmount"));
     loadedTotalDiscount = lenientAmount(details, QStringLiteral("totalDiscount"));
+    loadedSubtotal = lenientAmount(details, QStringLiteral("subtotalAmount"));
+    loadedTax = lenientAmount(details, QStringLiteral("totalTaxAmount"));
+    loadedGrandTotal = lenientAmount(details, QStringLiteral("totalAmount"));
+    loadedGstType = json::scalarText(details.value(QStringLiteral("gstType")));
     for (const QString &key : {QStringLiteral("invoiceDate"), QStringLiteral("createdAt")}) {
         if (const auto text = json::scalarText(details.value(key))) {
             if (const auto moment = parseIsoDateTime(*text)) {
@@ -254,9 +287,10 @@ ThermalReceipt thermalReceiptFor(const SalesReceiptPreviewFields &fields, const 
     receipt.customerPhone = fields.customerPhone;
     receipt.doctorName = fields.doctorName.value_or(QString());
     receipt.items = state.lines(fields);
-    receipt.subtotal = fields.subtotal;
-    receipt.tax = fields.tax;
-    receipt.grandTotal = fields.grandTotal;
+    receipt.subtotal = state.subtotal(fields);
+    receipt.tax = state.tax(fields);
+    receipt.grandTotal = state.grandTotal(fields);
+    receipt.discount = thermalReceiptDiscount(receipt.subtotal, receipt.tax, receipt.grandTotal);
     receipt.settings = state.invoiceSettings;
     receipt.is50mm = state.is50mm();
     return receipt;
@@ -278,8 +312,8 @@ RetailSlip retailSlipFor(const SalesReceiptPreviewFields &fields, const SalesPre
     slip.dateText = previewDateText(moment);
     slip.timeText = previewTimeText(moment);
     slip.items = state.lines(fields);
-    slip.tax = fields.tax;
-    slip.grandTotal = fields.grandTotal;
+    slip.tax = state.tax(fields);
+    slip.grandTotal = state.grandTotal(fields);
     slip.settings = state.invoiceSettings;
     return slip;
 }
@@ -312,12 +346,13 @@ WholesaleInvoice wholesaleInvoiceFor(const SalesReceiptPreviewFields &fields, co
     invoice.timeText = previewTimeText(moment);
     invoice.paymentMode = paymentModeText(fields.paymentMode);
     invoice.items = state.lines(fields);
-    invoice.subtotal = fields.subtotal;
-    invoice.tax = fields.tax;
-    invoice.grandTotal = fields.grandTotal;
+    invoice.subtotal = state.subtotal(fields);
+    invoice.tax = state.tax(fields);
+    invoice.grandTotal = state.grandTotal(fields);
     invoice.adjustment = state.adjustmentAmount(fields);
     invoice.billDiscount = state.discountAmount(fields);
     invoice.totalDiscount = state.totalDiscount();
+    invoice.interstate = state.isInterstate(fields);
     return invoice;
 }
 

@@ -41,6 +41,13 @@ struct SalesPreviewState
     std::optional<double> loadedAdjustment;
     std::optional<double> loadedDiscount;
     std::optional<double> loadedTotalDiscount;
+    // The bill's figures and tax type as the server holds them. Once the invoice is
+    // loaded, its lines and its totals both come from the server, so a document never
+    // mixes the server's lines with the counter's totals.
+    std::optional<double> loadedSubtotal;
+    std::optional<double> loadedTax;
+    std::optional<double> loadedGrandTotal;
+    std::optional<QString> loadedGstType;
     // The moment the reloaded invoice was made; a reprint carries it instead of the
     // moment of printing.
     std::optional<QDateTime> invoiceMoment;
@@ -53,6 +60,12 @@ struct SalesPreviewState
     double adjustmentAmount(const SalesReceiptPreviewFields &fields) const;
     double discountAmount(const SalesReceiptPreviewFields &fields) const;
     double totalDiscount() const;
+    double subtotal(const SalesReceiptPreviewFields &fields) const;
+    double tax(const SalesReceiptPreviewFields &fields) const;
+    double grandTotal(const SalesReceiptPreviewFields &fields) const;
+    // Billed across a state border (IGST): the server's tax type, else the one the
+    // counter sent, else the rule of the buyer's and the store's GST numbers.
+    bool isInterstate(const SalesReceiptPreviewFields &fields) const;
     bool isThermal() const;
     SalesLayout layout() const;
     bool is50mm() const;

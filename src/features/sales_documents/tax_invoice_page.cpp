@@ -151,24 +151,35 @@ Table linesTable(const TaxInvoicePage &page)
 Table classTable(const TaxInvoicePage &page)
 {
     Table table;
+    // Across a border the IGST column stands where the two halves would.
+    const int amountColumns = page.interstate ? 5 : 6;
     table.columns = {TableColumn::flex(1.2, Align::Start)};
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < amountColumns; ++i)
         table.columns.append(TableColumn::flex(1, Align::End));
-    table.header = {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST", "SUB TOTAL"};
+    if (page.interstate)
+        table.header = {"CLASS", "SUB TOTAL", "DISC", "IGST", "TOTAL GST", "SUB TOTAL"};
+    else
+        table.header = {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST", "SUB TOTAL"};
     styleGrid(table, page.style);
     if (page.style == TaxInvoiceStyle::Wholesale) {
         // The class table has a plain header; only the lines table carries the band.
         table.headerBackground = QColor();
         table.headerStyle = tableText.withBold();
     }
-    const QList<GstClassSums> sums = gstClassSums(page.lines, page.style);
+    const QString classPrefix = page.interstate ? QStringLiteral("IGST ") : QStringLiteral("GST ");
+    const QList<GstClassSums> sums = gstClassSums(page.lines, page.style, page.interstate);
     for (int i = 0; i < sums.size(); ++i) {
         const GstClassSums &s = sums.at(i);
         const QString label = i < gstClassRates.size()
-                                  ? QStringLiteral("GST %1%").arg(twoDecimals(gstClassRates.at(i)))
+                                  ? classPrefix + twoDecimals(gstClassRates.at(i)) + QLatin1Char('%')
                                   : QStringLiteral("TOTAL");
-        table.rows.append({label, twoDecimals(s.sub), twoDecimals(s.disc), twoDecimals(s.sgst),
-                           twoDecimals(s.cgst), twoDecimals(s.sgst + s.cgst), twoDecimals(s.sub)});
+        QList<Cell> cells{label, twoDecimals(s.sub), twoDecimals(s.disc)};
+        if (page.interstate)
+            cells << twoDecimals(s.igst);
+        else
+            cells << twoDecimals(s.sgst) << twoDecimals(s.cgst);
+        cells << twoDecimals(s.totalGst()) << twoDecimals(s.sub);
+        table.rows.append(cells);
     }
     return table;
 }
@@ -230,7 +241,12 @@ double grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style)
     return labelQuantity(line.qtyLabel) * line.rate;
 }
 
-QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style)
+QString gstPayableLabel(bool interstate)
+{
+    return interstate ? QStringLiteral("IGST PAYABLE") : QStringLiteral("GST PAYABLE");
+}
+
+QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style, bool interstate)
 {
     QList<GstClassSums> sums(gstClassRates.size() + 1);
     GstClassSums &total = sums.last();
@@ -239,13 +255,18 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
         GstClassSums share;
         share.sub = style == TaxInvoiceStyle::Combined ? line.lineTotal - line.gstAmount : gross;
         share.disc = gross * line.discountPercent / 100.0;
-        share.sgst = line.gstAmount / 2;
-        share.cgst = line.gstAmount / 2;
+        if (interstate) {
+            share.igst = line.gstAmount;
+        } else {
+            share.sgst = line.gstAmount / 2;
+            share.cgst = line.gstAmount / 2;
+        }
         const auto add = [&share](GstClassSums &into) {
             into.sub += share.sub;
             into.disc += share.disc;
             into.sgst += share.sgst;
             into.cgst += share.cgst;
+            into.igst += share.igst;
         };
         const qsizetype rate = gstClassRates.indexOf(line.gstRate);
         if (rate >= 0)

@@ -56,6 +56,8 @@ struct TaxInvoicePage
     QString bankAccountNo;
     // The invoice number and page number at the foot of every page.
     bool withPageMarks = false;
+    // A supply across a state border: the tax prints as IGST, never split in halves.
+    bool interstate = false;
 };
 
 // Sums of one GST class (or of all lines, for the TOTAL row).
@@ -65,13 +67,21 @@ struct GstClassSums
     double disc = 0;
     double sgst = 0;
     double cgst = 0;
+    double igst = 0;
+
+    double totalGst() const { return sgst + cgst + igst; }
 };
 
 // The five classes 0, 5, 12, 18 and 28 % in that order, then the TOTAL over every line
 // whatever its rate. A line's base amount is its gross (quantity from the label times
 // the rate) on the wholesale invoice, its taxable amount on the combined one; the
-// discount is always taken on the amount before discount.
-QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style);
+// discount is always taken on the amount before discount. Within a state a line's tax
+// is split in equal CGST and SGST halves; across a border it is IGST whole.
+QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style, bool interstate);
+
+// The label of the totals row that carries the tax: "GST PAYABLE" within a state,
+// "IGST PAYABLE" across a border.
+QString gstPayableLabel(bool interstate);
 inline const QList<double> gstClassRates = {0, 5, 12, 18, 28};
 
 // The line's amount before discount and tax.

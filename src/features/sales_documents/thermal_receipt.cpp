@@ -28,6 +28,11 @@ Node edgeRow(const Node &left, const Node &right)
 
 } // namespace
 
+double thermalReceiptDiscount(double subtotal, double tax, double grandTotal)
+{
+    return subtotal + tax - grandTotal;
+}
+
 Document thermalReceiptDocument(const ThermalReceipt &receipt)
 {
     const double base = receipt.is50mm ? 7.5 : 9.5;
@@ -72,6 +77,8 @@ Document thermalReceiptDocument(const ThermalReceipt &receipt)
     parts.append(dashedRule(2, 2));
 
     parts.append(edgeRow(text(QStringLiteral("TOTAL:"), regular), text(rupees(receipt.subtotal), regular)));
+    parts.append(
+        edgeRow(text(QStringLiteral("DISCOUNT:"), regular), text(rupees(receipt.discount), regular)));
     parts.append(edgeRow(text(QStringLiteral("GST:"), regular), text(rupees(receipt.tax), regular)));
     parts.append(gap(2));
     const TextStyle grand = bold.sized(base + 1);

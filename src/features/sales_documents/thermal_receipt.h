@@ -29,14 +29,20 @@ struct ThermalReceipt
     std::optional<QString> customerPhone;
     QString doctorName;
     QList<PosReceiptLine> items;
-    // Printed as given; the receipt adds nothing up itself.
+    // Printed as given; the receipt adds nothing up itself. The subtotal is before the
+    // line discounts, which print on a line of their own so the totals add up.
     double subtotal = 0;
+    double discount = 0;
     double tax = 0;
     double grandTotal = 0;
     std::optional<InvoiceSettings> settings;
     // The narrow "50 mm" paper, which is 58 mm wide.
     bool is50mm = false;
 };
+
+// The discount that takes the subtotal and the tax to the grand total: what the line
+// discounts come to, worked out of the same set of figures the receipt prints.
+double thermalReceiptDiscount(double subtotal, double tax, double grandTotal);
 
 // One roll page, 320 mm long, that grows longer when the bill needs it: a roll printer
 // cuts where the print ends, so no line of a long bill is ever dropped.

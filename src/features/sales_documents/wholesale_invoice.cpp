@@ -11,7 +11,8 @@ using namespace documents;
 WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice)
 {
     WholesaleInvoiceTotals totals;
-    totals.itemDiscount = gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale).last().disc;
+    totals.itemDiscount =
+        gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale, invoice.interstate).last().disc;
     totals.roundOff =
         taxInvoiceRoundOff(invoice.grandTotal, invoice.subtotal, totals.itemDiscount + invoice.billDiscount,
                            invoice.tax, invoice.adjustment);
@@ -40,7 +41,7 @@ Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPage
     page.timeText = invoice.timeText;
     page.lines = invoice.items;
     page.totals = {{QStringLiteral("SUB TOTAL"), invoice.subtotal},
-                   {QStringLiteral("GST PAYABLE"), invoice.tax},
+                   {gstPayableLabel(invoice.interstate), invoice.tax},
                    {QStringLiteral("ITEM DISCOUNT"), totals.itemDiscount},
                    {QStringLiteral("BILL DISCOUNT"), invoice.billDiscount},
                    {QStringLiteral("TOTAL DISCOUNT"), totals.totalDiscountShown},
@@ -52,6 +53,7 @@ Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPage
     page.bankIfsc = given(invoice.bankIfsc);
     page.bankAccountNo = given(invoice.bankAccountNo);
     page.withPageMarks = withPageMarks;
+    page.interstate = invoice.interstate;
     Document document;
     document.add(taxInvoiceFlow(page));
     return document;

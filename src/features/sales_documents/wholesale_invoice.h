@@ -46,6 +46,8 @@ struct WholesaleInvoice
     double billDiscount = 0;
     // A total discount the server already knows; used when above 0.
     double totalDiscount = 0;
+    // Billed across a state border: IGST in place of CGST and SGST.
+    bool interstate = false;
 };
 
 struct WholesaleInvoiceTotals

@@ -25,7 +25,8 @@ double B2BLineForm::quantity() const
 
 double B2BLineForm::freeQty() const
 {
-    return typedNumber(freeText);
+    // Free strips below 0 would put goods back into stock on a sale.
+    return std::max(0.0, typedNumber(freeText));
 }
 
 double B2BLineForm::rate() const
@@ -35,7 +36,14 @@ double B2BLineForm::rate() const
 
 double B2BLineForm::discountPercent() const
 {
-    return typedNumber(discountText);
+    // As at the retail counter: beyond these bounds the line would be sold below nothing
+    // and bill negative tax, lowering the tax of the other lines.
+    return std::clamp(typedNumber(discountText), 0.0, 100.0);
+}
+
+bool B2BLineForm::rateFarAboveMrp() const
+{
+    return medicine && medicine->mrp > 0 && rate() > farAboveMrpFactor * medicine->mrp;
 }
 
 double B2BLineForm::gross() const
@@ -74,6 +82,15 @@ qint64 B2BLineForm::unitsPerPack() const
     if (!batch || !batch->unitsPerPack)
         return defaultUnitsPerPack;
     return std::max<qint64>(1, *batch->unitsPerPack);
+}
+
+void B2BLineForm::settleBounds()
+{
+    if (typedNumber(freeText) < 0)
+        freeText = QStringLiteral("0");
+    const double typedDiscount = typedNumber(discountText);
+    if (typedDiscount != discountPercent())
+        discountText = QString::number(discountPercent());
 }
 
 void B2BLineForm::fillBatch(const MedicineSearchItem &row)

@@ -22,11 +22,11 @@ struct B2BLineForm
     QString productText;
     // Strips sold.
     QString qtyText = QStringLiteral("1");
-    // Free strips; they carry no amount.
+    // Free strips; they carry no amount, and count as 0 when below it.
     QString freeText = QStringLiteral("0");
     // Rupees per strip.
     QString rateText;
-    // Percent; unbounded (above 100 the taxable amount turns negative).
+    // Percent; counts within 0 to 100.
     QString discountText = QStringLiteral("0");
     // The chosen batch's number, kept with the line as it was chosen.
     QString batchText;
@@ -60,6 +60,11 @@ struct B2BLineForm
     double gstAmount() const;
     double lineTotal() const;
 
+    // The strip rate is more than `farAboveMrpFactor` times the product's MRP: a slip of
+    // the keys (a digit too many) the clerk is asked about before billing.
+    bool rateFarAboveMrp() const;
+    static constexpr double farAboveMrpFactor = 2;
+
     // A product and a batch are chosen and more than zero strips are sold; such a line
     // is sent, printed and totalled.
     bool isValid() const;
@@ -67,6 +72,11 @@ struct B2BLineForm
     // Tablets per strip of the chosen batch: 10 without a batch or without a figure, and
     // never below 1, so no unit price is ever infinite.
     qint64 unitsPerPack() const;
+
+    // Rewrites a free or discount text that is out of bounds as the bound it counts as
+    // ("-3" free becomes "0", "150" percent "100"), so the cell shows what is billed.
+    // Text inside the bounds, or not a number, stays as typed.
+    void settleBounds();
 
     // Takes `row` as the line's batch: its number, expiry and stock, and its sale price
     // (else its MRP) as the rate, replacing a rate typed before.

@@ -156,7 +156,8 @@ QCoro::Task<void> WholesaleCounterActions::loadB2BCustomerDetails(qint64 custome
                                         [&](const LookupItem &item) { return item.id == customerId; });
         if (entry == customers.cend())
             throw AppError(QStringLiteral("Customer %1 is not in the customer list").arg(customerId));
-        const InvoiceListResult invoices = co_await billing->fetchInvoices(1, 1, party_lookup::cleanLabel(entry->name));
+        const InvoiceListResult invoices =
+            co_await billing->fetchInvoices(1, 1, party_lookup::cleanLabel(entry->name));
         if (!invoices.data.isEmpty())
             lastInvoice = invoices.data.first();
         record = co_await parties->fetchCustomerById(customerId);
@@ -328,6 +329,13 @@ QCoro::Task<void> WholesaleCounterActions::submitB2BInvoice()
         co_return;
     }
 
+    // A rate typed with a digit too many is billed to the buyer unless someone looks.
+    if (const std::optional<QString> question = rateAboveMrpMessage(fields())) {
+        const bool billAnyway = co_await askToBillAboveMrp(*question);
+        if (!self || !billAnyway)
+            co_return;
+    }
+
     // The check fails closed: without the buyer's figures nobody knows the limit holds.
     bool approved = true;
     if (!fields().b2bCustomer) {
@@ -403,6 +411,20 @@ void WholesaleCounterActions::resetAfterSave()
     f.b2bDiscountText = QStringLiteral("0.00");
     clearBuyer();
     rebuild();
+}
+
+QCoro::Task<bool> WholesaleCounterActions::askToBillAboveMrp(QString message)
+{
+    auto *dialog = new ShellAlertDialog(LineIcon::Shield, theme::error, QStringLiteral("Rate Above MRP"),
+                                        message, _dialogHost);
+    dialog->setObjectName(QStringLiteral("rateAboveMrpDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addButton(QStringLiteral("Correct the Rate"), QStringLiteral("correctRateButton"),
+                      QDialog::Rejected, true);
+    dialog->addButton(QStringLiteral("Bill Anyway"), QStringLiteral("billAboveMrpButton"), QDialog::Accepted);
+    const int outcome = co_await awaitDialogOutcome(dialog);
+    giveKeysBack();
+    co_return outcome == QDialog::Accepted;
 }
 
 QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString message)

@@ -78,6 +78,9 @@ private:
     // Asks whether to let the invoice past the credit check; true only for an
     // administrator's "Approve Override".
     QCoro::Task<bool> askForOverride(QString title, QString message);
+    // Whether to bill lines whose strip rate is far above the MRP; the safe choice is
+    // the default.
+    QCoro::Task<bool> askToBillAboveMrp(QString message);
     bool hasLine(const std::shared_ptr<B2BLineForm> &line) const;
     // Makes the counter's window the one that takes the keys again after a dialog.
     void giveKeysBack();

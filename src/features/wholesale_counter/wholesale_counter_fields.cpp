@@ -11,6 +11,9 @@ void WholesaleCounterFields::clearBuyerFigures()
     b2bCreditLimit = 0;
     b2bAvailableCredit = 0;
     b2bCustomer.reset();
+    // The tax heads belong to the buyer too: the one before must not decide this
+    // buyer's, even when this buyer's details never arrive.
+    b2bGstType = QStringLiteral("intra");
 }
 
 } // namespace tessaro

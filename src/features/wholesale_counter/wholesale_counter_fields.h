@@ -39,7 +39,8 @@ struct WholesaleCounterFields
     // figures in use are always this buyer's.
     std::optional<CustomerModel> b2bCustomer;
 
-    // Forgets the buyer's record and figures (not the buyer itself).
+    // Forgets the buyer's record and figures (not the buyer itself), and sets the GST
+    // type back to within the state until the buyer's record decides it.
     void clearBuyerFigures();
 };
 

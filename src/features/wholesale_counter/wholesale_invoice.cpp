@@ -11,17 +11,17 @@ namespace {
 const QString overrideQuestion =
     QStringLiteral("\n\nDo you want to request an Admin Override and approve this invoice?");
 
-QJsonObject invoiceItem(const B2BLineForm &line)
+QJsonObject invoiceItem(const B2BLineForm &line, double strips, double stripRate, double discountPercent)
 {
     const double units = double(line.unitsPerPack());
     QJsonObject item{
         {QStringLiteral("medicineId"), double(line.medicine->id)},
-        {QStringLiteral("quantity"), (line.quantity() + line.freeQty()) * units},
-        {QStringLiteral("unitPrice"), line.rate() / units},
+        {QStringLiteral("quantity"), strips * units},
+        {QStringLiteral("unitPrice"), stripRate / units},
         {QStringLiteral("gstRate"), line.gstPercent},
         {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
-        {QStringLiteral("discountValue"), line.discountPercent()},
-        {QStringLiteral("discountPercent"), line.discountPercent()},
+        {QStringLiteral("discountValue"), discountPercent},
+        {QStringLiteral("discountPercent"), discountPercent},
     };
     // The server moves the stock of this batch, the one the invoice prints.
     if (line.batch->batchId)
@@ -30,6 +30,19 @@ QJsonObject invoiceItem(const B2BLineForm &line)
 }
 
 } // namespace
+
+QJsonArray wholesaleInvoiceItems(const B2BLineForm &line)
+{
+    // The strips sold at their rate, and the free strips as an item of their own at no
+    // price: a server that bills quantity times unit price then bills exactly what the
+    // counter shows, and still takes sold and free strips out of stock. A free count
+    // carried inside the priced quantity would be billed; one carried in a field of its
+    // own would be lost on a server that does not know that field.
+    QJsonArray items{invoiceItem(line, line.quantity(), line.rate(), line.discountPercent())};
+    if (line.freeQty() > 0)
+        items.append(invoiceItem(line, line.freeQty(), 0, 0));
+    return items;
+}
 
 PosPaymentMode wholesalePaymentMode(const QString &choice)
 {
@@ -44,8 +57,10 @@ QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64
 {
     QJsonArray items;
     for (const auto &line : fields.b2bLines) {
-        if (line->isValid())
-            items.append(invoiceItem(*line));
+        if (!line->isValid())
+            continue;
+        for (const QJsonValue &item : wholesaleInvoiceItems(*line))
+            items.append(item);
     }
     return QJsonObject{
         {QStringLiteral("branchId"), double(branchId)},
@@ -114,6 +129,7 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
     }
     preview.adjustment = totals.adjustment;
     preview.billDiscount = totals.discount;
+    preview.gstType = fields.b2bGstType;
     return preview;
 }
 
@@ -124,6 +140,21 @@ QString creditLimitExceededMessage(double outstanding, double totalPayable, doub
            + QStringLiteral(", exceeding their credit limit of ₹") + counterAmount(creditLimit)
            + QStringLiteral(" by ₹") + counterAmount(after - creditLimit) + QLatin1Char('.')
            + overrideQuestion;
+}
+
+std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
+{
+    QStringList lines;
+    for (const auto &line : fields.b2bLines) {
+        if (line->isValid() && line->rateFarAboveMrp())
+            lines << QStringLiteral("• %1: rate ₹%2 a strip, MRP ₹%3")
+                         .arg(line->medicine->medicineName, counterAmount(line->rate()),
+                              counterAmount(line->medicine->mrp));
+    }
+    if (lines.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("These strip rates are far above the MRP:\n\n") + lines.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nBill them at these rates?");
 }
 
 QString creditFiguresMissingMessage()

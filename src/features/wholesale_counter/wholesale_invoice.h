@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -20,10 +21,13 @@ namespace tessaro {
 PosPaymentMode wholesalePaymentMode(const QString &choice);
 
 // The body of POST "/invoices" for a tax invoice to the chosen buyer. Each item carries
-// the medicine and the batch chosen on its line, strips sold and free together in
-// single units, and the strip rate per single unit; the server works out the totals
-// and the number.
+// the medicine and the batch chosen on its line, a quantity in single units and the
+// strip rate per single unit; the server works out the totals and the number.
 QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId);
+
+// The items one complete line sends: the strips sold, then its free strips (if any) as
+// an item at no price and no discount.
+QJsonArray wholesaleInvoiceItems(const B2BLineForm &line);
 
 // A complete line as the tax invoice prints it: whole strips, the rate per strip.
 PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line);
@@ -36,6 +40,8 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
 
 // The question of the credit-limit dialog.
 QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit);
+// The question when a line's strip rate is far above its MRP; none when no line's is.
+std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields);
 // The question when the buyer's credit figures could not be had.
 QString creditFiguresMissingMessage();
 

@@ -121,6 +121,12 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     bind(_free, &B2BLineForm::freeText);
     bind(_rate, &B2BLineForm::rateText);
     bind(_discount, &B2BLineForm::discountText);
+    for (QLineEdit *bounded : {_free, _discount}) {
+        connect(bounded, &QLineEdit::editingFinished, this, [this] {
+            _line->settleBounds();
+            _actions.rebuild();
+        });
+    }
     for (QLineEdit *whole : {_qty, _free})
         whole->setInputMethodHints(Qt::ImhDigitsOnly);
     for (QLineEdit *decimal : {_rate, _discount})

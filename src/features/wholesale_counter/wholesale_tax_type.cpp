@@ -17,15 +17,31 @@ QString gstStateCode(const QString &gstNumber)
     return trimmed.size() < 2 ? QString() : trimmed.left(2);
 }
 
-QString gstTypeFor(const std::optional<QString> &buyerGstNumber, const std::optional<QString> &storeGstNumber)
+bool isInterstateSupply(const std::optional<QString> &partyGstNumber,
+                        const std::optional<QString> &storeGstNumber)
 {
-    if (!buyerGstNumber || buyerGstNumber->trimmed().isEmpty())
-        return intrastate;
-    const QString buyerState = buyerGstNumber->trimmed().left(2);
+    if (!partyGstNumber || partyGstNumber->trimmed().isEmpty())
+        return false;
+    const QString partyState = partyGstNumber->trimmed().left(2);
     QString storeState = storeGstNumber ? gstStateCode(*storeGstNumber) : QString();
     if (storeState.isEmpty())
         storeState = fallbackStoreState;
-    return buyerState.compare(storeState, Qt::CaseInsensitive) == 0 ? intrastate : interstate;
+    return partyState.compare(storeState, Qt::CaseInsensitive) != 0;
+}
+
+QString gstTypeFor(const std::optional<QString> &buyerGstNumber, const std::optional<QString> &storeGstNumber)
+{
+    return isInterstateSupply(buyerGstNumber, storeGstNumber) ? interstate : intrastate;
+}
+
+std::optional<bool> interstateFromGstType(const QString &gstType)
+{
+    const QString type = gstType.trimmed().toLower();
+    if (type == interstate)
+        return true;
+    if (type == intrastate)
+        return false;
+    return std::nullopt;
 }
 
 } // namespace tessaro

@@ -242,6 +242,7 @@ void TestCustomerConsoleLogic::reprintFieldsFromTheReply()
 {
     const QJsonObject reply{{"invoiceNumber", "INV-0042"},
                             {"paymentMode", "account"},
+                            {"gstType", "inter"},
                             {"subtotalAmount", "1000.50"},
                             {"totalTaxAmount", 50},
                             {"totalAmount", 1050.5},
@@ -276,12 +277,15 @@ void TestCustomerConsoleLogic::reprintFieldsFromTheReply()
     QCOMPARE(fields.doctorName, std::nullopt);
     QCOMPARE(fields.adjustment, std::nullopt);
     QCOMPARE(fields.billDiscount, std::nullopt);
+    // The tax type the server billed, so the reprint splits the tax as it was billed.
+    QCOMPARE(fields.gstType, "inter");
 
     const SalesReceiptPreviewFields bare = reprintFields(43, QJsonObject{}, {}, "pharmacy");
     QCOMPARE(bare.invoiceNumber, "");
     QCOMPARE(bare.customerName, std::nullopt);
     QCOMPARE(bare.outstandingText, std::nullopt);
     QCOMPARE(bare.paymentMode, PosPaymentMode::cash);
+    QCOMPARE(bare.gstType, std::nullopt);
 }
 
 void TestCustomerConsoleLogic::combinedInvoiceMap()
@@ -292,6 +296,7 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
                            QJsonObject{{"invoiceNumber", "INV-0007"},
                                        {"createdAt", "2025-06-01T18:45:00Z"},
                                        {"paymentMode", "account"},
+                                       {"gstType", "inter"},
                                        {"totalTaxAmount", "12.5"},
                                        {"totalAmount", 262.5}},
                            {line("2", 2, 125)});
@@ -303,6 +308,7 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
     QCOMPARE(dated.tax, 12.5);
     QCOMPARE(dated.grandTotal, 262.5);
     QCOMPARE(dated.adjustment, 0.0);
+    QCOMPARE(dated.gstType, "inter");
     // Without "createdAt" and a number: the ledger entry's date and id.
     const sales_documents::CombinedInvoice bare = combinedInvoiceFor(item, QJsonObject{}, {});
     QCOMPARE(bare.invoiceNo, "INV-7");

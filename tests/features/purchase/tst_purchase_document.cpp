@@ -190,18 +190,40 @@ private slots:
                            "GST PAYABLE 0.00", "ROUND OFF 50.00", "G.TOTAL INR 0.00"};
         PurchasePrintInputs crore = entryOf({printLine("Bulk", 1, 10000500, 0)}, 0);
         QTest::newRow("words") << crore << QStringList{"Rs. One Crore Five Hundred Only", "10000500.00"};
-        QTest::newRow("pack and cells")
-            << entryOf({printLine("Pan 40", 2.6, 12.5, 12, 15)}, 0)
-            << QStringList{
-                   "300490", "PAN 40", "15's", "CIPLA", "B-PAN", "6/27", "3 0 17.50 12.50 0.00 12.00 32.50"};
+        // 2.6 strips of 15 are 39 tablets, once printed as "3".
+        QTest::newRow("pack and cells") << entryOf({printLine("Pan 40", 2.6, 12.5, 12, 15)}, 0)
+                                        << QStringList{"300490",
+                                                       "PAN 40",
+                                                       "15's",
+                                                       "CIPLA",
+                                                       "B-PAN",
+                                                       "6/27",
+                                                       "2 + 9 Tab 0 17.50 12.50 0.00 12.00 32.50"};
+        // 61 tablets received at 7 a strip, once printed as "9".
+        QTest::newRow("strips and loose tablets as received")
+            << entryOf({printLine("Zinc", 61.0 / 7, 7, 12, 7)}, 0)
+            << QStringList{"8 + 5 Tab 0 9.80 7.00 0.00 12.00 61.00"};
+        QTest::newRow("whole strips print alone") << entryOf({printLine("Zinc", 9, 7, 12, 7)}, 0)
+                                                  << QStringList{"ZINC 7's CIPLA B-ZIN 6/27 9 0 9.80"};
+        // A supplier in another state than the store bills IGST.
+        PurchasePrintInputs interstate = breakupExample();
+        interstate.supplierGst = QStringLiteral("33HOSUR1234H1Z3");
+        QTest::newRow("supplier across the border")
+            << interstate
+            << QStringList{"CLASS SUB TOTAL DISC IGST TOTAL GST", "IGST 12.00% 600.00 60.00 64.80 64.80",
+                           "IGST 5.00% 400.00 40.00 18.00 18.00", "IGST PAYABLE 82.80"};
     }
     void printsTheDocument()
     {
         QFETCH(PurchasePrintInputs, entry);
         QFETCH(QStringList, expected);
-        const QString text = squeezed(pdfText(entry));
+        const QString text = squeezed(pdfText(entry, fullProfile()));
         for (const QString &part : expected)
             QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
+        // The tax is split one way only: IGST across a border, else the two halves.
+        const bool interstate = entry.supplierGst.has_value();
+        QCOMPARE(text.contains(QStringLiteral("SGST")), !interstate);
+        QCOMPARE(text.contains(QStringLiteral("IGST")), interstate);
     }
 
     void printsTheStoreFromTheProfileOnly_data()

@@ -157,6 +157,17 @@ private slots:
         QCOMPARE(inputs.supplierName, QStringLiteral("Apex Distributors"));
         QCOMPARE(inputs.lines.size(), 1);
         QCOMPARE(inputs.subtotal, 305.0); // the unnamed line counts in the totals
+        // A supplier the list does not know has no GST number: the tax prints in halves.
+        QCOMPARE(inputs.supplierGst, std::nullopt);
+
+        // A known supplier's number comes along, so a supplier in another state prints IGST.
+        SupplierModel hosur;
+        hosur.name = QStringLiteral("apex distributors");
+        hosur.gstNumber = QStringLiteral("33HOSUR1234H1Z3");
+        state.lookups.suppliers = {SupplierModel{.id = 1, .name = QStringLiteral("Apex")}, hosur};
+        QVERIFY(openPurchasePrintPreview(state, nullptr));
+        QCOMPARE(opener->opened.last().supplierGst,
+                 std::optional<QString>(QStringLiteral("33HOSUR1234H1Z3")));
     }
 
     void savesBeforeAndAfterTheProfileArrives()
@@ -182,6 +193,26 @@ private slots:
         NoticeBar *bar = NoticeBar::of(dialog.get());
         QCOMPARE(bar->currentKind(), NoticeKind::Accent);
         QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
+    }
+
+    void splitsTheTaxByTheSuppliersState()
+    {
+        PreviewFixture f(dataReply(profileJson()).after(200));
+        PurchasePrintInputs inputs = sampleInputs();
+        // A supplier in Tamil Nadu, the store in Karnataka.
+        inputs.supplierGst = QStringLiteral("33HOSUR1234H1Z3");
+        auto dialog = f.open(inputs);
+        QVERIFY(PreviewFixture::settle(*dialog));
+        QStringList shown;
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY2(shown.contains(QStringLiteral("IGST PAYABLE")), qPrintable(shown.join(" | ")));
+        QVERIFY(shown.contains(QStringLiteral("IGST")));
+        QVERIFY(!shown.contains(QStringLiteral("SGST")) && !shown.contains(QStringLiteral("CGST")));
+        await(dialog->savePdf());
+        const QString text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf")).simplified();
+        QVERIFY2(text.contains(QStringLiteral("IGST PAYABLE")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("SGST")));
     }
 
     void keepsAFailedProfileLoadQuiet()

@@ -122,6 +122,42 @@ private slots:
         QCOMPARE(hasPendingReviews({imported}, imported.lineTotal(), std::nullopt), needsReview);
     }
 
+    void fractionOfATabletIsHeld_data()
+    {
+        QTest::addColumn<QString>("strips");
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<double>("tablets");
+        // 37.5 tablets were posted as they were.
+        QTest::newRow("2.5 strips of 15") << "2.5"
+                                          << "15" << true << 37.5;
+        QTest::newRow("2.5 strips of 10") << "2.5"
+                                          << "10" << false << 25.0;
+        // What an import writes for 61 tablets at 7 a strip.
+        QTest::newRow("61 tablets at 7") << "8.714285714285714"
+                                         << "7" << false << 61.0;
+        QTest::newRow("a third of a strip of 10") << "0.33"
+                                                  << "10" << true << 3.3;
+    }
+
+    void fractionOfATabletIsHeld()
+    {
+        QFETCH(QString, strips);
+        QFETCH(QString, pack);
+        QFETCH(bool, held);
+        QFETCH(double, tablets);
+        PurchaseLine imported = line("Azee", strips, "45.50", "12", pack);
+        QCOMPARE(hasWholeTablets(imported), !held);
+        QCOMPARE(lineNeedsReview(imported), held);
+        // Confirming the line as it is does not let a fraction of a tablet through.
+        imported.manuallyConfirmed = true;
+        QCOMPARE(hasPendingReviews({imported}, imported.lineTotal(), std::nullopt), held);
+        QCOMPARE(purchaseItemJson(imported).value("quantity").toDouble(), tablets);
+        // A whole count releases it.
+        imported.edit(PurchaseLineField::quantity, QStringLiteral("3"));
+        QVERIFY(!lineNeedsReview(imported));
+    }
+
     void financialMismatch_data()
     {
         QTest::addColumn<double>("grandTotal");

@@ -176,8 +176,11 @@ void TestPosCartLine::commitStrips_data()
     QTest::newRow("cleared") << 100.0 << qint64(10) << 0.0 << "" << 0.0 << "" << none;
     QTest::newRow("not a number") << 100.0 << qint64(10) << 0.0 << "abc" << 0.0 << "" << none;
     QTest::newRow("negative") << 100.0 << qint64(10) << 0.0 << "-2" << 0.0 << "" << none;
-    QTest::newRow("a fraction is kept, shown whole")
-        << 100.0 << qint64(10) << 0.0 << "1.5" << 1.5 << "2" << none;
+    // The cell shows what is billed (15 tablets), never a rounded strip count.
+    QTest::newRow("a fraction is kept, shown as billed")
+        << 100.0 << qint64(10) << 0.0 << "1.5" << 1.5 << "1.5" << none;
+    QTest::newRow("less than half a strip is not shown as none")
+        << 100.0 << qint64(10) << 0.0 << "0.4" << 0.4 << "0.4" << none;
     QTest::newRow("nan is not a number") << 100.0 << qint64(10) << 0.0 << "nan" << 0.0 << "" << none;
 }
 

@@ -118,6 +118,12 @@ void TestRetailSale::receiptLine_data()
     QTest::newRow("strips and tablets: tablet price") << 2.0 << 3.0 << "2 Str + 3 Tab" << 5.0 << 23.0;
     QTest::newRow("whole strips: strip price") << 2.0 << 0.0 << "2 Str" << 50.0 << 20.0;
     QTest::newRow("tablets only: tablet price") << 0.0 << 4.0 << "4 Tab" << 5.0 << 4.0;
+    // A strips cell of "1.5" bills 15 tablets and once printed "2 Str"; "0.4" billed 4.
+    QTest::newRow("a fraction of a strip: strips and tablets as billed")
+        << 1.5 << 0.0 << "1 Str + 5 Tab" << 5.0 << 15.0;
+    QTest::newRow("less than half a strip") << 0.4 << 0.0 << "4 Tab" << 5.0 << 4.0;
+    QTest::newRow("loose tablets that make a strip") << 1.5 << 5.0 << "2 Str" << 50.0 << 20.0;
+    QTest::newRow("a fraction of a tablet keeps its decimals") << 0.0 << 2.5 << "2.5 Tab" << 5.0 << 2.5;
 }
 
 void TestRetailSale::receiptLine()

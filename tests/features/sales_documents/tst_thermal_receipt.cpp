@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "features/retail_counter/retail_sale.h"
+#include "features/sales_documents/sales_preview_state.h"
 #include "features/sales_documents/thermal_receipt.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/document_painter.h"
@@ -58,6 +60,8 @@ private slots:
     void termsAndFooter_data();
     void termsAndFooter();
     void emptyBillPrintsTheTotals();
+    void totalsAddUpWithTheDiscount();
+    void fractionOfAStripPrintsAsBilled();
     void longBillGrowsTheRoll_data();
     void longBillGrowsTheRoll();
 };
@@ -223,8 +227,9 @@ void TestThermalReceipt::emptyBillPrintsTheTotals()
     receipt.grandTotal = 0;
     PdfReader pdf(buildThermalReceiptPdf(receipt));
     const QString text = flatText(pdf);
-    QVERIFY2(text.contains(QStringLiteral("TOTAL: Rs 0.00 GST: Rs 0.00 GRAND TOTAL: Rs 0.00")),
-             qPrintable(text));
+    QVERIFY2(
+        text.contains(QStringLiteral("TOTAL: Rs 0.00 DISCOUNT: Rs 0.00 GST: Rs 0.00 GRAND TOTAL: Rs 0.00")),
+        qPrintable(text));
     // The two rules around the (empty) lines follow each other.
     const QString rule = QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - -");
     QVERIFY2(text.contains(QStringLiteral("DOCTOR : Dr. Rao ") + rule + QLatin1Char(' ') + rule
@@ -257,6 +262,84 @@ void TestThermalReceipt::longBillGrowsTheRoll()
     const QRectF footer = pdf.find(0, QStringLiteral("Thank you! Visit Again."));
     QVERIFY(footer.top() > pdf.find(0, bulkName(120)).bottom());
     QVERIFY2(pdf.pageSize(0).height() - footer.bottom() < 12, qPrintable(QString::number(footer.bottom())));
+}
+
+void TestThermalReceipt::totalsAddUpWithTheDiscount()
+{
+    // A retail bill as the counter makes it: 2 strips and 5 loose tablets at 10 % off,
+    // 3 strips of another at 5 % off, both at GST 12.
+    MedicineItem first;
+    first.id = 1;
+    first.medicineName = QStringLiteral("Dolo 650");
+    first.salePrice = 33.5;
+    first.unitsPerPack = 15;
+    first.gstPercent = 12;
+    first.stockQty = 1000;
+    MedicineItem second = first;
+    second.id = 2;
+    second.medicineName = QStringLiteral("Azee 500");
+    second.salePrice = 119.99;
+    second.unitsPerPack = 3;
+    PosCartLine a(first);
+    a.strips = 2;
+    a.tabs = 5;
+    a.discountText = QStringLiteral("10");
+    PosCartLine b(second);
+    b.strips = 3;
+    b.discountText = QStringLiteral("5");
+    const RetailCheckoutAmounts amounts = retailCheckoutAmounts({a, b});
+
+    // The same bill worked out apart: quantity x price, the discount, GST on the rest.
+    const double grossA = 2 * 33.5 + 5 * (33.5 / 15);
+    const double grossB = 3 * 119.99;
+    const double discount = grossA * 0.10 + grossB * 0.05;
+    const double tax = (grossA + grossB - discount) * 0.12;
+    const double grand = grossA + grossB - discount + tax;
+
+    SalesReceiptPreviewFields fields;
+    fields.items = posReceiptLines({a, b});
+    fields.subtotal = amounts.subtotal;
+    fields.tax = amounts.tax;
+    fields.grandTotal = amounts.grandTotal;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.thermalOverride = true;
+    const QString text =
+        flatText(PdfReader(buildThermalReceiptPdf(thermalReceiptFor(fields, state, QDateTime()))));
+    const auto rs = [](double value) { return QStringLiteral("Rs ") + QString::number(value, 'f', 2); };
+    for (const QString &expected : {"TOTAL: " + rs(grossA + grossB), "DISCOUNT: " + rs(discount),
+                                    "GST: " + rs(tax), "GRAND TOTAL: " + rs(grand)}) {
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+    }
+    // The printed figures add up, to the paisa.
+    QCOMPARE(QString::number(grossA + grossB, 'f', 2).toDouble()
+                 - QString::number(discount, 'f', 2).toDouble() + QString::number(tax, 'f', 2).toDouble(),
+             QString::number(grand, 'f', 2).toDouble());
+}
+
+void TestThermalReceipt::fractionOfAStripPrintsAsBilled()
+{
+    // "1.5" typed in the strips cell bills 15 tablets; the receipt once printed "2 Str".
+    MedicineItem item;
+    item.id = 1;
+    item.medicineName = QStringLiteral("Dolo 650");
+    item.salePrice = 56;
+    item.unitsPerPack = 10;
+    item.stockQty = 100;
+    PosCartLine line(item);
+    line.strips = 1.5;
+    SalesReceiptPreviewFields fields;
+    fields.items = posReceiptLines({line});
+    const RetailCheckoutAmounts amounts = retailCheckoutAmounts({line});
+    fields.subtotal = amounts.subtotal;
+    fields.grandTotal = amounts.grandTotal;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.thermalOverride = true;
+    const QString text =
+        flatText(PdfReader(buildThermalReceiptPdf(thermalReceiptFor(fields, state, QDateTime()))));
+    // 15 tablets at 5.60 are 84.00.
+    QVERIFY2(text.contains(QStringLiteral("1 Str + 5 Tab x Rs 5.60")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("GRAND TOTAL: Rs 84.00")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("2 Str")), qPrintable(text));
 }
 
 TESSARO_TEST(TestThermalReceipt)

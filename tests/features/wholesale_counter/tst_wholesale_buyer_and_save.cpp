@@ -20,6 +20,15 @@ QDialog *creditDialog(CounterFixture &fixture)
     return shell::waitForDialog(fixture.screen.get(), QStringLiteral("creditLimitDialog"));
 }
 
+// The rates these tests need to pass a credit limit are far above the fixture's MRP of
+// 80: the clerk is asked first and bills anyway.
+void billAboveMrp(CounterFixture &fixture)
+{
+    QDialog *dialog = shell::waitForDialog(fixture.screen.get(), QStringLiteral("rateAboveMrpDialog"));
+    QVERIFY(dialog);
+    shell::press(dialog, "billAboveMrpButton");
+}
+
 QString dialogText(QDialog *dialog, const QString &name)
 {
     auto *label = dialog->findChild<QLabel *>(name);
@@ -235,6 +244,7 @@ void TestWholesaleBuyerAndSave::creditDialogThreshold()
     CounterFixture fixture;
     billTo13(fixture, rate);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    billAboveMrp(fixture);
     if (!asked) {
         QVERIFY(waitUntil([&] { return fixture.posted().size() == 1; }));
         QVERIFY(!fixture.screen->findChild<QDialog *>("creditLimitDialog"));
@@ -265,6 +275,7 @@ void TestWholesaleBuyerAndSave::overrideByRole()
     CounterFixture fixture(role);
     billTo13(fixture, "10000");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    billAboveMrp(fixture);
     QDialog *dialog = creditDialog(fixture);
     QVERIFY(dialog);
     auto *approve = dialog->findChild<QAbstractButton *>("approveOverrideButton");
@@ -329,14 +340,19 @@ void TestWholesaleBuyerAndSave::savePostsPrintsAndResets()
     QCOMPARE(body.value("paymentMode").toString(), "online");
     QCOMPARE(body.value("gstType").toString(), "intra");
     QCOMPARE(body.value("invoiceType").toString(), "b2b_tax");
+    // The strip sold at its rate, the two free strips at no price, both from the batch.
     const QJsonArray items = body.value("items").toArray();
-    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.size(), 2);
     const QJsonObject item = items.first().toObject();
     QCOMPARE(item.value("medicineId").toInteger(), 5);
     QCOMPARE(item.value("batchId").toInteger(), 51);
-    QCOMPARE(item.value("quantity").toDouble(), 30.0);
+    QCOMPARE(item.value("quantity").toDouble(), 10.0);
     QCOMPARE(item.value("unitPrice").toDouble(), 10.0);
     QCOMPARE(item.value("gstRate").toDouble(), 5.0);
+    const QJsonObject freeItem = items.last().toObject();
+    QCOMPARE(freeItem.value("batchId").toInteger(), 51);
+    QCOMPARE(freeItem.value("quantity").toDouble(), 20.0);
+    QCOMPARE(freeItem.value("unitPrice").toDouble(), 0.0);
 
     const SalesReceiptPreviewFields &preview = fixture.previews->opened.first();
     QCOMPARE(preview.invoiceId, 42);

@@ -95,6 +95,11 @@ private slots:
     void taxType();
     void postedBody_data();
     void postedBody();
+    void freeAndDiscountBounds_data();
+    void freeAndDiscountBounds();
+    void rateFarAboveMrp_data();
+    void rateFarAboveMrp();
+    void newBuyerResetsTheTaxType();
     void paymentModes_data();
     void paymentModes();
     void printedInvoice();
@@ -136,10 +141,16 @@ void TestWholesaleRules::lineFigures_data()
                                                    << " 2.5 "
                                                    << "0"
                                                    << "0" << true << 250.0 << 30.0 << 280.0 << true;
-    QTest::newRow("discount above 100") << "100"
-                                        << "10"
-                                        << "0"
-                                        << "150" << true << -500.0 << -60.0 << -560.0 << true;
+    // As at the retail counter: a line is never sold below nothing, nor priced up by a
+    // negative discount.
+    QTest::newRow("discount above 100 counts as 100") << "100"
+                                                      << "10"
+                                                      << "0"
+                                                      << "150" << true << 0.0 << 0.0 << 0.0 << true;
+    QTest::newRow("a negative discount counts as 0") << "100"
+                                                     << "10"
+                                                     << "0"
+                                                     << "-20" << true << 1000.0 << 120.0 << 1120.0 << true;
     QTest::newRow("zero strips") << "100"
                                  << "0"
                                  << "0"
@@ -377,6 +388,8 @@ void TestWholesaleRules::taxType()
     QFETCH(std::optional<QString>, store);
     QFETCH(QString, type);
     QCOMPARE(gstTypeFor(buyer, store), type);
+    // The documents ask the same rule.
+    QCOMPARE(isInterstateSupply(buyer, store), type == QStringLiteral("inter"));
 }
 
 void TestWholesaleRules::postedBody_data()
@@ -384,16 +397,18 @@ void TestWholesaleRules::postedBody_data()
     QTest::addColumn<std::optional<qint64>>("unitsPerPack");
     QTest::addColumn<std::optional<qint64>>("batchId");
     QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("freeQuantity");
     QTest::addColumn<double>("unitPrice");
-    QTest::newRow("10 per pack") << std::optional<qint64>(10) << std::optional<qint64>(77) << 120.0 << 10.0;
+    QTest::newRow("10 per pack") << std::optional<qint64>(10) << std::optional<qint64>(77) << 100.0 << 20.0
+                                 << 10.0;
     QTest::newRow("no figure: 10 per pack")
-        << std::optional<qint64>() << std::optional<qint64>(77) << 120.0 << 10.0;
-    QTest::newRow("15 per pack") << std::optional<qint64>(15) << std::optional<qint64>(77) << 180.0
+        << std::optional<qint64>() << std::optional<qint64>(77) << 100.0 << 20.0 << 10.0;
+    QTest::newRow("15 per pack") << std::optional<qint64>(15) << std::optional<qint64>(77) << 150.0 << 30.0
                                  << 100.0 / 15;
     QTest::newRow("0 per pack counts as 1")
-        << std::optional<qint64>(0) << std::optional<qint64>(77) << 12.0 << 100.0;
+        << std::optional<qint64>(0) << std::optional<qint64>(77) << 10.0 << 2.0 << 100.0;
     QTest::newRow("a batch without id")
-        << std::optional<qint64>(10) << std::optional<qint64>() << 120.0 << 10.0;
+        << std::optional<qint64>(10) << std::optional<qint64>() << 100.0 << 20.0 << 10.0;
 }
 
 void TestWholesaleRules::postedBody()
@@ -401,6 +416,7 @@ void TestWholesaleRules::postedBody()
     QFETCH(std::optional<qint64>, unitsPerPack);
     QFETCH(std::optional<qint64>, batchId);
     QFETCH(double, quantity);
+    QFETCH(double, freeQuantity);
     QFETCH(double, unitPrice);
     WholesaleCounterFields fields;
     fields.b2bCustomerId = 13;
@@ -419,9 +435,10 @@ void TestWholesaleRules::postedBody()
     QCOMPARE(body.value("invoiceType").toString(), "b2b_tax");
     QCOMPARE(body.value("gstType").toString(), "inter");
     QCOMPARE(body.value("paymentMode").toString(), "account");
-    // The incomplete line is not sent.
+    // The incomplete line is not sent; the complete one sends its sold strips at their
+    // rate and its free strips as an item at no price, from the same batch.
     const QJsonArray items = body.value("items").toArray();
-    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.size(), 2);
     const QJsonObject item = items.first().toObject();
     QCOMPARE(item.value("medicineId").toInteger(), 5);
     QCOMPARE(item.value("quantity").toDouble(), quantity);
@@ -433,6 +450,107 @@ void TestWholesaleRules::postedBody()
     QCOMPARE(item.contains("batchId"), batchId.has_value());
     if (batchId)
         QCOMPARE(item.value("batchId").toInteger(), *batchId);
+    const QJsonObject free = items.last().toObject();
+    QCOMPARE(free.value("medicineId").toInteger(), 5);
+    QCOMPARE(free.value("quantity").toDouble(), freeQuantity);
+    QCOMPARE(free.value("unitPrice").toDouble(), 0.0);
+    QCOMPARE(free.value("gstRate").toDouble(), 12.0);
+    QCOMPARE(free.value("discountPercent").toDouble(), 0.0);
+    QCOMPARE(free.value("batchId"), item.value("batchId"));
+}
+
+void TestWholesaleRules::freeAndDiscountBounds_data()
+{
+    QTest::addColumn<QString>("free");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("freeShown");
+    QTest::addColumn<QString>("discountShown");
+    QTest::addColumn<double>("freeSent");
+    QTest::addColumn<double>("discountSent");
+    QTest::newRow("within bounds") << "2"
+                                   << "5"
+                                   << "2"
+                                   << "5" << 20.0 << 5.0;
+    QTest::newRow("negative free: none") << "-3"
+                                         << "5"
+                                         << "0"
+                                         << "5" << 0.0 << 5.0;
+    QTest::newRow("discount above 100") << "0"
+                                        << "150"
+                                        << "0"
+                                        << "100" << 0.0 << 100.0;
+    QTest::newRow("negative discount") << "0"
+                                       << "-10"
+                                       << "0"
+                                       << "0" << 0.0 << 0.0;
+    QTest::newRow("not numbers stay as typed") << "x"
+                                               << "y"
+                                               << "x"
+                                               << "y" << 0.0 << 0.0;
+}
+
+void TestWholesaleRules::freeAndDiscountBounds()
+{
+    QFETCH(QString, free);
+    QFETCH(QString, discount);
+    WholesaleCounterFields fields;
+    fields.b2bLines = {typedLine("100", "1", discount, 12, true, free)};
+    // Qty 1, Free -3 once posted a stock movement of -20 units.
+    const QJsonArray items = wholesaleInvoicePayload(fields, 1).value("items").toArray();
+    double freeSent = 0;
+    for (const QJsonValue &item : items) {
+        if (item.toObject().value("unitPrice").toDouble() == 0)
+            freeSent += item.toObject().value("quantity").toDouble();
+        else
+            QTEST(item.toObject().value("discountPercent").toDouble(), "discountSent");
+    }
+    QTEST(freeSent, "freeSent");
+    QCOMPARE(items.first().toObject().value("quantity").toDouble(), 10.0);
+    QVERIFY(fields.b2bLines.first()->taxableTotal() >= 0);
+
+    fields.b2bLines.first()->settleBounds();
+    QTEST(fields.b2bLines.first()->freeText, "freeShown");
+    QTEST(fields.b2bLines.first()->discountText, "discountShown");
+}
+
+void TestWholesaleRules::rateFarAboveMrp_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<double>("mrp");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("2500 against 110") << "2500" << 110.0 << true;
+    QTest::newRow("twice the MRP") << "220" << 110.0 << false;
+    QTest::newRow("just past twice") << "220.01" << 110.0 << true;
+    QTest::newRow("below the MRP") << "95" << 110.0 << false;
+    QTest::newRow("no MRP known") << "2500" << 0.0 << false;
+}
+
+void TestWholesaleRules::rateFarAboveMrp()
+{
+    QFETCH(QString, rate);
+    QFETCH(double, mrp);
+    QFETCH(bool, warned);
+    WholesaleCounterFields fields;
+    fields.b2bLines = {typedLine(rate, "1"), typedLine("5000", "1", "0", 12, false)};
+    fields.b2bLines.first()->medicine->mrp = mrp;
+    QCOMPARE(fields.b2bLines.first()->rateFarAboveMrp(), warned);
+    // Only complete lines are asked about.
+    const std::optional<QString> question = rateAboveMrpMessage(fields);
+    QCOMPARE(question.has_value(), warned);
+    if (warned) {
+        QVERIFY2(question->contains(QStringLiteral("Azee 500: rate ₹")
+                                    + QString::number(rate.toDouble(), 'f', 2)
+                                    + QStringLiteral(" a strip, MRP ₹") + QString::number(mrp, 'f', 2)),
+                 qPrintable(*question));
+    }
+}
+
+void TestWholesaleRules::newBuyerResetsTheTaxType()
+{
+    WholesaleCounterFields fields;
+    fields.b2bGstType = QStringLiteral("inter");
+    fields.clearBuyerFigures();
+    QCOMPARE(fields.b2bGstType, "intra");
 }
 
 void TestWholesaleRules::paymentModes_data()

@@ -17,6 +17,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_customer_fixture.h"
 
 using namespace tessaro;
@@ -305,7 +306,8 @@ void TestCustomerConsole::allInvoicesOpensNothingOnceThePageIsLeft()
     f.console()->findChild<QPushButton *>("allInvoicesButton")->click();
     QVERIFY(f.server.waitForRequests(2));
     f.page.reset();
-    QTest::qWait(500);
+    // Invoice 5 is answered after the page went: nothing opens, invoice 6 is never asked.
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QVERIFY(f.combined->opened.isEmpty());
     QVERIFY(f.server.requestsTo("GET", invoicePath(6)).isEmpty());
 }

@@ -12,6 +12,7 @@
 #include "features/customer/party_dialogs.h"
 #include "support/async.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_customer_fixture.h"
 
 using namespace tessaro;
@@ -211,7 +212,7 @@ void TestCustomerScreen::deleteDismissedDeletesNothing()
              "Are you sure you want to delete <b>Ravi &lt;b&gt;</b>? This action cannot be undone.");
     // A click outside, like Escape, closes it without an answer.
     confirm->reject();
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QVERIFY(f.server.requestsTo("DELETE", customerPath(1)).isEmpty());
     QCOMPARE(f.tiles().size(), 1);
 }

@@ -7,6 +7,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "support/async.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 #include "tst_customer_fixture.h"
 
 using namespace tessaro;
@@ -227,7 +228,7 @@ void TestCustomerState::settleWithoutADoctorSendsNothing()
     StateLog log(f.notifier());
     await(f.notifier().settleCommissions("2025-03-01", "2025-03-31"));
     QVERIFY(log.states.isEmpty());
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QVERIFY(f.server.requests().isEmpty());
 }
 

@@ -28,6 +28,7 @@
 #include "support/pdf_reader.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/replies_settled.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -274,7 +275,7 @@ void TestSupplierReportDialog::clearDatesThenPickAStartAlone()
         return picker && picker->isVisible();
     }));
     picker->reject();
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(_server->requests().isEmpty());
     QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
 }

@@ -119,7 +119,7 @@ void TestOnlineOrdersNotifier::sendsTheStatusChange()
 {
     OrdersFixture fixture;
     fixture.server.setReply("PUT", statusPath(17), orderReply(order(17, "ACCEPTED")));
-    const OnlineOrder changed = await(fixture.repository()->updateOrderStatus(17, "ACCEPTED"));
+    const OnlineOrder changed = await(fixture.repository()->updateOrderStatus(17, "ACCEPTED", "key-17"));
     QCOMPARE(changed.orderStatus, "ACCEPTED");
     const RecordedRequest request = fixture.server.requestsTo("PUT", statusPath(17)).last();
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"status", "ACCEPTED"}}));
@@ -127,7 +127,7 @@ void TestOnlineOrdersNotifier::sendsTheStatusChange()
 
     // A reply without the order counts as a failure, whatever the server did.
     fixture.server.setReply("PUT", statusPath(18), FakeReply::json(200, QJsonObject{{"success", true}}));
-    QVERIFY(awaitFailure<TypeError>(fixture.repository()->updateOrderStatus(18, "ACCEPTED")));
+    QVERIFY(awaitFailure<TypeError>(fixture.repository()->updateOrderStatus(18, "ACCEPTED", "key-18")));
 }
 
 void TestOnlineOrdersNotifier::loadSequence()

@@ -1,0 +1,418 @@
+#include <functional>
+#include <memory>
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "features/customer/customer_console.h"
+#include "features/customer/customer_dialogs.h"
+#include "features/customer/customer_screen.h"
+#include "features/customer/customer_view.h"
+#include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_repository.h"
+#include "features/partner_orders/request_details_dialog.h"
+#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/tst_purchase_fixture.h"
+#include "features/purchase_returns/purchase_returns_screen.h"
+#include "features/purchase_returns/return_fixtures.h"
+#include "features/purchase_returns/returns_notifier.h"
+#include "features/shell/erp_shell_screen_state.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/notice_bar.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+// Every action that books money or moves stock, driven through its screen the way a
+// clerk does it, against a server that loses the first attempt, loses the reply until
+// the clerk tries again, is slow while the clerk presses twice, or answers 2xx with a
+// body nobody can read. What counts is what the server received: how many requests,
+// under how many keys.
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+namespace {
+
+// The UI of one action on its screen, as a clerk sees and uses it.
+class ActionDriver
+{
+public:
+    virtual ~ActionDriver() = default;
+    virtual QByteArray method() const = 0;
+    // As the server sees it, "/api/v1/...".
+    virtual QString path() const = 0;
+    // The screen, open and loaded, with everything the action needs filled in.
+    virtual void open(ShellFixture &fixture) = 0;
+    // The clerk's press of the action, from wherever the screen is now.
+    virtual void press() = 0;
+    // The screen says the server took it.
+    virtual bool showsSaved() = 0;
+    // The screen says it failed, and waits for the clerk to try again.
+    virtual bool showsFailed() = 0;
+    virtual FakeReply savedReply() const { return FakeReply::json(200, QJsonObject{{"success", true}}); }
+};
+
+void sendKey(QWidget *target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+class PurchaseDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/purchases"); }
+    void open(ShellFixture &fixture) override
+    {
+        _state = std::make_unique<ErpShellScreenState>(fixture.container(), _presenter);
+        _page = std::make_unique<PurchaseEntryPage>(*_state);
+        _page->resize(1366, 768);
+        _page->show();
+        PurchaseEntry entry(*_state);
+        entry.setSupplierName(QStringLiteral("Apex Traders"));
+        entry.setInvoiceNumber(QStringLiteral("SUP-9"));
+        entry.replaceLines({tessaro::test::purchase::line("Azee 500", "3", "10", "12")});
+    }
+    void press() override { sendKey(_page.get(), Qt::Key_F9); }
+    bool showsSaved() override
+    {
+        return lastNotice().startsWith("Purchase saved") && !_state->purchase.saving;
+    }
+    bool showsFailed() override
+    {
+        return lastNotice().startsWith("Purchase failed") && !_state->purchase.saving;
+    }
+    FakeReply savedReply() const override
+    {
+        return FakeReply::json(
+            201, QJsonObject{{"message", "Purchase saved"}, {"data", QJsonObject{{"lineCount", 1}}}});
+    }
+
+private:
+    QString lastNotice() const
+    {
+        return _presenter.notices.isEmpty() ? QString() : _presenter.notices.last();
+    }
+
+    tessaro::test::purchase::RecordingPresenter _presenter;
+    std::unique_ptr<ErpShellScreenState> _state;
+    std::unique_ptr<PurchaseEntryPage> _page;
+};
+
+// "Record Payment" on a customer's console, then "Submit Payment" in its dialog.
+class CustomerPaymentDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/customers/1/payments"); }
+    void open(ShellFixture &fixture) override
+    {
+        fixture.server.setReply(
+            "GET", api("/customers"),
+            dataReply(QJsonArray{QJsonObject{{"id", 1}, {"name", "Kiran"}, {"customerType", "wholesale"}}}));
+        const QJsonObject ledger{
+            {"summary", QJsonObject{{"outstandingBalance", 1250}, {"creditLimit", 50000}}},
+            {"timeline",
+             QJsonArray{QJsonObject{
+                 {"id", 6}, {"type", "invoice"}, {"amount", 1250}, {"date", "2025-03-04T20:07:00Z"}}}}};
+        fixture.server.setReply("GET", api("/customers/1/ledger"), dataReply(ledger));
+        _page = std::make_unique<CustomerScreen>(fixture.container());
+        _page->selectTab(customertab::distributor);
+        _page->resize(1366, 768);
+        _page->show();
+        QVERIFY(waitUntil([&] { return console() && console()->timeline(); }));
+    }
+    void press() override
+    {
+        if (!dialog()) {
+            auto *record = console()->findChild<QPushButton *>("recordPaymentButton");
+            if (!record->isEnabled())
+                return;
+            QTest::mouseClick(record, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return dialog() != nullptr; }));
+            _dialogsOpened++;
+        }
+        QTest::mouseClick(dialog()->findChild<QPushButton *>("paymentSubmit"), Qt::LeftButton);
+    }
+    bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !submitting(); }
+    bool showsFailed() override { return dialog() && !dialog()->isSaving() && !submitting(); }
+
+private:
+    // The console's button is off while a payment is on its way.
+    bool submitting() const
+    {
+        CustomerConsole *shown = console();
+        return shown && !shown->findChild<QPushButton *>("recordPaymentButton")->isEnabled();
+    }
+    CustomerConsole *console() const
+    {
+        auto *pane = _page->findChild<QStackedWidget *>("customerRightPane");
+        return qobject_cast<CustomerConsole *>(pane->currentWidget());
+    }
+    RecordPaymentDialog *dialog() const
+    {
+        for (RecordPaymentDialog *found : _page->findChildren<RecordPaymentDialog *>()) {
+            if (found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<CustomerScreen> _page;
+    int _dialogsOpened = 0;
+};
+
+// "Cancel Return" on a row of the returns list, then "Yes, Cancel Return".
+class CancelReturnDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "PUT"; }
+    QString path() const override { return api("/purchase-returns/1/cancel"); }
+    void open(ShellFixture &fixture) override
+    {
+        fixture.server.setReply("GET", api("/purchase-returns"),
+                                FakeReply::json(200, tessaro::test::returns::listReply(
+                                                         {tessaro::test::returns::returnJson(1)}, 1)));
+        fixture.server.setReply("GET", api("/purchase-returns/summary"), dataReply(QJsonObject{}));
+        _window = std::make_unique<QWidget>();
+        _window->resize(1366, 768);
+        _page = new PurchaseReturnsScreen(fixture.container(), _window.get());
+        _page->resize(_window->size());
+        _window->show();
+        watchNotices();
+        QVERIFY(waitUntil([&] { return !_page->notifier().state().loading && cancelButton(); }));
+    }
+    void press() override
+    {
+        QToolButton *cancel = cancelButton();
+        if (!cancel->isEnabled())
+            return;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QDialog *confirm = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (confirm = _page->findChild<QDialog *>("cancelReturnDialog")) && confirm->isVisible();
+        }));
+        QTest::mouseClick(confirm->findChild<QPushButton *>("yesCancelButton"), Qt::LeftButton);
+    }
+    bool showsSaved() override { return _lastNotice.endsWith("cancelled and stock restored.") && idle(); }
+    bool showsFailed() override { return _lastNotice.startsWith("Failed to cancel return") && idle(); }
+
+private:
+    void watchNotices()
+    {
+        NoticeBar::show(_window.get(), "ready", NoticeKind::Neutral, 1);
+        QObject::connect(NoticeBar::of(_window.get()), &NoticeBar::noticeShown, _window.get(),
+                         [this](const QString &text, NoticeKind) { _lastNotice = text; });
+    }
+    bool idle() const { return _page->notifier().state().cancelling.isEmpty(); }
+    QToolButton *cancelButton() const { return _page->findChild<QToolButton *>("cancelReturnButton"); }
+
+    std::unique_ptr<QWidget> _window;
+    PurchaseReturnsScreen *_page = nullptr;
+    QString _lastNotice;
+};
+
+// The distributor invoices an approved order from its details dialog; after a failure
+// the clerk closes the dialog and opens the order again.
+class PartnerInvoiceDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/purchases/b2b-orders/201/invoice"); }
+    void open(ShellFixture &fixture) override
+    {
+        const QString base = QStringLiteral("/purchases/b2b-orders");
+        fixture.server.setReply("GET", api(base + "/partners"), dataReply(QJsonArray{}));
+        fixture.server.setReply("GET", api(base + "/partners/pending"), dataReply(QJsonArray{}));
+        fixture.server.setReply("GET", api(base + "/outgoing"), dataReply(QJsonArray{}));
+        fixture.server.setReply("GET", api(base + "/incoming"), dataReply(QJsonArray{_request}));
+        _shell = fixture.openShell();
+        _shell->state().onNavItemTapped(shellpage::b2bOrders);
+        _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
+        QVERIFY(_page);
+        QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+        _shell->state().partnerOrders.b2bPanel = 1;
+    }
+    void press() override
+    {
+        // An order whose action is under way: the clerk closes its dialog and opens the
+        // order again, which must not offer the action a second time.
+        if (RequestDetailsDialog *shown = dialog();
+            shown && !shown->button(b2b::RequestAction::Invoice)->isEnabled())
+            shown->close();
+        if (!dialog()) {
+            _page->showB2BRequestDetailsDialog(_request);
+            QVERIFY(waitForDialog(_shell.get(), "requestDetailsDialog"));
+            _dialogsOpened++;
+        }
+        QTest::mouseClick(dialog()->button(b2b::RequestAction::Invoice), Qt::LeftButton);
+    }
+    bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !running(); }
+    // Its failure shows as the dialog taking the action again; the clerk then closes it.
+    bool showsFailed() override
+    {
+        if (!dialog() || dialog()->isBusy() || running())
+            return false;
+        dialog()->close();
+        return true;
+    }
+
+private:
+    RequestDetailsDialog *dialog() const
+    {
+        for (auto *found : _shell->findChildren<RequestDetailsDialog *>()) {
+            if (found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+    bool running() const
+    {
+        return _shell->state()
+            .container()
+            .read(partnerOrdersRepositoryProvider)
+            .requestActions()
+            .isRunning(PartnerOrdersRepository::actionName(201, b2b::RequestAction::Invoice));
+    }
+
+    const QJsonObject _request{
+        {"id", 201},
+        {"requestNumber", "REQ-201"},
+        {"status", "APPROVED"},
+        {"requestedAt", "2026-12-14T09:30:00.000Z"},
+        {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
+        {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
+        {"items", QJsonArray{QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}}}}};
+    std::unique_ptr<ErpShellScreen> _shell;
+    PartnerOrdersPage *_page = nullptr;
+    int _dialogsOpened = 0;
+};
+
+enum class Fault {
+    FirstAttemptDropped,
+    ReplyLostThenRetried,
+    DoublePress,
+    OddSuccess,
+};
+
+using DriverFactory = std::function<std::unique_ptr<ActionDriver>()>;
+
+template <typename Driver> DriverFactory make()
+{
+    return [] { return std::make_unique<Driver>(); };
+}
+
+int distinctKeys(const RecordedRequests &requests)
+{
+    QSet<QByteArray> keys;
+    for (const RecordedRequest &request : requests)
+        keys.insert(request.header("idempotency-key"));
+    return int(keys.size());
+}
+
+bool everyOneHasAKey(const RecordedRequests &requests)
+{
+    for (const RecordedRequest &request : requests) {
+        if (request.header("idempotency-key").isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DriverFactory)
+Q_DECLARE_METATYPE(Fault)
+
+class TestBookingsOnce : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bookedOnce_data();
+    void bookedOnce();
+};
+
+void TestBookingsOnce::bookedOnce_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("keys");
+    const QList<std::pair<const char *, DriverFactory>> actions{
+        {"purchase", make<PurchaseDriver>()},
+        {"customer payment", make<CustomerPaymentDriver>()},
+        {"cancel return", make<CancelReturnDriver>()},
+        {"partner order invoice", make<PartnerInvoiceDriver>()},
+    };
+    for (const auto &[name, driver] : actions) {
+        // Qt sends the request again by itself once the connection drops.
+        QTest::addRow("%s, first attempt dropped", name) << driver << Fault::FirstAttemptDropped << 2 << 1;
+        // Qt's own second attempt is lost too; then the clerk tries again.
+        QTest::addRow("%s, reply lost then retried", name) << driver << Fault::ReplyLostThenRetried << 3 << 1;
+        QTest::addRow("%s, double press", name) << driver << Fault::DoublePress << 1 << 1;
+        QTest::addRow("%s, 2xx of unexpected shape", name) << driver << Fault::OddSuccess << 1 << 1;
+    }
+}
+
+void TestBookingsOnce::bookedOnce()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(Fault, fault);
+    QFETCH(int, requests);
+    QFETCH(int, keys);
+    ShellFixture fixture;
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+
+    int received = 0;
+    bool lost = true;
+    auto gate = std::make_shared<FakeReplyGate>();
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &) {
+        ++received;
+        switch (fault) {
+        case Fault::FirstAttemptDropped:
+            return received == 1 ? FakeReply::drop() : action->savedReply();
+        case Fault::ReplyLostThenRetried:
+            return lost ? FakeReply::drop() : action->savedReply();
+        case Fault::DoublePress:
+            return action->savedReply().heldBy(gate);
+        case Fault::OddSuccess:
+            break;
+        }
+        return FakeReply::text(200, "<html>saved</html>");
+    });
+
+    action->press();
+    if (fault == Fault::ReplyLostThenRetried) {
+        QVERIFY(waitUntil([&] { return action->showsFailed(); }));
+        lost = false;
+        action->press();
+    } else if (fault == Fault::DoublePress) {
+        QVERIFY(waitUntil([&] { return received == 1; }));
+        action->press();
+        gate->open();
+    }
+    QVERIFY(waitUntil([&] { return action->showsSaved(); }));
+    // A late second request would have been sent before the reply came.
+    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
+    QCOMPARE(sent.size(), requests);
+    QCOMPARE(distinctKeys(sent), keys);
+    QVERIFY(everyOneHasAKey(sent));
+}
+
+TESSARO_TEST(TestBookingsOnce)
+#include "tst_bookings_once.moc"

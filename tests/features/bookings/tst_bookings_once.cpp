@@ -14,7 +14,13 @@
 #include "features/customer/customer_console.h"
 #include "features/customer/customer_dialogs.h"
 #include "features/customer/customer_screen.h"
+#include "features/customer/customer_state_notifier.h"
 #include "features/customer/customer_view.h"
+#include "features/customer/supplier_dialogs.h"
+#include "features/online_orders/online_orders_notifier.h"
+#include "features/online_orders/online_orders_screen.h"
+#include "features/online_orders/order_card.h"
+#include "features/online_orders/order_card_list.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_details_dialog.h"
@@ -110,40 +116,51 @@ private:
     std::unique_ptr<PurchaseEntryPage> _page;
 };
 
+CustomerConsole *consoleOf(QWidget *page)
+{
+    auto *pane = page->findChild<QStackedWidget *>("customerRightPane");
+    return pane ? qobject_cast<CustomerConsole *>(pane->currentWidget()) : nullptr;
+}
+
+// The Customers page on a wholesale customer's console, with one pending invoice.
+std::unique_ptr<CustomerScreen> openCustomerConsole(ShellFixture &fixture)
+{
+    fixture.server.setReply(
+        "GET", api("/customers"),
+        dataReply(QJsonArray{QJsonObject{
+            {"id", 1}, {"name", "Kiran"}, {"customerType", "wholesale"}, {"creditLimit", 50000}}}));
+    const QJsonObject ledger{
+        {"summary", QJsonObject{{"outstandingBalance", 1250}, {"creditLimit", 50000}}},
+        {"timeline",
+         QJsonArray{QJsonObject{
+             {"id", 6}, {"type", "invoice"}, {"amount", 1250}, {"date", "2025-03-04T20:07:00Z"}}}}};
+    fixture.server.setReply("GET", api("/customers/1/ledger"), dataReply(ledger));
+    auto page = std::make_unique<CustomerScreen>(fixture.container());
+    page->selectTab(customertab::distributor);
+    page->resize(1366, 768);
+    page->show();
+    waitUntil([&] { return consoleOf(page.get()) && consoleOf(page.get())->timeline(); });
+    return page;
+}
+
 // "Record Payment" on a customer's console, then "Submit Payment" in its dialog.
 class CustomerPaymentDriver : public ActionDriver
 {
 public:
     QByteArray method() const override { return "POST"; }
     QString path() const override { return api("/customers/1/payments"); }
-    void open(ShellFixture &fixture) override
-    {
-        fixture.server.setReply(
-            "GET", api("/customers"),
-            dataReply(QJsonArray{QJsonObject{{"id", 1}, {"name", "Kiran"}, {"customerType", "wholesale"}}}));
-        const QJsonObject ledger{
-            {"summary", QJsonObject{{"outstandingBalance", 1250}, {"creditLimit", 50000}}},
-            {"timeline",
-             QJsonArray{QJsonObject{
-                 {"id", 6}, {"type", "invoice"}, {"amount", 1250}, {"date", "2025-03-04T20:07:00Z"}}}}};
-        fixture.server.setReply("GET", api("/customers/1/ledger"), dataReply(ledger));
-        _page = std::make_unique<CustomerScreen>(fixture.container());
-        _page->selectTab(customertab::distributor);
-        _page->resize(1366, 768);
-        _page->show();
-        QVERIFY(waitUntil([&] { return console() && console()->timeline(); }));
-    }
+    void open(ShellFixture &fixture) override { _page = openCustomerConsole(fixture); }
     void press() override
     {
         if (!dialog()) {
             auto *record = console()->findChild<QPushButton *>("recordPaymentButton");
             if (!record->isEnabled())
                 return;
-            QTest::mouseClick(record, Qt::LeftButton);
+            record->click();
             QVERIFY(waitUntil([&] { return dialog() != nullptr; }));
             _dialogsOpened++;
         }
-        QTest::mouseClick(dialog()->findChild<QPushButton *>("paymentSubmit"), Qt::LeftButton);
+        dialog()->findChild<QPushButton *>("paymentSubmit")->click();
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !submitting(); }
     bool showsFailed() override { return dialog() && !dialog()->isSaving() && !submitting(); }
@@ -155,11 +172,7 @@ private:
         CustomerConsole *shown = console();
         return shown && !shown->findChild<QPushButton *>("recordPaymentButton")->isEnabled();
     }
-    CustomerConsole *console() const
-    {
-        auto *pane = _page->findChild<QStackedWidget *>("customerRightPane");
-        return qobject_cast<CustomerConsole *>(pane->currentWidget());
-    }
+    CustomerConsole *console() const { return consoleOf(_page.get()); }
     RecordPaymentDialog *dialog() const
     {
         for (RecordPaymentDialog *found : _page->findChildren<RecordPaymentDialog *>()) {
@@ -171,6 +184,140 @@ private:
 
     std::unique_ptr<CustomerScreen> _page;
     int _dialogsOpened = 0;
+};
+
+// "Update Credit Limit" on the console, then "Update" with the limit it shows. The
+// dialog closes at once; the page tells how it went.
+class CreditLimitDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "PUT"; }
+    QString path() const override { return api("/customers/1/credit-limit"); }
+    void open(ShellFixture &fixture) override
+    {
+        _page = openCustomerConsole(fixture);
+        _notifier = &fixture.container().read(customerStateProvider);
+        QObject::connect(_notifier, &CustomerStateNotifier::changed, _page.get(), [this] {
+            if (_notifier->state().message)
+                _said = *_notifier->state().message;
+            if (_notifier->state().error)
+                _said = *_notifier->state().error;
+        });
+    }
+    void press() override
+    {
+        auto *update = consoleOf(_page.get())->findChild<QPushButton *>("updateCreditLimitButton");
+        if (!update->isEnabled())
+            return;
+        update->click();
+        CreditLimitDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (CreditLimitDialog *found : _page->findChildren<CreditLimitDialog *>())
+                dialog = found->isVisible() ? found : dialog;
+            return dialog != nullptr;
+        }));
+        dialog->findChild<QPushButton *>("creditLimitUpdate")->click();
+    }
+    bool showsSaved() override { return _said == "Credit limit updated successfully." && idle(); }
+    bool showsFailed() override { return _said.startsWith("Failed to update credit limit") && idle(); }
+
+private:
+    bool idle() const { return !_notifier->state().isSubmitting; }
+
+    std::unique_ptr<CustomerScreen> _page;
+    CustomerStateNotifier *_notifier = nullptr;
+    QString _said;
+};
+
+// "Record Payment / Settlement" for a supplier: the dialog stays open until the
+// server took the payment.
+class SupplierSettlementDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/suppliers/6/payments"); }
+    void open(ShellFixture &fixture) override
+    {
+        SupplierModel medline;
+        medline.id = 6;
+        medline.name = QStringLiteral("Medline");
+        medline.outstandingBalance = 500;
+        _dialog = std::make_unique<SupplierSettlementDialog>(
+            fixture.container().readShared(customerStateProvider), medline);
+        _dialog->show();
+    }
+    void press() override
+    {
+        if (_dialog->isVisible())
+            _dialog->findChild<QPushButton *>("supplierDialogPrimary")->click();
+    }
+    bool showsSaved() override { return !_dialog->isVisible() && !_dialog->isSaving(); }
+    bool showsFailed() override { return _dialog->isVisible() && !_dialog->isSaving(); }
+
+private:
+    std::unique_ptr<SupplierSettlementDialog> _dialog;
+};
+
+// "Accept Order" on an online order's card. Until the server took it the card stays,
+// and pressing it again is the same change.
+class OnlineOrderStatusDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "PUT"; }
+    QString path() const override { return api("/online-orders/17/status"); }
+    void open(ShellFixture &fixture) override
+    {
+        fixture.server.setHandler("GET", api("/online-orders"), [this](const RecordedRequest &request) {
+            const bool placed = request.queryValue("status") == "PLACED" && !_accepted;
+            return dataReply(placed ? QJsonArray{order()} : QJsonArray{});
+        });
+        _page = new OnlineOrdersScreen(fixture.container(), &_window);
+        _window.resize(1366, 768);
+        _page->resize(_window.size());
+        _window.show();
+        NoticeBar::show(&_window, QStringLiteral("ready"));
+        NoticeBar *bar = NoticeBar::of(&_window);
+        bar->dismissCurrent();
+        QObject::connect(bar, &NoticeBar::noticeShown, &_window,
+                         [this](const QString &text) { _said = text; });
+        QVERIFY(waitUntil([&] { return !_page->notifier().state().loading && !cards().isEmpty(); }));
+    }
+    void press() override
+    {
+        if (cards().isEmpty())
+            return;
+        QTest::mouseClick(cards().first()->actionButtons().at(1), Qt::LeftButton);
+    }
+    bool showsSaved() override
+    {
+        _accepted = _accepted || _said.startsWith("Order status updated");
+        return _said.startsWith("Order status updated") && !_page->notifier().state().loading;
+    }
+    bool showsFailed() override
+    {
+        return !_said.isEmpty() && !_said.startsWith("Order status updated")
+               && !_page->notifier().state().loading;
+    }
+    FakeReply savedReply() const override { return dataReply(order("ACCEPTED")); }
+
+private:
+    QList<OrderCard *> cards() const { return _page->findChild<OrderCardList *>()->builtCards(); }
+    static QJsonObject order(const QString &status = QStringLiteral("PLACED"))
+    {
+        return QJsonObject{{"id", 17},
+                           {"externalOrderId", "APP-17"},
+                           {"customerName", "Customer 17"},
+                           {"orderStatus", status},
+                           {"paymentStatus", "PAID"},
+                           {"totalAmount", "125.50"},
+                           {"createdAt", "2026-03-05T09:00:00Z"},
+                           {"items", QJsonArray{}}};
+    }
+
+    QWidget _window;
+    OnlineOrdersScreen *_page = nullptr;
+    QString _said;
+    bool _accepted = false;
 };
 
 // "Cancel Return" on a row of the returns list, then "Yes, Cancel Return".
@@ -353,8 +500,11 @@ void TestBookingsOnce::bookedOnce_data()
     const QList<std::pair<const char *, DriverFactory>> actions{
         {"purchase", make<PurchaseDriver>()},
         {"customer payment", make<CustomerPaymentDriver>()},
+        {"credit limit", make<CreditLimitDriver>()},
+        {"supplier settlement", make<SupplierSettlementDriver>()},
         {"cancel return", make<CancelReturnDriver>()},
         {"partner order invoice", make<PartnerInvoiceDriver>()},
+        {"online order status", make<OnlineOrderStatusDriver>()},
     };
     for (const auto &[name, driver] : actions) {
         // Qt sends the request again by itself once the connection drops.

@@ -21,6 +21,7 @@
 #include "features/online_orders/online_orders_screen.h"
 #include "features/online_orders/order_card.h"
 #include "features/online_orders/order_card_list.h"
+#include "features/online_orders/tst_online_orders_fixture.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_details_dialog.h"
@@ -195,14 +196,15 @@ public:
     QString path() const override { return api("/customers/1/credit-limit"); }
     void open(ShellFixture &fixture) override
     {
-        _page = openCustomerConsole(fixture);
+        // Heard before the page, which clears each text as soon as it has shown it.
         _notifier = &fixture.container().read(customerStateProvider);
-        QObject::connect(_notifier, &CustomerStateNotifier::changed, _page.get(), [this] {
+        QObject::connect(_notifier, &CustomerStateNotifier::changed, _notifier, [this] {
             if (_notifier->state().message)
                 _said = *_notifier->state().message;
             if (_notifier->state().error)
                 _said = *_notifier->state().error;
         });
+        _page = openCustomerConsole(fixture);
     }
     void press() override
     {
@@ -304,14 +306,7 @@ private:
     QList<OrderCard *> cards() const { return _page->findChild<OrderCardList *>()->builtCards(); }
     static QJsonObject order(const QString &status = QStringLiteral("PLACED"))
     {
-        return QJsonObject{{"id", 17},
-                           {"externalOrderId", "APP-17"},
-                           {"customerName", "Customer 17"},
-                           {"orderStatus", status},
-                           {"paymentStatus", "PAID"},
-                           {"totalAmount", "125.50"},
-                           {"createdAt", "2026-03-05T09:00:00Z"},
-                           {"items", QJsonArray{}}};
+        return tessaro::test::orders::order(17, status);
     }
 
     QWidget _window;
@@ -468,6 +463,15 @@ int distinctKeys(const RecordedRequests &requests)
     return int(keys.size());
 }
 
+// What the server received, for a failure's message.
+QString receivedText(const FakeHttpServer &server)
+{
+    QStringList lines;
+    for (const RecordedRequest &request : server.requests())
+        lines << QString::fromLatin1(request.method) + ' ' + request.path;
+    return lines.join(QStringLiteral(", "));
+}
+
 bool everyOneHasAKey(const RecordedRequests &requests)
 {
     for (const RecordedRequest &request : requests) {
@@ -548,7 +552,7 @@ void TestBookingsOnce::bookedOnce()
 
     action->press();
     if (fault == Fault::ReplyLostThenRetried) {
-        QVERIFY(waitUntil([&] { return action->showsFailed(); }));
+        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
         lost = false;
         action->press();
     } else if (fault == Fault::DoublePress) {
@@ -556,7 +560,7 @@ void TestBookingsOnce::bookedOnce()
         action->press();
         gate->open();
     }
-    QVERIFY(waitUntil([&] { return action->showsSaved(); }));
+    QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
     // A late second request would have been sent before the reply came.
     const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
     QCOMPARE(sent.size(), requests);

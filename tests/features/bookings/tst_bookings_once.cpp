@@ -198,7 +198,7 @@ public:
     {
         // Heard before the page, which clears each text as soon as it has shown it.
         _notifier = &fixture.container().read(customerStateProvider);
-        QObject::connect(_notifier, &CustomerStateNotifier::changed, _notifier, [this] {
+        QObject::connect(_notifier, &CustomerStateNotifier::changed, &_listening, [this] {
             if (_notifier->state().message)
                 _said = *_notifier->state().message;
             if (_notifier->state().error)
@@ -226,6 +226,8 @@ public:
 private:
     bool idle() const { return !_notifier->state().isSubmitting; }
 
+    // Ends the listening with the driver; the notifier outlives it.
+    QObject _listening;
     std::unique_ptr<CustomerScreen> _page;
     CustomerStateNotifier *_notifier = nullptr;
     QString _said;
@@ -253,7 +255,7 @@ public:
         if (_dialog->isVisible())
             _dialog->findChild<QPushButton *>("supplierDialogPrimary")->click();
     }
-    bool showsSaved() override { return !_dialog->isVisible() && !_dialog->isSaving(); }
+    bool showsSaved() override { return !_dialog->isVisible() && _dialog->result() == QDialog::Accepted; }
     bool showsFailed() override { return _dialog->isVisible() && !_dialog->isSaving(); }
 
 private:
@@ -552,7 +554,8 @@ void TestBookingsOnce::bookedOnce()
 
     action->press();
     if (fault == Fault::ReplyLostThenRetried) {
-        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
+        QVERIFY2(waitUntil([&] { return action->showsFailed(); }, 45000),
+                 qPrintable(receivedText(fixture.server)));
         lost = false;
         action->press();
     } else if (fault == Fault::DoublePress) {

@@ -388,29 +388,20 @@ public:
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
         _shell->state().partnerOrders.b2bPanel = 1;
     }
+    // The clerk closes whatever dialog is up and opens the order again: while its action
+    // runs it must not be offered a second time, after a failure it is tried again.
     void press() override
     {
-        // An order whose action is under way: the clerk closes its dialog and opens the
-        // order again, which must not offer the action a second time.
-        if (RequestDetailsDialog *shown = dialog();
-            shown && !shown->button(b2b::RequestAction::Invoice)->isEnabled())
+        if (RequestDetailsDialog *shown = dialog())
             shown->close();
-        if (!dialog()) {
-            _page->showB2BRequestDetailsDialog(_request);
-            QVERIFY(waitForDialog(_shell.get(), "requestDetailsDialog"));
-            _dialogsOpened++;
-        }
+        _page->showB2BRequestDetailsDialog(_request);
+        QVERIFY(waitForDialog(_shell.get(), "requestDetailsDialog"));
+        _dialogsOpened++;
         QTest::mouseClick(dialog()->button(b2b::RequestAction::Invoice), Qt::LeftButton);
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !running(); }
-    // Its failure shows as the dialog taking the action again; the clerk then closes it.
-    bool showsFailed() override
-    {
-        if (!dialog() || dialog()->isBusy() || running())
-            return false;
-        dialog()->close();
-        return true;
-    }
+    // Its failure shows as the dialog offering the action again.
+    bool showsFailed() override { return dialog() && !dialog()->isBusy() && !running(); }
 
 private:
     RequestDetailsDialog *dialog() const
@@ -554,8 +545,7 @@ void TestBookingsOnce::bookedOnce()
 
     action->press();
     if (fault == Fault::ReplyLostThenRetried) {
-        QVERIFY2(waitUntil([&] { return action->showsFailed(); }, 45000),
-                 qPrintable(receivedText(fixture.server)));
+        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
         lost = false;
         action->press();
     } else if (fault == Fault::DoublePress) {

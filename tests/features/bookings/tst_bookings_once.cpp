@@ -4,11 +4,13 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimeZone>
 #include <QToolButton>
 
 #include "features/customer/customer_console.h"
@@ -16,6 +18,7 @@
 #include "features/customer/customer_screen.h"
 #include "features/customer/customer_state_notifier.h"
 #include "features/customer/customer_view.h"
+#include "features/customer/doctor_tab.h"
 #include "features/customer/supplier_dialogs.h"
 #include "features/online_orders/online_orders_notifier.h"
 #include "features/online_orders/online_orders_screen.h"
@@ -317,6 +320,65 @@ private:
     bool _accepted = false;
 };
 
+// "Settle Outstanding" on a doctor's commissions, then "Settle & Clear".
+class DoctorSettlementDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/doctors/4/settle"); }
+    void open(ShellFixture &fixture) override
+    {
+        fixture.server.setReply(
+            "GET", api("/doctors"),
+            dataReply(QJsonArray{QJsonObject{{"id", 4}, {"name", "Dr Rao"}, {"commissionRate", 5}}}));
+        const QJsonObject report{{"summary", QJsonObject{{"totalSales", 1000},
+                                                         {"outstandingCommissions", 40},
+                                                         {"settledCommissions", 25},
+                                                         {"recordCount", 1}}},
+                                 {"records", QJsonArray{}}};
+        fixture.server.setReply("GET", api("/doctors/commissions"), dataReply(report));
+        // Heard before the tab, which clears each text as soon as it has shown it.
+        _notifier = &fixture.container().read(customerStateProvider);
+        QObject::connect(_notifier, &CustomerStateNotifier::changed, &_listening, [this] {
+            if (_notifier->state().message)
+                _said = *_notifier->state().message;
+            if (_notifier->state().error)
+                _said = *_notifier->state().error;
+        });
+        _tab = std::make_unique<DoctorTab>(fixture.container(), [] {
+            return QDateTime(QDate(2025, 3, 5), QTime(10, 0), QTimeZone("Asia/Kolkata"));
+        });
+        _tab->resize(1366, 700);
+        _tab->show();
+        QVERIFY(waitUntil(
+            [&] { return _notifier->state().selectedCommissions().has_value() && settle()->isVisible(); }));
+    }
+    void press() override
+    {
+        if (!settle()->isEnabled())
+            return;
+        settle()->click();
+        QMessageBox *box = nullptr;
+        QVERIFY(waitUntil(
+            [&] { return (box = _tab->findChild<QMessageBox *>("confirmSettlementDialog")) != nullptr; }));
+        box->findChild<QPushButton *>("settleConfirm")->click();
+    }
+    bool showsSaved() override
+    {
+        return _said == "Doctor commissions cleared/settled successfully." && idle();
+    }
+    bool showsFailed() override { return _said.startsWith("Failed to settle commissions") && idle(); }
+
+private:
+    QPushButton *settle() const { return _tab->findChild<QPushButton *>("settleOutstandingButton"); }
+    bool idle() const { return !_notifier->state().isSubmitting; }
+
+    QObject _listening;
+    std::unique_ptr<DoctorTab> _tab;
+    CustomerStateNotifier *_notifier = nullptr;
+    QString _said;
+};
+
 // "Cancel Return" on a row of the returns list, then "Yes, Cancel Return".
 class CancelReturnDriver : public ActionDriver
 {
@@ -499,6 +561,7 @@ void TestBookingsOnce::bookedOnce_data()
         {"customer payment", make<CustomerPaymentDriver>()},
         {"credit limit", make<CreditLimitDriver>()},
         {"supplier settlement", make<SupplierSettlementDriver>()},
+        {"doctor settlement", make<DoctorSettlementDriver>()},
         {"cancel return", make<CancelReturnDriver>()},
         {"partner order invoice", make<PartnerInvoiceDriver>()},
         {"online order status", make<OnlineOrderStatusDriver>()},

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
@@ -34,6 +35,7 @@
 #include "features/purchase_returns/purchase_returns_screen.h"
 #include "features/purchase_returns/return_fixtures.h"
 #include "features/purchase_returns/returns_notifier.h"
+#include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
@@ -379,6 +381,44 @@ private:
     QString _said;
 };
 
+// "Return" of a batch to its supplier: the dialog stays open after a failure, and
+// "Confirm Return" there is the same return.
+class SupplierReturnDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/medicines/8/returns"); }
+    void open(ShellFixture &fixture) override
+    {
+        _host.resize(1366, 768);
+        _host.show();
+        NoticeBar::show(&_host, QStringLiteral("ready"), NoticeKind::Neutral, 1);
+        QObject::connect(NoticeBar::of(&_host), &NoticeBar::noticeShown, &_host,
+                         [this](const QString &text) { _said = text; });
+        MedicineItem amoxil;
+        amoxil.id = 8;
+        amoxil.medicineName = QStringLiteral("Amoxil 500");
+        const QJsonObject batch{
+            {"id", 41}, {"batchNumber", "AMX-22"}, {"supplierId", 3}, {"availableQty", 20}};
+        _dialog = showSupplierReturnDialog(&_host, fixture.container(), amoxil, batch, [] {});
+        QVERIFY(_dialog);
+        _dialog->findChild<QLineEdit *>("returnQuantityField")->setText(QStringLiteral("5"));
+    }
+    void press() override
+    {
+        if (_dialog && _dialog->isVisible())
+            QTest::mouseClick(_dialog->findChild<QPushButton *>("confirmReturnButton"), Qt::LeftButton);
+    }
+    bool showsSaved() override { return _said.startsWith("Return") && (!_dialog || !_dialog->isVisible()); }
+    bool showsFailed() override { return _said.startsWith("Failed to process return") && !_dialog->isBusy(); }
+    FakeReply savedReply() const override { return FakeReply::json(201, QJsonObject{{"success", true}}); }
+
+private:
+    QWidget _host;
+    QPointer<SupplierReturnDialog> _dialog;
+    QString _said;
+};
+
 // "Cancel Return" on a row of the returns list, then "Yes, Cancel Return".
 class CancelReturnDriver : public ActionDriver
 {
@@ -562,6 +602,7 @@ void TestBookingsOnce::bookedOnce_data()
         {"credit limit", make<CreditLimitDriver>()},
         {"supplier settlement", make<SupplierSettlementDriver>()},
         {"doctor settlement", make<DoctorSettlementDriver>()},
+        {"supplier return", make<SupplierReturnDriver>()},
         {"cancel return", make<CancelReturnDriver>()},
         {"partner order invoice", make<PartnerInvoiceDriver>()},
         {"online order status", make<OnlineOrderStatusDriver>()},

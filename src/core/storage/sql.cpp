@@ -22,6 +22,14 @@ QSqlQuery run(QSqlDatabase &db, const QString &statement, const QVariantList &va
     return query;
 }
 
+// next() answers false both at the end of the rows and when SQLite stopped on one it
+// could not read: without this a bad row would quietly cut the result short.
+void requireAllRowsRead(const QSqlQuery &query)
+{
+    if (query.lastError().isValid())
+        throw DbError(query.lastError().text());
+}
+
 // Table and column names come from our own code, never from input; this only guards
 // against a slip that would turn a name into SQL.
 const QString &checkedName(const QString &name)
@@ -55,6 +63,7 @@ Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &valu
             row.insert(names.at(i), query.value(i));
         rows.append(row);
     }
+    requireAllRowsRead(query);
     return rows;
 }
 
@@ -64,13 +73,17 @@ QVariantList column(QSqlDatabase &db, const QString &statement, const QVariantLi
     QVariantList column;
     while (query.next())
         column.append(query.value(0));
+    requireAllRowsRead(query);
     return column;
 }
 
 QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query = run(db, statement, values);
-    return query.next() ? query.value(0) : QVariant();
+    if (query.next())
+        return query.value(0);
+    requireAllRowsRead(query);
+    return {};
 }
 
 qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool replace)

@@ -72,8 +72,13 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::pendingByType(std::optional<qint
             QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
                            "FROM offline_sync_queue "
                            "WHERE status = ? AND sync_type = ? "
-                           "AND (json_extract(payload_json, '$.tenantId') IS NULL "
+                           // A row whose text is not JSON stops SQLite's JSON
+                           // functions, and with them the whole read: it is read
+                           // whatever its tenant, for the push to set it aside.
+                           "AND CASE WHEN json_valid(payload_json) "
+                           "THEN (json_extract(payload_json, '$.tenantId') IS NULL "
                            "OR json_extract(payload_json, '$.tenantId') = ?) "
+                           "ELSE 1 END "
                            "ORDER BY id ASC LIMIT ?"),
             values);
     });

@@ -42,6 +42,8 @@ public:
     // The oldest pending "invoice_create" rows (all six columns), at most batchSize,
     // that belong to `tenantId` or to no tenant at all (rows queued before bills
     // recorded their tenant). Rows of another tenant wait until that tenant signs in.
+    // A row whose stored text is not JSON is read whatever its tenant: nobody can send
+    // it, and the push marks it "failed" instead of stopping at it.
     QCoro::Task<sql::Rows> pendingByType(std::optional<qint64> tenantId);
 
     // The row's stored payload; a row without one gives an empty object. Text that is

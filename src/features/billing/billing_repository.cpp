@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
@@ -314,10 +315,11 @@ BillingRepository::fetchDoctorCommissions(std::optional<qint64> doctorId, QStrin
     co_return DoctorCommissionsResult::fromJson(envelope::optionalData(reply.body));
 }
 
-QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString startDate, QString endDate)
+QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString startDate, QString endDate,
+                                                         QByteArray key)
 {
     const QJsonObject body{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
-    co_await _client->post(QStringLiteral("/doctors/%1/settle").arg(id), body);
+    co_await _client->post(QStringLiteral("/doctors/%1/settle").arg(id), body, {}, idempotencyHeaders(key));
 }
 
 QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
@@ -326,24 +328,51 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     const auto client = _client;
     const auto offlineQueue = _offlineQueue;
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
-    const sql::Rows rows = co_await offlineQueue->pendingByType(tenant);
-    if (rows.isEmpty())
+    const sql::Rows queued = co_await offlineQueue->pendingByType(tenant);
+    if (queued.isEmpty())
         co_return SyncPendingResult{};
 
+    // A row that cannot be read is set aside as "failed" with its reason: left
+    // "pending" it would stop every later push at the same place, and the bills behind
+    // it would never be sent.
+    SyncPendingResult unreadable;
+    sql::Rows rows;
     QJsonArray bills;
-    for (const sql::Row &row : rows) {
-        const QJsonObject stored = OfflineSyncQueueService::decodePayload(row);
+    for (const sql::Row &row : queued) {
+        QJsonObject stored;
+        std::optional<QString> unreadReason;
+        try {
+            stored = OfflineSyncQueueService::decodePayload(row);
+        } catch (const AppError &error) {
+            unreadReason = error.message();
+        }
+        if (unreadReason) {
+            const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+            const QString reason = QStringLiteral("a queued bill could not be read (%1)").arg(*unreadReason);
+            debugLine(
+                QStringLiteral("DEBUG: Queued bill row %1 set aside: %2").arg(QString::number(id), reason));
+            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
+            ++unreadable.refusedRows;
+            if (!unreadable.firstRefusal)
+                unreadable.firstRefusal = reason;
+            continue;
+        }
+        rows.append(row);
         bills.append(QJsonObject{
             {clientRefKey, orNull(stored.value(clientRefKey))},
             {invoiceKey, orNull(stored.value(invoiceKey))},
         });
     }
+    if (rows.isEmpty())
+        co_return unreadable;
     const QJsonObject body{{QStringLiteral("bills"), bills}};
     const QString path = QStringLiteral("/sync/push/offline-invoices");
     const ApiResponse reply = co_await client->post(path, body);
     const PushReply answer = PushReply::read(reply.body, int(bills.size()));
 
     SyncPendingResult result = answer.counts;
+    result.refusedRows = unreadable.refusedRows;
+    result.firstRefusal = unreadable.firstRefusal;
     for (const sql::Row &row : rows) {
         const auto ref = clientRefOf(row);
         if (!ref)

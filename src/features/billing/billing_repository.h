@@ -71,8 +71,9 @@ public:
     // reply without "data" gives zero totals and no records.
     QCoro::Task<DoctorCommissionsResult> fetchDoctorCommissions(std::optional<qint64> doctorId,
                                                                 QString startDate, QString endDate);
-    // POST "/doctors/{id}/settle": marks the doctor's commissions of the period paid.
-    QCoro::Task<> settleDoctorCommissions(qint64 id, QString startDate, QString endDate);
+    // POST "/doctors/{id}/settle": marks the doctor's commissions of the period paid,
+    // under `key`, made once per settlement and kept across its retries.
+    QCoro::Task<> settleDoctorCommissions(qint64 id, QString startDate, QString endDate, QByteArray key);
 
     // Sends the oldest pending bills of the signed-in tenant in one request and marks
     // each row by the server's answer. Fails, changing no row, when the request fails or

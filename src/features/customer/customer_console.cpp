@@ -86,6 +86,15 @@ QColor usageColor(UsageTone tone)
     return theme::primary;
 }
 
+void CustomerConsole::setSubmitting(bool submitting)
+{
+    _recordPayment->setEnabled(!submitting);
+    _creditLimit->setEnabled(!submitting);
+    const QString record = submitting ? QStringLiteral("Recording…") : QStringLiteral("Record Payment");
+    _recordPayment->setText(record);
+    _recordPayment->setAccessibleName(record);
+}
+
 CustomerConsole::CustomerConsole(const CustomerModel &customer, const std::optional<LedgerData> &ledger,
                                  QWidget *parent)
     : QWidget(parent)
@@ -109,6 +118,7 @@ CustomerConsole::CustomerConsole(const CustomerModel &customer, const std::optio
                                          " border-radius: 8px; padding: 9px 18px; font-weight: 600; }")
                               .arg(theme::primary.name()));
     connect(record, &QPushButton::clicked, this, &CustomerConsole::recordPaymentRequested);
+    _recordPayment = record;
     actions->addWidget(record);
     auto *limit = new QPushButton(lineIconAsIcon(LineIcon::Dashboard, theme::primary),
                                   QStringLiteral("Update Credit Limit"), this);
@@ -119,6 +129,7 @@ CustomerConsole::CustomerConsole(const CustomerModel &customer, const std::optio
                        " border-radius: 8px; padding: 9px 18px; font-weight: 600; }")
             .arg(theme::primary.name()));
     connect(limit, &QPushButton::clicked, this, &CustomerConsole::creditLimitRequested);
+    _creditLimit = limit;
     actions->addWidget(limit);
     actions->addStretch(1);
     column->addLayout(actions);

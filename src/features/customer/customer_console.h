@@ -33,6 +33,8 @@ public:
                     QWidget *parent = nullptr);
 
     LedgerTimelineView *timeline() const { return _timeline; }
+    // While a payment or a limit is being booked, its buttons do nothing and say so.
+    void setSubmitting(bool submitting);
 
 signals:
     void recordPaymentRequested();
@@ -47,6 +49,8 @@ private:
     QWidget *_profileMetaItem(LineIcon icon, const QString &text, QWidget *parent);
 
     LedgerTimelineView *_timeline = nullptr;
+    QPushButton *_recordPayment = nullptr;
+    QPushButton *_creditLimit = nullptr;
 };
 
 } // namespace tessaro

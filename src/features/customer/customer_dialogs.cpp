@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "features/customer/add_customer_dialog.h"
+#include "features/customer/dialog_save.h"
 #include "features/customer/party_form_field.h"
 #include "features/customer/party_widgets.h"
 #include "shared/theme/app_theme.h"
@@ -127,9 +128,11 @@ void CreditLimitDialog::submit()
     accept();
 }
 
-RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoices, QWidget *parent)
+RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoices, QWidget *parent,
+                                         CustomerPaymentSender send)
     : QDialog(parent)
     , _pendingInvoices(std::move(pendingInvoices))
+    , _send(std::move(send))
     , _idempotencyKey(QUuid::createUuid())
 {
     setObjectName(QStringLiteral("recordPaymentDialog"));
@@ -215,12 +218,11 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     outer->addWidget(scroll, 1);
 
     outer->addWidget(partyRule(this));
-    QPushButton *cancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("paymentCancel"), this);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QPushButton *submitButton =
-        filledButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
-    connect(submitButton, &QPushButton::clicked, this, &RecordPaymentDialog::submit);
-    outer->addLayout(partyDialogButtonRow({cancel, submitButton}));
+    _cancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("paymentCancel"), this);
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    _submit = filledButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
+    connect(_submit, &QPushButton::clicked, this, &RecordPaymentDialog::submit);
+    outer->addLayout(partyDialogButtonRow({_cancel, _submit}));
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);
@@ -237,21 +239,59 @@ void RecordPaymentDialog::selectInvoice(int index)
     _amountCtrl->setText(twoDecimals(_selectedInvoice->amount));
 }
 
-void RecordPaymentDialog::submit()
+QCoro::Task<void> RecordPaymentDialog::submit()
 {
-    if (_pendingInvoices.isEmpty())
-        return;
+    if (_pendingInvoices.isEmpty() || _saving)
+        co_return;
     if (!_amountCtrl->validate())
-        return;
+        co_return;
     if (!_selectedInvoice) {
         NoticeBar::show(this, QStringLiteral("Please select an invoice to record payment against."),
                         NoticeKind::Error);
-        return;
+        co_return;
     }
-    _result = CustomerPayment{customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
-                                                 _referenceCtrl->text(), _notesCtrl->text()),
-                              _idempotencyKey};
-    accept();
+    const CustomerPayment payment{customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
+                                                     _referenceCtrl->text(), _notesCtrl->text()),
+                                  _idempotencyKey};
+    if (!_send) {
+        _result = payment;
+        accept();
+        co_return;
+    }
+    co_await saveFromDialog(
+        this, [this](bool saving) { setSaving(saving); },
+        [self = QPointer<RecordPaymentDialog>(this), send = _send, payment] {
+            return sendPayment(self, send, payment);
+        },
+        QStringLiteral("Failed to record payment"));
+}
+
+QCoro::Task<void> RecordPaymentDialog::sendPayment(QPointer<RecordPaymentDialog> self,
+                                                   CustomerPaymentSender send, CustomerPayment payment)
+{
+    co_await send(payment);
+    // Before the dialog closes: whoever waits for it reads the payment then.
+    if (self)
+        self->_result = std::move(payment);
+}
+
+void RecordPaymentDialog::setSaving(bool saving)
+{
+    _saving = saving;
+    _cancel->setEnabled(!saving);
+    _submit->setEnabled(!saving);
+    const QString text = saving ? QStringLiteral("Recording payment…") : QStringLiteral("Submit Payment");
+    _submit->setText(text);
+    _submit->setAccessibleName(text);
+    for (QWidget *input :
+         std::initializer_list<QWidget *>{_invoiceBox, _modeBox, _amountCtrl, _referenceCtrl, _notesCtrl})
+        input->setEnabled(!saving);
+}
+
+void RecordPaymentDialog::reject()
+{
+    if (!_saving)
+        QDialog::reject();
 }
 
 PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *parent)
@@ -384,9 +424,11 @@ QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double
 }
 
 QCoro::Task<std::optional<CustomerPayment>> showRecordPaymentDialog(QWidget *parent,
-                                                                    QList<LedgerTimelineItem> pendingInvoices)
+                                                                    QList<LedgerTimelineItem> pendingInvoices,
+                                                                    CustomerPaymentSender send)
 {
-    QPointer<RecordPaymentDialog> dialog = new RecordPaymentDialog(std::move(pendingInvoices), parent);
+    QPointer<RecordPaymentDialog> dialog =
+        new RecordPaymentDialog(std::move(pendingInvoices), parent, std::move(send));
     co_await awaitDialogOutcome(dialog);
     if (!dialog)
         co_return std::nullopt;

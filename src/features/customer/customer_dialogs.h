@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace tessaro {
 
@@ -35,23 +38,36 @@ private:
     std::optional<double> _result;
 };
 
+// Sends one customer payment; throws when it was not booked.
+using CustomerPaymentSender = std::function<QCoro::Task<void>(CustomerPayment)>;
+
 // "Record customer payment" against one of the pending invoices. Without any it offers
-// only "Close".
+// only "Close". Given a sender, the dialog itself sends the payment: it stays open while
+// the request runs (Submit and Cancel do nothing and show it) and after a failure, and
+// every try from it carries the key made when it opened.
 class RecordPaymentDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoices, QWidget *parent = nullptr);
+    explicit RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoices, QWidget *parent = nullptr,
+                                 CustomerPaymentSender send = {});
 
     const std::optional<CustomerPayment> &result() const { return _result; }
     std::optional<LedgerTimelineItem> selectedInvoice() const { return _selectedInvoice; }
-    void submit();
+    bool isSaving() const { return _saving; }
+    QCoro::Task<void> submit();
+    // Refused while the payment is on its way: its outcome needs the dialog.
+    void reject() override;
 
 private:
     void selectInvoice(int index);
+    void setSaving(bool saving);
+    static QCoro::Task<void> sendPayment(QPointer<RecordPaymentDialog> self, CustomerPaymentSender send,
+                                         CustomerPayment payment);
 
     QList<LedgerTimelineItem> _pendingInvoices;
+    CustomerPaymentSender _send;
     QUuid _idempotencyKey;
     std::optional<LedgerTimelineItem> _selectedInvoice;
     QString _paymentMode = QStringLiteral("cash");
@@ -60,6 +76,9 @@ private:
     PartyFormField *_amountCtrl = nullptr;
     PartyFormField *_referenceCtrl = nullptr;
     PartyFormField *_notesCtrl = nullptr;
+    QPushButton *_cancel = nullptr;
+    QPushButton *_submit = nullptr;
+    bool _saving = false;
     std::optional<CustomerPayment> _result;
 };
 
@@ -95,8 +114,10 @@ public:
 // Each opens its dialog over `parent` without a nested event loop and completes when it
 // closes: with the input on a valid submit, with none otherwise.
 QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double currentLimit);
-QCoro::Task<std::optional<CustomerPayment>>
-showRecordPaymentDialog(QWidget *parent, QList<LedgerTimelineItem> pendingInvoices);
+// With a sender, the payment is sent from the dialog and the result is the booked one.
+QCoro::Task<std::optional<CustomerPayment>> showRecordPaymentDialog(QWidget *parent,
+                                                                    QList<LedgerTimelineItem> pendingInvoices,
+                                                                    CustomerPaymentSender send = {});
 QCoro::Task<void> showPaymentReceiptDialog(QWidget *parent, PaymentReceipt receipt);
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "features/customer/customer_repository.h"
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 
 namespace tessaro {
@@ -73,10 +74,11 @@ QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
     co_await _client->del(customerPath(id));
 }
 
-QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimit)
+QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimit, QByteArray key)
 {
     const QJsonObject body{{QStringLiteral("creditLimit"), creditLimit}};
-    co_await _client->put(customerPath(id, QStringLiteral("/credit-limit")), body);
+    co_await _client->put(customerPath(id, QStringLiteral("/credit-limit")), body, {},
+                          idempotencyHeaders(key));
 }
 
 QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)

@@ -38,8 +38,8 @@ public:
     QCoro::Task<CustomerModel> createCustomer(QJsonObject customer);
     QCoro::Task<CustomerModel> updateCustomer(qint64 id, QJsonObject customer);
     QCoro::Task<> deleteCustomer(qint64 id);
-    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number.
-    QCoro::Task<> updateCreditLimit(qint64 id, double creditLimit);
+    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, under `key`.
+    QCoro::Task<> updateCreditLimit(qint64 id, double creditLimit, QByteArray key);
     // POST "/customers/{id}/payments". The caller makes one key per payment and gives
     // the same key again when it retries that payment, so the server books a payment
     // whose reply was lost only once; a null key is refused before anything is sent.

@@ -239,6 +239,8 @@ void CustomerScreen::render()
         renderCustomerList(state);
     if (paneChanged)
         renderRightPane(state);
+    if (auto *console = qobject_cast<CustomerConsole *>(_console.data()))
+        console->setSubmitting(state.isSubmitting);
     _drawnState = state;
     _drawnTab = _selectedTab;
     _drawnSearch = _searchText;
@@ -392,11 +394,14 @@ QCoro::Task<void> CustomerScreen::_updateCreditLimit(CustomerModel customer)
 
 QCoro::Task<void> CustomerScreen::_recordPayment(CustomerModel customer, QList<LedgerTimelineItem> pending)
 {
-    QPointer<CustomerScreen> self(this);
-    const std::optional<CustomerPayment> payment = co_await showRecordPaymentDialog(this, std::move(pending));
-    if (!self || !payment)
-        co_return;
-    _notifier->recordPayment(customer.id, payment->map, payment->idempotencyKey);
+    // Sent from the dialog, which stays open on a failure: trying again there is the same
+    // payment under the same key, never a second one.
+    const std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    const qint64 customerId = customer.id;
+    co_await showRecordPaymentDialog(
+        this, std::move(pending), [notifier, customerId](CustomerPayment payment) {
+            return notifier->recordPayment(customerId, std::move(payment.map), payment.idempotencyKey);
+        });
 }
 
 QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)

@@ -393,10 +393,18 @@ QCoro::Task<> CustomerStateNotifier::deleteCustomer(qint64 customerId)
 
 QCoro::Task<> CustomerStateNotifier::updateCreditLimit(qint64 customerId, double creditLimit)
 {
+    // The same limit for the same customer is one action until the server took it.
+    const QString action = QStringLiteral("credit-limit/%1/%2")
+                               .arg(QString::number(customerId), QString::number(creditLimit, 'f', 2));
+    if (_bookings.isRunning(action))
+        co_return;
+    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
     const bool done = co_await submit(
         QStringLiteral("Failed to update credit limit"), OnFailure::Publish,
-        [this, customerId, creditLimit] {
-            return _customerRepository->updateCreditLimit(customerId, creditLimit);
+        [this, action, customers, customerId, creditLimit] {
+            return _bookings.run(action, [customers, customerId, creditLimit](QByteArray key) {
+                return customers->updateCreditLimit(customerId, creditLimit, key);
+            });
         },
         [](CustomerState &state) { state.message = QStringLiteral("Credit limit updated successfully."); });
     if (done)
@@ -407,7 +415,7 @@ QCoro::Task<> CustomerStateNotifier::recordPayment(qint64 customerId, QJsonObjec
                                                    QUuid idempotencyKey)
 {
     const bool done = co_await submit(
-        QStringLiteral("Failed to record payment"), OnFailure::Publish,
+        QStringLiteral("Failed to record payment"), OnFailure::PublishAndRethrow,
         [this, customerId, &payment, &idempotencyKey] {
             return _customerRepository->recordPayment(customerId, payment, idempotencyKey);
         },
@@ -421,10 +429,19 @@ QCoro::Task<> CustomerStateNotifier::settleCommissions(QString startDate, QStrin
     if (!_state.selectedDoctorId)
         co_return;
     const qint64 doctorId = *_state.selectedDoctorId;
+    // One settlement of these days is one action: a second press while it runs does
+    // nothing, and a retry after a lost reply sends the same key.
+    const QString action =
+        QStringLiteral("settle/%1/%2/%3").arg(QString::number(doctorId), startDate, endDate);
+    if (_bookings.isRunning(action))
+        co_return;
+    const std::shared_ptr<BillingRepository> billing = _billingRepository;
     const bool done = co_await submit(
         QStringLiteral("Failed to settle commissions"), OnFailure::Publish,
-        [this, doctorId, &startDate, &endDate] {
-            return _billingRepository->settleDoctorCommissions(doctorId, startDate, endDate);
+        [this, action, billing, doctorId, &startDate, &endDate] {
+            return _bookings.run(action, [billing, doctorId, startDate, endDate](QByteArray key) {
+                return billing->settleDoctorCommissions(doctorId, startDate, endDate, key);
+            });
         },
         [](CustomerState &state) {
             state.message = QStringLiteral("Doctor commissions cleared/settled successfully.");

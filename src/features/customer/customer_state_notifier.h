@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "core/state/generation_counter.h"
 #include "core/state/provider_container.h"
 #include "features/customer/customer_state.h"
@@ -63,7 +64,8 @@ public:
     // Rethrows after publishing the error.
     QCoro::Task<> deleteCustomer(qint64 customerId);
     QCoro::Task<> updateCreditLimit(qint64 customerId, double creditLimit);
-    // `idempotencyKey` is made once per payment and given again on its retries.
+    // `idempotencyKey` is made once per payment and given again on its retries. Rethrows
+    // after publishing the error, so that the payment dialog stays open.
     QCoro::Task<> recordPayment(qint64 customerId, QJsonObject payment, QUuid idempotencyKey);
     // Settles the selected doctor's commissions of the days given; nothing at all when no
     // doctor is selected.
@@ -130,6 +132,7 @@ private:
     GenerationCounter _doctorLoads;
     GenerationCounter _supplierLoads;
     GenerationCounter _commissionLoads;
+    BookingActions _bookings;
 };
 
 extern const Provider<CustomerStateNotifier> customerStateProvider;

@@ -240,6 +240,12 @@ void DoctorTab::render()
     _settled->setText(figures.settled);
     _count->setText(figures.count);
     _settle->setVisible(state.selectedDoctorId && report && report->summary.outstandingCommissions > 0);
+    // A settlement under way: pressing again would only settle the same days again.
+    _settle->setEnabled(!state.isSubmitting);
+    const QString settleText =
+        state.isSubmitting ? QStringLiteral("Settling…") : QStringLiteral("Settle Outstanding");
+    _settle->setText(settleText);
+    _settle->setAccessibleName(settleText);
 
     const QList<DoctorCommissionRecord> records = report ? report->records : QList<DoctorCommissionRecord>{};
     if (_list->commissionModel()->records() != records)
@@ -353,7 +359,7 @@ QCoro::Task<void> DoctorTab::_settleCommissionsConfirm()
     if (!doctor || !state.selectedDoctorId || !report || !state.commissionsPeriod)
         co_return;
     const double outstanding = report->summary.outstandingCommissions;
-    if (outstanding <= 0)
+    if (outstanding <= 0 || state.isSubmitting)
         co_return;
     // The days the report on screen was loaded for, not today's: a report of "Today"
     // loaded before midnight is settled for the day it shows.

@@ -3,17 +3,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "features/customer/add_customer_dialog.h"
 #include "features/customer/customer_state_notifier.h"
+#include "features/customer/dialog_save.h"
 #include "features/customer/party_form_field.h"
 #include "features/customer/party_widgets.h"
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
 
@@ -69,21 +68,9 @@ QCoro::Task<void> SupplierDialogBase::submit()
 {
     if (_saving || !validate())
         co_return;
-    QPointer<SupplierDialogBase> self(this);
-    setSaving(true);
-    try {
-        co_await save();
-    } catch (...) {
-        // Closed meanwhile by a click outside: nothing left to show it in.
-        if (self) {
-            setSaving(false);
-            NoticeBar::show(this, partyErrorText(QStringLiteral("Failed"), std::current_exception()),
-                            NoticeKind::Error);
-        }
-        co_return;
-    }
-    if (self)
-        accept();
+    co_await saveFromDialog(
+        this, [this](bool saving) { setSaving(saving); }, [this] { return save(); },
+        QStringLiteral("Failed"));
 }
 
 SupplierFormDialog::SupplierFormDialog(std::shared_ptr<CustomerStateNotifier> notifier,

@@ -3,11 +3,29 @@
 #include <QPointer>
 #include <QSet>
 
+#include "core/network/api_error.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "features/online_orders/order_status_rules.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
+
+namespace {
+
+// Any 2xx moved the order: a reply that does not carry it only means the list is read
+// again, never that the change failed and may be made once more.
+QCoro::Task<void> sendStatus(std::shared_ptr<OnlineOrdersRepository> repository, qint64 id, QString status,
+                             QByteArray key)
+{
+    try {
+        co_await repository->updateOrderStatus(id, status, key);
+    } catch (const ApiException &) {
+        throw;
+    } catch (const TypeError &) {
+    }
+}
+
+} // namespace
 
 OnlineOrdersNotifier::OnlineOrdersNotifier(std::shared_ptr<OnlineOrdersRepository> repository,
                                            QObject *parent)
@@ -74,7 +92,10 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
     std::optional<QList<OnlineOrder>> orders;
     std::optional<QString> error;
     try {
-        co_await repository->updateOrderStatus(id, newStatus);
+        const QString action = QStringLiteral("%1/%2").arg(QString::number(id), newStatus);
+        co_await _bookings.run(action, [repository, id, newStatus](QByteArray key) {
+            return sendStatus(repository, id, newStatus, key);
+        });
         // Nothing else of the page may be touched once it has gone.
         if (!self)
             co_return false;

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "core/state/generation_counter.h"
 #include "features/online_orders/online_orders_state.h"
 
@@ -53,6 +54,8 @@ private:
     void publish(OnlineOrdersState state);
 
     std::shared_ptr<OnlineOrdersRepository> _repository;
+    // One change of an order's status is one action: its key is kept across retries.
+    BookingActions _bookings;
     GenerationCounter _runs;
     // The run whose list is on show.
     Ticket _appliedTicket = 0;

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 
 namespace tessaro {
@@ -33,11 +34,12 @@ QCoro::Task<QList<OnlineOrder>> OnlineOrdersRepository::fetchOrders(QString stat
     co_return orders;
 }
 
-QCoro::Task<OnlineOrder> OnlineOrdersRepository::updateOrderStatus(qint64 id, QString status)
+QCoro::Task<OnlineOrder> OnlineOrdersRepository::updateOrderStatus(qint64 id, QString status, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
-    const ApiResponse response = co_await client->put(QStringLiteral("/online-orders/%1/status").arg(id),
-                                                      QJsonObject{{QStringLiteral("status"), status}});
+    const ApiResponse response =
+        co_await client->put(QStringLiteral("/online-orders/%1/status").arg(id),
+                             QJsonObject{{QStringLiteral("status"), status}}, {}, idempotencyHeaders(key));
     co_return OnlineOrder::fromJson(envelope::requiredData(response.body));
 }
 

@@ -27,8 +27,10 @@ public:
     // The first page of orders in `status`, in the server's order; an empty status asks
     // for orders of every status.
     QCoro::Task<QList<OnlineOrder>> fetchOrders(QString status);
-    // Moves the order to `status`; the reply must carry the order.
-    QCoro::Task<OnlineOrder> updateOrderStatus(qint64 id, QString status);
+    // Moves the order to `status` under `key`, made once per change and kept across its
+    // retries; the reply must carry the order (a 2xx that does not throws TypeError,
+    // though the change was made).
+    QCoro::Task<OnlineOrder> updateOrderStatus(qint64 id, QString status, QByteArray key);
 
 private:
     std::shared_ptr<ApiClient> _client;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 
 namespace tessaro {
 
@@ -71,7 +72,11 @@ std::optional<QList<QJsonObject>> PartnerOrdersRepository::readList(const QJsonV
 QCoro::Task<void> PartnerOrdersRepository::createRequest(QJsonObject body)
 {
     const std::shared_ptr<ApiClient> client = _client;
-    co_await client->post(base, body);
+    // The dialog's key goes in the header too, where the client's other bookings carry
+    // theirs, so that every retry of this dialog names one request.
+    const QJsonValue key = body.value(QStringLiteral("idempotencyKey"));
+    co_await client->post(base, body, {},
+                          key.isString() ? idempotencyHeaders(key.toString().toUtf8()) : HeaderList());
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::connectPartner(QString code)
@@ -103,7 +108,7 @@ QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::remo
 }
 
 QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::RequestAction action,
-                                                     QJsonObject body)
+                                                     QJsonObject body, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
     ApiRequest request;
@@ -111,7 +116,13 @@ QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::Requ
     request.path = b2b::actionPath(requestId, action);
     if (!body.isEmpty() || action == b2b::RequestAction::Invoice)
         request.body = body;
+    request.headers = idempotencyHeaders(key);
     co_await client->send(request);
+}
+
+QString PartnerOrdersRepository::actionName(qint64 requestId, b2b::RequestAction action)
+{
+    return QStringLiteral("%1/%2").arg(b2b::actionLabel(action), QString::number(requestId));
 }
 
 } // namespace tessaro

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "core/state/provider_container.h"
 #include "features/partner_orders/partner_order_rules.h"
 
@@ -44,8 +45,15 @@ public:
     QCoro::Task<PartnerReply> blockPartner(qint64 connectionId);
     QCoro::Task<PartnerReply> removePartner(qint64 connectionId);
 
-    // Moves a request on; any accepted reply counts as done.
-    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonObject body);
+    // Moves a request on under `key`; any accepted reply counts as done.
+    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonObject body,
+                                QByteArray key);
+
+    // The request actions under way, for the session: a details dialog closed and
+    // opened again while its call runs finds it running and offers nothing.
+    BookingActions &requestActions() { return *_requestActions; }
+    // The name of `action` on the request `requestId` in requestActions().
+    static QString actionName(qint64 requestId, b2b::RequestAction action);
 
     static const QString partnersPath;
     static const QString pendingPartnersPath;
@@ -54,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<ApiClient> _client;
+    std::shared_ptr<BookingActions> _requestActions = std::make_shared<BookingActions>();
 };
 
 extern const Provider<PartnerOrdersRepository> partnerOrdersRepositoryProvider;

@@ -30,7 +30,9 @@ namespace tessaro {
 
 namespace {
 
-// The dialog may be closed while the call runs: a success then only reloads.
+// The dialog may be closed while the call runs: a success then only reloads. The
+// action stays running in the repository until its reply, so a dialog opened meanwhile
+// offers nothing, and its key stays for a retry after a lost reply.
 QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPointer<ErpShellScreenState> state,
                                    QPointer<QWidget> host,
                                    std::shared_ptr<PartnerOrdersRepository> repository, qint64 requestId,
@@ -38,13 +40,15 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
 {
     std::optional<QString> failure;
     try {
-        co_await repository->runAction(requestId, action, body);
+        co_await repository->requestActions().run(PartnerOrdersRepository::actionName(requestId, action),
+                                                  [repository, requestId, action, body](QByteArray key) {
+                                                      return repository->runAction(requestId, action, body,
+                                                                                   key);
+                                                  });
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }
     if (failure) {
-        if (dialog)
-            dialog->setBusy(false);
         if (action == b2b::RequestAction::ConfirmReceipt && host)
             NoticeBar::show(host, QStringLiteral("Failed to confirm receipt: ") + *failure,
                             NoticeKind::Error);
@@ -201,6 +205,19 @@ RequestDetailsDialog::RequestDetailsDialog(ErpShellScreenState &state, QWidget *
     }
     outer->addLayout(actions);
     resize(660, 600);
+    // Busy while any action on this request runs, whichever dialog started it; once
+    // one is taken by the server, what this dialog offers is out of date.
+    BookingActions &running = _state.container().read(partnerOrdersRepositoryProvider).requestActions();
+    connect(&running, &BookingActions::runningChanged, this, [this] { setBusy(anyActionRunning()); });
+    connect(&running, &BookingActions::booked, this, [this](const QString &action) {
+        for (const auto &[kind, button] : _actionButtons) {
+            if (_requestId && action == PartnerOrdersRepository::actionName(*_requestId, kind)) {
+                accept();
+                return;
+            }
+        }
+    });
+    setBusy(anyActionRunning());
 }
 
 QWidget *RequestDetailsDialog::buildLines()
@@ -301,13 +318,30 @@ QPushButton *RequestDetailsDialog::button(b2b::RequestAction action) const
 void RequestDetailsDialog::setBusy(bool busy)
 {
     _busy = busy;
-    for (const auto &[kind, button] : _actionButtons)
+    for (const auto &[kind, button] : _actionButtons) {
         button->setEnabled(!busy);
+        const QString name =
+            busy ? b2b::actionLabel(kind) + QStringLiteral(" (working…)") : b2b::actionLabel(kind);
+        button->setAccessibleName(name);
+        button->setToolTip(busy ? QStringLiteral("Working…") : QString());
+    }
+}
+
+bool RequestDetailsDialog::anyActionRunning() const
+{
+    if (!_requestId)
+        return false;
+    BookingActions &running = _state.container().read(partnerOrdersRepositoryProvider).requestActions();
+    for (const auto &[kind, button] : _actionButtons) {
+        if (running.isRunning(PartnerOrdersRepository::actionName(*_requestId, kind)))
+            return true;
+    }
+    return false;
 }
 
 void RequestDetailsDialog::run(b2b::RequestAction action)
 {
-    if (_busy || !_requestId)
+    if (_busy || !_requestId || anyActionRunning())
         return;
     QJsonObject body;
     switch (action) {
@@ -332,7 +366,6 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
     default:
         break;
     }
-    setBusy(true);
     runRequestAction(this, &_state, _noticeHost,
                      _state.container().readShared(partnerOrdersRepositoryProvider), *_requestId, action,
                      body);

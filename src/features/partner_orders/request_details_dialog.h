@@ -44,6 +44,7 @@ public:
     void setBusy(bool busy);
 
 private:
+    bool anyActionRunning() const;
     QWidget *buildLines();
 
     ErpShellScreenState &_state;

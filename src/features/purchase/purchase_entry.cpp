@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include "core/network/api_error.h"
+#include "core/network/idempotency_key.h"
+#include "core/state/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_payload.h"
 #include "features/purchase/purchase_repository.h"
@@ -166,6 +168,7 @@ void PurchaseEntry::clearEntry()
     f.discountText = PurchaseEntryFields().discountText;
     f.extractedInvoiceTotal.reset();
     f.lines = {PurchaseLine()};
+    f.submitKey.clear();
 }
 
 PurchaseTotals PurchaseEntry::totals() const
@@ -189,15 +192,18 @@ QCoro::Task<void> PurchaseEntry::submit(ErpShellScreenState &state)
     }
     const QJsonObject payload = purchasePayload(state.purchase);
     const auto repository = state.container().readShared(purchaseRepositoryProvider);
+    if (state.purchase.submitKey.isEmpty())
+        state.purchase.submitKey = newIdempotencyKey();
+    const QByteArray key = state.purchase.submitKey;
     state.purchase.saving = true;
     state.rebuild();
 
     std::optional<PurchaseSubmitResult> result;
-    QString failure;
+    std::exception_ptr failure;
     try {
-        result = co_await repository->submitPurchase(payload);
+        result = co_await repository->submitPurchase(payload, key);
     } catch (...) {
-        failure = purchaseErrorMessage(std::current_exception());
+        failure = std::current_exception();
     }
     if (!alive)
         co_return;
@@ -207,12 +213,25 @@ QCoro::Task<void> PurchaseEntry::submit(ErpShellScreenState &state)
         PurchaseEntry(state).clearEntry();
         // The received batches are stock now.
         state.container().readShared(medicineListProvider)->refresh();
-        state.showShellMessage(result->notice());
+        state.showShellMessage(savedNotice(*result));
     } else {
-        state.showShellMessage(failure);
+        // A purchase that got no answer may be saved: the next F9 sends it under the
+        // same key. One the server refused is not, and once corrected it is a new one.
+        if (BookingActions::outcomeOf(failure) != BookingActions::Outcome::NoAnswer)
+            state.purchase.submitKey.clear();
+        state.showShellMessage(purchaseErrorMessage(failure));
     }
     state.purchase.saving = false;
     state.rebuild();
+}
+
+QString PurchaseEntry::savedNotice(const PurchaseSubmitResult &result)
+{
+    if (!result.unreadReply)
+        return result.notice();
+    return QStringLiteral("Purchase saved. The server's reply could not be read (%1): check the stock "
+                          "before entering this bill again.")
+        .arg(*result.unreadReply);
 }
 
 QString PurchaseEntry::purchaseErrorMessage(std::exception_ptr error)

@@ -11,6 +11,7 @@
 #include "features/purchase/purchase_entry_fields.h"
 #include "features/purchase/purchase_line.h"
 #include "features/purchase/purchase_line_print_data.h"
+#include "features/purchase/purchase_submit_result.h"
 #include "features/purchase/purchase_totals.h"
 
 namespace tessaro {
@@ -71,6 +72,9 @@ public:
     static QCoro::Task<void> submit(ErpShellScreenState &state);
     // The notice for a submit that failed with `error`.
     static QString purchaseErrorMessage(std::exception_ptr error);
+    // The notice for a saved purchase; one whose reply could not be read still says it
+    // was saved, so nobody enters the bill again.
+    static QString savedNotice(const PurchaseSubmitResult &result);
 
     // Draft (F4): the entry simply stays on the page; nothing is stored.
     void saveDraft();

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -16,10 +17,19 @@ PurchaseRepository::PurchaseRepository(std::shared_ptr<ApiClient> client)
     : _client(std::move(client))
 {}
 
-QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject payload)
+QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject payload, QByteArray key)
 {
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases"), payload);
-    co_return PurchaseSubmitResult::fromReply(reply.body);
+    const ApiResponse reply =
+        co_await _client->post(QStringLiteral("/purchases"), payload, {}, idempotencyHeaders(key));
+    // A 2xx is a saved purchase whatever its body says: reporting it as a failure would
+    // invite a second submit that books the stock again.
+    try {
+        co_return PurchaseSubmitResult::fromReply(reply.body);
+    } catch (const AppError &error) {
+        PurchaseSubmitResult saved;
+        saved.unreadReply = error.message();
+        co_return saved;
+    }
 }
 
 bool PurchaseRepository::isPathSegment(const QString &text)

@@ -28,7 +28,9 @@ public:
 
     // POST "/purchases" with `payload` (see purchasePayload); the server adds the
     // batches to the stock.
-    QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonObject payload);
+    // Sent under `key`, made once per purchase and kept across its retries. Any 2xx is a
+    // saved purchase; one whose reply cannot be read says so in `unreadReply`.
+    QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonObject payload, QByteArray key);
 
     // POST "/purchases/parse-ai": the server reads a scanned bill, taking up to
     // scanReceiveTimeout to answer once the upload is through.

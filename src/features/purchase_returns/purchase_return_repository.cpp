@@ -1,6 +1,7 @@
 #include "features/purchase_returns/purchase_return_repository.h"
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 #include "shared/utils/app_error.h"
 
@@ -69,9 +70,10 @@ QCoro::Task<PurchaseReturn> PurchaseReturnRepository::getReturn(qint64 id)
     co_return PurchaseReturn::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<void> PurchaseReturnRepository::cancelReturn(qint64 id)
+QCoro::Task<void> PurchaseReturnRepository::cancelReturn(qint64 id, QByteArray key)
 {
-    co_await _client->put(returnPath(id) + QStringLiteral("/cancel"));
+    co_await _client->put(returnPath(id) + QStringLiteral("/cancel"), QJsonValue(QJsonValue::Undefined), {},
+                          idempotencyHeaders(key));
 }
 
 } // namespace tessaro

@@ -35,8 +35,9 @@ public:
                                                       std::optional<QString> status = std::nullopt);
     QCoro::Task<PurchaseReturnSummary> getSummary();
     QCoro::Task<PurchaseReturn> getReturn(qint64 id);
-    // The server puts the returned quantities back into stock.
-    QCoro::Task<void> cancelReturn(qint64 id);
+    // The server puts the returned quantities back into stock; sent under `key`, made
+    // once per cancel and kept across its retries.
+    QCoro::Task<void> cancelReturn(qint64 id, QByteArray key);
 
 private:
     std::shared_ptr<ApiClient> _client;

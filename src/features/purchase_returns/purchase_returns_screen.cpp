@@ -364,6 +364,13 @@ void PurchaseReturnsScreen::render()
         _body->setCurrentWidget(_table);
     if (!_rowsShown || state.records != _shownRecords)
         renderRows();
+    for (QToolButton *cancel : _table->findChildren<QToolButton *>(QStringLiteral("cancelReturnButton"))) {
+        const bool running = state.cancelling.contains(cancel->property("returnId").toLongLong());
+        const QString name = running ? QStringLiteral("Cancelling return…") : QStringLiteral("Cancel Return");
+        cancel->setEnabled(!running);
+        cancel->setToolTip(name);
+        cancel->setAccessibleName(name);
+    }
 }
 
 void PurchaseReturnsScreen::renderRows()
@@ -426,6 +433,7 @@ void PurchaseReturnsScreen::renderRows()
         if (!cancelled) {
             auto *cancel = iconButton(LineIcon::Error, returnsRed, QStringLiteral("Cancel Return"),
                                       QStringLiteral("cancelReturnButton"), actions);
+            cancel->setProperty("returnId", record.id);
             connect(cancel, &QToolButton::clicked, this, [this, record] { _confirmCancel(record); });
             actionsLayout->addWidget(cancel);
         }
@@ -449,6 +457,9 @@ QCoro::Task<void> PurchaseReturnsScreen::pickDateRange()
 QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
 {
     QPointer<PurchaseReturnsScreen> self(this);
+    const auto isCancelling = [this, id = record.id] { return _notifier->state().cancelling.contains(id); };
+    if (isCancelling())
+        co_return;
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("cancelReturnDialog"));
     dialog->setWindowTitle(QStringLiteral("Cancel Return"));
@@ -481,7 +492,8 @@ QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
     if (!self)
         co_return;
     dialog->deleteLater();
-    if (outcome != QDialog::Accepted)
+    // A second confirmation of the same return, answered while the first one runs.
+    if (outcome != QDialog::Accepted || isCancelling())
         co_return;
     const bool cancelled = co_await _notifier->cancel(record.id);
     if (!self)

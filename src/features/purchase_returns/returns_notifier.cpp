@@ -74,16 +74,35 @@ QCoro::Task<void> ReturnsNotifier::setStatus(std::optional<QString> status)
 QCoro::Task<bool> ReturnsNotifier::cancel(qint64 id)
 {
     QPointer<ReturnsNotifier> self(this);
+    const QString action = QStringLiteral("cancel/%1").arg(id);
+    if (_bookings.isRunning(action))
+        co_return false;
+    setCancelling(id, true);
+    PurchaseReturnRepository *repository = &_repository;
     try {
-        co_await _repository.cancelReturn(id);
+        co_await _bookings.run(
+            action, [repository, id](QByteArray key) { return repository->cancelReturn(id, key); });
     } catch (const std::exception &error) {
-        if (self)
+        if (self) {
+            setCancelling(id, false);
             publishError(errorText(error));
+        }
         co_return false;
     }
-    if (self)
-        co_await load();
+    if (!self)
+        co_return true;
+    setCancelling(id, false);
+    co_await load();
     co_return true;
+}
+
+void ReturnsNotifier::setCancelling(qint64 id, bool cancelling)
+{
+    ReturnsState next = state();
+    next.cancelling.removeAll(id);
+    if (cancelling)
+        next.cancelling.append(id);
+    setState(next);
 }
 
 QCoro::Task<std::optional<PurchaseReturn>> ReturnsNotifier::fetchDetail(qint64 id)

@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "core/state/generation_counter.h"
 #include "core/state/state_holder.h"
 #include "features/purchase_returns/purchase_return.h"
@@ -26,6 +27,8 @@ struct ReturnsState
     std::optional<QString> error;
     std::optional<QString> statusFilter;
     std::optional<DateRange> dateRange;
+    // Returns whose cancel is on its way: their "Cancel Return" does nothing meanwhile.
+    QList<qint64> cancelling;
 
     bool operator==(const ReturnsState &other) const = default;
 };
@@ -48,16 +51,20 @@ public:
     QCoro::Task<void> setDateRange(std::optional<DateRange> range);
     QCoro::Task<void> setStatus(std::optional<QString> status);
     // True when the server cancelled it; the list then reloads with the same filters.
-    // A failure sets the error and reloads nothing.
+    // A failure sets the error and reloads nothing. One cancel of a return is one
+    // action: false at once while it runs, and a retry after a lost reply sends the
+    // same key.
     QCoro::Task<bool> cancel(qint64 id);
     // The full return, or none when it cannot be read (the error is then on show).
     QCoro::Task<std::optional<PurchaseReturn>> fetchDetail(qint64 id);
 
 private:
     void publishError(const QString &text);
+    void setCancelling(qint64 id, bool cancelling);
 
     PurchaseReturnRepository &_repository;
     GenerationCounter _loads;
+    BookingActions _bookings;
 };
 
 } // namespace tessaro

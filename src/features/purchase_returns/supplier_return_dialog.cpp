@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_line.h"
 #include "shared/widgets/outside_click_closer.h"
@@ -75,7 +76,13 @@ QString supplierReturnSuccessText(const QJsonValue &reply)
 {
     const QJsonObject body = reply.toObject();
     const QJsonValue success = body.value(QStringLiteral("success"));
-    if (!reply.isObject() || !success.isBool() || !success.toBool()) {
+    // Only a reply that says something other than success is a refusal: a 2xx that
+    // cannot be read at all still booked the goods out, and calling it a failure would
+    // invite the same return again.
+    if (!reply.isObject() || success.isUndefined())
+        return QStringLiteral("Return recorded, but the server's reply could not be read. Check the stock "
+                              "before returning this batch again.");
+    if (!success.isBool() || !success.toBool()) {
         const QJsonValue message = body.value(QStringLiteral("message"));
         throw AppError(QStringLiteral("Exception: ")
                        + (message.isString() ? message.toString() : QStringLiteral("Unknown error")));
@@ -98,6 +105,7 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
     , _available(batchAvailableQuantity(batch))
     , _host(host)
     , _onReturned(std::move(onReturned))
+    , _idempotencyKey(newIdempotencyKey())
 {
     setObjectName(QStringLiteral("supplierReturnDialog"));
     setWindowTitle(QStringLiteral("Supplier Return"));
@@ -226,7 +234,8 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     std::optional<QString> success;
     QString failure;
     try {
-        const ApiResponse reply = co_await container.read(apiClientProvider).post(path, body);
+        const ApiResponse reply = co_await container.read(apiClientProvider)
+                                      .post(path, body, {}, idempotencyHeaders(_idempotencyKey));
         success = supplierReturnSuccessText(reply.body);
     } catch (const std::exception &error) {
         failure = QStringLiteral("Failed to process return: ") + errorText(error);

@@ -33,11 +33,13 @@ std::optional<QString> supplierReturnQuantityError(double quantity, double avail
 // trimmed reason as "returnReason" and again as "remarks".
 QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch, double quantity,
                                                        const QString &reason);
-// The green notice of a reply whose "success" is the JSON true; any other reply throws
-// an AppError "Exception: " and the reply's "message" (or "Unknown error").
+// The green notice of a reply whose "success" is the JSON true, or of one that cannot be
+// read (not an object, or without "success"); a reply whose "success" is anything else
+// throws an AppError "Exception: " and the reply's "message" (or "Unknown error").
 QString supplierReturnSuccessText(const QJsonValue &reply);
 
-// Goods of one batch going back to the supplier recorded on the batch. Opened by
+// Goods of one batch going back to the supplier recorded on the batch; every try from
+// one dialog carries the key made when it opened. Opened by
 // showSupplierReturnDialog(); it closes on "Cancel", on a press outside it (also while
 // the request runs, whose notice and refresh still follow) and after a success.
 class SupplierReturnDialog : public QDialog
@@ -61,6 +63,7 @@ private:
     double _available = 0;
     QPointer<QWidget> _host;
     std::function<void()> _onReturned;
+    const QByteArray _idempotencyKey;
     bool _busy = false;
     QLineEdit *_quantity = nullptr;
     QPlainTextEdit *_reason = nullptr;

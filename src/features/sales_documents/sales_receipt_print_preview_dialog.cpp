@@ -1,6 +1,7 @@
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -311,6 +312,10 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
             showNotice(QStringLiteral("Sending print job to \"%1\"...").arg(match->name),
                        int(NoticeKind::Accent), 2000);
             const bool accepted = service->printPdf(pdf, match->address, QStringLiteral("Document"));
+            // The job went out without a turn of the event loop: a press made while it
+            // was being sent is still waiting. It is delivered now, while the job still
+            // counts as running, so it prints nothing.
+            QCoreApplication::processEvents();
             if (self) {
                 if (accepted)
                     showNotice(QStringLiteral("Print job sent successfully to \"%1\"!").arg(match->name),

@@ -61,6 +61,9 @@ private slots:
     void addsSessionHeaders();
     void refreshesOnceOn401_data();
     void refreshesOnceOn401();
+    void resentWritesCarryOneKey_data();
+    void resentWritesCarryOneKey();
+    void refreshedWriteKeepsItsKey();
     void slowRepliesWithinTheReceiveLimitArrive_data();
     void slowRepliesWithinTheReceiveLimitArrive();
     void queuedRequestsKeepTheirConnectTime_data();
@@ -315,6 +318,62 @@ void TestApiClient::refreshesOnceOn401()
             server.requestsTo("POST", "/api/v1/auth/refresh").first().json().toObject().value("refreshToken"),
             "refresh-token-1");
     QCOMPARE(auth.state().isLoggedIn(), signedInAfter);
+}
+
+void TestApiClient::resentWritesCarryOneKey_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("givenKey");
+    QTest::newRow("POST, key made by the client") << QByteArray("POST") << QByteArray();
+    QTest::newRow("PUT, key made by the client") << QByteArray("PUT") << QByteArray();
+    QTest::newRow("POST, the caller's key") << QByteArray("POST") << QByteArray("action-key-1");
+    QTest::newRow("PUT, the caller's key") << QByteArray("PUT") << QByteArray("action-key-1");
+}
+
+// The connection drops after the request went out: Qt sends it again by itself, and
+// both copies must be recognisable as one booking.
+void TestApiClient::resentWritesCarryOneKey()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, givenKey);
+    FakeHttpServer server;
+    server.enqueue(method, "/api/v1/purchases", FakeReply::drop());
+    server.enqueue(method, "/api/v1/purchases", FakeReply::json(201, object({{"data", "saved"}})));
+    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    HeaderList headers;
+    if (!givenKey.isEmpty())
+        headers.append({"Idempotency-Key", givenKey});
+    QCOMPARE(dataOrFailure(client.send({method, "/purchases", object({{"x", 1}}), {}, headers})), "saved");
+
+    const RecordedRequests sent = server.requestsTo(method, "/api/v1/purchases");
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.first().header("idempotency-key"));
+    if (!givenKey.isEmpty())
+        QCOMPARE(sent.first().header("idempotency-key"), givenKey);
+
+    // Another call is another action.
+    server.setReply(method, "/api/v1/purchases", FakeReply::json(201, object({{"data", "saved"}})));
+    QCOMPARE(dataOrFailure(client.send({method, "/purchases", object({{"x", 1}})})), "saved");
+    QVERIFY(server.requests().last().header("idempotency-key") != sent.first().header("idempotency-key"));
+}
+
+void TestApiClient::refreshedWriteKeepsItsKey()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    server.clearRequests();
+    server.enqueue("POST", "/api/v1/purchases", FakeReply::json(401, object({{"message", "expired"}})));
+    server.enqueue("POST", "/api/v1/purchases", FakeReply::json(201, object({{"data", "saved"}})));
+    server.setReply("POST", "/api/v1/auth/refresh",
+                    FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
+    auto &client = env.container().read(apiClientProvider);
+    QCOMPARE(dataOrFailure(client.post("/purchases", object({{"x", 1}}))), "saved");
+    const RecordedRequests sent = server.requestsTo("POST", "/api/v1/purchases");
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.first().header("idempotency-key"));
 }
 
 void TestApiClient::slowRepliesWithinTheReceiveLimitArrive_data()

@@ -66,7 +66,7 @@ QCoro::Task<QString> commissionsOfAll(BillingRepository &r)
 
 QCoro::Task<QString> settle(BillingRepository &r)
 {
-    co_await r.settleDoctorCommissions(12, "2026-04-01", "2026-04-30");
+    co_await r.settleDoctorCommissions(12, "2026-04-01", "2026-04-30", "settle-key");
     co_return QStringLiteral("done");
 }
 

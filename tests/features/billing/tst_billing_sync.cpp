@@ -74,6 +74,7 @@ private slots:
     void failedPushLeavesRowsPending_data();
     void failedPushLeavesRowsPending();
     void pushesOnlyTheSignedInTenantsBills();
+    void unreadableBillIsSetAside();
     void closedDatabaseIsReported();
 
 private:
@@ -281,6 +282,37 @@ void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
     QCOMPARE(sentRefs(push), QStringList{"ref-t9"});
     QCOMPARE(push.header("x-tenant-id"), "9");
     QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced", "synced"}));
+}
+
+// A bill row whose stored text is not JSON, between two good ones: both good ones go
+// out, the bad one is marked failed and counted, so the shell tells the clerk.
+void TestBillingSync::unreadableBillIsSetAside()
+{
+    queueBill("ref-before", invoiceNumbered(1));
+    await(_env->db().run([](QSqlDatabase &db) {
+        sql::insert(db, QStringLiteral("offline_sync_queue"),
+                    {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                     {"request_key", "ref-garbled"},
+                     {"payload_json", "{\"clientRef\": \"ref-garbled\", \"invoice\": {"},
+                     {"status", OfflineSyncQueueService::pendingStatus},
+                     {"created_at", "2026-01-01T00:00:00.000Z"}});
+    }));
+    queueBill("ref-after", invoiceNumbered(3));
+    _server->setHandler("POST", pushPath, acceptAll);
+
+    LogCapture log;
+    await(billing().syncPending());
+    QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
+    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-before", "ref-after"}));
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+    QCOMPARE(billing().state().refusedCount, 1);
+    QVERIFY(billing().state().firstRefusal.value_or(QString()).contains("could not be read"));
+    QVERIFY(log.joined().contains("set aside"));
+
+    // Nothing is left to send, and the bad row is never read again.
+    await(billing().syncPending());
+    QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
+    QCOMPARE(billing().state().refusedCount, 0);
 }
 
 void TestBillingSync::closedDatabaseIsReported()

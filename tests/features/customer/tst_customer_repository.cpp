@@ -119,7 +119,7 @@ QCoro::Task<QString> deleteCustomer(CustomerRepository &r)
 
 QCoro::Task<QString> updateCreditLimit(CustomerRepository &r)
 {
-    co_await r.updateCreditLimit(31, 2500.5);
+    co_await r.updateCreditLimit(31, 2500.5, "limit-key");
     co_return QStringLiteral("done");
 }
 
@@ -426,7 +426,7 @@ void TestCustomerRepository::calls()
 void TestCustomerRepository::creditLimitTravelsAsANumber()
 {
     _server->setReply("PUT", "/api/v1/customers/8/credit-limit", FakeReply::json(200, QJsonObject()));
-    await(repository().updateCreditLimit(8, 25000));
+    await(repository().updateCreditLimit(8, 25000, "limit-key"));
     const QJsonValue sent = _server->requests().first().json().toObject().value("creditLimit");
     QVERIFY(sent.isDouble());
     QCOMPARE(sent.toDouble(), 25000.0);

@@ -159,7 +159,7 @@ void TestCustomerState::failureTextAndRethrow_data()
     QTest::newRow("payment") << QByteArray("POST") << customerPath(1) + "/payments"
                              << Operation(
                                     [map](auto &n) { return n.recordPayment(1, map, QUuid::createUuid()); })
-                             << "Failed to record payment" << false;
+                             << "Failed to record payment" << true;
     QTest::newRow("settle") << QByteArray("POST") << doctorPath(4) + "/settle" << Operation([](auto &n) {
         return n.settleCommissions("2025-03-01", "2025-03-31");
     }) << "Failed to settle commissions"

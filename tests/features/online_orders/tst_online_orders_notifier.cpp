@@ -53,6 +53,7 @@ private slots:
     void statusChangeSequence();
     void statusChangeFailures_data();
     void statusChangeFailures();
+    void replyWithoutTheOrderIsAChange();
     void olderLoadNeverReplacesANewerList();
     void newerFailureKeepsAnOlderSuccess();
     void notifierGoneBeforeTheReply();
@@ -119,7 +120,7 @@ void TestOnlineOrdersNotifier::sendsTheStatusChange()
 {
     OrdersFixture fixture;
     fixture.server.setReply("PUT", statusPath(17), orderReply(order(17, "ACCEPTED")));
-    const OnlineOrder changed = await(fixture.repository()->updateOrderStatus(17, "ACCEPTED"));
+    const OnlineOrder changed = await(fixture.repository()->updateOrderStatus(17, "ACCEPTED", "key-17"));
     QCOMPARE(changed.orderStatus, "ACCEPTED");
     const RecordedRequest request = fixture.server.requestsTo("PUT", statusPath(17)).last();
     QCOMPARE(request.json(), QJsonValue(QJsonObject{{"status", "ACCEPTED"}}));
@@ -127,7 +128,7 @@ void TestOnlineOrdersNotifier::sendsTheStatusChange()
 
     // A reply without the order counts as a failure, whatever the server did.
     fixture.server.setReply("PUT", statusPath(18), FakeReply::json(200, QJsonObject{{"success", true}}));
-    QVERIFY(awaitFailure<TypeError>(fixture.repository()->updateOrderStatus(18, "ACCEPTED")));
+    QVERIFY(awaitFailure<TypeError>(fixture.repository()->updateOrderStatus(18, "ACCEPTED", "key-18")));
 }
 
 void TestOnlineOrdersNotifier::loadSequence()
@@ -239,8 +240,6 @@ void TestOnlineOrdersNotifier::statusChangeFailures_data()
     QTest::newRow("refused") << FakeReply::json(409, QJsonObject{{"message", "Order already cancelled"}})
                              << fine << 0 << "Order already cancelled";
     QTest::newRow("no connection") << FakeReply::drop() << fine << 0 << "/online-orders/17/status";
-    QTest::newRow("no order in reply")
-        << FakeReply::json(200, QJsonObject{{"success", true}}) << fine << 0 << "\"data\"";
     QTest::newRow("saved but the reload failed")
         << saved << FakeReply::json(500, QJsonObject{{"message", "List unavailable"}}) << 1
         << "List unavailable";
@@ -274,6 +273,26 @@ void TestOnlineOrdersNotifier::statusChangeFailures()
     // Qt's own resend of a dropped request aside, the change is never sent again.
     QVERIFY(fixture.server.requestsTo("PUT", statusPath(17)).size()
             <= (change.action == FakeReply::Action::Drop ? 2 : 1));
+}
+
+// The server moved the order: a reply that does not carry it is still a change made,
+// never a failure that invites the same change again.
+void TestOnlineOrdersNotifier::replyWithoutTheOrderIsAChange()
+{
+    OrdersFixture fixture;
+    fixture.serve({{"PLACED", QJsonArray{order(17, "PLACED")}}});
+    OnlineOrdersNotifier notifier(fixture.repository());
+    await(notifier.loadOrders({"PLACED"}));
+    fixture.server.clearRequests();
+    fixture.server.enqueue("PUT", statusPath(17), FakeReply::json(200, QJsonObject{{"success", true}}));
+    fixture.serve({{"ACCEPTED", QJsonArray{order(17, "ACCEPTED")}}});
+
+    QVERIFY(await(notifier.updateStatus(17, "ACCEPTED", {"PLACED"})));
+    QCOMPARE(notifier.state().message,
+             std::optional<QString>("Order status updated to ACCEPTED successfully"));
+    QVERIFY(!notifier.state().error);
+    QCOMPARE(fixture.server.requestsTo("PUT", statusPath(17)).size(), 1);
+    QVERIFY(!fixture.listRequests().isEmpty());
 }
 
 void TestOnlineOrdersNotifier::olderLoadNeverReplacesANewerList()

@@ -260,13 +260,35 @@ private slots:
             << FakeReply::json(422, QJsonObject{{"message", QJsonValue()}}) << "Purchase failed (HTTP 422).";
         QTest::newRow("no connection")
             << FakeReply::drop() << "Purchase failed. Check backend is running and you are logged in.";
+    }
+
+    // The server took it: a reply it cannot read is still a saved purchase, and the
+    // entry goes so that nobody submits it again.
+    void oddRepliesAreSaved_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
         QTest::newRow("line count as text")
-            << FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"lineCount", "3"}}}})
-            << "Purchase failed. Check backend is running and you are logged in.";
-        QTest::newRow("list reply") << FakeReply::json(200, QJsonArray{1, 2})
-                                    << "Purchase failed. Check backend is running and you are logged in.";
-        QTest::newRow("data as text") << FakeReply::json(200, QJsonObject{{"data", "ok"}})
-                                      << "Purchase failed. Check backend is running and you are logged in.";
+            << FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"lineCount", "3"}}}});
+        QTest::newRow("list reply") << FakeReply::json(200, QJsonArray{1, 2});
+        QTest::newRow("data as text") << FakeReply::json(201, QJsonObject{{"data", "ok"}});
+        QTest::newRow("not JSON") << FakeReply::text(200, "<html>saved</html>");
+    }
+
+    void oddRepliesAreSaved()
+    {
+        QFETCH(FakeReply, reply);
+        SubmitFixture fixture;
+        fixture.server().setReply("POST", purchasesPath, reply);
+        fixture.fillReadyEntry();
+        fixture.submit();
+        QCOMPARE(fixture.presenter.notices.size(), 1);
+        QVERIFY2(fixture.presenter.notices.first().startsWith(
+                     "Purchase saved. The server's reply could not be read ("),
+                 qPrintable(fixture.presenter.notices.first()));
+        QVERIFY(fixture.fields().supplierName.isEmpty());
+        QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
+        QVERIFY(fixture.fields().submitKey.isEmpty());
+        QCOMPARE(fixture.sent().size(), 1);
     }
 
     void failures()

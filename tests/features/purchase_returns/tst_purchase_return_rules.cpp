@@ -123,7 +123,12 @@ void TestPurchaseReturnRules::replyDecidesTheNotice_data()
                                << QString() << "Exception: Batch locked";
     QTest::newRow("false without message")
         << QJsonValue(QJsonObject{{"success", false}}) << QString() << "Exception: Unknown error";
-    QTest::newRow("no body") << QJsonValue(QJsonValue::Null) << QString() << "Exception: Unknown error";
+    // A 2xx took the goods back even when nothing in it can be read.
+    const QString unread =
+        QStringLiteral("Return recorded, but the server's reply could not be read. Check the "
+                       "stock before returning this batch again.");
+    QTest::newRow("no body") << QJsonValue(QJsonValue::Null) << unread << QString();
+    QTest::newRow("no success") << QJsonValue(QJsonObject{{"data", "done"}}) << unread << QString();
 }
 
 void TestPurchaseReturnRules::replyDecidesTheNotice()

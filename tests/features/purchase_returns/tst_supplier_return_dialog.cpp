@@ -18,6 +18,8 @@
 using namespace tessaro;
 using namespace tessaro::test;
 
+Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+
 namespace {
 
 const QString returnPath = QStringLiteral("/api/v1/medicines/8/returns");
@@ -56,6 +58,9 @@ private slots:
     void successClosesReloadsAndRefreshes();
     void refusalKeepsWhatWasTyped_data();
     void refusalKeepsWhatWasTyped();
+    void unreadableSuccessIsASuccess_data();
+    void unreadableSuccessIsASuccess();
+    void retryFromTheDialogKeepsItsKey();
     void pressOutsideWhileBusyStillEndsInTheNotice();
 
 private:
@@ -236,6 +241,42 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
     QCOMPARE(_server->requestsTo("POST", returnPath).last().json().toObject().value("quantity").toDouble(),
              2.5);
     QCOMPARE(_reloads, 0);
+}
+
+void TestSupplierReturnDialog::unreadableSuccessIsASuccess_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::newRow("not JSON") << FakeReply::text(200, "<html>saved</html>");
+    QTest::newRow("a list") << FakeReply::json(201, QJsonArray{1});
+    QTest::newRow("no success") << FakeReply::json(200, QJsonObject{{"data", "done"}});
+}
+
+// The goods went back: the dialog closes and says so, so nobody returns them twice.
+void TestSupplierReturnDialog::unreadableSuccessIsASuccess()
+{
+    QFETCH(FakeReply, reply);
+    _server->setReply("POST", returnPath, reply);
+    QVERIFY(open(batch(12)));
+    confirmWith("5");
+    QVERIFY(waitUntil([&] { return !_dialog; }));
+    QVERIFY(lastNotice().startsWith("Return recorded, but the server's reply could not be read."));
+    QCOMPARE(_reloads, 1);
+    QCOMPARE(_server->requestsTo("POST", returnPath).size(), 1);
+}
+
+void TestSupplierReturnDialog::retryFromTheDialogKeepsItsKey()
+{
+    _server->enqueue("POST", returnPath, FakeReply::json(500, QJsonObject{{"message", "busy"}}));
+    _server->enqueue("POST", returnPath, FakeReply::json(201, QJsonObject{{"success", true}}));
+    QVERIFY(open(batch(12)));
+    confirmWith("5");
+    QVERIFY(waitUntil([&] { return !_dialog->isBusy(); }));
+    QTest::mouseClick(_dialog->findChild<QPushButton *>("confirmReturnButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_dialog; }));
+    const RecordedRequests sent = _server->requestsTo("POST", returnPath);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+    QCOMPARE(sent.last().header("idempotency-key"), sent.first().header("idempotency-key"));
 }
 
 void TestSupplierReturnDialog::pressOutsideWhileBusyStillEndsInTheNotice()

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
+#include "core/storage/local_db.h"
+#include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
@@ -83,6 +85,7 @@ private slots:
     void noticesWaitInLine();
     void refusedQueuedBillsAreShownInRed_data();
     void refusedQueuedBillsAreShownInRed();
+    void unreadableQueuedBillIsShownInRed();
     void sidebarHighlightsThePageOnShow();
     void headerAnimatesAndWobbles();
     void everyControlIsNamed();
@@ -637,6 +640,41 @@ void TestShellScreen::refusedQueuedBillsAreShownInRed()
     }
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text, notice);
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+}
+
+// A queued bill that cannot be read between two good ones: the good ones go, and the
+// clerk learns that one did not.
+void TestShellScreen::unreadableQueuedBillIsShownInRed()
+{
+    ShellFixture fixture;
+    auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
+    await(queue.enqueue(QJsonObject{{"clientRef", "ref-1"}, {"invoice", QJsonObject{{"customerId", 12}}}},
+                        "ref-1"));
+    await(fixture.env->db().run([](QSqlDatabase &db) {
+        sql::insert(db, QStringLiteral("offline_sync_queue"),
+                    {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                     {"request_key", "ref-garbled"},
+                     {"payload_json", "{\"clientRef\": \"ref-garbled\""},
+                     {"status", OfflineSyncQueueService::pendingStatus},
+                     {"created_at", "2026-01-01T00:00:00.000Z"}});
+    }));
+    await(queue.enqueue(QJsonObject{{"clientRef", "ref-2"}, {"invoice", QJsonObject{{"customerId", 12}}}},
+                        "ref-2"));
+    fixture.server.setReply(
+        "POST", api("/sync/push/offline-invoices"),
+        dataReply(QJsonObject{{"results", QJsonArray{QJsonObject{{"clientRef", "ref-1"}, {"ok", true}},
+                                                     QJsonObject{{"clientRef", "ref-2"}, {"ok", true}}}}}));
+    auto shell = fixture.openShell();
+
+    await(fixture.container().read(billingStateProvider).syncPending());
+    QCOMPARE(fixture.server.requestsTo("POST", api("/sync/push/offline-invoices")).size(), 1);
+    const QList<ShownNotice> notices = drainNotices(shell.get());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().text.startsWith(
+                 "1 queued bill(s) were refused by the server: a queued bill could not "
+                 "be read ("),
+             qPrintable(notices.first().text));
     QCOMPARE(notices.first().kind, NoticeKind::Error);
 }
 

@@ -1,0 +1,93 @@
+#include <QJsonArray>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "features/printers/print_service_provider.h"
+#include "features/sales_documents/sales_receipt_print_preview_dialog.h"
+#include "shared/printing/print_service.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+// An installed "Counter Roll" that prints at once, without the event loop, as the
+// system's direct path does; its first job presses Print again meanwhile.
+class PressingAgainPrintService : public PrintService
+{
+public:
+    QPointer<QPushButton> printButton;
+    int jobs = 0;
+
+    QList<InstalledPrinter> printers() const override
+    {
+        return {InstalledPrinter{QStringLiteral("Counter Roll"), QStringLiteral("Counter_Roll"), QString()}};
+    }
+    bool printPdf(const QByteArray &, const QString &, const QString &) override
+    {
+        if (++jobs == 1 && printButton)
+            QMetaObject::invokeMethod(printButton, &QPushButton::click, Qt::QueuedConnection);
+        return true;
+    }
+    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
+};
+
+} // namespace
+
+class TestSalesPreviewDirectPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondPressDuringADirectPrintPrintsNothing();
+};
+
+void TestSalesPreviewDirectPrint::secondPressDuringADirectPrintPrintsNothing()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    auto service = std::make_shared<PressingAgainPrintService>();
+    env.container().overrideValue<PrintService>(printServiceProvider, service);
+    env.signIn(TestEnvironment::sampleSession());
+    server.setReply("GET", "/api/v1/settings/company",
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"name", "Sunrise Pharmacy"}}}}));
+    server.setReply("GET", "/api/v1/settings/invoice",
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{}}}));
+    const QJsonObject printer{{"id", 1},           {"name", "counter roll"},
+                              {"role", "pos"},     {"paperSize", "80mm"},
+                              {"isDefault", true}, {"isActive", true}};
+    server.setReply("GET", "/api/v1/print/printers",
+                    FakeReply::json(200, QJsonObject{{"data", QJsonArray{printer}}}));
+
+    SalesReceiptPreviewFields fields;
+    fields.invoiceNumber = QStringLiteral("INV/2025/001");
+    fields.businessType = QStringLiteral("pharmacy");
+    QWidget host;
+    host.resize(400, 300);
+    host.show();
+    auto *dialog = new SalesReceiptPrintPreviewDialog(env.container(), fields, &host);
+    dialog->show();
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingPrinters && dialog->state().selectedPrinter; }));
+    service->printButton = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    service->printButton->click();
+    QVERIFY(finished.size() == 1 || finished.wait(5000));
+
+    // The second press was queued before this marker: once the marker ran, it has been
+    // delivered too.
+    bool markerRan = false;
+    QMetaObject::invokeMethod(
+        dialog, [&] { markerRan = true; }, Qt::QueuedConnection);
+    QVERIFY(waitUntil([&] { return markerRan; }));
+    QCOMPARE(service->jobs, 1);
+    QCOMPARE(finished.size(), 1);
+    delete dialog;
+}
+
+TESSARO_TEST(TestSalesPreviewDirectPrint)
+#include "tst_sales_preview_direct_print.moc"

@@ -81,7 +81,7 @@ private slots:
     void headerAndFooterOnEveryPage();
     void emptyListPrintsTheHeaderRowAlone();
     void fileNameFromTheClock();
-    void downloadWritesAndReplaces();
+    void downloadWritesAndKeepsTheEarlierFile();
     void downloadCreatesAMissingFolder();
     void unwritableFolderFails_data();
     void unwritableFolderFails();
@@ -266,7 +266,7 @@ void TestStockListPdf::fileNameFromTheClock()
     QCOMPARE(stock::stockListFileName(builtAt), QStringLiteral("medicine_stock_20261214_201530.pdf"));
 }
 
-void TestStockListPdf::downloadWritesAndReplaces()
+void TestStockListPdf::downloadWritesAndKeepsTheEarlierFile()
 {
     QWidget window;
     window.resize(600, 400);
@@ -280,12 +280,15 @@ void TestStockListPdf::downloadWritesAndReplaces()
     QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
     QCOMPARE(bar->currentBackground(), QColor(0x0F, 0x76, 0x6E));
     bar->triggerAction();
-    // Within the same second the same name: the second replaces the first.
+    // Within the same second the same name: the second is numbered, the first is kept.
     const documents::SavedFile second = downloadStockList(&window, QByteArray("%PDF-second"), builtAt);
-    QCOMPARE(second.path, first.path);
+    QCOMPARE(second.path, QDir(downloads()).filePath("medicine_stock_20261214_201530 (2).pdf"));
     QFile file(first.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("%PDF-second"));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-first"));
+    QFile numbered(second.path);
+    QVERIFY(numbered.open(QIODevice::ReadOnly));
+    QCOMPARE(numbered.readAll(), QByteArray("%PDF-second"));
 }
 
 void TestStockListPdf::downloadCreatesAMissingFolder()

@@ -9,17 +9,29 @@ namespace tessaro::sql {
 
 namespace {
 
+[[noreturn]] void fail(const QSqlError &error)
+{
+    // Only the primary code: the low byte of an extended one.
+    throw DbError(error.text(), error.nativeErrorCode().toInt() & 0xff);
+}
+
 QSqlQuery run(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw DbError(query.lastError().text());
+        fail(query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(query.lastError().text());
+        fail(query.lastError());
     return query;
+}
+
+void failIfStopped(const QSqlQuery &query)
+{
+    if (query.lastError().isValid())
+        fail(query.lastError());
 }
 
 // Table and column names come from our own code, never from input; this only guards
@@ -55,6 +67,9 @@ Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &valu
             row.insert(names.at(i), query.value(i));
         rows.append(row);
     }
+    // A step that fails part way (a damaged page) ends the rows early: that is an error,
+    // never a shorter result.
+    failIfStopped(query);
     return rows;
 }
 
@@ -64,13 +79,17 @@ QVariantList column(QSqlDatabase &db, const QString &statement, const QVariantLi
     QVariantList column;
     while (query.next())
         column.append(query.value(0));
+    failIfStopped(query);
     return column;
 }
 
 QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query = run(db, statement, values);
-    return query.next() ? query.value(0) : QVariant();
+    if (query.next())
+        return query.value(0);
+    failIfStopped(query);
+    return QVariant();
 }
 
 qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool replace)

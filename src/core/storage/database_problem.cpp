@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "core/storage/local_db.h"
 
@@ -93,7 +94,9 @@ QString DatabaseProblem::asidePath(const QString &path, const QDateTime &when)
 {
     const QFileInfo file(path);
     const QString stem = file.completeBaseName();
-    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    QString suffix;
+    if (!file.suffix().isEmpty())
+        suffix = QStringLiteral(".") + file.suffix();
     const QString dated = stem + QLatin1Char('-') + when.toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     const QDir folder = file.absoluteDir();
     // Never onto a file that is already there, with any of its companions.

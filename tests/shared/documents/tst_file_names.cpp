@@ -127,7 +127,7 @@ QByteArray contentOf(const QString &path)
 // Two suppliers' bills of the same number: each keeps its own file.
 void TestFileNames::neverReplacesAFileOfTheSameName()
 {
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     for (const QString &name : folder.entryList({"purchase_INV-1*"}, QDir::Files))
         QVERIFY(folder.remove(name));
     const SavedFile first = saveToDownloads(QStringLiteral("purchase_INV-1.pdf"), "first supplier");

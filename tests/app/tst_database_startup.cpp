@@ -71,12 +71,11 @@ void writeClientFile(const QString &path)
                 c,
                 "INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) "
                 "VALUES ('invoice', 'k1', '{\"total\":120}', 'pending', '2026-12-14T10:00:00.000Z')");
-            for (int i = 0; i < 2000; ++i)
-                sql::exec(c,
-                          "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
-                          "updated_at) VALUES (?, ?, 7, ?, 10, 'now')",
-                          {QStringLiteral("7_%1_1").arg(i), i,
-                           QStringLiteral("Medicine number %1 of the cache").arg(i)});
+            sql::exec(c, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                         "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
+                         "updated_at) "
+                         "SELECT '7_' || i || '_1', i, 7, 'Medicine number ' || i || ' of the cache', 10, "
+                         "'now' FROM n");
         });
     }));
     db.close();

@@ -112,12 +112,11 @@ void writeFilledFile(const QString &path)
     await(db.openAt(path));
     await(db.run([](QSqlDatabase &c) {
         sql::inTransaction(c, [&] {
-            for (int i = 0; i < 2000; ++i)
-                sql::exec(c,
-                          "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
-                          "updated_at) VALUES (?, ?, 7, ?, 10, 'now')",
-                          {QStringLiteral("7_%1_1").arg(i), i,
-                           QStringLiteral("Medicine number %1 of the cache").arg(i)});
+            sql::exec(c, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                         "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
+                         "updated_at) "
+                         "SELECT '7_' || i || '_1', i, 7, 'Medicine number ' || i || ' of the cache', 10, "
+                         "'now' FROM n");
         });
     }));
     db.close();
@@ -297,7 +296,7 @@ void TestLocalDb::refusesADamagedFileAsItIs_data()
 void TestLocalDb::refusesADamagedFileAsItIs()
 {
     QFETCH(QString, damage);
-    const QString file = path("damaged.db");
+    const QString file = path(damage == "garbage" ? "garbage.db" : "truncated.db");
     if (damage == "garbage") {
         QFile garbage(file);
         QVERIFY(garbage.open(QIODevice::WriteOnly));

@@ -51,6 +51,8 @@ QVariant field(const MedicineItem &item, const QString &name)
         return opt(item.nearestExpiry);
     if (name == "lastSaleDate")
         return opt(item.lastSaleDate);
+    if (name == "lastPurchaseDate")
+        return opt(item.lastPurchaseDate);
     if (name == "drugSchedule")
         return item.drugSchedule;
     if (name == "status")

@@ -306,9 +306,10 @@ void TestStockListPdf::unwritableFolderFails_data()
     QTest::addColumn<bool>("folderIsAFile");
     QTest::addColumn<QString>("reason");
 
-    // A folder of the file's name stands where the file goes: no write succeeds, even
-    // for an administrator.
-    QTest::newRow("name taken by a folder") << false << "";
+    // Downloads is a folder that takes no new file, even from an administrator (a link
+    // to a process folder of /proc). A file or folder of the same name is no failure:
+    // the download takes the next free name.
+    QTest::newRow("folder takes no file") << false << "";
     QTest::newRow("Downloads cannot be made") << true << "Could not access system Downloads directory";
 }
 
@@ -321,7 +322,7 @@ void TestStockListPdf::unwritableFolderFails()
         QFile blocker(downloads());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     } else {
-        QVERIFY(QDir().mkpath(QDir(downloads()).filePath(stock::stockListFileName(builtAt))));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self"), downloads()));
     }
     QWidget window;
     window.show();

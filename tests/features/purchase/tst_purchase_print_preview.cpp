@@ -170,14 +170,18 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("29AAACR5055K1Z5")));
         QVERIFY(PreviewFixture::settle(*dialog));
         await(dialog->savePdf());
-        text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"));
+        // The second save never replaces the first: it takes the next free name.
+        text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77 (2).pdf"));
         QVERIFY(text.contains(QStringLiteral("RAO MEDICALS")));
         QVERIFY(text.contains(QStringLiteral("29AAACR5055K1Z5")));
         QVERIFY(text.contains(QStringLiteral("CANARA BANK")));
-        QCOMPARE(QDir(TempFolders::downloads()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("purchase_SUP-77.pdf")});
+        QVERIFY(PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"))
+                    .contains(QStringLiteral("MORVANE PLUS")));
+        QCOMPARE(
+            QDir(TempFolders::downloads()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("purchase_SUP-77 (2).pdf"), QStringLiteral("purchase_SUP-77.pdf")}));
         const QString path = QDir::toNativeSeparators(
-            QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77.pdf")));
+            QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77 (2).pdf")));
         QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Invoice saved to: ") + path);
         NoticeBar *bar = NoticeBar::of(dialog.get());
         QCOMPARE(bar->currentKind(), NoticeKind::Accent);

@@ -48,9 +48,11 @@ void makeOwnerOnly(const QString &path)
     }
     constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                                           | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    // Only the owner's bits are kept: the "user" flags say what the running user may do
+    // (root may write anything), and setting them would add write access.
     const QFile::Permissions now = file.permissions();
     if (now & others)
-        file.setPermissions(now & ~others);
+        file.setPermissions(now & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 // A folder the client creates: its owner's alone (0700), whatever the umask. Folders

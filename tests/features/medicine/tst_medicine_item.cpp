@@ -332,8 +332,9 @@ void TestMedicineItem::datesReadBackAsTheCacheWroteThem_data()
                                           << "lastPurchaseDate" << QVariant(R"({"d":"2026-01-31"})");
     QTest::newRow("date-time sale date") << QByteArray(R"({"lastSaleDate":"2026-01-31T18:30:00.000Z"})")
                                          << "lastSaleDate" << QVariant("2026-01-31");
-    QTest::newRow("digits as text are a text date")
-        << QByteArray(R"({"lastSaleDate":"1735689600000"})") << "lastSaleDate" << QVariant("1735689600");
+    // The cache cannot tell this text from a number it stored: kept whole too.
+    QTest::newRow("digits as text stay whole")
+        << QByteArray(R"({"lastSaleDate":"1735689600000"})") << "lastSaleDate" << QVariant("1735689600000");
 }
 
 // What a reply gave is what the offline search shows later: the row read back from the

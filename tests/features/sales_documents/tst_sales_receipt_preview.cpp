@@ -650,7 +650,6 @@ void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()
     dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
     // The second download never replaces the first.
     const QString secondPath = QDir(folder).filePath("invoice-INV_2025_001 (2).pdf");
-    QVERIFY(_notices.contains("Invoice downloaded to: " + secondPath));
     QFile second(secondPath);
     QVERIFY(second.open(QIODevice::ReadOnly));
     QVERIFY(PdfReader(second.readAll()).allText().contains("15-03-2026"));
@@ -658,6 +657,8 @@ void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()
     QVERIFY(PdfReader(first.readAll()).allText().contains("14-03-2026"));
     QCOMPARE(QDir(folder).entryList({"invoice-INV_2025_001*"}).size(), 2);
     QVERIFY(dialog->isVisible());
+    // Its notice follows the first one's and names the file it wrote.
+    QVERIFY(waitUntil([&] { return _notices.contains("Invoice downloaded to: " + secondPath); }));
 }
 
 void TestSalesReceiptPreview::closingMidLoadTouchesNothing()

@@ -182,8 +182,16 @@ private slots:
             (QStringList{QStringLiteral("purchase_SUP-77 (2).pdf"), QStringLiteral("purchase_SUP-77.pdf")}));
         const QString path = QDir::toNativeSeparators(
             QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77 (2).pdf")));
-        QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Invoice saved to: ") + path);
+        // The first save's notice is on show until it is dismissed; the second's follows.
         NoticeBar *bar = NoticeBar::of(dialog.get());
+        QCOMPARE(
+            PreviewFixture::notice(*dialog),
+            QStringLiteral("Invoice saved to: ")
+                + QDir::toNativeSeparators(
+                    QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77.pdf"))));
+        bar->triggerAction();
+        QVERIFY(waitUntil(
+            [&] { return PreviewFixture::notice(*dialog) == QStringLiteral("Invoice saved to: ") + path; }));
         QCOMPARE(bar->currentKind(), NoticeKind::Accent);
         QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
     }

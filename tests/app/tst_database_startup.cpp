@@ -21,6 +21,7 @@
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "support/async.h"
+#include "support/client_database_file.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -59,28 +60,6 @@ void onFile(const QString &path, const QStringList &statements)
     QSqlDatabase::removeDatabase(name);
 }
 
-// A database of this client's version with a queued bill and 2,000 cached medicines,
-// closed (its rows all in the main file).
-void writeClientFile(const QString &path)
-{
-    LocalDb db;
-    await(db.openAt(path));
-    await(db.run([](QSqlDatabase &c) {
-        sql::inTransaction(c, [&] {
-            sql::exec(
-                c,
-                "INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) "
-                "VALUES ('invoice', 'k1', '{\"total\":120}', 'pending', '2026-12-14T10:00:00.000Z')");
-            sql::exec(c, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                         "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
-                         "updated_at) "
-                         "SELECT '7_' || i || '_1', i, 7, 'Medicine number ' || i || ' of the cache', 10, "
-                         "'now' FROM n");
-        });
-    }));
-    db.close();
-}
-
 // The database file as each case leaves it in `folder`; returns its path.
 QString prepare(const QString &folder, const QString &damage)
 {
@@ -88,18 +67,18 @@ QString prepare(const QString &folder, const QString &damage)
     if (damage == "garbage") {
         writeBytes(path, QByteArray("Not the pages of a database, only text.\n").repeated(300));
     } else if (damage == "truncated") {
-        writeClientFile(path);
+        writeClientDatabase(path);
         QFile::resize(path, QFileInfo(path).size() / 2);
     } else if (damage == "newer") {
-        writeClientFile(path);
+        writeClientDatabase(path);
         onFile(path,
                {"ALTER TABLE offline_sync_queue ADD COLUMN device_id TEXT", "PRAGMA user_version = 12"});
     } else if (damage == "cache to index") {
         // Opening it builds the cache's search rows: far more than the disk allows.
-        writeClientFile(path);
+        writeClientDatabase(path);
         onFile(path, {"DROP TABLE medicines_cache_fts", "DROP TABLE medicines_cache_search"});
     } else {
-        writeClientFile(path);
+        writeClientDatabase(path);
     }
     return path;
 }

@@ -14,6 +14,7 @@
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "support/async.h"
+#include "support/client_database_file.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
 
@@ -103,23 +104,6 @@ int modeOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
-}
-
-// A file of the current version with enough cache rows to span many pages, closed.
-void writeFilledFile(const QString &path)
-{
-    LocalDb db;
-    await(db.openAt(path));
-    await(db.run([](QSqlDatabase &c) {
-        sql::inTransaction(c, [&] {
-            sql::exec(c, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
-                         "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
-                         "updated_at) "
-                         "SELECT '7_' || i || '_1', i, 7, 'Medicine number ' || i || ' of the cache', 10, "
-                         "'now' FROM n");
-        });
-    }));
-    db.close();
 }
 
 } // namespace
@@ -302,7 +286,7 @@ void TestLocalDb::refusesADamagedFileAsItIs()
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray("These are not the pages of a database.\n").repeated(200));
     } else {
-        writeFilledFile(file);
+        writeClientDatabase(file);
         QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
     }
     const QByteArray before = bytesOf(file);

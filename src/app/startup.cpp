@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
+#include "app/database_startup.h"
 #include "app/host_window.h"
 #include "app/provider_wiring.h"
 #include "core/config/app_config.h"
@@ -37,11 +38,24 @@ QString configurationPath()
     return path;
 }
 
+// Whether a window can be shown to the user: not under the offscreen or minimal
+// platforms of tests and scripts, where nobody could answer it.
+bool hasRealDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 QCoro::Task<void> start(Running &running)
 {
     try {
         loadConfiguration(configurationPath());
-        co_await LocalDb::instance().init();
+        // A problem with the file itself has been told by now, with the way on if any.
+        if (!co_await openDatabaseAtStart(LocalDb::instance(), hasRealDisplay())) {
+            QCoreApplication::exit(1);
+            co_return;
+        }
     } catch (const std::exception &error) {
         reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
         QCoreApplication::exit(1);
@@ -63,10 +77,12 @@ void loadConfiguration(const QString &envPath)
 void reportStartupFailure(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    const QString platform = QGuiApplication::platformName();
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) && platform != QLatin1String("offscreen")
-        && platform != QLatin1String("minimal"))
-        QMessageBox::critical(nullptr, QStringLiteral("Morvane plus"), text);
+    if (!hasRealDisplay())
+        return;
+    // Paths and SQLite's words are shown as they are, never read as markup.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Morvane plus"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 int runClient(int argc, char **argv)

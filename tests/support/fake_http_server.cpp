@@ -90,6 +90,15 @@ FakeReply FakeReply::text(int status, const QByteArray &body)
     return reply;
 }
 
+FakeReply FakeReply::redirect(int status, const QString &location)
+{
+    FakeReply reply;
+    reply.status = status;
+    reply.contentType = "text/plain";
+    reply.headers.append({"Location", location.toUtf8()});
+    return reply;
+}
+
 FakeReply FakeReply::drop()
 {
     FakeReply reply;
@@ -287,6 +296,8 @@ void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     head += "Content-Type: " + reply.contentType + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + reply.body);
     socket->disconnectFromHost();

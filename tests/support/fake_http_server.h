@@ -98,9 +98,13 @@ struct FakeReply
     QByteArray contentType = "application/json";
     int delayMs = 0;
     std::shared_ptr<FakeReplyGate> gate;
+    // Further response headers, as sent.
+    QList<QPair<QByteArray, QByteArray>> headers;
 
     static FakeReply json(int status, const QJsonValue &body);
     static FakeReply text(int status, const QByteArray &body);
+    // A redirect (301, 302, 303, 307, 308) to `location`.
+    static FakeReply redirect(int status, const QString &location);
     static FakeReply drop();
     static FakeReply silence();
     FakeReply after(int ms) const;

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "core/config/app_config.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_body.h"
+#include "core/network/same_origin_redirects.h"
 
 namespace tessaro {
 
@@ -234,9 +236,11 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     networkRequest.setRawHeader("Accept", "application/json");
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
+    SameOriginRedirects::applyTo(networkRequest);
 
     const QByteArray payload = encodeBody(request.body);
     QNetworkReply *reply = _network.sendCustomRequest(networkRequest, request.method, payload);
+    const auto redirects = SameOriginRedirects::watch(reply);
     // Deleted with the network manager instead when the client goes first.
     const auto release = qScopeGuard([reply = QPointer<QNetworkReply>(reply)] {
         if (reply)
@@ -301,6 +305,15 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     });
     co_await done->future();
 
+    if (redirects->refusedTarget()) {
+        // Carried as the reply's message, so every screen that shows the server's word
+        // on a failure shows this one.
+        const QString text = redirects->refusalText();
+        const std::optional<int> status =
+            outcome->status.isValid() ? std::optional<int>(outcome->status.toInt()) : std::nullopt;
+        throw ApiException(ApiException::Kind::BadResponse, request, status,
+                           QJsonObject{{QStringLiteral("message"), text}}, text);
+    }
     if (watch->timedOut)
         throw ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
                            QStringLiteral("No answer within the time limit"));

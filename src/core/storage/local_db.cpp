@@ -3,9 +3,12 @@
 #include <atomic>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QStandardPaths>
 
+#include "core/storage/database_problem.h"
 #include "core/storage/schema.h"
 #include "shared/utils/debug_log.h"
 
@@ -22,6 +25,50 @@ QString nextConnectionName()
 {
     static std::atomic<int> counter{0};
     return QStringLiteral("tessaro-db-%1").arg(++counter);
+}
+
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// The file holds the user's name, role and tenant, the queued bills and the medicine
+// cache: readable by its owner only, whatever the umask. SQLite gives the "-wal" and
+// "-shm" files the mode of the database file. A file that exists loses any access of
+// others, and is never made writable.
+void makeOwnerOnly(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        // Created empty, exclusively: SQLite writes a new database into an empty file.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.close();
+        // Where it cannot be created, SQLite's own open says why.
+        if (!file.exists())
+            return;
+        file.setPermissions(ownerOnly);
+        return;
+    }
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    // Only the owner's bits are kept: the "user" flags say what the running user may do
+    // (root may write anything), and setting them would add write access.
+    const QFile::Permissions now = file.permissions();
+    if (now & others)
+        file.setPermissions(now & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// A folder the client creates: its owner's alone (0700), whatever the umask. Folders
+// that already exist are the user's own and keep their access.
+bool makeFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return true;
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makeFolder(parent))
+        return false;
+    if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
+        return false;
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
 }
 
 } // namespace
@@ -46,7 +93,7 @@ QCoro::Task<void> LocalDb::init()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         throw DbError(QStringLiteral("The Documents folder cannot be found."));
-    if (!QDir().mkpath(folder))
+    if (!makeFolder(QFileInfo(folder).absoluteFilePath()))
         throw DbError(QStringLiteral("The Documents folder \"%1\" cannot be created.").arg(folder));
     co_await openAt(QDir(folder).filePath(QStringLiteral("tessaro.db")));
 }
@@ -57,12 +104,19 @@ QCoro::Task<void> LocalDb::openAt(QString path)
     const QString name = worker->connectionName();
     std::swap(_worker, worker);
     auto opened = post([name, path](QSqlDatabase &) {
+        makeOwnerOnly(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        if (!db.open())
-            throw DbError(db.lastError().text());
         try {
+            if (!db.open())
+                throw DbError(db.lastError().text(), db.lastError().nativeErrorCode().toInt() & 0xff);
             schema::openAtCurrentVersion(db);
+        } catch (const DbError &error) {
+            debugLine(QStringLiteral("error ") + errorText(error)
+                      + QStringLiteral(" during open, closing..."));
+            db.close();
+            // What the user can do about it depends on what is wrong with the file.
+            throw DatabaseProblemError(DatabaseProblem::of(error, path));
         } catch (const std::exception &error) {
             debugLine(QStringLiteral("error ") + errorText(error)
                       + QStringLiteral(" during open, closing..."));
@@ -85,8 +139,8 @@ QCoro::Task<void> LocalDb::clearAllCaches()
         sql::inTransaction(db, [&] {
             debugLine(QStringLiteral("DEBUG DB: Clearing local cache table [medicines_cache]..."));
             sql::exec(db, QStringLiteral("DELETE FROM medicines_cache"));
-            // A file left by a newer client is opened as it is, and may lack the search
-            // table; its cache rows must still go.
+            // The search table is no part of the file's shape and may be missing (an
+            // older client dropped it); the cache rows must still go.
             const bool hasSearchTable =
                 sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
                                                "AND name = 'medicines_cache_search'"))

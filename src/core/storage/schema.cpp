@@ -1,5 +1,6 @@
 #include "core/storage/schema.h"
 
+#include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "shared/utils/debug_log.h"
@@ -258,21 +259,25 @@ int userVersion(QSqlDatabase &db)
 
 void openAtCurrentVersion(QSqlDatabase &db)
 {
+    sql::exec(db, QStringLiteral("PRAGMA busy_timeout=5000"));
+    // Read before anything is written: a file that is no database, or a damaged one,
+    // fails here as it was; a file written by a newer client is refused as it is, since
+    // this client would write rows that lack what the newer one relies on, and lowering
+    // its version would make that client run its upgrade again over converted data.
+    const int version = userVersion(db);
+    sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    if (version > LocalDb::schemaVersion)
+        throw NewerDatabaseError(version, LocalDb::schemaVersion);
+
     // WAL with FULL sync: a committed row (a queued bill above all) survives a crash or
     // a power cut, and readers never wait for the writer.
     sql::exec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     sql::exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
-    sql::exec(db, QStringLiteral("PRAGMA busy_timeout=5000"));
 
     // Room for the narrow search rows and the cache pages a search reads (about 16 MB;
     // the default is 2 MB).
     sql::exec(db, QStringLiteral("PRAGMA cache_size=-16000"));
 
-    const int version = userVersion(db);
-    // A file written by a newer client is left exactly as it is: lowering its version
-    // would make that client run its upgrade again over data it already converted.
-    if (version > LocalDb::schemaVersion)
-        return;
     sql::inTransaction(
         db,
         [&] {

@@ -9,25 +9,31 @@ namespace tessaro::sql {
 
 namespace {
 
+[[noreturn]] void fail(const QSqlError &error)
+{
+    // Only the primary code: the low byte of an extended one.
+    throw DbError(error.text(), error.nativeErrorCode().toInt() & 0xff);
+}
+
 QSqlQuery run(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw DbError(query.lastError().text());
+        fail(query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(query.lastError().text());
+        fail(query.lastError());
     return query;
 }
 
 // next() answers false both at the end of the rows and when SQLite stopped on one it
 // could not read: without this a bad row would quietly cut the result short.
-void requireAllRowsRead(const QSqlQuery &query)
+void failIfStopped(const QSqlQuery &query)
 {
     if (query.lastError().isValid())
-        throw DbError(query.lastError().text());
+        fail(query.lastError());
 }
 
 // Table and column names come from our own code, never from input; this only guards
@@ -63,7 +69,7 @@ Rows select(QSqlDatabase &db, const QString &statement, const QVariantList &valu
             row.insert(names.at(i), query.value(i));
         rows.append(row);
     }
-    requireAllRowsRead(query);
+    failIfStopped(query);
     return rows;
 }
 
@@ -73,7 +79,7 @@ QVariantList column(QSqlDatabase &db, const QString &statement, const QVariantLi
     QVariantList column;
     while (query.next())
         column.append(query.value(0));
-    requireAllRowsRead(query);
+    failIfStopped(query);
     return column;
 }
 
@@ -82,8 +88,8 @@ QVariant scalar(QSqlDatabase &db, const QString &statement, const QVariantList &
     QSqlQuery query = run(db, statement, values);
     if (query.next())
         return query.value(0);
-    requireAllRowsRead(query);
-    return {};
+    failIfStopped(query);
+    return QVariant();
 }
 
 qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool replace)

@@ -14,7 +14,16 @@ namespace tessaro {
 class DbError : public AppError
 {
 public:
-    using AppError::AppError;
+    explicit DbError(QString message, int sqliteCode = 0)
+        : AppError(std::move(message))
+        , _sqliteCode(sqliteCode)
+    {}
+
+    // SQLite's primary result code (SQLITE_CORRUPT, SQLITE_FULL, ...), 0 when unknown.
+    int sqliteCode() const { return _sqliteCode; }
+
+private:
+    int _sqliteCode = 0;
 };
 
 // Plain statements with bound values, for jobs that run on the database worker.

@@ -31,6 +31,29 @@ QJsonValue chosenValue(const QJsonObject &json, const QString &camelKey, const Q
     return json.value(chosenKey(json, camelKey, snakeKey));
 }
 
+// How a date that is not text is kept: a number, list or map as its JSON text.
+std::optional<QString> textFormOf(const QJsonValue &value)
+{
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return json::scalarText(value);
+}
+
+// Whether `text` is exactly the text form of a number, list or map.
+bool isTextFormOfValue(const QString &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return false;
+    const QJsonValue value = document.array().at(0);
+    if (value.isString())
+        return false;
+    return textFormOf(value) == text;
+}
+
 std::optional<QString> text(const QJsonObject &json, const QString &camelKey, const QString &snakeKey)
 {
     return json::optionalString(json, chosenKey(json, camelKey, snakeKey));
@@ -128,13 +151,15 @@ std::optional<QString> MedicineItem::_readDateString(const QJsonValue &value)
 {
     if (isAbsent(value))
         return std::nullopt;
-    if (value.isString())
-        return value.toString().left(10);
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return json::scalarText(value);
+    if (value.isString()) {
+        const QString text = value.toString();
+        // The cache keeps a number, list or map in its text form, whole; read back, that
+        // text must stay whole too, or 1735689600000 would come back as 1735689600.
+        if (text.size() > 10 && isTextFormOfValue(text))
+            return text;
+        return text.left(10);
+    }
+    return textFormOf(value);
 }
 
 MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenantId)

@@ -19,10 +19,24 @@ QString &textOf(PurchaseLine &line, PurchaseLineField field)
     return const_cast<QString &>(std::as_const(line).text(field));
 }
 
+constexpr PurchaseLineField numberFields[] = {
+    PurchaseLineField::quantity,
+    PurchaseLineField::purchasePrice,
+    PurchaseLineField::mrp,
+    PurchaseLineField::gstPercent,
+};
+
 // isValid() with the quantity and rate already read.
 bool validWith(const PurchaseLine &line, double quantity, double rate)
 {
-    return !line.medicineName.trimmed().isEmpty() && quantity > 0 && rate >= 0 && line.mrpValue() >= 0;
+    return !line.medicineName.trimmed().isEmpty() && quantity > 0 && rate >= 0 && line.mrpValue() >= 0
+           && !line.cellProblem();
+}
+
+// A number cell as the line's figures take it: a refused text counts as 0.
+double acceptedNumber(PurchaseLineField field, const QString &text)
+{
+    return purchaseCellProblem(field, text) ? 0.0 : readPurchaseNumber(text);
 }
 
 } // namespace
@@ -30,6 +44,43 @@ bool validWith(const PurchaseLine &line, double quantity, double rate)
 double readPurchaseNumber(const QString &text)
 {
     return json::parseNumber(text).value_or(0.0);
+}
+
+std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QString &text)
+{
+    struct Range
+    {
+        const char *label;
+        double max;
+    };
+    Range range{};
+    switch (field) {
+    case PurchaseLineField::quantity:
+        range = {"Strips", 1e7};
+        break;
+    case PurchaseLineField::purchasePrice:
+        range = {"Rate", 1e7};
+        break;
+    case PurchaseLineField::mrp:
+        range = {"MRP", 1e7};
+        break;
+    case PurchaseLineField::gstPercent:
+        range = {"GST %", 100};
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QString label = QString::fromUtf8(range.label);
+    const std::optional<double> number = json::parseNumber(trimmed);
+    if (!number)
+        return QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(label, trimmed);
+    if (*number < 0 || *number > range.max)
+        return QStringLiteral("%1 must be from 0 to %2: %3 is outside.")
+            .arg(label, QString::number(range.max, 'f', 0), trimmed);
+    return std::nullopt;
 }
 
 const QString &PurchaseLine::text(PurchaseLineField field) const
@@ -144,12 +195,13 @@ qint64 PurchaseLine::tabsPerStripValue() const
 
 double PurchaseLine::taxableTotal() const
 {
-    return qty() * price();
+    return acceptedNumber(PurchaseLineField::quantity, quantity)
+           * acceptedNumber(PurchaseLineField::purchasePrice, purchasePrice);
 }
 
 double PurchaseLine::gstAmount() const
 {
-    return taxableTotal() * gst() / 100;
+    return taxableTotal() * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / 100;
 }
 
 double PurchaseLine::lineTotal() const
@@ -162,12 +214,22 @@ bool PurchaseLine::isValid() const
     return validWith(*this, qty(), price());
 }
 
+std::optional<QString> PurchaseLine::cellProblem() const
+{
+    for (const PurchaseLineField field : numberFields) {
+        if (auto problem = purchaseCellProblem(field, text(field)))
+            return problem;
+    }
+    return std::nullopt;
+}
+
 PurchaseLine::Figures PurchaseLine::figures() const
 {
-    const double quantity = qty();
-    const double rate = price();
-    const double taxable = quantity * rate;
-    return {taxable, taxable * gst() / 100, validWith(*this, quantity, rate)};
+    const double accepted = acceptedNumber(PurchaseLineField::quantity, quantity);
+    const double rate = acceptedNumber(PurchaseLineField::purchasePrice, purchasePrice);
+    const double taxable = accepted * rate;
+    return {taxable, taxable * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / 100,
+            validWith(*this, accepted, rate)};
 }
 
 QJsonObject PurchaseLine::toJson() const

@@ -97,14 +97,17 @@ struct PurchaseLine
     // A whole number above 0, else 10.
     qint64 tabsPerStripValue() const;
 
-    // qty × price.
+    // qty × price. A refused cell (see purchaseCellProblem) counts as 0 in the
+    // amounts, so that no total of the entry is ever infinite.
     double taxableTotal() const;
     double gstAmount() const;
     // With GST.
     double lineTotal() const;
-    // A name and a quantity above 0, and neither rate nor MRP below 0; batch, expiry,
-    // tablets per strip and GST play no part.
+    // A name and a quantity above 0, and neither rate nor MRP below 0, and no refused
+    // number cell; batch, expiry and tablets per strip play no part.
     bool isValid() const;
+    // Why the first refused number cell of the line is refused, or none.
+    std::optional<QString> cellProblem() const;
 
     // taxableTotal(), gstAmount() and isValid() together, each number text read once:
     // an import figures thousands of lines at a time, and reading the texts is most of
@@ -143,5 +146,11 @@ bool hasWholeTablets(const PurchaseLine &line);
 // ("8 + 5 Tab" for 61 tablets at 7 a strip, "2 + 5 Tab" for 2.5 strips of 10, "5 Tab"
 // for less than a strip), and a fraction of a tablet with its decimals.
 QString purchaseQuantityText(double strips, qint64 tabsPerStrip);
+
+// Why the text of a number cell (strips, rate, MRP, GST) cannot be taken, or none: it
+// is not a finite number, or lies outside what a purchase line can hold (a GST rate
+// from 0 to 100 %, strips, rate and MRP from 0 to ten million, which keeps every total
+// finite and exact). An empty cell is not refused, and other fields never are.
+std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QString &text);
 
 } // namespace tessaro

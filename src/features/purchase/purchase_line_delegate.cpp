@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include "features/purchase/purchase_lines_model.h"
 #include "shared/theme/app_theme.h"
@@ -162,10 +163,14 @@ void PurchaseLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                           grey);
     } else {
         const ConfidenceLook look = confidenceLook(index.data(PurchaseLinesModel::ConfidenceRole).toDouble());
+        const bool refused = !index.data(PurchaseLinesModel::ProblemRole).toString().isEmpty();
         const QRect box = area.adjusted(2, 5, -2, -5);
         QColor border = theme::border;
         QColor fill = theme::surface;
-        if (look.tone == ConfidenceTone::red) {
+        if (refused) {
+            border = red;
+            fill = redFill;
+        } else if (look.tone == ConfidenceTone::red) {
             border = halfOpaque(red);
             fill = redFill;
         } else if (look.tone == ConfidenceTone::amber) {
@@ -282,6 +287,22 @@ QWidget *PurchaseLineDelegate::createEditor(QWidget *parent, const QStyleOptionV
     // Every keystroke reaches the entry at once, so the footer and the row's mark follow it.
     connect(edit, &QLineEdit::textEdited, this,
             [this, edit] { emit const_cast<PurchaseLineDelegate *>(this)->commitData(edit); });
+    if (const auto field = columnField(column); field && isNumericColumn(column)) {
+        // A number the line cannot take is said at the cell, as it is typed.
+        const auto showProblem = [edit, field = *field](const QString &text) {
+            const QString problem = purchaseCellProblem(field, text).value_or(QString());
+            edit->setToolTip(problem);
+            edit->setAccessibleDescription(problem);
+            edit->setStyleSheet(problem.isEmpty() ? QString()
+                                                  : QStringLiteral("QLineEdit { background: %1; color: %2; }")
+                                                        .arg(redFill.name(), darkRed.name()));
+            if (problem.isEmpty())
+                QToolTip::hideText();
+            else if (edit->isVisible())
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), problem, edit);
+        };
+        connect(edit, &QLineEdit::textChanged, edit, showProblem);
+    }
     return edit;
 }
 

@@ -181,7 +181,13 @@ QVariant PurchaseLinesModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (column == RemoveColumn)
             return _shown.size() == 1 ? QStringLiteral("Clear fields") : QStringLiteral("Remove line");
+        if (const auto field = columnField(column))
+            return purchaseCellProblem(*field, line.text(*field)).value_or(QString());
         return {};
+    case ProblemRole:
+        if (const auto field = columnField(column))
+            return purchaseCellProblem(*field, line.text(*field)).value_or(QString());
+        return QString();
     case Qt::AccessibleTextRole:
         return cellAccessibleName(column, index.row());
     case Qt::AccessibleDescriptionRole: {
@@ -190,6 +196,9 @@ QVariant PurchaseLinesModel::data(const QModelIndex &index, int role) const
         if (column == MarkColumn) {
             for (const ReviewStrip &strip : reviewStrips(line, _financialMismatch, _grandTotal))
                 texts.append(strip.text);
+        } else if (const auto field = columnField(column)) {
+            if (const auto problem = purchaseCellProblem(*field, line.text(*field)))
+                texts.append(*problem);
         }
         return texts.join(QLatin1Char(' '));
     }

@@ -28,6 +28,8 @@ public:
         ConfidenceRole = Qt::UserRole + 1,
         // purchasegrid::MarkKind of the row (int).
         MarkRole,
+        // Why the cell's number is refused (QString), empty when it is not.
+        ProblemRole,
     };
 
     explicit PurchaseLinesModel(ErpShellScreenState &state, QObject *parent = nullptr);

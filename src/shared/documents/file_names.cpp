@@ -1,6 +1,7 @@
 #include "shared/documents/file_names.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -25,6 +26,45 @@ QString leftWhole(const QString &text, qsizetype count)
     return text.left(count);
 }
 
+// Windows drops trailing dots and blanks, which would silently change the name.
+void replaceTrailingDotsAndBlanks(QString &name)
+{
+    for (qsizetype i = name.size() - 1;
+         i >= 0 && (name.at(i) == QLatin1Char('.') || name.at(i) == QLatin1Char(' ')); --i)
+        name[i] = QLatin1Char('_');
+}
+
+// The name's stem and its extension (".pdf"), the extension empty when there is none.
+std::pair<QString, QString> splitExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
+
+// "bill (2).pdf" for the second file of the name "bill.pdf", kept within the cap of
+// safeFileName by shortening the stem, never the number.
+QString numberedName(const QString &safeName, int number)
+{
+    const auto [stem, extension] = splitExtension(safeName);
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    constexpr int maxLength = 120;
+    QString shortened = leftWhole(stem, qMax<qsizetype>(1, maxLength - suffix.size() - extension.size()));
+    return shortened + suffix + extension;
+}
+
+// Takes the name `path` for a new file: true only when no file of that name existed.
+// Creating it exclusively leaves no moment in which another writer could take it too.
+bool claimName(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.close();
+    return true;
+}
+
 } // namespace
 
 QString safeFileName(const QString &name, int maxLength)
@@ -37,10 +77,7 @@ QString safeFileName(const QString &name, int maxLength)
     if (result.isEmpty() || result == QLatin1String(".") || result == QLatin1String(".."))
         return QStringLiteral("_");
 
-    // Windows drops trailing dots and blanks, which would silently change the name.
-    for (qsizetype i = result.size() - 1;
-         i >= 0 && (result.at(i) == QLatin1Char('.') || result.at(i) == QLatin1Char(' ')); --i)
-        result[i] = QLatin1Char('_');
+    replaceTrailingDotsAndBlanks(result);
 
     static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -55,6 +92,8 @@ QString safeFileName(const QString &name, int maxLength)
             extensionLength > 0 && extensionLength <= 10 && extensionLength < maxLength;
         const QString extension = keepExtension ? result.mid(dot) : QString();
         result = leftWhole(result, maxLength - extension.size()) + extension;
+        // The cut may end the name in a dot or blank again.
+        replaceTrailingDotsAndBlanks(result);
     }
     return result;
 }
@@ -73,16 +112,32 @@ SavedFile saveToDownloads(const QString &fileName, const QByteArray &bytes)
     if (folder.isEmpty())
         return {QString(), QStringLiteral("Could not access system Downloads directory")};
     const QDir dir(folder);
-    const QString path = dir.absoluteFilePath(safeFileName(fileName));
-    // The sanitised name has no separator, so this holds; checked anyway because a
-    // path outside the folder must never be written.
-    if (QFileInfo(path).absolutePath() != QFileInfo(dir.absolutePath()).absoluteFilePath())
-        return {QString(), QStringLiteral("Refused to write outside the Downloads directory")};
+    const QString safeName = safeFileName(fileName);
+    // Two suppliers' bills may carry the same number: an existing file is never
+    // replaced, the new one takes the next free "name (n).ext".
+    constexpr int maxNumber = 9999;
+    QString path;
+    for (int number = 1; number <= maxNumber && path.isEmpty(); ++number) {
+        const QString candidate =
+            dir.absoluteFilePath(number == 1 ? safeName : numberedName(safeName, number));
+        // The sanitised name has no separator, so this holds; checked anyway because a
+        // path outside the folder must never be written.
+        if (QFileInfo(candidate).absolutePath() != QFileInfo(dir.absolutePath()).absoluteFilePath())
+            return {QString(), QStringLiteral("Refused to write outside the Downloads directory")};
+        if (claimName(candidate))
+            path = candidate;
+        else if (!QFileInfo::exists(candidate))
+            return {QString(), QStringLiteral("Could not create a file in the Downloads directory")};
+    }
+    if (path.isEmpty())
+        return {QString(), QStringLiteral("Too many files of this name in the Downloads directory")};
+    // The claimed, still empty file is replaced only once the content is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {QString(), file.errorString()};
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return {QString(), file.errorString()};
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString error = file.errorString();
+        QFile::remove(path);
+        return {QString(), error};
+    }
     return {QDir::toNativeSeparators(path), QString()};
 }
 

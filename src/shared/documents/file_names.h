@@ -26,9 +26,10 @@ struct SavedFile
 QString downloadsFolder();
 
 // Writes `bytes` into the Downloads folder under `fileName` (passed through
-// safeFileName, so the file always lies inside the folder), replacing a file of the
-// same name only once the new content is complete. Fails with "Could not access system
-// Downloads directory" when there is no such folder.
+// safeFileName, so the file always lies inside the folder). An existing file is never
+// replaced: the new one is named "name (2).ext", "name (3).ext" and so on, and the
+// path returned says which. Fails with "Could not access system Downloads directory"
+// when there is no such folder.
 SavedFile saveToDownloads(const QString &fileName, const QByteArray &bytes);
 
 } // namespace tessaro::documents

@@ -1,11 +1,20 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "support/async.h"
+#include "support/client_database_file.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
 
@@ -82,6 +91,21 @@ void writeOldFile(const QString &path, int version)
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The permission bits of a file or folder.
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
 } // namespace
 
 class TestLocalDb : public QObject
@@ -96,6 +120,10 @@ private slots:
     void keepsCommittedRowsDurable();
     void clearAllCachesEmptiesTheCache();
     void clearAllCachesOnANewerFileWithoutSearchTable();
+    void refusesADamagedFileAsItIs_data();
+    void refusesADamagedFileAsItIs();
+    void createsItsFilesForTheOwnerOnly();
+    void tightensAnExistingFileButNeverOpensItUp();
     void searchRowsFollowTheCacheRows();
     void fillsTheSearchRowsOfAnExistingFile();
     void trigramIndexFollowsTheSearchRows();
@@ -172,9 +200,16 @@ void TestLocalDb::leavesANewerFileAlone()
         raw.exec("CREATE TABLE future_table (x INTEGER)");
         raw.exec("INSERT INTO future_table VALUES (42)");
     }
+    const QByteArray before = bytesOf(file);
     LocalDb db;
-    await(db.openAt(file));
-    db.close();
+    // Refused before anything is written: this client's rows would lack what the newer
+    // one relies on.
+    const auto failure = awaitFailure<DatabaseProblemError>(db.openAt(file));
+    QVERIFY(failure);
+    QCOMPARE(failure->problem().kind, DatabaseProblem::Kind::Newer);
+    QCOMPARE(failure->problem().fileVersion, 12);
+    QVERIFY(!db.isOpen());
+    QCOMPARE(bytesOf(file), before);
     RawFile raw(file);
     // The newer client's data and version stay exactly as they were.
     QCOMPARE(raw.scalar("PRAGMA user_version").toInt(), 12);
@@ -219,19 +254,94 @@ void TestLocalDb::clearAllCachesEmptiesTheCache()
 
 void TestLocalDb::clearAllCachesOnANewerFileWithoutSearchTable()
 {
-    // A newer client's file is opened as it is: no search table is added to it.
+    // A newer client's file is never opened, so nothing clears its cache or adds a
+    // search table to it.
     const QString file = path("v12-cache.db");
     writeOldFile(file, 12);
     LocalDb db;
-    await(db.openAt(file));
-    await(db.clearAllCaches());
-    const int rows = await(db.run(
-        [](QSqlDatabase &c) { return sql::scalar(c, "SELECT COUNT(*) FROM medicines_cache").toInt(); }));
-    QCOMPARE(rows, 0);
-    db.close();
+    QVERIFY(awaitFailure<DatabaseProblemError>(db.openAt(file)));
+    const auto failure = awaitFailure<DbError>(db.clearAllCaches());
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "Database is not initialized.");
     RawFile raw(file);
     QVERIFY(!raw.hasTable("medicines_cache_search"));
+    QCOMPARE(raw.count("medicines_cache"), 1);
     QCOMPARE(raw.count("session"), 1);
+}
+
+void TestLocalDb::refusesADamagedFileAsItIs_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("truncated") << "truncated";
+}
+
+// A damaged file fails the open with what is wrong, and stays byte for byte as it was.
+void TestLocalDb::refusesADamagedFileAsItIs()
+{
+    QFETCH(QString, damage);
+    const QString file = path(damage == "garbage" ? "garbage.db" : "truncated.db");
+    if (damage == "garbage") {
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray("These are not the pages of a database.\n").repeated(200));
+    } else {
+        writeClientDatabase(file);
+        QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
+    }
+    const QByteArray before = bytesOf(file);
+    LocalDb db;
+    const auto failure = awaitFailure<DatabaseProblemError>(db.openAt(file));
+    QVERIFY(failure);
+    QCOMPARE(failure->problem().kind, DatabaseProblem::Kind::Damaged);
+    QCOMPARE(failure->problem().path, QDir::toNativeSeparators(file));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(bytesOf(file), before);
+}
+
+// The file holds the user's name, role and tenant and the queued bills: whatever the
+// umask, only its owner can read it, and a Documents folder the client makes is the
+// owner's alone.
+void TestLocalDb::createsItsFilesForTheOwnerOnly()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir(documents).removeRecursively());
+    const mode_t oldMask = ::umask(0);
+    LocalDb db;
+    const auto opened = awaitFailure<std::exception>(db.init());
+    ::umask(oldMask);
+    QVERIFY(!opened);
+    // A write makes the "-wal" and "-shm" files.
+    await(db.run(
+        [](QSqlDatabase &c) { sql::exec(c, "INSERT INTO session (id, user_name) VALUES (1, 'Asha')"); }));
+    QCOMPARE(modeOf(documents), 0700);
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QVERIFY2(QFile::exists(db.path() + suffix), qPrintable(suffix));
+        QCOMPARE(modeOf(db.path() + suffix), 0600);
+    }
+    db.close();
+}
+
+void TestLocalDb::tightensAnExistingFileButNeverOpensItUp()
+{
+    const QString open = path("shared.db");
+    LocalDb db;
+    await(db.openAt(open));
+    db.close();
+    QVERIFY(::chmod(QFile::encodeName(open).constData(), 0644) == 0);
+    await(db.openAt(open));
+    db.close();
+    QCOMPARE(modeOf(open), 0600);
+
+    // A read-only file stays read-only (and fails to open for writing).
+    QVERIFY(::chmod(QFile::encodeName(open).constData(), 0444) == 0);
+    const auto failure = awaitFailure<DatabaseProblemError>(db.openAt(open));
+    if (::geteuid() != 0) {
+        QVERIFY(failure);
+        QCOMPARE(failure->problem().kind, DatabaseProblem::Kind::NotWritable);
+    }
+    db.close();
+    QCOMPARE(modeOf(open), 0400);
 }
 
 namespace {

@@ -51,6 +51,8 @@ QVariant field(const MedicineItem &item, const QString &name)
         return opt(item.nearestExpiry);
     if (name == "lastSaleDate")
         return opt(item.lastSaleDate);
+    if (name == "lastPurchaseDate")
+        return opt(item.lastPurchaseDate);
     if (name == "drugSchedule")
         return item.drugSchedule;
     if (name == "status")
@@ -126,6 +128,8 @@ private slots:
     void fromDbRefusesRowsWithoutName();
     void roundTripsThroughTheCacheTable_data();
     void roundTripsThroughTheCacheTable();
+    void datesReadBackAsTheCacheWroteThem_data();
+    void datesReadBackAsTheCacheWroteThem();
     void cacheKeyNamesTenantMedicineAndBatch_data();
     void cacheKeyNamesTenantMedicineAndBatch();
     void tabletPrice_data();
@@ -311,6 +315,51 @@ void TestMedicineItem::roundTripsThroughTheCacheTable()
         env.db().run([](QSqlDatabase &db) { return sql::select(db, "SELECT * FROM medicines_cache"); }));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(MedicineItem::fromDb(rows.first()), item);
+}
+
+void TestMedicineItem::datesReadBackAsTheCacheWroteThem_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("numeric sale date")
+        << QByteArray(R"({"lastSaleDate":1735689600000})") << "lastSaleDate" << QVariant("1735689600000");
+    QTest::newRow("fractional purchase date") << QByteArray(R"({"lastPurchaseDate":1735689600000.5})")
+                                              << "lastPurchaseDate" << QVariant("1735689600000.5");
+    QTest::newRow("list as sale date") << QByteArray(R"({"last_sale_date":[2026,1,31,"x"]})")
+                                       << "lastSaleDate" << QVariant(R"([2026,1,31,"x"])");
+    QTest::newRow("map as purchase date") << QByteArray(R"({"lastPurchaseDate":{"d":"2026-01-31"}})")
+                                          << "lastPurchaseDate" << QVariant(R"({"d":"2026-01-31"})");
+    QTest::newRow("date-time sale date") << QByteArray(R"({"lastSaleDate":"2026-01-31T18:30:00.000Z"})")
+                                         << "lastSaleDate" << QVariant("2026-01-31");
+    // The cache cannot tell this text from a number it stored: kept whole too.
+    QTest::newRow("digits as text stay whole")
+        << QByteArray(R"({"lastSaleDate":"1735689600000"})") << "lastSaleDate" << QVariant("1735689600000");
+}
+
+// What a reply gave is what the offline search shows later: the row read back from the
+// real cache table equals the row written.
+void TestMedicineItem::datesReadBackAsTheCacheWroteThem()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    QJsonObject reply = parse(json);
+    reply.insert("id", 12);
+    reply.insert("medicineName", "Dolo 650");
+    const MedicineItem item = MedicineItem::fromApi(reply, 7);
+    QVERIFY(sameValue(::field(item, field), expected));
+
+    TestEnvironment env;
+    const QVariantMap map = item.toDbMap();
+    await(env.db().run([map](QSqlDatabase &db) { sql::insert(db, "medicines_cache", map, true); }));
+    const sql::Rows rows = await(
+        env.db().run([](QSqlDatabase &db) { return sql::select(db, "SELECT * FROM medicines_cache"); }));
+    QCOMPARE(rows.size(), 1);
+    const MedicineItem cached = MedicineItem::fromDb(rows.first());
+    const QVariant actual = ::field(cached, field);
+    QVERIFY2(sameValue(actual, expected), qPrintable(actual.toString()));
+    QCOMPARE(cached, item);
 }
 
 void TestMedicineItem::cacheKeyNamesTenantMedicineAndBatch_data()

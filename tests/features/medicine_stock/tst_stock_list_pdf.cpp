@@ -82,7 +82,7 @@ private slots:
     void headerAndFooterOnEveryPage();
     void emptyListPrintsTheHeaderRowAlone();
     void fileNameFromTheClock();
-    void downloadWritesAndReplaces();
+    void downloadWritesAndKeepsTheEarlierFile();
     void downloadCreatesAMissingFolder();
     void unwritableFolderFails_data();
     void unwritableFolderFails();
@@ -267,7 +267,7 @@ void TestStockListPdf::fileNameFromTheClock()
     QCOMPARE(stock::stockListFileName(builtAt), QStringLiteral("medicine_stock_20261214_201530.pdf"));
 }
 
-void TestStockListPdf::downloadWritesAndReplaces()
+void TestStockListPdf::downloadWritesAndKeepsTheEarlierFile()
 {
     QWidget window;
     window.resize(600, 400);
@@ -281,12 +281,15 @@ void TestStockListPdf::downloadWritesAndReplaces()
     QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
     QCOMPARE(bar->currentBackground(), QColor(0x0F, 0x76, 0x6E));
     bar->triggerAction();
-    // Within the same second the same name: the second replaces the first.
+    // Within the same second the same name: the second is numbered, the first is kept.
     const documents::SavedFile second = downloadStockList(&window, QByteArray("%PDF-second"), builtAt);
-    QCOMPARE(second.path, first.path);
+    QCOMPARE(second.path, QDir(downloads()).filePath("medicine_stock_20261214_201530 (2).pdf"));
     QFile file(first.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("%PDF-second"));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-first"));
+    QFile numbered(second.path);
+    QVERIFY(numbered.open(QIODevice::ReadOnly));
+    QCOMPARE(numbered.readAll(), QByteArray("%PDF-second"));
 }
 
 void TestStockListPdf::downloadCreatesAMissingFolder()
@@ -304,9 +307,10 @@ void TestStockListPdf::unwritableFolderFails_data()
     QTest::addColumn<bool>("folderIsAFile");
     QTest::addColumn<QString>("reason");
 
-    // A folder of the file's name stands where the file goes: no write succeeds, even
-    // for an administrator.
-    QTest::newRow("name taken by a folder") << false << "";
+    // Downloads is a folder that takes no new file, even from an administrator (a link
+    // to a process folder of /proc). A file or folder of the same name is no failure:
+    // the download takes the next free name.
+    QTest::newRow("folder takes no file") << false << "";
     QTest::newRow("Downloads cannot be made") << true << "Could not access system Downloads directory";
 }
 
@@ -319,7 +323,7 @@ void TestStockListPdf::unwritableFolderFails()
         QFile blocker(downloads());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     } else {
-        QVERIFY(QDir().mkpath(QDir(downloads()).filePath(stock::stockListFileName(builtAt))));
+        QVERIFY(QFile::link(QStringLiteral("/proc/self"), downloads()));
     }
     QWidget window;
     window.show();

@@ -389,6 +389,55 @@ private slots:
         QCOMPARE(editor->cursorPosition(), 5);
     }
 
+    // A number the line cannot hold is refused at its cell, with the reason, as it is
+    // typed; the footer stays finite.
+    void refusesANumberAtItsCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("quantity 1e303") << int(StripsColumn) << "1e303"
+                                        << "Strips must be from 0 to 10000000: 1e303 is outside.";
+        QTest::newRow("GST -50") << int(GstColumn) << "-50"
+                                 << "GST % must be from 0 to 100: -50 is outside.";
+    }
+
+    void refusesANumberAtItsCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({line("Azee", "2", "45", "12")});
+        f.focusCell(0, column);
+        PageFixture::key(Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            PageFixture::key(Qt::Key_Backspace);
+        PageFixture::type(typed);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(editor->toolTip(), reason);
+        QCOMPARE(editor->accessibleDescription(), reason);
+        const QModelIndex cell = f.page->model()->index(0, column);
+        QCOMPARE(cell.data(PurchaseLinesModel::ProblemRole).toString(), reason);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), reason);
+        QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
+                 MarkKind::incomplete);
+        QCOMPARE(f.page->validCount()->text(), QStringLiteral("0 of 1 items valid"));
+        QVERIFY2(!f.page->subtotalTile()->text().contains(QStringLiteral("inf")),
+                 qPrintable(f.page->subtotalTile()->text()));
+        QVERIFY(!f.page->grandTotalTile()->text().contains(QStringLiteral("inf")));
+
+        // Put right, the cell takes the number and says nothing more.
+        for (int i = 0; i < typed.size(); ++i)
+            PageFixture::key(Qt::Key_Backspace);
+        PageFixture::type(QStringLiteral("5"));
+        QVERIFY(editor->toolTip().isEmpty());
+        QVERIFY(cell.data(PurchaseLinesModel::ProblemRole).toString().isEmpty());
+        QCOMPARE(f.page->validCount()->text(), QStringLiteral("1 of 1 items valid"));
+    }
+
     void removeClearsTheOnlyLineAndRenumbers()
     {
         PageFixture f;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QJsonObject>
 #include <QTest>
 
@@ -51,6 +53,66 @@ private slots:
         QCOMPARE(typed.qty(), qty);
         QCOMPARE(readPurchaseNumber(text), qty);
         QCOMPARE(typed.isValid(), valid);
+    }
+
+    void refusesNumbersALineCannotHold_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("gst");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("quantity beyond any purchase")
+            << "1e303"
+            << "10"
+            << "12"
+            << "Strips must be from 0 to 10000000: 1e303 is outside.";
+        QTest::newRow("negative GST") << "3"
+                                      << "10"
+                                      << "-50"
+                                      << "GST % must be from 0 to 100: -50 is outside.";
+        QTest::newRow("GST above 100") << "3"
+                                       << "10"
+                                       << "250"
+                                       << "GST % must be from 0 to 100: 250 is outside.";
+        QTest::newRow("rate that is not finite") << "3"
+                                                 << "inf"
+                                                 << "12"
+                                                 << "Rate must be a number: \"inf\" is not one.";
+        QTest::newRow("rate beyond a double") << "3"
+                                              << "1e400"
+                                              << "12"
+                                              << "Rate must be a number: \"1e400\" is not one.";
+        QTest::newRow("GST with a sign after it") << "3"
+                                                  << "10"
+                                                  << "12%"
+                                                  << "GST % must be a number: \"12%\" is not one.";
+    }
+
+    // A refused cell keeps every amount finite, makes its line incomplete and says why.
+    void refusesNumbersALineCannotHold()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, gst);
+        QFETCH(QString, problem);
+        const PurchaseLine typed = line(QStringLiteral("Azee 500"), qty, rate, gst);
+        QCOMPARE(typed.cellProblem(), std::optional<QString>(problem));
+        QVERIFY(!typed.isValid());
+        QVERIFY(!typed.figures().valid);
+        QVERIFY(std::isfinite(typed.taxableTotal()));
+        QVERIFY(std::isfinite(typed.lineTotal()));
+        QVERIFY(std::isfinite(typed.figures().taxable) && std::isfinite(typed.figures().gst));
+        QVERIFY(typed.gstAmount() >= 0);
+    }
+
+    void takesTheNumbersALineCanHold()
+    {
+        for (const QString &gst :
+             {QString(), QStringLiteral("0"), QStringLiteral("28"), QStringLiteral("100")}) {
+            const PurchaseLine typed = line(QStringLiteral("Azee 500"), "10000000", "0.5", gst);
+            QVERIFY2(!typed.cellProblem(), qPrintable(typed.cellProblem().value_or(QString())));
+            QVERIFY(typed.isValid());
+        }
     }
 
     void tabsPerStrip_data()

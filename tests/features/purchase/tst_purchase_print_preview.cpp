@@ -181,16 +181,28 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("29AAACR5055K1Z5")));
         QVERIFY(PreviewFixture::settle(*dialog));
         await(dialog->savePdf());
-        text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"));
+        // The second save never replaces the first: it takes the next free name.
+        text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77 (2).pdf"));
         QVERIFY(text.contains(QStringLiteral("RAO MEDICALS")));
         QVERIFY(text.contains(QStringLiteral("29AAACR5055K1Z5")));
         QVERIFY(text.contains(QStringLiteral("CANARA BANK")));
-        QCOMPARE(QDir(TempFolders::downloads()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("purchase_SUP-77.pdf")});
+        QVERIFY(PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"))
+                    .contains(QStringLiteral("MORVANE PLUS")));
+        QCOMPARE(
+            QDir(TempFolders::downloads()).entryList(QDir::Files),
+            (QStringList{QStringLiteral("purchase_SUP-77 (2).pdf"), QStringLiteral("purchase_SUP-77.pdf")}));
         const QString path = QDir::toNativeSeparators(
-            QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77.pdf")));
-        QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Invoice saved to: ") + path);
+            QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77 (2).pdf")));
+        // The first save's notice is on show until it is dismissed; the second's follows.
         NoticeBar *bar = NoticeBar::of(dialog.get());
+        QCOMPARE(
+            PreviewFixture::notice(*dialog),
+            QStringLiteral("Invoice saved to: ")
+                + QDir::toNativeSeparators(
+                    QDir(TempFolders::downloads()).absoluteFilePath(QStringLiteral("purchase_SUP-77.pdf"))));
+        bar->triggerAction();
+        QVERIFY(waitUntil(
+            [&] { return PreviewFixture::notice(*dialog) == QStringLiteral("Invoice saved to: ") + path; }));
         QCOMPARE(bar->currentKind(), NoticeKind::Accent);
         QCOMPARE(bar->currentActionLabel(), QStringLiteral("OK"));
     }

@@ -117,6 +117,35 @@ private slots:
         QVERIFY(!fixture.fields().saving);
     }
 
+    // The reason a cell was refused stops the submit: the line is never silently dropped.
+    void refusesALineWithARefusedNumber_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("gst");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("quantity 1e303") << "1e303"
+                                        << "12"
+                                        << "Line 2: Strips must be from 0 to 10000000: 1e303 is outside.";
+        QTest::newRow("GST -50 %") << "3"
+                                   << "-50"
+                                   << "Line 2: GST % must be from 0 to 100: -50 is outside.";
+    }
+
+    void refusesALineWithARefusedNumber()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, gst);
+        QFETCH(QString, message);
+        SubmitFixture fixture;
+        fixture.fields().supplierName = "Apex";
+        fixture.fields().invoiceNumber = "SUP-77";
+        fixture.fields().lines = {line("Azee", "3", "10", "12"), line("Dolo 650", qty, "10", gst)};
+        fixture.submit();
+        QCOMPARE(fixture.presenter.notices, QStringList{message});
+        QVERIFY(fixture.sent().isEmpty());
+        QVERIFY(!fixture.fields().saving);
+    }
+
     void sendsThePurchase()
     {
         SubmitFixture fixture;

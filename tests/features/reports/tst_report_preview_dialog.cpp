@@ -172,12 +172,15 @@ void TestReportPreviewDialog::downloadsIntoDownloads()
              "Report downloaded to: " + QDir::toNativeSeparators(path));
     QCOMPARE(NoticeBar::of(dialog.get())->currentActionLabel(), "OK");
     QCOMPARE(NoticeBar::of(dialog.get())->currentBackground(), QColor(0x0f, 0x76, 0x6e));
-    // A second download in the same second replaces the first.
+    // A second download in the same second keeps the first and takes the next name.
     await(dialog->download());
-    QCOMPARE(QDir(TempFolders::downloads()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(TempFolders::downloads()).entryList(QDir::Files).size(), 2);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), *dialog->pdfBytes());
+    QFile second(QDir(TempFolders::downloads()).filePath("gst_report_20250305_140709 (2).pdf"));
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), *dialog->pdfBytes());
     QVERIFY(dialog->isVisible());
 }
 

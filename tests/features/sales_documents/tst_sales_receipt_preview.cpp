@@ -70,7 +70,7 @@ private slots:
     void printerChoiceSwitchesTheLayout();
     void directPrintReachesTheMatchingQueue();
     void noMatchOpensTheSystemDialogOnce();
-    void downloadWritesAndReplaces();
+    void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
     void openerWaitsUntilTheDialogCloses();
     void retailAndWholesaleCountersOpenThisDialog();
@@ -633,11 +633,12 @@ void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
     QVERIFY(_notices.contains("No matching printer found. Opening print dialog..."));
 }
 
-void TestSalesReceiptPreview::downloadWritesAndReplaces()
+void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()
 {
     serve("A4", {});
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    QFile::remove(folder + "/invoice-INV_2025_001.pdf");
+    for (const QString &name : QDir(folder).entryList({"invoice-INV_2025_001*"}, QDir::Files))
+        QFile::remove(QDir(folder).filePath(name));
     auto *dialog = openDialog(retailFields());
     QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany; }));
     dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
@@ -651,11 +652,17 @@ void TestSalesReceiptPreview::downloadWritesAndReplaces()
     first.close();
     dialog->setClock([] { return printMoment.addDays(1); });
     dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
-    QFile second(path);
+    // The second download never replaces the first.
+    const QString secondPath = QDir(folder).filePath("invoice-INV_2025_001 (2).pdf");
+    QFile second(secondPath);
     QVERIFY(second.open(QIODevice::ReadOnly));
     QVERIFY(PdfReader(second.readAll()).allText().contains("15-03-2026"));
-    QCOMPARE(QDir(folder).entryList({"invoice-INV_2025_001*"}).size(), 1);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QVERIFY(PdfReader(first.readAll()).allText().contains("14-03-2026"));
+    QCOMPARE(QDir(folder).entryList({"invoice-INV_2025_001*"}).size(), 2);
     QVERIFY(dialog->isVisible());
+    // Its notice follows the first one's and names the file it wrote.
+    QVERIFY(waitUntil([&] { return _notices.contains("Invoice downloaded to: " + secondPath); }));
 }
 
 void TestSalesReceiptPreview::closingMidLoadTouchesNothing()

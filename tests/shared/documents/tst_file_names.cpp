@@ -20,7 +20,10 @@ private slots:
     void savesIntoDownloadsCreatingIt();
     void outsideTextNeverLeavesDownloads_data();
     void outsideTextNeverLeavesDownloads();
-    void replacesAFileOfTheSameName();
+    void neverReplacesAFileOfTheSameName();
+    void numbersALongNameWithinTheCap();
+    void aCutNameNeverEndsInADot_data();
+    void aCutNameNeverEndsInADot();
 };
 
 void TestFileNames::sanitises_data()
@@ -111,14 +114,62 @@ void TestFileNames::outsideTextNeverLeavesDownloads()
     QVERIFY(QFileInfo::exists(saved.path));
 }
 
-void TestFileNames::replacesAFileOfTheSameName()
+namespace {
+
+QByteArray contentOf(const QString &path)
 {
-    QVERIFY(saveToDownloads(QStringLiteral("invoice-7.pdf"), "first version, longer").ok());
-    const SavedFile saved = saveToDownloads(QStringLiteral("invoice-7.pdf"), "second");
-    QVERIFY(saved.ok());
-    QFile file(saved.path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("second"));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+// Two suppliers' bills of the same number: each keeps its own file.
+void TestFileNames::neverReplacesAFileOfTheSameName()
+{
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    for (const QString &name : folder.entryList({"purchase_INV-1*"}, QDir::Files))
+        QVERIFY(folder.remove(name));
+    const SavedFile first = saveToDownloads(QStringLiteral("purchase_INV-1.pdf"), "first supplier");
+    const SavedFile second = saveToDownloads(QStringLiteral("purchase_INV-1.pdf"), "second supplier");
+    const SavedFile third = saveToDownloads(QStringLiteral("purchase_INV-1.pdf"), "third supplier");
+    QVERIFY(first.ok() && second.ok() && third.ok());
+    QCOMPARE(first.path, folder.absoluteFilePath("purchase_INV-1.pdf"));
+    QCOMPARE(second.path, folder.absoluteFilePath("purchase_INV-1 (2).pdf"));
+    QCOMPARE(third.path, folder.absoluteFilePath("purchase_INV-1 (3).pdf"));
+    QCOMPARE(contentOf(first.path), QByteArray("first supplier"));
+    QCOMPARE(contentOf(second.path), QByteArray("second supplier"));
+    QCOMPARE(contentOf(third.path), QByteArray("third supplier"));
+}
+
+void TestFileNames::numbersALongNameWithinTheCap()
+{
+    const QString longName = QString(300, QLatin1Char('L')) + QStringLiteral(".pdf");
+    const SavedFile first = saveToDownloads(longName, "1");
+    const SavedFile second = saveToDownloads(longName, "2");
+    QVERIFY(first.ok() && second.ok());
+    const QString name = QFileInfo(second.path).fileName();
+    QVERIFY2(name.endsWith(QStringLiteral("LLL (2).pdf")), qPrintable(name));
+    QCOMPARE(name.size(), 120);
+    QCOMPARE(contentOf(first.path), QByteArray("1"));
+}
+
+void TestFileNames::aCutNameNeverEndsInADot_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("maxLength");
+    QTest::newRow("dot at the cut") << QString(9, QLatin1Char('a')) + QStringLiteral(".bbbbbbbbbbbbbbbbbbbb")
+                                    << 10;
+    QTest::newRow("blank at the cut") << QStringLiteral("Rao Medica ls and sons") << 11;
+}
+
+void TestFileNames::aCutNameNeverEndsInADot()
+{
+    QFETCH(QString, name);
+    QFETCH(int, maxLength);
+    const QString safe = safeFileName(name, maxLength);
+    QVERIFY2(safe.size() <= maxLength, qPrintable(safe));
+    QVERIFY2(!safe.endsWith(QLatin1Char('.')) && !safe.endsWith(QLatin1Char(' ')), qPrintable(safe));
 }
 
 TESSARO_TEST(TestFileNames)

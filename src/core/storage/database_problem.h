@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/storage/sql.h"
+
+namespace tessaro {
+
+// Why the local database could not be opened, in terms the user can act on.
+struct DatabaseProblem
+{
+    enum class Kind {
+        // Not a database, or a damaged one.
+        Damaged,
+        // The disk is full.
+        DiskFull,
+        // The disk could not be read or written (also what a full disk may report).
+        DiskError,
+        // The file or its folder cannot be written or opened.
+        NotWritable,
+        // Written by a newer client: never written to by this one.
+        Newer,
+        // Anything else SQLite refused.
+        Other,
+    };
+
+    Kind kind = Kind::Other;
+    // The database file.
+    QString path;
+    // SQLite's own words, for the details.
+    QString detail;
+    // The schema version of a newer file.
+    int fileVersion = 0;
+
+    // Reads a failed open of the file at `path`.
+    static DatabaseProblem of(const DbError &error, const QString &path);
+
+    // Where the file is moved aside for a fresh start: beside it, named after the
+    // moment, e.g. "tessaro-2026-12-15-004512.db".
+    static QString asidePath(const QString &path, const QDateTime &when);
+
+    // Whether starting with a fresh database is offered: never for a newer file, which
+    // the newer client can still use as it is.
+    bool offersFreshStart() const { return kind != Kind::Newer; }
+    // The whole text shown to the user: what is wrong, where the file is, that it is
+    // kept, and the way on (the file it would be moved to is `asideName`).
+    QString text(const QString &asideName) const;
+};
+
+// A database file the client refuses to use; carries the problem for the start-up.
+class DatabaseProblemError : public DbError
+{
+public:
+    explicit DatabaseProblemError(DatabaseProblem problem);
+
+    const DatabaseProblem &problem() const { return _problem; }
+
+private:
+    DatabaseProblem _problem;
+};
+
+// The newer client's schema version, refused before anything is written to the file.
+class NewerDatabaseError : public DbError
+{
+public:
+    NewerDatabaseError(int fileVersion, int knownVersion);
+
+    int fileVersion() const { return _fileVersion; }
+
+private:
+    int _fileVersion;
+};
+
+// Moves the database file at `path` and its "-wal", "-shm" and "-journal" companions
+// (which hold committed rows not yet in the main file) aside to `asidePath` and the
+// same companions of it, each by a rename: nothing is copied or deleted. Throws
+// DbError when a file cannot be moved; files already moved are moved back.
+void moveDatabaseAside(const QString &path, const QString &asidePath);
+
+} // namespace tessaro

@@ -1,0 +1,289 @@
+#include <csignal>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/database_startup.h"
+#include "core/storage/local_db.h"
+#include "core/storage/sql.h"
+#include "support/async.h"
+#include "support/client_database_file.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Statements straight on a file, from the test's thread.
+void onFile(const QString &path, const QStringList &statements)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("startup-raw-%1").arg(++counter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        for (const QString &statement : statements) {
+            QSqlQuery query(db);
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The database file as each case leaves it in `folder`; returns its path.
+QString prepare(const QString &folder, const QString &damage)
+{
+    const QString path = QDir(folder).filePath("tessaro.db");
+    if (damage == "garbage") {
+        writeBytes(path, QByteArray("Not the pages of a database, only text.\n").repeated(300));
+    } else if (damage == "truncated") {
+        writeClientDatabase(path);
+        QFile::resize(path, QFileInfo(path).size() / 2);
+    } else if (damage == "newer") {
+        writeClientDatabase(path);
+        onFile(path,
+               {"ALTER TABLE offline_sync_queue ADD COLUMN device_id TEXT", "PRAGMA user_version = 12"});
+    } else if (damage == "cache to index") {
+        // Opening it builds the cache's search rows: far more than the disk allows.
+        writeClientDatabase(path);
+        onFile(path, {"DROP TABLE medicines_cache_fts", "DROP TABLE medicines_cache_search"});
+    } else {
+        writeClientDatabase(path);
+    }
+    return path;
+}
+
+QMessageBox *shownDialog()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "databaseProblemDialog" && top->isVisible())
+            return qobject_cast<QMessageBox *>(top);
+    }
+    return nullptr;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// The start-up's answer to a database it cannot use: what the user is shown, and that
+// the file is kept.
+class TestDatabaseStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void realClientSaysWhatIsWrong_data();
+    void realClientSaysWhatIsWrong();
+    void freshStartMovesTheOldFileAside();
+    void quitLeavesEverythingAsItWas();
+    void newerFileOnlyGetsTheAdviceToUpdate();
+};
+
+void TestDatabaseStartup::cleanup()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (const QString &name : filesIn(documents))
+        QFile::remove(QDir(documents).filePath(name));
+}
+
+void TestDatabaseStartup::realClientSaysWhatIsWrong_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("garbage") << "garbage"
+                             << "The client's local database is damaged and cannot be read.";
+    QTest::newRow("truncated") << "truncated"
+                               << "The client's local database is damaged and cannot be read.";
+    QTest::newRow("newer") << "newer"
+                           << "The client's local database was written by a newer version of the client "
+                              "(database version 12; this version knows up to 10). Please update the client "
+                              "to go on using it.";
+    QTest::newRow("read-only folder")
+        << "read-only folder"
+        << "The client's local database cannot be opened for writing: the file or "
+           "its folder is read-only, or belongs to another user.";
+    QTest::newRow("full disk") << "cache to index"
+                               << "The client's local database could not be read or written: the disk may be "
+                                  "full or failing.";
+}
+
+// The real client, offscreen, where nobody can answer a dialog: it says what is wrong
+// and where the file is, exits with 1, and the file is as it was, byte for byte.
+void TestDatabaseStartup::realClientSaysWhatIsWrong()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, said);
+    const QString client = qEnvironmentVariable("TESSARO_CLIENT_EXE");
+    if (client.isEmpty())
+        QSKIP("TESSARO_CLIENT_EXE is not set (run through CTest)");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString documents = QDir(home.path()).filePath("Documents");
+    QVERIFY(QDir().mkpath(documents));
+    const QString file = prepare(documents, damage);
+    const QByteArray before = bytesOf(file);
+    const QStringList filesBefore = filesIn(documents);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+    environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    if (damage == "read-only folder") {
+        QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+                                                       | QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        // Folder modes do not stop root: the client then runs as nobody.
+        process.setChildProcessModifier([] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(99);
+        });
+    } else if (damage == "cache to index") {
+        // A disk that takes no more than 64 KiB in any file.
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    process.start(client, {});
+    QVERIFY(process.waitForFinished(30000));
+    const QString shown = QString::fromLocal8Bit(process.readAllStandardError());
+    QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(shown.contains(said), qPrintable(shown));
+    QVERIFY2(shown.contains("File: " + QDir::toNativeSeparators(file)), qPrintable(shown));
+    QVERIFY2(shown.contains(damage == "newer" ? "This version does not change the file"
+                                              : "The file has been left exactly as it is."),
+             qPrintable(shown));
+    QVERIFY2(!shown.contains("The client cannot start: "), qPrintable(shown));
+    QCOMPARE(bytesOf(file), before);
+    // Nothing was moved or deleted.
+    for (const QString &name : filesBefore)
+        QVERIFY2(filesIn(documents).contains(name), qPrintable(name));
+    QVERIFY(filesIn(documents).filter(QRegularExpression("^tessaro-\\d")).isEmpty());
+}
+
+void TestDatabaseStartup::freshStartMovesTheOldFileAside()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = prepare(documents, "garbage");
+    const QByteArray before = bytesOf(file);
+    LocalDb db;
+    QCoro::Task<bool> starting = openDatabaseAtStart(db, true);
+    QMessageBox *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    QCOMPARE(dialog->textFormat(), Qt::PlainText);
+    const QString text = dialog->text();
+    QVERIFY2(text.startsWith(
+                 "The client's local database is damaged and cannot be read.\n\nFile: "
+                 + QDir::toNativeSeparators(file)
+                 + "\n\nThe file has been left exactly as it is.\n\n"
+                   "To go on, start with a fresh database: the old file is then moved aside to \"tessaro-"),
+             qPrintable(text));
+    QVERIFY2(text.contains("\" in the same folder and never deleted, so that bills still queued in it can be "
+                           "recovered from it.\n\nDetails: "),
+             qPrintable(text));
+    auto *fresh = dialog->findChild<QPushButton *>("startFreshButton");
+    QVERIFY(fresh);
+    QCOMPARE(dialog->defaultButton(), dialog->findChild<QPushButton *>("quitButton"));
+    fresh->click();
+    QVERIFY(await(std::move(starting)));
+
+    // The old file, byte for byte, under the dated name the dialog gave.
+    QVERIFY(db.isOpen());
+    const QStringList aside =
+        filesIn(documents).filter(QRegularExpression("^tessaro-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.db$"));
+    QCOMPARE(aside.size(), 1);
+    QVERIFY2(text.contains("\"" + aside.first() + "\""), qPrintable(text));
+    QCOMPARE(bytesOf(QDir(documents).filePath(aside.first())), before);
+    const int version =
+        await(db.run([](QSqlDatabase &c) { return sql::scalar(c, "PRAGMA user_version").toInt(); }));
+    QCOMPARE(version, LocalDb::schemaVersion);
+    db.close();
+}
+
+void TestDatabaseStartup::quitLeavesEverythingAsItWas()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = prepare(documents, "truncated");
+    const QByteArray before = bytesOf(file);
+    LocalDb db;
+    QCoro::Task<bool> starting = openDatabaseAtStart(db, true);
+    QMessageBox *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    QVERIFY(dialog->text().startsWith("The client's local database is damaged and cannot be read."));
+    dialog->findChild<QPushButton *>("quitButton")->click();
+    QVERIFY(!await(std::move(starting)));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(filesIn(documents), QStringList{"tessaro.db"});
+    QCOMPARE(bytesOf(file), before);
+}
+
+void TestDatabaseStartup::newerFileOnlyGetsTheAdviceToUpdate()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString file = prepare(documents, "newer");
+    const QByteArray before = bytesOf(file);
+    LocalDb db;
+    QCoro::Task<bool> starting = openDatabaseAtStart(db, true);
+    QMessageBox *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    const QString text = dialog->text();
+    QVERIFY2(
+        text.startsWith("The client's local database was written by a newer version of the client (database "
+                        "version 12; this version knows up to 10). Please update the client to go on using "
+                        "it.\n\nFile: "
+                        + QDir::toNativeSeparators(file)),
+        qPrintable(text));
+    QVERIFY(!text.contains("fresh database"));
+    QVERIFY(!dialog->findChild<QPushButton *>("startFreshButton"));
+    dialog->findChild<QPushButton *>("quitButton")->click();
+    QVERIFY(!await(std::move(starting)));
+    QCOMPARE(bytesOf(file), before);
+    QCOMPARE(filesIn(documents), QStringList{"tessaro.db"});
+}
+
+TESSARO_TEST(TestDatabaseStartup)
+#include "tst_database_startup.moc"

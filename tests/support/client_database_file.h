@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include "core/storage/local_db.h"
+#include "support/async.h"
+
+namespace tessaro::test {
+
+// A database file of this client's version as a working counter leaves it: a queued
+// bill and 2,000 cached medicines over many pages, closed (every row in the main file).
+inline void writeClientDatabase(const QString &path)
+{
+    LocalDb db;
+    await(db.openAt(path));
+    await(db.run([](QSqlDatabase &c) {
+        sql::inTransaction(c, [&] {
+            sql::exec(
+                c,
+                "INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) "
+                "VALUES ('invoice', 'k1', '{\"total\":120}', 'pending', '2026-12-14T10:00:00.000Z')");
+            sql::exec(c, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                         "INSERT INTO medicines_cache (cache_key, id, tenant_id, medicine_name, stock_qty, "
+                         "updated_at) "
+                         "SELECT '7_' || i || '_1', i, 7, 'Medicine number ' || i || ' of the cache', 10, "
+                         "'now' FROM n");
+        });
+    }));
+    db.close();
+}
+
+} // namespace tessaro::test

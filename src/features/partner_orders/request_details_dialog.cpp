@@ -125,15 +125,15 @@ RequestDetailsDialog::RequestDetailsDialog(ErpShellScreenState &state, QWidget *
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->addWidget(new OrderTimeline(status));
-    auto *requestedAt =
-        new QLabel(QStringLiteral("Requested At: ")
-                   + json::scalarText(request.value(QStringLiteral("requestedAt"))).value_or(QString()));
+    auto *requestedAt = new QLabel(QStringLiteral("Requested At: ") + b2b::requestedAtDetailText(request));
     requestedAt->setObjectName(QStringLiteral("requestedAtLabel"));
+    requestedAt->setTextFormat(Qt::PlainText);
     column->addWidget(requestedAt);
     const std::optional<QString> remarks = json::scalarText(request.value(QStringLiteral("remarks")));
     if (remarks) {
         auto *remarksLabel = new QLabel(QStringLiteral("Remarks: ") + *remarks);
         remarksLabel->setObjectName(QStringLiteral("remarksLabel"));
+        remarksLabel->setTextFormat(Qt::PlainText);
         remarksLabel->setWordWrap(true);
         column->addWidget(remarksLabel);
     }

@@ -10,6 +10,8 @@ packages=(
     xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools
     # The printer tests start a private CUPS scheduler with cups-pdf queues.
     cups printer-driver-cups-pdf
+    # Printing hands the PDF itself to CUPS, through libcups.
+    libcups2-dev
 )
 
 missing=()

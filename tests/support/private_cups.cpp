@@ -1,5 +1,6 @@
 #include "support/private_cups.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -145,6 +146,20 @@ std::optional<QString> PrivateCups::addPrinter(const QString &name, const QStrin
         || lpadmin.exitCode() != 0)
         return QStringLiteral("lpadmin failed: ") + QString::fromLocal8Bit(lpadmin.readAll()) + logTail();
     return std::nullopt;
+}
+
+QStringList PrivateCups::writtenPdfs()
+{
+    QStringList files;
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString home = user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
+    for (const QString &folder :
+         {home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            files << dir.filePath(name);
+    }
+    return files;
 }
 
 QString PrivateCups::logTail() const

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tessaro::test {
@@ -26,6 +27,10 @@ public:
     std::optional<QString> addPrinter(const QString &name, const QString &description,
                                       const QString &location);
     QString server() const;
+    // The PDF files cups-pdf has written: it files a job under the PDF folder of the
+    // submitting user's real home (the tests move HOME), or under the anonymous folder,
+    // naming each after its job.
+    static QStringList writtenPdfs();
 
 private:
     QString logTail() const;

@@ -296,7 +296,7 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
         std::optional<InstalledPrinter> match;
         if (_state.selectedPrinter) {
             try {
-                match = matchInstalledPrinter(service->printers(), _state.selectedPrinter->name);
+                match = matchInstalledPrinter(service->printers(), *_state.selectedPrinter);
             } catch (const std::exception &) {
                 match.reset();
             }
@@ -309,7 +309,7 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
         } else {
             showNotice(QStringLiteral("Sending print job to \"%1\"...").arg(match->name),
                        int(NoticeKind::Accent), 2000);
-            const bool accepted = service->printPdf(pdf, match->address, QStringLiteral("Document"));
+            const bool accepted = service->printPdf(pdf, match->address, jobName);
             if (self) {
                 if (accepted)
                     showNotice(QStringLiteral("Print job sent successfully to \"%1\"!").arg(match->name),

@@ -89,8 +89,6 @@ QByteArray completePdf(const documents::PdfOutput &output)
                                       "a whole page and would be cut off")
                            .arg(output.report.overflowPages.first()));
     }
-    if (output.bytes.isEmpty())
-        throw AppError(QStringLiteral("The document could not be written"));
     return output.bytes;
 }
 

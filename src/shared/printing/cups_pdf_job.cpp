@@ -47,16 +47,13 @@ struct DestinationFree
 
 QString cupsMediaFor(const QSizeF &points)
 {
-    const QPageSize standard(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    // Standard sheets are named upright; one turned sideways is still that sheet, and
+    // the PDF's pages say which way they lie.
+    const QSizeF upright(qMin(points.width(), points.height()), qMax(points.width(), points.height()));
+    const QPageSize standard(upright, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
     if (standard.id() != QPageSize::Custom) {
         const QSizeF size = standard.size(QPageSize::Point);
-        // A standard sheet turned sideways is still that sheet; the PDF's pages say
-        // which way they lie.
-        const bool same =
-            std::abs(size.width() - points.width()) < 2 && std::abs(size.height() - points.height()) < 2;
-        const bool turned =
-            std::abs(size.width() - points.height()) < 2 && std::abs(size.height() - points.width()) < 2;
-        if (same || turned)
+        if (std::abs(size.width() - upright.width()) < 2 && std::abs(size.height() - upright.height()) < 2)
             return standard.key();
     }
     return QStringLiteral("Custom.") + millimetres(points.width()) + QLatin1Char('x')

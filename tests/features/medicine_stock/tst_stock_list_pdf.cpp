@@ -192,7 +192,7 @@ void TestStockListPdf::longTextsWrapInTheirOwnColumns()
     // runs past the page's right margin.
     const QString text = pdf.pageText(0).simplified();
     for (const QString &word : {QStringLiteral("cupboard"), QStringLiteral("door"),
-                                QStringLiteral("Analgesics"), QStringLiteral("anti-inflammatory")}) {
+                                QStringLiteral("Analgesics"), QStringLiteral("non-steroidal")}) {
         QVERIFY2(text.contains(word), qPrintable(text));
         QVERIFY(pdf.find(0, word).right() <= 595.28 - 32 + 0.5);
     }

@@ -1,3 +1,6 @@
+#include <memory>
+#include <optional>
+
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
@@ -61,6 +64,7 @@ class TestPrinting : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void layoutPaintsOnAPrinter();
     void mediaFollowsTheDocumentsPage_data();
@@ -73,7 +77,18 @@ private slots:
     void previewPrintsThroughTheService();
     void previewOfBrokenBytesSaysSo();
     void documentIsBuiltForThePaperChosen();
+
+private:
+    std::unique_ptr<PrivateCups> _cups;
+    std::optional<QString> _cupsMissing;
 };
+
+void TestPrinting::initTestCase()
+{
+    // libcups takes its scheduler once per process: before any print dialog asks.
+    _cups = std::make_unique<PrivateCups>();
+    _cupsMissing = _cups->start();
+}
 
 void TestPrinting::cleanup()
 {
@@ -167,12 +182,11 @@ void TestPrinting::unknownPrinterIsRefused()
 
 void TestPrinting::queueReceivesTheDocumentWithItsText()
 {
-    PrivateCups cups;
-    if (const std::optional<QString> missing = cups.start())
-        QSKIP(qPrintable(*missing));
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
     const QString queue = QStringLiteral("Printing_") + stamp;
-    QVERIFY(!cups.addPrinter(queue, QStringLiteral("Counter Roll"), {}));
+    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Counter Roll"), {}));
     const QString job = QStringLiteral("sale-INV-") + stamp;
     const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
     SystemPrintService service;

@@ -77,6 +77,9 @@ std::optional<QString> PrivateCups::start()
         QStringLiteral("Listen 127.0.0.1:%1\n"
                        "LogLevel warn\n"
                        "WebInterface No\n"
+                       // The documents as the queues received them stay in the spool,
+                       // for the tests to read.
+                       "PreserveJobFiles Yes\n"
                        "Browsing No\n"
                        "DefaultAuthType None\n"
                        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -160,6 +163,18 @@ QStringList PrivateCups::writtenPdfs()
             files << dir.filePath(name);
     }
     return files;
+}
+
+QList<QByteArray> PrivateCups::receivedDocuments() const
+{
+    QList<QByteArray> documents;
+    const QDir spool(QDir(_dir.path()).filePath(QStringLiteral("spool")));
+    for (const QString &name : spool.entryList({QStringLiteral("d*")}, QDir::Files, QDir::Time)) {
+        QFile file(spool.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            documents.append(file.readAll());
+    }
+    return documents;
 }
 
 QString PrivateCups::logTail() const

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include <QProcess>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +33,8 @@ public:
     // submitting user's real home (the tests move HOME), or under the anonymous folder,
     // naming each after its job.
     static QStringList writtenPdfs();
+    // The documents of every job as the scheduler received them, newest first.
+    QList<QByteArray> receivedDocuments() const;
 
 private:
     QString logTail() const;

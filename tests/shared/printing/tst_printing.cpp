@@ -191,21 +191,14 @@ void TestPrinting::queueReceivesTheDocumentWithItsText()
     const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
     SystemPrintService service;
     QVERIFY(service.printPdf(renderPdf(twoPages()).bytes, queue, job));
-    QString text;
-    QList<QSizeF> pages;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      // cups-pdf names the file it writes after the job.
                      for (const QString &file : PrivateCups::writtenPdfs()) {
                          QFile pdf(file);
                          if (!file.contains(job) || QFileInfo(file).lastModified() < sent
-                             || !pdf.open(QIODevice::ReadOnly))
+                             || !pdf.open(QIODevice::ReadOnly) || PdfReader(pdf.readAll()).pageCount() != 2)
                              continue;
-                         const PdfReader reader(pdf.readAll());
-                         if (reader.pageCount() < 2)
-                             continue;
-                         text = reader.allText();
-                         pages = {reader.pageSize(0), reader.pageSize(1)};
                          QFile::remove(file);
                          return true;
                      }
@@ -213,10 +206,15 @@ void TestPrinting::queueReceivesTheDocumentWithItsText()
                  },
                  30000),
              "cups-pdf wrote no PDF named after the job");
-    // The text went to the queue as text, not as a picture of it.
-    QVERIFY2(text.contains(QStringLiteral("Invoice ₹ one")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Receipt × two")), qPrintable(text));
-    QVERIFY2(qAbs(pages.at(0).width() - 595.28) < 2, qPrintable(QString::number(pages.at(0).width())));
+    // The queue received the document itself, its text as text and each page at its
+    // own size, not pictures of the pages.
+    const QList<QByteArray> received = _cups->receivedDocuments();
+    QVERIFY(!received.isEmpty());
+    const PdfReader document(received.first());
+    QCOMPARE(document.pageCount(), 2);
+    QVERIFY2(document.pageText(0).contains(QStringLiteral("Invoice ₹ one")), qPrintable(document.allText()));
+    QVERIFY2(document.pageText(1).contains(QStringLiteral("Receipt × two")), qPrintable(document.allText()));
+    QVERIFY(qAbs(document.pageSize(1).width() - 80 * pointsPerMm) < 1);
 }
 
 void TestPrinting::previewShowsTheGivenBytes()

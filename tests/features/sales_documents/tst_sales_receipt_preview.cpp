@@ -605,20 +605,20 @@ void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
     const QDateTime pressed = QDateTime::currentDateTime().addSecs(-1);
     dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
     QVERIFY(waitUntil([&] { return _notices.contains("Print job sent successfully to \"Office Laser\"!"); }));
+    QString written;
     QVERIFY2(waitUntil(
                  [&] {
                      // cups-pdf names the file after the job.
                      for (const QString &file : PrivateCups::writtenPdfs()) {
-                         if (QFileInfo(file).lastModified() < pressed
-                             || !file.contains(QStringLiteral("sale-INV-") + stamp))
-                             continue;
-                         QFile::remove(file);
-                         return true;
+                         if (QFileInfo(file).lastModified() >= pressed
+                             && file.contains(QStringLiteral("sale-INV-") + stamp))
+                             written = file;
                      }
-                     return false;
+                     return !written.isEmpty();
                  },
                  30000),
              "cups-pdf wrote no PDF of the bill named after it");
+    QFile::remove(written);
     // The queue received the document itself, not pictures of its pages: its text is
     // all there.
     const QList<QByteArray> received = _cups->receivedDocuments();

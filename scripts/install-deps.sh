@@ -13,6 +13,8 @@ packages=(
     xdg-utils
     # The printer tests start a private CUPS scheduler with cups-pdf queues.
     cups printer-driver-cups-pdf
+    # Printing hands the PDF itself to CUPS, through libcups.
+    libcups2-dev
 )
 
 missing=()

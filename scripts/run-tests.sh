@@ -14,3 +14,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_T
 cmake --build "$build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The document layer's tests once more in a plain build: the sanitizers hold freed
+# memory back, so a stale pointer into a freed node shows only without them. Only that
+# executable and the documents layer are built, which takes a minute or two.
+plain="$root/build-plain"
+cmake -S "$root" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON
+cmake --build "$plain" --target tst_shared_documents
+ctest --test-dir "$plain" --output-on-failure -R '^tst_shared_documents$'

@@ -1,5 +1,6 @@
 #include "support/private_cups.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -85,6 +86,9 @@ std::optional<QString> PrivateCups::start()
         QStringLiteral("Listen 127.0.0.1:%1\n"
                        "LogLevel warn\n"
                        "WebInterface No\n"
+                       // The documents as the queues received them stay in the spool,
+                       // for the tests to read.
+                       "PreserveJobFiles Yes\n"
                        "Browsing No\n"
                        "DefaultAuthType None\n"
                        "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
@@ -154,6 +158,32 @@ std::optional<QString> PrivateCups::addPrinter(const QString &name, const QStrin
         || lpadmin.exitCode() != 0)
         return QStringLiteral("lpadmin failed: ") + QString::fromLocal8Bit(lpadmin.readAll()) + logTail();
     return std::nullopt;
+}
+
+QStringList PrivateCups::writtenPdfs()
+{
+    QStringList files;
+    const passwd *user = ::getpwuid(::geteuid());
+    const QString home = user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
+    for (const QString &folder :
+         {home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
+            files << dir.filePath(name);
+    }
+    return files;
+}
+
+QList<QByteArray> PrivateCups::receivedDocuments() const
+{
+    QList<QByteArray> documents;
+    const QDir spool(QDir(_dir.path()).filePath(QStringLiteral("spool")));
+    for (const QString &name : spool.entryList({QStringLiteral("d*")}, QDir::Files, QDir::Time)) {
+        QFile file(spool.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            documents.append(file.readAll());
+    }
+    return documents;
 }
 
 QString PrivateCups::logTail() const

@@ -3,7 +3,10 @@
 #include <optional>
 
 #include <QProcess>
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tessaro::test {
@@ -30,6 +33,12 @@ public:
     std::optional<QString> addPrinter(const QString &name, const QString &description,
                                       const QString &location);
     QString server() const;
+    // The PDF files cups-pdf has written: it files a job under the PDF folder of the
+    // submitting user's real home (the tests move HOME), or under the anonymous folder,
+    // naming each after its job.
+    static QStringList writtenPdfs();
+    // The documents of every job as the scheduler received them, newest first.
+    QList<QByteArray> receivedDocuments() const;
 
 private:
     QString logTail() const;

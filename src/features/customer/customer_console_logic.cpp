@@ -70,7 +70,7 @@ QString consoleDateText(const QDateTime &moment)
 
 QString pendingInvoiceDateText(const QDateTime &moment)
 {
-    const QDate date = moment.date();
+    const QDate date = moment.toLocalTime().date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 

@@ -31,7 +31,7 @@ QString returnTypeText(const SupplierTransactionItem &item)
 
 QString supplierReportRowDate(const SupplierTransactionItem &item)
 {
-    return item.createdAt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return item.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString supplierReportQuantity(double quantity)

@@ -21,8 +21,8 @@ struct SupplierReportLines
 bool isCancelledReturn(const SupplierTransactionItem &item);
 // "Cancel" or "Return".
 QString returnTypeText(const SupplierTransactionItem &item);
-// The calendar date of `createdAt` as read ("yyyy-MM-dd"): a time sent in UTC keeps its
-// UTC day whatever the local zone.
+// The store's calendar day of `createdAt` ("yyyy-MM-dd"): a line made at 02:00 in
+// India is of that day, not of the UTC day before (which may lie before "From").
 QString supplierReportRowDate(const SupplierTransactionItem &item);
 // The quantity rounded half away from zero, without decimals (2.6 gives "3").
 QString supplierReportQuantity(double quantity);

@@ -100,15 +100,15 @@ StockListHeader stockListHeader(const std::optional<CompanyProfile> &profile, co
 Document stockListDocument(const QList<MedicineItem> &medicines, const StockListHeader &header)
 {
     Table stock;
-    stock.columns = {TableColumn::content(),
-                     TableColumn::flex(1),
-                     TableColumn::content(Align::End),
-                     TableColumn::content(),
-                     TableColumn::content(Align::End),
-                     TableColumn::content(),
-                     TableColumn::content(),
-                     TableColumn::content(),
-                     TableColumn::content()};
+    // The numbers are as wide as they are; the four free texts (a rack written out in
+    // full, a long barcode, a server timestamp as expiry, a long category) each get a
+    // share of the width and wrap inside it, so however long they run the name keeps
+    // about a third of the table.
+    stock.columns = {TableColumn::content(),           TableColumn::flex(1),
+                     TableColumn::content(Align::End), TableColumn::content(),
+                     TableColumn::content(Align::End), TableColumn::fraction(0.11),
+                     TableColumn::fraction(0.13),      TableColumn::fraction(0.10),
+                     TableColumn::fraction(0.11)};
     for (const QString &title : stockListHeaders())
         stock.header.append(Cell(title));
     stock.rows.reserve(medicines.size());

@@ -132,8 +132,10 @@ QJsonObject OnlineOrder::toJson() const
         {QStringLiteral("paymentStatus"), paymentStatus},
         {QStringLiteral("orderStatus"), orderStatus},
         {QStringLiteral("totalAmount"), totalAmount},
-        {QStringLiteral("createdAt"), createdAt.toString(Qt::ISODateWithMs)},
-        {QStringLiteral("updatedAt"), updatedAt.toString(Qt::ISODateWithMs)},
+        // Times are read into local time; written back in UTC with its "Z", so the text
+        // names its zone and reads back as the same moment anywhere.
+        {QStringLiteral("createdAt"), utcTimestamp(createdAt)},
+        {QStringLiteral("updatedAt"), utcTimestamp(updatedAt)},
         {QStringLiteral("items"), lines},
     };
 }

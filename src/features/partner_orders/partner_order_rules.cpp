@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 
+#include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
 #include "shared/utils/number_text.h"
 
@@ -49,7 +50,12 @@ QString partyText(const QJsonObject &request, int panel)
 
 QString requestedAtText(const QJsonObject &request)
 {
-    return textOf(request, QStringLiteral("requestedAt")).left(10);
+    return serverDateText(textOf(request, QStringLiteral("requestedAt")));
+}
+
+QString requestedAtDetailText(const QJsonObject &request)
+{
+    return serverDateTimeText(textOf(request, QStringLiteral("requestedAt")));
 }
 
 QString remarksText(const QJsonObject &request)

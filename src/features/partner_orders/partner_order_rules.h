@@ -23,8 +23,10 @@ QString requestNumberText(const QJsonObject &request);
 // The other side of the request: the supplier on the retailer's panel, the retailer on
 // the distributor's.
 QString partyText(const QJsonObject &request, int panel);
-// The date part of "requestedAt".
+// The store's calendar day of "requestedAt" ("dd-MM-yyyy"); text that is no date as sent.
 QString requestedAtText(const QJsonObject &request);
+// "requestedAt" in the store's local time, "dd-MM-yyyy HH:mm", for the details.
+QString requestedAtDetailText(const QJsonObject &request);
 QString remarksText(const QJsonObject &request);
 QString statusText(const QJsonObject &request);
 // Only a finished request wears the green chip.

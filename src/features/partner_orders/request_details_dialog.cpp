@@ -130,9 +130,7 @@ RequestDetailsDialog::RequestDetailsDialog(ErpShellScreenState &state, QWidget *
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->addWidget(new OrderTimeline(status));
-    auto *requestedAt =
-        plainLabel(QStringLiteral("Requested At: ")
-                   + json::scalarText(request.value(QStringLiteral("requestedAt"))).value_or(QString()));
+    auto *requestedAt = plainLabel(QStringLiteral("Requested At: ") + b2b::requestedAtDetailText(request));
     requestedAt->setObjectName(QStringLiteral("requestedAtLabel"));
     column->addWidget(requestedAt);
     const std::optional<QString> remarks = json::scalarText(request.value(QStringLiteral("remarks")));

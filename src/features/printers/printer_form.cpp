@@ -257,8 +257,9 @@ QCoro::Task<void> PrinterForm::scanSystemPrinters()
     }
     if (installed.isEmpty()) {
         NoticeBar::show(this,
-                        tr("No system printers found. Please make sure the printer is installed in Windows "
-                           "Settings."),
+                        tr("No system printers found. Please make sure the printer is installed in the %1 "
+                           "printer settings.")
+                            .arg(PrinterPickDialog::systemName()),
                         NoticeKind::Warning);
     } else {
         auto *dialog = new PrinterPickDialog(installed, this);
@@ -266,10 +267,10 @@ QCoro::Task<void> PrinterForm::scanSystemPrinters()
         if (!self)
             co_return;
         if (const std::optional<InstalledPrinter> picked = dialog->picked()) {
-            // The installed printer's name is what direct printing looks for, so it
-            // serves as both the name and the address.
+            // Direct printing looks the queue up by its name: two queues of one model
+            // share their description, never their queue name.
             _name->setText(picked->name);
-            _address->setText(picked->name);
+            _address->setText(picked->address);
             selectConnection(QStringLiteral("Windows"));
         }
         dialog->deleteLater();

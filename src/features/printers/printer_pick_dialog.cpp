@@ -50,10 +50,11 @@ PrinterPickDialog::PrinterPickDialog(QList<InstalledPrinter> printers, QWidget *
     setAccessibleName(windowTitle());
     setFixedWidth(dialogWidth);
     auto *layout = new QVBoxLayout(this);
-    auto *intro =
-        plainLabel(tr("Choose one of the printers installed on this Windows system to automatically "
-                      "configure it in Halcyra:"),
-                   this);
+    auto *intro = plainLabel(tr("Choose one of the printers installed on this %1 system to automatically "
+                                "configure it in Halcyra:")
+                                 .arg(systemName()),
+                             this);
+    intro->setObjectName(QStringLiteral("printerPickIntro"));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -85,6 +86,17 @@ PrinterPickDialog::PrinterPickDialog(QList<InstalledPrinter> printers, QWidget *
     cancel->setAccessibleName(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+QString PrinterPickDialog::systemName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#else
+    return QStringLiteral("Linux");
+#endif
 }
 
 QString PrinterPickDialog::rowSubtitle(const InstalledPrinter &printer)

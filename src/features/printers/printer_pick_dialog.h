@@ -27,6 +27,10 @@ public:
     // "Local Print Spooler".
     static QString rowSubtitle(const InstalledPrinter &printer);
 
+    // The operating system the client runs on, as the dialog and its notices name it
+    // ("Linux", "Windows", "macOS").
+    static QString systemName();
+
 private:
     QList<InstalledPrinter> _printers;
     QListWidget *_list;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "features/reports/report_format.h"
+#include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro::reporttables {
@@ -85,12 +86,13 @@ Table salesRegister(const Rows &rows, Medium medium)
         else
             saleType = wholesale ? QStringLiteral("B2B") : QStringLiteral("Retail");
         const auto mode = json::scalarText(row.value(QStringLiteral("payment_mode")));
-        table.rows.append(
-            {rowText(row, QStringLiteral("invoice_number"), dash), rowText(row, QStringLiteral("date"), dash),
-             rowText(row, QStringLiteral("customer_name"), walkIn(medium)), saleType,
-             mode ? paymentModeName(*mode) : dash, amount(row, QStringLiteral("taxable_value"), medium),
-             amount(row, QStringLiteral("total_gst"), medium),
-             amount(row, QStringLiteral("gross_total"), medium)});
+        table.rows.append({rowText(row, QStringLiteral("invoice_number"), dash),
+                           serverDateTimeText(rowText(row, QStringLiteral("date"), dash)),
+                           rowText(row, QStringLiteral("customer_name"), walkIn(medium)), saleType,
+                           mode ? paymentModeName(*mode) : dash,
+                           amount(row, QStringLiteral("taxable_value"), medium),
+                           amount(row, QStringLiteral("total_gst"), medium),
+                           amount(row, QStringLiteral("gross_total"), medium)});
     }
     return table;
 }
@@ -133,7 +135,7 @@ Table gstRegister(const Rows &rows, Medium medium)
         if (gstin.isEmpty())
             gstin = screen ? QStringLiteral("B2C Retail") : QStringLiteral("B2C");
         QStringList cells{rowText(row, QStringLiteral("invoice_number"), dash),
-                          rowText(row, QStringLiteral("date"), dash),
+                          serverDateTimeText(rowText(row, QStringLiteral("date"), dash)),
                           rowText(row, QStringLiteral("customer_name"), walkIn(medium)), gstin};
         for (const char *key :
              {"taxable_value", "cgst_amount", "sgst_amount", "igst_amount", "total_gst", "gross_total"})

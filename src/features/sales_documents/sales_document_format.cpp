@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "shared/documents/document_painter.h"
+#include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro::sales_documents {
@@ -90,6 +91,16 @@ QByteArray renderWithPageMarks(const std::function<documents::Document(bool page
     documents::PdfOutput output = documents::renderPdf(build(false), title);
     if (output.report.pageCount > plainPages)
         output = documents::renderPdf(build(true), title);
+    return completePdf(output);
+}
+
+QByteArray completePdf(const documents::PdfOutput &output)
+{
+    if (output.report.overflowed()) {
+        throw AppError(QStringLiteral("The document does not fit its paper: a part of page %1 is taller than "
+                                      "a whole page and would be cut off")
+                           .arg(output.report.overflowPages.first()));
+    }
     return output.bytes;
 }
 

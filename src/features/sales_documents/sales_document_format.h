@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "shared/documents/document_layout.h"
+#include "shared/documents/document_painter.h"
 
 namespace tessaro::sales_documents {
 
@@ -43,8 +44,14 @@ double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, 
 // back together.
 documents::Node pageMarks(const QString &billLabel);
 
+// The bytes of a rendered document that holds all its content. A document the painter
+// had to cut (a line taller than a whole page) throws AppError with a text for the user:
+// a bill with a part missing must never be printed, saved or filed as if complete.
+QByteArray completePdf(const documents::PdfOutput &output);
+
 // The PDF of a document built by `build`, asked first without page marks; a document
 // that turns out longer than `plainPages` (one page per bill) is built again with them.
+// Throws as completePdf() does.
 QByteArray renderWithPageMarks(const std::function<documents::Document(bool pageMarks)> &build,
                                const QString &title, int plainPages = 1);
 

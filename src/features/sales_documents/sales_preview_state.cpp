@@ -215,9 +215,14 @@ std::optional<PrinterDevice> preferredPrinter(const QList<PrinterDevice> &printe
 }
 
 std::optional<InstalledPrinter> matchInstalledPrinter(const QList<InstalledPrinter> &installed,
-                                                      const QString &configuredName)
+                                                      const PrinterDevice &configured)
 {
-    const QString wanted = configuredName.toLower();
+    if (configured.address && !configured.address->isEmpty()) {
+        for (const auto &printer : installed)
+            if (printer.address == *configured.address)
+                return printer;
+    }
+    const QString wanted = configured.name.toLower();
     for (const auto &printer : installed)
         if (printer.name.toLower() == wanted)
             return printer;

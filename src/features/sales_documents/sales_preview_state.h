@@ -90,11 +90,14 @@ std::optional<bool> thermalFromPaperSize(const QString &paperSize);
 std::optional<PrinterDevice> preferredPrinter(const QList<PrinterDevice> &printers,
                                               const QString &businessType);
 
-// The installed printer that a configured name stands for: an exact (case-blind) name
-// first, anywhere in the list, and only then the first whose system address contains
-// the name, so that "HP" never takes "HP LaserJet" when a printer named "HP" exists.
+// The installed printer that a configured printer stands for. The queue it was picked
+// as (its address) first: two queues of one model share a name, never a queue name.
+// Then, for printers configured by hand or by older versions (which stored the shared
+// name as the address too), an exact (case-blind) name anywhere in the list, and only
+// then the first whose system address contains the name, so that "HP" never takes
+// "HP LaserJet" when a printer named "HP" exists.
 std::optional<InstalledPrinter> matchInstalledPrinter(const QList<InstalledPrinter> &installed,
-                                                      const QString &configuredName);
+                                                      const PrinterDevice &configured);
 
 // CASH, ONLINE or CREDIT.
 QString paymentModeText(PosPaymentMode mode);

@@ -298,7 +298,7 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
         std::optional<InstalledPrinter> match;
         if (_state.selectedPrinter) {
             try {
-                match = matchInstalledPrinter(service->printers(), _state.selectedPrinter->name);
+                match = matchInstalledPrinter(service->printers(), *_state.selectedPrinter);
             } catch (const std::exception &) {
                 match.reset();
             }
@@ -311,7 +311,7 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
         } else {
             showNotice(QStringLiteral("Sending print job to \"%1\"...").arg(match->name),
                        int(NoticeKind::Accent), 2000);
-            const bool accepted = service->printPdf(pdf, match->address, QStringLiteral("Document"));
+            const bool accepted = service->printPdf(pdf, match->address, jobName);
             // The job went out without a turn of the event loop: a press made while it
             // was being sent is still waiting. It is delivered now, while the job still
             // counts as running, so it prints nothing.

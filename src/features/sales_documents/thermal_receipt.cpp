@@ -107,8 +107,8 @@ Document thermalReceiptDocument(const ThermalReceipt &receipt)
 
 QByteArray buildThermalReceiptPdf(const ThermalReceipt &receipt)
 {
-    return renderPdf(thermalReceiptDocument(receipt), QStringLiteral("Receipt ") + receipt.invoiceNumber)
-        .bytes;
+    return completePdf(
+        renderPdf(thermalReceiptDocument(receipt), QStringLiteral("Receipt ") + receipt.invoiceNumber));
 }
 
 } // namespace tessaro::sales_documents

@@ -1,5 +1,7 @@
 #include "shared/documents/document_layout.h"
 
+#include <atomic>
+
 #include "shared/documents/document_layout_p.h"
 
 namespace tessaro::documents {
@@ -9,8 +11,15 @@ using detail::NodeData;
 
 namespace {
 
+quint64 nextSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 Node make(NodeData data)
 {
+    data.serial = nextSerial();
     return Node(std::make_shared<const NodeData>(std::move(data)));
 }
 
@@ -81,7 +90,7 @@ TextStyle TextStyle::aligned(Align value) const
 }
 
 Node::Node()
-    : _data(std::make_shared<const NodeData>())
+    : Node(make(NodeData()))
 {}
 
 Node::Node(std::shared_ptr<const detail::NodeData> data)

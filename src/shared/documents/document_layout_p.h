@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 
 #include "shared/documents/document_layout.h"
@@ -30,6 +31,9 @@ enum class Kind {
 
 struct NodeData
 {
+    // Unique over the process's life, unlike the record's address, which a later node
+    // may take once this one is freed: the painter's caches are keyed by it.
+    quint64 serial = 0;
     Kind kind = Kind::Empty;
     TextStyle style;
     QList<Run> runs;            // Text; PageNumber keeps its pattern as the one run

@@ -122,8 +122,8 @@ private:
     double _k;
     QString _family;
     mutable double _spacingUnit = 0;
-    QHash<QPair<quintptr, qint64>, std::shared_ptr<TextBlock>> _texts;
-    QHash<QPair<quintptr, qint64>, std::shared_ptr<TableLayout>> _tables;
+    QHash<QPair<quint64, qint64>, std::shared_ptr<TextBlock>> _texts;
+    QHash<QPair<quint64, qint64>, std::shared_ptr<TableLayout>> _tables;
 };
 
 double Engine::letterSpacingUnit(const QFont &font) const
@@ -161,7 +161,7 @@ std::shared_ptr<TextBlock> Engine::textBlock(const NodeData &data, double width)
     // Page numbers change from page to page; everything else is laid out once per width.
     if (data.kind == Kind::PageNumber)
         return buildText(data, width);
-    const auto key = qMakePair(quintptr(&data), qint64(width * 1000));
+    const auto key = qMakePair(data.serial, qint64(width * 1000));
     auto found = _texts.constFind(key);
     if (found != _texts.constEnd())
         return *found;
@@ -449,7 +449,7 @@ double Engine::height(const Node &node, double width)
 
 const TableLayout &Engine::tableLayout(const NodeData &data, double width)
 {
-    const auto key = qMakePair(quintptr(&data), qint64(width * 1000));
+    const auto key = qMakePair(data.serial, qint64(width * 1000));
     auto found = _tables.constFind(key);
     if (found != _tables.constEnd())
         return **found;
@@ -461,7 +461,8 @@ const TableLayout &Engine::tableLayout(const NodeData &data, double width)
     const auto cellNode = [&](const Cell &cell, int column, bool header) {
         if (!cell.text)
             return cell.node;
-        const Align align = header && source.headerAlign ? *source.headerAlign : source.columns.at(column).align;
+        const Align align =
+            header && source.headerAlign ? *source.headerAlign : source.columns.at(column).align;
         return text(*cell.text, (header ? source.headerStyle : source.bodyStyle).aligned(align));
     };
     for (int c = 0; c < qMin(columns, int(source.header.size())); ++c)
@@ -569,14 +570,15 @@ void Engine::paintTable(QPainter &painter, const TableLayout &layout, const QPoi
             const double contentHeight = height(nodes.at(c), cellWidth);
             const double room = rowHeight - padding.top - padding.bottom - contentHeight;
             paint(painter, nodes.at(c),
-                  QRectF(x + padding.left, y + padding.top + alignOffset(source.cellVertical, room), cellWidth,
-                         contentHeight));
+                  QRectF(x + padding.left, y + padding.top + alignOffset(source.cellVertical, room),
+                         cellWidth, contentHeight));
             x += layout.widths.at(c);
         }
     };
     if (withHeader && !layout.header.isEmpty()) {
         if (source.headerBackground.isValid())
-            painter.fillRect(dev(QRectF(topLeft.x(), y, width, layout.headerHeight)), source.headerBackground);
+            painter.fillRect(dev(QRectF(topLeft.x(), y, width, layout.headerHeight)),
+                             source.headerBackground);
         paintCells(layout.header, layout.headerHeight, source.headerPadding);
         y += layout.headerHeight;
         lineYs.append(y);

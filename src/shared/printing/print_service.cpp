@@ -2,25 +2,20 @@
 
 #include <memory>
 
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
-#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 
+#include "shared/printing/cups_pdf_job.h"
+#include "shared/utils/debug_log.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {
 
 namespace {
-
-// Pages are sent as images; more than this many dots per inch only makes the job
-// bigger without printing any sharper on receipt and office printers.
-constexpr int maximumRasterDpi = 300;
 
 SystemPrintService::DialogHook &dialogHook()
 {
@@ -28,39 +23,46 @@ SystemPrintService::DialogHook &dialogHook()
     return hook;
 }
 
-} // namespace
-
-bool printPdfPages(const QByteArray &pdf, QPrinter &printer)
+// The queue a configured printer stands for: its queue name, or else (as settings of
+// older versions stored it) its description.
+QString queueFor(const QString &printerName)
 {
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0)
-        return false;
-
-    printer.setFullPage(true);
-    QPainter painter;
-    for (int page = 0; page < document.pageCount(); ++page) {
-        const QSizeF points = document.pagePointSize(page);
-        printer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-        if (page == 0) {
-            if (!painter.begin(&printer))
-                return false;
-        } else if (!printer.newPage()) {
-            painter.end();
-            return false;
-        }
-        const int dpi = qMin(printer.resolution(), maximumRasterDpi);
-        const QSize pixels = (points * dpi / 72.0).toSize();
-        const QImage image = document.render(page, pixels);
-        const QRectF target = printer.pageLayout().fullRectPixels(printer.resolution());
-        painter.drawImage(QRectF(0, 0, target.width(), target.height()), image);
+    const QList<QPrinterInfo> installed = QPrinterInfo::availablePrinters();
+    for (const QPrinterInfo &info : installed) {
+        if (info.printerName() == printerName)
+            return info.printerName();
     }
-    return painter.end();
+    for (const QPrinterInfo &info : installed) {
+        if (info.description() == printerName)
+            return info.printerName();
+    }
+    return QString();
 }
+
+QString sidesFor(QPrinter::DuplexMode mode)
+{
+    switch (mode) {
+    case QPrinter::DuplexLongSide:
+        return QStringLiteral("two-sided-long-edge");
+    case QPrinter::DuplexShortSide:
+        return QStringLiteral("two-sided-short-edge");
+    case QPrinter::DuplexNone:
+        return QStringLiteral("one-sided");
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    return QString();
+}
+
+bool submitted(const PdfJob &job)
+{
+    const QString error = submitPdfJob(job);
+    if (!error.isEmpty())
+        debugLine(QStringLiteral("Print job \"") + job.title + QStringLiteral("\" failed: ") + error);
+    return error.isEmpty();
+}
+
+} // namespace
 
 QList<InstalledPrinter> SystemPrintService::printers() const
 {
@@ -74,14 +76,10 @@ QList<InstalledPrinter> SystemPrintService::printers() const
 
 bool SystemPrintService::printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName)
 {
-    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
-        if (info.printerName() != printerName && info.description() != printerName)
-            continue;
-        QPrinter printer(info, QPrinter::HighResolution);
-        printer.setDocName(jobName);
-        return printPdfPages(pdf, printer);
-    }
-    return false;
+    const QString queue = queueFor(printerName);
+    if (queue.isEmpty())
+        return false;
+    return submitted(PdfJob{pdf, queue, jobName});
 }
 
 void SystemPrintService::setDialogHook(DialogHook hook)
@@ -120,7 +118,18 @@ QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QSt
         co_return false;
     // The paper as chosen, turned as the user turned it.
     const QSizeF paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
-    co_return printPdfPages(build(paper), *printer);
+    const QByteArray pdf = build(paper);
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        // "Print to file": the document is that file, as it is.
+        QSaveFile file(printer->outputFileName());
+        co_return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+    }
+    PdfJob job{pdf, printer->printerName(), jobName, printer->copyCount()};
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
+        job.pageRanges = QString::number(printer->fromPage()) + QLatin1Char('-')
+                         + QString::number(qMax(printer->fromPage(), printer->toPage()));
+    job.sides = sidesFor(printer->duplex());
+    co_return submitted(job);
 }
 
 } // namespace tessaro

@@ -32,9 +32,10 @@ public:
 
     // The installed printers, in the system's order.
     virtual QList<InstalledPrinter> printers() const = 0;
-    // Prints every page of `pdf` on the printer whose name or address is
-    // `printerName`, without a dialog. False when there is no such printer, the bytes
-    // are no PDF, or the printer did not take the job.
+    // Prints every page of `pdf` on the printer whose address (queue name) is
+    // `printerName`, or else whose name is, without a dialog, as a job named `jobName`.
+    // False when there is no such printer, the bytes are no PDF, or the printer did not
+    // take the job.
     virtual bool printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName) = 0;
     // The system print dialog for `pdf` under `jobName`; true when the user printed and
     // the printer took the job, false when cancelled or failed.
@@ -64,9 +65,5 @@ public:
     using DialogHook = std::function<void(QPrintDialog *)>;
     static void setDialogHook(DialogHook hook);
 };
-
-// Paints each page of `pdf` on `printer` at the page's own size (the printer is set to
-// full page). False when the bytes are no readable PDF or the printer fails.
-bool printPdfPages(const QByteArray &pdf, QPrinter &printer);
 
 } // namespace tessaro

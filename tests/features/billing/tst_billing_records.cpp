@@ -99,10 +99,11 @@ void TestBillingRecords::invoiceRecordCreatedAt_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDateTime>("expected");
     QTest::addColumn<Qt::TimeSpec>("zone");
+    // The same instant, held in local time so that its date is the store's day.
     QTest::newRow("zone Z") << "2024-05-01T06:30:00Z" << QDateTime(QDate(2024, 5, 1), QTime(6, 30), Qt::UTC)
-                            << Qt::UTC;
+                            << Qt::LocalTime;
     QTest::newRow("offset") << "2024-05-01T12:00:00+05:30"
-                            << QDateTime(QDate(2024, 5, 1), QTime(6, 30), Qt::UTC) << Qt::UTC;
+                            << QDateTime(QDate(2024, 5, 1), QTime(6, 30), Qt::UTC) << Qt::LocalTime;
     QTest::newRow("no zone") << "2024-05-01T12:00:00"
                              << QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::LocalTime) << Qt::LocalTime;
 }

@@ -56,7 +56,7 @@ private slots:
     void pendingInvoicesLeaveOutPaid();
     void cards_data();
     void cards();
-    void datesLocalOnCardsNotInDropDown();
+    void datesLocalOnCardsAndInDropDown();
     void modes_data();
     void modes();
     void reprintFieldsFromTheReply();
@@ -77,7 +77,7 @@ private:
 
 void TestCustomerConsoleLogic::initTestCase()
 {
-    // India is ahead of UTC: a card's date moves, the drop-down's does not.
+    // India is ahead of UTC: a time sent late in the UTC evening is the next day here.
     _oldTz = qgetenv("TZ");
     qputenv("TZ", "Asia/Kolkata");
     tzset();
@@ -207,15 +207,23 @@ void TestCustomerConsoleLogic::cards()
     QTEST(text.amount, "amount");
 }
 
-void TestCustomerConsoleLogic::datesLocalOnCardsNotInDropDown()
+void TestCustomerConsoleLogic::datesLocalOnCardsAndInDropDown()
 {
+    // 01:37 on 5 March in India: the store's day on the cards and in the drop-down alike.
     const QDateTime lateEvening(QDate(2025, 3, 4), QTime(20, 7), Qt::UTC);
     QCOMPARE(consoleDateText(lateEvening), "05/03/2025 01:37");
-    QCOMPARE(pendingInvoiceDateText(lateEvening), "4/3/2025");
+    QCOMPARE(pendingInvoiceDateText(lateEvening), "5/3/2025");
     LedgerTimelineItem item = entry(9, "invoice", 1250);
-    QCOMPARE(pendingInvoiceLabel(item), "INV #9 (4/3/2025) - Pending: ₹1250.00");
+    QCOMPARE(pendingInvoiceLabel(item), "INV #9 (5/3/2025) - Pending: ₹1250.00");
     item.number = QStringLiteral("INV-9");
-    QCOMPARE(pendingInvoiceLabel(item), "INV-9 (4/3/2025) - Pending: ₹1250.00");
+    QCOMPARE(pendingInvoiceLabel(item), "INV-9 (5/3/2025) - Pending: ₹1250.00");
+    // As the reader makes it from the server's text, with or without an offset.
+    for (const QString &sent :
+         {QStringLiteral("2025-03-06T02:00:00+05:30"), QStringLiteral("2025-03-05T20:30:00Z")}) {
+        const QDateTime read =
+            LedgerTimelineItem::fromJson(QJsonObject{{"id", 3}, {"type", "invoice"}, {"date", sent}}).date;
+        QCOMPARE(pendingInvoiceDateText(read), "6/3/2025");
+    }
 }
 
 void TestCustomerConsoleLogic::modes_data()

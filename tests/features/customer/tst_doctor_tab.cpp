@@ -17,6 +17,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_date_range_picker.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "tst_customer_fixture.h"
 
@@ -80,6 +81,7 @@ class TestDoctorTab : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void periodTexts_data();
     void periodTexts();
     void rateTexts_data();
@@ -99,12 +101,20 @@ private slots:
     void doctorFormOpensWithTheRate();
     void failedRegisterKeepsTheDialog();
     void deleteTheSelectedDoctor();
+
+private:
+    // The process's own zone comes back at the end: later classes read local days too.
+    std::optional<ScopedTimeZone> _india;
 };
 
 void TestDoctorTab::initTestCase()
 {
-    qputenv("TZ", "Asia/Kolkata");
-    tzset();
+    _india.emplace("Asia/Kolkata");
+}
+
+void TestDoctorTab::cleanupTestCase()
+{
+    _india.reset();
 }
 
 void TestDoctorTab::periodTexts_data()

@@ -4,11 +4,13 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "features/customer/supplier_report_csv.h"
 #include "features/customer/supplier_report_document.h"
 #include "features/customer/supplier_report_lines.h"
 #include "features/customer/supplier_report_preview_dialog.h"
 #include "supplier_report_fixtures.h"
 #include "support/pdf_reader.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -48,7 +50,8 @@ private slots:
     void longReportRunsOverPagesWithEveryRowOnce();
     void periodTexts_data();
     void periodTexts();
-    void rowDateIsTheDayAsSentInAnyZone();
+    void rowDateIsTheStoresDay_data();
+    void rowDateIsTheStoresDay();
     void previewPaperFollowsTheCountry_data();
     void previewPaperFollowsTheCountry();
 };
@@ -215,21 +218,40 @@ void TestSupplierReportDocument::periodTexts()
     QVERIFY(documentText(report(), period).contains(QStringLiteral("Date Range: ") + range));
 }
 
-void TestSupplierReportDocument::rowDateIsTheDayAsSentInAnyZone()
+void TestSupplierReportDocument::rowDateIsTheStoresDay_data()
 {
-    const QByteArray savedZone = qgetenv("TZ");
-    for (const char *zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Asia/Kolkata"}) {
-        qputenv("TZ", zone);
-        tzset();
-        const SupplierItemsReport value = report();
-        QCOMPARE(supplierReportRowDate(value.transactions.first()), QStringLiteral("2025-03-05"));
-        QVERIFY(documentText(value).contains(QStringLiteral("2025-03-05")));
-    }
-    if (savedZone.isEmpty())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", savedZone);
-    tzset();
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("createdAt");
+    QTest::addColumn<QString>("day");
+    // Made at 02:00 in India: the store's 6 March, though UTC still has the 5th.
+    QTest::newRow("India, sent with its offset") << QByteArray("Asia/Kolkata") << "2025-03-06T02:00:00+05:30"
+                                                 << "2025-03-06";
+    QTest::newRow("India, sent in UTC") << QByteArray("Asia/Kolkata") << "2025-03-05T22:00:00Z"
+                                        << "2025-03-06";
+    QTest::newRow("India, evening") << QByteArray("Asia/Kolkata") << "2025-03-05T12:00:00Z"
+                                    << "2025-03-05";
+    QTest::newRow("behind UTC") << QByteArray("America/Los_Angeles") << "2025-03-06T02:00:00Z"
+                                << "2025-03-05";
+    QTest::newRow("far ahead of UTC") << QByteArray("Pacific/Kiritimati") << "2025-03-05T22:00:00Z"
+                                      << "2025-03-06";
+    QTest::newRow("a day without a time") << QByteArray("America/Los_Angeles") << "2025-03-05"
+                                          << "2025-03-05";
+}
+
+void TestSupplierReportDocument::rowDateIsTheStoresDay()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, createdAt);
+    QFETCH(QString, day);
+    const ScopedTimeZone local(zone.constData());
+    const SupplierTransactionItem item = SupplierTransactionItem::fromJson(
+        lineJson("purchase_in", createdAt, "INV-7", "Paracetamol 500", "B1", std::nullopt, 10, 2, 20));
+    QCOMPARE(supplierReportRowDate(item), day);
+    SupplierItemsReport value = report();
+    value.transactions.first() = item;
+    QVERIFY(documentText(value).contains(day));
+    const QString csv = supplierReportCsv(value, QStringLiteral("City Pharma Ltd"));
+    QVERIFY2(csv.contains(day + QStringLiteral(",INV-7,")), qPrintable(csv));
 }
 
 void TestSupplierReportDocument::previewPaperFollowsTheCountry_data()

@@ -14,6 +14,7 @@
 #include "features/customer/supplier_tab.h"
 #include "features/customer/supplier_view.h"
 #include "support/async.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "tst_customer_fixture.h"
 
@@ -68,6 +69,7 @@ class TestSupplierTab : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void search_data();
     void search();
     void paymentTexts();
@@ -83,12 +85,20 @@ private slots:
     void settlementRetryKeepsItsKey();
     void deleteTheSelected();
     void itemsReportOpensForTheSelectedSupplier();
+
+private:
+    // The process's own zone comes back at the end: later classes read local days too.
+    std::optional<ScopedTimeZone> _india;
 };
 
 void TestSupplierTab::initTestCase()
 {
-    qputenv("TZ", "Asia/Kolkata");
-    tzset();
+    _india.emplace("Asia/Kolkata");
+}
+
+void TestSupplierTab::cleanupTestCase()
+{
+    _india.reset();
 }
 
 void TestSupplierTab::search_data()

@@ -77,6 +77,7 @@ private slots:
     void cells_data();
     void cells();
     void absentAndEmptyCells();
+    void longTextsWrapInTheirOwnColumns();
     void header_data();
     void header();
     void headerAndFooterOnEveryPage();
@@ -167,6 +168,35 @@ void TestStockListPdf::absentAndEmptyCells()
     QCOMPARE(stock::stockListHeaders(),
              (QStringList{"S.N.", "Medicine Name", "Qty", "Unit/Pkg", "Price", "Rack/Shelf", "Batch/Barcode",
                           "Expiry Date", "Category"}));
+}
+
+void TestStockListPdf::longTextsWrapInTheirOwnColumns()
+{
+    // Four ordinary long texts, each in another row, once squeezed the name to nothing.
+    QList<MedicineItem> items;
+    for (int i = 1; i <= 4; ++i)
+        items.append(stockfix::medicine(QStringLiteral("Paracetamol 500 mg Tablet %1").arg(i), 10));
+    items[0].rackLocation =
+        QStringLiteral("Second floor store room, left cupboard, top shelf behind the door");
+    items[1].batchNumber = QStringLiteral("890123456789012345678901234567890123");
+    items[2].expiryDate = QStringLiteral("2027-06-30T00:00:00.000Z");
+    items[3].category = QStringLiteral("Analgesics, antipyretics and non-steroidal anti-inflammatory drugs");
+    const PdfReader pdf(stock::buildStockListPdf(items, profile(), QString(), builtAt));
+    const QRectF nameHeader = pdf.find(0, QStringLiteral("Medicine Name"));
+    const QRectF qtyHeader = pdf.find(0, QStringLiteral("Qty"));
+    QVERIFY2(qtyHeader.left() - nameHeader.left() > 120, qPrintable(pdf.pageText(0)));
+    for (int i = 1; i <= 4; ++i) {
+        const QRectF name = pdf.find(0, QStringLiteral("Paracetamol 500 mg Tablet %1").arg(i));
+        QVERIFY2(!name.isEmpty() && name.height() < 10, qPrintable(pdf.pageText(0)));
+    }
+    // Each long text wraps inside its own column: its words are all there and none
+    // runs past the page's right margin.
+    const QString text = pdf.pageText(0).simplified();
+    for (const QString &word : {QStringLiteral("cupboard"), QStringLiteral("door"),
+                                QStringLiteral("Analgesics"), QStringLiteral("non-steroidal")}) {
+        QVERIFY2(text.contains(word), qPrintable(text));
+        QVERIFY(pdf.find(0, word).right() <= 595.28 - 32 + 0.5);
+    }
 }
 
 void TestStockListPdf::header_data()

@@ -2,10 +2,12 @@
 #include <QTest>
 
 #include "features/partner_orders/partner_order_rules.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::b2b;
+using namespace tessaro::test;
 
 Q_DECLARE_METATYPE(QList<tessaro::b2b::RequestAction>)
 
@@ -54,6 +56,8 @@ private slots:
     void lowStockKeepsListOrderAndIds();
     void tableCells_data();
     void tableCells();
+    void requestedAtIsTheStoresTime_data();
+    void requestedAtIsTheStoresTime();
     void networkSegment();
     void createBody_data();
     void createBody();
@@ -127,9 +131,9 @@ void TestPartnerOrderRules::tableCells_data()
                            {"remarks", "Urgent"},
                            {"status", "PENDING"}};
     QTest::newRow("retailer panel names the supplier")
-        << full << 0 << QStringList{"REQ-0007", "Apex Pharma", "2026-12-14", "Urgent"};
+        << full << 0 << QStringList{"REQ-0007", "Apex Pharma", "14-12-2026", "Urgent"};
     QTest::newRow("distributor panel names the retailer")
-        << full << 1 << QStringList{"REQ-0007", "Rao Medicals", "2026-12-14", "Urgent"};
+        << full << 1 << QStringList{"REQ-0007", "Rao Medicals", "14-12-2026", "Urgent"};
     const QJsonObject bare{{"status", "PENDING"}};
     QTest::newRow("bare on panel 0") << bare << 0 << QStringList{"", "Supplier", "", "-"};
     QTest::newRow("bare on panel 1") << bare << 1 << QStringList{"", "Retailer", "", "-"};
@@ -146,6 +150,35 @@ void TestPartnerOrderRules::tableCells()
     QCOMPARE((QStringList{requestNumberText(request), partyText(request, panel), requestedAtText(request),
                           remarksText(request)}),
              cells);
+}
+
+void TestPartnerOrderRules::requestedAtIsTheStoresTime_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("detail");
+    // Late on the 14th in UTC is early on the 15th in India.
+    QTest::newRow("UTC late evening") << "2026-12-14T22:50:15.283Z"
+                                      << "15-12-2026"
+                                      << "15-12-2026 04:20";
+    QTest::newRow("with its offset") << "2026-12-15T02:00:00+05:30"
+                                     << "15-12-2026"
+                                     << "15-12-2026 02:00";
+    QTest::newRow("a day alone") << "2026-12-14"
+                                 << "14-12-2026"
+                                 << "14-12-2026";
+    QTest::newRow("no date: as sent") << "soon"
+                                      << "soon"
+                                      << "soon";
+}
+
+void TestPartnerOrderRules::requestedAtIsTheStoresTime()
+{
+    QFETCH(QString, sent);
+    const ScopedTimeZone india("Asia/Kolkata");
+    const QJsonObject request{{"requestedAt", sent}};
+    QTEST(requestedAtText(request), "cell");
+    QTEST(requestedAtDetailText(request), "detail");
 }
 
 void TestPartnerOrderRules::networkSegment()

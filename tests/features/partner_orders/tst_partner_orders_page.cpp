@@ -19,6 +19,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"
 #include "support/log_capture.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -289,6 +290,8 @@ void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
 
 void TestPartnerOrdersPage::tableShowsTheCells()
 {
+    // The dates are the store's days in India: 23:59 UTC on the 1st is the 2nd there.
+    const ScopedTimeZone india("Asia/Kolkata");
     _fixture->server.setReply(
         "GET", api(outgoingPath),
         dataReply(QJsonArray{
@@ -303,8 +306,8 @@ void TestPartnerOrdersPage::tableShowsTheCells()
         return texts;
     };
     QCOMPARE(cells(0),
-             (QStringList{"REQ-101", "Apex Pharma", "2026-12-14", "COMPLETED", "-", "View Details"}));
-    QCOMPARE(cells(1), (QStringList{"", "Supplier", "2026-12-01", "DELIVERED", "-", "View Details"}));
+             (QStringList{"REQ-101", "Apex Pharma", "14-12-2026", "COMPLETED", "-", "View Details"}));
+    QCOMPARE(cells(1), (QStringList{"", "Supplier", "02-12-2026", "DELIVERED", "-", "View Details"}));
     QVERIFY(model->index(0, RequestTableModel::StatusColumn).data(RequestTableModel::CompletedRole).toBool());
     QVERIFY(
         !model->index(1, RequestTableModel::StatusColumn).data(RequestTableModel::CompletedRole).toBool());

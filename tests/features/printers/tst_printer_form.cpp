@@ -284,8 +284,8 @@ void TestPrinterForm::emptyQueueWarns()
     fixture.press("scanPrinters");
     NoticeBar *bar = NoticeBar::of(&fixture.form);
     QVERIFY(bar);
-    QCOMPARE(bar->currentText(),
-             "No system printers found. Please make sure the printer is installed in Windows Settings.");
+    QCOMPARE(bar->currentText(), "No system printers found. Please make sure the printer is installed in the "
+                                     + PrinterPickDialog::systemName() + " printer settings.");
     QCOMPARE(bar->currentKind(), NoticeKind::Warning);
     QVERIFY(!fixture.form.findChild<PrinterPickDialog *>());
     QCOMPARE(fixture.name()->text(), "Billing A4");
@@ -305,6 +305,12 @@ void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()
     PrinterPickDialog *dialog = waitForPickDialog(fixture.form);
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), "Select Local Printer");
+#ifdef Q_OS_LINUX
+    // The dialog names the system the client runs on.
+    QCOMPARE(PrinterPickDialog::systemName(), "Linux");
+    const QString intro = dialog->findChild<QLabel *>("printerPickIntro")->text();
+    QVERIFY2(intro.contains("this Linux system") && !intro.contains("Windows"), qPrintable(intro));
+#endif
     // A second press while the list is open does nothing.
     QVERIFY(!fixture.scan()->isEnabled());
     QCOMPARE(fixture.scan()->accessibleName(), "Scanning...");
@@ -326,7 +332,8 @@ void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()
     QVERIFY(waitUntil([&] { return !fixture.form.isScanning(); }));
 
     QCOMPARE(fixture.name()->text(), "Counter PDF");
-    QCOMPARE(fixture.address()->text(), "Counter PDF");
+    // The queue's own name, which no other queue shares, is what printing looks up.
+    QCOMPARE(fixture.address()->text(), "Counter_PDF");
     QVERIFY(fixture.child<QAbstractButton>("connection_Windows")->isChecked());
     QVERIFY(fixture.scan()->isEnabled());
     QCOMPARE(fixture.scan()->accessibleName(), "Scan & Select");
@@ -337,7 +344,7 @@ void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()
     QCOMPARE(sent.connectionType, "Windows");
     QCOMPARE(sent.role, "invoice");
     QCOMPARE(sent.paperSize, "A4");
-    QCOMPARE(sent.address, std::optional<QString>("Counter PDF"));
+    QCOMPARE(sent.address, std::optional<QString>("Counter_PDF"));
 }
 
 void TestPrinterForm::cancellingThePickChangesNothing()

@@ -234,12 +234,12 @@ void TestReportFormat::tablesOnScreenAndInTheDocument()
             R"("taxable_value":"1234567.5","total_gst":12,"gross_total":null})"),
         row(R"({"payment_mode":"wallet"})")};
     const auto screen = reporttables::salesRegister(invoices, Medium::Screen);
-    QCOMPARE(screen.rows.at(0), (QStringList{"INV-7", "2025-03-05", "WALK-IN CUSTOMER", "B2B Wholesale",
+    QCOMPARE(screen.rows.at(0), (QStringList{"INV-7", "05-03-2025", "WALK-IN CUSTOMER", "B2B Wholesale",
                                              "Bank Transfer", "₹12,34,567.50", "₹12.00", "₹0.00"}));
     QCOMPARE(screen.rows.at(1).mid(0, 5),
              (QStringList{"-", "-", "WALK-IN CUSTOMER", "Retail B2C", "wallet"}));
     const auto document = reporttables::salesRegister(invoices, Medium::Document);
-    QCOMPARE(document.rows.at(0), (QStringList{"INV-7", "2025-03-05", "WALK-IN", "B2B", "Bank Transfer",
+    QCOMPARE(document.rows.at(0), (QStringList{"INV-7", "05-03-2025", "WALK-IN", "B2B", "Bank Transfer",
                                                "1234567.50", "12.00", "0.00"}));
 
     const QList<QJsonObject> gst{row(R"({"customer_gstin":"","customer_name":"Sai"})"),

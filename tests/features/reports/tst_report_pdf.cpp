@@ -9,6 +9,7 @@
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
+#include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -85,6 +86,7 @@ class TestReportPdf : public QObject
 
 private slots:
     void everyPageHasHeaderFooterAndNumber();
+    void registerDatesAreTheStoresTime();
     void aLongRegisterRepeatsItsHeaderAndLosesNoRow();
     void aLongCustomerListFlows();
     void stockPrintsAHundredRowsAndItsDate();
@@ -117,6 +119,22 @@ void TestReportPdf::everyPageHasHeaderFooterAndNumber()
         QVERIFY(text.contains("Halcyra ERP Pharmacy & Distribution"));
         QVERIFY(text.contains("SAI MEDICALS"));
     }
+}
+
+void TestReportPdf::registerDatesAreTheStoresTime()
+{
+    // A bill made at 04:20 on the 15th in India is sent as the UTC evening before; the
+    // register shows the store's day and time, never the raw text cut mid-token.
+    const ScopedTimeZone india("Asia/Kolkata");
+    ReportPdfInput input = inputOf("gst");
+    input.gst = GstReport();
+    input.gst->invoices = invoices(3);
+    input.gst->invoices[1].insert(QStringLiteral("date"), QStringLiteral("2026-12-14T22:50:15.283Z"));
+    const QString text = render(input).pageText(0).simplified();
+    QVERIFY2(text.contains(QStringLiteral("INV-00002 15-12-2026 04:20")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("INV-00001 05-03-2025")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("2026-12")) && !text.contains(QStringLiteral("50:15")),
+             qPrintable(text));
 }
 
 void TestReportPdf::aLongRegisterRepeatsItsHeaderAndLosesNoRow()

@@ -1,6 +1,3 @@
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +18,7 @@
 #include "features/sales_documents/sales_preview_state.h"
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "sales_document_fixtures.h"
+#include "shared/documents/amount_in_words.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -167,22 +165,6 @@ InvoiceSettings settingsWithFormat(const QString &format)
     InvoiceSettings settings;
     settings.retailPrintFormat = format;
     return settings;
-}
-
-// Files cups-pdf has written: it files a job under the PDF folder of the submitting
-// user's real home (the tests move HOME), or under the anonymous folder.
-QStringList cupsPdfOutputs()
-{
-    QStringList files;
-    const passwd *user = ::getpwuid(::geteuid());
-    const QString home = user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
-    for (const QString &folder :
-         {home + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
-        const QDir dir(folder);
-        for (const QString &name : dir.entryList({QStringLiteral("*.pdf")}, QDir::Files))
-            files << dir.filePath(name);
-    }
-    return files;
 }
 
 } // namespace
@@ -401,29 +383,56 @@ void TestSalesReceiptPreview::printerChoiceOrder()
 void TestSalesReceiptPreview::installedPrinterMatch_data()
 {
     QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("matched");
 
     QTest::newRow("exact name beats an earlier address") << "hp"
-                                                         << "HP";
+                                                         << ""
+                                                         << "hp_deskjet";
     QTest::newRow("case-blind exact name") << "EPSON TM-T82"
-                                           << "Epson TM-T82";
+                                           << ""
+                                           << "EPSON_TM_T82";
     QTest::newRow("address contains the name") << "laserjet"
-                                               << "Office Printer";
+                                               << ""
+                                               << "HP_LaserJet_Pro";
     QTest::newRow("empty name takes the first") << ""
-                                                << "Office Printer";
+                                                << ""
+                                                << "HP_LaserJet_Pro";
     QTest::newRow("no match") << "Zebra"
+                              << ""
                               << "";
+    // Two queues of one model share their description; the queue picked is the one.
+    QTest::newRow("queue name tells one model's queues apart") << "Counter Roll"
+                                                               << "Counter_Roll_2"
+                                                               << "Counter_Roll_2";
+    QTest::newRow("renamed printer keeps its queue") << "Front desk"
+                                                     << "Counter_Roll_2"
+                                                     << "Counter_Roll_2";
+    // Older settings stored the description as the address too.
+    QTest::newRow("older settings: the description") << "Epson TM-T82"
+                                                     << "Epson TM-T82"
+                                                     << "EPSON_TM_T82";
+    QTest::newRow("queue gone: the name still matches") << "Counter Roll"
+                                                        << "Counter_Roll_9"
+                                                        << "Counter_Roll_1";
 }
 
 void TestSalesReceiptPreview::installedPrinterMatch()
 {
     QFETCH(QString, configured);
+    QFETCH(QString, address);
     QFETCH(QString, matched);
     const QList<InstalledPrinter> installed{{"Office Printer", "HP_LaserJet_Pro", ""},
                                             {"Epson TM-T82", "EPSON_TM_T82", ""},
-                                            {"HP", "hp_deskjet", ""}};
-    const auto match = matchInstalledPrinter(installed, configured);
-    QCOMPARE(match ? match->name : QString(), matched);
+                                            {"HP", "hp_deskjet", ""},
+                                            {"Counter Roll", "Counter_Roll_1", ""},
+                                            {"Counter Roll", "Counter_Roll_2", ""}};
+    PrinterDevice device;
+    device.name = configured;
+    if (!address.isEmpty())
+        device.address = address;
+    const auto match = matchInstalledPrinter(installed, device);
+    QCOMPARE(match ? match->address : QString(), matched);
 }
 
 void TestSalesReceiptPreview::downloadNameIsSafe_data()
@@ -573,40 +582,57 @@ void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
         QFAIL(qPrintable(missing));
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString queue = QStringLiteral("SalesPreview_%1").arg(QDateTime::currentMSecsSinceEpoch());
-    const auto added = _cups->addPrinter(queue, QStringLiteral("Counter Roll"), {});
-    QVERIFY2(!added, qPrintable(added.value_or(QString())));
-    serve("80mm", {printerJson(printer("counter roll", "pos", "80mm"))});
-    auto fields = retailFields();
-    fields.invoiceNumber = QStringLiteral("INV-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    // Two queues of one model share their description; the printer was picked as the
+    // second queue, and that is where the bill goes.
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString first = QStringLiteral("SalesPreviewA_") + stamp;
+    const QString second = QStringLiteral("SalesPreviewB_") + stamp;
+    for (const QString &queue : {first, second}) {
+        const auto added = _cups->addPrinter(queue, QStringLiteral("Office Laser"), {});
+        QVERIFY2(!added, qPrintable(added.value_or(QString())));
+    }
+    PrinterDevice office = printer("Office Laser", "invoice", "A4");
+    office.connectionType = QStringLiteral("Windows");
+    office.address = second;
+    serve("A4", {printerJson(office)});
+    SalesReceiptPreviewFields fields = retailFields();
+    fields.businessType = QStringLiteral("distributor");
+    fields.invoiceNumber = QStringLiteral("INV-") + stamp;
+    fields.items = sampleLines();
+    fields.subtotal = 300;
+    fields.tax = 18;
+    fields.grandTotal = 1234.56;
     auto *dialog = openDialog(fields);
     QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
     // Each private scheduler numbers its jobs from 1, so the file may keep its name:
     // what counts is that it was written after the press.
     const QDateTime pressed = QDateTime::currentDateTime().addSecs(-1);
     dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
-    QVERIFY(waitUntil([&] { return _notices.contains("Print job sent successfully to \"Counter Roll\"!"); }));
-    QVERIFY(_notices.contains("Sending print job to \"Counter Roll\"..."));
+    QVERIFY(waitUntil([&] { return _notices.contains("Print job sent successfully to \"Office Laser\"!"); }));
     QString written;
     QVERIFY2(waitUntil(
                  [&] {
-                     for (const QString &file : cupsPdfOutputs()) {
-                         if (QFileInfo(file).lastModified() < pressed)
-                             continue;
-                         // The queue's PDF holds the pages as pictures, so its text cannot
-                         // be read back; the job's name and its one page tell it apart.
-                         QFile pdf(file);
-                         if (file.contains("Document") && pdf.open(QIODevice::ReadOnly)
-                             && PdfReader(pdf.readAll()).pageCount() == 1) {
+                     // cups-pdf names the file after the job.
+                     for (const QString &file : PrivateCups::writtenPdfs()) {
+                         if (QFileInfo(file).lastModified() >= pressed
+                             && file.contains(QStringLiteral("sale-INV-") + stamp))
                              written = file;
-                             return true;
-                         }
                      }
-                     return false;
+                     return !written.isEmpty();
                  },
                  30000),
-             "cups-pdf wrote no PDF of the bill");
+             "cups-pdf wrote no PDF of the bill named after it");
     QFile::remove(written);
+    // The queue received the document itself, not pictures of its pages: its text is
+    // all there.
+    const QList<QByteArray> received = _cups->receivedDocuments();
+    QVERIFY(!received.isEmpty());
+    const QString text = flatText(PdfReader(received.first()));
+    for (const PosReceiptLine &line : fields.items)
+        QVERIFY2(text.contains(line.name), qPrintable(line.name + QStringLiteral(" in ") + text));
+    QVERIFY2(text.contains(fields.invoiceNumber), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1234.56")), qPrintable(text));
+    QVERIFY2(text.contains(documents::convertNumberToWords(1234.56)), qPrintable(text));
 }
 
 void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()

@@ -75,6 +75,7 @@ private slots:
     void bandSplitsFourThreeThree();
     void rowPushesTextsToTheEdges();
     void contentSizedTableFollowsItsCells();
+    void tableInsideAlignKeepsItsCellsWidth();
     void tableBorderModes_data();
     void tableBorderModes();
     void flowRepeatsHeaderFooterAndTableHeader();
@@ -242,6 +243,28 @@ void TestDocumentLayout::contentSizedTableFollowsItsCells()
     // The table spans the text width: the last column ends at the right margin.
     QVERIFY2(qAbs(pdf.find(0, QStringLiteral("12")).right() - (595.28 - margins.right - 4)) < 1,
              qPrintable(QString::number(pdf.find(0, QStringLiteral("12")).right())));
+}
+
+void TestDocumentLayout::tableInsideAlignKeepsItsCellsWidth()
+{
+    // A table placed by align() is measured by its natural width, through cell texts
+    // made only for the measure and freed at once; a later node that takes a freed
+    // one's address must not be given the freed one's size.
+    Table summary;
+    summary.columns = {TableColumn::content(), TableColumn::content(Align::End)};
+    summary.header = {"Tax", "Amount"};
+    const QStringList labels = {QStringLiteral("Taxable value of goods"), QStringLiteral("Central tax 6 %"),
+                                QStringLiteral("State tax 6 %"), QStringLiteral("Rounding adjustment")};
+    for (int i = 0; i < labels.size(); ++i)
+        summary.rows.append({labels.at(i), QStringLiteral("Rs %1.25").arg(1000 + i)});
+    for (const Align placement : {Align::Start, Align::Center, Align::End}) {
+        PdfReader pdf(renderPdf(onePage(column({align(table(summary), placement)}))).bytes);
+        for (const QString &label : labels) {
+            const QRectF found = pdf.find(0, label);
+            QVERIFY2(!found.isEmpty() && found.height() < 12, qPrintable(pdf.pageText(0)));
+        }
+        QVERIFY2(pdf.find(0, QStringLiteral("Rs 1003.25")).height() < 12, qPrintable(pdf.pageText(0)));
+    }
 }
 
 void TestDocumentLayout::tableBorderModes_data()

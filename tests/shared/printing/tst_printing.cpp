@@ -1,4 +1,8 @@
+#include <memory>
+#include <optional>
+
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QFileDialog>
@@ -13,11 +17,13 @@
 
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
+#include "shared/printing/cups_pdf_job.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
+#include "support/private_cups.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -58,17 +64,31 @@ class TestPrinting : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void layoutPaintsOnAPrinter();
-    void pdfPagesReachThePrinterAtTheirOwnSize();
+    void mediaFollowsTheDocumentsPage_data();
+    void mediaFollowsTheDocumentsPage();
     void unreadableBytesAreNotPrinted();
     void unknownPrinterIsRefused();
+    void queueReceivesTheDocumentWithItsText();
     void previewShowsTheGivenBytes();
     void previewSavesUnderTheSuggestedName();
     void previewPrintsThroughTheService();
     void previewOfBrokenBytesSaysSo();
     void documentIsBuiltForThePaperChosen();
+
+private:
+    std::unique_ptr<PrivateCups> _cups;
+    std::optional<QString> _cupsMissing;
 };
+
+void TestPrinting::initTestCase()
+{
+    // libcups takes its scheduler once per process: before any print dialog asks.
+    _cups = std::make_unique<PrivateCups>();
+    _cupsMissing = _cups->start();
+}
 
 void TestPrinting::cleanup()
 {
@@ -128,35 +148,29 @@ void TestPrinting::layoutPaintsOnAPrinter()
     QVERIFY(qAbs(pdf.pageSize(1).width() - 80 * pointsPerMm) < 1);
 }
 
-void TestPrinting::pdfPagesReachThePrinterAtTheirOwnSize()
+void TestPrinting::mediaFollowsTheDocumentsPage_data()
 {
-    const QByteArray bytes = renderPdf(twoPages()).bytes;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("job.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        QVERIFY(printPdfPages(bytes, printer));
-    }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    PdfReader pdf(file.readAll());
-    QCOMPARE(pdf.pageCount(), 2);
-    QVERIFY(qAbs(pdf.pageSize(0).width() - 595.28) < 1);
-    QVERIFY(qAbs(pdf.pageSize(0).height() - 841.89) < 1);
-    QVERIFY(qAbs(pdf.pageSize(1).width() - 80 * pointsPerMm) < 1);
-    QVERIFY(qAbs(pdf.pageSize(1).height() - 320 * pointsPerMm) < 1);
+    QTest::addColumn<QSizeF>("points");
+    QTest::addColumn<QString>("media");
+    QTest::newRow("A4") << QSizeF(595.28, 841.89) << "A4";
+    QTest::newRow("A4 turned") << QSizeF(841.89, 595.28) << "A4";
+    QTest::newRow("Letter") << QSizeF(612, 792) << "Letter";
+    QTest::newRow("80 mm roll") << PageFormat::roll80().size << "Custom.80x320mm";
+    QTest::newRow("58 mm roll grown")
+        << QSizeF(58 * pointsPerMm, 1234.5 * pointsPerMm) << "Custom.58x1234.5mm";
+}
+
+void TestPrinting::mediaFollowsTheDocumentsPage()
+{
+    QFETCH(QSizeF, points);
+    QTEST(cupsMediaFor(points), "media");
 }
 
 void TestPrinting::unreadableBytesAreNotPrinted()
 {
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("none.pdf")));
-    QVERIFY(!printPdfPages(QByteArray("not a pdf"), printer));
-    QVERIFY(!printPdfPages(QByteArray(), printer));
+    QVERIFY(!submitPdfJob(PdfJob{QByteArray("not a pdf"), QStringLiteral("any"), QStringLiteral("sale-1")})
+                 .isEmpty());
+    QVERIFY(!submitPdfJob(PdfJob{QByteArray(), QStringLiteral("any"), QStringLiteral("sale-1")}).isEmpty());
 }
 
 void TestPrinting::unknownPrinterIsRefused()
@@ -164,6 +178,43 @@ void TestPrinting::unknownPrinterIsRefused()
     SystemPrintService service;
     QVERIFY(!service.printPdf(renderPdf(twoPages()).bytes, QStringLiteral("No Such Printer 4711"),
                               QStringLiteral("sale-1")));
+}
+
+void TestPrinting::queueReceivesTheDocumentWithItsText()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString queue = QStringLiteral("Printing_") + stamp;
+    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Counter Roll"), {}));
+    const QString job = QStringLiteral("sale-INV-") + stamp;
+    const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
+    SystemPrintService service;
+    QVERIFY(service.printPdf(renderPdf(twoPages()).bytes, queue, job));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     // cups-pdf names the file it writes after the job.
+                     for (const QString &file : PrivateCups::writtenPdfs()) {
+                         QFile pdf(file);
+                         if (!file.contains(job) || QFileInfo(file).lastModified() < sent
+                             || !pdf.open(QIODevice::ReadOnly) || PdfReader(pdf.readAll()).pageCount() != 2)
+                             continue;
+                         QFile::remove(file);
+                         return true;
+                     }
+                     return false;
+                 },
+                 30000),
+             "cups-pdf wrote no PDF named after the job");
+    // The queue received the document itself, its text as text and each page at its
+    // own size, not pictures of the pages.
+    const QList<QByteArray> received = _cups->receivedDocuments();
+    QVERIFY(!received.isEmpty());
+    const PdfReader document(received.first());
+    QCOMPARE(document.pageCount(), 2);
+    QVERIFY2(document.pageText(0).contains(QStringLiteral("Invoice ₹ one")), qPrintable(document.allText()));
+    QVERIFY2(document.pageText(1).contains(QStringLiteral("Receipt × two")), qPrintable(document.allText()));
+    QVERIFY(qAbs(document.pageSize(1).width() - 80 * pointsPerMm) < 1);
 }
 
 void TestPrinting::previewShowsTheGivenBytes()

@@ -156,7 +156,8 @@ QCoro::Task<void> WholesaleCounterActions::loadB2BCustomerDetails(qint64 custome
                                         [&](const LookupItem &item) { return item.id == customerId; });
         if (entry == customers.cend())
             throw AppError(QStringLiteral("Customer %1 is not in the customer list").arg(customerId));
-        const InvoiceListResult invoices = co_await billing->fetchInvoices(1, 1, party_lookup::cleanLabel(entry->name));
+        const InvoiceListResult invoices =
+            co_await billing->fetchInvoices(1, 1, party_lookup::cleanLabel(entry->name));
         if (!invoices.data.isEmpty())
             lastInvoice = invoices.data.first();
         record = co_await parties->fetchCustomerById(customerId);
@@ -419,7 +420,12 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
         approve->styleSheet()
         + QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %1; }")
               .arg(theme::disabledFill.name(), theme::disabledText.name()));
+    QPointer<WholesaleCounterActions> self(this);
     const int outcome = co_await awaitDialogOutcome(dialog);
+    // A shell closed over the question (a sign-out, an expired session) took the
+    // counter and these actions with it.
+    if (!self)
+        co_return false;
     giveKeysBack();
     co_return outcome == QDialog::Accepted;
 }

@@ -158,7 +158,6 @@ WholesaleCounterScreen::~WholesaleCounterScreen()
     // The fields lose the focus as they go; that must not change the invoice.
     _closing = true;
     disconnect(&_state, nullptr, this, nullptr);
-    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void WholesaleCounterScreen::setClock(std::function<QDateTime()> clock)

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_error.h"
+#include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_repository.h"
@@ -32,7 +33,7 @@ QCoro::Task<void> alert(QWidget *parent, LineIcon icon, const QColor &colour, co
 
 QDialog *openBusyDialog(QWidget *parent, const QString &objectName, const QString &text)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new BusyDialog(parent);
     dialog->setObjectName(objectName);
     dialog->setAccessibleName(text);
     dialog->setModal(true);
@@ -108,8 +109,7 @@ QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent)
         parent, LineIcon::Check, theme::primary, QStringLiteral("Invoice Loaded"),
         QStringLiteral("B2B Invoice details loaded successfully!\n\n• Supplier: %1\n• Items: %2 line(s) "
                        "added directly to your stock entry table.")
-            .arg(result->supplierName)
-            .arg(result->items.size()),
+            .arg(result->supplierName, QString::number(result->items.size())),
         QStringLiteral("Perfect"), QStringLiteral("b2bLoadedDialog"));
 }
 

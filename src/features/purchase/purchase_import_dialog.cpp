@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_error.h"
+#include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_mapping_dialog.h"
@@ -62,11 +63,11 @@ QWidget *tabBody(LineIcon icon, const QStringList &lines, QPushButton *button, Q
 
 // The scan's progress dialog: a console that grows on a fixed schedule while the server
 // reads the bill.
-class ScanProgressDialog : public QDialog
+class ScanProgressDialog : public BusyDialog
 {
 public:
     explicit ScanProgressDialog(QWidget *parent)
-        : QDialog(parent)
+        : BusyDialog(parent)
     {
         setObjectName(QStringLiteral("scanProgressDialog"));
         setAccessibleName(QStringLiteral("AI Invoice OCR Scanner Active"));
@@ -307,13 +308,12 @@ QCoro::Task<void> processAIScanImport(ErpShellScreenState &state, QWidget *page,
         state.showShellMessage(PurchaseEntry::savingRefusal());
         co_return;
     }
-    auto *done =
-        new ShellAlertDialog(LineIcon::Check, theme::primary, QStringLiteral("AI Parse Completed"),
-                             QStringLiteral("AI OCR successfully parsed scan details!\n\n• Extracted "
-                                            "Supplier: %1\n• Invoice Ref: %2\n• Items Extracted: %3")
-                                 .arg(result->supplierName, result->purchaseInvoiceNo)
-                                 .arg(result->items.size()),
-                             page);
+    auto *done = new ShellAlertDialog(
+        LineIcon::Check, theme::primary, QStringLiteral("AI Parse Completed"),
+        QStringLiteral("AI OCR successfully parsed scan details!\n\n• Extracted "
+                       "Supplier: %1\n• Invoice Ref: %2\n• Items Extracted: %3")
+            .arg(result->supplierName, result->purchaseInvoiceNo, QString::number(result->items.size())),
+        page);
     done->setObjectName(QStringLiteral("aiParseCompletedDialog"));
     done->setAttribute(Qt::WA_DeleteOnClose);
     done->addButton(QStringLiteral("Looks Good"), QStringLiteral("aiParseCompletedButton"), QDialog::Accepted,

@@ -17,12 +17,14 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 
+#include "features/purchase/purchase_b2b_fetch.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_grid_rules.h"
@@ -772,6 +774,57 @@ private slots:
         dialog.supplierField()->setText(QStringLiteral("Rao"));
         QVERIFY(waitUntil([&] { return dialog.mapping().columns[0].has_value(); }));
         QCOMPARE(*dialog.mapping().columns[0], 1);
+    }
+
+    void escLeavesTheImportProgressUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("dialogName");
+        QTest::newRow("scan") << "scan"
+                              << "scanProgressDialog";
+        QTest::newRow("spreadsheet") << "spreadsheet"
+                                     << "spreadsheetProgressDialog";
+        QTest::newRow("B2B invoice") << "b2b"
+                                     << "b2bFetchProgressDialog";
+    }
+
+    // While an import runs its progress stays up: Esc, or the window's close, would let
+    // a second import start or typed lines be replaced without a word.
+    void escLeavesTheImportProgressUp()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, dialogName);
+        PageFixture f;
+        const auto gate = std::make_shared<FakeReplyGate>();
+        const FakeReply refused = FakeReply::json(500, QJsonObject{{"message", "Busy"}}).heldBy(gate);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        if (kind == QLatin1String("scan")) {
+            f.base.server.setReply("POST", api("/purchases/parse-ai"), refused);
+            processAIScanImport(*f.state, f.page.get(), path);
+        } else if (kind == QLatin1String("spreadsheet")) {
+            f.base.server.setReply("POST", api("/purchases/read-headers"), refused);
+            processSpreadsheetImport(*f.state, f.page.get(), path);
+        } else {
+            f.fields().invoiceNumber = QStringLiteral("INV-9");
+            f.base.server.setReply("GET", api("/purchases/b2b-lookup/INV-9"), refused);
+            fetchB2BInvoice(*f.state, f.page.get());
+        }
+        QVERIFY(waitUntil([&] { return f.base.server.delayedReplies() == 1; }));
+        auto *progress = f.page->findChild<QDialog *>(dialogName);
+        QVERIFY(progress && progress->isVisible());
+        QTest::keyClick(progress, Qt::Key_Escape);
+        QVERIFY(progress->isVisible());
+        QVERIFY(!progress->close());
+        QVERIFY(progress->isVisible());
+        // The work's end takes it away.
+        QPointer<QDialog> shown(progress);
+        gate->open();
+        QVERIFY(waitUntil([&] { return !shown; }));
     }
 
     void everyControlHasAName()

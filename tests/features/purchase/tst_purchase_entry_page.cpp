@@ -442,6 +442,82 @@ private slots:
         QCOMPARE(f.fields().supplierName, QStringLiteral("New Agency"));
     }
 
+    // Enter with the suggestions up and none highlighted takes the first.
+    void enterTakesTheFirstSupplierSuggestion()
+    {
+        PageFixture f;
+        f.page->supplierField()->setFocus();
+        QTest::keyClicks(f.page->supplierField(), QStringLiteral("ap"));
+        auto *popup = f.page->findChild<QAbstractItemView *>(QStringLiteral("purchaseSupplierSuggestions"));
+        QVERIFY(popup);
+        QVERIFY(waitUntil([&] { return popup->isVisible(); }));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Apex Traders"));
+        QCOMPARE(f.page->supplierField()->text(), QStringLiteral("Apex Traders"));
+    }
+
+    // Tab from the invoice number goes to the lines, past the header's buttons.
+    void tabFromTheInvoiceGoesToTheLines()
+    {
+        PageFixture f;
+        QLineEdit *invoice = f.page->findChild<QLineEdit *>(QStringLiteral("purchaseInvoiceField"));
+        QVERIFY(invoice);
+        invoice->setFocus();
+        QTest::keyClick(invoice, Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == f.grid() || f.grid()->isAncestorOf(focused),
+                 qPrintable(focused->accessibleName()));
+    }
+
+    // The painted review links and the remove cross by keyboard, from the line's cells.
+    void reviewLinksAndRemoveByKeyboard()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({flagged(line("Azee", "100", "10")), line("B", "1", "1")});
+        // Category is no reading of the import: the cursor there confirms nothing.
+        f.focusCell(0, CategoryColumn);
+        QVERIFY(!f.fields().lines[0].manuallyConfirmed);
+        PageFixture::key(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee 500"));
+        QVERIFY(f.fields().lines[0].manuallyConfirmed);
+        f.focusCell(1, CategoryColumn);
+        PageFixture::key(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f.fields().lines.size(), 1);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee 500"));
+    }
+
+    // The cursor placed in a flagged cell confirms it, as an edit would.
+    void enteringAFlaggedCellConfirmsIt()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({flagged(line("Azee", "100", "10"))});
+        f.focusCell(0, StripsColumn);
+        QVERIFY(f.fields().lines[0].manuallyConfirmed);
+        QCOMPARE(f.fields().lines[0].quantityConfidence, 100.0);
+        QVERIFY(!f.fields().lines[0].suspiciousQty);
+        QCOMPARE(f.fields().lines[0].text(PurchaseLineField::quantity), QStringLiteral("100"));
+    }
+
+    // The file preview is one stop of the Tab chain: Tab leaves it at once.
+    void tabLeavesTheMappingPreview()
+    {
+        PageFixture f;
+        RepositoryHolder holder{f.base.container().readShared(purchaseRepositoryProvider)};
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "Qty", "Rate"};
+        headers.previewRows = {{"Azee", "2", "45.5"}, {"Dolo", "1", "30"}};
+        PurchaseMappingDialog dialog(holder.repository, "sheet.csv", headers, QString(), std::nullopt);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto *preview = dialog.findChild<QTableView *>(QStringLiteral("mappingPreview"));
+        QVERIFY(preview);
+        preview->setFocus();
+        preview->setCurrentIndex(preview->model()->index(0, 0));
+        QTest::keyClick(preview, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != preview);
+    }
+
     void masterFieldsKeepValues()
     {
         PageFixture f;
@@ -479,6 +555,21 @@ private slots:
         QCOMPARE(f.fields().discountText, QStringLiteral("0.00"));
         QCOMPARE(f.fields().lines, QList<PurchaseLine>{PurchaseLine()});
         QCOMPARE(f.page->discountField()->text(), QStringLiteral("0.00"));
+    }
+
+    // Enter on the question keeps the entry: the safe choice is the default.
+    void enterOnClearAllKeepsTheEntry()
+    {
+        PageFixture f;
+        f.fillReadyEntry();
+        f.page->clearAllButton()->click();
+        QAbstractButton *cancel = f.dialogButton(QStringLiteral("purchaseClearCancelButton"));
+        QVERIFY(cancel);
+        QPointer<QWidget> dialog = cancel->window();
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Apex Traders"));
+        QVERIFY(!f.fields().lines[0].medicineName.isEmpty());
     }
 
     void bannersAndValidCount()

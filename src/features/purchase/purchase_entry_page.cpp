@@ -29,6 +29,7 @@
 #include "features/shell/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/figure_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/primary_button.h"
 
@@ -316,7 +317,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 18, theme::textMuted, devicePixelRatioF()));
     layout->addWidget(listIcon);
     _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);
-    _validCount->setAccessibleName(QStringLiteral("Valid items"));
+    setFigureCaption(_validCount, QStringLiteral("Valid items"));
     layout->addWidget(_validCount);
     layout->addStretch(1);
 
@@ -344,7 +345,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     const auto amountTile = [&](const QString &caption, const QString &name, bool highlight) {
         auto [box, column] = tile(caption, name, highlight);
         auto *amount = plainLabel(name, box);
-        amount->setAccessibleName(caption);
+        setFigureCaption(amount, caption);
         amount->setStyleSheet(QStringLiteral("color: %1; font-size: 15pt; font-weight: 700;")
                                   .arg(highlight ? QStringLiteral("white") : theme::textStrong.name()));
         column->addWidget(amount);
@@ -428,14 +429,14 @@ void PurchaseEntryPage::render()
     _reviewBox->setVisible(pending);
 
     const ValidCount valid{_model->validLines(), _model->rowCount()};
-    _validCount->setText(valid.text());
+    showFigure(_validCount, valid.text());
     const QString validStyle = QStringLiteral("color: %1; font-weight: 600;")
                                    .arg(valid.allValid() ? validGreen.name() : theme::textMuted.name());
     if (_validCount->styleSheet() != validStyle)
         _validCount->setStyleSheet(validStyle);
-    _subtotal->setText(tileAmount(totals.subtotal));
-    _gst->setText(tileAmount(totals.gst));
-    _grandTotal->setText(tileAmount(totals.grandTotal));
+    showFigure(_subtotal, tileAmount(totals.subtotal));
+    showFigure(_gst, tileAmount(totals.gst));
+    showFigure(_grandTotal, tileAmount(totals.grandTotal));
 
     if (saving) {
         _submit->setLabel(QStringLiteral("Saving…"));

@@ -384,6 +384,11 @@ private slots:
         QCOMPARE(f.page->subtotalTile()->text(), QStringLiteral("₹ 91.00"));
         QCOMPARE(f.page->model()->index(0, AmountColumn).data().toString(), QStringLiteral("₹91.00"));
         QCOMPARE(f.page->validCount()->text(), QStringLiteral("1 of 2 items valid"));
+        // A screen reader hears the figures, not their captions alone.
+        QCOMPARE(f.page->subtotalTile()->accessibleName(), QStringLiteral("Subtotal: ₹ 91.00"));
+        QCOMPARE(f.page->validCount()->accessibleName(), QStringLiteral("Valid items: 1 of 2 items valid"));
+        QVERIFY(f.page->grandTotalTile()->accessibleName().startsWith(QStringLiteral("Grand Total: ₹ ")));
+        QCOMPARE(f.page->gstTile()->accessibleName(), QStringLiteral("GST: ") + f.page->gstTile()->text());
         // The cursor stays where the typing left it.
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);

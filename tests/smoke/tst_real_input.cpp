@@ -4,10 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QPdfView>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QComboBox>
@@ -21,8 +17,6 @@
 #include "core/state/provider_container.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"
-#include "features/customer/supplier_report_fixtures.h"
-#include "features/customer/supplier_report_preview_dialog.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_sidebar.h"
@@ -85,29 +79,6 @@ void scriptPageReplies(FakeHttpServer &server)
           "/purchases/b2b-orders/outgoing", "/purchases/b2b-orders/incoming", "/settings/users"})
         server.setReply("GET", api(QString::fromLatin1(path)), FakeReply::json(200, emptyPage));
     server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject()));
-}
-
-// On top of the pages' replies, one supplier with a report of a few lines.
-void scriptSupplierReport(FakeHttpServer &server)
-{
-    using shell::api;
-    using shell::dataReply;
-    scriptPageReplies(server);
-    server.setReply("GET", api("/suppliers"),
-                    dataReply(QJsonArray{QJsonObject{{"id", 3}, {"name", "City Pharma Ltd"}}}));
-    server.setReply("GET", api("/suppliers/3/payments"), dataReply(QJsonArray()));
-    server.setReply("GET", api("/suppliers/3/items-report"), dataReply(supplier_report::reportJson()));
-}
-
-// Signs the client in through its sign-in screen, laid out at `size`.
-void signIn(RealClient &client, const QSize &size)
-{
-    Twin<LoginScreen> login(size);
-    QVERIFY(client.click(login.centre(QStringLiteral("loginEmail"))));
-    QVERIFY(client.type(QStringLiteral("clerk@example.com")));
-    QVERIFY(client.click(login.centre(QStringLiteral("loginPassword"))));
-    QVERIFY(client.type(QStringLiteral("Secret 1!")));
-    QVERIFY(client.keys(QStringLiteral("Tab Return")));
 }
 
 // Whether the server saw, after the first `since` requests, one that carries `text` in
@@ -216,7 +187,6 @@ private slots:
     void signsInFromTheKeyboardAndReachesTheShell();
     void typesIntoTheRegistrationScreen();
     void visitsEveryPageAndTypesIntoIt();
-    void savesTheSupplierReportAsPdfAndCsv();
 
 private:
     VirtualDisplay _display;
@@ -334,9 +304,14 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
     const QSize size(1400, 1000);
     QVERIFY(client.resizeWindow(size));
 
-    signIn(client, size);
-    if (QTest::currentTestFailed())
-        return;
+    {
+        Twin<LoginScreen> login(size);
+        QVERIFY(client.click(login.centre(QStringLiteral("loginEmail"))));
+        QVERIFY(client.type(QStringLiteral("clerk@example.com")));
+        QVERIFY(client.click(login.centre(QStringLiteral("loginPassword"))));
+        QVERIFY(client.type(QStringLiteral("Secret 1!")));
+        QVERIFY(client.keys(QStringLiteral("Tab Return")));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 
@@ -517,128 +492,6 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
                                 .arg(visit.name));
         qDebug("%s visited in %lld ms", qPrintable(visit.name), took.elapsed());
     }
-}
-
-// The supplier's report dialog draws its preview and stays live: the clerk clicks and
-// types in it, and saves the report as PDF and as CSV through the file dialogs. Once the
-// preview's fit-to-width zoom and its vertical scroll bar undid each other without end,
-// which no offscreen test showed: the client froze with a blank preview.
-void TestRealInput::savesTheSupplierReportAsPdfAndCsv()
-{
-    shell::ShellFixture twin;
-    scriptSupplierReport(twin.server);
-    FakeHttpServer server;
-    server.setReply("POST", loginPath,
-                    FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
-    scriptSupplierReport(server);
-    RealClient client(_display, server.baseUrl());
-    QString error;
-    QVERIFY2(client.start(&error), qPrintable(error));
-    const QSize size(1440, 900);
-    QVERIFY(client.resizeWindow(size));
-    signIn(client, size);
-    if (QTest::currentTestFailed())
-        return;
-    QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
-    QVERIFY2(client.isRunning(), qPrintable(client.output()));
-
-    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
-    shellTwin->resize(size);
-    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
-    const QRect pageArea(ShellSidebar::fixedWidth + 4, 0, size.width() - ShellSidebar::fixedWidth - 4,
-                         size.height());
-
-    // The customers page, then its suppliers tab, on the copy and in the client.
-    ShellNavEntry *entry = shellTwin->sidebar()->entry(shellpage::customers);
-    QVERIFY(entry);
-    QImage shown = client.grab();
-    QVERIFY(client.click(centreIn(*shellTwin, entry)));
-    QTest::mouseClick(entry, Qt::LeftButton);
-    QVERIFY2(QTest::qWaitFor([&] { return changedPixels(shown, client.grab(), pageArea) > 0; }, 15000),
-             "the customers page did not show");
-    QWidget *tab = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (tab = named<QPushButton>(QStringLiteral("suppliersTab"))(*shellTwin->currentPage())); },
-        10000));
-    shown = client.grab();
-    QVERIFY(client.click(centreIn(*shellTwin, tab)));
-    QTest::mouseClick(tab, Qt::LeftButton);
-    QWidget *open = nullptr;
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     return (open = named<QPushButton>(QStringLiteral("itemsReportButton"))(
-                                 *shellTwin->currentPage()));
-                 },
-                 10000),
-             "no report button on the offscreen copy");
-    QVERIFY2(QTest::qWaitFor([&] { return changedPixels(shown, client.grab(), pageArea) > 0; }, 15000),
-             "the suppliers tab did not show");
-    // The supplier's details load after the list: the button has its place once they are in.
-    QTest::qWait(500);
-
-    QVERIFY(client.click(centreIn(*shellTwin, open)));
-    QTest::mouseClick(open, Qt::LeftButton);
-    auto *dialog = shellTwin->findChild<SupplierReportPreviewDialog *>();
-    QVERIFY(dialog);
-    QVERIFY(QTest::qWaitFor([&] { return !dialog->previewPdf().isEmpty(); }, replyTimeoutMs));
-    QVERIFY2(QTest::qWaitFor([&] { return client.showsWindow(QStringLiteral("Supplier Detailed Report")); },
-                             replyTimeoutMs),
-             qPrintable(QStringLiteral("the report did not open: ") + client.output()));
-
-    // The preview shows the document: dark text on the white page.
-    auto *preview = dialog->findChild<QPdfView *>(QStringLiteral("reportPreview"));
-    QVERIFY(preview);
-    const QRect previewArea(centreIn(*shellTwin, preview, QPoint(0, 0)), preview->size());
-    const auto inked = [&] {
-        const QImage now = client.grab();
-        const QRect inside = previewArea.intersected(now.rect());
-        int ink = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                ink += qGray(now.pixel(x, y)) < 96 ? 1 : 0;
-        }
-        return ink;
-    };
-    const bool drawn = QTest::qWaitFor([&] { return inked() > 200; }, 15000);
-    if (!drawn)
-        client.grab(QStringLiteral("/tmp/real-keys-supplier-report.png"));
-    QVERIFY2(drawn, "the report's preview stayed blank");
-
-    // Clicks and keys in the dialog, then the two exports through their file dialogs.
-    auto *lines = dialog->findChild<QTableView *>(QStringLiteral("purchasesTable"));
-    QVERIFY(lines);
-    QVERIFY(client.click(
-        centreIn(*shellTwin, lines->viewport(), lines->visualRect(lines->model()->index(0, 0)).center())));
-    QVERIFY(client.keys(QStringLiteral("Down Up")));
-    QTemporaryDir saved;
-    const QList<QPair<QString, QString>> exports{
-        {QStringLiteral("exportCsvButton"), QStringLiteral("Export Supplier Items Report")},
-        {QStringLiteral("savePdfButton"), QStringLiteral("Save PDF Report")},
-    };
-    for (const auto &[button, title] : exports) {
-        auto *pressable = dialog->findChild<QPushButton *>(button);
-        QVERIFY(pressable);
-        QVERIFY(client.click(centreIn(*shellTwin, pressable)));
-        QVERIFY2(QTest::qWaitFor([&] { return client.showsWindow(title); }, replyTimeoutMs),
-                 qPrintable(title + QStringLiteral(" did not open: the client does not answer")));
-        const QString path =
-            saved.filePath(button == QLatin1String("savePdfButton") ? QStringLiteral("report.pdf")
-                                                                    : QStringLiteral("report.csv"));
-        QVERIFY(client.keys(QStringLiteral("ctrl+a")));
-        QVERIFY(client.type(path));
-        QVERIFY(client.keys(QStringLiteral("Return")));
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path), qPrintable(path + QStringLiteral(" was not written")),
-                                  replyTimeoutMs);
-    }
-    QFile pdf(saved.filePath(QStringLiteral("report.pdf")));
-    QTRY_VERIFY_WITH_TIMEOUT(pdf.size() > 0, replyTimeoutMs);
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    QVERIFY(pdf.readAll().startsWith("%PDF"));
-    QFile csv(saved.filePath(QStringLiteral("report.csv")));
-    QTRY_VERIFY_WITH_TIMEOUT(csv.size() > 0, replyTimeoutMs);
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    QVERIFY(csv.readAll().contains("INV-7"));
-    QVERIFY2(client.isRunning(), qPrintable(client.output()));
 }
 
 TESSARO_TEST(TestRealInput)

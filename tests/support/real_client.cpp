@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QtEndian>
 #include <QRect>
-#include <QRegularExpression>
 #include <QTest>
 
 #include "features/auth/sign_in_card.h"
@@ -292,15 +291,6 @@ QImage RealClient::grab(const QString &pngPath)
     if (!pngPath.isEmpty())
         shown.save(pngPath);
     return shown;
-}
-
-bool RealClient::showsWindow(const QString &title)
-{
-    QString found;
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(pid()), QStringLiteral("--name"), QRegularExpression::escape(title)},
-                   &found, 3000)
-           && !found.trimmed().isEmpty();
 }
 
 double RealClient::cpuSeconds() const

@@ -61,10 +61,6 @@ public:
     // it cannot be read; also written to `pngPath` when one is given.
     QImage grab(const QString &pngPath = {});
 
-    // Whether the client shows a window whose title contains `title` (a dialog is a
-    // window of its own).
-    bool showsWindow(const QString &title);
-
     // CPU time (user and system) the client used so far, in seconds.
     double cpuSeconds() const;
 

@@ -17,6 +17,7 @@
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_page.h"
+#include "features/settings/settings_screen.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/tst_wholesale_counter_fixture.h"
@@ -159,10 +160,19 @@ void categoryDelete()
     ShellFixture fixture;
     std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::settings);
+    auto *page = qobject_cast<SettingsScreen *>(shell->currentPage());
+    QVERIFY(page);
+    // The categories among the sections the signed-in role sees.
     QAbstractButton *remove = nullptr;
-    QVERIFY(waitUntil([&] {
-        return (remove = shell->findChild<QAbstractButton *>(QStringLiteral("deleteCategoryButton")));
-    }));
+    for (int entry = 0; entry < 8 && !remove; ++entry) {
+        page->selectEntry(entry);
+        waitUntil(
+            [&] {
+                return (remove = shell->findChild<QAbstractButton *>(QStringLiteral("deleteCategoryButton")));
+            },
+            500);
+    }
+    QVERIFY(remove);
     remove->click();
     closeShellOver(shell, QStringLiteral("deleteCategoryDialog"));
 }
@@ -208,6 +218,12 @@ void customerPayment()
     std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
     CustomerScreen *page = customersPage(*shell, customertab::distributor);
     QVERIFY(page);
+    QWidget *tile = nullptr;
+    QVERIFY(waitUntil([&] {
+        tile = page->findChild<QWidget *>(QStringLiteral("customerTile"));
+        return tile && tile->isVisible();
+    }));
+    QTest::mouseClick(tile, Qt::LeftButton);
     pressWhenShown(page, QStringLiteral("recordPaymentButton"));
     closeShellOver(shell, QStringLiteral("recordPaymentDialog"));
 }

@@ -335,37 +335,35 @@ private slots:
         QVERIFY(f.grid()->isEnabled());
     }
 
-    // Walking an imported line with Enter checks nothing: the doubtful quantity keeps
-    // its red mark and its 50%.
-    void walkingAnImportedLineConfirmsNothing()
+    // Walking an imported line with Enter puts the cursor in each of its cells, and a
+    // doubtful cell the cursor was in counts as checked: the red mark and the 50% go,
+    // as an edit of the cell would take them.
+    void walkingAnImportedLineConfirmsIt()
     {
         PageFixture f;
         PurchaseLine imported = line("Azee", "25", "10", "12");
         imported.quantityConfidence = 50;
         PurchaseEntry(*f.state).replaceLines({imported});
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
         f.focusCell(0, NameColumn);
         for (int i = 0; i < 9; ++i)
             PageFixture::key(Qt::Key_Return);
         QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
         const PurchaseLine &walked = f.fields().lines[0];
-        QVERIFY(!walked.manuallyConfirmed);
-        QCOMPARE(walked.quantityConfidence, 50.0);
-        const QModelIndex strips = f.page->model()->index(0, StripsColumn);
-        QCOMPARE(confidenceLook(strips.data(PurchaseLinesModel::ConfidenceRole).toDouble()).suffix,
-                 QStringLiteral("50%"));
+        QVERIFY(walked.manuallyConfirmed);
+        QCOMPARE(walked.quantityConfidence, 100.0);
+        QCOMPARE(walked.quantity, QStringLiteral("25"));
         QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
-                 MarkKind::review);
-        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
-        QVERIFY(!f.page->submitButton()->hasAction());
-        QVERIFY(!f.page->reviewBanner()->parentWidget()->isHidden());
+                 MarkKind::valid);
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Submit (F9)"));
+        QVERIFY(f.page->reviewBanner()->parentWidget()->isHidden());
 
-        // Typing into the Strips cell is an edit: the line is confirmed.
+        // Typing into the Strips cell is an edit as before.
         f.focusCell(0, StripsColumn);
         PageFixture::key(Qt::Key_End);
         PageFixture::type(QStringLiteral("0"));
         QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("250"));
         QVERIFY(f.fields().lines[0].manuallyConfirmed);
-        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Submit (F9)"));
     }
 
     void typingUpdatesTheFooterAndItsRowOnly()
@@ -453,8 +451,8 @@ private slots:
         PageFixture f;
         f.page->supplierField()->setFocus();
         QTest::keyClicks(f.page->supplierField(), QStringLiteral("ap"));
-        auto *popup = f.page->findChild<QAbstractItemView *>(QStringLiteral("purchaseSupplierSuggestions"));
-        QVERIFY(popup);
+        QAbstractItemView *popup = f.page->supplierField()->completer()->popup();
+        QCOMPARE(popup->objectName(), QStringLiteral("purchaseSupplierSuggestions"));
         QVERIFY(waitUntil([&] { return popup->isVisible(); }));
         QTest::keyClick(popup, Qt::Key_Return);
         QCOMPARE(f.fields().supplierName, QStringLiteral("Apex Traders"));

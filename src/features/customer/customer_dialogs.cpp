@@ -407,11 +407,6 @@ void InvoiceWaitingDialog::finish()
     QDialog::done(QDialog::Accepted);
 }
 
-void InvoiceWaitingDialog::reject()
-{
-    // Only the loading flow closes it.
-}
-
 QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double currentLimit)
 {
     QPointer<CreditLimitDialog> dialog = new CreditLimitDialog(currentLimit, parent);

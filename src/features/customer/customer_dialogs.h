@@ -96,8 +96,9 @@ private:
     PaymentReceipt _receipt;
 };
 
-// A centred progress ring over the page while invoices load; a click outside or Escape
-// does not close it, only the flow that opened it does.
+// A centred progress ring over the page while invoices load. The flow that opened it
+// closes it; Escape closes it too and cancels that flow, so a reply that never comes
+// never keeps the clerk waiting.
 class InvoiceWaitingDialog : public QDialog
 {
     Q_OBJECT
@@ -105,10 +106,9 @@ class InvoiceWaitingDialog : public QDialog
 public:
     explicit InvoiceWaitingDialog(QWidget *parent = nullptr);
 
-    // Opens it window-modal and returns at once.
+    // Opens it window-modal and returns at once; it is deleted once closed.
     static InvoiceWaitingDialog *showOver(QWidget *parent);
     void finish();
-    void reject() override;
 };
 
 // Each opens its dialog over `parent` without a nested event loop and completes when it

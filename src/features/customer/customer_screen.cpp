@@ -414,10 +414,10 @@ QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)
     SalesReceiptPreviewFields fields;
     try {
         const QJsonObject details = co_await billing->fetchInvoiceDetails(invoiceId);
-        if (!self)
+        // Esc on the wait cancels the reprint.
+        if (!self || !waiting)
             co_return;
-        if (waiting)
-            waiting->finish();
+        waiting->finish();
         const QString businessType =
             _container.read(authStateProvider).state().businessType.value_or(QString());
         fields = reprintFields(invoiceId, details, receiptLinesFromInvoiceItems(details, businessType),
@@ -449,13 +449,14 @@ QCoro::Task<void> CustomerScreen::_compileAllInvoices(CustomerModel customer,
     QByteArray pdf;
     try {
         const CompanyProfile company = co_await settings->fetchCompany();
-        if (!self)
+        if (!self || !waiting)
             co_return;
         QList<sales_documents::CombinedInvoice> pages;
         // One after the other, never in parallel; a page left meanwhile asks for no more.
         for (const LedgerTimelineItem &entry : invoices) {
             const QJsonObject details = co_await billing->fetchInvoiceDetails(entry.id);
-            if (!self)
+            // A page left meanwhile, or Esc on the wait, asks for no more.
+            if (!self || !waiting)
                 co_return;
             pages.append(
                 combinedInvoiceFor(entry, details, receiptLinesFromInvoiceItems(details, businessType)));

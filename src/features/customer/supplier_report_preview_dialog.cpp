@@ -244,6 +244,10 @@ QWidget *SupplierReportPreviewDialog::buildBody()
     _pdfView->setAccessibleName(QStringLiteral("Report preview"));
     _pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     _pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // The vertical scroll bar stays: in this narrow pane a page can be just as tall as
+    // the view, and a bar that came and went would change the width to fit, which made
+    // the page tall enough for the bar again, and so on without end, the client frozen.
+    _pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _pdfDocument = new QPdfDocument(this);
     _pdfView->setDocument(_pdfDocument);
     auto *previewLayout = new QVBoxLayout(previewPane);

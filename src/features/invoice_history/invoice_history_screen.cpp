@@ -405,6 +405,9 @@ QCoro::Task<void> InvoiceHistoryScreen::showInvoicePreview(InvoiceRecord record)
     spinner->setTextVisible(false);
     spinner->setAccessibleName(tr("Loading invoice"));
     loadingLayout->addWidget(spinner);
+    // Esc puts the wait away and with it the preview it was for.
+    auto dismissed = std::make_shared<bool>(false);
+    connect(loading, &QDialog::rejected, loading, [dismissed] { *dismissed = true; });
     loading->open();
     QPointer<QDialog> loadingGuard(loading);
 
@@ -416,11 +419,12 @@ QCoro::Task<void> InvoiceHistoryScreen::showInvoicePreview(InvoiceRecord record)
     } catch (const std::exception &error) {
         failure = errorText(error);
     }
+    const bool cancelled = *dismissed;
     if (loadingGuard) {
-        loadingGuard->close();
+        loadingGuard->hide();
         loadingGuard->deleteLater();
     }
-    if (!self)
+    if (!self || cancelled)
         co_return;
     if (!fields) {
         NoticeBar::show(this, QStringLiteral("Failed to load invoice details: ") + failure,

@@ -316,6 +316,10 @@ QWidget *MedicineStockPage::buildTableCard()
                        "font-size: 11px; padding: 8px 10px; border: none; }")
             .arg(palette::slate800.name()));
     _table->setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));
+    // The table is one stop of the Tab chain (the arrows walk its cells), and Enter on
+    // the edit column opens the edit as a click does.
+    _table->setTabKeyNavigation(false);
+    _table->installEventFilter(this);
     connect(_table, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() != StockTableModel::EditColumn)
             selectRow(index.row());
@@ -518,6 +522,15 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
 
 bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex current = _table->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && current.isValid()
+            && current.column() == StockTableModel::EditColumn) {
+            showMedicineEditDialog(current.row());
+            return true;
+        }
+    }
     if (watched->objectName() == QStringLiteral("stockDownloadProgress")
         && (event->type() == QEvent::Close
             || (event->type() == QEvent::KeyPress

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_error.h"
+#include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_repository.h"
@@ -33,7 +34,7 @@ QCoro::Task<void> alert(QWidget *parent, LineIcon icon, const QColor &colour, co
 
 QDialog *openBusyDialog(QWidget *parent, const QString &objectName, const QString &text)
 {
-    auto *dialog = new QDialog(parent);
+    auto *dialog = new BusyDialog(parent);
     dialog->setObjectName(objectName);
     dialog->setAccessibleName(text);
     dialog->setModal(true);

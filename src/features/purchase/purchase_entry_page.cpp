@@ -29,6 +29,7 @@
 #include "features/shell/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/figure_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/primary_button.h"
 
@@ -129,6 +130,9 @@ PurchaseEntryPage::PurchaseEntryPage(ErpShellScreenState &state, QWidget *parent
     layout->addWidget(buildBanners());
     layout->addWidget(buildLines(), 1);
     layout->addWidget(buildFooter());
+
+    // From the invoice number the cursor goes on to the lines, not through every button.
+    setTabOrder(_invoice, _grid);
 
     connect(&_state, &ErpShellScreenState::changed, this, &PurchaseEntryPage::render);
     render();
@@ -285,6 +289,7 @@ QWidget *PurchaseEntryPage::buildLines()
     connect(_grid, &PurchaseGridView::removeRequested, this, &PurchaseEntryPage::removeLine);
     connect(_grid, &PurchaseGridView::stripLinkActivated, this,
             [this](int row, StripKind kind) { followLink(row, int(kind)); });
+    connect(_grid, &PurchaseGridView::cellEntered, this, &PurchaseEntryPage::confirmEnteredCell);
 
     _addStrip = new QPushButton(lineIconAsIcon(LineIcon::Add, theme::primary),
                                 QStringLiteral("Add another line (F2)"), lines);
@@ -312,7 +317,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     listIcon->setPixmap(lineIconPixmap(LineIcon::LongReceipt, 18, theme::textMuted, devicePixelRatioF()));
     layout->addWidget(listIcon);
     _validCount = plainLabel(QStringLiteral("purchaseValidCount"), footer);
-    _validCount->setAccessibleName(QStringLiteral("Valid items"));
+    setFigureCaption(_validCount, QStringLiteral("Valid items"));
     layout->addWidget(_validCount);
     layout->addStretch(1);
 
@@ -340,7 +345,7 @@ QWidget *PurchaseEntryPage::buildFooter()
     const auto amountTile = [&](const QString &caption, const QString &name, bool highlight) {
         auto [box, column] = tile(caption, name, highlight);
         auto *amount = plainLabel(name, box);
-        amount->setAccessibleName(caption);
+        setFigureCaption(amount, caption);
         amount->setStyleSheet(QStringLiteral("color: %1; font-size: 15pt; font-weight: 700;")
                                   .arg(highlight ? QStringLiteral("white") : theme::textStrong.name()));
         column->addWidget(amount);
@@ -424,14 +429,14 @@ void PurchaseEntryPage::render()
     _reviewBox->setVisible(pending);
 
     const ValidCount valid{_model->validLines(), _model->rowCount()};
-    _validCount->setText(valid.text());
+    showFigure(_validCount, valid.text());
     const QString validStyle = QStringLiteral("color: %1; font-weight: 600;")
                                    .arg(valid.allValid() ? validGreen.name() : theme::textMuted.name());
     if (_validCount->styleSheet() != validStyle)
         _validCount->setStyleSheet(validStyle);
-    _subtotal->setText(tileAmount(totals.subtotal));
-    _gst->setText(tileAmount(totals.gst));
-    _grandTotal->setText(tileAmount(totals.grandTotal));
+    showFigure(_subtotal, tileAmount(totals.subtotal));
+    showFigure(_gst, tileAmount(totals.gst));
+    showFigure(_grandTotal, tileAmount(totals.grandTotal));
 
     if (saving) {
         _submit->setLabel(QStringLiteral("Saving…"));
@@ -523,6 +528,20 @@ void PurchaseEntryPage::removeLine(int row)
     entry.removeLine(row);
 }
 
+void PurchaseEntryPage::confirmEnteredCell(const QModelIndex &index)
+{
+    const std::optional<PurchaseLineField> field = columnField(index.column());
+    if (!field || index.row() >= _model->rowCount())
+        return;
+    // The cursor placed in a flagged cell is the clerk's check of it, as an edit is: the
+    // cell's confidence is full and the line confirmed.
+    const PurchaseLine &line = _model->line(index.row());
+    const bool flagged = cellConfidence(line, index.column()) < 100
+                         || (index.column() == StripsColumn && line.suspiciousQty && !line.manuallyConfirmed);
+    if (flagged)
+        PurchaseEntry(_state).edit(index.row(), *field, line.text(*field));
+}
+
 void PurchaseEntryPage::followLink(int row, int kind)
 {
     PurchaseEntry entry(_state);
@@ -552,10 +571,13 @@ QCoro::Task<void> PurchaseEntryPage::clearAll()
         this);
     dialog->setObjectName(QStringLiteral("purchaseClearAllDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("purchaseClearCancelButton"),
-                      QDialog::Rejected);
-    QPushButton *clear = dialog->addButton(
-        QStringLiteral("Clear"), QStringLiteral("purchaseClearConfirmButton"), QDialog::Accepted, true);
+    // Cancel is the default and holds the focus: Enter keeps the entry, as on every
+    // question that throws work away.
+    QPushButton *cancel = dialog->addButton(
+        QStringLiteral("Cancel"), QStringLiteral("purchaseClearCancelButton"), QDialog::Rejected, true);
+    cancel->setFocus(Qt::OtherFocusReason);
+    QPushButton *clear = dialog->addButton(QStringLiteral("Clear"),
+                                           QStringLiteral("purchaseClearConfirmButton"), QDialog::Accepted);
     clear->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; "
                                         "padding: 8px 18px; font-weight: 700; }")
                              .arg(theme::error.name()));
@@ -569,6 +591,8 @@ bool PurchaseEntryPage::handleShortcut(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return false;
+    if (_grid->handleLineKey(event))
+        return true;
     switch (event->key()) {
     case Qt::Key_F2:
         addLine();
@@ -592,6 +616,16 @@ bool PurchaseEntryPage::handleShortcut(QKeyEvent *event)
     }
 }
 
+void PurchaseEntryPage::takeFirstSuggestionOnEnter(const QKeyEvent *event)
+{
+    // Enter with no suggestion highlighted takes the first, as a clerk expects; the
+    // completer then fills the field with it.
+    QAbstractItemView *popup = _completer->popup();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && popup->isVisible() && !popup->currentIndex().isValid() && popup->model()->rowCount() > 0)
+        popup->setCurrentIndex(popup->model()->index(0, 0));
+}
+
 bool PurchaseEntryPage::eventFilter(QObject *object, QEvent *event)
 {
     // The page's keys reach it from any widget inside it, the cells' editors and the
@@ -600,6 +634,8 @@ bool PurchaseEntryPage::eventFilter(QObject *object, QEvent *event)
         auto *widget = static_cast<QWidget *>(object);
         const bool inside =
             widget == this || isAncestorOf(widget) || (_completer->popup() && widget == _completer->popup());
+        if (widget == _completer->popup())
+            takeFirstSuggestionOnEnter(static_cast<QKeyEvent *>(event));
         if (inside && isVisible() && handleShortcut(static_cast<QKeyEvent *>(event)))
             return true;
     }

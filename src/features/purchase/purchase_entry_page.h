@@ -13,6 +13,7 @@ class QCheckBox;
 class QCompleter;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QStringListModel;
 
@@ -76,6 +77,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void takeFirstSuggestionOnEnter(const QKeyEvent *event);
     QWidget *buildHeader();
     QWidget *buildBanners();
     QWidget *buildLines();
@@ -85,6 +87,7 @@ private:
     void advance(int row, int column);
     void removeLine(int row);
     void followLink(int row, int kind);
+    void confirmEnteredCell(const QModelIndex &index);
     void updateSuggestions(const QString &typed);
     void renderRowHeights(bool all, const QList<int> &rows);
 

@@ -1,6 +1,8 @@
 #include "features/purchase/purchase_grid_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "features/purchase/purchase_line_delegate.h"
@@ -67,6 +69,39 @@ QRect PurchaseGridView::stripLinkRect(int row, int strip) const
 QRect PurchaseGridView::removeButtonRect(int row) const
 {
     return PurchaseLineDelegate::removeButtonRect(visualRect(model()->index(row, RemoveColumn)));
+}
+
+bool PurchaseGridView::handleLineKey(const QKeyEvent *event)
+{
+    const QModelIndex current = currentIndex();
+    const bool inside = hasFocus() || isAncestorOf(QApplication::focusWidget());
+    if (!(event->modifiers() & Qt::ControlModifier) || !current.isValid() || !inside || !isEnabled())
+        return false;
+    const int row = current.row();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        const QList<ReviewStrip> strips =
+            reviewStrips(_model->line(row), _model->financialMismatch(), _model->grandTotal());
+        if (strips.isEmpty())
+            return false;
+        emit stripLinkActivated(row, strips.first().kind);
+        return true;
+    }
+    case Qt::Key_Delete:
+        emit removeRequested(row);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PurchaseGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing)
+        emit cellEntered(index);
+    return editing;
 }
 
 void PurchaseGridView::mousePressEvent(QMouseEvent *event)

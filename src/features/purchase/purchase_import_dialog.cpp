@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_error.h"
+#include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_mapping_dialog.h"
@@ -63,11 +64,11 @@ QWidget *tabBody(LineIcon icon, const QStringList &lines, QPushButton *button, Q
 
 // The scan's progress dialog: a console that grows on a fixed schedule while the server
 // reads the bill.
-class ScanProgressDialog : public QDialog
+class ScanProgressDialog : public BusyDialog
 {
 public:
     explicit ScanProgressDialog(QWidget *parent)
-        : QDialog(parent)
+        : BusyDialog(parent)
     {
         setObjectName(QStringLiteral("scanProgressDialog"));
         setAccessibleName(QStringLiteral("AI Invoice OCR Scanner Active"));

@@ -173,6 +173,8 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
     _preview->setModel(new PreviewModel(_headers, _mapping, _preview));
     _preview->verticalHeader()->hide();
     _preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop of the Tab chain: the arrows walk its cells.
+    _preview->setTabKeyNavigation(false);
     _preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     layout->addWidget(_preview, 1);
 

@@ -175,6 +175,8 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setFocusPolicy(Qt::NoFocus);
+    // Tab walks the rows' print, view and cancel buttons, never the table's cells.
+    _table->setTabKeyNavigation(false);
     _table->setShowGrid(false);
     _table->setWordWrap(false);
     _table->setTextElideMode(Qt::ElideRight);

@@ -130,6 +130,8 @@ void ReportPreviewDialog::render()
             _preview = new PdfPreviewDialog(*_pdfBytes, documentName, documentName,
                                             _container.read(printServiceProvider), _body);
             _preview->setWindowFlags(Qt::Widget);
+            // Esc in the preview closes this dialog, not the preview alone inside it.
+            connect(_preview, &QDialog::rejected, this, &QDialog::reject);
             if (auto *closeButton = _preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
                 closeButton->hide();
             _body->addWidget(_preview);

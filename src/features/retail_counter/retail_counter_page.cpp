@@ -645,8 +645,11 @@ void RetailCounterPage::resizeEvent(QResizeEvent *event)
 
 void RetailCounterPage::focusPatient()
 {
-    if (isVisible())
-        _patient->setFocus(Qt::OtherFocusReason);
+    if (!isVisible())
+        return;
+    _patient->setFocus(Qt::OtherFocusReason);
+    // The walk-in name stands selected: the next patient's name typed replaces it.
+    _patient->selectAll();
 }
 
 void RetailCounterPage::updatePartyOptions(QLineEdit *field)

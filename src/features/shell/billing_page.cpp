@@ -79,8 +79,12 @@ QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, 
                        "QPushButton:checked { background: %4; color: white; border-color: %4; }")
             .arg(theme::surface.name(), theme::textPrimary.name(), theme::border.name(),
                  theme::primary.name()));
-    // A press chooses the counter and loads nothing.
-    connect(button, &QPushButton::clicked, this, [this, index] { _state.setBillingSubTab(index); });
+    // A press chooses the counter and loads nothing. The counter takes the focus, so that
+    // its keys (Esc, F2, F9, ...) work at once rather than going to the tab.
+    connect(button, &QPushButton::clicked, this, [this, index] {
+        _state.setBillingSubTab(index);
+        _counters->currentWidget()->setFocus(Qt::OtherFocusReason);
+    });
     return button;
 }
 

@@ -441,7 +441,12 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
         approve->styleSheet()
         + QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %1; }")
               .arg(theme::disabledFill.name(), theme::disabledText.name()));
+    QPointer<WholesaleCounterActions> self(this);
     const int outcome = co_await awaitDialogOutcome(dialog);
+    // A shell closed over the question (a sign-out, an expired session) took the
+    // counter and these actions with it.
+    if (!self)
+        co_return false;
     giveKeysBack();
     co_return outcome == QDialog::Accepted;
 }

@@ -24,6 +24,7 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_line_row.h"
 #include "features/wholesale_counter/wholesale_totals.h"
+#include "shared/widgets/figure_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
 
@@ -159,7 +160,6 @@ WholesaleCounterScreen::~WholesaleCounterScreen()
     // The fields lose the focus as they go; that must not change the invoice.
     _closing = true;
     disconnect(&_state, nullptr, this, nullptr);
-    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void WholesaleCounterScreen::setClock(std::function<QDateTime()> clock)
@@ -390,7 +390,7 @@ QWidget *WholesaleCounterScreen::buildFooter()
     };
     _itemsCount = plainLabel(footer);
     _itemsCount->setObjectName(QStringLiteral("b2bItemsCount"));
-    _itemsCount->setAccessibleName(QStringLiteral("Items Count"));
+    setFigureCaption(_itemsCount, QStringLiteral("Items Count"));
     _itemsCount->setTextFormat(Qt::PlainText);
     row->addWidget(infoBox(LineIcon::ShoppingBag, _itemsCount), 0, Qt::AlignVCenter);
     auto *hint =
@@ -407,7 +407,7 @@ QWidget *WholesaleCounterScreen::buildFooter()
     const auto amountLabel = [footer](const QString &objectName, const QString &name) {
         auto *label = plainLabel(footer);
         label->setObjectName(objectName);
-        label->setAccessibleName(name);
+        setFigureCaption(label, name);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
@@ -514,12 +514,13 @@ void WholesaleCounterScreen::render()
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
     renderCreditLine(totals);
-    _itemsCount->setText(QStringLiteral("Items Count: %1 / %2").arg(totals.validLines).arg(totals.lineCount));
-    _subtotal->setText(QStringLiteral("Subtotal: ₹") + counterAmount(totals.subtotal));
-    _gstTotal->setText(QStringLiteral("Total GST: ₹") + counterAmount(totals.gstTotal));
+    showFigure(_itemsCount,
+               QStringLiteral("Items Count: %1 / %2").arg(totals.validLines).arg(totals.lineCount));
+    showFigure(_subtotal, QStringLiteral("Subtotal: ₹") + counterAmount(totals.subtotal));
+    showFigure(_gstTotal, QStringLiteral("Total GST: ₹") + counterAmount(totals.gstTotal));
     setTextIfChanged(_billDiscount, fields.b2bDiscountText);
     setTextIfChanged(_adjustment, fields.b2bAdjustmentText);
-    _totalPayable->setText(QStringLiteral("Total Payable: ₹") + counterAmount(totals.totalPayable));
+    showFigure(_totalPayable, QStringLiteral("Total Payable: ₹") + counterAmount(totals.totalPayable));
     renderSaveButton();
 }
 

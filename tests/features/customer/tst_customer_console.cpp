@@ -164,6 +164,7 @@ private slots:
     void publicationThatChangesNothingKeepsTheConsole();
     void reprintPassesTheFields();
     void reprintFailureShowsANotice();
+    void escOnTheWaitCancelsTheReprint();
     void allInvoicesOneAfterTheOther();
     void allInvoicesStopsOnAFailure();
     void allInvoicesOpensNothingOnceThePageIsLeft();
@@ -254,6 +255,29 @@ void TestCustomerConsole::reprintFailureShowsANotice()
     QCOMPARE(f.notice(), "Failed to load invoice details: Invoice not found");
     QVERIFY(waitUntil([&] { return !f.openDialog<InvoiceWaitingDialog>(); }));
     QVERIFY(f.reprints->opened.isEmpty());
+}
+
+// A reply that is slow to come never holds the clerk: Esc puts the wait away and
+// cancels that reprint, and the next one works.
+void TestCustomerConsole::escOnTheWaitCancelsTheReprint()
+{
+    ConsoleFixture f;
+    f.open(ledgerOf(100, 1000, {timelineEntry(8, "invoice", 700), timelineEntry(7, "invoice", 1050)}));
+    const auto gate = std::make_shared<FakeReplyGate>();
+    f.server.setReply("GET", invoicePath(8), data(invoiceReply("INV-0008")).heldBy(gate));
+    f.server.setReply("GET", invoicePath(7), data(invoiceReply("INV-0007")));
+    f.console()->timeline()->triggerAction(0);
+    InvoiceWaitingDialog *waiting = nullptr;
+    QVERIFY(waitUntil([&] { return (waiting = f.openDialog<InvoiceWaitingDialog>()) != nullptr; }));
+    QVERIFY(waitUntil([&] { return f.server.delayedReplies() == 1; }));
+    QTest::keyClick(waiting, Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !f.openDialog<InvoiceWaitingDialog>(); }));
+    gate->open();
+    QVERIFY(waitUntil([&] { return f.server.delayedReplies() == 0; }));
+    f.console()->timeline()->triggerAction(1);
+    QVERIFY(waitUntil([&] { return !f.reprints->opened.isEmpty(); }));
+    QCOMPARE(f.reprints->opened.size(), 1);
+    QCOMPARE(f.reprints->opened.first().invoiceNumber, "INV-0007");
 }
 
 void TestCustomerConsole::allInvoicesOneAfterTheOther()

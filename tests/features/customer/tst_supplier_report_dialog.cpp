@@ -10,6 +10,7 @@
 #include <QPdfView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -102,6 +103,7 @@ private slots:
     void exportsTheCsv();
     void previewShowsTheHeldReportOnTheCountrysPaper_data();
     void previewShowsTheHeldReportOnTheCountrysPaper();
+    void previewSettlesAtEveryHeight();
     void everyControlIsNamed();
 
 private:
@@ -510,6 +512,36 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
     const QString text = PdfReader(_dialog->previewPdf()).allText();
     QVERIFY(!text.contains(QStringLiteral("INV-7")));
     QVERIFY(text.contains(QStringLiteral("PR-1")));
+}
+
+// The preview fits the page to its width. Where the page is about as tall as the view,
+// a vertical scroll bar that came and went changed that width, and each change called
+// the bar back: the view never settled and the client froze. At every height around
+// that one the view settles.
+void TestSupplierReportDialog::previewSettlesAtEveryHeight()
+{
+    _server->setReply("GET", reportPath, reportReply());
+    open();
+    QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
+    QVERIFY(shown.wait(10000));
+    auto *view = _dialog->findChild<QPdfView *>("reportPreview");
+    QScrollBar *bar = view->verticalScrollBar();
+    QStringList unsettled;
+    for (int height = 560; height <= 900; height += 2) {
+        _dialog->resize(1000, height);
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        int changes = 0;
+        bool shownBar = bar->isVisible();
+        for (int round = 0; round < 10; ++round) {
+            QCoreApplication::processEvents();
+            changes += bar->isVisible() != shownBar ? 1 : 0;
+            shownBar = bar->isVisible();
+        }
+        if (changes > 0)
+            unsettled << QString::number(height);
+    }
+    QVERIFY2(unsettled.isEmpty(), qPrintable(QStringLiteral("unsettled at ") + unsettled.join(' ')));
 }
 
 void TestSupplierReportDialog::everyControlIsNamed()

@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,6 +133,7 @@ private slots:
     void dateChipUsesThePicker();
     void reprintOpensThePreviewOrTellsTheFailure();
     void pageReleasedDuringAReprintOpensNothing();
+    void escOnTheLoadingOpensNoPreview();
     void shortFirstPageFillsTheList();
     void everyControlHasAnAccessibleName();
     void screensForReview();
@@ -727,6 +729,30 @@ void TestInvoiceHistory::pageReleasedDuringAReprintOpensNothing()
     _page.reset();
     QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
     QTest::qWait(100);
+    QVERIFY(opener->opened.isEmpty());
+}
+
+// Esc puts the loading away and cancels the preview it was for: none opens later.
+void TestInvoiceHistory::escOnTheLoadingOpensNoPreview()
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    const auto gate = std::make_shared<FakeReplyGate>();
+    _server->setReply(
+        "GET", "/api/v1/invoices/2",
+        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).heldBy(gate));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    screen->showInvoicePreview(screen->model().records().at(1));
+    QPointer<QDialog> loading = screen->findChild<QDialog *>("invoiceHistoryPreviewLoading");
+    QVERIFY(loading && loading->isVisible());
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 1; }));
+    QTest::keyClick(loading, Qt::Key_Escape);
+    QVERIFY(!loading->isVisible());
+    gate->open();
+    // The loading goes once the reply is in; the preview would have opened by then.
+    QVERIFY(waitUntil([&] { return !loading; }));
     QVERIFY(opener->opened.isEmpty());
 }
 

@@ -88,6 +88,7 @@ private slots:
     void bannerButtonsSetTheFilter();
     void addProductGoesToPurchaseEntry();
     void aRowClickSelects();
+    void keysOnTheTable();
     void selectionSurvivesPageSwitchAndReload();
     void ownSearchDecidesTheListWhenShown();
     void expiryCardsShowTheServersFigures();
@@ -301,6 +302,26 @@ void TestMedicineStockPage::aRowClickSelects()
     table->scrollTo(pencil);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(pencil).center());
     QCOMPARE(_shell->state().stock.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
+}
+
+// The table by keyboard: Enter on the pencil opens the edit as a click does, and Tab
+// leaves the table at once instead of walking its cells.
+void TestMedicineStockPage::keysOnTheTable()
+{
+    MedicineStockPage *page = openStock();
+    QVERIFY(page);
+    QTableView *table = page->table();
+    table->setFocus();
+    table->setCurrentIndex(page->model()->index(0, StockTableModel::EditColumn));
+    QTest::keyClick(table, Qt::Key_Return);
+    QDialog *edit = waitForDialog(_shell.get(), QStringLiteral("medicineEditDialog"));
+    QVERIFY(edit);
+    edit->reject();
+
+    table->setFocus();
+    table->setCurrentIndex(page->model()->index(0, StockTableModel::NameColumn));
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != table);
 }
 
 void TestMedicineStockPage::selectionSurvivesPageSwitchAndReload()

@@ -17,12 +17,14 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 
+#include "features/purchase/purchase_b2b_fetch.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_grid_rules.h"
@@ -334,37 +336,35 @@ private slots:
         QVERIFY(f.grid()->isEnabled());
     }
 
-    // Walking an imported line with Enter checks nothing: the doubtful quantity keeps
-    // its red mark and its 50%.
-    void walkingAnImportedLineConfirmsNothing()
+    // Walking an imported line with Enter puts the cursor in each of its cells, and a
+    // doubtful cell the cursor was in counts as checked: the red mark and the 50% go,
+    // as an edit of the cell would take them.
+    void walkingAnImportedLineConfirmsIt()
     {
         PageFixture f;
         PurchaseLine imported = line("Azee", "25", "10", "12");
         imported.quantityConfidence = 50;
         PurchaseEntry(*f.state).replaceLines({imported});
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
         f.focusCell(0, NameColumn);
         for (int i = 0; i < 9; ++i)
             PageFixture::key(Qt::Key_Return);
         QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
         const PurchaseLine &walked = f.fields().lines[0];
-        QVERIFY(!walked.manuallyConfirmed);
-        QCOMPARE(walked.quantityConfidence, 50.0);
-        const QModelIndex strips = f.page->model()->index(0, StripsColumn);
-        QCOMPARE(confidenceLook(strips.data(PurchaseLinesModel::ConfidenceRole).toDouble()).suffix,
-                 QStringLiteral("50%"));
+        QVERIFY(walked.manuallyConfirmed);
+        QCOMPARE(walked.quantityConfidence, 100.0);
+        QCOMPARE(walked.quantity, QStringLiteral("25"));
         QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
-                 MarkKind::review);
-        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
-        QVERIFY(!f.page->submitButton()->hasAction());
-        QVERIFY(!f.page->reviewBanner()->parentWidget()->isHidden());
+                 MarkKind::valid);
+        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Submit (F9)"));
+        QVERIFY(f.page->reviewBanner()->parentWidget()->isHidden());
 
-        // Typing into the Strips cell is an edit: the line is confirmed.
+        // Typing into the Strips cell is an edit as before.
         f.focusCell(0, StripsColumn);
         PageFixture::key(Qt::Key_End);
         PageFixture::type(QStringLiteral("0"));
         QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("250"));
         QVERIFY(f.fields().lines[0].manuallyConfirmed);
-        QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Submit (F9)"));
     }
 
     void typingUpdatesTheFooterAndItsRowOnly()
@@ -383,6 +383,11 @@ private slots:
         QCOMPARE(f.page->subtotalTile()->text(), QStringLiteral("₹ 91.00"));
         QCOMPARE(f.page->model()->index(0, AmountColumn).data().toString(), QStringLiteral("₹91.00"));
         QCOMPARE(f.page->validCount()->text(), QStringLiteral("1 of 2 items valid"));
+        // A screen reader hears the figures, not their captions alone.
+        QCOMPARE(f.page->subtotalTile()->accessibleName(), QStringLiteral("Subtotal: ₹ 91.00"));
+        QCOMPARE(f.page->validCount()->accessibleName(), QStringLiteral("Valid items: 1 of 2 items valid"));
+        QVERIFY(f.page->grandTotalTile()->accessibleName().startsWith(QStringLiteral("Grand Total: ₹ ")));
+        QCOMPARE(f.page->gstTile()->accessibleName(), QStringLiteral("GST: ") + f.page->gstTile()->text());
         // The cursor stays where the typing left it.
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);
@@ -490,6 +495,82 @@ private slots:
         QCOMPARE(f.fields().supplierName, QStringLiteral("New Agency"));
     }
 
+    // Enter with the suggestions up and none highlighted takes the first.
+    void enterTakesTheFirstSupplierSuggestion()
+    {
+        PageFixture f;
+        f.page->supplierField()->setFocus();
+        QTest::keyClicks(f.page->supplierField(), QStringLiteral("ap"));
+        QAbstractItemView *popup = f.page->supplierField()->completer()->popup();
+        QCOMPARE(popup->objectName(), QStringLiteral("purchaseSupplierSuggestions"));
+        QVERIFY(waitUntil([&] { return popup->isVisible(); }));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Apex Traders"));
+        QCOMPARE(f.page->supplierField()->text(), QStringLiteral("Apex Traders"));
+    }
+
+    // Tab from the invoice number goes to the lines, past the header's buttons.
+    void tabFromTheInvoiceGoesToTheLines()
+    {
+        PageFixture f;
+        QLineEdit *invoice = f.page->findChild<QLineEdit *>(QStringLiteral("purchaseInvoiceField"));
+        QVERIFY(invoice);
+        invoice->setFocus();
+        QTest::keyClick(invoice, Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QVERIFY2(focused == f.grid() || f.grid()->isAncestorOf(focused),
+                 qPrintable(focused->accessibleName()));
+    }
+
+    // The painted review links and the remove cross by keyboard, from the line's cells.
+    void reviewLinksAndRemoveByKeyboard()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({flagged(line("Azee", "100", "10")), line("B", "1", "1")});
+        // Category is no reading of the import: the cursor there confirms nothing.
+        f.focusCell(0, CategoryColumn);
+        QVERIFY(!f.fields().lines[0].manuallyConfirmed);
+        PageFixture::key(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee 500"));
+        QVERIFY(f.fields().lines[0].manuallyConfirmed);
+        f.focusCell(1, CategoryColumn);
+        PageFixture::key(Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f.fields().lines.size(), 1);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee 500"));
+    }
+
+    // The cursor placed in a flagged cell confirms it, as an edit would.
+    void enteringAFlaggedCellConfirmsIt()
+    {
+        PageFixture f;
+        PurchaseEntry(*f.state).replaceLines({flagged(line("Azee", "100", "10"))});
+        f.focusCell(0, StripsColumn);
+        QVERIFY(f.fields().lines[0].manuallyConfirmed);
+        QCOMPARE(f.fields().lines[0].quantityConfidence, 100.0);
+        QVERIFY(!f.fields().lines[0].suspiciousQty);
+        QCOMPARE(f.fields().lines[0].text(PurchaseLineField::quantity), QStringLiteral("100"));
+    }
+
+    // The file preview is one stop of the Tab chain: Tab leaves it at once.
+    void tabLeavesTheMappingPreview()
+    {
+        PageFixture f;
+        RepositoryHolder holder{f.base.container().readShared(purchaseRepositoryProvider)};
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "Qty", "Rate"};
+        headers.previewRows = {{"Azee", "2", "45.5"}, {"Dolo", "1", "30"}};
+        PurchaseMappingDialog dialog(holder.repository, "sheet.csv", headers, QString(), std::nullopt);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        auto *preview = dialog.findChild<QTableView *>(QStringLiteral("mappingPreview"));
+        QVERIFY(preview);
+        preview->setFocus();
+        preview->setCurrentIndex(preview->model()->index(0, 0));
+        QTest::keyClick(preview, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != preview);
+    }
+
     void masterFieldsKeepValues()
     {
         PageFixture f;
@@ -527,6 +608,21 @@ private slots:
         QCOMPARE(f.fields().discountText, QStringLiteral("0.00"));
         QCOMPARE(f.fields().lines, QList<PurchaseLine>{PurchaseLine()});
         QCOMPARE(f.page->discountField()->text(), QStringLiteral("0.00"));
+    }
+
+    // Enter on the question keeps the entry: the safe choice is the default.
+    void enterOnClearAllKeepsTheEntry()
+    {
+        PageFixture f;
+        f.fillReadyEntry();
+        f.page->clearAllButton()->click();
+        QAbstractButton *cancel = f.dialogButton(QStringLiteral("purchaseClearCancelButton"));
+        QVERIFY(cancel);
+        QPointer<QWidget> dialog = cancel->window();
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QCOMPARE(f.fields().supplierName, QStringLiteral("Apex Traders"));
+        QVERIFY(!f.fields().lines[0].medicineName.isEmpty());
     }
 
     void bannersAndValidCount()
@@ -828,6 +924,57 @@ private slots:
         dialog.supplierField()->setText(QStringLiteral("Rao"));
         QVERIFY(waitUntil([&] { return dialog.mapping().columns[0].has_value(); }));
         QCOMPARE(*dialog.mapping().columns[0], 1);
+    }
+
+    void escLeavesTheImportProgressUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("dialogName");
+        QTest::newRow("scan") << "scan"
+                              << "scanProgressDialog";
+        QTest::newRow("spreadsheet") << "spreadsheet"
+                                     << "spreadsheetProgressDialog";
+        QTest::newRow("B2B invoice") << "b2b"
+                                     << "b2bFetchProgressDialog";
+    }
+
+    // While an import runs its progress stays up: Esc, or the window's close, would let
+    // a second import start or typed lines be replaced without a word.
+    void escLeavesTheImportProgressUp()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, dialogName);
+        PageFixture f;
+        const auto gate = std::make_shared<FakeReplyGate>();
+        const FakeReply refused = FakeReply::json(500, QJsonObject{{"message", "Busy"}}).heldBy(gate);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        if (kind == QLatin1String("scan")) {
+            f.base.server.setReply("POST", api("/purchases/parse-ai"), refused);
+            processAIScanImport(*f.state, f.page.get(), path);
+        } else if (kind == QLatin1String("spreadsheet")) {
+            f.base.server.setReply("POST", api("/purchases/read-headers"), refused);
+            processSpreadsheetImport(*f.state, f.page.get(), path);
+        } else {
+            f.fields().invoiceNumber = QStringLiteral("INV-9");
+            f.base.server.setReply("GET", api("/purchases/b2b-lookup/INV-9"), refused);
+            fetchB2BInvoice(*f.state, f.page.get());
+        }
+        QVERIFY(waitUntil([&] { return f.base.server.delayedReplies() == 1; }));
+        auto *progress = f.page->findChild<QDialog *>(dialogName);
+        QVERIFY(progress && progress->isVisible());
+        QTest::keyClick(progress, Qt::Key_Escape);
+        QVERIFY(progress->isVisible());
+        QVERIFY(!progress->close());
+        QVERIFY(progress->isVisible());
+        // The work's end takes it away.
+        QPointer<QDialog> shown(progress);
+        gate->open();
+        QVERIFY(waitUntil([&] { return !shown; }));
     }
 
     void everyControlHasAName()

@@ -72,6 +72,7 @@ private slots:
     void init();
     void cleanup();
     void headerCountsEveryMatchBeyondTheRows();
+    void tabWalksTheRowButtons();
     void kpiBarByTheSummary_data();
     void kpiBarByTheSummary();
     void dateRangeLabelsTheButtonAndQueries();
@@ -198,6 +199,24 @@ QToolButton *TestPurchaseReturnsScreen::rowButton(int row, const QString &name) 
 QString TestPurchaseReturnsScreen::lastNotice() const
 {
     return _notices.isEmpty() ? QString() : _notices.last().first;
+}
+
+// A row's print, view and cancel buttons are reached with Tab, one after the other.
+void TestPurchaseReturnsScreen::tabWalksTheRowButtons()
+{
+    openPage(listReply({returnJson(1), returnJson(2)}, 2));
+    QApplication::setActiveWindow(_window.get());
+    QToolButton *print = rowButton(0, "Print Return Note");
+    QVERIFY(print);
+    QVERIFY(print->focusPolicy() & Qt::TabFocus);
+    print->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString());
+    }
+    QCOMPARE(reached, (QStringList{"View Details", "Cancel Return", "Print Return Note"}));
+    QCOMPARE(QApplication::focusWidget(), rowButton(1, "Print Return Note"));
 }
 
 void TestPurchaseReturnsScreen::headerCountsEveryMatchBeyondTheRows()

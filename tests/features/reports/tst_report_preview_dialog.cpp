@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "features/reports/report_preview_dialog.h"
@@ -78,6 +79,7 @@ private slots:
     void titlesByType_data();
     void titlesByType();
     void previewsTheDocument();
+    void escInThePreviewClosesTheDialog();
     void aFailedProfileStillPreviews();
     void aFailedBuildShowsItsError();
     void downloadsIntoDownloads();
@@ -130,6 +132,23 @@ void TestReportPreviewDialog::previewsTheDocument()
     QVERIFY(text.contains("ASHA PHARMA"));
     QVERIFY(text.contains("Date: 05-03-2025 14:07"));
     QVERIFY(text.contains("Period: 05-03-2025 to 12-03-2025"));
+}
+
+// Esc with the focus in the preview closes the whole dialog, never the preview alone,
+// which left an empty dialog behind.
+void TestReportPreviewDialog::escInThePreviewClosesTheDialog()
+{
+    Fixture f;
+    auto dialog = f.open(gstExport());
+    QVERIFY(Fixture::settle(*dialog));
+    auto *preview = dialog->findChild<PdfPreviewDialog *>();
+    QVERIFY(preview && preview->isVisible());
+    QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+    auto *view = preview->findChild<QWidget *>(QStringLiteral("pdfView"));
+    QVERIFY(view);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(rejected.size(), 1);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestReportPreviewDialog::aFailedProfileStillPreviews()

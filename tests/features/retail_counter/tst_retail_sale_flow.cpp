@@ -371,6 +371,8 @@ void TestRetailSaleFlow::saleOutcomes()
         QCOMPARE(counter.page->doctorField()->text(), "");
         QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
         QVERIFY(waitUntil([&] { return counter.fixture.count("/settings/categories") == lookupLoads + 1; }));
+        // The walk-in name stands selected: the next patient's name replaces it.
+        QCOMPARE(counter.page->patientField()->selectedText(), "Walk-in Customer");
     } else {
         // The bill, patient and doctor stay to be corrected and billed again.
         QCOMPARE(counter.retail().cartLines.size(), 1);

@@ -14,6 +14,7 @@
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
+#include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
@@ -62,6 +63,7 @@ private slots:
     void billingFollowsTheBusinessType_data();
     void billingFollowsTheBusinessType();
     void subTabsKeepEachCounter();
+    void escWorksAfterClickingASubTab();
     void pagesAreKeptOrBuiltAnew();
     void aPageOfItsOwnGoesWhenItLeavesTheScreen_data();
     void aPageOfItsOwnGoesWhenItLeavesTheScreen();
@@ -143,6 +145,29 @@ void TestShellScreen::billingFollowsTheBusinessType()
         QCOMPARE(page->subTabButton(0)->text(), "Retail POS (B2C)");
         QCOMPARE(page->subTabButton(1)->text(), "Wholesale Invoice (B2B)");
     }
+}
+
+// A click on a counter's tab hands the keys to that counter: Esc on the retail counter
+// clears its search and puts the cursor there, however the counter was reached.
+void TestShellScreen::escWorksAfterClickingASubTab()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QApplication::setActiveWindow(shell.get());
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    auto *retail = qobject_cast<RetailCounterPage *>(page->currentCounter());
+    QVERIFY(retail);
+    retail->searchField()->setText(QStringLiteral("dolo"));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused && focused != page->subTabButton(0));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCOMPARE(retail->searchField()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), retail->searchField());
 }
 
 void TestShellScreen::subTabsKeepEachCounter()

@@ -110,6 +110,11 @@ void TestWholesaleCounterScreen::typedFiguresFollowEachKeystroke()
     QCOMPARE(fixture.text("b2bGstTotal"), "Total GST: ₹47.50");
     QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹997.50");
     QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 1");
+    // A screen reader hears the figures with their captions.
+    for (const char *name : {"b2bSubtotal", "b2bGstTotal", "b2bTotalPayable", "b2bItemsCount"}) {
+        auto *figure = fixture.counter->findChild<QLabel *>(name);
+        QCOMPARE(figure->accessibleName(), figure->text());
+    }
 
     // A second line typed without a product shows its amount but is no part of the bill.
     QTest::keyClick(fixture.counter, Qt::Key_F6);

@@ -13,6 +13,7 @@
 #include "features/customer/add_customer_dialog.h"
 #include "features/customer/party_form_field.h"
 #include "features/customer/party_widgets.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -116,6 +117,8 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     QPushButton *update = filledButton(QStringLiteral("Update"), QStringLiteral("creditLimitUpdate"), this);
     connect(update, &QPushButton::clicked, this, &CreditLimitDialog::submit);
     outer->addLayout(partyDialogButtonRow({cancel, update}));
+    useFormEnterKeys(this, update);
+    _limitCtrl->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void CreditLimitDialog::submit()
@@ -220,6 +223,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
         filledButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
     connect(submitButton, &QPushButton::clicked, this, &RecordPaymentDialog::submit);
     outer->addLayout(partyDialogButtonRow({cancel, submitButton}));
+    useFormEnterKeys(this, submitButton);
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);

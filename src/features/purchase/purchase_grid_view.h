@@ -30,12 +30,17 @@ public:
     QRect stripLinkRect(int row, int strip) const;
     QRect removeButtonRect(int row) const;
 
+    // Gives the medicine name whatever width the other columns on show leave, down to
+    // a narrow floor, so that the whole line fits the page without sideways scrolling.
+    void fitNameColumn();
+
 signals:
     void removeRequested(int row);
     void stripLinkActivated(int row, purchasegrid::StripKind kind);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     PurchaseLinesModel *_model;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "features/purchase_returns/return_labels.h"
+#include "shared/widgets/elided_label.h"
 
 namespace tessaro {
 
@@ -37,13 +38,11 @@ QWidget *makeInfoPill(const QString &label, const QString &value, bool highlight
     auto *caption = new QLabel(label, pill);
     caption->setObjectName(QStringLiteral("pillLabel"));
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(labelColor));
-    auto *shown = new QLabel(pill);
+    // Cut at the width the pill gets and in the bold face the style gives it, with an
+    // ellipsis; the whole value is its tooltip.
+    auto *shown = new ElidedLabel(value, pill);
     shown->setObjectName(QStringLiteral("pillValue"));
     shown->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 800;").arg(valueColor));
-    shown->setMinimumWidth(40);
-    shown->setText(shown->fontMetrics().elidedText(value, Qt::ElideRight, 170));
-    shown->setToolTip(value);
-    shown->setAccessibleName(value);
     auto *layout = new QVBoxLayout(pill);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(2);

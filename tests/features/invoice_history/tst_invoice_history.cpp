@@ -114,6 +114,7 @@ private slots:
     void resetIsNeverJoinedWithAWaitingLoadMore();
     void newerFailureBeforeOlderAnswerKeepsTheError();
     void loadMoreSkipsRowsAlreadyListed();
+    void loadMoreWaitsForTheResetsFirstPage();
 
     // Pure parts.
     void chips_data();
@@ -383,6 +384,31 @@ void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
     QTest::qWait(100);
     QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
     QVERIFY(!history->state().isLoadingMore);
+}
+
+void TestInvoiceHistory::loadMoreWaitsForTheResetsFirstPage()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    // The new filter's first page is held; a scroll to the end meanwhile asks nothing:
+    // a further page of the old list would be added to the new one.
+    auto firstPage = std::make_shared<FakeReplyGate>();
+    _server->setHandler("GET", listPath, [firstPage](const RecordedRequest &request) {
+        return request.queryValue("page") == "1" ? page(300, 319, 45).heldBy(firstPage) : page(320, 339, 45);
+    });
+    history->setType(QStringLiteral("b2c_retail"));
+    QVERIFY(history->state().isLoading);
+    await(history->loadMore());
+    QVERIFY(!history->state().isLoadingMore);
+    firstPage->open();
+    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
+    QCOMPARE(history->state().records.size(), 20);
+    QCOMPARE(history->state().records.first().id, 300);
+    QCOMPARE(history->state().page, 1);
+    const auto asked = _server->requestsTo("GET", listPath);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.last().queryValue("page"), "1");
 }
 
 void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/elided_label.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -89,6 +91,8 @@ QStringList optionNames(RetailCounterPage *page)
 QString labelText(QWidget *page, const QString &name)
 {
     auto *label = page->findChild<QLabel *>(name);
+    if (auto *elided = qobject_cast<ElidedLabel *>(label))
+        return elided->fullText();
     return label ? label->text() : QStringLiteral("<no %1>").arg(name);
 }
 
@@ -176,6 +180,7 @@ private slots:
     void optionsShowStockAndTabletPrice();
     void offlineTheCacheAnswers();
     void scanAndEnterAddsTheBatch();
+    void checkoutDropsAWaitingScan();
     void sameBatchMakesOneLine();
     void medicineWithoutPriceIsRefused();
     void scheduleChecks_data();
@@ -278,6 +283,35 @@ void TestRetailCounterPage::scanAndEnterAddsTheBatch()
     QCOMPARE(counter.lines().first().strips, 0.0);
     QCOMPARE(counter.page->searchField()->text(), QString());
     QVERIFY(waitUntil([&] { return counter.focused() == counter.cell(0, PosCell::Strips); }));
+}
+
+void TestRetailCounterPage::checkoutDropsAWaitingScan()
+{
+    Counter counter;
+    counter.add("paracetamol");
+    QCOMPARE(counter.lines().size(), 1);
+    counter.page->searchField()->setFocus();
+    QTest::keyClicks(counter.page->searchField(), "ZN-5501");
+    QTest::keyClick(counter.page->searchField(), Qt::Key_Return);
+    QVERIFY(counter.lines().size() == 1);
+    // The checkout opens before the scanned code's search has answered.
+    QTest::mouseClick(counter.page->findChild<QPushButton *>("posBillButton"), Qt::LeftButton);
+    QDialog *checkout = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == "posCheckoutDialog" && top->isVisible())
+                checkout = qobject_cast<QDialog *>(top);
+        }
+        return checkout != nullptr;
+    }));
+    QVERIFY(waitUntil([&] {
+        return !counter.list().searchPending() && !counter.list().state().isLoading
+               && counter.list().state().query == "ZN-5501";
+    }));
+    QTest::qWait(50);
+    QCOMPARE(counter.lines().size(), 1);
+    QCOMPARE(counter.lines().first().medicine.medicineName, "Paracetamol 500");
+    checkout->reject();
 }
 
 void TestRetailCounterPage::sameBatchMakesOneLine()

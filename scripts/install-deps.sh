@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-websockets-dev qt6-httpserver-dev
     qt6-pdf-dev qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev fonts-dejavu-core fonts-roboto-unhinted
     xvfb xauth xdotool dbus dbus-x11 gnome-keyring libsecret-tools
+    # xwd: the real-input smoke test reads what the client shows from the X server.
+    x11-apps
     # The printer tests start a private CUPS scheduler with cups-pdf queues.
     cups printer-driver-cups-pdf
 )

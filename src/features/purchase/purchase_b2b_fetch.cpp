@@ -108,8 +108,7 @@ QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent)
         parent, LineIcon::Check, theme::primary, QStringLiteral("Invoice Loaded"),
         QStringLiteral("B2B Invoice details loaded successfully!\n\n• Supplier: %1\n• Items: %2 line(s) "
                        "added directly to your stock entry table.")
-            .arg(result->supplierName)
-            .arg(result->items.size()),
+            .arg(result->supplierName, QString::number(result->items.size())),
         QStringLiteral("Perfect"), QStringLiteral("b2bLoadedDialog"));
 }
 

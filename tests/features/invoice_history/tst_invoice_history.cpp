@@ -397,18 +397,24 @@ void TestInvoiceHistory::loadMoreWaitsForTheResetsFirstPage()
     _server->setHandler("GET", listPath, [firstPage](const RecordedRequest &request) {
         return request.queryValue("page") == "1" ? page(300, 319, 45).heldBy(firstPage) : page(320, 339, 45);
     });
+    const qsizetype asked = _server->requestsTo("GET", listPath).size();
     history->setType(QStringLiteral("b2c_retail"));
     QVERIFY(history->state().isLoading);
+    // A load-more that ran would wait for its (unheld) answer before returning.
     await(history->loadMore());
     QVERIFY(!history->state().isLoadingMore);
+    // Only the new filter's first page was asked for.
+    const auto sent = _server->requestsTo("GET", listPath);
+    for (qsizetype i = asked; i < sent.size(); ++i)
+        QCOMPARE(sent.at(i).queryValue("page"), "1");
     firstPage->open();
     QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
-    QCOMPARE(history->state().records.size(), 20);
-    QCOMPARE(history->state().records.first().id, 300);
-    QCOMPARE(history->state().page, 1);
-    const auto asked = _server->requestsTo("GET", listPath);
-    QCOMPARE(asked.size(), 2);
-    QCOMPARE(asked.last().queryValue("page"), "1");
+    // The list starts with the new filter's first page; a later page (the page may ask
+    // for one to fill itself) only follows it.
+    QList<qint64> expected;
+    for (qint64 id = 300; id < 320; ++id)
+        expected << id;
+    QCOMPARE(ids(history->state()).mid(0, 20), expected);
 }
 
 void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()

@@ -805,6 +805,9 @@ private slots:
         PurchaseMappingDialog dialog(f.base.container().readShared(purchaseRepositoryProvider), "bill.xlsx",
                                      headers, QString(), std::nullopt, f.page.get());
         dialog.show();
+        // As the fixture does for the page: without a window manager the dialog may never
+        // be reported active.
+        QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         // Nothing typed yet: the supplier's name first.
         QCOMPARE(QApplication::focusWidget(), dialog.supplierField());
@@ -822,6 +825,7 @@ private slots:
         PurchaseMappingDialog named(f.base.container().readShared(purchaseRepositoryProvider), "bill.xlsx",
                                     headers, QStringLiteral("Rao Pharma"), std::nullopt, f.page.get());
         named.show();
+        QApplication::setActiveWindow(&named);
         QVERIFY(QTest::qWaitForWindowActive(&named));
         QCOMPARE(QApplication::focusWidget(), named.choice(0));
     }

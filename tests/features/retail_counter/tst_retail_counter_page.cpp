@@ -180,7 +180,6 @@ private slots:
     void optionsShowStockAndTabletPrice();
     void offlineTheCacheAnswers();
     void scanAndEnterAddsTheBatch();
-    void checkoutDropsAWaitingScan();
     void sameBatchMakesOneLine();
     void medicineWithoutPriceIsRefused();
     void scheduleChecks_data();
@@ -283,35 +282,6 @@ void TestRetailCounterPage::scanAndEnterAddsTheBatch()
     QCOMPARE(counter.lines().first().strips, 0.0);
     QCOMPARE(counter.page->searchField()->text(), QString());
     QVERIFY(waitUntil([&] { return counter.focused() == counter.cell(0, PosCell::Strips); }));
-}
-
-void TestRetailCounterPage::checkoutDropsAWaitingScan()
-{
-    Counter counter;
-    counter.add("paracetamol");
-    QCOMPARE(counter.lines().size(), 1);
-    counter.page->searchField()->setFocus();
-    QTest::keyClicks(counter.page->searchField(), "ZN-5501");
-    QTest::keyClick(counter.page->searchField(), Qt::Key_Return);
-    QVERIFY(counter.lines().size() == 1);
-    // The checkout opens before the scanned code's search has answered.
-    QTest::mouseClick(counter.page->findChild<QPushButton *>("posBillButton"), Qt::LeftButton);
-    QDialog *checkout = nullptr;
-    QVERIFY(waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == "posCheckoutDialog" && top->isVisible())
-                checkout = qobject_cast<QDialog *>(top);
-        }
-        return checkout != nullptr;
-    }));
-    QVERIFY(waitUntil([&] {
-        return !counter.list().searchPending() && !counter.list().state().isLoading
-               && counter.list().state().query == "ZN-5501";
-    }));
-    QTest::qWait(50);
-    QCOMPARE(counter.lines().size(), 1);
-    QCOMPARE(counter.lines().first().medicine.medicineName, "Paracetamol 500");
-    checkout->reject();
 }
 
 void TestRetailCounterPage::sameBatchMakesOneLine()

@@ -207,6 +207,8 @@ void TestUsersSection::addOpensOnTheNameAndTabFollowsTheForm()
     click(section->findChild<QPushButton *>("addUserButton"));
     QPointer<QDialog> dialog = openDialog(section, "addUserDialog");
     QVERIFY(dialog);
+    // Without a window manager the dialog may never be reported active.
+    QApplication::setActiveWindow(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     QStringList walked;
     for (int step = 0; step < 6; ++step) {

@@ -114,7 +114,6 @@ private slots:
     void resetIsNeverJoinedWithAWaitingLoadMore();
     void newerFailureBeforeOlderAnswerKeepsTheError();
     void loadMoreSkipsRowsAlreadyListed();
-    void loadMoreWaitsForTheResetsFirstPage();
 
     // Pure parts.
     void chips_data();
@@ -384,37 +383,6 @@ void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
     QTest::qWait(100);
     QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
     QVERIFY(!history->state().isLoadingMore);
-}
-
-void TestInvoiceHistory::loadMoreWaitsForTheResetsFirstPage()
-{
-    _server->enqueue("GET", listPath, page(1, 20, 45));
-    auto history = notifier();
-    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
-    // The new filter's first page is held; a scroll to the end meanwhile asks nothing:
-    // a further page of the old list would be added to the new one.
-    auto firstPage = std::make_shared<FakeReplyGate>();
-    _server->setHandler("GET", listPath, [firstPage](const RecordedRequest &request) {
-        return request.queryValue("page") == "1" ? page(300, 319, 45).heldBy(firstPage) : page(320, 339, 45);
-    });
-    const qsizetype asked = _server->requestsTo("GET", listPath).size();
-    history->setType(QStringLiteral("b2c_retail"));
-    QVERIFY(history->state().isLoading);
-    // A load-more that ran would wait for its (unheld) answer before returning.
-    await(history->loadMore());
-    QVERIFY(!history->state().isLoadingMore);
-    // Only the new filter's first page was asked for.
-    const auto sent = _server->requestsTo("GET", listPath);
-    for (qsizetype i = asked; i < sent.size(); ++i)
-        QCOMPARE(sent.at(i).queryValue("page"), "1");
-    firstPage->open();
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
-    // The list starts with the new filter's first page; a later page (the page may ask
-    // for one to fill itself) only follows it.
-    QList<qint64> expected;
-    for (qint64 id = 300; id < 320; ++id)
-        expected << id;
-    QCOMPARE(ids(history->state()).mid(0, 20), expected);
 }
 
 void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()

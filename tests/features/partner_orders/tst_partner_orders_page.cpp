@@ -97,6 +97,7 @@ private slots:
 
     void createPostsTheRequest();
     void createSendsNothingWithoutPartnerOrName();
+    void createRefusesANegativeQuantity();
     void createFailureKeepsDialogAndKey();
     void closedCreateDialogStillReloads();
     void lowStockOpensTheDialog();
@@ -382,6 +383,32 @@ void TestPartnerOrdersPage::createPostsTheRequest()
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text, QString("Purchase request sent successfully!"));
     QCOMPARE(notices.first().kind, NoticeKind::Success);
+}
+
+void TestPartnerOrdersPage::createRefusesANegativeQuantity()
+{
+    QVERIFY(openPage());
+    _fixture->server.setReply("POST", api(ordersBase), ok());
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
+    QTest::keyClicks(field("lineName0"), "Dolo 650");
+    field("lineQty0")->selectAll();
+    QTest::keyClicks(field("lineQty0"), "-5");
+    drainNotices(_shell.get());
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, b2b::negativeRequestText);
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty());
+
+    field("lineQty0")->selectAll();
+    QTest::keyClicks(field("lineQty0"), "5");
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
 }
 
 void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
@@ -793,8 +820,12 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     const QJsonObject body =
         _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
     QCOMPARE(body.value("status").toString(), QString("PARTIALLY_APPROVED"));
-    // Only confirm receipt speaks of its failure.
-    QVERIFY(drainNotices(_shell.get()).isEmpty());
+    // Every action that fails says why.
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().text.startsWith("Failed to approve the order: "),
+             qPrintable(notices.first().text));
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
 }
 
 void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
@@ -805,7 +836,10 @@ void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
     QStringList labels;
     for (QPushButton *button : dialog->actionButtons())
         labels << button->text();
-    QCOMPARE(labels, (QStringList{"Close", "Confirm Receipt & Auto Stock Entry"}));
+    // The ampersand shows as one, not as a mnemonic underline.
+    QCOMPARE(labels, (QStringList{"Close", "Confirm Receipt && Auto Stock Entry"}));
+    QCOMPARE(dialog->button(b2b::RequestAction::ConfirmReceipt)->accessibleName(),
+             "Confirm Receipt & Auto Stock Entry");
     _fixture->server.setReply("PUT", api(ordersBase + "/101/confirm-receipt"),
                               FakeReply::json(409, QJsonObject{{"message", "Already received"}}));
     drainNotices(_shell.get());

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/elided_label.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -89,6 +91,8 @@ QStringList optionNames(RetailCounterPage *page)
 QString labelText(QWidget *page, const QString &name)
 {
     auto *label = page->findChild<QLabel *>(name);
+    if (auto *elided = qobject_cast<ElidedLabel *>(label))
+        return elided->fullText();
     return label ? label->text() : QStringLiteral("<no %1>").arg(name);
 }
 

@@ -634,6 +634,9 @@ void TestRetailSaleFlow::addDoctorSavesReloadsAndChooses()
     counter.typeInto(counter.page->patientField(), "Meena");
     counter.page->addressField()->setFocus();
     const int lookupLoads = counter.fixture.count("/settings/categories");
+    const std::optional<qint64> chosenPatient = counter.retail().patientId;
+    const QString chosenPatientText = counter.retail().patientText;
+    QCOMPARE(counter.page->patientField()->text(), "Meena");
 
     QTest::mouseClick(counter.page->addDoctorButton(), Qt::LeftButton);
     auto *dialog = qobject_cast<RegisterDoctorDialog *>(waitForDialog(counter.page, "registerDoctorDialog"));
@@ -651,12 +654,13 @@ void TestRetailSaleFlow::addDoctorSavesReloadsAndChooses()
                                                            {"licenseId", QJsonValue::Null},
                                                            {"commissionRate", 0}}));
     QCOMPARE(counter.fixture.count("/settings/categories"), lookupLoads + 1);
-    // The label as the server gave it; the new doctor in the list; the patient back on
-    // the walk-in customer.
+    // The label as the server gave it; the new doctor in the list; the patient the
+    // clerk chose kept through the reload of the lists.
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao (Ortho)");
     QCOMPARE(counter.state().lookups.doctors.last().id, 23);
-    QCOMPARE(counter.retail().patientId, 12);
-    QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+    QCOMPARE(counter.retail().patientId, chosenPatient);
+    QCOMPARE(counter.retail().patientText, chosenPatientText);
+    QCOMPARE(counter.page->patientField()->text(), "Meena");
     QVERIFY(waitUntil([&] { return !counter.page->findChild<RegisterDoctorDialog *>(); }));
 }
 

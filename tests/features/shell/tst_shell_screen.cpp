@@ -1,9 +1,12 @@
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
@@ -91,6 +94,8 @@ private slots:
     void sidebarHighlightsThePageOnShow();
     void headerAnimatesAndWobbles();
     void everyControlIsNamed();
+    void everyPageFitsTheCommonCounterScreen();
+    void noCaptionTakesAnAmpersandForAMnemonic();
 };
 
 void TestShellScreen::billingFollowsTheBusinessType_data()
@@ -762,6 +767,67 @@ void TestShellScreen::everyControlIsNamed()
                 continue;
             QVERIFY2(!control->objectName().isEmpty(), qPrintable(control->metaObject()->className()));
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+// 1366x768, less a title bar and a task bar: the screen most counter PCs have.
+void TestShellScreen::everyPageFitsTheCommonCounterScreen()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    const QSize small(1366, 700);
+    shell->resize(small);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+    auto *signOut = shell->findChild<QPushButton *>(QStringLiteral("signOutButton"));
+    QVERIFY(signOut);
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        QTest::qWait(150);
+        const QString page = shell->currentPage()->objectName();
+        // A top-level widget never gets smaller than its layout's minimum: a page that
+        // asks for more than the screen grows the window.
+        QVERIFY2(
+            shell->minimumSizeHint().width() <= small.width(),
+            qPrintable(page + QStringLiteral(" needs ") + QString::number(shell->minimumSizeHint().width())));
+        QVERIFY2(shell->minimumSizeHint().height() <= small.height(),
+                 qPrintable(page + QStringLiteral(" needs height ")
+                            + QString::number(shell->minimumSizeHint().height())));
+        QCOMPARE(shell->size(), small);
+        for (auto *area : shell->currentPage()->findChildren<QAbstractScrollArea *>()) {
+            // The stock table is made 1,395 wide to scroll sideways inside its card.
+            if (area->objectName() == QLatin1String("stockTable"))
+                continue;
+            if (area->isVisibleTo(shell.get()) && area->horizontalScrollBar()->maximum() > 0
+                && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                QFAIL(qPrintable(page + QStringLiteral(" scrolls sideways in ") + area->objectName()
+                                 + QStringLiteral(" by ")
+                                 + QString::number(area->horizontalScrollBar()->maximum())));
+            }
+        }
+        const QRect shown(signOut->mapTo(shell.get(), QPoint(0, 0)), signOut->size());
+        QVERIFY2(signOut->isVisibleTo(shell.get()) && shell->rect().contains(shown), qPrintable(page));
+        auto *userCard = shell->findChild<QWidget *>(QStringLiteral("shellUserCard"));
+        QVERIFY(shell->rect().contains(QRect(userCard->mapTo(shell.get(), QPoint(0, 0)), userCard->size())));
+    }
+}
+
+// "Doctors & Commissions" must not show as "Doctors _Commissions".
+void TestShellScreen::noCaptionTakesAnAmpersandForAMnemonic()
+{
+    const auto takesOne = [](QString text) {
+        return text.remove(QStringLiteral("&&")).contains(QLatin1Char('&'));
+    };
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        QTest::qWait(50);
+        for (auto *button : shell->findChildren<QAbstractButton *>())
+            QVERIFY2(!takesOne(button->text()), qPrintable(button->objectName() + ": " + button->text()));
+        for (auto *tabs : shell->findChildren<QTabBar *>()) {
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                QVERIFY2(!takesOne(tabs->tabText(tab)), qPrintable(tabs->tabText(tab)));
         }
     }
 }

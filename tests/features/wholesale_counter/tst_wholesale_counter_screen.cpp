@@ -1,6 +1,8 @@
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
@@ -53,6 +55,7 @@ private slots:
     void functionKeys();
     void tabInTheLastDiscountAddsALine();
     void enterMovesOnAndDeleteKeepsOneLine();
+    void fiveLinesFitTheCommonCounterScreen();
 };
 
 void TestWholesaleCounterScreen::aNewCounter()
@@ -334,6 +337,31 @@ void TestWholesaleCounterScreen::enterMovesOnAndDeleteKeepsOneLine()
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bQtyField")->text(), "1");
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bFreeField")->text(), "0");
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bDiscountField")->text(), "0");
+}
+
+// 1366 pixels wide, less the sidebar: every column and each line's delete button on
+// show without a sideways scroll.
+void TestWholesaleCounterScreen::fiveLinesFitTheCommonCounterScreen()
+{
+    CounterFixture fixture;
+    fixture.screen->resize(1366, 700);
+    for (int line = 1; line < 5; ++line)
+        fixture.counter->actions().addB2BLine();
+    QTRY_COMPARE(fixture.counter->rowCount(), 5);
+    QTest::qWait(50);
+    QVERIFY2(fixture.screen->minimumSizeHint().width() <= 1366,
+             qPrintable(QString::number(fixture.screen->minimumSizeHint().width())));
+    QCOMPARE(fixture.screen->width(), 1366);
+    auto *sideways = fixture.counter->findChild<QAbstractScrollArea *>("b2bGridScroll");
+    QVERIFY(sideways);
+    QCOMPARE(sideways->horizontalScrollBar()->maximum(), 0);
+    for (int line = 0; line < 5; ++line) {
+        for (const char *name : {"b2bAmount", "b2bDeleteButton"}) {
+            auto *cell = fixture.cell<QWidget>(line, name);
+            const QPoint right = cell->mapTo(sideways->viewport(), QPoint(cell->width(), 0));
+            QVERIFY2(right.x() <= sideways->viewport()->width(), name);
+        }
+    }
 }
 
 TESSARO_TEST(TestWholesaleCounterScreen)

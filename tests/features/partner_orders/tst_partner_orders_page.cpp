@@ -19,6 +19,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"
 #include "support/log_capture.h"
+#include "support/replies_settled.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
@@ -183,7 +184,7 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
     _shell->state().onNavItemTapped(shellpage::dashboard);
     _shell->state().onNavItemTapped(shellpage::b2bOrders);
     QCOMPARE(_shell->currentPage(), _page);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
 }
 
@@ -429,7 +430,7 @@ void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
     // Opened while the list was empty: no partner chosen until the user picks one.
     QCOMPARE(dialog->partnerChoice()->currentIndex(), -1);
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("POST", api(ordersBase)).size(), 0);
 
     // A partner but only unnamed lines: still nothing.
@@ -440,7 +441,7 @@ void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("POST", api(ordersBase)).size(), 0);
     QVERIFY(!dialog->isBusy());
 }
@@ -638,7 +639,7 @@ void TestPartnerOrdersPage::partnerCalls()
     if (reloads)
         QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     else {
-        QTest::qWait(100);
+        QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
         QCOMPARE(_fixture->count(partnersPath), 0);
     }
     if (kind == int(NoticeKind::Error) && notice != "Not allowed" && !notice.startsWith("Failed"))
@@ -654,7 +655,7 @@ void TestPartnerOrdersPage::connectWithBlanksSendsNothing()
     _fixture->server.clearRequests();
     QTest::keyClicks(view->codeField(), "   ");
     QTest::mouseClick(view->connectButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(view->codeField()->text(), QString("   "));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
 }
@@ -674,7 +675,7 @@ void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
     _fixture->server.clearRequests();
     for (const char *name : {"acceptPartner0", "declinePartner0", "blockPartner0", "disconnectPartner0"})
         press(view, name);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
     // A pending request without a retailer shows the fallbacks.
     QStringList texts;
@@ -759,7 +760,7 @@ void TestPartnerOrdersPage::approveRefusesNegativeQuantities()
     drainNotices(_shell.get());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Approved quantities cannot be negative."});

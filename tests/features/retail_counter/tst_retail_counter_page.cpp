@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 #include "features/retail_counter/pos_cart_row.h"
 #include "features/retail_counter/pos_grid_input.h"
@@ -696,7 +697,12 @@ void TestRetailCounterPage::focusStaysWhenTheCounterHasLeft()
     // Gone to another page before the new row would take the focus.
     counter.state().onNavItemTapped(shellpage::dashboard);
     QWidget *before = counter.shell->focusWidget();
-    QTest::qWait(250);
+    // A precise timer started after the page's focus timer, and running longer, fires
+    // after it: once it has, the new row had its chance to take the focus.
+    QObject timerOwner;
+    bool focusTimeOver = false;
+    QTimer::singleShot(250, Qt::PreciseTimer, &timerOwner, [&] { focusTimeOver = true; });
+    QVERIFY(waitUntil([&] { return focusTimeOver; }));
     QCOMPARE(counter.shell->focusWidget(), before);
     QVERIFY(counter.shell->focusWidget() != counter.cell(0, PosCell::Strips));
     QCOMPARE(counter.lines().size(), 1);

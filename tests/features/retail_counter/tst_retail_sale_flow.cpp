@@ -20,6 +20,7 @@
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/suggestion_popup.h"
+#include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
 
@@ -378,7 +379,7 @@ void TestRetailSaleFlow::saleOutcomes()
         QCOMPARE(counter.retail().cartLines.size(), 1);
         QCOMPARE(counter.retail().patientId, 11);
         QCOMPARE(counter.page->doctorField()->text(), "Dr. Somebody");
-        QTest::qWait(50);
+        QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
         QCOMPARE(counter.fixture.count("/settings/categories"), lookupLoads);
         QVERIFY(counter.page->findChild<QPushButton *>("posBillButton")->isEnabled());
     }
@@ -395,7 +396,7 @@ void TestRetailSaleFlow::cancelledCheckoutChangesNothing()
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QVERIFY(counter.posted().isEmpty());
     QCOMPARE(counter.retail().cartLines.size(), 1);
     QCOMPARE(counter.retail().patientId, 11);
@@ -527,7 +528,7 @@ void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
             || dialog->findChildren<QLabel *>().size() > 0);
     QVERIFY(!counter.page->findChild<PosCheckoutDialog *>());
     dialog->reject();
-    QTest::qWait(30);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QVERIFY(counter.posted().isEmpty());
     QCOMPARE(counter.retail().cartLines.size(), 2);
 }
@@ -792,7 +793,7 @@ void TestRetailSaleFlow::heldBillsDialog()
                      .arg(linesOnCounter));
         press(question, answer);
     }
-    QTest::qWait(30);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QTEST(int(counter.retail().heldBills.size()), "heldAfter");
     QTEST(int(counter.retail().cartLines.size()), "linesAfter");
     QCOMPARE(counter.page->findChild<QPushButton *>("posHeldBadge")->isVisible(),

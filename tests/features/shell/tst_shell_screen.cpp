@@ -27,6 +27,7 @@
 #include "features/shell/shell_sync_box.h"
 #include "features/shell/shell_user_card.h"
 #include "shared/widgets/shell_page_header.h"
+#include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
@@ -205,7 +206,7 @@ void TestShellScreen::subTabsKeepEachCounter()
 
     // A sub-tab loads nothing; only the tap on the billing entry loaded the lookups.
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 7);
 }
 
@@ -333,7 +334,7 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     QVERIFY(waitUntil([&] { return fixture.count("/medicines/expiry-dashboard") == 2; }));
 
     // The reports page, built on each visit, loads the report it opens on each time.
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     fixture.server.clearRequests();
     tap(*shell, shellpage::reports);
     QVERIFY(waitUntil([&] { return fixture.count("/reports/sales") == 1; }));
@@ -342,10 +343,10 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     QVERIFY(waitUntil([&] { return fixture.count("/reports/sales") == 2; }));
 
     // The other entries load nothing.
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     fixture.server.clearRequests();
     tap(*shell, shellpage::purchaseEntry);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 0);
     // The Invoices page is built on each visit and asks for its first page each time.
     tap(*shell, shellpage::invoices);
@@ -354,12 +355,12 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     tap(*shell, shellpage::invoices);
     QVERIFY(waitUntil([&] { return fixture.count("/invoices") == 2; }));
     tap(*shell, shellpage::purchaseEntry);
-    QTest::qWait(200);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     fixture.server.clearRequests();
     // The settings page loads only the section it opens on.
     tap(*shell, shellpage::settings);
     QVERIFY(waitUntil([&] { return fixture.count("/settings/company") == 1; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 1);
 }
 
@@ -392,7 +393,7 @@ void TestShellScreen::refreshScreenByPage()
     fixture.container().read(medicineListProvider);
     QVERIFY(waitUntil([&] { return !summary.state().loading; }));
     QVERIFY(waitUntil([&] { return !fixture.container().read(medicineListProvider).state().isLoading; }));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     drainNotices(shell.get());
     fixture.server.clearRequests();
 
@@ -404,7 +405,7 @@ void TestShellScreen::refreshScreenByPage()
 
     if (!paths.isEmpty())
         QVERIFY(fixture.server.waitForRequests(paths.size()));
-    QTest::qWait(150);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QStringList requested;
     for (const RecordedRequest &request : fixture.server.requests())
         requested << request.path.mid(QStringLiteral("/api/v1").size());
@@ -444,7 +445,7 @@ void TestShellScreen::refreshOfTheBillingCount()
     tap(*shell, shellpage::billing);
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(shell->state().lookups.todayInvoiceCount, qint64(7));
 
     await(shell->state().refreshCurrentPage(shellpage::billing));

@@ -7,6 +7,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/suggestion_popup.h"
+#include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
 #include "tst_wholesale_counter_fixture.h"
@@ -236,7 +237,7 @@ void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
     QVERIFY(waitUntil([&] { return popup->count() == 1; }));
     QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
     QVERIFY(fixture.server().waitForRequests(2));
-    QTest::qWait(600);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
     QCOMPARE(fixture.fields().b2bLines.first()->suggestions.first().medicineName, "Dolo 650");
 }
@@ -247,7 +248,7 @@ void TestWholesaleCounterScreen::blankSearchAsksNothing()
     QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
     product->setFocus();
     QTest::keyClicks(product, "  ");
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.server().requestsTo("GET", api("/medicines")).size(), 0);
     QVERIFY(!productSuggestions(fixture, 0)->isVisible());
 }
@@ -332,7 +333,7 @@ void TestWholesaleCounterScreen::enterMovesOnAndDeleteKeepsOneLine()
 
     QTest::keyClicks(qty, "5");
     QTest::mouseClick(fixture.cell<QAbstractButton>(0, "b2bDeleteButton"), Qt::LeftButton);
-    QTest::qWait(10);
+    runPostedEvents();
     QCOMPARE(fixture.counter->rowCount(), 1);
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bQtyField")->text(), "1");
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bFreeField")->text(), "0");

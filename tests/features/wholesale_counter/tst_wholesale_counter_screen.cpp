@@ -349,7 +349,7 @@ void TestWholesaleCounterScreen::fiveLinesFitTheCommonCounterScreen()
     for (int line = 1; line < 5; ++line)
         fixture.counter->actions().addB2BLine();
     QTRY_COMPARE(fixture.counter->rowCount(), 5);
-    QTest::qWait(50);
+    runPostedEvents(); // the layout settles on posted requests
     QVERIFY2(fixture.screen->minimumSizeHint().width() <= 1366,
              qPrintable(QString::number(fixture.screen->minimumSizeHint().width())));
     QCOMPARE(fixture.screen->width(), 1366);

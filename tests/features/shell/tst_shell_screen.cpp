@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -403,12 +405,21 @@ void TestShellScreen::refreshScreenByPage()
     QCOMPARE(notices.first().kind, NoticeKind::Accent);
     QCOMPARE(NoticeBar::backgroundFor(NoticeKind::Accent), theme::primary);
 
-    if (!paths.isEmpty())
-        QVERIFY(fixture.server.waitForRequests(paths.size()));
+    const auto requestedPaths = [&] {
+        QStringList requested;
+        for (const RecordedRequest &request : fixture.server.requests())
+            requested << request.path.mid(QStringLiteral("/api/v1").size());
+        return requested;
+    };
+    // Each expected reload has gone out (the dashboard's chart comes too, so a count of
+    // requests alone could be met before the medicine list is asked for).
+    QVERIFY(waitUntil([&] {
+        const QStringList requested = requestedPaths();
+        return std::all_of(paths.begin(), paths.end(),
+                           [&](const QString &path) { return requested.contains(path); });
+    }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
-    QStringList requested;
-    for (const RecordedRequest &request : fixture.server.requests())
-        requested << request.path.mid(QStringLiteral("/api/v1").size());
+    const QStringList requested = requestedPaths();
     if (index == shellpage::dashboard) {
         // The dashboard on show reloads its chart along with the figures.
         for (const QString &path : paths)

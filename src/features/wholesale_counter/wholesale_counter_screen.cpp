@@ -515,8 +515,8 @@ void WholesaleCounterScreen::render()
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
     renderCreditLine(totals);
-    showFigure(_itemsCount,
-               QStringLiteral("Items Count: %1 / %2").arg(totals.validLines).arg(totals.lineCount));
+    showFigure(_itemsCount, QStringLiteral("Items Count: %1 / %2")
+                                .arg(QString::number(totals.validLines), QString::number(totals.lineCount)));
     showFigure(_subtotal, QStringLiteral("Subtotal: ₹") + counterAmount(totals.subtotal));
     showFigure(_gstTotal, QStringLiteral("Total GST: ₹") + counterAmount(totals.gstTotal));
     setTextIfChanged(_billDiscount, fields.b2bDiscountText);

@@ -106,8 +106,15 @@ QStringList trigramQueries(const QString &query)
 
 // An index query for the rows that hold the two rarest triples of `triples` (all of
 // them hold every triple of a match; two rare ones narrow them to a few rows for about
-// the cost of reading those), or nothing when some triple is in no row at all.
-std::optional<QString> rarestTriples(QSqlDatabase &db, const QStringList &triples)
+// the cost of reading those), with the estimated count of rows holding the rarest one;
+// nothing when some triple is in no row at all.
+struct RarestTriples
+{
+    QString query;
+    double rows = 0;
+};
+
+std::optional<RarestTriples> rarestTriples(QSqlDatabase &db, const QStringList &triples)
 {
     const QVariantList counts =
         sql::column(db, trigramCountsStatement(),
@@ -122,12 +129,30 @@ std::optional<QString> rarestTriples(QSqlDatabase &db, const QStringList &triple
     QStringList rarest{counted.at(0).second};
     if (counted.size() > 1)
         rarest << counted.at(1).second;
-    return rarest.join(QStringLiteral(" AND "));
+    return RarestTriples{rarest.join(QStringLiteral(" AND ")), counted.first().first};
+}
+
+// A search first walks only this many rows in name order when it likely matches many
+// (a text too short for the trigram index, or whose rarest triple is in at least
+// commonTripleRows rows): at a tenth of the rows matching, some hundreds of them give
+// the page, for less than reading the 500 candidates that would only say to walk. When the
+// prefix gives no full page the search goes on as if it had not been tried.
+constexpr int prefixRows = 1000;
+constexpr double commonTripleRows = 10.0 * candidateLimit;
+
+// The name of the tenant's prefixRows-th row in name order, from the name index alone;
+// none when the tenant has fewer rows.
+QString prefixBoundaryStatement()
+{
+    return QStringLiteral("SELECT medicine_name FROM medicines_cache WHERE tenant_id = ? "
+                          "ORDER BY medicine_name LIMIT 1 OFFSET %1")
+        .arg(prefixRows - 1);
 }
 
 enum class Plan {
     All,        // no search: every row of the tenant
     Walk,       // many matches: the rows in name order, tested one after another
+    WalkPrefix, // as Walk, over the rows named before a bound name only
     Candidates, // few matches: only the candidate rows (a JSON array of cache keys)
 };
 
@@ -148,7 +173,10 @@ QString selectStatement(Plan plan)
         plan == Plan::Candidates
             ? QStringLiteral("json_each(?) j CROSS JOIN medicines_cache c ON c.cache_key = j.value")
             : QStringLiteral("medicines_cache c");
-    const QString outerMatch = searching ? matchCondition(QStringLiteral("c")) : QString();
+    // Every row named before the bound sorts before every row named after it: the
+    // prefix's first page is the whole search's first page whenever it is full.
+    const QString prefix = plan == Plan::WalkPrefix ? QStringLiteral(" AND c.medicine_name < ?") : QString();
+    const QString outerMatch = prefix + (searching ? matchCondition(QStringLiteral("c")) : QString());
     const QString innerMatch = searching ? matchCondition(QStringLiteral("k")) : QString();
     return QStringLiteral(
                "SELECT c.* FROM %1 "
@@ -192,9 +220,37 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
     const QString today = QDate::currentDate().toString(Qt::ISODate);
 
     co_return co_await _db->run([searching, query, pattern, tenantId, today](QSqlDatabase &db) {
-        Plan plan = Plan::All;
-        QString candidateKeys;
-        if (searching) {
+        const auto read = [&](Plan plan, const QVariant &planValue) {
+            QVariantList values;
+            if (plan == Plan::Candidates)
+                values << planValue;
+            values << tenantId;
+            if (plan == Plan::WalkPrefix)
+                values << planValue;
+            if (searching) {
+                for (int i = 0; i < 2 * searchedColumnCount; ++i)
+                    values << pattern;
+            }
+            values << today;
+            return sql::select(db, selectStatement(plan), values);
+        };
+        // The first page of a walk over the rows before the tenant's prefixRows-th name,
+        // or nothing when that prefix holds less than a page (the caller then searches
+        // as if it had not been tried).
+        const auto walkPrefix = [&]() -> std::optional<sql::Rows> {
+            const QVariant boundary = sql::scalar(db, prefixBoundaryStatement(), {tenantId});
+            if (boundary.isNull())
+                return read(Plan::Walk, {});
+            sql::Rows rows = read(Plan::WalkPrefix, boundary);
+            if (rows.size() < MedicineLocalRepository::resultLimit)
+                return std::nullopt;
+            return rows;
+        };
+
+        std::optional<sql::Rows> rows;
+        if (!searching) {
+            rows = read(Plan::All, {});
+        } else {
             // A file of a newer client is opened as it is, maybe without the search table
             // (its searches walk the rows) or its trigram index (they read every search row).
             const QVariantList tables = sql::column(
@@ -202,13 +258,13 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                                    "AND name IN ('medicines_cache_search', 'medicines_cache_fts')"));
             const bool indexed = tables.contains(QStringLiteral("medicines_cache_search"));
             const bool trigrams = tables.contains(QStringLiteral("medicines_cache_fts"));
-            plan = Plan::Walk;
             if (indexed) {
                 QVariantList candidateValues{tenantId, pattern};
                 bool throughTrigrams = false;
+                bool likelyMany = true;
                 if (const QStringList triples = trigrams ? trigramQueries(query) : QStringList();
                     !triples.isEmpty()) {
-                    std::optional<QString> rarest;
+                    std::optional<RarestTriples> rarest;
                     try {
                         rarest = rarestTriples(db, triples);
                         throughTrigrams = true;
@@ -219,34 +275,32 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                     // A triple of the text that no row holds: nothing matches.
                     if (throughTrigrams && !rarest)
                         return QList<MedicineItem>();
-                    if (throughTrigrams)
-                        candidateValues.prepend(*rarest);
+                    if (throughTrigrams) {
+                        candidateValues.prepend(rarest->query);
+                        likelyMany = rarest->rows >= commonTripleRows;
+                    }
                 }
-                QJsonArray keys;
-                for (const QVariant &key :
-                     sql::column(db, candidatesStatement(throughTrigrams), candidateValues))
-                    keys.append(key.toString());
-                if (keys.size() <= candidateLimit) {
-                    plan = Plan::Candidates;
-                    candidateKeys = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+                if (likelyMany)
+                    rows = walkPrefix();
+                if (!rows) {
+                    QJsonArray keys;
+                    for (const QVariant &key :
+                         sql::column(db, candidatesStatement(throughTrigrams), candidateValues))
+                        keys.append(key.toString());
+                    if (keys.size() <= candidateLimit)
+                        rows = read(Plan::Candidates,
+                                    QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact)));
                 }
             }
+            if (!rows)
+                rows = read(Plan::Walk, {});
         }
-        QVariantList values;
-        if (plan == Plan::Candidates)
-            values << candidateKeys;
-        values << tenantId;
-        if (searching) {
-            for (int i = 0; i < 2 * searchedColumnCount; ++i)
-                values << pattern;
-        }
-        values << today;
 
         QList<MedicineItem> items;
         // Batches of one medicine stored under two names (a rename seen on one page but
         // not the other) would form two groups; the first by name stands for it.
         QSet<qint64> seen;
-        for (const sql::Row &row : sql::select(db, selectStatement(plan), values)) {
+        for (const sql::Row &row : *rows) {
             MedicineItem item = MedicineItem::fromDb(row);
             if (seen.contains(item.id))
                 continue;

@@ -71,6 +71,8 @@ private slots:
     void keepsTheCaseOfOtherLettersAsLikeDoes();
     void searchesFewAndManyMatchesAlike_data();
     void searchesFewAndManyMatchesAlike();
+    void searchesAPrefixOfTheNamesAlike_data();
+    void searchesAPrefixOfTheNamesAlike();
     void searchesWithoutTheSearchTable();
     void searchesAlikeWithoutTheTrigramIndex_data();
     void searchesAlikeWithoutTheTrigramIndex();
@@ -238,6 +240,51 @@ void TestMedicineLocalRepository::searchesFewAndManyMatchesAlike()
     for (int i = 0; i < 30; ++i)
         QCOMPARE(found.at(i).medicineName, QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0')));
     QCOMPARE(query(QStringLiteral("Med %1").arg(matching - 1, 4, 10, QLatin1Char('0'))).size(), 1);
+}
+
+void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("step");
+    // A short text first walks the first thousand names only; the search goes on past
+    // them when they give no full page. Rows are "Med 0000" to "Med 1199".
+    QTest::newRow("full page in the prefix") << 0 << 3;
+    QTest::newRow("all matches after the prefix") << 1100 << 1;
+    QTest::newRow("page spans the prefix's last name") << 980 << 1;
+    QTest::newRow("fewer than a page") << 0 << 100;
+}
+
+void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike()
+{
+    QFETCH(int, first);
+    QFETCH(int, step);
+    QList<MedicineItem> items;
+    QStringList expected;
+    for (int i = 1199; i >= 0; --i) {
+        MedicineItem item = medicine(1000 + i, QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0')));
+        const bool matches = i >= first && (i - first) % step == 0;
+        item.companyName = matches ? "Xq Labs" : "Sunrise Labs";
+        items << item;
+    }
+    for (int i = first; i < 1200 && expected.size() < 30; i += step)
+        expected << QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0'));
+    // Another tenant's matching rows would sort first and count towards its prefix.
+    for (int i = 0; i < 50; ++i) {
+        MedicineItem item = medicine(5000 + i, QStringLiteral("Aaa %1").arg(i), 8);
+        item.companyName = "Xq Labs";
+        items << item;
+    }
+    await(repository().saveBatch(items));
+
+    const QList<MedicineItem> found = query("xq");
+    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_search"); }));
+    const QList<MedicineItem> walked = query("xq");
+
+    QStringList names;
+    for (const MedicineItem &item : found)
+        names << item.medicineName;
+    QCOMPARE(names, expected);
+    QCOMPARE(found, walked);
 }
 
 void TestMedicineLocalRepository::searchesWithoutTheSearchTable()

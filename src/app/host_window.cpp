@@ -1,5 +1,9 @@
 #include "app/host_window.h"
 
+#include <QCloseEvent>
+#include <QScreen>
+#include <QSettings>
+
 #include "app/tessaro_app.h"
 #include "app/window_channel.h"
 
@@ -16,12 +20,42 @@ HostWindow::HostWindow(ProviderContainer &container, QWidget *parent)
                     [this](const QVariantList &args) { setWindowTitle(args.value(0).toString()); });
     _app = new TessaroApp(container, this);
     setCentralWidget(_app);
-    resize(1280, 800);
 }
 
 HostWindow::~HostWindow()
 {
     _container.read(windowChannelProvider).removeHandler(QStringLiteral("setWindowTitle"));
+}
+
+QString HostWindow::geometryKey()
+{
+    return QStringLiteral("window/geometry");
+}
+
+void HostWindow::showAsLastLeft()
+{
+    const QByteArray stored = QSettings().value(geometryKey()).toByteArray();
+    if (!stored.isEmpty() && restoreGeometry(stored)) {
+        show();
+        return;
+    }
+    // Without a window manager (a kiosk session) a maximised state alone gives no size:
+    // the window is placed over the available area first.
+    if (QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
+void HostWindow::closeEvent(QCloseEvent *event)
+{
+    rememberGeometry();
+    QMainWindow::closeEvent(event);
+}
+
+void HostWindow::rememberGeometry()
+{
+    QSettings settings;
+    settings.setValue(geometryKey(), saveGeometry());
 }
 
 } // namespace tessaro

@@ -19,7 +19,20 @@ public:
 
     TessaroApp *app() const { return _app; }
 
+    // Shows the window where and as large as the user left it when it last closed; on
+    // the first start, maximised over the screen's available area (a counter PC's
+    // screen is often no larger than 1366x768, so the client takes all of it).
+    void showAsLastLeft();
+
+    // Where the window's place and size are kept between starts (QSettings).
+    static QString geometryKey();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void rememberGeometry();
+
     ProviderContainer &_container;
     TessaroApp *_app;
 };

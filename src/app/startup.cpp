@@ -64,7 +64,7 @@ QCoro::Task<void> start(Running &running)
     running.container = std::make_unique<ProviderContainer>();
     wireProviders(*running.container);
     running.window = std::make_unique<HostWindow>(*running.container);
-    running.window->show();
+    running.window->showAsLastLeft();
 }
 
 } // namespace

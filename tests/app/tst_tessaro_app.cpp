@@ -1,4 +1,6 @@
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QTest>
 
 #include "app/host_window.h"
@@ -52,6 +54,7 @@ private slots:
     void sendsTheTitleOnEveryRebuild();
     void titleFailureIsOnlyLogged();
     void startupFailureIsReported();
+    void windowOpensMaximisedThenAsLeft();
 };
 
 void TestTessaroApp::choosesTheHomeFromTheSession_data()
@@ -194,6 +197,33 @@ void TestTessaroApp::startupFailureIsReported()
     QCOMPARE(process.exitCode(), 1);
     QVERIFY2(process.readAllStandardError().contains("The client cannot start: "),
              "message on standard error");
+}
+
+void TestTessaroApp::windowOpensMaximisedThenAsLeft()
+{
+    QSettings().remove(HostWindow::geometryKey());
+    TestEnvironment env;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        HostWindow window(env.container());
+        window.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The first start takes the whole available area, whatever the screen.
+        QVERIFY(window.isMaximized());
+        QTRY_COMPARE(window.frameGeometry().size(), available.size());
+
+        window.showNormal();
+        window.setGeometry(QRect(available.topLeft() + QPoint(40, 30), QSize(700, 520)));
+        QTRY_COMPARE(window.size(), QSize(700, 520));
+        QVERIFY(window.close());
+    }
+    QVERIFY(QSettings().contains(HostWindow::geometryKey()));
+    HostWindow again(env.container());
+    again.showAsLastLeft();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QVERIFY(!again.isMaximized());
+    QCOMPARE(again.size(), QSize(700, 520));
+    QSettings().remove(HostWindow::geometryKey());
 }
 
 TESSARO_TEST(TestTessaroApp)

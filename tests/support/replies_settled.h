@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include "core/network/api_client.h"
 #include "core/state/provider_container.h"
@@ -21,6 +22,16 @@ inline bool waitUntilRepliesSettled(FakeHttpServer &server, ProviderContainer &c
     const auto client = container.readShared(apiClientProvider);
     return waitUntil([&] { return server.delayedReplies() == 0 && client->requestsUnderWay() == 0; },
                      timeoutMs);
+}
+
+// Runs every event already posted, deferred deletes included. A check that a click or a
+// close changed nothing, where no request is involved, runs this first: whatever the
+// click set off (a queued slot, a zero timer, a deleteLater) has then happened.
+inline void runPostedEvents()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 } // namespace tessaro::test

@@ -12,6 +12,7 @@
 
 #include "features/customer/party_form_field.h"
 #include "features/customer/party_widgets.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
@@ -178,6 +179,9 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
                                     .arg(theme::primary.name()));
     connect(submitButton, &QPushButton::clicked, this, &AddCustomerDialog::submit);
     outer->addLayout(partyDialogButtonRow({cancel, submitButton}));
+    useFormEnterKeys(this, submitButton);
+    // The clerk types the name at once.
+    _name->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 CustomerFormInput AddCustomerDialog::input() const
@@ -204,6 +208,7 @@ void AddCustomerDialog::submit()
     _name->showError(errors.name);
     _phone->showError(errors.phone);
     _email->showError(errors.email);
+    _gst->showError(errors.gstNumber);
     _creditLimit->showError(errors.creditLimit);
     _openingBalance->showError(errors.openingBalance);
     if (!errors.isEmpty())

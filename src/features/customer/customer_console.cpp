@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "features/customer/ledger_timeline.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/plain_label.h"
@@ -202,15 +203,22 @@ QWidget *CustomerConsole::buildProfile(const CustomerModel &customer)
     top->addWidget(avatar, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(label(customer.shopName.value_or(customer.name), QStringLiteral("customerConsoleTitle"),
-                           QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
-                               .arg(theme::textPrimary.name()),
-                           profile));
-    if (customer.shopName)
-        texts->addWidget(label(QStringLiteral("Proprietor: ") + customer.name,
-                               QStringLiteral("customerProprietor"), noteStyle(), profile));
-    auto *meta = new QHBoxLayout;
-    meta->setSpacing(0);
+    // A firm's long name takes a second line rather than widening the console.
+    QLabel *title = label(customer.shopName.value_or(customer.name), QStringLiteral("customerConsoleTitle"),
+                          QStringLiteral("font-size: 18px; font-weight: 700; color: %1; border: none;")
+                              .arg(theme::textPrimary.name()),
+                          profile);
+    title->setWordWrap(true);
+    texts->addWidget(title);
+    if (customer.shopName) {
+        QLabel *proprietor = label(QStringLiteral("Proprietor: ") + customer.name,
+                                   QStringLiteral("customerProprietor"), noteStyle(), profile);
+        proprietor->setWordWrap(true);
+        texts->addWidget(proprietor);
+    }
+    // The details wrap onto further lines: a party with every number filled in must not
+    // widen the pane, and with it the window.
+    auto *meta = new FlowLayout(0, 4);
     const QStringList items = profileMetaTexts(customer);
     int index = 0;
     // The phone and e-mail come first with their own icons; the numbers follow.
@@ -223,7 +231,6 @@ QWidget *CustomerConsole::buildProfile(const CustomerModel &customer)
         meta->addWidget(_profileMetaItem(icon, text, profile));
         ++index;
     }
-    meta->addStretch(1);
     texts->addLayout(meta);
     top->addLayout(texts, 1);
     column->addLayout(top);

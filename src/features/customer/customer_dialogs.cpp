@@ -14,6 +14,7 @@
 #include "features/customer/dialog_save.h"
 #include "features/customer/party_form_field.h"
 #include "features/customer/party_widgets.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -118,6 +119,8 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     QPushButton *update = filledButton(QStringLiteral("Update"), QStringLiteral("creditLimitUpdate"), this);
     connect(update, &QPushButton::clicked, this, &CreditLimitDialog::submit);
     outer->addLayout(partyDialogButtonRow({cancel, update}));
+    useFormEnterKeys(this, update);
+    _limitCtrl->editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void CreditLimitDialog::submit()
@@ -223,6 +226,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     _submit = filledButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
     connect(_submit, &QPushButton::clicked, this, &RecordPaymentDialog::submit);
     outer->addLayout(partyDialogButtonRow({_cancel, _submit}));
+    useFormEnterKeys(this, _submit);
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);

@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
+#include "shared/utils/gstin.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro {
@@ -95,6 +96,7 @@ CustomerFormErrors checkCustomerForm(const CustomerFormInput &input, const QStri
     errors.phone = checkPhone(input.phone);
     errors.email = checkEmail(input.email);
     if (isDistributorForm(customerType)) {
+        errors.gstNumber = gstinError(input.gstNumber);
         errors.creditLimit = checkAmount(input.creditLimit);
         errors.openingBalance = checkAmount(input.openingBalance);
     }

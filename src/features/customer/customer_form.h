@@ -34,10 +34,14 @@ struct CustomerFormErrors
     std::optional<QString> name;
     std::optional<QString> phone;
     std::optional<QString> email;
+    std::optional<QString> gstNumber;
     std::optional<QString> creditLimit;
     std::optional<QString> openingBalance;
 
-    bool isEmpty() const { return !name && !phone && !email && !creditLimit && !openingBalance; }
+    bool isEmpty() const
+    {
+        return !name && !phone && !email && !gstNumber && !creditLimit && !openingBalance;
+    }
 };
 
 // "wholesale" is the distributor form; anything else the retail form.

@@ -30,6 +30,7 @@
 #include "features/customer/supplier_tab.h"
 #include "features/sales_documents/combined_invoices.h"
 #include "features/settings/settings_repository.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/empty_state.h"
@@ -286,17 +287,17 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
     row->setSpacing(6);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *name = plainLabel(customer.name, tile);
+    // Long names and numbers end in an ellipsis: the dues badge and the Edit and Delete
+    // buttons keep their room inside the pane.
+    auto *name = new ElidedLabel(customer.name, tile);
     name->setObjectName(QStringLiteral("customerTileName"));
-    name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; font-weight: %2;")
                             .arg(theme::textPrimary.name())
                             .arg(selected ? 700 : 500));
     texts->addWidget(name);
     if (customer.shopName) {
-        auto *shop = plainLabel(*customer.shopName, tile);
+        auto *shop = new ElidedLabel(*customer.shopName, tile);
         shop->setObjectName(QStringLiteral("customerTileShop"));
-        shop->setTextFormat(Qt::PlainText);
         shop->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
         texts->addWidget(shop);
     }
@@ -306,9 +307,8 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
         auto *phoneIcon = plainLabel(tile);
         phoneIcon->setPixmap(lineIconPixmap(LineIcon::Phone, 12, theme::textMuted, devicePixelRatioF()));
         phoneRow->addWidget(phoneIcon);
-        auto *phone = plainLabel(*customer.phone, tile);
+        auto *phone = new ElidedLabel(*customer.phone, tile);
         phone->setObjectName(QStringLiteral("customerTilePhone"));
-        phone->setTextFormat(Qt::PlainText);
         phone->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
         phoneRow->addWidget(phone, 1);
         texts->addLayout(phoneRow);
@@ -321,7 +321,7 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
             QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px; padding: 2px 6px;"
                            " font-size: 11px; font-weight: 700;")
                 .arg(theme::warning.name()));
-        row->addWidget(badge, 0, Qt::AlignVCenter);
+        row->addWidget(partyBadge(badge), 0, Qt::AlignVCenter);
     }
     auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                  QStringLiteral("editCustomerButton"), tile);

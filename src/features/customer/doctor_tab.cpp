@@ -1,6 +1,7 @@
 #include "features/customer/doctor_tab.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -159,6 +160,33 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
 
 DoctorTab::~DoctorTab() = default;
 
+namespace {
+
+// Hides a summary card's icon while the card is too narrow for it and its figure.
+class NarrowCardIcon : public QObject
+{
+public:
+    static constexpr int narrowest = 200;
+
+    NarrowCardIcon(QWidget *icon, QObject *card)
+        : QObject(card)
+        , _icon(icon)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            _icon->setVisible(static_cast<QWidget *>(watched)->width() >= narrowest);
+        return false;
+    }
+
+private:
+    QWidget *_icon;
+};
+
+} // namespace
+
 QWidget *DoctorTab::_summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value)
 {
     auto *card = new QFrame(this);
@@ -180,14 +208,22 @@ QWidget *DoctorTab::_summaryCard(const QColor &accent, LineIcon icon, const QStr
     row->addWidget(square);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(partyLabel(
+    // Four cards share the pane: on a 1366 pixel screen the caption takes two lines
+    // ("TOTAL SALES / REFERRED") and the icon gives its room to the figure, rather than
+    // either being cut or the window growing.
+    QLabel *caption = partyLabel(
         label, QStringLiteral("summaryCaption"),
-        QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(theme::textMuted.name()), card));
+        QStringLiteral("font-size: 10px; font-weight: 700; color: %1;").arg(theme::textMuted.name()), card);
+    caption->setWordWrap(true);
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(caption);
     *value =
         partyLabel(QString(), QString(),
                    QStringLiteral("font-size: 19px; font-weight: 800; color: %1;").arg(accent.name()), card);
+    (*value)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(*value);
     row->addLayout(texts, 1);
+    card->installEventFilter(new NarrowCardIcon(square, card));
     return card;
 }
 

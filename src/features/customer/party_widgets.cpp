@@ -10,6 +10,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/elided_label.h"
 
 namespace tessaro {
 
@@ -54,6 +55,21 @@ QLabel *partyLabel(const QString &text, const QString &objectName, const QString
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
     return label;
+}
+
+QLabel *partyElidedLabel(const QString &text, const QString &objectName, const QString &style,
+                         QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QLabel *partyBadge(QLabel *badge)
+{
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return badge;
 }
 
 QLineEdit *partySearchField(const QString &placeholder, const QString &objectName,
@@ -173,6 +189,8 @@ PartyListPane buildPartyListPane(const PartyListPaneSetup &setup,
         scroll->setObjectName(setup.scrollName);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The rows fit the pane's width (their long texts are cut), never scroll sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     parts.list = new QWidget(scroll);
     parts.list->setObjectName(setup.listName);
     parts.listLayout = new QVBoxLayout(parts.list);

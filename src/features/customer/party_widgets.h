@@ -40,6 +40,14 @@ QToolButton *partyIconButton(LineIcon icon, const QColor &color, const QString &
 // A label in the parties' text styles; the text is shown as plain text.
 QLabel *partyLabel(const QString &text, const QString &objectName, const QString &style, QWidget *parent);
 
+// A one-line label in the same styles for text of any length: cut with an ellipsis at
+// the width its row leaves, the whole text in its tooltip.
+QLabel *partyElidedLabel(const QString &text, const QString &objectName, const QString &style,
+                         QWidget *parent);
+
+// A dues badge kept at its full size, whatever the row's other parts ask for.
+QLabel *partyBadge(QLabel *badge);
+
 // The search field of a party list: a search icon in front and, only while it holds
 // text, a clear button behind (its buttons named for screen readers).
 QLineEdit *partySearchField(const QString &placeholder, const QString &objectName,

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -12,6 +14,7 @@
 #include "features/customer/dialog_save.h"
 #include "features/customer/party_form_field.h"
 #include "features/customer/party_widgets.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
@@ -55,6 +58,25 @@ SupplierDialogBase::SupplierDialogBase(std::shared_ptr<CustomerStateNotifier> no
     _primary->setAccessibleName(primaryText);
     _primary->setOnPressed([this] { submit(); });
     outer->addLayout(partyDialogButtonRow({_cancel, _primary}));
+}
+
+void SupplierDialogBase::finishForm(QWidget *first)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *field : _form->findChildren<QWidget *>()) {
+        if (!(field->focusPolicy() & Qt::TabFocus) || field->focusProxy())
+            continue;
+        if (previous)
+            setTabOrder(previous, field);
+        previous = field;
+    }
+    if (previous)
+        setTabOrder(previous, _cancel);
+    setTabOrder(_cancel, _primary);
+    useFormEnterKeys(this, _primary);
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(first))
+        line->selectAll();
 }
 
 void SupplierDialogBase::setSaving(bool saving)
@@ -136,6 +158,7 @@ SupplierFormDialog::SupplierFormDialog(std::shared_ptr<CustomerStateNotifier> no
     _balance->setText(initial.outstandingBalance);
     _address->setText(initial.address);
     _openedBalance = initial.outstandingBalance;
+    finishForm(_name->editor());
 }
 
 SupplierFormInput SupplierFormDialog::input() const
@@ -165,6 +188,7 @@ bool SupplierFormDialog::validate()
     _name->showError(errors.name);
     _phone->showError(errors.phone);
     _email->showError(errors.email);
+    _gst->showError(errors.gstNumber);
     _balance->showError(errors.outstandingBalance);
     return errors.isEmpty();
 }
@@ -202,6 +226,8 @@ SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerState
                                  QStringLiteral("settlementAmountInput"), options, formArea());
     _amount->setText(QString::number(_supplier.outstandingBalance, 'f', 2));
     form->addWidget(_amount);
+    // On the amount, not on Cancel: the clerk types the sum paid and presses Enter.
+    finishForm(_amount->editor());
 }
 
 bool SupplierSettlementDialog::validate()

@@ -41,6 +41,10 @@ protected:
     virtual QCoro::Task<void> save() = 0;
 
     QWidget *formArea() const { return _form; }
+    // For each dialog once its fields exist: Tab walks the fields, then Cancel and the
+    // main button; Enter moves on and sends the form from its last field; the dialog
+    // opens with the focus in `first`, its text selected.
+    void finishForm(QWidget *first);
     std::shared_ptr<CustomerStateNotifier> _notifier;
 
 private:

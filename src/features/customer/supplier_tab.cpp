@@ -18,6 +18,7 @@
 #include "features/customer/supplier_dialogs.h"
 #include "features/customer/supplier_report_preview_dialog.h"
 #include "features/customer/supplier_view.h"
+#include "shared/widgets/flow_layout.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -182,20 +183,22 @@ void SupplierTab::renderDirectory(const CustomerState &state)
         row->setContentsMargins(8, 10, 4, 10);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(partyLabel(
+        // Long names and numbers end in an ellipsis: the dues badge and the Edit and
+        // Delete buttons keep their room inside the pane.
+        texts->addWidget(partyElidedLabel(
             supplier.name, QStringLiteral("supplierRowName"),
             QStringLiteral("font-size: 13px; font-weight: %1;").arg(selected ? 700 : 500), rowWidget));
         if (supplier.phone && !supplier.phone->isEmpty())
-            texts->addWidget(
-                partyLabel(*supplier.phone, QStringLiteral("supplierRowPhone"), mutedStyle(), rowWidget));
+            texts->addWidget(partyElidedLabel(*supplier.phone, QStringLiteral("supplierRowPhone"),
+                                              mutedStyle(), rowWidget));
         row->addLayout(texts, 1);
         if (supplier.outstandingBalance > 0)
-            row->addWidget(partyLabel(formatRupeeUngrouped(supplier.outstandingBalance),
-                                      QStringLiteral("supplierDuesBadge"),
-                                      QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px;"
-                                                     " padding: 2px 6px; font-size: 11px; font-weight: 700;")
-                                          .arg(warningTone.name()),
-                                      rowWidget));
+            row->addWidget(partyBadge(partyLabel(
+                formatRupeeUngrouped(supplier.outstandingBalance), QStringLiteral("supplierDuesBadge"),
+                QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px;"
+                               " padding: 2px 6px; font-size: 11px; font-weight: 700;")
+                    .arg(warningTone.name()),
+                rowWidget)));
         auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                      QStringLiteral("editSupplierButton"), rowWidget);
         connect(edit, &QToolButton::clicked, this, [this, supplier] { _showEditSupplierDialog(supplier); });
@@ -264,13 +267,20 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
     top->addWidget(avatar, 0, Qt::AlignTop);
     auto *identity = new QVBoxLayout;
     identity->setSpacing(4);
-    identity->addWidget(partyLabel(supplier.name, QStringLiteral("supplierDetailName"),
-                                   QStringLiteral("font-size: 20px; font-weight: 700;"), profile));
-    if (supplier.contactPerson && !supplier.contactPerson->isEmpty())
-        identity->addWidget(partyLabel(QStringLiteral("Contact Person: ") + *supplier.contactPerson,
-                                       QStringLiteral("supplierContactPerson"), mutedStyle(), profile));
-    auto *meta = new QHBoxLayout;
-    meta->setSpacing(0);
+    // A long name takes a second line rather than widening the pane.
+    QLabel *name = partyLabel(supplier.name, QStringLiteral("supplierDetailName"),
+                              QStringLiteral("font-size: 20px; font-weight: 700;"), profile);
+    name->setWordWrap(true);
+    identity->addWidget(name);
+    if (supplier.contactPerson && !supplier.contactPerson->isEmpty()) {
+        QLabel *contact = partyLabel(QStringLiteral("Contact Person: ") + *supplier.contactPerson,
+                                     QStringLiteral("supplierContactPerson"), mutedStyle(), profile);
+        contact->setWordWrap(true);
+        identity->addWidget(contact);
+    }
+    // The details wrap onto further lines: a party with every number filled in must not
+    // widen the pane, and with it the window.
+    auto *meta = new FlowLayout(0, 4);
     const auto addMeta = [&](const std::optional<QString> &value, LineIcon icon, const QString &prefix,
                              const QString &name) {
         if (value && !value->isEmpty())
@@ -285,7 +295,6 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
             QStringLiteral("supplierMetaDrugLicense"));
     addMeta(supplier.fssaiNumber, LineIcon::Document, QStringLiteral("FSSAI: "),
             QStringLiteral("supplierMetaFssai"));
-    meta->addStretch(1);
     identity->addLayout(meta);
     top->addLayout(identity, 1);
     profileColumn->addLayout(top);

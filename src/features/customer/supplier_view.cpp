@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "shared/utils/gstin.h"
 #include "features/customer/customer_form.h"
 #include "shared/utils/json_read.h"
 
@@ -75,6 +76,7 @@ SupplierFormErrors checkSupplierForm(const SupplierFormInput &input)
     errors.name = checkRequired(input.name, QStringLiteral("Enter supplier name"));
     errors.phone = checkPhone(input.phone);
     errors.email = checkEmail(input.email);
+    errors.gstNumber = gstinError(input.gstNumber);
     if (!input.outstandingBalance.isEmpty() && !json::parseNumber(input.outstandingBalance))
         errors.outstandingBalance = QStringLiteral("Enter a valid amount");
     return errors;

@@ -44,9 +44,10 @@ struct SupplierFormErrors
     std::optional<QString> name;
     std::optional<QString> phone;
     std::optional<QString> email;
+    std::optional<QString> gstNumber;
     std::optional<QString> outstandingBalance;
 
-    bool isEmpty() const { return !name && !phone && !email && !outstandingBalance; }
+    bool isEmpty() const { return !name && !phone && !email && !gstNumber && !outstandingBalance; }
 };
 
 SupplierFormErrors checkSupplierForm(const SupplierFormInput &input);

@@ -49,7 +49,9 @@ QCoro::Task<void> HistoryNotifier::refresh()
 
 QCoro::Task<void> HistoryNotifier::loadMore()
 {
-    if (_state.isLoadingMore || !_state.hasMore())
+    // While a first page is on its way the list shown is the old one: a further page
+    // of it would be added to the new list.
+    if (_state.isLoading || _state.isLoadingMore || !_state.hasMore())
         co_return;
     HistoryState next = _state;
     ++next.page;

@@ -273,7 +273,9 @@ void StockSidePane::renderRacks(const MedicineItem &medicine)
         _chips.clear();
         _chipRacks = racks;
         for (int i = 0; i < racks.size(); ++i) {
-            auto *chip = new QPushButton(racks[i].name, _chipRow);
+            // A rack named "R&D" shows its "&", never a mnemonic.
+            auto *chip = new QPushButton(
+                QString(racks[i].name).replace(QLatin1Char('&'), QStringLiteral("&&")), _chipRow);
             chip->setObjectName(QStringLiteral("stockRackChip") + QString::number(i));
             chip->setAccessibleName(QStringLiteral("Rack ") + racks[i].name);
             chip->setCheckable(true);

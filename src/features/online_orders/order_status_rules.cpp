@@ -7,6 +7,7 @@ QStringList orderTabLabels()
     return {
         QStringLiteral("New Orders"),       QStringLiteral("Accepted"),  QStringLiteral("Preparing"),
         QStringLiteral("Out For Delivery"), QStringLiteral("Delivered"), QStringLiteral("Cancelled"),
+        QStringLiteral("Rejected"),
     };
 }
 
@@ -25,6 +26,8 @@ QStringList statusFiltersForTab(int tabIndex)
         return {QStringLiteral("DELIVERED")};
     case orderstab::cancelled:
         return {QStringLiteral("CANCELLED")};
+    case orderstab::rejected:
+        return {QStringLiteral("REJECTED")};
     default:
         break;
     }

@@ -15,7 +15,9 @@ inline constexpr int preparing = 2;
 inline constexpr int outForDelivery = 3;
 inline constexpr int delivered = 4;
 inline constexpr int cancelled = 5;
-inline constexpr int count = 6;
+// The orders the store turned down: without a tab of their own no tab would list them.
+inline constexpr int rejected = 6;
+inline constexpr int count = 7;
 } // namespace orderstab
 
 QStringList orderTabLabels();

@@ -227,6 +227,11 @@ void CreateRequestDialog::submit()
 {
     if (_busy)
         return;
+    if (b2b::hasNegativeRequest(_lines)) {
+        NoticeBar::show(_noticeHost ? _noticeHost.data() : static_cast<QWidget *>(this),
+                        b2b::negativeRequestText, NoticeKind::Error);
+        return;
+    }
     const std::optional<QJsonObject> body =
         b2b::createRequestBody(_partnerId, _remarks->text(), _lines, _idempotencyKey);
     if (!body)

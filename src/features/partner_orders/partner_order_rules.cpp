@@ -210,6 +210,25 @@ QString actionLabel(RequestAction action)
     return {};
 }
 
+QString actionFailureText(RequestAction action)
+{
+    switch (action) {
+    case RequestAction::Reject:
+        return QStringLiteral("Failed to reject the order: ");
+    case RequestAction::Approve:
+        return QStringLiteral("Failed to approve the order: ");
+    case RequestAction::Invoice:
+        return QStringLiteral("Failed to generate the invoice: ");
+    case RequestAction::Dispatch:
+        return QStringLiteral("Failed to mark as dispatched: ");
+    case RequestAction::Deliver:
+        return QStringLiteral("Failed to mark as delivered: ");
+    case RequestAction::ConfirmReceipt:
+        return QStringLiteral("Failed to confirm receipt: ");
+    }
+    return QStringLiteral("Failed: ");
+}
+
 QByteArray actionMethod(RequestAction action)
 {
     return action == RequestAction::Invoice ? QByteArrayLiteral("POST") : QByteArrayLiteral("PUT");
@@ -329,6 +348,14 @@ QJsonObject approveBody(const QList<QJsonObject> &lines, const ApprovedQuantitie
 bool hasNegativeQuantity(const ApprovedQuantities &approved)
 {
     return std::any_of(approved.begin(), approved.end(), [](const auto &entry) { return entry.second < 0; });
+}
+
+bool hasNegativeRequest(const QList<QJsonObject> &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const QJsonObject &line) {
+        return !textOf(line, QStringLiteral("medicineName")).isEmpty()
+               && line.value(QStringLiteral("requestedQty")).toDouble() < 0;
+    });
 }
 
 double typedApprovedQty(const QString &text)

@@ -65,6 +65,8 @@ enum class RequestAction { Reject, Approve, Invoice, Dispatch, Deliver, ConfirmR
 // The actions the side on `panel` may take on a request in `status`, in button order.
 QList<RequestAction> actionsFor(int panel, const QString &status);
 QString actionLabel(RequestAction action);
+// The start of the notice when an action fails; the server's reason follows it.
+QString actionFailureText(RequestAction action);
 // "PUT" or "POST", and the path under the request's id.
 QByteArray actionMethod(RequestAction action);
 QString actionPath(qint64 requestId, RequestAction action);
@@ -97,6 +99,10 @@ QJsonObject approveBody(const QList<QJsonObject> &lines, const ApprovedQuantitie
                         const LineMappings &mappings);
 bool hasNegativeQuantity(const ApprovedQuantities &approved);
 inline const QString negativeQuantityText = QStringLiteral("Approved quantities cannot be negative.");
+// Whether a line the request would send asks for less than nothing (the server would
+// book goods going back).
+bool hasNegativeRequest(const QList<QJsonObject> &lines);
+inline const QString negativeRequestText = QStringLiteral("Requested quantities cannot be negative.");
 // The approved quantity as a typed text reads: a number, else 0.
 double typedApprovedQty(const QString &text);
 // What a line's mapping shows on a side that cannot change it.

@@ -49,9 +49,9 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
         failure = currentExceptionText(std::current_exception());
     }
     if (failure) {
-        if (action == b2b::RequestAction::ConfirmReceipt && host)
-            NoticeBar::show(host, QStringLiteral("Failed to confirm receipt: ") + *failure,
-                            NoticeKind::Error);
+        // The dialog stays open for another try; the page says why this one failed.
+        if (QWidget *shownOn = host ? host.data() : dialog.data())
+            NoticeBar::show(shownOn, b2b::actionFailureText(action) + *failure, NoticeKind::Error);
         co_return;
     }
     if (dialog)
@@ -161,7 +161,9 @@ RequestDetailsDialog::RequestDetailsDialog(ErpShellScreenState &state, QWidget *
     _buttons.append(close);
     if (_requestId) {
         for (b2b::RequestAction action : b2b::actionsFor(panel, status)) {
-            auto *button = new QPushButton(b2b::actionLabel(action));
+            // "&" stays an ampersand, never a mnemonic ("Confirm Receipt & Auto Stock Entry").
+            auto *button =
+                new QPushButton(b2b::actionLabel(action).replace(QLatin1Char('&'), QStringLiteral("&&")));
             button->setAccessibleName(b2b::actionLabel(action));
             button->setAutoDefault(false);
             switch (action) {

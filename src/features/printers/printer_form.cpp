@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "features/printers/paper_size_parts.h"
@@ -192,6 +193,13 @@ PrinterForm::PrinterForm(std::optional<PrinterDevice> device, bool saving, Submi
     layout->addLayout(buttons);
     layout->addStretch(1);
     setSaving(saving);
+}
+
+void PrinterForm::followDefaultMark(bool isDefault)
+{
+    _isDefault = isDefault;
+    const QSignalBlocker quiet(_defaultSwitch);
+    _defaultSwitch->setChecked(isDefault);
 }
 
 void PrinterForm::setSaving(bool saving)

@@ -37,6 +37,9 @@ public:
                 std::function<void()> onCancel, PrintService &printService, QWidget *parent = nullptr);
 
     void setSaving(bool saving);
+    // The record's default mark changed elsewhere (the list's "Set as Default"): the
+    // form follows it, so that saving the form keeps it.
+    void followDefaultMark(bool isDefault);
     bool isEditing() const;
     bool isScanning() const { return _scanning; }
 

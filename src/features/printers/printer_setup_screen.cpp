@@ -373,6 +373,17 @@ void PrinterSetupScreen::renderList()
 void PrinterSetupScreen::renderRightPane()
 {
     const PrinterSetupState &state = _notifier->state();
+    // The list may have changed the selected record's default mark; the open form must
+    // not send the stale one back.
+    if (_selected && _selected->id) {
+        for (const PrinterDevice &device : state.printers) {
+            if (device.id != _selected->id || device.isDefault == _selected->isDefault)
+                continue;
+            _selected->isDefault = device.isDefault;
+            if (_form)
+                _form->followDefaultMark(device.isDefault);
+        }
+    }
     QString key;
     if (_isAddingNew)
         key = QStringLiteral("new");

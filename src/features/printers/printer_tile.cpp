@@ -10,6 +10,7 @@
 #include "features/printers/paper_size_parts.h"
 #include "features/printers/printer_styles.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/line_icon.h"
 
 namespace tessaro {
 
@@ -69,14 +70,16 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     name->setObjectName(QStringLiteral("printerTileName"));
     name->setStyleSheet(
         QStringLiteral("font-weight: bold; color: #1F2937; background: transparent; border: none;"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The whole name, over as many lines as it needs: printers are told apart by the
+    // words at the end of their names ("Office A4 Laser 2").
+    name->setTextFormat(Qt::PlainText);
+    name->setText(_device.name);
+    name->setWordWrap(true);
+    name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     name->setMinimumWidth(40);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setMaximumWidth(QFontMetrics(bold).horizontalAdvance(_device.name) + 4);
     _name = name;
     name->setToolTip(_device.name);
-    // The name takes the room first, up to its full length; the badges follow it.
+    // The name takes the room first; the badges follow it.
     first->addWidget(name, 100);
     first->addWidget(badge(_device.role.toUpper(), roleColor(_device.role), this));
     if (_device.isDefault) {
@@ -94,6 +97,7 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     if (_device.address && !_device.address->isEmpty()) {
         auto *address = plainLabel(this);
         address->setObjectName(QStringLiteral("printerTileAddress"));
+        address->setToolTip(*_device.address);
         address->setStyleSheet(
             QStringLiteral("color: #94A3B8; font-size: 11px; background: transparent; border: none;"));
         address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -119,7 +123,9 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
         connect(setDefault, &QAction::triggered, this, [onSetDefault] { onSetDefault(); });
     }
     if (_device.id) {
-        QAction *remove = menu->addAction(QStringLiteral("🗑  ") + tr("Remove"));
+        // A drawn icon: the bundled fonts have no waste-bin glyph.
+        QAction *remove =
+            menu->addAction(lineIconAsIcon(LineIcon::Delete, QColor(0xDC, 0x26, 0x26)), tr("Remove"));
         remove->setObjectName(QStringLiteral("removeAction"));
         connect(remove, &QAction::triggered, this, [onDelete] { onDelete(); });
     }
@@ -131,8 +137,7 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
 void PrinterTile::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    // Long names and addresses end in an ellipsis at whatever width the list gives.
-    _name->setText(_name->fontMetrics().elidedText(_device.name, Qt::ElideRight, _name->width()));
+    // A long address ends in an ellipsis at whatever width the list gives.
     if (_address)
         _address->setText(
             _address->fontMetrics().elidedText(*_device.address, Qt::ElideRight, _address->width()));

@@ -42,7 +42,8 @@ QString mappingColumnLabel(std::optional<qint64> index, const QStringList &heade
 {
     if (!index || *index < 0 || *index >= headers.size())
         return QStringLiteral("Not Mapped");
-    return QStringLiteral("[%1] %2").arg(*index).arg(headers.at(*index));
+    // One argument call: a header read from the file may itself hold "%1".
+    return QStringLiteral("[%1] %2").arg(QString::number(*index), headers.at(*index));
 }
 
 bool templateStillApplies(const QString &fieldText, const QString &fetchedFor)

@@ -27,6 +27,7 @@
 #include "features/purchase/purchase_review.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/figure_label.h"
@@ -310,6 +311,7 @@ QWidget *PurchaseEntryPage::buildLines()
 QWidget *PurchaseEntryPage::buildFooter()
 {
     QWidget *footer = card(QStringLiteral("purchaseFooterCard"), this);
+    NoticeBar::keepClear(footer);
     auto *layout = new QHBoxLayout(footer);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
@@ -400,8 +402,11 @@ void PurchaseEntryPage::render()
         const QSignalBlocker quiet(_masterFields);
         _masterFields->setChecked(entry.showMasterFields);
     }
-    for (int column = GenericColumn; column <= RackColumn; ++column)
-        _grid->setColumnHidden(column, !entry.showMasterFields);
+    if (_grid->isColumnHidden(GenericColumn) == entry.showMasterFields) {
+        for (int column = GenericColumn; column <= RackColumn; ++column)
+            _grid->setColumnHidden(column, !entry.showMasterFields);
+        _grid->fitNameColumn();
+    }
     _delegate->setCategories(_state.lookups.categories);
 
     // The model keeps each line's figures and reads only the lines a change touched: with

@@ -12,6 +12,15 @@ namespace tessaro {
 
 using namespace purchasegrid;
 
+namespace {
+
+// Room around a cell's text beyond the width the grid's table gives it.
+constexpr int cellPadding = 4;
+// The name column never gets narrower than this, however little room there is.
+constexpr int narrowestName = 110;
+
+} // namespace
+
 PurchaseGridView::PurchaseGridView(PurchaseLinesModel *model, PurchaseLineDelegate *delegate, QWidget *parent)
     : QTableView(parent)
     , _model(model)
@@ -40,8 +49,24 @@ PurchaseGridView::PurchaseGridView(PurchaseLinesModel *model, PurchaseLineDelega
         QStringLiteral("QHeaderView::section { background: #1E293B; color: white; "
                        "font-weight: bold; font-size: 12px; padding: 6px 4px; border: none; }"));
     for (int column = 0; column < ColumnCount; ++column)
-        setColumnWidth(column, columnWidth(column) + 4);
+        setColumnWidth(column, purchasegrid::columnWidth(column) + cellPadding);
     setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));
+}
+
+void PurchaseGridView::fitNameColumn()
+{
+    int others = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column != NameColumn && !isColumnHidden(column))
+            others += columnWidth(column);
+    }
+    setColumnWidth(NameColumn, qMax(narrowestName, viewport()->width() - others));
+}
+
+void PurchaseGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitNameColumn();
 }
 
 void PurchaseGridView::focusCell(int row, int column)

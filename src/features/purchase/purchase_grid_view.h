@@ -40,6 +40,10 @@ public:
     // "Confirm Row"), Ctrl+Delete presses its remove cross. True when the key was one.
     bool handleLineKey(const QKeyEvent *event);
 
+    // Gives the medicine name whatever width the other columns on show leave, down to
+    // a narrow floor, so that the whole line fits the page without sideways scrolling.
+    void fitNameColumn();
+
 signals:
     void removeRequested(int row);
     void stripLinkActivated(int row, purchasegrid::StripKind kind);
@@ -49,6 +53,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     PurchaseLinesModel *_model;

@@ -236,7 +236,12 @@ QByteArray readImportFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot read %1: %2").arg(info.fileName(), file.errorString()));
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    // Said here, before the server would answer with its own words for an empty upload.
+    if (bytes.isEmpty())
+        throw AppError(
+            QStringLiteral("The file %1 is empty: there is nothing to import.").arg(info.fileName()));
+    return bytes;
 }
 
 QString cleanImportError(std::exception_ptr error)

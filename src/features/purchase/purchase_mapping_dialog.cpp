@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "features/purchase/purchase_b2b_fetch.h"
@@ -24,6 +25,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/line_icon.h"
 
 namespace tessaro {
 
@@ -68,7 +70,7 @@ public:
         if (orientation != Qt::Horizontal)
             return QAbstractTableModel::headerData(section, orientation, role);
         if (role == Qt::DisplayRole)
-            return QStringLiteral("[%1] %2").arg(section).arg(_headers.headers.value(section));
+            return QStringLiteral("[%1] %2").arg(QString::number(section), _headers.headers.value(section));
         if (role == Qt::ForegroundRole)
             return mapped(section) ? theme::primary : theme::textMuted;
         return {};
@@ -105,10 +107,22 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
     setModal(true);
     resize(850, 640);
     auto *layout = new QVBoxLayout(this);
-    auto *title = plainLabel(QStringLiteral("Spreadsheet Column Mapping"), this);
+    auto *titleRow = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Spreadsheet Column Mapping"), this);
     title->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 700;"));
-    layout->addWidget(title);
-    auto *file = plainLabel(this);
+    titleRow->addWidget(title, 1);
+    // A way out in the dialog itself: a window manager may draw no title bar.
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("mappingCloseButton"));
+    close->setAccessibleName(QStringLiteral("Close"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setIcon(lineIconAsIcon(LineIcon::Close, theme::textMuted));
+    close->setIconSize(QSize(18, 18));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    titleRow->addWidget(close, 0, Qt::AlignTop);
+    layout->addLayout(titleRow);
+    auto *file = new QLabel(this);
     file->setTextFormat(Qt::PlainText);
     file->setText(QStringLiteral("File: ") + fileName);
     layout->addWidget(file);
@@ -152,6 +166,9 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
         box->setMinimumHeight(38);
         if (key != 0)
             box->addItem(QStringLiteral("Not Mapped"));
+        else
+            // The medicine column must be chosen; until it is, the box says so.
+            box->setPlaceholderText(QStringLiteral("Not Mapped"));
         for (int column = 0; column < _headers.headers.size(); ++column)
             box->addItem(mappingColumnLabel(column, _headers.headers), column);
         connect(box, &QComboBox::activated, this, [this, key, box](int item) {
@@ -192,6 +209,20 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
     buttons->addWidget(_import);
     layout->addLayout(buttons);
     showMapping();
+    // Where the clerk has something to do first: the supplier's name, the required
+    // medicine column, or else the import itself.
+    if (supplierName.trimmed().isEmpty())
+        _firstFocus = _supplier;
+    else if (!_mapping.canImport())
+        _firstFocus = _choices[0];
+    else
+        _firstFocus = _import;
+}
+
+void PurchaseMappingDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    _firstFocus->setFocus(Qt::OtherFocusReason);
 }
 
 QString PurchaseMappingDialog::supplierName() const

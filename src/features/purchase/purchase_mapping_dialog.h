@@ -44,6 +44,9 @@ public:
     QTableView *preview() const { return _preview; }
     QPushButton *importButton() const { return _import; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showMapping();
     QCoro::Task<void> loadTemplate(QString name);
@@ -56,6 +59,8 @@ private:
     std::array<QComboBox *, ColumnMapping::keyCount> _choices{};
     QTableView *_preview = nullptr;
     QPushButton *_import = nullptr;
+    // Where the clerk starts: given the focus each time the dialog shows.
+    QWidget *_firstFocus = nullptr;
 };
 
 // The spreadsheet at `path`: its headers read by the server, the mapping chosen in the

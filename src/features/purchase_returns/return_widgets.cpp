@@ -6,6 +6,7 @@
 
 #include "features/purchase_returns/return_labels.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/elided_label.h"
 
 namespace tessaro {
 
@@ -38,13 +39,11 @@ QWidget *makeInfoPill(const QString &label, const QString &value, bool highlight
     auto *caption = plainLabel(label, pill);
     caption->setObjectName(QStringLiteral("pillLabel"));
     caption->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(labelColor));
-    auto *shown = plainLabel(pill);
+    // Cut at the width the pill gets and in the bold face the style gives it, with an
+    // ellipsis; the whole value is its tooltip.
+    auto *shown = new ElidedLabel(value, pill);
     shown->setObjectName(QStringLiteral("pillValue"));
     shown->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 800;").arg(valueColor));
-    shown->setMinimumWidth(40);
-    shown->setText(shown->fontMetrics().elidedText(value, Qt::ElideRight, 170));
-    shown->setToolTip(value);
-    shown->setAccessibleName(value);
     auto *layout = new QVBoxLayout(pill);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(2);

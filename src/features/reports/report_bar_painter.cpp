@@ -86,7 +86,7 @@ ReportBarLayout ReportBarPainter::layout(const QSizeF &size, const TextMeasure &
         const qreal f = i / 4.0;
         ReportBarLevel level;
         level.y = topMargin + (1 - f) * plotHeight;
-        level.label = i == 0 ? QStringLiteral("₹0") : reportformat::fmtShort(maxValue * f);
+        level.label = i == 0 ? QStringLiteral("₹0") : reportformat::fmtLevel(maxValue * f, maxValue / 4);
         const QSizeF box = measure(level.label, Text::Level);
         level.labelBox =
             QRectF(leftMargin - 8 - box.width(), level.y - box.height() / 2, box.width(), box.height());

@@ -92,6 +92,17 @@ QString fmtShort(double value)
     return sign(value) + text;
 }
 
+QString fmtLevel(double value, double step)
+{
+    if (std::abs(value) >= 1'000)
+        return fmtShort(value);
+    const auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-9; };
+    const int decimals = whole(step) ? 0 : whole(step * 10) ? 1 : 2;
+    if (decimals == 0)
+        return fmtShort(value);
+    return sign(value) + QString::number(std::abs(value), 'f', decimals);
+}
+
 QString plainAmount(double amount)
 {
     // Rounded first, so that -0.001 does not print as "-0.00".

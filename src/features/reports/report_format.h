@@ -30,6 +30,10 @@ QString fmtN(qint64 count);
 // The short number of the bar chart's labels: "1.2Cr", "2.5L", "1.5K", "640"; no sign of
 // currency.
 QString fmtShort(double value);
+// A value axis level `value`, the levels `step` apart: fmtShort, with as many decimals
+// below a thousand as keep the levels apart (max 3.5 gives 0.88, 1.75, 2.63, 3.50, not
+// 1, 2, 3, 3).
+QString fmtLevel(double value, double step);
 // An amount as the document writes it: two decimals, no grouping ("1234567.50").
 QString plainAmount(double amount);
 

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -14,6 +16,43 @@ namespace {
 
 const QColor amber(0xd9, 0x77, 0x06);
 const QColor headerTeal(0x0f, 0x76, 0x6e);
+constexpr int captionPadding = 6;
+
+// A header whose captions take a second line where their column is too narrow for one
+// ("Taxable / Value" beside a chart on a 1366 pixel screen), rather than being cut.
+class WrappingHeader : public QHeaderView
+{
+public:
+    explicit WrappingHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const QVariant ink = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
+        painter->save();
+        painter->setFont(font());
+        painter->setPen(ink.canConvert<QColor>() ? ink.value<QColor>()
+                                                 : palette().color(QPalette::ButtonText));
+        painter->drawText(rect.adjusted(captionPadding, 0, -captionPadding, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
+        painter->restore();
+    }
+
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        size.setHeight(qMax(size.height(), 2 * fontMetrics().lineSpacing() + 2 * captionPadding));
+        return size;
+    }
+};
 const QString warningMark = QStringLiteral("⚠");
 
 } // namespace
@@ -84,6 +123,7 @@ ReportTableView::ReportTableView(const reporttables::Table &table, const QString
         return;
     }
     _view = new QTableView(this);
+    _view->setHorizontalHeader(new WrappingHeader(_view));
     _view->setObjectName(QStringLiteral("reportTable"));
     _view->setAccessibleName(accessibleName);
     _view->setModel(new ReportTableModel(table, _view));

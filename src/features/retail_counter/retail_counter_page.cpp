@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/elided_label.h"
 #include "shared/theme/app_theme.h"
 #include "features/medicine/medicine_expiry.h"
 #include "features/medicine/medicine_list_notifier.h"
@@ -69,6 +70,11 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &objectNa
 
 void setLabelText(QLabel *label, const QString &text)
 {
+    if (auto *elided = qobject_cast<ElidedLabel *>(label)) {
+        if (elided->fullText() != text)
+            elided->setFullText(text);
+        return;
+    }
     if (label->text() != text) {
         label->setText(text);
         label->setAccessibleName(text);
@@ -348,14 +354,15 @@ QWidget *RetailCounterPage::buildFooter()
     };
 
     QVBoxLayout *linePanel = column(5);
-    _lineItem = plainLabel(QString(), footer, QStringLiteral("posLineItem"));
-    _lineBatch = plainLabel(QString(), footer, QStringLiteral("posLineBatch"));
-    _lineExpiry = plainLabel(QString(), footer, QStringLiteral("posLineExpiry"));
-    for (QLabel *label : {_lineItem, _lineBatch, _lineExpiry}) {
-        label->setMinimumWidth(10);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long name or batch ends in an ellipsis, the whole line in its tooltip.
+    _lineItem = new ElidedLabel(QString(), footer);
+    _lineItem->setObjectName(QStringLiteral("posLineItem"));
+    _lineBatch = new ElidedLabel(QString(), footer);
+    _lineBatch->setObjectName(QStringLiteral("posLineBatch"));
+    _lineExpiry = new ElidedLabel(QString(), footer);
+    _lineExpiry->setObjectName(QStringLiteral("posLineExpiry"));
+    for (QLabel *label : {_lineItem, _lineBatch, _lineExpiry})
         linePanel->addWidget(label);
-    }
     linePanel->addStretch(1);
     separator();
     QVBoxLayout *valuePanel = column(3);
@@ -887,6 +894,9 @@ void RetailCounterPage::_openPosCheckout()
     // The doctor or Reg.No. may have been cleared since a scheduled line went on.
     if (scheduleNeedsUnmetAtCheckout())
         return;
+    // A scan whose Enter still waits for the list would add a line behind the open
+    // checkout, and the bill that follows would lose it unsold.
+    _pendingEnter.reset();
     emit checkoutRequested();
 }
 

@@ -168,10 +168,15 @@ QCoro::Task<void> RetailSaleFlow::saveDoctor(QPointer<RegisterDoctorDialog> dial
     }
     if (!self)
         co_return;
-    // The new doctor is in the Doctor field's list from now on.
+    // The new doctor is in the Doctor field's list from now on. The reload chooses the
+    // walk-in customer again; the patient the clerk chose stays.
+    const std::optional<qint64> patientId = _state.retail.patientId;
+    const QString patientText = _state.retail.patientText;
     co_await _state.loadPosLookups();
     if (!self)
         co_return;
+    _state.retail.patientId = patientId;
+    _state.retail.patientText = patientText;
     _state.retail.doctorId = doctor.id;
     _state.retail.doctorText = doctor.label;
     _state.rebuild();

@@ -8,6 +8,7 @@
 #include "core/state/provider_container.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
+#include "shared/utils/gstin.h"
 
 namespace tessaro {
 
@@ -45,6 +46,11 @@ QString profileValue(const CompanyProfile &profile, const QString &key)
     return json.value(key).toString();
 }
 
+QCoro::Task<void> nothingSaved()
+{
+    co_return;
+}
+
 } // namespace
 
 CompanySection::CompanySection(ProviderContainer &container, std::shared_ptr<SettingsRepository> repository,
@@ -61,8 +67,8 @@ CompanySection::CompanySection(ProviderContainer &container, std::shared_ptr<Set
         const QString key = QString::fromLatin1(entry.key);
         auto *edit = settingsform::lineEdit(key + QStringLiteral("Field"), this);
         _fields.append({key, edit});
-        parts.insert(key,
-                     settingsform::field(QString::fromUtf8(entry.label), edit, QString::fromUtf8(entry.hint)));
+        parts.insert(
+            key, settingsform::field(QString::fromUtf8(entry.label), edit, QString::fromUtf8(entry.hint)));
     }
     using settingsform::row2;
     using settingsform::row3;
@@ -105,13 +111,19 @@ QString CompanySection::businessTypeText(const QString &type)
 // The read-only fields are built from their values, so a new value replaces them.
 void CompanySection::fillBasics()
 {
-    QWidget *fresh = settingsform::row3({
+    // Two to a line, the code on a line of its own: three in one line cut the name and
+    // the type on a 1366 pixel screen.
+    auto *fresh = new QWidget;
+    auto *lines = new QVBoxLayout(fresh);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(10);
+    lines->addWidget(settingsform::row2({
         settingsform::readOnlyField(QStringLiteral("Business Name"), _name,
                                     QStringLiteral("businessNameField")),
         settingsform::readOnlyField(QStringLiteral("Business Type"), businessTypeText(_businessType),
                                     QStringLiteral("businessTypeField")),
-        settingsform::readOnlyCopyField(_partnerCode),
-    });
+    }));
+    lines->addWidget(settingsform::readOnlyCopyField(_partnerCode));
     if (_basicsRow) {
         // The layout hands back the item that held the old widget; it is ours to delete.
         delete _basicCard->rows()->replaceWidget(_basicsRow, fresh);
@@ -138,6 +150,16 @@ QCoro::Task<void> CompanySection::_load()
 
 QCoro::Task<void> CompanySection::_save()
 {
+    for (const auto &[key, edit] : std::as_const(_fields)) {
+        if (key != QLatin1String("gstNumber"))
+            continue;
+        // The tax type of every wholesale bill is read from this number's state code.
+        if (const std::optional<QString> error = gstinError(edit->text())) {
+            showSnack(*error);
+            edit->setFocus(Qt::OtherFocusReason);
+            return nothingSaved();
+        }
+    }
     const QString name = _name.trimmed();
     QJsonObject body{{QStringLiteral("name"), name}, {QStringLiteral("businessType"), _businessType}};
     for (const auto &[key, edit] : std::as_const(_fields))

@@ -115,6 +115,8 @@ QWidget *readOnlyField(const QString &label, const QString &value, const QString
     edit->setObjectName(objectName);
     edit->setReadOnly(true);
     edit->setAccessibleName(label);
+    // The whole value, however narrow the field.
+    edit->setToolTip(value);
     edit->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 8px;"
                        " padding: 6px 8px; font-size: 13px; color: %3; }")

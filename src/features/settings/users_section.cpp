@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "features/settings/settings_repository.h"
 #include "shared/utils/app_error.h"
@@ -324,6 +325,7 @@ UserFormDialog::UserFormDialog(LineIcon icon, const QString &title, const QStrin
                                                 prefix + QStringLiteral("CancelButton"));
     cancel->setIcon(QIcon());
     cancel->setParent(this);
+    _cancel = cancel;
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     _submit = settingsform::filledButton(submitLabel, icon, prefix + QStringLiteral("SubmitButton"));
@@ -332,6 +334,22 @@ UserFormDialog::UserFormDialog(LineIcon icon, const QString &title, const QStrin
     buttons->addWidget(_submit);
     column->addSpacing(6);
     column->addLayout(buttons);
+}
+
+void UserFormDialog::finishForm(const QList<QWidget *> &fields)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *field : fields) {
+        if (previous)
+            setTabOrder(previous, field);
+        previous = field;
+    }
+    if (previous)
+        setTabOrder(previous, _cancel);
+    setTabOrder(_cancel, _submit);
+    useFormEnterKeys(this, _submit);
+    if (!fields.isEmpty())
+        fields.first()->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString busyLabel,
@@ -396,6 +414,8 @@ AddUserDialog::AddUserDialog(Submit onSubmit, QWidget *noticeHost, QWidget *pare
     form()->addWidget(roleCaption);
     form()->addWidget(_role);
     connect(submitButton(), &QPushButton::clicked, this, [this] { submit(); });
+    // The buttons were made first, with the dialog: Tab follows the form instead.
+    finishForm({_nameController, _emailController, _passwordController, _role});
 }
 
 bool AddUserDialog::validate()
@@ -439,6 +459,7 @@ ResetPasswordDialog::ResetPasswordDialog(const QString &userName, Submit onSubmi
     _passwordController = passwordField(QStringLiteral("newPasswordField"), this);
     form()->addWidget(settingsform::field(QStringLiteral("New Password"), _passwordController, QString()));
     connect(submitButton(), &QPushButton::clicked, this, [this] { submit(); });
+    finishForm({_passwordController});
 }
 
 QCoro::Task<void> ResetPasswordDialog::submit()

@@ -64,11 +64,16 @@ protected:
     QPushButton *submitButton() const { return _submit; }
     QWidget *noticeHost() const { return _noticeHost; }
     bool isSaving() const { return _saving; }
+    // For each dialog once its fields exist: Tab walks `fields` in order, then Cancel and
+    // the submit button; Enter moves on and sends the form from the last field; the
+    // dialog opens in the first field.
+    void finishForm(const QList<QWidget *> &fields);
     // Closes the dialog once `request` succeeds, with the green `successNotice` when given.
     QCoro::Task<void> runSubmit(QCoro::Task<void> request, QString busyLabel, QString successNotice);
 
 private:
     QVBoxLayout *_form;
+    QPushButton *_cancel;
     QPushButton *_submit;
     QString _submitLabel;
     QPointer<QWidget> _noticeHost;

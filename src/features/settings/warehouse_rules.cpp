@@ -51,9 +51,13 @@ std::variant<QList<WarehouseRack>, QString> racksToSave(const QList<RackRowText>
         if (name.isEmpty())
             continue;
         const qint64 count = shelfCount(row.shelves).value_or(1);
+        // One argument call: a rack's name may itself hold "%1".
         if (count > maxShelvesPerRack)
             return QStringLiteral("Rack \"%1\" has too many shelves: at most %2 per rack.")
                 .arg(name, QString::number(maxShelvesPerRack));
+        if (count < minShelvesPerRack)
+            return QStringLiteral("Rack \"%1\" needs at least %2 shelf.")
+                .arg(name, QString::number(minShelvesPerRack));
         racks.append(WarehouseRack(name, int(count)));
     }
     if (racks.isEmpty())

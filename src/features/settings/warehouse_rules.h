@@ -13,6 +13,8 @@ namespace tessaro {
 // A rack holds at most this many shelves: the preview builds one chip per shelf, so an
 // unbounded count would freeze the window.
 inline constexpr int maxShelvesPerRack = 200;
+// A rack without a shelf has no slot to map a medicine to.
+inline constexpr int minShelvesPerRack = 1;
 
 // One rack row as typed.
 struct RackRowText

@@ -39,14 +39,15 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     setAccessibleName(tr("Main menu"));
     setFixedWidth(fixedWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QWidget#shellSidebar, QWidget#sidebarColumn { background: %1; }"
-                                 "QScrollArea#sidebarScroll { background: %1; border: none; }"
-                                 "QScrollBar:vertical { background: %1; width: 6px; margin: 0; }"
-                                 "QScrollBar::handle:vertical { background: %2; border-radius: 3px;"
-                                 " min-height: 24px; }"
-                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                                 " { background: none; }")
+    setStyleSheet(QStringLiteral(
+                      "QWidget#shellSidebar, QWidget#sidebarColumn, QWidget#sidebarFooter { background: %1; }"
+                      "QScrollArea#sidebarScroll { background: %1; border: none; }"
+                      "QScrollBar:vertical { background: %1; width: 6px; margin: 0; }"
+                      "QScrollBar::handle:vertical { background: %2; border-radius: 3px;"
+                      " min-height: 24px; }"
+                      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                      " { background: none; }")
                       .arg(sidebar.name(), muted.name()));
 
     auto *scroll = new QScrollArea(this);
@@ -57,7 +58,8 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->setSpacing(0);
+    outer->addWidget(scroll, 1);
 
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("sidebarColumn"));
@@ -89,11 +91,21 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     layout->addWidget(_syncBox);
     layout->addSpacing(8);
 
-    _userCard = new ShellUserCard(column);
-    layout->addWidget(_userCard);
-    layout->addSpacing(4);
+    layout->addStretch(1);
 
-    _signOut = new QPushButton(lineIconAsIcon(LineIcon::Logout, signOutText), tr("Sign out"), column);
+    // The user card and "Sign out" stay below the menu, never scrolled away, on however
+    // low a screen: the menu above them scrolls instead.
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("sidebarFooter"));
+    footer->setAttribute(Qt::WA_StyledBackground);
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(10, 6, 10, 10);
+    footerLayout->setSpacing(2);
+    _userCard = new ShellUserCard(footer);
+    footerLayout->addWidget(_userCard);
+    footerLayout->addSpacing(4);
+
+    _signOut = new QPushButton(lineIconAsIcon(LineIcon::Logout, signOutText), tr("Sign out"), footer);
     _signOut->setObjectName(QStringLiteral("signOutButton"));
     _signOut->setAccessibleName(tr("Sign out"));
     _signOut->setCursor(Qt::PointingHandCursor);
@@ -106,8 +118,9 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
                        " border-color: rgba(248,113,113,0.35); }")
             .arg(signOutText.name()));
     connect(_signOut, &QPushButton::clicked, this, &ShellSidebar::signOut);
-    layout->addWidget(_signOut);
-    layout->addStretch(1);
+    footerLayout->addWidget(_signOut);
+
+    outer->addWidget(footer);
 
     scroll->setWidget(column);
     connect(&state, &ErpShellScreenState::changed, this, &ShellSidebar::render);

@@ -422,7 +422,11 @@ QCoro::Task<bool> WholesaleCounterActions::askToBillAboveMrp(QString message)
     dialog->addButton(QStringLiteral("Correct the Rate"), QStringLiteral("correctRateButton"),
                       QDialog::Rejected, true);
     dialog->addButton(QStringLiteral("Bill Anyway"), QStringLiteral("billAboveMrpButton"), QDialog::Accepted);
+    QPointer<WholesaleCounterActions> self(this);
     const int outcome = co_await awaitDialogOutcome(dialog);
+    // As with the credit question: a shell closed over it took these actions away.
+    if (!self)
+        co_return false;
     giveKeysBack();
     co_return outcome == QDialog::Accepted;
 }

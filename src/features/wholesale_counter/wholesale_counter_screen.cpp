@@ -32,7 +32,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr int gridWidth = 1200;
 constexpr int buyerSuggestionWidth = 350;
 constexpr int buyerSuggestionMaxHeight = 250;
 constexpr int footerInputWidth = 80;
@@ -293,7 +292,7 @@ QWidget *WholesaleCounterScreen::buildGrid()
     sideways->setWidgetResizable(true);
     sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(sideways);
-    content->setMinimumWidth(gridWidth);
+    content->setMinimumWidth(WholesaleLineRow::gridWidth);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
@@ -307,7 +306,7 @@ QWidget *WholesaleCounterScreen::buildGrid()
                        "QLabel { color: white; font-weight: 700; font-size: 12px; }")
             .arg(headingBand.name()));
     auto *headings = new QHBoxLayout(band);
-    headings->setContentsMargins(8, 8, 8, 8);
+    headings->setContentsMargins(WholesaleLineRow::sideMargin, 8, WholesaleLineRow::sideMargin, 8);
     headings->setSpacing(WholesaleLineRow::spacing);
     const auto heading = [&](const QString &text, int width, Qt::Alignment alignment = Qt::AlignLeft) {
         auto *label = plainLabel(text, band);
@@ -315,6 +314,8 @@ QWidget *WholesaleCounterScreen::buildGrid()
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
             label->setFixedWidth(width);
+        else
+            label->setMinimumWidth(WholesaleLineRow::amountMinimumWidth);
         headings->addWidget(label, width > 0 ? 0 : 1);
     };
     heading(QStringLiteral("#"), WholesaleLineRow::numberWidth);
@@ -514,8 +515,8 @@ void WholesaleCounterScreen::render()
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
     renderCreditLine(totals);
-    showFigure(_itemsCount,
-               QStringLiteral("Items Count: %1 / %2").arg(totals.validLines).arg(totals.lineCount));
+    showFigure(_itemsCount, QStringLiteral("Items Count: %1 / %2")
+                                .arg(QString::number(totals.validLines), QString::number(totals.lineCount)));
     showFigure(_subtotal, QStringLiteral("Subtotal: ₹") + counterAmount(totals.subtotal));
     showFigure(_gstTotal, QStringLiteral("Total GST: ₹") + counterAmount(totals.gstTotal));
     setTextIfChanged(_billDiscount, fields.b2bDiscountText);

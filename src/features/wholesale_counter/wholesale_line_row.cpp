@@ -74,7 +74,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
 {
     setObjectName(QStringLiteral("b2bLineRow"));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setContentsMargins(sideMargin, 4, sideMargin, 4);
     layout->setSpacing(spacing);
 
     _number = addCell(QStringLiteral("b2bLineNumber"), numberWidth);
@@ -136,6 +136,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _amount = plainLabel(this);
     _amount->setObjectName(QStringLiteral("b2bAmount"));
     _amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _amount->setMinimumWidth(amountMinimumWidth);
     _amount->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textStrong.name()));
     layout->addWidget(_amount, 1);
 

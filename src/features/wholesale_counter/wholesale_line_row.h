@@ -26,20 +26,27 @@ class WholesaleLineRow : public QWidget
     Q_OBJECT
 
 public:
-    // Column widths of the grid, the heading's included; the amount takes the rest.
+    // Column widths of the grid, the heading's included; the amount takes the rest. They
+    // add up to a grid that fits beside the sidebar on a 1366 pixel wide screen.
     static constexpr int numberWidth = 36;
-    static constexpr int productWidth = 240;
-    static constexpr int batchWidth = 160;
-    static constexpr int expiryWidth = 100;
+    static constexpr int productWidth = 190;
+    static constexpr int batchWidth = 130;
+    static constexpr int expiryWidth = 78;
     static constexpr int packWidth = 60;
     static constexpr int stockWidth = 60;
-    static constexpr int qtyWidth = 75;
-    static constexpr int freeWidth = 75;
-    static constexpr int rateWidth = 90;
-    static constexpr int discountWidth = 80;
-    static constexpr int gstWidth = 70;
+    static constexpr int qtyWidth = 62;
+    static constexpr int freeWidth = 62;
+    static constexpr int rateWidth = 78;
+    static constexpr int discountWidth = 62;
+    static constexpr int gstWidth = 56;
+    static constexpr int amountMinimumWidth = 92;
     static constexpr int deleteWidth = 40;
     static constexpr int spacing = 4;
+    static constexpr int sideMargin = 8;
+    // The narrowest the grid gets before it scrolls sideways.
+    static constexpr int gridWidth = 2 * sideMargin + 12 * spacing + numberWidth + productWidth + batchWidth
+                                     + expiryWidth + packWidth + stockWidth + qtyWidth + freeWidth + rateWidth
+                                     + discountWidth + gstWidth + amountMinimumWidth + deleteWidth;
 
     WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterActions &actions, QWidget *popupHost,
                      QWidget *parent = nullptr);

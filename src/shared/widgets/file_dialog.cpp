@@ -1,8 +1,10 @@
 #include "shared/widgets/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPromise>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <qcoro/qcorofuture.h>
@@ -26,10 +28,20 @@ QFileDialog *createDialog(QWidget *parent, const QString &title, const QStringLi
     dialog->setWindowTitle(title);
     dialog->setAccessibleName(title);
     dialog->setNameFilters(FileDialog::nameFilters(extensions));
+    // Where the clerk keeps bills and reports, never the folder the client was started in.
+    dialog->setDirectory(FileDialog::startFolder());
     return dialog;
 }
 
 } // namespace
+
+QString FileDialog::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+}
 
 QStringList FileDialog::nameFilters(const QStringList &extensions)
 {

@@ -27,6 +27,9 @@ public:
     static QCoro::Task<std::optional<QString>> saveFile(QString defaultFileName, QStringList extensions,
                                                         QString title, QWidget *parent = nullptr);
 
+    // Where both dialogs open: the user's Documents, or the home folder without one.
+    static QString startFolder();
+
     // The type choices of the dialog: the given types ("CSV/XLSX/XLS files (*.csv
     // *.xlsx *.xls)"), then all files.
     static QStringList nameFilters(const QStringList &extensions);

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int bottomMargin = 24;
 constexpr int sideMargin = 16;
+constexpr int gapAboveFooter = 8;
+const char *const keepClearProperty = "tessaroNoticeKeepsClear";
 
 } // namespace
 
@@ -181,13 +183,28 @@ QColor NoticeBar::backgroundFor(NoticeKind kind)
     return theme::noticeBackground;
 }
 
+void NoticeBar::keepClear(QWidget *footer)
+{
+    footer->setProperty(keepClearProperty, true);
+}
+
 void NoticeBar::place()
 {
     // Fixed width, narrower only when the window itself is narrower.
     const int width = qMin(theme::noticeWidth, qMax(0, _window->width() - 2 * sideMargin));
     const int height =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry((_window->width() - width) / 2, _window->height() - height - bottomMargin, width, height);
+    const int left = (_window->width() - width) / 2;
+    int bottom = _window->height() - bottomMargin;
+    // Above a footer on show that the bar would otherwise cover.
+    for (QWidget *footer : _window->findChildren<QWidget *>()) {
+        if (!footer->property(keepClearProperty).toBool() || !footer->isVisibleTo(_window))
+            continue;
+        const QRect area(footer->mapTo(_window, QPoint(0, 0)), footer->size());
+        if (area.left() < left + width && area.right() >= left && area.top() < bottom)
+            bottom = qMin(bottom, area.top() - gapAboveFooter);
+    }
+    setGeometry(left, qMax(0, bottom - height), width, height);
 }
 
 bool NoticeBar::eventFilter(QObject *watched, QEvent *event)

@@ -49,6 +49,10 @@ public:
                      const QColor &background = QColor());
     using QWidget::show;
 
+    // Marks `footer` (a page's bar of totals and actions) as a part notices float above
+    // while it is on show, so that a notice never hides a figure or a button there.
+    static void keepClear(QWidget *footer);
+
     // The notice bar of that window, or nullptr while it never showed a notice.
     static NoticeBar *of(QWidget *anyWidgetInWindow);
 

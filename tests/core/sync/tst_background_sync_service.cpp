@@ -10,6 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -242,7 +243,10 @@ void TestBackgroundSyncService::billQueuedWhileTheServerIsDownIsSentOnceItIsBack
                         [](const RecordedRequest &request) { return answer(request, true); });
     QVERIFY(_server->reopen());
     QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
-    QTest::qWait(3 * period.count());
+    // Three more ticks come (each asks for the connection first) and send nothing.
+    const int queriesBefore = _connectivity->queries;
+    QVERIFY(waitUntil([&] { return _connectivity->queries >= queriesBefore + 3; }));
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(pushes().size(), 1);
     QCOMPARE(sentRefs(pushes().first()), QStringList{ref});
     QCOMPARE(pushes().first().json()["bills"][0]["invoice"], QJsonValue(samplePayload()));

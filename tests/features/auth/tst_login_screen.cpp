@@ -13,6 +13,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -108,7 +109,7 @@ void TestLoginScreen::enterDoesNotSignIn()
     QTest::keyClick(f.email(), Qt::Key_Return);
     QTest::keyClick(f.password(), Qt::Key_Enter);
     QTest::keyClick(f.password(), Qt::Key_Return);
-    QTest::qWait(150);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requestsTo("POST", loginPath).isEmpty());
     QVERIFY(!f.screen.isLoading());
 }

@@ -14,6 +14,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -158,7 +159,7 @@ void TestRegistrationScreen::localChecksInOrder()
     QCOMPARE(f.page->errorMessage().value_or(QString()), error);
     QVERIFY(!f.page->isLoading());
     QVERIFY(f.button()->isEnabled());
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requests().isEmpty());
 }
 
@@ -268,7 +269,7 @@ void TestRegistrationScreen::enterDoesNotRegister()
     for (const char *name : {"registerCompany", "registerFullName", "registerEmail", "registerPassword",
                              "registerConfirmPassword"})
         QTest::keyClick(f.field(name), Qt::Key_Return);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requests().isEmpty());
     QVERIFY(!f.page->errorMessage());
 }

@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QJsonValue>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -50,6 +52,9 @@ private slots:
     void emailPatternIsValid();
     void dialogTakesDigitsOnly();
     void dialogReturnsItsMap();
+    void dialogRefusesAMalformedGstin();
+    void dialogOpensOnTheNameAndTakesEnter();
+    void enterOnAFocusedButtonPressesIt();
 };
 
 void TestCustomerForm::untouchedDistributorForm()
@@ -241,6 +246,68 @@ void TestCustomerForm::dialogReturnsItsMap()
     QCOMPARE(dialog.result()->value("shopName"), "Asha Medicals");
     QCOMPARE(dialog.result()->value("email"), "a@b.co");
     QCOMPARE(dialog.result(), customerFormMap(dialog.input(), "wholesale", wholesaleRecord()));
+}
+
+void TestCustomerForm::dialogRefusesAMalformedGstin()
+{
+    AddCustomerDialog dialog("wholesale", wholesaleRecord());
+    dialog.findChild<QLineEdit *>("customerGstInput")->setText("29ABC");
+    dialog.submit();
+    QVERIFY(!dialog.result());
+    QCOMPARE(dialog.findChild<PartyFormField *>("customerGstInputField")->errorText(),
+             "GSTIN must be 15 characters (e.g. 29ABCDE1234F1Z5)");
+    dialog.findChild<QLineEdit *>("customerGstInput")->setText("29ABCDE1234F1Z5");
+    dialog.submit();
+    QVERIFY(dialog.result());
+    // A retail customer has no GST number to check.
+    QVERIFY(!checkCustomerForm(CustomerFormInput{.name = "Ravi", .gstNumber = "29ABC"}, "retail").gstNumber);
+}
+
+void TestCustomerForm::dialogOpensOnTheNameAndTakesEnter()
+{
+    AddCustomerDialog dialog("wholesale", std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *name = dialog.findChild<QLineEdit *>("customerNameInput");
+    QCOMPARE(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, "Asha Traders");
+    // Enter moves on to the next field; in the last one it sends the form.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit *>("customerShopInput"));
+    QVERIFY(dialog.isVisible());
+    QWidget *address = dialog.findChild<PartyFormField *>("customerAddressInputField")->editor();
+    address->setFocus();
+    QTest::keyClicks(address, "12 MG Road");
+    QTest::keyClick(address, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(address, "Pune");
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(address, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result()->value("name"), "Asha Traders");
+    QCOMPARE(dialog.result()->value("address"), "12 MG Road\nPune");
+}
+
+void TestCustomerForm::enterOnAFocusedButtonPressesIt()
+{
+    AddCustomerDialog dialog("retail", std::nullopt);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QLineEdit *>("customerNameInput")->setText("Ravi");
+    auto *save = dialog.findChild<QPushButton *>("customerFormSubmit");
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    QVERIFY(dialog.result());
+    QCOMPARE(dialog.result()->value("name"), "Ravi");
+
+    AddCustomerDialog other("retail", std::nullopt);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.findChild<QLineEdit *>("customerNameInput")->setText("Ravi");
+    auto *cancel = other.findChild<QPushButton *>("customerFormCancel");
+    cancel->setFocus();
+    QTest::keyClick(cancel, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!other.isVisible());
+    QVERIFY(!other.result());
 }
 
 TESSARO_TEST(TestCustomerForm)

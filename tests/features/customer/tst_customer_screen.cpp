@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,7 @@ private slots:
     void createShowsActionCompleted();
     void failedUpdateShowsErrorOccurred();
     void everyControlHasAnAccessibleName();
+    void aDistributorWithEveryDetailNeverGrowsTheWindow();
 };
 
 void TestCustomerScreen::searchFilter_data()
@@ -304,6 +306,59 @@ void TestCustomerScreen::everyControlHasAnAccessibleName()
             continue;
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
+}
+
+// The page as a 1366 pixel wide screen shows it beside the sidebar.
+void TestCustomerScreen::aDistributorWithEveryDetailNeverGrowsTheWindow()
+{
+    PageFixture f;
+    QJsonObject full =
+        customer(7, "Sri Venkateshwara Pharmaceutical Distributors Private Limited", "wholesale", 3123456.5);
+    full["shopName"] = "Sri Venkateshwara Medical and General Stores, Main Bazaar Road";
+    full["phone"] = "9845012345";
+    full["email"] = "accounts.department@srivenkateshwarapharma.example.com";
+    full["gstNumber"] = "29ABCDE1234F1Z5";
+    full["panNumber"] = "ABCDE1234F";
+    full["drugLicenseNumber"] = "KA-BLR-20B-123456 / KA-BLR-21B-123457";
+    full["fssaiNumber"] = "10019022001234";
+    full["address"] = "No. 42, 3rd Cross, Industrial Suburb, Yeshwanthpur, Bengaluru 560022";
+    f.customers = {full};
+    f.serveLedgers({7});
+    f.open();
+    const QSize screen(1106, 700);
+    f.page->resize(screen);
+    f.page->selectTab(customertab::distributor);
+    QVERIFY(waitUntil([&] { return f.rightPane()->objectName() == "customerDetailConsole"; }));
+    QVERIFY(waitUntil([&] { return f.state().selectedLedger().has_value(); }));
+    QTest::qWait(50);
+
+    QStringList widest;
+    for (QWidget *part : f.page->findChildren<QWidget *>()) {
+        if (part->isVisible() && part->minimumSizeHint().width() > 500)
+            widest << part->metaObject()->className() + QStringLiteral(" ") + part->objectName()
+                          + QStringLiteral(" ") + QString::number(part->minimumSizeHint().width());
+    }
+    QVERIFY2(f.page->minimumSizeHint().width() <= screen.width(),
+             qPrintable(widest.join(QStringLiteral(", "))));
+    QCOMPARE(f.page->size(), screen);
+    // The details wrap inside the console.
+    QWidget *console = f.rightPane();
+    for (QWidget *item : console->findChildren<QWidget *>("profileMetaItem")) {
+        const QRect shown(item->mapTo(console, QPoint(0, 0)), item->size());
+        QVERIFY2(console->rect().contains(shown), qPrintable(item->findChild<QLabel *>()->text()));
+    }
+    // The tile keeps its buttons and its whole badge inside the pane.
+    QWidget *pane = f.page->findChild<QWidget *>("customerListPane");
+    QWidget *tile = f.tiles().value(0);
+    QVERIFY(tile);
+    for (const char *name : {"editCustomerButton", "deleteCustomerButton", "customerBalanceBadge"}) {
+        auto *part = tile->findChild<QWidget *>(name);
+        QVERIFY2(part && part->isVisible(), name);
+        QVERIFY2(part->mapTo(pane, QPoint(part->width(), 0)).x() <= pane->width(), name);
+        QVERIFY2(part->width() >= part->sizeHint().width(), name);
+    }
+    auto *name = tile->findChild<QLabel *>("customerTileName");
+    QCOMPARE(name->toolTip(), full["name"].toString());
 }
 
 TESSARO_TEST(TestCustomerScreen)

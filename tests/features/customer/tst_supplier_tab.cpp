@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,7 @@ private slots:
     void settlementAmount();
     void settlementOpensWithTheDues();
     void settlementRetryKeepsItsKey();
+    void settlementOpensOnTheAmountAndEnterPays();
     void deleteTheSelected();
     void itemsReportOpensForTheSelectedSupplier();
 
@@ -203,6 +205,13 @@ void TestSupplierTab::supplierForm_data()
         << "   " << QString() << "contactPerson" << QJsonValue(QJsonValue::Null);
     QTest::newRow("gst blanks → null") << "gst"
                                        << "  " << QString() << "gstNumber" << QJsonValue(QJsonValue::Null);
+    QTest::newRow("gst too short") << "gst"
+                                   << "29ABC"
+                                   << "GSTIN must be 15 characters (e.g. 29ABCDE1234F1Z5)" << QString()
+                                   << QJsonValue();
+    QTest::newRow("gst well formed") << "gst"
+                                     << "29ABCDE1234F1Z5" << QString() << "gstNumber"
+                                     << QJsonValue("29ABCDE1234F1Z5");
     QTest::newRow("9 digits") << "phone"
                               << "984501234"
                               << "Must be 10 digits" << QString() << QJsonValue();
@@ -247,6 +256,7 @@ void TestSupplierTab::supplierForm()
                                          : field == "phone"   ? errors.phone
                                          : field == "email"   ? errors.email
                                          : field == "balance" ? errors.outstandingBalance
+                                         : field == "gst"     ? errors.gstNumber
                                                               : std::nullopt;
     QCOMPARE(shown.value_or(QString()), error);
     if (error.isEmpty()) {
@@ -346,6 +356,30 @@ void TestSupplierTab::settlementRetryKeepsItsKey()
 
     SupplierSettlementDialog another(f.container().readShared(customerStateProvider), medline);
     QVERIFY(another.idempotencyKey() != dialog.idempotencyKey());
+}
+
+void TestSupplierTab::settlementOpensOnTheAmountAndEnterPays()
+{
+    SupplierFixture f;
+    f.suppliers = {supplier(6, "Medline", 500)};
+    f.servePayments({6});
+    SupplierModel medline = model(6, "Medline");
+    medline.outstandingBalance = 500;
+    const QString path = supplierPaymentsPath(6);
+    f.server.setReply("POST", path, data(QJsonValue()));
+    SupplierSettlementDialog dialog(f.container().readShared(customerStateProvider), medline);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *amount = dialog.findChild<QLineEdit *>("settlementAmountInput");
+    // On the amount, its text selected: what the clerk types replaces it.
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClicks(amount, "200");
+    QCOMPARE(amount->text(), "200");
+    QTest::keyClick(amount, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !dialog.isVisible(); }));
+    const RecordedRequests posts = f.server.requestsTo("POST", path);
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(posts[0].json().toObject().value("amount"), QJsonValue(200.0));
 }
 
 void TestSupplierTab::deleteTheSelected()

@@ -21,6 +21,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -310,7 +311,7 @@ void TestInvoiceHistory::refreshKeepsTheSummary()
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
     await(history->refresh());
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(_server->requestsTo("GET", summaryPath).size(), 1);
     QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
 }
@@ -321,7 +322,7 @@ void TestInvoiceHistory::failedSummaryIsRetriedAfterTheNextGoodLoad()
     _server->enqueue("GET", summaryPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     auto history = notifier();
     QVERIFY(_server->waitForRequests(2));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(!history->state().summaryLoaded);
     await(history->refresh());
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
@@ -361,7 +362,7 @@ void TestInvoiceHistory::olderSearchAnsweringLateIsDropped()
     QVERIFY(waitUntil([&] { return ids(history->state()) == QList<qint64>{200}; }));
     olderReply->open();
     QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(ids(history->state()), QList<qint64>{200});
     QCOMPARE(history->state().total, 1);
 }
@@ -381,8 +382,7 @@ void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
     history->setType(QStringLiteral("b2c_retail"));
     QVERIFY(waitUntil([&] { return ids(history->state()) == QList<qint64>{300, 301, 302}; }));
     loadMoreReply->open();
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
     QVERIFY(!history->state().isLoadingMore);
 }
@@ -403,8 +403,7 @@ void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()
     history->setSearch("ab");
     QVERIFY(waitUntil([&] { return history->state().error.has_value(); }));
     olderReply->open();
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(history->state().error);
     QVERIFY(history->state().error->contains("bad search"));
     QCOMPARE(ids(history->state()), (QList<qint64>{1, 2, 3, 4, 5}));
@@ -696,7 +695,7 @@ void TestInvoiceHistory::shortFirstPageFillsTheList()
     auto *screen = openPage();
     screen->resize(900, 1400);
     QVERIFY(waitUntil([&] { return screen->notifier().state().stalled; }));
-    QTest::qWait(200);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(_server->requestsTo("GET", listPath).size(), 3);
     QCOMPARE(screen->notifier().state().records.size(), 6);
 
@@ -705,7 +704,7 @@ void TestInvoiceHistory::shortFirstPageFillsTheList()
     _server->enqueue("GET", listPath, page(1, 20, 50));
     screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
-    QTest::qWait(200);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
     auto *bar = screen->findChild<QListView *>("invoiceHistoryList")->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -727,8 +726,7 @@ void TestInvoiceHistory::pageReleasedDuringAReprintOpensNothing()
     QVERIFY(screen->findChild<QDialog *>("invoiceHistoryPreviewLoading")->isVisible());
     QVERIFY(_server->waitForRequests(3));
     _page.reset();
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0; }));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(opener->opened.isEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include "support/medicine_replies.h"
 #include "support/log_capture.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -152,7 +153,9 @@ void TestMedicineListNotifier::searchesOnceTypingPauses()
         notifier.onSearchChanged(text);
     QVERIFY(_server->waitForRequests(1));
     QVERIFY(settles());
-    QTest::qWait(120);
+    // No search is left waiting to go out, and none is on its way.
+    QVERIFY(waitUntil([&] { return !notifier.searchPending(); }));
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
 
     const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
@@ -187,7 +190,9 @@ void TestMedicineListNotifier::searchesAtOnceWhenAsked()
     QVERIFY(!_published.isEmpty());
     QVERIFY(_published.first().items.isEmpty());
     QVERIFY(settles());
-    QTest::qWait(150);
+    // No search is left waiting to go out, and none is on its way.
+    QVERIFY(waitUntil([&] { return !notifier.searchPending(); }));
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
 
     const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
@@ -303,8 +308,8 @@ void TestMedicineListNotifier::theLatestLoadWins()
     notifier.onSearchChanged("fast");
     QVERIFY(_server->waitForRequests(2));
     QVERIFY(settles());
-    // Long enough for the slow answer to arrive and be dropped.
-    QTest::qWait(700);
+    // The slow answer arrives and is dropped.
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
 
     QCOMPARE(notifier.state().query, "fast");
     QCOMPARE(names(notifier.state().items), QStringList{"Fast"});
@@ -326,7 +331,7 @@ void TestMedicineListNotifier::signOutClearsTheList()
     await(_env->container().read(authStateProvider).logout());
 
     QCOMPARE(notifier.state(), MedicineListState{});
-    QTest::qWait(500);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(notifier.state(), MedicineListState{});
 
     // The next user's list loads as soon as they sign in.

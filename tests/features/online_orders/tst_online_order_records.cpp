@@ -203,6 +203,8 @@ void TestOnlineOrderRecords::tabsAskForTheirStatuses_data()
     QTest::newRow("out") << 3 << "Out For Delivery" << QStringList{"OUT_FOR_DELIVERY"};
     QTest::newRow("delivered") << 4 << "Delivered" << QStringList{"DELIVERED"};
     QTest::newRow("cancelled") << 5 << "Cancelled" << QStringList{"CANCELLED"};
+    // A rejected order is reachable under a tab of its own.
+    QTest::newRow("rejected") << 6 << "Rejected" << QStringList{"REJECTED"};
 }
 
 void TestOnlineOrderRecords::tabsAskForTheirStatuses()
@@ -210,6 +212,7 @@ void TestOnlineOrderRecords::tabsAskForTheirStatuses()
     QFETCH(int, tab);
     QFETCH(QString, label);
     QFETCH(QStringList, statuses);
+    QCOMPARE(orderTabLabels().size(), orderstab::count);
     QCOMPARE(orderTabLabels().at(tab), label);
     QCOMPARE(statusFiltersForTab(tab), statuses);
 }

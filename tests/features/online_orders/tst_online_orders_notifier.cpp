@@ -4,6 +4,7 @@
 #include "core/network/api_error.h"
 #include "features/online_orders/online_orders_notifier.h"
 #include "support/async.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 #include "tst_online_orders_fixture.h"
 
@@ -350,7 +351,7 @@ void TestOnlineOrdersNotifier::notifierGoneBeforeTheReply()
     await(std::move(load));
     QVERIFY(!await(std::move(change)));
     // The change was sent; nothing was asked after the page went.
-    QTest::qWait(150);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.env->container()));
     QCOMPARE(fixture.listRequests().size(), 1);
 }
 

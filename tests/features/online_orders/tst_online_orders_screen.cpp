@@ -21,6 +21,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 #include "tst_online_orders_fixture.h"
 
@@ -167,7 +168,7 @@ void TestOnlineOrdersScreen::tabsLoadTheirStatuses()
     QTest::mouseClick(f.tabs(), Qt::LeftButton, {}, f.tabs()->tabRect(tab).center());
     QCOMPARE(f.tabs()->currentIndex(), tab);
     QVERIFY(f.settled(int(statuses.size())));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QCOMPARE(f.askedStatuses(), statuses);
     // A ready order stays reachable: it is listed under "Preparing", to be sent out.
     if (tab == 2)
@@ -186,7 +187,7 @@ void TestOnlineOrdersScreen::quickTabSwitchesLoadOnceForTheLastTab()
     QTest::qWait(int(OnlineOrdersScreen::tabSettleDelay.count()) / 2);
     QCOMPARE(f.server.requests().size(), 0);
     QVERIFY(f.settled(1));
-    QTest::qWait(int(OnlineOrdersScreen::tabSettleDelay.count()) + 50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QCOMPARE(f.askedStatuses(), QStringList{"OUT_FOR_DELIVERY"});
 }
 
@@ -280,7 +281,7 @@ void TestOnlineOrdersScreen::aDoubleClickSendsOneChange()
     reject->click();
     QTest::mouseDClick(accept, Qt::LeftButton);
     QVERIFY(f.settled(5));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QCOMPARE(f.server.requestsTo("PUT", statusPath(17)).size(), 1);
     QCOMPARE(f.notices.size(), 1);
 }
@@ -366,7 +367,7 @@ void TestOnlineOrdersScreen::dialogCloseChangesNothing()
     dialog = f.dialog();
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return dialog.isNull(); }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(f.notices, QStringList());
 }
@@ -408,7 +409,7 @@ void TestOnlineOrdersScreen::eachMessageIsShownOnce()
     // A load without news shows nothing.
     QTest::mouseClick(refresh, Qt::LeftButton);
     QVERIFY(f.settled(10));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
     QCOMPARE(f.notices.size(), 4);
     // A new notice replaces the one on show instead of waiting behind it.
     QCOMPARE(NoticeBar::of(&f.window)->waitingCount(), 0);

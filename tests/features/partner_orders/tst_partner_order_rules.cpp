@@ -363,6 +363,11 @@ void TestPartnerOrderRules::negativeQuantities()
     // A request made elsewhere may carry a negative approved quantity.
     const ApprovedQuantities taken = initialApprovedQuantities({line(1, "Dolo", 10, -2)});
     QVERIFY(hasNegativeQuantity(taken));
+    // A request: only the lines it sends (those with a name) count.
+    QVERIFY(!hasNegativeRequest({{{"medicineName", "Dolo"}, {"requestedQty", 0.0}}}));
+    QVERIFY(hasNegativeRequest({{{"medicineName", "Dolo"}, {"requestedQty", 5.0}},
+                                {{"medicineName", "Azee"}, {"requestedQty", typedRequestedQty("-3")}}}));
+    QVERIFY(!hasNegativeRequest({{{"medicineName", ""}, {"requestedQty", -3.0}}}));
 }
 
 void TestPartnerOrderRules::mappedName()

@@ -19,6 +19,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"
 #include "support/log_capture.h"
+#include "support/replies_settled.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
@@ -97,6 +98,7 @@ private slots:
 
     void createPostsTheRequest();
     void createSendsNothingWithoutPartnerOrName();
+    void createRefusesANegativeQuantity();
     void createFailureKeepsDialogAndKey();
     void closedCreateDialogStillReloads();
     void lowStockOpensTheDialog();
@@ -182,7 +184,7 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
     _shell->state().onNavItemTapped(shellpage::dashboard);
     _shell->state().onNavItemTapped(shellpage::b2bOrders);
     QCOMPARE(_shell->currentPage(), _page);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
 }
 
@@ -384,6 +386,32 @@ void TestPartnerOrdersPage::createPostsTheRequest()
     QCOMPARE(notices.first().kind, NoticeKind::Success);
 }
 
+void TestPartnerOrdersPage::createRefusesANegativeQuantity()
+{
+    QVERIFY(openPage());
+    _fixture->server.setReply("POST", api(ordersBase), ok());
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
+    QTest::keyClicks(field("lineName0"), "Dolo 650");
+    field("lineQty0")->selectAll();
+    QTest::keyClicks(field("lineQty0"), "-5");
+    drainNotices(_shell.get());
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().text, b2b::negativeRequestText);
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty());
+
+    field("lineQty0")->selectAll();
+    QTest::keyClicks(field("lineQty0"), "5");
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
+}
+
 void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
 {
     _fixture->server.setReply("GET", api(partnersPath), dataReply(QJsonArray{}));
@@ -402,7 +430,7 @@ void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
     // Opened while the list was empty: no partner chosen until the user picks one.
     QCOMPARE(dialog->partnerChoice()->currentIndex(), -1);
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("POST", api(ordersBase)).size(), 0);
 
     // A partner but only unnamed lines: still nothing.
@@ -413,7 +441,7 @@ void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
     name->selectAll();
     QTest::keyClick(name, Qt::Key_Backspace);
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("POST", api(ordersBase)).size(), 0);
     QVERIFY(!dialog->isBusy());
 }
@@ -611,7 +639,7 @@ void TestPartnerOrdersPage::partnerCalls()
     if (reloads)
         QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     else {
-        QTest::qWait(100);
+        QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
         QCOMPARE(_fixture->count(partnersPath), 0);
     }
     if (kind == int(NoticeKind::Error) && notice != "Not allowed" && !notice.startsWith("Failed"))
@@ -627,7 +655,7 @@ void TestPartnerOrdersPage::connectWithBlanksSendsNothing()
     _fixture->server.clearRequests();
     QTest::keyClicks(view->codeField(), "   ");
     QTest::mouseClick(view->connectButton(), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(view->codeField()->text(), QString("   "));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
 }
@@ -647,7 +675,7 @@ void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
     _fixture->server.clearRequests();
     for (const char *name : {"acceptPartner0", "declinePartner0", "blockPartner0", "disconnectPartner0"})
         press(view, name);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
     // A pending request without a retailer shows the fallbacks.
     QStringList texts;
@@ -732,7 +760,7 @@ void TestPartnerOrdersPage::approveRefusesNegativeQuantities()
     drainNotices(_shell.get());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Approved quantities cannot be negative."});
@@ -793,8 +821,12 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     const QJsonObject body =
         _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
     QCOMPARE(body.value("status").toString(), QString("PARTIALLY_APPROVED"));
-    // Only confirm receipt speaks of its failure.
-    QVERIFY(drainNotices(_shell.get()).isEmpty());
+    // Every action that fails says why.
+    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().text.startsWith("Failed to approve the order: "),
+             qPrintable(notices.first().text));
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
 }
 
 void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
@@ -805,7 +837,10 @@ void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
     QStringList labels;
     for (QPushButton *button : dialog->actionButtons())
         labels << button->text();
-    QCOMPARE(labels, (QStringList{"Close", "Confirm Receipt & Auto Stock Entry"}));
+    // The ampersand shows as one, not as a mnemonic underline.
+    QCOMPARE(labels, (QStringList{"Close", "Confirm Receipt && Auto Stock Entry"}));
+    QCOMPARE(dialog->button(b2b::RequestAction::ConfirmReceipt)->accessibleName(),
+             "Confirm Receipt & Auto Stock Entry");
     _fixture->server.setReply("PUT", api(ordersBase + "/101/confirm-receipt"),
                               FakeReply::json(409, QJsonObject{{"message", "Already received"}}));
     drainNotices(_shell.get());

@@ -72,6 +72,8 @@ private slots:
     void eachMessageIsShownOnce();
     void failedLoadShowsTheErrorText();
     void failedSaveKeepsTheForm();
+    void theOpenFormFollowsTheDefaultMark();
+    void tilesShowWholeNamesAndADrawnRemoveIcon();
 
 private:
     void openPage(const QList<QJsonObject> &printers);
@@ -386,6 +388,46 @@ void TestPrinterSetupScreen::failedSaveKeepsTheForm()
     QCOMPARE(form->findChild<QLineEdit *>("printerName")->text(), "Counter");
     QVERIFY(form->findChild<QPushButton *>("savePrinter")->isEnabled());
     QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+}
+
+void TestPrinterSetupScreen::theOpenFormFollowsTheDefaultMark()
+{
+    openPage({printerJson(1, "Billing A4", "invoice", true, "A4"),
+              printerJson(2, "Zebra Labels", "label", false)});
+    const QJsonObject marked = printerJson(2, "Zebra Labels", "label", true);
+    _server->setReply("POST", listPath + "/2/default", FakeReply::json(200, QJsonObject{{"data", marked}}));
+    _server->setReply("PUT", listPath + "/2", FakeReply::json(200, QJsonObject{{"data", marked}}));
+    QTest::mouseClick(tile("Zebra Labels"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _page->form() && _page->selected() && _page->selected()->id == 2; }));
+    auto *mark = _page->form()->findChild<QAbstractButton *>("printerDefault");
+    QVERIFY(!mark->isChecked());
+
+    menuAction("Zebra Labels", "setDefaultAction")->trigger();
+    QVERIFY(waitUntil([&] { return tile("Zebra Labels") && tile("Zebra Labels")->device().isDefault; }));
+    QVERIFY(_page->form()->findChild<QAbstractButton *>("printerDefault")->isChecked());
+    QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_server->requestsTo("PUT", listPath + "/2").isEmpty(); }));
+    QVERIFY(
+        _server->requestsTo("PUT", listPath + "/2").first().json().toObject().value("isDefault").toBool());
+}
+
+void TestPrinterSetupScreen::tilesShowWholeNamesAndADrawnRemoveIcon()
+{
+    const QString longName = QStringLiteral("Office A4 Laser Printer on the First Floor");
+    openPage({printerJson(1, longName, "invoice", true, "A4")});
+    PrinterTile *shown = tile(longName);
+    QVERIFY(shown);
+    auto *name = shown->findChild<QLabel *>("printerTileName");
+    QCOMPARE(name->text(), longName);
+    QVERIFY(name->isVisible());
+    // The label is as wide as its tile allows and tall enough for every line.
+    const QFontMetrics metrics(name->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, name->width(), 10000), Qt::TextWordWrap, longName);
+    QVERIFY2(name->height() >= needed.height(), qPrintable(QString::number(name->height())));
+    QAction *remove = menuAction(longName, "removeAction");
+    QVERIFY(remove);
+    QCOMPARE(remove->text(), "Remove");
+    QVERIFY(!remove->icon().isNull());
 }
 
 TESSARO_TEST(TestPrinterSetupScreen)

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
@@ -38,6 +39,7 @@
 #include "features/shell/shell_presenter.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/file_dialog.h"
+#include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
 #include "support/test_registry.h"
@@ -814,6 +816,8 @@ private slots:
                                     << "Cannot read";
         QTest::newRow("missing") << "missing"
                                  << "";
+        QTest::newRow("empty") << "empty"
+                               << "The file scan.pdf is empty: there is nothing to import.";
     }
     void scanImportRefusesWhatItCannotRead()
     {
@@ -828,6 +832,9 @@ private slots:
             QVERIFY(file.resize(maxImportFileBytes + 1));
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("scan.pdf")));
+        } else if (kind == QLatin1String("empty")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
         }
         processAIScanImport(*f.state, f.page.get(), path);
         if (shown.isEmpty()) {
@@ -975,6 +982,86 @@ private slots:
         QPointer<QDialog> shown(progress);
         gate->open();
         QVERIFY(waitUntil([&] { return !shown; }));
+    }
+
+    // The server's own words for an empty upload ("base64 is required") tell the clerk
+    // nothing; the client says what is wrong and sends nothing.
+    void emptySpreadsheetSaysSo()
+    {
+        PageFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bill.xlsx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        processSpreadsheetImport(*f.state, f.page.get(), path);
+        QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"),
+                            QStringLiteral("The file bill.xlsx is empty: there is nothing to import.")));
+        QVERIFY(f.base.server.requests().isEmpty());
+    }
+
+    void mappingDialogClosesAndStartsWhereWorkIs()
+    {
+        PageFixture f;
+        SpreadsheetHeadersResult headers;
+        headers.headers = {"Item", "Qty", "Rate"};
+        PurchaseMappingDialog dialog(f.base.container().readShared(purchaseRepositoryProvider), "bill.xlsx",
+                                     headers, QString(), std::nullopt, f.page.get());
+        dialog.show();
+        // As the fixture does for the page: without a window manager the dialog may never
+        // be reported active.
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // Nothing typed yet: the supplier's name first.
+        QCOMPARE(QApplication::focusWidget(), dialog.supplierField());
+        // The required medicine column says it is not mapped.
+        QCOMPARE(dialog.choice(0)->currentIndex(), -1);
+        QCOMPARE(dialog.choice(0)->placeholderText(), QStringLiteral("Not Mapped"));
+        auto *close = dialog.findChild<QAbstractButton *>(QStringLiteral("mappingCloseButton"));
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->accessibleName(), QStringLiteral("Close"));
+        close->click();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+        // With a supplier named, on the medicine column.
+        PurchaseMappingDialog named(f.base.container().readShared(purchaseRepositoryProvider), "bill.xlsx",
+                                    headers, QStringLiteral("Rao Pharma"), std::nullopt, f.page.get());
+        named.show();
+        QApplication::setActiveWindow(&named);
+        QVERIFY(QTest::qWaitForWindowActive(&named));
+        QCOMPARE(QApplication::focusWidget(), named.choice(0));
+    }
+
+    // Each column keeps the width of the grid's own table; the medicine name takes
+    // what is left, so the whole line fits beside the sidebar of a 1366 pixel screen.
+    void gridColumnsFollowTheirTableAndFitTheScreen()
+    {
+        PageFixture f;
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (column != NameColumn && !f.grid()->isColumnHidden(column))
+                QCOMPARE(f.grid()->columnWidth(column), purchasegrid::columnWidth(column) + 4);
+        }
+        f.page->resize(1366 - 260 - 40, 640);
+        QTest::qWait(50);
+        QCOMPARE(f.grid()->horizontalScrollBar()->maximum(), 0);
+        const QRect remove = f.grid()->visualRect(f.page->model()->index(0, RemoveColumn));
+        QVERIFY(remove.right() <= f.grid()->viewport()->width());
+        QVERIFY(f.grid()->columnWidth(NameColumn) >= 110);
+    }
+
+    void noticesFloatAboveTheFooter()
+    {
+        PageFixture f;
+        f.page->resize(1366 - 260 - 40, 640);
+        QTest::qWait(50);
+        NoticeBar::show(f.page.get(), QStringLiteral("Purchase saved"));
+        NoticeBar *bar = NoticeBar::of(f.page.get());
+        QVERIFY(bar && bar->isVisible());
+        QWidget *subtotal = f.page->findChild<QWidget *>(QStringLiteral("purchaseSubtotalTileBox"));
+        QVERIFY(subtotal);
+        const QRect tile(subtotal->mapTo(bar->parentWidget(), QPoint(0, 0)), subtotal->size());
+        QVERIFY(!bar->geometry().intersects(tile));
     }
 
     void everyControlHasAName()

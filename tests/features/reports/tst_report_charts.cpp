@@ -52,6 +52,8 @@ private slots:
     void valueLabelsOnlyUpToTwelveBars_data();
     void valueLabelsOnlyUpToTwelveBars();
     void theLargestBarReachesTheTop();
+    void smallLevelsNeverRepeat_data();
+    void smallLevelsNeverRepeat();
     void axisLabelsLoseTheYear();
     void dashesAreCutAtTheEnd();
     void crowdedLabelsThinOut();
@@ -114,6 +116,28 @@ void TestReportCharts::theLargestBarReachesTheTop()
     QCOMPARE(shape.levels.at(4).label, "1.0K");
     QCOMPARE(shape.bars.at(1).valueLabelBox.bottom(), shape.bars.at(1).bar.top() - 3);
     QCOMPARE(shape.bars.at(0).bar.height(), 140 / 4.0);
+}
+
+void TestReportCharts::smallLevelsNeverRepeat_data()
+{
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<QStringList>("levels");
+    // A month's GST of ₹3.50 once read "1, 2, 3, 3".
+    QTest::newRow("3.5") << 3.5 << QStringList{"0.88", "1.75", "2.63", "3.50"};
+    QTest::newRow("6") << 6.0 << QStringList{"1.5", "3.0", "4.5", "6.0"};
+    QTest::newRow("400") << 400.0 << QStringList{"100", "200", "300", "400"};
+    QTest::newRow("2000") << 2000.0 << QStringList{"500", "1.0K", "1.5K", "2.0K"};
+}
+
+void TestReportCharts::smallLevelsNeverRepeat()
+{
+    QFETCH(double, largest);
+    QFETCH(QStringList, levels);
+    const ReportBarLayout shape = painterOf({largest / 2, largest}).layout(QSizeF(600, 180), measure);
+    QStringList shown;
+    for (int i = 1; i < shape.levels.size(); ++i)
+        shown << shape.levels.at(i).label;
+    QCOMPARE(shown, levels);
 }
 
 void TestReportCharts::axisLabelsLoseTheYear()

@@ -16,6 +16,7 @@
 #include "support/pdf_reader.h"
 #include "support/temp_folders.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -238,7 +239,7 @@ void TestReportPreviewDialog::closingWhileBuildingWritesNothing()
     auto dialog = f.open(gstExport());
     QVERIFY(dialog->isLoading());
     dialog.reset();
-    QTest::qWait(400);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(!QDir(TempFolders::downloads()).exists() || QDir(TempFolders::downloads()).isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -262,7 +263,8 @@ void TestReportsNotifier::aStaleReplyIsDropped()
     QVERIFY(f.server.waitForRequests(1));
     await(f.notifier->load());
     QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, 2.0);
-    QTest::qWait(450);
+    // The first load's answer arrives now, after the second was shown.
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, 2.0);
     QVERIFY(!f.notifier->state().loading);
 }
@@ -280,7 +282,7 @@ void TestReportsNotifier::progressFollowsTheNewestLoad()
     // The sales load is the newest: it ends the progress; the older answers still store
     // their reports but neither their failure nor their end shows.
     QVERIFY(!f.notifier->state().loading);
-    QTest::qWait(450);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     const ReportsState &state = f.notifier->state();
     QVERIFY(!state.loading);
     QVERIFY(!state.error);

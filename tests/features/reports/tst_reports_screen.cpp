@@ -17,6 +17,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -201,7 +202,7 @@ void TestReportsScreen::closingThePickerChangesNothing()
     Fixture f(QStringLiteral("tenant_admin"));
     f.open();
     f.screen->findChild<QPushButton *>("changePeriod")->click();
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.picker->asked.size(), 1);
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(f.screen->notifier().state().dateRange, (DateRange{today, today}));

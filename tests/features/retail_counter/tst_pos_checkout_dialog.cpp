@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/retail_counter/pos_checkout_dialog.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -214,7 +215,7 @@ void TestPosCheckoutDialog::aClickOutsideIsIgnored()
     QTRY_VERIFY((dialog = host.findChild<PosCheckoutDialog *>()) && dialog->isVisible());
     QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mouseClick(&host, Qt::LeftButton, Qt::NoModifier, QPoint(890, 690));
-    QTest::qWait(30);
+    tessaro::test::runPostedEvents();
     QVERIFY(dialog->isVisible());
     QVERIFY(!answer.has_value());
     press(dialog, {Qt::Key_Escape});

@@ -1,3 +1,4 @@
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -5,6 +6,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 #include "features/retail_counter/pos_cart_row.h"
 #include "features/retail_counter/pos_grid_input.h"
@@ -13,6 +15,7 @@
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "shared/widgets/elided_label.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -89,6 +92,8 @@ QStringList optionNames(RetailCounterPage *page)
 QString labelText(QWidget *page, const QString &name)
 {
     auto *label = page->findChild<QLabel *>(name);
+    if (auto *elided = qobject_cast<ElidedLabel *>(label))
+        return elided->fullText();
     return label ? label->text() : QStringLiteral("<no %1>").arg(name);
 }
 
@@ -692,7 +697,12 @@ void TestRetailCounterPage::focusStaysWhenTheCounterHasLeft()
     // Gone to another page before the new row would take the focus.
     counter.state().onNavItemTapped(shellpage::dashboard);
     QWidget *before = counter.shell->focusWidget();
-    QTest::qWait(250);
+    // A precise timer started after the page's focus timer, and running longer, fires
+    // after it: once it has, the new row had its chance to take the focus.
+    QObject timerOwner;
+    bool focusTimeOver = false;
+    QTimer::singleShot(250, Qt::PreciseTimer, &timerOwner, [&] { focusTimeOver = true; });
+    QVERIFY(waitUntil([&] { return focusTimeOver; }));
     QCOMPARE(counter.shell->focusWidget(), before);
     QVERIFY(counter.shell->focusWidget() != counter.cell(0, PosCell::Strips));
     QCOMPARE(counter.lines().size(), 1);

@@ -20,6 +20,7 @@
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/suggestion_popup.h"
+#include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
 
@@ -378,7 +379,7 @@ void TestRetailSaleFlow::saleOutcomes()
         QCOMPARE(counter.retail().cartLines.size(), 1);
         QCOMPARE(counter.retail().patientId, 11);
         QCOMPARE(counter.page->doctorField()->text(), "Dr. Somebody");
-        QTest::qWait(50);
+        QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
         QCOMPARE(counter.fixture.count("/settings/categories"), lookupLoads);
         QVERIFY(counter.page->findChild<QPushButton *>("posBillButton")->isEnabled());
     }
@@ -395,7 +396,7 @@ void TestRetailSaleFlow::cancelledCheckoutChangesNothing()
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QVERIFY(counter.posted().isEmpty());
     QCOMPARE(counter.retail().cartLines.size(), 1);
     QCOMPARE(counter.retail().patientId, 11);
@@ -527,7 +528,7 @@ void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
             || dialog->findChildren<QLabel *>().size() > 0);
     QVERIFY(!counter.page->findChild<PosCheckoutDialog *>());
     dialog->reject();
-    QTest::qWait(30);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QVERIFY(counter.posted().isEmpty());
     QCOMPARE(counter.retail().cartLines.size(), 2);
 }
@@ -634,6 +635,9 @@ void TestRetailSaleFlow::addDoctorSavesReloadsAndChooses()
     counter.typeInto(counter.page->patientField(), "Meena");
     counter.page->addressField()->setFocus();
     const int lookupLoads = counter.fixture.count("/settings/categories");
+    const std::optional<qint64> chosenPatient = counter.retail().patientId;
+    const QString chosenPatientText = counter.retail().patientText;
+    QCOMPARE(counter.page->patientField()->text(), "Meena");
 
     QTest::mouseClick(counter.page->addDoctorButton(), Qt::LeftButton);
     auto *dialog = qobject_cast<RegisterDoctorDialog *>(waitForDialog(counter.page, "registerDoctorDialog"));
@@ -651,12 +655,13 @@ void TestRetailSaleFlow::addDoctorSavesReloadsAndChooses()
                                                            {"licenseId", QJsonValue::Null},
                                                            {"commissionRate", 0}}));
     QCOMPARE(counter.fixture.count("/settings/categories"), lookupLoads + 1);
-    // The label as the server gave it; the new doctor in the list; the patient back on
-    // the walk-in customer.
+    // The label as the server gave it; the new doctor in the list; the patient the
+    // clerk chose kept through the reload of the lists.
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao (Ortho)");
     QCOMPARE(counter.state().lookups.doctors.last().id, 23);
-    QCOMPARE(counter.retail().patientId, 12);
-    QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+    QCOMPARE(counter.retail().patientId, chosenPatient);
+    QCOMPARE(counter.retail().patientText, chosenPatientText);
+    QCOMPARE(counter.page->patientField()->text(), "Meena");
     QVERIFY(waitUntil([&] { return !counter.page->findChild<RegisterDoctorDialog *>(); }));
 }
 
@@ -788,7 +793,7 @@ void TestRetailSaleFlow::heldBillsDialog()
                      .arg(linesOnCounter));
         press(question, answer);
     }
-    QTest::qWait(30);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QTEST(int(counter.retail().heldBills.size()), "heldAfter");
     QTEST(int(counter.retail().cartLines.size()), "linesAfter");
     QCOMPARE(counter.page->findChild<QPushButton *>("posHeldBadge")->isVisible(),

@@ -51,4 +51,26 @@ inline QList<PosReceiptLine> bulkLines(int count, bool wholesale = false)
     return lines;
 }
 
+// 10 strips at 50.00 with 10 % off: 450.00 taxable, 54.00 GST at 12 %, with the
+// columns a tax invoice prints.
+inline PosReceiptLine discountedLine()
+{
+    PosReceiptLine line;
+    line.name = QStringLiteral("Pan 40");
+    line.qtyLabel = QStringLiteral("10");
+    line.qty = 10;
+    line.rate = 50;
+    line.discountPercent = 10;
+    line.gstRate = 12;
+    line.gstAmount = 54;
+    line.lineTotal = 504;
+    line.mrp = 65;
+    line.hsnCode = QStringLiteral("300490");
+    line.packSize = QStringLiteral("1×15");
+    line.companyName = QStringLiteral("Alkem");
+    line.batchNumber = QStringLiteral("PN0912");
+    line.expiryDate = QStringLiteral("2027-06-30");
+    return line;
+}
+
 } // namespace tessaro::test

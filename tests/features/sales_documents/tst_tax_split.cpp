@@ -18,22 +18,6 @@ const QString karnatakaStore = QStringLiteral("29ABCDE1234F1Z5");
 const QString hosurBuyer = QStringLiteral("33HOSUR1234H1Z3");
 const QString bangaloreBuyer = QStringLiteral("29LAKES1234L1Z9");
 
-// 10 strips at 50.00 with 10 % off: 450.00 taxable, 54.00 GST at 12 %.
-PosReceiptLine discountedLine()
-{
-    PosReceiptLine line;
-    line.name = QStringLiteral("Pan 40");
-    line.qtyLabel = QStringLiteral("10");
-    line.qty = 10;
-    line.rate = 50;
-    line.discountPercent = 10;
-    line.gstRate = 12;
-    line.gstAmount = 54;
-    line.lineTotal = 504;
-    line.mrp = 65;
-    return line;
-}
-
 SalesReceiptPreviewFields wholesaleFields(const QString &buyerGst)
 {
     SalesReceiptPreviewFields fields;

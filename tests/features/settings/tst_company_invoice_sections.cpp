@@ -33,6 +33,7 @@ private slots:
     void companySaveSendsSeventeenTrimmedKeys();
     void companyFailedSaveKeepsTheName();
     void companyFailedLoadRetries();
+    void companyRefusesAMalformedGstin();
     void financialYear_data();
     void financialYear();
     void invoicePreview_data();
@@ -148,6 +149,27 @@ void TestCompanyInvoiceSections::companyFailedLoadRetries()
     click(retry);
     QVERIFY(waitUntil([&] { return section->findChild<QLineEdit *>("gstNumberField")->isVisible(); }));
     QCOMPARE(fixture.count("GET", "/settings/company"), 2);
+}
+
+void TestCompanyInvoiceSections::companyRefusesAMalformedGstin()
+{
+    SettingsFixture fixture;
+    auto *section =
+        fixture.show(new CompanySection(fixture.container(), fixture.repository()), "/settings/company");
+    drainNotices(section);
+    auto *gst = section->findChild<QLineEdit *>("gstNumberField");
+    gst->setText("29ABC");
+    click(section->actionButton());
+    const auto notices = drainNotices(section);
+    QCOMPARE(noticeTexts(notices), QStringList{"GSTIN must be 15 characters (e.g. 29ABCDE1234F1Z5)"});
+    QCOMPARE(notices.first().kind, NoticeKind::Error);
+    QCOMPARE(fixture.count("PUT", "/settings/company"), 0);
+    QCOMPARE(gst->text(), "29ABC");
+
+    gst->setText("29ABCDE1234F1Z5");
+    click(section->actionButton());
+    QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/company") == 1; }));
+    QCOMPARE(fixture.lastBody("PUT", "/settings/company").value("gstNumber").toString(), "29ABCDE1234F1Z5");
 }
 
 void TestCompanyInvoiceSections::financialYear_data()

@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "features/settings/users_section.h"
 #include "support/test_registry.h"
@@ -55,6 +58,7 @@ private slots:
     void resetPassword_data();
     void resetPassword();
     void toggleReloads();
+    void addOpensOnTheNameAndTabFollowsTheForm();
 };
 
 void TestUsersSection::showsTheUsers()
@@ -194,6 +198,41 @@ void TestUsersSection::addOutlivesACancelledDialog()
     // The request still completes, and the list is loaded again.
     QVERIFY(waitUntil([&] { return fixture.count("GET", "/settings/users") == 2; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+}
+
+void TestUsersSection::addOpensOnTheNameAndTabFollowsTheForm()
+{
+    SettingsFixture fixture;
+    fixture.server.setReply("POST", api("/settings/users"), dataReply(user("9", "Asha", "staff", true)));
+    auto *section = fixture.show(new UsersSection(fixture.repository()), "/settings/users");
+    click(section->findChild<QPushButton *>("addUserButton"));
+    QPointer<QDialog> dialog = openDialog(section, "addUserDialog");
+    QVERIFY(dialog);
+    // Without a window manager the dialog may never be reported active.
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QStringList walked;
+    for (int step = 0; step < 6; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        walked << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(walked, (QStringList{"fullNameField", "emailField", "passwordField", "roleBox",
+                                  "addUserCancelButton", "addUserSubmitButton"}));
+    // Enter walks the fields and sends the form from the last one.
+    dialog->findChild<QLineEdit *>("fullNameField")->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "Asha");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "a@b.in");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "secret");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "roleBox");
+    QCOMPARE(fixture.count("POST", "/settings/users"), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return fixture.count("POST", "/settings/users") == 1; }));
+    QCOMPARE(fixture.lastBody("POST", "/settings/users").value("email").toString(), "a@b.in");
 }
 
 void TestUsersSection::resetPassword_data()

@@ -94,7 +94,13 @@ void TestWarehouseSection::saveRules_data()
     QTest::newRow("counts as typed") << QStringList{" A ", "B"} << QStringList{"3", "200"} << ""
                                      << QList<int>{3, 200};
     QTest::newRow("empty count is one") << QStringList{"A"} << QStringList{""} << "" << QList<int>{1};
-    QTest::newRow("zero stays zero") << QStringList{"A"} << QStringList{"0"} << "" << QList<int>{0};
+    QTest::newRow("zero shelves") << QStringList{"A"} << QStringList{"0"}
+                                  << "Rack \"A\" needs at least 1 shelf." << QList<int>{};
+    QTest::newRow("negative shelves")
+        << QStringList{"B"} << QStringList{"-3"} << "Rack \"B\" needs at least 1 shelf." << QList<int>{};
+    QTest::newRow("one shelf") << QStringList{"A"} << QStringList{"1"} << "" << QList<int>{1};
+    QTest::newRow("name with a placeholder") << QStringList{"Cold %1"} << QStringList{"0"}
+                                             << "Rack \"Cold %1\" needs at least 1 shelf." << QList<int>{};
     QTest::newRow("blank names left out")
         << QStringList{"  ", "B"} << QStringList{"4", "5"} << "" << QList<int>{5};
     QTest::newRow("no named rack") << QStringList{"  ", ""} << QStringList{"4", "5"}

@@ -152,7 +152,21 @@ void creditOverride()
     QVERIFY(counter.buyerLoaded());
     counter.fillLine(0, QStringLiteral("5714.28571428571"), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    // A rate this far above the fixture's MRP is questioned first; the clerk bills anyway.
+    QDialog *rateQuestion = waitForDialog(counter.screen.get(), QStringLiteral("rateAboveMrpDialog"));
+    QVERIFY(rateQuestion);
+    press(rateQuestion, "billAboveMrpButton");
     closeShellOver(counter.screen, QStringLiteral("creditLimitDialog"));
+}
+
+void rateAboveMrp()
+{
+    wholesale::CounterFixture counter;
+    counter.chooseBuyer(QStringLiteral("city"));
+    QVERIFY(counter.buyerLoaded());
+    counter.fillLine(0, QStringLiteral("5714.28571428571"), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    closeShellOver(counter.screen, QStringLiteral("rateAboveMrpDialog"));
 }
 
 void categoryDelete()
@@ -304,6 +318,7 @@ void TestShellClosesOverDialogs::closingTheShellOverADialog_data()
     QTest::newRow("schedule check") << Scenario(scheduleCheck);
     QTest::newRow("held bill recall") << Scenario(heldBillRecall);
     QTest::newRow("wholesale credit override") << Scenario(creditOverride);
+    QTest::newRow("wholesale rate above MRP") << Scenario(rateAboveMrp);
     QTest::newRow("category delete") << Scenario(categoryDelete);
     QTest::newRow("supplier return, sent") << Scenario(supplierReturn);
     QTest::newRow("customer payment") << Scenario(customerPayment);

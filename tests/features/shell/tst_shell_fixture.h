@@ -14,6 +14,7 @@
 #include "features/shell/erp_shell_screen.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/widgets/notice_bar.h"
+#include "support/replies_settled.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
@@ -122,8 +123,7 @@ struct ShellFixture
     bool lookupLoadsDone(int loads)
     {
         const bool done = waitUntil([&] { return count("/settings/categories") == loads; });
-        QTest::qWait(30);
-        return done;
+        return done && waitUntilRepliesSettled(server, container());
     }
 };
 

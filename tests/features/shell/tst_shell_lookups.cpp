@@ -3,6 +3,7 @@
 
 #include "features/settings/company_name_provider.h"
 #include "features/shell/shell_nav_item.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
 
@@ -306,7 +307,7 @@ void TestShellLookups::nothingIsStoredOnceTheShellIsGone()
     // Both answers arrive after the shell went; the loads end without touching it, and
     // the next user's window is not named after this store.
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }, 3000));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.container().read(companyNameProvider).state(), defaultCompanyName());
 }
 

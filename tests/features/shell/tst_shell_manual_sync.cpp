@@ -12,6 +12,7 @@
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/shell_sync_box.h"
+#include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
@@ -179,7 +180,7 @@ void TestShellManualSync::noAnswerButForceSyncStops()
         QTest::keyClick(question, Qt::Key_Escape);
     else
         question->close();
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
 
     QVERIFY(!everDisabled);
     QVERIFY(syncBox(*shell)->refreshButton()->isEnabled());

@@ -1,9 +1,14 @@
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
@@ -24,6 +29,7 @@
 #include "features/shell/shell_sync_box.h"
 #include "features/shell/shell_user_card.h"
 #include "shared/widgets/shell_page_header.h"
+#include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
@@ -91,6 +97,8 @@ private slots:
     void sidebarHighlightsThePageOnShow();
     void headerAnimatesAndWobbles();
     void everyControlIsNamed();
+    void everyPageFitsTheCommonCounterScreen();
+    void noCaptionTakesAnAmpersandForAMnemonic();
 };
 
 void TestShellScreen::billingFollowsTheBusinessType_data()
@@ -200,7 +208,7 @@ void TestShellScreen::subTabsKeepEachCounter()
 
     // A sub-tab loads nothing; only the tap on the billing entry loaded the lookups.
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 7);
 }
 
@@ -328,7 +336,7 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     QVERIFY(waitUntil([&] { return fixture.count("/medicines/expiry-dashboard") == 2; }));
 
     // The reports page, built on each visit, loads the report it opens on each time.
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     fixture.server.clearRequests();
     tap(*shell, shellpage::reports);
     QVERIFY(waitUntil([&] { return fixture.count("/reports/sales") == 1; }));
@@ -337,10 +345,10 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     QVERIFY(waitUntil([&] { return fixture.count("/reports/sales") == 2; }));
 
     // The other entries load nothing.
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     fixture.server.clearRequests();
     tap(*shell, shellpage::purchaseEntry);
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 0);
     // The Invoices page is built on each visit and asks for its first page each time.
     tap(*shell, shellpage::invoices);
@@ -349,12 +357,12 @@ void TestShellScreen::tapsStartTheirLoadsEveryTime()
     tap(*shell, shellpage::invoices);
     QVERIFY(waitUntil([&] { return fixture.count("/invoices") == 2; }));
     tap(*shell, shellpage::purchaseEntry);
-    QTest::qWait(200);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     fixture.server.clearRequests();
     // The settings page loads only the section it opens on.
     tap(*shell, shellpage::settings);
     QVERIFY(waitUntil([&] { return fixture.count("/settings/company") == 1; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 1);
 }
 
@@ -387,7 +395,7 @@ void TestShellScreen::refreshScreenByPage()
     fixture.container().read(medicineListProvider);
     QVERIFY(waitUntil([&] { return !summary.state().loading; }));
     QVERIFY(waitUntil([&] { return !fixture.container().read(medicineListProvider).state().isLoading; }));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     drainNotices(shell.get());
     fixture.server.clearRequests();
 
@@ -397,12 +405,21 @@ void TestShellScreen::refreshScreenByPage()
     QCOMPARE(notices.first().kind, NoticeKind::Accent);
     QCOMPARE(NoticeBar::backgroundFor(NoticeKind::Accent), theme::primary);
 
-    if (!paths.isEmpty())
-        QVERIFY(fixture.server.waitForRequests(paths.size()));
-    QTest::qWait(150);
-    QStringList requested;
-    for (const RecordedRequest &request : fixture.server.requests())
-        requested << request.path.mid(QStringLiteral("/api/v1").size());
+    const auto requestedPaths = [&] {
+        QStringList requested;
+        for (const RecordedRequest &request : fixture.server.requests())
+            requested << request.path.mid(QStringLiteral("/api/v1").size());
+        return requested;
+    };
+    // Each expected reload has gone out (the dashboard's chart comes too, so a count of
+    // requests alone could be met before the medicine list is asked for).
+    QVERIFY(waitUntil([&] {
+        const QStringList requested = requestedPaths();
+        return std::all_of(paths.begin(), paths.end(),
+                           [&](const QString &path) { return requested.contains(path); });
+    }));
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    const QStringList requested = requestedPaths();
     if (index == shellpage::dashboard) {
         // The dashboard on show reloads its chart along with the figures.
         for (const QString &path : paths)
@@ -439,7 +456,7 @@ void TestShellScreen::refreshOfTheBillingCount()
     tap(*shell, shellpage::billing);
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(shell->state().lookups.todayInvoiceCount, qint64(7));
 
     await(shell->state().refreshCurrentPage(shellpage::billing));
@@ -762,6 +779,67 @@ void TestShellScreen::everyControlIsNamed()
                 continue;
             QVERIFY2(!control->objectName().isEmpty(), qPrintable(control->metaObject()->className()));
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+// 1366x768, less a title bar and a task bar: the screen most counter PCs have.
+void TestShellScreen::everyPageFitsTheCommonCounterScreen()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    const QSize small(1366, 700);
+    shell->resize(small);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+    auto *signOut = shell->findChild<QPushButton *>(QStringLiteral("signOutButton"));
+    QVERIFY(signOut);
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        QTest::qWait(150);
+        const QString page = shell->currentPage()->objectName();
+        // A top-level widget never gets smaller than its layout's minimum: a page that
+        // asks for more than the screen grows the window.
+        QVERIFY2(
+            shell->minimumSizeHint().width() <= small.width(),
+            qPrintable(page + QStringLiteral(" needs ") + QString::number(shell->minimumSizeHint().width())));
+        QVERIFY2(shell->minimumSizeHint().height() <= small.height(),
+                 qPrintable(page + QStringLiteral(" needs height ")
+                            + QString::number(shell->minimumSizeHint().height())));
+        QCOMPARE(shell->size(), small);
+        for (auto *area : shell->currentPage()->findChildren<QAbstractScrollArea *>()) {
+            // The stock table is made 1,395 wide to scroll sideways inside its card.
+            if (area->objectName() == QLatin1String("stockTable"))
+                continue;
+            if (area->isVisibleTo(shell.get()) && area->horizontalScrollBar()->maximum() > 0
+                && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
+                QFAIL(qPrintable(page + QStringLiteral(" scrolls sideways in ") + area->objectName()
+                                 + QStringLiteral(" by ")
+                                 + QString::number(area->horizontalScrollBar()->maximum())));
+            }
+        }
+        const QRect shown(signOut->mapTo(shell.get(), QPoint(0, 0)), signOut->size());
+        QVERIFY2(signOut->isVisibleTo(shell.get()) && shell->rect().contains(shown), qPrintable(page));
+        auto *userCard = shell->findChild<QWidget *>(QStringLiteral("shellUserCard"));
+        QVERIFY(shell->rect().contains(QRect(userCard->mapTo(shell.get(), QPoint(0, 0)), userCard->size())));
+    }
+}
+
+// "Doctors & Commissions" must not show as "Doctors _Commissions".
+void TestShellScreen::noCaptionTakesAnAmpersandForAMnemonic()
+{
+    const auto takesOne = [](QString text) {
+        return text.remove(QStringLiteral("&&")).contains(QLatin1Char('&'));
+    };
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    for (int index = 0; index < ShellNavItem::count; ++index) {
+        tap(*shell, index);
+        QTest::qWait(50);
+        for (auto *button : shell->findChildren<QAbstractButton *>())
+            QVERIFY2(!takesOne(button->text()), qPrintable(button->objectName() + ": " + button->text()));
+        for (auto *tabs : shell->findChildren<QTabBar *>()) {
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                QVERIFY2(!takesOne(tabs->tabText(tab)), qPrintable(tabs->tabText(tab)));
         }
     }
 }

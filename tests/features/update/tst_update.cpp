@@ -11,6 +11,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -228,13 +229,13 @@ void TestUpdate::mandatoryDialogCannotBeDismissed()
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(4, 4));
     dialog->close();
-    QTest::qWait(20);
+    runPostedEvents();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
 
     // Downloading leaves it on show too.
     QTest::mouseClick(dialog->findChild<QPushButton *>("updateDownloadButton"), Qt::LeftButton);
-    QTest::qWait(20);
+    runPostedEvents();
     QCOMPARE(_opener->opened.size(), 1);
     QVERIFY(dialog && dialog->isVisible());
     delete dialog;
@@ -292,7 +293,7 @@ void TestUpdate::opensOnlyWebAddresses()
     QVERIFY(error->isHidden());
 
     QTest::mouseClick(dialog->findChild<QPushButton *>("updateDownloadButton"), Qt::LeftButton);
-    QTest::qWait(10);
+    runPostedEvents();
     QCOMPARE(_opener->opened.size(), opened ? 1 : 0);
     QCOMPARE(error->isVisible(), refused);
     if (refused)
@@ -315,14 +316,15 @@ void TestUpdate::startupCheckRunsOnceAfterTheFirstFrame()
     QWidget root;
     root.resize(800, 600);
     checkUpdatesAfterFirstFrame(_env->container(), &root);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     // Nothing is asked before the root has painted.
     QCOMPARE(_server->requests().size(), 0);
     root.show();
     QVERIFY(waitUntil([&] { return root.findChild<UpdateDialog *>() != nullptr; }));
     root.update();
     root.repaint();
-    QTest::qWait(100);
+    // A second check would start from a zero timer after this paint and be under way.
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(_server->requestsTo("GET", versionPath).size(), 1);
     QCOMPARE(root.findChildren<UpdateDialog *>().size(), 1);
     QVERIFY(root.findChild<UpdateDialog *>()->info().mandatory);

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/sync/offline_sync_queue_service.h"
+#include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
@@ -124,7 +125,7 @@ void TestWholesaleBuyerAndSave::anotherBuyerDropsTheFiguresAtOnce()
     // The slower load of the first buyer ends and stores nothing.
     QVERIFY(waitUntil([&] { return fixture.server().requestsTo("GET", api("/customers/13")).size() == 1; },
                       3000));
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.fields().b2bCustomer->id, 14);
     QCOMPARE(fixture.fields().b2bOutstanding, 100.0);
     QCOMPARE(fixture.fields().b2bCreditLimit, 90000.0);
@@ -282,7 +283,7 @@ void TestWholesaleBuyerAndSave::overrideByRole()
     QCOMPARE(approve->isEnabled(), mayApprove);
     // Cancelling leaves everything as it was, without a word.
     shell::press(dialog, "cancelSaleButton");
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.posted().size(), 0);
     QCOMPARE(fixture.fields().b2bCustomerId, 13);
     QCOMPARE(fixture.fields().b2bLines.first()->rateText, "10000");
@@ -307,7 +308,7 @@ void TestWholesaleBuyerAndSave::unloadedFiguresNeedTheOverride()
     QCOMPARE(dialogText(dialog, "alertTitle"), "Credit Limit Not Verified");
     QVERIFY(!dialog->findChild<QAbstractButton *>("approveOverrideButton")->isEnabled());
     shell::press(dialog, "cancelSaleButton");
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.posted().size(), 0);
 }
 
@@ -455,7 +456,7 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving()
     else
         QTest::keyClicks(fixture.cell<QLineEdit>(0, "b2bRateField"), "100");
     QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())), QStringList{notice});
     QCOMPARE(fixture.posted().size(), 0);
     QVERIFY(!fixture.screen->findChild<QDialog *>("creditLimitDialog"));

@@ -1,10 +1,13 @@
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/suggestion_popup.h"
+#include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"
 #include "tst_wholesale_counter_fixture.h"
@@ -53,6 +56,7 @@ private slots:
     void functionKeys();
     void tabInTheLastDiscountAddsALine();
     void enterMovesOnAndDeleteKeepsOneLine();
+    void fiveLinesFitTheCommonCounterScreen();
 };
 
 void TestWholesaleCounterScreen::aNewCounter()
@@ -233,7 +237,7 @@ void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
     QVERIFY(waitUntil([&] { return popup->count() == 1; }));
     QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
     QVERIFY(fixture.server().waitForRequests(2));
-    QTest::qWait(600);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
     QCOMPARE(fixture.fields().b2bLines.first()->suggestions.first().medicineName, "Dolo 650");
 }
@@ -244,7 +248,7 @@ void TestWholesaleCounterScreen::blankSearchAsksNothing()
     QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
     product->setFocus();
     QTest::keyClicks(product, "  ");
-    QTest::qWait(100);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.server().requestsTo("GET", api("/medicines")).size(), 0);
     QVERIFY(!productSuggestions(fixture, 0)->isVisible());
 }
@@ -329,11 +333,36 @@ void TestWholesaleCounterScreen::enterMovesOnAndDeleteKeepsOneLine()
 
     QTest::keyClicks(qty, "5");
     QTest::mouseClick(fixture.cell<QAbstractButton>(0, "b2bDeleteButton"), Qt::LeftButton);
-    QTest::qWait(10);
+    runPostedEvents();
     QCOMPARE(fixture.counter->rowCount(), 1);
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bQtyField")->text(), "1");
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bFreeField")->text(), "0");
     QCOMPARE(fixture.cell<QLineEdit>(0, "b2bDiscountField")->text(), "0");
+}
+
+// 1366 pixels wide, less the sidebar: every column and each line's delete button on
+// show without a sideways scroll.
+void TestWholesaleCounterScreen::fiveLinesFitTheCommonCounterScreen()
+{
+    CounterFixture fixture;
+    fixture.screen->resize(1366, 700);
+    for (int line = 1; line < 5; ++line)
+        fixture.counter->actions().addB2BLine();
+    QTRY_COMPARE(fixture.counter->rowCount(), 5);
+    runPostedEvents(); // the layout settles on posted requests
+    QVERIFY2(fixture.screen->minimumSizeHint().width() <= 1366,
+             qPrintable(QString::number(fixture.screen->minimumSizeHint().width())));
+    QCOMPARE(fixture.screen->width(), 1366);
+    auto *sideways = fixture.counter->findChild<QAbstractScrollArea *>("b2bGridScroll");
+    QVERIFY(sideways);
+    QCOMPARE(sideways->horizontalScrollBar()->maximum(), 0);
+    for (int line = 0; line < 5; ++line) {
+        for (const char *name : {"b2bAmount", "b2bDeleteButton"}) {
+            auto *cell = fixture.cell<QWidget>(line, name);
+            const QPoint right = cell->mapTo(sideways->viewport(), QPoint(cell->width(), 0));
+            QVERIFY2(right.x() <= sideways->viewport()->width(), name);
+        }
+    }
 }
 
 TESSARO_TEST(TestWholesaleCounterScreen)

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +26,8 @@ private slots:
     void pickReturnsTheChosenPath();
     void saveShowsTitleAndNameLiterally_data();
     void saveShowsTitleAndNameLiterally();
+    void bothDialogsStartInTheDocuments_data();
+    void bothDialogsStartInTheDocuments();
 };
 
 void TestFileDialog::cleanup()
@@ -138,6 +141,32 @@ void TestFileDialog::saveShowsTitleAndNameLiterally()
     QCOMPARE(QFileInfo(*result).fileName(), chosenName);
     // The dialog only names the place; nothing is written there.
     QVERIFY(!QFile::exists(*result));
+}
+
+void TestFileDialog::bothDialogsStartInTheDocuments_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+}
+
+void TestFileDialog::bothDialogsStartInTheDocuments()
+{
+    QFETCH(bool, save);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(QDir(documents) != QDir::current());
+    QString shownFolder;
+    FileDialog::setDialogHook([&](QFileDialog *dialog) {
+        shownFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    if (save)
+        await(FileDialog::saveFile(QStringLiteral("report.pdf"), {QStringLiteral("pdf")},
+                                   QStringLiteral("Save")));
+    else
+        await(FileDialog::pickFile({QStringLiteral("csv")}, QStringLiteral("Open")));
+    QCOMPARE(QDir(shownFolder), QDir(documents));
 }
 
 TESSARO_TEST(TestFileDialog)

@@ -21,6 +21,7 @@ private slots:
     void kindsHaveTheirColours();
     void defaultDurationIsFourSeconds();
     void oneBarPerWindow();
+    void floatsAboveAPagesFooter();
 };
 
 namespace {
@@ -62,6 +63,25 @@ void TestNoticeBar::floatsAtTheBottomOfTheWindow()
     w.window.resize(600, 500);
     QTRY_COMPARE(bar->geometry().center().x(), w.window.rect().center().x());
     QVERIFY(bar->geometry().bottom() < 500);
+}
+
+void TestNoticeBar::floatsAboveAPagesFooter()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("page")), 1);
+    auto *footer = new QLabel(QStringLiteral("Subtotal ₹ 1,240.00"));
+    footer->setFixedHeight(70);
+    layout->addWidget(footer);
+    NoticeBar::keepClear(footer);
+    window.resize(1106, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NoticeBar::show(footer, QStringLiteral("Purchase saved"));
+    NoticeBar *bar = NoticeBar::of(footer);
+    QVERIFY(bar->isVisible());
+    QVERIFY(!bar->geometry().intersects(footer->geometry()));
+    QVERIFY(bar->geometry().bottom() < footer->geometry().top());
 }
 
 void TestNoticeBar::noticesWaitInLine()

@@ -1,0 +1,83 @@
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "shared/widgets/elided_label.h"
+#include "shared/widgets/flow_layout.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+// The parts that keep long texts from widening a pane: the eliding label and the
+// wrapping row.
+class TestLayoutParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void elidedLabelCutsAtItsWidthAndKeepsTheWhole();
+    void flowRowWrapsInsteadOfWidening();
+};
+
+void TestLayoutParts::elidedLabelCutsAtItsWidthAndKeepsTheWhole()
+{
+    const QString full = QStringLiteral("Sri Venkateshwara Pharmaceutical Distributors Private Limited");
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *label = new ElidedLabel(full);
+    row->addWidget(label, 1);
+    auto *badge = new QLabel(QStringLiteral("₹3,123.50"));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(badge);
+    window.resize(220, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window never asks for the text's width.
+    QVERIFY(window.minimumSizeHint().width() < 220);
+    QVERIFY(label->isElided());
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QCOMPARE(label->fullText(), full);
+    QCOMPARE(label->toolTip(), full);
+    QCOMPARE(label->accessibleName(), full);
+    QVERIFY(badge->width() >= badge->sizeHint().width());
+
+    window.resize(900, 40);
+    QTRY_VERIFY(!label->isElided());
+    QCOMPARE(label->text(), full);
+}
+
+void TestLayoutParts::flowRowWrapsInsteadOfWidening()
+{
+    QWidget pane;
+    auto *column = new QVBoxLayout(&pane);
+    auto *flow = new FlowLayout(8, 4);
+    QList<QLabel *> items;
+    for (const char *text :
+         {"9845012345", "accounts@srivenkateshwarapharma.example.com", "GSTIN: 29ABCDE1234F1Z5",
+          "PAN: ABCDE1234F", "D.L.: KA-BLR-20B-123456", "FSSAI: 10019022001234"}) {
+        auto *item = new QLabel(QString::fromUtf8(text));
+        items.append(item);
+        flow->addWidget(item);
+    }
+    column->addLayout(flow);
+    column->addStretch(1);
+    int widest = 0;
+    for (QLabel *item : items)
+        widest = qMax(widest, item->sizeHint().width());
+    // As narrow as its widest item, however many there are.
+    QVERIFY(pane.minimumSizeHint().width() <= widest + 40);
+    pane.resize(widest + 30, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QTRY_VERIFY(items.last()->y() > items.first()->y());
+    for (QLabel *item : items)
+        QVERIFY2(pane.rect().contains(item->geometry()), qPrintable(item->text()));
+    // Wide enough, one line.
+    pane.resize(2000, 300);
+    QTRY_COMPARE(items.last()->y(), items.first()->y());
+    QVERIFY(flow->heightForWidth(2000) < flow->heightForWidth(widest));
+}
+
+TESSARO_TEST(TestLayoutParts)
+#include "tst_layout_parts.moc"

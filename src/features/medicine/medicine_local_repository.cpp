@@ -42,19 +42,83 @@ QString matchCondition(const QString &alias)
 // 50,000-row cache: the two cost about the same.
 constexpr int candidateLimit = 500;
 
+// A text of two characters is too short for the trigram index's own queries, yet every
+// place it occurs in a search text (at least six characters: the separators) either
+// starts a letter triple of the index or ends the text. The triples that start with
+// the pair lie in one range of the index's terms, read through a vocabulary table of
+// the connection's own (nothing of it is stored in the file); the texts that end with
+// it through an index of their last two characters. Only for pairs of printable ASCII
+// characters, which the index folds exactly as the search text is lower-cased, and
+// without wildcards.
+std::optional<QString> indexedPair(const QString &query)
+{
+    if (query.size() != 2)
+        return std::nullopt;
+    for (const QChar character : query) {
+        if (character.unicode() < 0x20 || character.unicode() > 0x7e || character == QLatin1Char('%')
+            || character == QLatin1Char('_'))
+            return std::nullopt;
+    }
+    return query.toLower();
+}
+
+QString pairTermsTable()
+{
+    return QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.medicines_cache_fts_terms "
+                          "USING fts5vocab(main, medicines_cache_fts, instance)");
+}
+
+// The ids of the search rows holding the pair, bound as: the pair, the pair followed by
+// the last character there is (the range of the triples it starts), the pair again.
+QString pairRowsStatement()
+{
+    return QStringLiteral(
+        "SELECT doc FROM temp.medicines_cache_fts_terms WHERE term >= ? AND term <= ? "
+        "UNION ALL SELECT id FROM medicines_cache_search WHERE substr(search_text, -2) = ?");
+}
+
+QVariantList pairValues(const QString &pair)
+{
+    return {pair, pair + QString::fromUcs4(U"\U0010FFFF", 1), pair};
+}
+
+// How many search rows of any tenant hold the pair, counted up to candidateLimit + 1
+// each way: more tells that the pair is common.
+QString pairCountStatement()
+{
+    return QStringLiteral(
+               "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT doc FROM temp.medicines_cache_fts_terms "
+               "WHERE term >= ? AND term <= ? LIMIT %1)) + (SELECT COUNT(*) FROM (SELECT 1 FROM "
+               "medicines_cache_search WHERE substr(search_text, -2) = ? LIMIT %1))")
+        .arg(candidateLimit + 1);
+}
+
 // The rows whose joined search text matches the pattern, at most candidateLimit + 1 of
 // them. A row whose seven columns match the pattern also matches it in the joined text
 // (LIKE ignores the case of ASCII letters, the only ones lower() changes), so these
-// hold every matching row, and maybe some more that the final query drops. The search
-// rows tested are all of the tenant's, or (`throughTrigrams`) only those that the bound
-// trigram index query names.
-QString candidatesStatement(bool throughTrigrams)
+// hold every matching row, and maybe some more that the final query drops.
+enum class Candidates {
+    Scan,     // every search row of the tenant
+    Trigrams, // the rows a bound trigram index query names
+    Pair,     // the rows holding a bound pair of characters (see pairRowsStatement())
+};
+
+QString candidatesStatement(Candidates candidates)
 {
-    const QString rows = throughTrigrams
-                             ? QStringLiteral("medicines_cache_fts CROSS JOIN medicines_cache_search s "
-                                              "ON s.id = medicines_cache_fts.rowid "
-                                              "WHERE medicines_cache_fts MATCH ? AND ")
-                             : QStringLiteral("medicines_cache_search s WHERE ");
+    QString rows;
+    switch (candidates) {
+    case Candidates::Scan:
+        rows = QStringLiteral("medicines_cache_search s WHERE ");
+        break;
+    case Candidates::Trigrams:
+        rows = QStringLiteral("medicines_cache_fts CROSS JOIN medicines_cache_search s "
+                              "ON s.id = medicines_cache_fts.rowid "
+                              "WHERE medicines_cache_fts MATCH ? AND ");
+        break;
+    case Candidates::Pair:
+        rows = QStringLiteral("medicines_cache_search s WHERE s.id IN (%1) AND ").arg(pairRowsStatement());
+        break;
+    }
     return QStringLiteral("SELECT s.cache_key FROM %1 s.tenant_id = ? AND s.search_text LIKE ? LIMIT %2")
         .arg(rows)
         .arg(candidateLimit + 1);
@@ -133,10 +197,10 @@ std::optional<RarestTriples> rarestTriples(QSqlDatabase &db, const QStringList &
 }
 
 // A search first walks only this many rows in name order when it likely matches many
-// (a text too short for the trigram index, or whose rarest triple is in at least
-// commonTripleRows rows): at a tenth of the rows matching, some hundreds of them give
-// the page, for less than reading the 500 candidates that would only say to walk. When the
-// prefix gives no full page the search goes on as if it had not been tried.
+// (a text of one character, a pair of characters in more than candidateLimit rows, or
+// a text whose rarest triple is in at least commonTripleRows rows): at a tenth of the rows matching, some
+// hundreds of them give the page, for less than reading the 500 candidates that would only say to walk. When
+// the prefix gives no full page the search goes on as if it had not been tried.
 constexpr int prefixRows = 1000;
 constexpr double commonTripleRows = 10.0 * candidateLimit;
 
@@ -260,24 +324,35 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
             const bool trigrams = tables.contains(QStringLiteral("medicines_cache_fts"));
             if (indexed) {
                 QVariantList candidateValues{tenantId, pattern};
-                bool throughTrigrams = false;
+                Candidates candidates = Candidates::Scan;
                 bool likelyMany = true;
                 if (const QStringList triples = trigrams ? trigramQueries(query) : QStringList();
                     !triples.isEmpty()) {
                     std::optional<RarestTriples> rarest;
                     try {
                         rarest = rarestTriples(db, triples);
-                        throughTrigrams = true;
+                        candidates = Candidates::Trigrams;
                     } catch (const DbError &) {
                         // An index this client cannot read (a newer client's): the
                         // search rows are read one by one.
                     }
                     // A triple of the text that no row holds: nothing matches.
-                    if (throughTrigrams && !rarest)
+                    if (candidates == Candidates::Trigrams && !rarest)
                         return QList<MedicineItem>();
-                    if (throughTrigrams) {
+                    if (candidates == Candidates::Trigrams) {
                         candidateValues.prepend(rarest->query);
                         likelyMany = rarest->rows >= commonTripleRows;
+                    }
+                } else if (const std::optional<QString> pair = trigrams ? indexedPair(query) : std::nullopt;
+                           pair) {
+                    try {
+                        sql::exec(db, pairTermsTable());
+                        const QVariantList values = pairValues(*pair);
+                        likelyMany = sql::scalar(db, pairCountStatement(), values).toInt() > candidateLimit;
+                        candidates = Candidates::Pair;
+                        candidateValues = values + candidateValues;
+                    } catch (const DbError &) {
+                        // As for an index this client cannot read.
                     }
                 }
                 if (likelyMany)
@@ -285,7 +360,7 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                 if (!rows) {
                     QJsonArray keys;
                     for (const QVariant &key :
-                         sql::column(db, candidatesStatement(throughTrigrams), candidateValues))
+                         sql::column(db, candidatesStatement(candidates), candidateValues))
                         keys.append(key.toString());
                     if (keys.size() <= candidateLimit)
                         rows = read(Plan::Candidates,

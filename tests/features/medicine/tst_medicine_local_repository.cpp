@@ -252,6 +252,8 @@ void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike_data()
     QTest::newRow("all matches after the prefix") << 1100 << 1;
     QTest::newRow("page spans the prefix's last name") << 980 << 1;
     QTest::newRow("fewer than a page") << 0 << 100;
+    // A pair of characters in more rows than are read as candidates.
+    QTest::newRow("pair in many rows") << 0 << 2;
 }
 
 void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike()
@@ -276,7 +278,9 @@ void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike()
     }
     await(repository().saveBatch(items));
 
+    // A pair of characters is counted in the index first; one character is walked.
     const QList<MedicineItem> found = query("xq");
+    const QList<MedicineItem> foundByLetter = query("q");
     await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_search"); }));
     const QList<MedicineItem> walked = query("xq");
 
@@ -285,6 +289,7 @@ void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike()
         names << item.medicineName;
     QCOMPARE(names, expected);
     QCOMPARE(found, walked);
+    QCOMPARE(foundByLetter, walked);
 }
 
 void TestMedicineLocalRepository::searchesWithoutTheSearchTable()
@@ -314,6 +319,13 @@ void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex_data()
     QTest::newRow("across two columns") << "650%para" << 0;
     QTest::newRow("other letter case") << QStringLiteral("\u00E9tude") << 0;
     QTest::newRow("other letter") << QStringLiteral("\u00C9tude") << 1;
+    // Two characters: the triples they start, and the texts they end.
+    QTest::newRow("pair starting a column") << "pa" << 2;
+    QTest::newRow("pair, other case") << "zI" << 1;
+    QTest::newRow("pair with a blank") << "o " << 2;
+    QTest::newRow("pair ending the last column") << "qz" << 1;
+    QTest::newRow("pair in no row") << "qx" << 0;
+    QTest::newRow("pair of another letter") << QStringLiteral("\u00C9T") << 1;
 }
 
 void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex()
@@ -327,7 +339,9 @@ void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex()
     dolo500.genericName = "Paracetamol";
     dolo500.batchNumber = "B2";
     MedicineItem etude = medicine(7, QStringLiteral("\u00C9TUDE Plus"));
-    await(repository().saveBatch({dolo650, dolo500, etude, medicine(8, "Zinc"), medicine(9, "Vitamin C")}));
+    MedicineItem zinc = medicine(8, "Zinc");
+    zinc.rackLocation = "Shelf QZ";
+    await(repository().saveBatch({dolo650, dolo500, etude, zinc, medicine(9, "Vitamin C")}));
 
     const QList<MedicineItem> indexed = query(search);
     await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_fts"); }));

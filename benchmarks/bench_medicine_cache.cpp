@@ -207,6 +207,8 @@ void BenchMedicineCache::queryCached_data()
     QTest::newRow("no search text") << QString() << true;
     QTest::newRow("short text \"pa\"") << QStringLiteral("pa") << true;
     QTest::newRow("short text \"ci\"") << QStringLiteral("ci") << true;
+    // Two letters no name of the catalogue holds: nothing to walk over in name order.
+    QTest::newRow("short rare text \"qz\"") << QStringLiteral("qz") << false;
     QTest::newRow("long text, a full name") << _items.at(_items.size() / 2).medicineName << true;
     QTest::newRow("long text, a generic name") << _items.at(_items.size() / 3).genericName.value() << true;
     QTest::newRow("long text, many matches") << QStringLiteral("cilin") << true;

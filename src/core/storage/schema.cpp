@@ -119,6 +119,10 @@ void createMedicinesCacheSearch(QSqlDatabase &db)
                                  "cache_key TEXT NOT NULL UNIQUE, "
                                  "tenant_id INTEGER NOT NULL, "
                                  "search_text TEXT NOT NULL)"));
+    // A search for two characters finds the texts that end with them here; everywhere
+    // else in a text they start one of its letter triples, which the trigram index holds.
+    sql::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_medicines_cache_search_ending "
+                                 "ON medicines_cache_search (substr(search_text, -2))"));
     const QString newText = searchText(QStringLiteral("NEW."));
     const QString indexNew =
         QStringLiteral("INSERT INTO medicines_cache_search (cache_key, tenant_id, search_text) "

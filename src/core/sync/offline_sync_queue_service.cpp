@@ -20,19 +20,39 @@ const Provider<OfflineSyncQueueService>
 namespace {
 
 // JSON has no NaN or infinity, and Qt would write them as null: a bill with such an
-// amount is refused here rather than stored with the amount silently gone.
-void requireFinite(const QJsonValue &value)
+// amount is refused here rather than stored with the amount silently gone. Values are
+// looked at in place: only numbers are read, never a copy of a text.
+void requireFinite(const QJsonObject &object);
+void requireFinite(const QJsonArray &array);
+
+void requireFinite(const QJsonValueConstRef value)
 {
-    if (value.isDouble() && !std::isfinite(value.toDouble()))
-        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
-    if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            requireFinite(it.value());
-    } else if (value.isArray()) {
-        for (const QJsonValue &element : value.toArray())
-            requireFinite(element);
+    switch (value.type()) {
+    case QJsonValue::Double:
+        if (!std::isfinite(value.toDouble()))
+            throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
+        break;
+    case QJsonValue::Object:
+        requireFinite(value.toObject());
+        break;
+    case QJsonValue::Array:
+        requireFinite(value.toArray());
+        break;
+    default:
+        break;
     }
+}
+
+void requireFinite(const QJsonObject &object)
+{
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        requireFinite(it.value());
+}
+
+void requireFinite(const QJsonArray &array)
+{
+    for (auto it = array.constBegin(); it != array.constEnd(); ++it)
+        requireFinite(*it);
 }
 
 } // namespace

@@ -87,14 +87,6 @@ QJsonValue columnValue(const QVariant &value)
     }
 }
 
-QJsonObject columnValues(const QVariantMap &row)
-{
-    QJsonObject values;
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        values.insert(it.key(), columnValue(it.value()));
-    return values;
-}
-
 // The SQL driver stores a null QString as NULL: an empty text must stay an empty text
 // (a nameless row would otherwise break the NOT NULL name column and the whole page).
 QVariant storedText(const QString &text)
@@ -222,9 +214,16 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
 
 MedicineItem MedicineItem::fromDb(const QVariantMap &row)
 {
-    const QJsonObject columns = columnValues(row);
-    const auto column = [&](const char *name) { return columns.value(QLatin1String(name)); };
-    const auto textOf = [&](const char *name) { return json::optionalString(columns, QLatin1String(name)); };
+    // Only the columns read are converted (a search reads 30 rows of some 35 columns); a
+    // column the row lacks reads as absent.
+    const auto column = [&](const char *name) {
+        const auto found = row.constFind(QLatin1String(name));
+        return found == row.cend() ? QJsonValue(QJsonValue::Undefined) : columnValue(found.value());
+    };
+    const auto textOf = [&](const char *name) {
+        const QString key = QLatin1String(name);
+        return json::optionalString(QJsonObject{{key, column(name)}}, key);
+    };
 
     MedicineItem item;
     item.id = _readInt(column("id"));

@@ -42,19 +42,83 @@ QString matchCondition(const QString &alias)
 // 50,000-row cache: the two cost about the same.
 constexpr int candidateLimit = 500;
 
+// A text of two characters is too short for the trigram index's own queries, yet every
+// place it occurs in a search text (at least six characters: the separators) either
+// starts a letter triple of the index or ends the text. The triples that start with
+// the pair lie in one range of the index's terms, read through a vocabulary table of
+// the connection's own (nothing of it is stored in the file); the texts that end with
+// it through an index of their last two characters. Only for pairs of printable ASCII
+// characters, which the index folds exactly as the search text is lower-cased, and
+// without wildcards.
+std::optional<QString> indexedPair(const QString &query)
+{
+    if (query.size() != 2)
+        return std::nullopt;
+    for (const QChar character : query) {
+        if (character.unicode() < 0x20 || character.unicode() > 0x7e || character == QLatin1Char('%')
+            || character == QLatin1Char('_'))
+            return std::nullopt;
+    }
+    return query.toLower();
+}
+
+QString pairTermsTable()
+{
+    return QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.medicines_cache_fts_terms "
+                          "USING fts5vocab(main, medicines_cache_fts, instance)");
+}
+
+// The ids of the search rows holding the pair, bound as: the pair, the pair followed by
+// the last character there is (the range of the triples it starts), the pair again.
+QString pairRowsStatement()
+{
+    return QStringLiteral(
+        "SELECT doc FROM temp.medicines_cache_fts_terms WHERE term >= ? AND term <= ? "
+        "UNION ALL SELECT id FROM medicines_cache_search WHERE substr(search_text, -2) = ?");
+}
+
+QVariantList pairValues(const QString &pair)
+{
+    return {pair, pair + QString::fromUcs4(U"\U0010FFFF", 1), pair};
+}
+
+// How many search rows of any tenant hold the pair, counted up to candidateLimit + 1
+// each way: more tells that the pair is common.
+QString pairCountStatement()
+{
+    return QStringLiteral(
+               "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT doc FROM temp.medicines_cache_fts_terms "
+               "WHERE term >= ? AND term <= ? LIMIT %1)) + (SELECT COUNT(*) FROM (SELECT 1 FROM "
+               "medicines_cache_search WHERE substr(search_text, -2) = ? LIMIT %1))")
+        .arg(candidateLimit + 1);
+}
+
 // The rows whose joined search text matches the pattern, at most candidateLimit + 1 of
 // them. A row whose seven columns match the pattern also matches it in the joined text
 // (LIKE ignores the case of ASCII letters, the only ones lower() changes), so these
-// hold every matching row, and maybe some more that the final query drops. The search
-// rows tested are all of the tenant's, or (`throughTrigrams`) only those that the bound
-// trigram index query names.
-QString candidatesStatement(bool throughTrigrams)
+// hold every matching row, and maybe some more that the final query drops.
+enum class Candidates {
+    Scan,     // every search row of the tenant
+    Trigrams, // the rows a bound trigram index query names
+    Pair,     // the rows holding a bound pair of characters (see pairRowsStatement())
+};
+
+QString candidatesStatement(Candidates candidates)
 {
-    const QString rows = throughTrigrams
-                             ? QStringLiteral("medicines_cache_fts CROSS JOIN medicines_cache_search s "
-                                              "ON s.id = medicines_cache_fts.rowid "
-                                              "WHERE medicines_cache_fts MATCH ? AND ")
-                             : QStringLiteral("medicines_cache_search s WHERE ");
+    QString rows;
+    switch (candidates) {
+    case Candidates::Scan:
+        rows = QStringLiteral("medicines_cache_search s WHERE ");
+        break;
+    case Candidates::Trigrams:
+        rows = QStringLiteral("medicines_cache_fts CROSS JOIN medicines_cache_search s "
+                              "ON s.id = medicines_cache_fts.rowid "
+                              "WHERE medicines_cache_fts MATCH ? AND ");
+        break;
+    case Candidates::Pair:
+        rows = QStringLiteral("medicines_cache_search s WHERE s.id IN (%1) AND ").arg(pairRowsStatement());
+        break;
+    }
     return QStringLiteral("SELECT s.cache_key FROM %1 s.tenant_id = ? AND s.search_text LIKE ? LIMIT %2")
         .arg(rows)
         .arg(candidateLimit + 1);
@@ -106,8 +170,15 @@ QStringList trigramQueries(const QString &query)
 
 // An index query for the rows that hold the two rarest triples of `triples` (all of
 // them hold every triple of a match; two rare ones narrow them to a few rows for about
-// the cost of reading those), or nothing when some triple is in no row at all.
-std::optional<QString> rarestTriples(QSqlDatabase &db, const QStringList &triples)
+// the cost of reading those), with the estimated count of rows holding the rarest one;
+// nothing when some triple is in no row at all.
+struct RarestTriples
+{
+    QString query;
+    double rows = 0;
+};
+
+std::optional<RarestTriples> rarestTriples(QSqlDatabase &db, const QStringList &triples)
 {
     const QVariantList counts =
         sql::column(db, trigramCountsStatement(),
@@ -122,12 +193,30 @@ std::optional<QString> rarestTriples(QSqlDatabase &db, const QStringList &triple
     QStringList rarest{counted.at(0).second};
     if (counted.size() > 1)
         rarest << counted.at(1).second;
-    return rarest.join(QStringLiteral(" AND "));
+    return RarestTriples{rarest.join(QStringLiteral(" AND ")), counted.first().first};
+}
+
+// A search first walks only this many rows in name order when it likely matches many
+// (a text of one character, a pair of characters in more than candidateLimit rows, or
+// a text whose rarest triple is in at least commonTripleRows rows): at a tenth of the rows matching, some
+// hundreds of them give the page, for less than reading the 500 candidates that would only say to walk. When
+// the prefix gives no full page the search goes on as if it had not been tried.
+constexpr int prefixRows = 1000;
+constexpr double commonTripleRows = 10.0 * candidateLimit;
+
+// The name of the tenant's prefixRows-th row in name order, from the name index alone;
+// none when the tenant has fewer rows.
+QString prefixBoundaryStatement()
+{
+    return QStringLiteral("SELECT medicine_name FROM medicines_cache WHERE tenant_id = ? "
+                          "ORDER BY medicine_name LIMIT 1 OFFSET %1")
+        .arg(prefixRows - 1);
 }
 
 enum class Plan {
     All,        // no search: every row of the tenant
     Walk,       // many matches: the rows in name order, tested one after another
+    WalkPrefix, // as Walk, over the rows named before a bound name only
     Candidates, // few matches: only the candidate rows (a JSON array of cache keys)
 };
 
@@ -148,7 +237,10 @@ QString selectStatement(Plan plan)
         plan == Plan::Candidates
             ? QStringLiteral("json_each(?) j CROSS JOIN medicines_cache c ON c.cache_key = j.value")
             : QStringLiteral("medicines_cache c");
-    const QString outerMatch = searching ? matchCondition(QStringLiteral("c")) : QString();
+    // Every row named before the bound sorts before every row named after it: the
+    // prefix's first page is the whole search's first page whenever it is full.
+    const QString prefix = plan == Plan::WalkPrefix ? QStringLiteral(" AND c.medicine_name < ?") : QString();
+    const QString outerMatch = prefix + (searching ? matchCondition(QStringLiteral("c")) : QString());
     const QString innerMatch = searching ? matchCondition(QStringLiteral("k")) : QString();
     return QStringLiteral(
                "SELECT c.* FROM %1 "
@@ -192,9 +284,37 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
     const QString today = QDate::currentDate().toString(Qt::ISODate);
 
     co_return co_await _db->run([searching, query, pattern, tenantId, today](QSqlDatabase &db) {
-        Plan plan = Plan::All;
-        QString candidateKeys;
-        if (searching) {
+        const auto read = [&](Plan plan, const QVariant &planValue) {
+            QVariantList values;
+            if (plan == Plan::Candidates)
+                values << planValue;
+            values << tenantId;
+            if (plan == Plan::WalkPrefix)
+                values << planValue;
+            if (searching) {
+                for (int i = 0; i < 2 * searchedColumnCount; ++i)
+                    values << pattern;
+            }
+            values << today;
+            return sql::select(db, selectStatement(plan), values);
+        };
+        // The first page of a walk over the rows before the tenant's prefixRows-th name,
+        // or nothing when that prefix holds less than a page (the caller then searches
+        // as if it had not been tried).
+        const auto walkPrefix = [&]() -> std::optional<sql::Rows> {
+            const QVariant boundary = sql::scalar(db, prefixBoundaryStatement(), {tenantId});
+            if (boundary.isNull())
+                return read(Plan::Walk, {});
+            sql::Rows rows = read(Plan::WalkPrefix, boundary);
+            if (rows.size() < MedicineLocalRepository::resultLimit)
+                return std::nullopt;
+            return rows;
+        };
+
+        std::optional<sql::Rows> rows;
+        if (!searching) {
+            rows = read(Plan::All, {});
+        } else {
             // A file of a newer client is opened as it is, maybe without the search table
             // (its searches walk the rows) or its trigram index (they read every search row).
             const QVariantList tables = sql::column(
@@ -202,51 +322,60 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                                    "AND name IN ('medicines_cache_search', 'medicines_cache_fts')"));
             const bool indexed = tables.contains(QStringLiteral("medicines_cache_search"));
             const bool trigrams = tables.contains(QStringLiteral("medicines_cache_fts"));
-            plan = Plan::Walk;
             if (indexed) {
                 QVariantList candidateValues{tenantId, pattern};
-                bool throughTrigrams = false;
+                Candidates candidates = Candidates::Scan;
+                bool likelyMany = true;
                 if (const QStringList triples = trigrams ? trigramQueries(query) : QStringList();
                     !triples.isEmpty()) {
-                    std::optional<QString> rarest;
+                    std::optional<RarestTriples> rarest;
                     try {
                         rarest = rarestTriples(db, triples);
-                        throughTrigrams = true;
+                        candidates = Candidates::Trigrams;
                     } catch (const DbError &) {
                         // An index this client cannot read (a newer client's): the
                         // search rows are read one by one.
                     }
                     // A triple of the text that no row holds: nothing matches.
-                    if (throughTrigrams && !rarest)
+                    if (candidates == Candidates::Trigrams && !rarest)
                         return QList<MedicineItem>();
-                    if (throughTrigrams)
-                        candidateValues.prepend(*rarest);
+                    if (candidates == Candidates::Trigrams) {
+                        candidateValues.prepend(rarest->query);
+                        likelyMany = rarest->rows >= commonTripleRows;
+                    }
+                } else if (const std::optional<QString> pair = trigrams ? indexedPair(query) : std::nullopt;
+                           pair) {
+                    try {
+                        sql::exec(db, pairTermsTable());
+                        const QVariantList values = pairValues(*pair);
+                        likelyMany = sql::scalar(db, pairCountStatement(), values).toInt() > candidateLimit;
+                        candidates = Candidates::Pair;
+                        candidateValues = values + candidateValues;
+                    } catch (const DbError &) {
+                        // As for an index this client cannot read.
+                    }
                 }
-                QJsonArray keys;
-                for (const QVariant &key :
-                     sql::column(db, candidatesStatement(throughTrigrams), candidateValues))
-                    keys.append(key.toString());
-                if (keys.size() <= candidateLimit) {
-                    plan = Plan::Candidates;
-                    candidateKeys = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+                if (likelyMany)
+                    rows = walkPrefix();
+                if (!rows) {
+                    QJsonArray keys;
+                    for (const QVariant &key :
+                         sql::column(db, candidatesStatement(candidates), candidateValues))
+                        keys.append(key.toString());
+                    if (keys.size() <= candidateLimit)
+                        rows = read(Plan::Candidates,
+                                    QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact)));
                 }
             }
+            if (!rows)
+                rows = read(Plan::Walk, {});
         }
-        QVariantList values;
-        if (plan == Plan::Candidates)
-            values << candidateKeys;
-        values << tenantId;
-        if (searching) {
-            for (int i = 0; i < 2 * searchedColumnCount; ++i)
-                values << pattern;
-        }
-        values << today;
 
         QList<MedicineItem> items;
         // Batches of one medicine stored under two names (a rename seen on one page but
         // not the other) would form two groups; the first by name stands for it.
         QSet<qint64> seen;
-        for (const sql::Row &row : sql::select(db, selectStatement(plan), values)) {
+        for (const sql::Row &row : *rows) {
             MedicineItem item = MedicineItem::fromDb(row);
             if (seen.contains(item.id))
                 continue;

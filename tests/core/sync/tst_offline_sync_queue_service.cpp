@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -59,6 +60,7 @@ private slots:
     void decodePayload_data();
     void decodePayload();
     void nonFiniteNumberIsRefusedBeforeWriting();
+    void nonFiniteNumberInALineIsRefused();
     void closedDatabase();
     void rowSurvivesAKillRightAfterEnqueue();
     void childEnqueuesAndWaitsToBeKilled();
@@ -203,6 +205,15 @@ void TestOfflineSyncQueueService::nonFiniteNumberIsRefusedBeforeWriting()
 {
     QJsonObject stored = storedBill("ref-a");
     stored.insert("invoice", QJsonObject{{"totalAmount", qQNaN()}});
+    QVERIFY(awaitFailure<AppError>(_queue->enqueue(stored, "ref-a")));
+    QVERIFY(queueRows(*_db).isEmpty());
+}
+
+void TestOfflineSyncQueueService::nonFiniteNumberInALineIsRefused()
+{
+    QJsonObject stored = storedBill("ref-a");
+    const QJsonArray items{QJsonObject{{"quantity", 2}}, QJsonObject{{"unitPrice", qInf()}}};
+    stored.insert("invoice", QJsonObject{{"items", items}});
     QVERIFY(awaitFailure<AppError>(_queue->enqueue(stored, "ref-a")));
     QVERIFY(queueRows(*_db).isEmpty());
 }

@@ -71,6 +71,8 @@ private slots:
     void keepsTheCaseOfOtherLettersAsLikeDoes();
     void searchesFewAndManyMatchesAlike_data();
     void searchesFewAndManyMatchesAlike();
+    void searchesAPrefixOfTheNamesAlike_data();
+    void searchesAPrefixOfTheNamesAlike();
     void searchesWithoutTheSearchTable();
     void searchesAlikeWithoutTheTrigramIndex_data();
     void searchesAlikeWithoutTheTrigramIndex();
@@ -240,6 +242,56 @@ void TestMedicineLocalRepository::searchesFewAndManyMatchesAlike()
     QCOMPARE(query(QStringLiteral("Med %1").arg(matching - 1, 4, 10, QLatin1Char('0'))).size(), 1);
 }
 
+void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("step");
+    // A short text first walks the first thousand names only; the search goes on past
+    // them when they give no full page. Rows are "Med 0000" to "Med 1199".
+    QTest::newRow("full page in the prefix") << 0 << 3;
+    QTest::newRow("all matches after the prefix") << 1100 << 1;
+    QTest::newRow("page spans the prefix's last name") << 980 << 1;
+    QTest::newRow("fewer than a page") << 0 << 100;
+    // A pair of characters in more rows than are read as candidates.
+    QTest::newRow("pair in many rows") << 0 << 2;
+}
+
+void TestMedicineLocalRepository::searchesAPrefixOfTheNamesAlike()
+{
+    QFETCH(int, first);
+    QFETCH(int, step);
+    QList<MedicineItem> items;
+    QStringList expected;
+    for (int i = 1199; i >= 0; --i) {
+        MedicineItem item = medicine(1000 + i, QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0')));
+        const bool matches = i >= first && (i - first) % step == 0;
+        item.companyName = matches ? "Xq Labs" : "Sunrise Labs";
+        items << item;
+    }
+    for (int i = first; i < 1200 && expected.size() < 30; i += step)
+        expected << QStringLiteral("Med %1").arg(i, 4, 10, QLatin1Char('0'));
+    // Another tenant's matching rows would sort first and count towards its prefix.
+    for (int i = 0; i < 50; ++i) {
+        MedicineItem item = medicine(5000 + i, QStringLiteral("Aaa %1").arg(i), 8);
+        item.companyName = "Xq Labs";
+        items << item;
+    }
+    await(repository().saveBatch(items));
+
+    // A pair of characters is counted in the index first; one character is walked.
+    const QList<MedicineItem> found = query("xq");
+    const QList<MedicineItem> foundByLetter = query("q");
+    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_search"); }));
+    const QList<MedicineItem> walked = query("xq");
+
+    QStringList names;
+    for (const MedicineItem &item : found)
+        names << item.medicineName;
+    QCOMPARE(names, expected);
+    QCOMPARE(found, walked);
+    QCOMPARE(foundByLetter, walked);
+}
+
 void TestMedicineLocalRepository::searchesWithoutTheSearchTable()
 {
     // A file of a newer client is opened as it is, maybe without the search table.
@@ -267,6 +319,13 @@ void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex_data()
     QTest::newRow("across two columns") << "650%para" << 0;
     QTest::newRow("other letter case") << QStringLiteral("\u00E9tude") << 0;
     QTest::newRow("other letter") << QStringLiteral("\u00C9tude") << 1;
+    // Two characters: the triples they start, and the texts they end.
+    QTest::newRow("pair starting a column") << "pa" << 2;
+    QTest::newRow("pair, other case") << "zI" << 1;
+    QTest::newRow("pair with a blank") << "o " << 2;
+    QTest::newRow("pair ending the last column") << "qz" << 1;
+    QTest::newRow("pair in no row") << "qx" << 0;
+    QTest::newRow("pair of another letter") << QStringLiteral("\u00C9T") << 1;
 }
 
 void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex()
@@ -280,7 +339,9 @@ void TestMedicineLocalRepository::searchesAlikeWithoutTheTrigramIndex()
     dolo500.genericName = "Paracetamol";
     dolo500.batchNumber = "B2";
     MedicineItem etude = medicine(7, QStringLiteral("\u00C9TUDE Plus"));
-    await(repository().saveBatch({dolo650, dolo500, etude, medicine(8, "Zinc"), medicine(9, "Vitamin C")}));
+    MedicineItem zinc = medicine(8, "Zinc");
+    zinc.rackLocation = "Shelf QZ";
+    await(repository().saveBatch({dolo650, dolo500, etude, zinc, medicine(9, "Vitamin C")}));
 
     const QList<MedicineItem> indexed = query(search);
     await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache_fts"); }));

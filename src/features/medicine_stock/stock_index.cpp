@@ -9,14 +9,27 @@ namespace tessaro {
 
 namespace {
 
-std::optional<QString> folded(const std::optional<QString> &text)
-{
-    return text ? std::optional<QString>(text->toLower()) : std::nullopt;
-}
+// How the stock filter reads, settled once per call rather than once per row.
+enum class FilterKind {
+    All,
+    InStock,
+    OutOfStock,
+    LowStock,
+    // The expiry filters parse each row's date.
+    ByExpiry,
+};
 
-bool contains(const std::optional<QString> &haystack, const QString &needle)
+FilterKind filterKind(const QString &filter)
 {
-    return haystack && haystack->contains(needle);
+    if (filter == stock::filterInStock)
+        return FilterKind::InStock;
+    if (filter == stock::filterOutOfStock)
+        return FilterKind::OutOfStock;
+    if (filter == stock::filterLowStock)
+        return FilterKind::LowStock;
+    if (filter == stock::filterWithin3Months || filter == stock::filterExpired)
+        return FilterKind::ByExpiry;
+    return FilterKind::All;
 }
 
 } // namespace
@@ -26,15 +39,78 @@ StockIndex::StockIndex(QList<MedicineItem> medicines)
 {
     _keys.reserve(_medicines.size());
     for (const MedicineItem &medicine : std::as_const(_medicines)) {
-        _keys.append({medicine.medicineName.toLower(), folded(medicine.genericName), folded(medicine.barcode),
-                      folded(medicine.batchNumber), medicine.packPrice(), stock::onHandQuantity(medicine)});
+        Keys keys;
+        keys.name = fold(medicine.medicineName);
+        keys.generic = fold(medicine.genericName);
+        keys.barcode = fold(medicine.barcode);
+        keys.batch = fold(medicine.batchNumber);
+        keys.price = medicine.packPrice();
+        keys.quantity = stock::onHandQuantity(medicine);
+        keys.reorderLevel = double(medicine.reorderLevel);
+        _keys.append(keys);
     }
 }
 
-bool StockIndex::matchesSearch(const Keys &keys, const QString &needle) const
+QStringView StockIndex::fold(const QString &text)
 {
-    return keys.name.contains(needle) || contains(keys.generic, needle) || contains(keys.barcode, needle)
-           || contains(keys.batch, needle);
+    // The text stays shared while it holds nothing that lower case changes: barcodes,
+    // and names already in lower case, cost no copy. Within ASCII that is A-Z alone.
+    const QChar *const begin = text.constData();
+    const QChar *const end = begin + text.size();
+    const QChar *first = begin;
+    for (; first != end; ++first) {
+        const char16_t unit = first->unicode();
+        if (unit >= 0x80)
+            break;
+        if (unit >= u'A' && unit <= u'Z')
+            break;
+    }
+    if (first == end)
+        return text;
+    const QChar *rest = first;
+    while (rest != end && rest->unicode() < 0x80)
+        ++rest;
+    if (rest != end) {
+        // Beyond ASCII the full case rules apply, and the text may change length.
+        const QString lower = text.toLower();
+        QChar *out = foldedSpace(lower.size());
+        std::copy(lower.cbegin(), lower.cend(), out);
+        return QStringView(out, lower.size());
+    }
+    QChar *out = foldedSpace(text.size());
+    std::transform(begin, end, out, [](QChar c) {
+        const char16_t unit = c.unicode();
+        return QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit);
+    });
+    return QStringView(out, text.size());
+}
+
+QStringView StockIndex::fold(const std::optional<QString> &text)
+{
+    return text ? fold(*text) : QStringView();
+}
+
+QChar *StockIndex::foldedSpace(qsizetype length)
+{
+    // Blocks small enough for the allocator to reuse, rather than map fresh pages from
+    // the system each time a list arrives.
+    constexpr qsizetype blockLength = 16 * 1024;
+    if (length > _foldedSpaceLeft) {
+        const qsizetype size = std::max(length, blockLength);
+        _folded.push_back(std::make_unique_for_overwrite<QChar[]>(size));
+        _foldedFree = _folded.back().get();
+        _foldedSpaceLeft = size;
+    }
+    QChar *const space = _foldedFree;
+    _foldedFree += length;
+    _foldedSpaceLeft -= length;
+    return space;
+}
+
+bool StockIndex::matchesSearch(const Keys &keys, QStringView needle)
+{
+    return keys.name.contains(needle) || keys.generic.contains(needle) || keys.barcode.contains(needle)
+           || keys.batch.contains(needle);
 }
 
 const QList<int> &StockIndex::sorted(const QString &sortOrder) const
@@ -48,7 +124,7 @@ const QList<int> &StockIndex::sorted(const QString &sortOrder) const
         std::stable_sort(rows.begin(), rows.end(),
                          [&](int a, int b) { return less(_keys.at(a), _keys.at(b)); });
     };
-    // QString's own order compares the UTF-16 code units.
+    // The order of the UTF-16 code units, as QString's own.
     if (sortOrder == stock::sortAToZ)
         sortBy([](const Keys &a, const Keys &b) { return a.name < b.name; });
     else if (sortOrder == QStringLiteral("Z-A"))
@@ -68,15 +144,32 @@ QList<int> StockIndex::shownRows(const StockChoices &choices, const QDateTime &n
 {
     const QString needle = choices.search.trimmed().toLower();
     const bool anyCategory = choices.category == stock::allCategories;
+    const FilterKind filter = filterKind(choices.stockFilter);
+    // The same rules as stock::passesStockFilter, on the quantities read once per list.
+    const auto passesFilter = [&](const Keys &keys, const MedicineItem &medicine) {
+        switch (filter) {
+        case FilterKind::All:
+            return true;
+        case FilterKind::InStock:
+            return keys.quantity > 0;
+        case FilterKind::OutOfStock:
+            return keys.quantity <= 0;
+        case FilterKind::LowStock:
+            return keys.quantity <= keys.reorderLevel;
+        case FilterKind::ByExpiry:
+            break;
+        }
+        return stock::passesStockFilter(medicine, choices.stockFilter, now);
+    };
     QList<int> rows;
     rows.reserve(_medicines.size());
     for (int i : sorted(choices.sortOrder)) {
-        const MedicineItem &medicine = _medicines.at(i);
-        if (!anyCategory && medicine.category != choices.category)
+        const Keys &keys = _keys.at(i);
+        if (!anyCategory && _medicines.at(i).category != choices.category)
             continue;
-        if (!needle.isEmpty() && !matchesSearch(_keys.at(i), needle))
+        if (!needle.isEmpty() && !matchesSearch(keys, needle))
             continue;
-        if (!stock::passesStockFilter(medicine, choices.stockFilter, now))
+        if (!passesFilter(keys, _medicines.at(i)))
             continue;
         rows.append(i);
     }

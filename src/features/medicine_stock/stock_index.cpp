@@ -55,32 +55,24 @@ QStringView StockIndex::fold(const QString &text)
 {
     // The text stays shared while it holds nothing that lower case changes: barcodes,
     // and names already in lower case, cost no copy. Within ASCII that is A-Z alone.
-    const QChar *const begin = text.constData();
-    const QChar *const end = begin + text.size();
-    const QChar *first = begin;
-    for (; first != end; ++first) {
-        const char16_t unit = first->unicode();
-        if (unit >= 0x80)
-            break;
-        if (unit >= u'A' && unit <= u'Z')
-            break;
-    }
+    const char16_t *const begin = QStringView(text).utf16();
+    const char16_t *const end = begin + text.size();
+    const auto isAsciiCapital = [](char16_t unit) { return unit >= u'A' && unit <= u'Z'; };
+    const char16_t *first = begin;
+    while (first != end && *first < 0x80 && !isAsciiCapital(*first))
+        ++first;
     if (first == end)
         return text;
-    const QChar *rest = first;
-    while (rest != end && rest->unicode() < 0x80)
-        ++rest;
-    if (rest != end) {
+    if (std::any_of(first, end, [](char16_t unit) { return unit >= 0x80; })) {
         // Beyond ASCII the full case rules apply, and the text may change length.
         const QString lower = text.toLower();
-        QChar *out = foldedSpace(lower.size());
-        std::copy(lower.cbegin(), lower.cend(), out);
+        char16_t *out = foldedSpace(lower.size());
+        std::copy_n(QStringView(lower).utf16(), lower.size(), out);
         return QStringView(out, lower.size());
     }
-    QChar *out = foldedSpace(text.size());
-    std::transform(begin, end, out, [](QChar c) {
-        const char16_t unit = c.unicode();
-        return QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit);
+    char16_t *out = foldedSpace(text.size());
+    std::transform(begin, end, out, [&](char16_t unit) {
+        return isAsciiCapital(unit) ? char16_t(unit + (u'a' - u'A')) : unit;
     });
     return QStringView(out, text.size());
 }
@@ -90,18 +82,18 @@ QStringView StockIndex::fold(const std::optional<QString> &text)
     return text ? fold(*text) : QStringView();
 }
 
-QChar *StockIndex::foldedSpace(qsizetype length)
+char16_t *StockIndex::foldedSpace(qsizetype length)
 {
     // Blocks small enough for the allocator to reuse, rather than map fresh pages from
     // the system each time a list arrives.
     constexpr qsizetype blockLength = 16 * 1024;
     if (length > _foldedSpaceLeft) {
         const qsizetype size = std::max(length, blockLength);
-        _folded.push_back(std::make_unique_for_overwrite<QChar[]>(size));
+        _folded.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
         _foldedFree = _folded.back().get();
         _foldedSpaceLeft = size;
     }
-    QChar *const space = _foldedFree;
+    char16_t *const space = _foldedFree;
     _foldedFree += length;
     _foldedSpaceLeft -= length;
     return space;

@@ -60,7 +60,7 @@ private:
     // copy in _folded.
     QStringView fold(const QString &text);
     QStringView fold(const std::optional<QString> &text);
-    QChar *foldedSpace(qsizetype length);
+    char16_t *foldedSpace(qsizetype length);
     static bool matchesSearch(const Keys &keys, QStringView needle);
     // Every row of the list in `sortOrder`, sorted once per list and order: a keystroke
     // then only filters, and a stable sort of all rows filtered gives the same rows as
@@ -70,8 +70,8 @@ private:
     QList<MedicineItem> _medicines;
     // The folded copies, in blocks that never move: tens of thousands of rows fold
     // without an allocation each.
-    std::vector<std::unique_ptr<QChar[]>> _folded;
-    QChar *_foldedFree = nullptr;
+    std::vector<std::unique_ptr<char16_t[]>> _folded;
+    char16_t *_foldedFree = nullptr;
     qsizetype _foldedSpaceLeft = 0;
     QList<Keys> _keys;
     mutable QHash<QString, QList<int>> _sorted;

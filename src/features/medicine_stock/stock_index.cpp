@@ -105,6 +105,30 @@ bool StockIndex::matchesSearch(const Keys &keys, QStringView needle)
            || keys.batch.contains(needle);
 }
 
+std::vector<quint64> StockIndex::namePrefixes() const
+{
+    // The length that every name shares: the code units from there on decide.
+    const QStringView first = _keys.isEmpty() ? QStringView() : _keys.first().name;
+    qsizetype shared = first.size();
+    for (const Keys &keys : _keys) {
+        shared = std::min(shared, keys.name.size());
+        shared =
+            std::mismatch(first.begin(), first.begin() + shared, keys.name.begin()).first - first.begin();
+    }
+    // Four code units packed high to low, an absent one as 0. Where two numbers differ,
+    // they order as the names do: at the first unit that differs either both names have
+    // it, or the one without it ended there and is the shorter.
+    std::vector<quint64> prefixes;
+    prefixes.reserve(_keys.size());
+    for (const Keys &keys : _keys) {
+        quint64 prefix = 0;
+        for (qsizetype i = shared; i < shared + 4; ++i)
+            prefix = (prefix << 16) | (i < keys.name.size() ? keys.name[i].unicode() : 0);
+        prefixes.push_back(prefix);
+    }
+    return prefixes;
+}
+
 const QList<int> &StockIndex::sorted(const QString &sortOrder) const
 {
     const auto found = _sorted.constFind(sortOrder);
@@ -116,12 +140,20 @@ const QList<int> &StockIndex::sorted(const QString &sortOrder) const
         std::stable_sort(rows.begin(), rows.end(),
                          [&](int a, int b) { return less(_keys.at(a), _keys.at(b)); });
     };
-    // The order of the UTF-16 code units, as QString's own.
-    if (sortOrder == stock::sortAToZ)
-        sortBy([](const Keys &a, const Keys &b) { return a.name < b.name; });
-    else if (sortOrder == QStringLiteral("Z-A"))
-        sortBy([](const Keys &a, const Keys &b) { return b.name < a.name; });
-    else if (sortOrder == QStringLiteral("Qty: Low-High"))
+    if (sortOrder == stock::sortAToZ || sortOrder == QStringLiteral("Z-A")) {
+        // The order of the UTF-16 code units, as QString's own. Most pairs differ within
+        // a few code units after what every name shares, so those are compared as one
+        // number first and the whole names only where they tie.
+        const std::vector<quint64> prefixes = namePrefixes();
+        const auto less = [&](int a, int b) {
+            return prefixes[a] != prefixes[b] ? prefixes[a] < prefixes[b]
+                                              : _keys.at(a).name < _keys.at(b).name;
+        };
+        if (sortOrder == stock::sortAToZ)
+            std::stable_sort(rows.begin(), rows.end(), less);
+        else
+            std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(b, a); });
+    } else if (sortOrder == QStringLiteral("Qty: Low-High"))
         sortBy([](const Keys &a, const Keys &b) { return a.quantity < b.quantity; });
     else if (sortOrder == QStringLiteral("Qty: High-Low"))
         sortBy([](const Keys &a, const Keys &b) { return b.quantity < a.quantity; });

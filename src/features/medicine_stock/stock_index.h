@@ -66,6 +66,8 @@ private:
     // then only filters, and a stable sort of all rows filtered gives the same rows as
     // a stable sort of the filtered ones.
     const QList<int> &sorted(const QString &sortOrder) const;
+    // Per row, a number that orders as the name wherever the two differ.
+    std::vector<quint64> namePrefixes() const;
 
     QList<MedicineItem> _medicines;
     // The folded copies, in blocks that never move: tens of thousands of rows fold

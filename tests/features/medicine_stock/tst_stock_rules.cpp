@@ -52,6 +52,7 @@ private slots:
     void searchBeyondAscii_data();
     void searchBeyondAscii();
     void sortsBeyondAscii();
+    void sortsPastASharedStart();
     void indexKeepsItsOwnTexts();
     void sorts_data();
     void sorts();
@@ -221,6 +222,23 @@ void TestStockRules::sortsBeyondAscii()
              (QStringList{"apple", "Zinc", "\u00c4SPIRIN", "\u00e4spirin"}));
     QCOMPARE(names(shownStock(list, choices(stock::filterAll, {}, QStringLiteral("Z-A")), now())),
              (QStringList{"\u00c4SPIRIN", "\u00e4spirin", "Zinc", "apple"}));
+}
+
+void TestStockRules::sortsPastASharedStart()
+{
+    // Every name starts alike, one is only that start, and two differ only after the
+    // first few code units past it; equal names keep the list's order either way.
+    const QStringList list{"Medicine 10",      "MEDICINE 2", "Medicine 1",      "Medicine",
+                           "Medicine 10000 B", "medicine 2", "Medicine 10000 A"};
+    QList<MedicineItem> items;
+    for (const QString &name : list)
+        items.append(medicine(name));
+    QCOMPARE(names(shownStock(items, choices(stock::filterAll, {}, stock::sortAToZ), now())),
+             (QStringList{"Medicine", "Medicine 1", "Medicine 10", "Medicine 10000 A", "Medicine 10000 B",
+                          "MEDICINE 2", "medicine 2"}));
+    QCOMPARE(names(shownStock(items, choices(stock::filterAll, {}, QStringLiteral("Z-A")), now())),
+             (QStringList{"MEDICINE 2", "medicine 2", "Medicine 10000 B", "Medicine 10000 A", "Medicine 10",
+                          "Medicine 1", "Medicine"}));
 }
 
 void TestStockRules::indexKeepsItsOwnTexts()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include "features/medicine/medicine_item.h"
 
@@ -42,22 +45,36 @@ public:
 private:
     struct Keys
     {
-        // Lower-cased; absent fields stay absent and never match.
-        QString name;
-        std::optional<QString> generic;
-        std::optional<QString> barcode;
-        std::optional<QString> batch;
+        // Lower-cased, viewing the list's own texts (never changed while the index
+        // holds them) or _folded. An absent field is empty, so it never matches.
+        QStringView name;
+        QStringView generic;
+        QStringView barcode;
+        QStringView batch;
         double price = 0;
         double quantity = 0;
+        double reorderLevel = 0;
     };
 
-    bool matchesSearch(const Keys &keys, const QString &needle) const;
+    // The text lower-cased: the text itself when lower case changes nothing, else a
+    // copy in _folded.
+    QStringView fold(const QString &text);
+    QStringView fold(const std::optional<QString> &text);
+    char16_t *foldedSpace(qsizetype length);
+    static bool matchesSearch(const Keys &keys, QStringView needle);
     // Every row of the list in `sortOrder`, sorted once per list and order: a keystroke
     // then only filters, and a stable sort of all rows filtered gives the same rows as
     // a stable sort of the filtered ones.
     const QList<int> &sorted(const QString &sortOrder) const;
+    // Per row, a number that orders as the name wherever the two differ.
+    std::vector<quint64> namePrefixes() const;
 
     QList<MedicineItem> _medicines;
+    // The folded copies, in blocks that never move: tens of thousands of rows fold
+    // without an allocation each.
+    std::vector<std::unique_ptr<char16_t[]>> _folded;
+    char16_t *_foldedFree = nullptr;
+    qsizetype _foldedSpaceLeft = 0;
     QList<Keys> _keys;
     mutable QHash<QString, QList<int>> _sorted;
 };

@@ -49,6 +49,11 @@ private slots:
     void stockFilters();
     void search_data();
     void search();
+    void searchBeyondAscii_data();
+    void searchBeyondAscii();
+    void sortsBeyondAscii();
+    void sortsPastASharedStart();
+    void indexKeepsItsOwnTexts();
     void sorts_data();
     void sorts();
     void unknownSortKeepsTheListOrder();
@@ -175,6 +180,81 @@ void TestStockRules::search()
     MedicineItem dolo = medicine(QStringLiteral("Dolo 650"));
     dolo.batchNumber = QStringLiteral("B-77");
     QTEST(names(shownStock({azee, crocin, dolo}, choices(stock::filterAll, search), now())), "shown");
+}
+
+void TestStockRules::searchBeyondAscii_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("shown");
+
+    // Fixture (see searchBeyondAscii): upper case beyond ASCII at the start, after ASCII
+    // upper case, and after ASCII that needs no change.
+    QTest::newRow("lower case of a capital beyond ASCII")
+        << QStringLiteral("\u00e4spirin") << QStringList{"\u00c4SPIRIN Forte"};
+    QTest::newRow("typed in capitals") << QStringLiteral("\u00c4SP") << QStringList{"\u00c4SPIRIN Forte"};
+    QTest::newRow("ASCII part of the same name")
+        << QStringLiteral("forte") << QStringList{"\u00c4SPIRIN Forte"};
+    QTest::newRow("after ASCII capitals")
+        << QStringLiteral("b12 \u00e9lan") << QStringList{"Vitamin B12 \u00c9LAN"};
+    QTest::newRow("after lower-case ASCII") << QStringLiteral("n \u00f1") << QStringList{"crocin \u00f1"};
+    QTest::newRow("generic beyond ASCII")
+        << QStringLiteral("S\u00c4URE") << QStringList{"\u00c4SPIRIN Forte"};
+}
+
+void TestStockRules::searchBeyondAscii()
+{
+    QFETCH(QString, search);
+    MedicineItem aspirin = medicine(QStringLiteral("\u00c4SPIRIN Forte"));
+    aspirin.genericName = QStringLiteral("Acetylsalicyls\u00e4ure");
+    const QList<MedicineItem> list{aspirin, medicine(QStringLiteral("Vitamin B12 \u00c9LAN")),
+                                   medicine(QStringLiteral("crocin \u00f1"))};
+    QTEST(names(shownStock(list, choices(stock::filterAll, search), now())), "shown");
+}
+
+void TestStockRules::sortsBeyondAscii()
+{
+    // Lower-cased names in the order of their UTF-16 code units: a folded capital beyond
+    // ASCII sorts after every ASCII letter.
+    const QList<MedicineItem> list{medicine(QStringLiteral("\u00c4SPIRIN")), medicine(QStringLiteral("Zinc")),
+                                   medicine(QStringLiteral("\u00e4spirin")),
+                                   medicine(QStringLiteral("apple"))};
+    QCOMPARE(names(shownStock(list, choices(stock::filterAll, {}, stock::sortAToZ), now())),
+             (QStringList{"apple", "Zinc", "\u00c4SPIRIN", "\u00e4spirin"}));
+    QCOMPARE(names(shownStock(list, choices(stock::filterAll, {}, QStringLiteral("Z-A")), now())),
+             (QStringList{"\u00c4SPIRIN", "\u00e4spirin", "Zinc", "apple"}));
+}
+
+void TestStockRules::sortsPastASharedStart()
+{
+    // Every name starts alike, one is only that start, and two differ only after the
+    // first few code units past it; equal names keep the list's order either way.
+    const QStringList list{"Medicine 10",      "MEDICINE 2", "Medicine 1",      "Medicine",
+                           "Medicine 10000 B", "medicine 2", "Medicine 10000 A"};
+    QList<MedicineItem> items;
+    for (const QString &name : list)
+        items.append(medicine(name));
+    QCOMPARE(names(shownStock(items, choices(stock::filterAll, {}, stock::sortAToZ), now())),
+             (QStringList{"Medicine", "Medicine 1", "Medicine 10", "Medicine 10000 A", "Medicine 10000 B",
+                          "MEDICINE 2", "medicine 2"}));
+    QCOMPARE(names(shownStock(items, choices(stock::filterAll, {}, QStringLiteral("Z-A")), now())),
+             (QStringList{"MEDICINE 2", "medicine 2", "Medicine 10000 B", "Medicine 10000 A", "Medicine 10",
+                          "Medicine 1", "Medicine"}));
+}
+
+void TestStockRules::indexKeepsItsOwnTexts()
+{
+    // The index reads texts it was given without copying them; a caller changing or
+    // dropping its own list afterwards must not change what the index finds.
+    QList<MedicineItem> list{medicine(QStringLiteral("dolo 650")), medicine(QStringLiteral("Crocin"))};
+    list[1].barcode = QStringLiteral("8901234");
+    const StockIndex index(list);
+    list[0].medicineName = QStringLiteral("Changed");
+    list[1].barcode = QStringLiteral("0000000");
+    list.clear();
+    list.squeeze();
+    QCOMPARE(index.shownRows(choices(stock::filterAll, QStringLiteral("8901")), now()), (QList<int>{1}));
+    QCOMPARE(index.shownRows(choices(stock::filterAll, QStringLiteral("dolo")), now()), (QList<int>{0}));
+    QCOMPARE(index.shownRows(choices(stock::filterAll), now()), (QList<int>{1, 0}));
 }
 
 void TestStockRules::sorts_data()

@@ -17,6 +17,7 @@
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/shell/erp_shell_screen_state.h"
@@ -73,6 +74,7 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
     , _state(std::make_unique<ErpShellScreenState>(container, *this))
+    , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _state->lookups))
 {
     buildMedicineStockState();
     setObjectName(QStringLiteral("erpShellScreen"));
@@ -181,7 +183,7 @@ QWidget *ErpShellScreen::buildPage(int index)
         page = new CustomerScreen(_container);
         break;
     case shellpage::b2bOrders:
-        page = new PartnerOrdersPage(*_state);
+        page = new PartnerOrdersPage(*_partnerOrders);
         break;
     case shellpage::invoices:
         page = new InvoiceHistoryScreen(_container);

@@ -15,6 +15,7 @@ namespace tessaro {
 
 class ErpShellScreenState;
 class MedicineStockState;
+class PartnerOrdersState;
 class ProviderContainer;
 class ShellPageHeader;
 class ShellSidebar;
@@ -33,6 +34,7 @@ public:
 
     ErpShellScreenState &state() { return *_state; }
     MedicineStockState &medicineStock() { return *_medicineStock; }
+    PartnerOrdersState &partnerOrders() { return *_partnerOrders; }
     ShellSidebar *sidebar() const { return _sidebar; }
     ShellPageHeader *pageHeader() const { return _header; }
     // The page on show.
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<ErpShellScreenState> _state;
     // The pages' states, kept for the session like the shell's own.
     std::unique_ptr<MedicineStockState> _medicineStock;
+    std::unique_ptr<PartnerOrdersState> _partnerOrders;
     // Everything built on the states (the sidebar, the pages, the dialogs) lives under
     // this widget. Declared after them, it is destroyed before them: no page outlives
     // the state it works on.

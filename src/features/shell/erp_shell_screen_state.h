@@ -12,9 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/auth_session.h"
-#include "core/state/generation_counter.h"
 #include "features/lookups/shared_lookups.h"
-#include "features/partner_orders/partner_orders_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
@@ -111,9 +109,6 @@ public:
     void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
     void showPage(int index) override;
     int pageOnShow() const override { return frame.selectedIndex; }
-    // Loads the partners, the pending connection requests and the request list of the
-    // panel on show, in that order; a failed step ends the load and only logs.
-    QCoro::Task<void> loadB2BData();
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
@@ -132,8 +127,6 @@ public:
     WholesaleCounterFields wholesale;
     // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
     PurchaseEntryFields purchase;
-    // The B2B Smart Orders page's panel, partners and requests; loadB2BData fills them.
-    PartnerOrdersFields partnerOrders;
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();
@@ -161,13 +154,6 @@ private:
     // A load never overwrites what a newer load stored, and a newer load that failed
     // does not keep an older one's good result out: each field group that more than
     // one load writes takes a ticket per load.
-    // Partner loads overlap (refresh, panel change, actions): per list, the newest
-    // stored reply wins, and the spinner stays while any of them runs.
-    GenerationCounter _b2bPartnerLoads;
-    GenerationCounter _b2bPendingLoads;
-    GenerationCounter _b2bOutgoingLoads;
-    GenerationCounter _b2bIncomingLoads;
-    int _b2bLoadsRunning = 0;
 };
 
 } // namespace tessaro

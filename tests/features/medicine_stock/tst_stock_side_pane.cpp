@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "features/medicine_stock/delete_batch_dialog.h"
@@ -88,6 +89,7 @@ private slots:
     void failedSlotTapKeepsTheLocation();
     void reorderFillsPurchaseEntry();
     void reorderWaitsForASubmit();
+    void redrawsOnlyForItsOwnChanges();
     void returnOpensTheSupplierReturnDialog();
     void editSavesAndUpdatesThePane();
     void failedSaveKeepsTheDialog();
@@ -408,6 +410,28 @@ void TestStockSidePane::reorderWaitsForASubmit()
     QCOMPARE(state().frame.selectedIndex, shellpage::medicineStock);
     state().purchase.saving = false;
     state().rebuild();
+    QVERIFY(pane(page)->reorderButton()->isEnabled());
+}
+
+void TestStockSidePane::redrawsOnlyForItsOwnChanges()
+{
+    MedicineStockPage *page = openStock();
+    QVERIFY(page);
+    select(page, 0);
+    QSignalSpy redraws(&stock(), &MedicineStockState::changed);
+    // A keystroke on Purchase Entry changes its fields, none this page shows.
+    state().purchase.supplierName = QStringLiteral("Kamal Agencies");
+    state().rebuild();
+    QCOMPARE(redraws.count(), 0);
+    // The reorder button follows a submit of Purchase Entry, once per change of it.
+    state().purchase.saving = true;
+    state().rebuild();
+    state().rebuild();
+    QCOMPARE(redraws.count(), 1);
+    QVERIFY(!pane(page)->reorderButton()->isEnabled());
+    state().purchase.saving = false;
+    state().rebuild();
+    QCOMPARE(redraws.count(), 2);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
 

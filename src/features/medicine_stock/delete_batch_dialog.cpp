@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "features/medicine_stock/busy_bar.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
 #include "shared/widgets/line_icon.h"
@@ -22,7 +22,7 @@ const QColor deleteRed(0xDC, 0x26, 0x26);
 
 } // namespace
 
-DeleteBatchDialog::DeleteBatchDialog(ErpShellScreenState &state, MedicineItem medicine,
+DeleteBatchDialog::DeleteBatchDialog(MedicineStockState &state, MedicineItem medicine,
                                      const QJsonObject &batch, qint64 batchId, QWidget *parent)
     : QDialog(parent)
     , _state(&state)

@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class MedicineStockState;
 
 // "Delete Expired Batch": asks before an expired batch leaves the stock view. It stays
 // open while the deletion runs and after a failure, so the user can try again.
@@ -22,7 +22,7 @@ class DeleteBatchDialog : public QDialog
     Q_OBJECT
 
 public:
-    DeleteBatchDialog(ErpShellScreenState &state, MedicineItem medicine, const QJsonObject &batch,
+    DeleteBatchDialog(MedicineStockState &state, MedicineItem medicine, const QJsonObject &batch,
                       qint64 batchId, QWidget *parent = nullptr);
 
     QPushButton *deleteButton() const { return _delete; }
@@ -32,8 +32,8 @@ private:
     QCoro::Task<void> deleteBatch();
     void setRunning(bool running);
 
-    // The shell may close while the dialog is open.
-    QPointer<ErpShellScreenState> _state;
+    // The session may end while the dialog is open.
+    QPointer<MedicineStockState> _state;
     MedicineItem _medicine;
     qint64 _batchId;
     QPushButton *_cancel = nullptr;

@@ -1,22 +1,21 @@
-// The expiry cards' load, an operation of the shell state because the sidebar's tap on
-// "Medicine Stock" starts it and its figures live in the shell's stock fields.
+// The expiry cards' load: the sidebar's tap on "Medicine Stock" starts it.
 
 #include <QPointer>
 
 #include "core/network/api_client.h"
 #include "features/medicine_stock/expiry_dashboard.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 
 namespace tessaro {
 
-QCoro::Task<void> ErpShellScreenState::loadExpiryDashboard()
+QCoro::Task<void> MedicineStockState::loadExpiryDashboard()
 {
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<MedicineStockState> self(this);
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
     const GenerationCounter::Ticket ticket = _expiryDashboardLoads.next();
-    stock.expiryDashboardLoading = true;
+    fields.expiryDashboardLoading = true;
     rebuild();
 
     std::optional<QJsonObject> dashboard;
@@ -32,10 +31,10 @@ QCoro::Task<void> ErpShellScreenState::loadExpiryDashboard()
         co_return;
     // The figures of a load that a newer one already replaced stay out.
     if (dashboard && _expiryDashboardLoads.tryApply(ticket))
-        stock.expiryDashboard = std::move(dashboard);
+        fields.expiryDashboard = std::move(dashboard);
     // The spinner stays while a later load still runs.
     if (_expiryDashboardLoads.isCurrent(ticket))
-        stock.expiryDashboardLoading = false;
+        fields.expiryDashboardLoading = false;
     rebuild();
 }
 

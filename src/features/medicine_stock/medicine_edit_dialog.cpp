@@ -11,8 +11,9 @@
 #include <QVBoxLayout>
 
 #include "features/medicine_stock/busy_bar.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/medicine_stock/medicine_stock_state.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -42,7 +43,7 @@ QComboBox *choiceBox(const QString &caption, const QString &objectName, QWidget 
 
 } // namespace
 
-MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem medicine, QWidget *parent)
+MedicineEditDialog::MedicineEditDialog(MedicineStockState &state, MedicineItem medicine, QWidget *parent)
     : QDialog(parent)
     , _state(&state)
     , _medicine(std::move(medicine))
@@ -96,7 +97,7 @@ MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem 
 
     _category = choiceBox(QStringLiteral("Category"), QStringLiteral("medicineEditCategory"), this);
     _category->setPlaceholderText(QStringLiteral("Select category"));
-    _category->addItems(stock::editCategoryChoices(state.lookups.fields().categories, _medicine.category));
+    _category->addItems(stock::editCategoryChoices(state.lookups().fields().categories, _medicine.category));
     _category->setCurrentIndex(_medicine.category ? _category->findText(*_medicine.category) : -1);
     form->addWidget(plainLabel(QStringLiteral("Category"), this));
     form->addWidget(_category);

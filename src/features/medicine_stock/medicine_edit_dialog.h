@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class MedicineStockState;
 
 // "Edit Medicine Details": a medicine's master data. Save checks the reorder level,
 // holds the rack location against the layout (offering to create or expand a rack),
@@ -27,7 +27,7 @@ class MedicineEditDialog : public QDialog
     Q_OBJECT
 
 public:
-    MedicineEditDialog(ErpShellScreenState &state, MedicineItem medicine, QWidget *parent = nullptr);
+    MedicineEditDialog(MedicineStockState &state, MedicineItem medicine, QWidget *parent = nullptr);
 
     static constexpr int dialogWidth = 520;
 
@@ -45,7 +45,7 @@ private:
     QCoro::Task<bool> askAboutRack(stock::RackDecision decision, QString question);
     void setSaving(bool saving);
 
-    QPointer<ErpShellScreenState> _state;
+    QPointer<MedicineStockState> _state;
     MedicineItem _medicine;
     // Notices go to the window behind the dialog.
     QPointer<QWidget> _noticeAnchor;

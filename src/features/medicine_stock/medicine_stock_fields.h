@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-// The Medicine Stock page's fields in the shell state: what the user chose, the
+// The Medicine Stock page's fields in its state: what the user chose, the
 // medicine selected and the expiry dashboard. They outlive the page, so a visit to
 // another page and back finds them as they were.
 struct MedicineStockFields

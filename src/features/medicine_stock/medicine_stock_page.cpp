@@ -25,8 +25,10 @@
 #include "features/settings/company_name_provider.h"
 #include "features/medicine_stock/stock_row_delegate.h"
 #include "features/medicine_stock/stock_table_model.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/medicine_stock/medicine_stock_state.h"
+#include "shared/session/page_host.h"
+#include "shared/session/page_index.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/theme/palette.h"
@@ -92,7 +94,7 @@ QList<std::pair<QString, QString>> plainItems(const QStringList &values)
 
 } // namespace
 
-MedicineStockPage::MedicineStockPage(ErpShellScreenState &state, QWidget *parent)
+MedicineStockPage::MedicineStockPage(MedicineStockState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
     , _medicines(state.container().readShared(medicineListProvider))
@@ -118,7 +120,9 @@ MedicineStockPage::MedicineStockPage(ErpShellScreenState &state, QWidget *parent
     layout->addLayout(tableRow, 1);
 
     connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
-    connect(&_state, &ErpShellScreenState::changed, this, &MedicineStockPage::render);
+    connect(&_state, &MedicineStockState::changed, this, &MedicineStockPage::render);
+    // The side pane shows the racks of the warehouse layout.
+    connect(&_state.lookups(), &SharedLookups::changed, this, &MedicineStockPage::render);
     connect(_medicines.get(), &MedicineListNotifier::changed, this, &MedicineStockPage::render);
     render();
 }
@@ -163,9 +167,9 @@ QWidget *MedicineStockPage::buildToolRow()
     const auto store = [this](QComboBox *box, QString MedicineStockFields::*field) {
         connect(box, &QComboBox::activated, this, [this, box, field](int index) {
             const QString value = box->itemData(index).toString();
-            if (value.isEmpty() || _state.stock.*field == value)
+            if (value.isEmpty() || _state.fields.*field == value)
                 return;
-            _state.stock.*field = value;
+            _state.fields.*field = value;
             _state.rebuild();
         });
     };
@@ -178,8 +182,8 @@ QWidget *MedicineStockPage::buildToolRow()
     QList<std::pair<QString, QString>> filters;
     for (const QString &value : stock::stockFilterValues())
         filters.append({value, stock::stockFilterLabel(value)});
-    fillChoice(_filter, filters, _state.stock.stockFilter);
-    fillChoice(_sort, plainItems(stock::sortOrders()), _state.stock.sortOrder);
+    fillChoice(_filter, filters, _state.fields.stockFilter);
+    fillChoice(_sort, plainItems(stock::sortOrders()), _state.fields.sortOrder);
 
     auto *add = new PrimaryButton(QStringLiteral("Add Product"), row);
     add->setObjectName(QStringLiteral("stockAddProductButton"));
@@ -346,10 +350,10 @@ void MedicineStockPage::render()
         _index = std::make_shared<StockIndex>(list.items);
         _counts = stock::stockCounts(list.items);
     }
-    const MedicineStockFields &fields = _state.stock;
+    const MedicineStockFields &fields = _state.fields;
     const StockChoices choices{fields.searchText, fields.categoryFilter, fields.stockFilter,
                                fields.sortOrder};
-    // The shell tells of every field it holds; only these five change the rows.
+    // The state tells of every field it holds; only these five change the rows.
     if (listChanged || choices != _applied) {
         _applied = choices;
         _model->setNow(_clock());
@@ -374,21 +378,21 @@ void MedicineStockPage::render()
 
 void MedicineStockPage::renderChoices(bool listChanged)
 {
-    fillChoice(_sort, plainItems(stock::sortOrders()), _state.stock.sortOrder);
+    fillChoice(_sort, plainItems(stock::sortOrders()), _state.fields.sortOrder);
     QList<std::pair<QString, QString>> filters;
     for (const QString &value : stock::stockFilterValues())
         filters.append({value, stock::stockFilterLabel(value)});
-    fillChoice(_filter, filters, _state.stock.stockFilter);
-    if (listChanged || _category->currentData().toString() != _state.stock.categoryFilter)
-        fillChoice(_category, plainItems(stock::categoryChoices(_listedItems, _state.stock.categoryFilter)),
-                   _state.stock.categoryFilter);
+    fillChoice(_filter, filters, _state.fields.stockFilter);
+    if (listChanged || _category->currentData().toString() != _state.fields.categoryFilter)
+        fillChoice(_category, plainItems(stock::categoryChoices(_listedItems, _state.fields.categoryFilter)),
+                   _state.fields.categoryFilter);
 }
 
 void MedicineStockPage::renderBanner(bool listChanged)
 {
     if (listChanged)
         _bannerText->setText(stock::bannerText(_counts));
-    const stock::BannerButtons buttons = stock::bannerButtons(_counts, _state.stock.stockFilter);
+    const stock::BannerButtons buttons = stock::bannerButtons(_counts, _state.fields.stockFilter);
     _viewOutOfStock->setVisible(buttons.viewOutOfStock);
     _viewLowStock->setVisible(buttons.viewLowStock);
     _banner->setVisible(_counts.outOfStock + _counts.lowStock > 0);
@@ -417,21 +421,21 @@ void MedicineStockPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The counter's search drives the same shared list; back on this page, the table
     // must list what this page's own search asks for, at once.
-    const QString wanted = _state.stock.searchText.trimmed();
+    const QString wanted = _state.fields.searchText.trimmed();
     if (_medicines->state().query != wanted)
         _medicines->searchNow(wanted);
 }
 
 void MedicineStockPage::onSearchEdited(const QString &text)
 {
-    _state.stock.searchText = text;
+    _state.fields.searchText = text;
     _medicines->onSearchChanged(text);
     _state.rebuild();
 }
 
 void MedicineStockPage::chooseFilter(const QString &filter)
 {
-    _state.stock.stockFilter = filter;
+    _state.fields.stockFilter = filter;
     _state.rebuild();
 }
 
@@ -440,10 +444,10 @@ void MedicineStockPage::selectRow(int row)
     if (row < 0 || row >= _model->rowCount())
         return;
     const MedicineItem medicine = _model->medicine(row);
-    _state.lookups.reloadWarehouseLayout();
-    _state.stock.selectedMedicine = medicine;
-    _state.stock.selectedRackIndex.reset();
-    _state.stock.shelfEditMode = false;
+    _state.lookups().reloadWarehouseLayout();
+    _state.fields.selectedMedicine = medicine;
+    _state.fields.selectedRackIndex.reset();
+    _state.fields.shelfEditMode = false;
     _model->setSelectedKey(medicine.cacheKey(), row);
     _state.rebuild();
     _state.loadMedicineBatches(medicine.id);
@@ -466,8 +470,7 @@ void MedicineStockPage::addProduct()
         QStringLiteral("Redirected to Purchase Entry. Enter supplier invoice details to add new stock "
                        "records."),
         NoticeKind::Accent, NoticeBar::defaultDurationMs);
-    _state.frame.selectedIndex = shellpage::purchaseEntry;
-    _state.rebuild();
+    _state.host().showPage(shellpage::purchaseEntry);
 }
 
 void MedicineStockPage::showStockListPrintPreview()
@@ -544,7 +547,7 @@ bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 void MedicineStockPage::sync()
 {
     _medicines->refresh();
-    _state.lookups.reloadWarehouseLayout();
+    _state.lookups().reloadWarehouseLayout();
 }
 
 } // namespace tessaro

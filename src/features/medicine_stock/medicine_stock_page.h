@@ -24,7 +24,7 @@ class QTableView;
 namespace tessaro {
 
 class EmptyState;
-class ErpShellScreenState;
+class MedicineStockState;
 class ExpiryCards;
 class MedicineListNotifier;
 class StockSidePane;
@@ -32,14 +32,14 @@ class StockTableModel;
 
 // The Medicine Stock page: the shared medicine list as a stock table, narrowed by the
 // page's own search, category and stock filter and ordered by its sort; a banner for
-// empty and low stock; the expiry cards. Everything the user chose lives in the shell
-// state's stock fields, so it survives a visit to another page.
+// empty and low stock; the expiry cards. Everything the user chose lives in the page's
+// state, so it survives a visit to another page.
 class MedicineStockPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit MedicineStockPage(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit MedicineStockPage(MedicineStockState &state, QWidget *parent = nullptr);
     ~MedicineStockPage() override;
 
     // The clock of the stock filters and the expiry colours (the current time unless
@@ -67,7 +67,7 @@ public:
     StockTableModel *model() const { return _model; }
     StockSidePane *sidePane() const { return _pane; }
 
-    // Shows the shell's stock fields and the shared list: what changed since last time.
+    // Shows the state's fields and the shared list: what changed since last time.
     void render();
 
 protected:
@@ -94,7 +94,7 @@ private:
     void showStockListPrintPreview();
     QCoro::Task<void> downloadStockListPdf();
 
-    ErpShellScreenState &_state;
+    MedicineStockState &_state;
     std::shared_ptr<MedicineListNotifier> _medicines;
     std::function<QDateTime()> _clock;
 

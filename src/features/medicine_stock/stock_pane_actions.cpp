@@ -1,20 +1,17 @@
-// The stock side pane's and the edit dialog's operations: operations of the shell
-// state, because the pane's fields, the warehouse layout and the purchase lines the
-// reorder fills all live there.
+// The stock side pane's and the edit dialog's operations.
 
 #include <QPointer>
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_nav_item.h"
-#include "features/shell/shell_presenter.h"
+#include "shared/session/page_host.h"
+#include "shared/session/page_index.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
-#include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
 
@@ -27,13 +24,13 @@ QString batchesPath(qint64 medicineId)
 
 } // namespace
 
-QCoro::Task<void> ErpShellScreenState::loadMedicineBatches(qint64 medicineId)
+QCoro::Task<void> MedicineStockState::loadMedicineBatches(qint64 medicineId)
 {
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<MedicineStockState> self(this);
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
     const GenerationCounter::Ticket ticket = _batchLoads.next();
-    stock.batchesLoading = true;
-    stock.selectedMedicineBatches.reset();
+    fields.batchesLoading = true;
+    fields.selectedMedicineBatches.reset();
     rebuild();
 
     QList<QJsonObject> batches;
@@ -48,20 +45,20 @@ QCoro::Task<void> ErpShellScreenState::loadMedicineBatches(qint64 medicineId)
         co_return;
     // The pane shows the medicine selected last: a reply for a medicine no longer
     // selected, or older than one already shown, stays out.
-    const bool stillSelected = stock.selectedMedicine && stock.selectedMedicine->id == medicineId;
+    const bool stillSelected = fields.selectedMedicine && fields.selectedMedicine->id == medicineId;
     if (stillSelected && _batchLoads.tryApply(ticket))
-        stock.selectedMedicineBatches = std::move(batches);
+        fields.selectedMedicineBatches = std::move(batches);
     if (_batchLoads.isCurrent(ticket)) {
-        stock.batchesLoading = false;
-        if (!stock.selectedMedicineBatches)
-            stock.selectedMedicineBatches = QList<QJsonObject>();
+        fields.batchesLoading = false;
+        if (!fields.selectedMedicineBatches)
+            fields.selectedMedicineBatches = QList<QJsonObject>();
     }
     rebuild();
 }
 
-QCoro::Task<bool> ErpShellScreenState::deleteExpiredBatch(MedicineItem medicine, qint64 batchId)
+QCoro::Task<bool> MedicineStockState::deleteExpiredBatch(MedicineItem medicine, qint64 batchId)
 {
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<MedicineStockState> self(this);
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
     QString failure;
     try {
@@ -77,60 +74,56 @@ QCoro::Task<bool> ErpShellScreenState::deleteExpiredBatch(MedicineItem medicine,
     if (!self)
         co_return false;
     if (!failure.isNull()) {
-        _presenter.showNotice(QStringLiteral("Failed to delete batch: ") + failure, ShellNotice::Error,
-                              NoticeBar::defaultDurationMs);
+        _host.showNotice(QStringLiteral("Failed to delete batch: ") + failure, ShellNotice::Error,
+                         PageHost::defaultNoticeMs);
         co_return false;
     }
-    _presenter.showNotice(QStringLiteral("Expired batch deleted successfully."), ShellNotice::Success,
-                          NoticeBar::defaultDurationMs);
+    _host.showNotice(QStringLiteral("Expired batch deleted successfully."), ShellNotice::Success,
+                     PageHost::defaultNoticeMs);
     loadMedicineBatches(medicine.id);
     _container.read(medicineListProvider).refresh();
     co_return true;
 }
 
-bool ErpShellScreenState::reorderMedicine(const MedicineItem &medicine)
+bool MedicineStockState::reorderMedicine(const MedicineItem &medicine)
 {
     // A submit under way resets the lines when it succeeds; a reorder now would be lost.
-    if (!PurchaseEntry(*this).replaceLines({stock::reorderLine(medicine)})) {
-        _presenter.showNotice(PurchaseEntry::savingRefusal(), ShellNotice::Error,
-                              NoticeBar::defaultDurationMs);
+    if (!_purchase.startWith(stock::reorderLine(medicine)))
         return false;
-    }
-    frame.selectedIndex = shellpage::purchaseEntry;
-    rebuild();
-    _presenter.showNotice(stock::reorderNotice(medicine), ShellNotice::Accent, NoticeBar::defaultDurationMs);
+    _host.showPage(shellpage::purchaseEntry);
+    _host.showNotice(stock::reorderNotice(medicine), ShellNotice::Accent, PageHost::defaultNoticeMs);
     return true;
 }
 
-QCoro::Task<void> ErpShellScreenState::mapShelfSlot(MedicineItem medicine, QString code)
+QCoro::Task<void> MedicineStockState::mapShelfSlot(MedicineItem medicine, QString code)
 {
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<MedicineStockState> self(this);
     const std::shared_ptr<MedicineListNotifier> medicines = _container.readShared(medicineListProvider);
     const bool saved =
         co_await medicines->updateMedicine(medicine.id, QJsonObject{{QStringLiteral("rackLocation"), code}});
     if (!self)
         co_return;
-    if (saved && stock.selectedMedicine && stock.selectedMedicine->id == medicine.id) {
+    if (saved && fields.selectedMedicine && fields.selectedMedicine->id == medicine.id) {
         MedicineItem::Changes changes;
         changes.rackLocation = code;
-        stock.selectedMedicine = stock.selectedMedicine->copyWith(changes);
+        fields.selectedMedicine = fields.selectedMedicine->copyWith(changes);
     }
-    stock.selectedRackIndex.reset();
-    stock.shelfEditMode = false;
+    fields.selectedRackIndex.reset();
+    fields.shelfEditMode = false;
     rebuild();
     if (!saved)
-        _presenter.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
-                              NoticeBar::defaultDurationMs);
+        _host.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
+                         PageHost::defaultNoticeMs);
 }
 
-QCoro::Task<bool> ErpShellScreenState::validateAndManageWarehouseRack(QString location, RackQuestion ask)
+QCoro::Task<bool> MedicineStockState::validateAndManageWarehouseRack(QString location, RackQuestion ask)
 {
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<MedicineStockState> self(this);
     const std::optional<stock::RackRequest> request = stock::rackRequest(location);
     if (!request)
         co_return true;
     const auto settings = _container.readShared(settingsRepositoryProvider);
-    std::optional<WarehouseLayout> layout = lookups.fields().warehouseLayout;
+    std::optional<WarehouseLayout> layout = _lookups.fields().warehouseLayout;
     if (!layout) {
         try {
             layout = co_await settings->fetchWarehouseLayout();
@@ -182,28 +175,28 @@ QCoro::Task<bool> ErpShellScreenState::validateAndManageWarehouseRack(QString lo
     if (!self)
         co_return false;
     if (!failure.isNull()) {
-        _presenter.showNotice(failurePrefix + failure, ShellNotice::Error, NoticeBar::defaultDurationMs);
+        _host.showNotice(failurePrefix + failure, ShellNotice::Error, PageHost::defaultNoticeMs);
         co_return false;
     }
     // The layout on hand is now newer than any load already under way.
-    lookups.setWarehouseLayout(WarehouseLayout(*racks));
+    _lookups.setWarehouseLayout(WarehouseLayout(*racks));
     co_return true;
 }
 
-QCoro::Task<bool> ErpShellScreenState::saveMedicineEdit(MedicineItem medicine, QJsonObject body)
+QCoro::Task<bool> MedicineStockState::saveMedicineEdit(MedicineItem medicine, QJsonObject body)
 {
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<MedicineStockState> self(this);
     const std::shared_ptr<MedicineListNotifier> medicines = _container.readShared(medicineListProvider);
     const bool saved = co_await medicines->updateMedicine(medicine.id, body);
     if (!self)
         co_return false;
     if (!saved) {
-        _presenter.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
-                              NoticeBar::defaultDurationMs);
+        _host.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
+                         PageHost::defaultNoticeMs);
         co_return false;
     }
-    if (stock.selectedMedicine && stock.selectedMedicine->id == medicine.id)
-        stock.selectedMedicine = stock::withEditApplied(*stock.selectedMedicine, body);
+    if (fields.selectedMedicine && fields.selectedMedicine->id == medicine.id)
+        fields.selectedMedicine = stock::withEditApplied(*fields.selectedMedicine, body);
     rebuild();
     co_return true;
 }

@@ -17,7 +17,8 @@
 #include "features/medicine_stock/delete_batch_dialog.h"
 #include "features/medicine_stock/shelf_slot_model.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/line_icon.h"
@@ -49,7 +50,7 @@ QPushButton *smallButton(const QString &objectName, QWidget *parent)
 
 } // namespace
 
-StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
+StockSidePane::StockSidePane(MedicineStockState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
 {
@@ -101,8 +102,8 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
     _close->setAccessibleName(QStringLiteral("Close pane"));
     _close->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 18px; border: none; }"));
     connect(_close, &QPushButton::clicked, this, [this] {
-        _state.stock.selectedMedicine.reset();
-        _state.stock.shelfEditMode = false;
+        _state.fields.selectedMedicine.reset();
+        _state.fields.shelfEditMode = false;
         _state.rebuild();
     });
     chipRow->addWidget(_close);
@@ -135,7 +136,7 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
     titleRow->addWidget(warehouseTitle, 1);
     _edit = smallButton(QStringLiteral("stockPaneEditButton"), content);
     connect(_edit, &QPushButton::clicked, this, [this] {
-        _state.stock.shelfEditMode = !_state.stock.shelfEditMode;
+        _state.fields.shelfEditMode = !_state.fields.shelfEditMode;
         _state.rebuild();
     });
     titleRow->addWidget(_edit);
@@ -223,8 +224,8 @@ StockSidePane::StockSidePane(ErpShellScreenState &state, QWidget *parent)
                        "QPushButton:disabled { background: %2; color: %3; }")
             .arg(palette::teal700.name(), theme::disabledFill.name(), theme::disabledText.name()));
     connect(_reorder, &QPushButton::clicked, this, [this] {
-        if (_state.stock.selectedMedicine)
-            _state.reorderMedicine(*_state.stock.selectedMedicine);
+        if (_state.fields.selectedMedicine)
+            _state.reorderMedicine(*_state.fields.selectedMedicine);
     });
     body->addWidget(_reorder);
     layout->addStretch(1);
@@ -234,7 +235,7 @@ StockSidePane::~StockSidePane() = default;
 
 void StockSidePane::render()
 {
-    const std::optional<MedicineItem> &selected = _state.stock.selectedMedicine;
+    const std::optional<MedicineItem> &selected = _state.fields.selectedMedicine;
     if (!selected)
         return;
     const MedicineItem &medicine = *selected;
@@ -243,7 +244,7 @@ void StockSidePane::render()
     _generic->setVisible(medicine.genericName.has_value());
     _generic->setText(medicine.genericName.value_or(QString()));
 
-    const bool editing = _state.stock.shelfEditMode;
+    const bool editing = _state.fields.shelfEditMode;
     _edit->setText(editing ? QStringLiteral("Cancel") : QStringLiteral("Edit"));
     _edit->setAccessibleName(editing ? QStringLiteral("Cancel shelf mapping")
                                      : QStringLiteral("Edit shelf mapping"));
@@ -259,14 +260,14 @@ void StockSidePane::render()
     renderRacks(medicine);
     renderBatches(medicine);
     // A purchase being submitted keeps its lines: the reorder waits for it.
-    _reorder->setEnabled(!_state.purchase.saving);
+    _reorder->setEnabled(!_state.purchaseBusy());
 }
 
 void StockSidePane::renderRacks(const MedicineItem &medicine)
 {
-    const QList<WarehouseRack> racks = stock::paneRacks(_state.lookups.fields().warehouseLayout);
+    const QList<WarehouseRack> racks = stock::paneRacks(_state.lookups().fields().warehouseLayout);
     const std::optional<stock::SlotMatch> match = stock::matchSlot(racks, medicine.rackLocation);
-    const int shown = stock::shownRackIndex(_state.stock.selectedRackIndex, int(racks.size()), match);
+    const int shown = stock::shownRackIndex(_state.fields.selectedRackIndex, int(racks.size()), match);
 
     if (racks != _chipRacks) {
         qDeleteAll(_chips);
@@ -286,9 +287,9 @@ void StockSidePane::renderRacks(const MedicineItem &medicine)
                                                "border-color: %2; font-weight: 700; }")
                                     .arg(theme::border.name(), palette::teal700.name()));
             connect(chip, &QPushButton::clicked, this, [this, i] {
-                if (_state.stock.selectedRackIndex == i)
+                if (_state.fields.selectedRackIndex == i)
                     return;
-                _state.stock.selectedRackIndex = i;
+                _state.fields.selectedRackIndex = i;
                 _state.rebuild();
             });
             _chipLayout->insertWidget(i, chip);
@@ -342,8 +343,8 @@ void StockSidePane::scrollActiveSlotIntoView()
 
 void StockSidePane::renderBatches(const MedicineItem &medicine)
 {
-    const bool loading = _state.stock.batchesLoading;
-    const std::optional<QList<QJsonObject>> &batches = _state.stock.selectedMedicineBatches;
+    const bool loading = _state.fields.batchesLoading;
+    const std::optional<QList<QJsonObject>> &batches = _state.fields.selectedMedicineBatches;
     if (_batchesDrawn && loading == _drawnLoading && batches == _drawnBatches)
         return;
     _batchesDrawn = true;
@@ -428,18 +429,18 @@ void StockSidePane::renderBatches(const MedicineItem &medicine)
 
 void StockSidePane::onSlotClicked(const QModelIndex &index)
 {
-    if (!_state.stock.shelfEditMode || !_state.stock.selectedMedicine || !index.isValid())
+    if (!_state.fields.shelfEditMode || !_state.fields.selectedMedicine || !index.isValid())
         return;
-    _state.mapShelfSlot(*_state.stock.selectedMedicine, _slots->code(index.row()));
+    _state.mapShelfSlot(*_state.fields.selectedMedicine, _slots->code(index.row()));
 }
 
 void StockSidePane::onBatchAction(const QJsonObject &batch, stock::BatchAction action)
 {
-    if (!_state.stock.selectedMedicine)
+    if (!_state.fields.selectedMedicine)
         return;
-    const MedicineItem medicine = *_state.stock.selectedMedicine;
+    const MedicineItem medicine = *_state.fields.selectedMedicine;
     if (action == stock::BatchAction::Return) {
-        QPointer<ErpShellScreenState> state(&_state);
+        QPointer<MedicineStockState> state(&_state);
         showSupplierReturnDialog(window(), _state.container(), medicine, batch, [state, id = medicine.id] {
             if (state)
                 state->loadMedicineBatches(id);

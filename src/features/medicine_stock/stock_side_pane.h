@@ -16,18 +16,18 @@ class QScrollArea;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class MedicineStockState;
 class ShelfSlotModel;
 
 // The side pane of the stock page for the selected medicine: its rack and shelf (with
 // an edit mode that maps it to another slot), its batches with their actions, and the
-// reorder. Drawn from the shell state's stock fields on every change.
+// reorder. Drawn from the stock state's fields on every change.
 class StockSidePane : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit StockSidePane(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit StockSidePane(MedicineStockState &state, QWidget *parent = nullptr);
     ~StockSidePane() override;
 
     static constexpr int paneWidth = 380;
@@ -52,7 +52,7 @@ private:
     void onSlotClicked(const QModelIndex &index);
     void onBatchAction(const QJsonObject &batch, stock::BatchAction action);
 
-    ErpShellScreenState &_state;
+    MedicineStockState &_state;
     QScrollArea *_scroll = nullptr;
     QLabel *_chip = nullptr;
     QPushButton *_close = nullptr;

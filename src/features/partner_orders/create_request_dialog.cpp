@@ -16,7 +16,7 @@
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/widget_rows.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
@@ -32,7 +32,7 @@ namespace {
 // The dialog may be closed (×, Escape) while the call runs: the notice and the reload
 // still follow, and only a dialog that is still open closes or becomes usable again.
 QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
-                                      QPointer<ErpShellScreenState> state, QPointer<QWidget> host,
+                                      QPointer<PartnerOrdersState> state, QPointer<QWidget> host,
                                       std::shared_ptr<PartnerOrdersRepository> repository, QJsonObject body)
 {
     std::optional<QString> failure;
@@ -58,7 +58,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
 
 } // namespace
 
-CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *noticeHost,
+CreateRequestDialog::CreateRequestDialog(PartnerOrdersState &state, QWidget *noticeHost,
                                          const QList<QJsonObject> &initialItems, QWidget *parent)
     : QDialog(parent)
     , _state(state)
@@ -74,8 +74,8 @@ CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *no
     setMinimumWidth(550);
     resize(550, 560);
 
-    if (!state.partnerOrders.b2bPartners.isEmpty())
-        _partnerId = b2b::integerId(state.partnerOrders.b2bPartners.first().value(QStringLiteral("id")));
+    if (!state.fields.b2bPartners.isEmpty())
+        _partnerId = b2b::integerId(state.fields.b2bPartners.first().value(QStringLiteral("id")));
 
     auto *outer = new QVBoxLayout(this);
     auto *title = plainLabel(QStringLiteral("Create Purchase Request"));
@@ -154,15 +154,15 @@ CreateRequestDialog::CreateRequestDialog(ErpShellScreenState &state, QWidget *no
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_submit, &QPushButton::clicked, this, &CreateRequestDialog::submit);
 
-    // The partner list may still be on its way: the choice follows the shell's list.
-    connect(&state, &ErpShellScreenState::changed, this, &CreateRequestDialog::renderPartners);
+    // The partner list may still be on its way: the choice follows the state's list.
+    connect(&state, &PartnerOrdersState::changed, this, &CreateRequestDialog::renderPartners);
     renderPartners();
     renderLines();
 }
 
 void CreateRequestDialog::renderPartners()
 {
-    const QList<QJsonObject> &partners = _state.partnerOrders.b2bPartners;
+    const QList<QJsonObject> &partners = _state.fields.b2bPartners;
     if (partners == _shownPartners && _partner->count() == partners.size() && !partners.isEmpty())
         return;
     _shownPartners = partners;

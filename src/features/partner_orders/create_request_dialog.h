@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PartnerOrdersState;
 
 // "Create Purchase Request": a partner, named lines with quantities and remarks, sent
 // as one order request. Its idempotency key is made once, so every retry of this
@@ -25,7 +25,7 @@ class CreateRequestDialog : public QDialog
     Q_OBJECT
 
 public:
-    CreateRequestDialog(ErpShellScreenState &state, QWidget *noticeHost,
+    CreateRequestDialog(PartnerOrdersState &state, QWidget *noticeHost,
                         const QList<QJsonObject> &initialItems, QWidget *parent = nullptr);
 
     const QString &idempotencyKey() const { return _idempotencyKey; }
@@ -47,7 +47,7 @@ private:
     void renderPartners();
     void renderLines();
 
-    ErpShellScreenState &_state;
+    PartnerOrdersState &_state;
     QPointer<QWidget> _noticeHost;
     const QString _idempotencyKey;
     std::optional<qint64> _partnerId;

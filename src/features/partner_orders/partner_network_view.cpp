@@ -13,7 +13,7 @@
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/widget_rows.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
@@ -41,7 +41,7 @@ struct PartnerCallTexts
 // One partner call: the server's verdict as a notice, a reload after a success, the
 // fixed error text after a failure. Notices only while the page is still there; the
 // reload also after it went.
-QCoro::Task<void> runPartnerCall(QPointer<QWidget> host, QPointer<ErpShellScreenState> state,
+QCoro::Task<void> runPartnerCall(QPointer<QWidget> host, QPointer<PartnerOrdersState> state,
                                  std::function<QCoro::Task<Reply>()> call, PartnerCallTexts texts)
 {
     std::optional<Reply> reply;
@@ -144,7 +144,7 @@ QLabel *emptyLine(const QString &text)
 
 } // namespace
 
-PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *parent)
+PartnerNetworkView::PartnerNetworkView(PartnerOrdersState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
 {
@@ -233,7 +233,7 @@ PartnerNetworkView::PartnerNetworkView(ErpShellScreenState &state, QWidget *pare
 
 void PartnerNetworkView::render()
 {
-    const PartnerOrdersFields &fields = _state.partnerOrders;
+    const PartnerOrdersFields &fields = _state.fields;
     if (!_built || fields.b2bPendingPartners != _shownPending) {
         _shownPending = fields.b2bPendingPartners;
         fillPending();

@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PartnerOrdersState;
 
 // Panel 2 of the B2B Smart Orders page: connect by partner code, answer the connection
 // requests of other businesses, and block or disconnect connected partners. Both lists
@@ -27,7 +27,7 @@ class PartnerNetworkView : public QWidget
     Q_OBJECT
 
 public:
-    explicit PartnerNetworkView(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit PartnerNetworkView(PartnerOrdersState &state, QWidget *parent = nullptr);
 
     QLineEdit *codeField() const { return _code; }
     QPushButton *connectButton() const { return _connect; }
@@ -44,7 +44,7 @@ private:
     void fillPending();
     void fillPartners();
 
-    ErpShellScreenState &_state;
+    PartnerOrdersState &_state;
     QLineEdit *_code = nullptr;
     QPushButton *_connect = nullptr;
     QLabel *_pendingBadge = nullptr;

@@ -5,7 +5,7 @@
 
 namespace tessaro {
 
-// The B2B Smart Orders page's fields in the shell state. Requests and partners stay the
+// The B2B Smart Orders page's fields in its state. Requests and partners stay the
 // JSON objects the server sends: the page shows a handful of their keys and sends the
 // rest back untouched. They outlive the page, so a visit elsewhere and back finds the
 // same panel and lists.

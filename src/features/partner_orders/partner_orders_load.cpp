@@ -1,21 +1,33 @@
-// The partner data's load, an operation of the shell state because its lists live in
-// the shell's partner fields and the page, its dialogs and its network panel all start it.
+// The partner data's load: the page, its dialogs and its network panel all start it.
 
 #include <QPointer>
 
 #include "features/partner_orders/partner_orders_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 
 namespace tessaro {
 
-QCoro::Task<void> ErpShellScreenState::loadB2BData()
+PartnerOrdersState::PartnerOrdersState(ProviderContainer &container, SharedLookups &lookups, QObject *parent)
+    : QObject(parent)
+    , _container(container)
+    , _lookups(lookups)
+{}
+
+PartnerOrdersState::~PartnerOrdersState() = default;
+
+void PartnerOrdersState::rebuild()
 {
-    QPointer<ErpShellScreenState> self(this);
+    emit changed();
+}
+
+QCoro::Task<void> PartnerOrdersState::loadB2BData()
+{
+    QPointer<PartnerOrdersState> self(this);
     const std::shared_ptr<PartnerOrdersRepository> repository =
         _container.readShared(partnerOrdersRepositoryProvider);
-    const bool outgoing = partnerOrders.b2bPanel == b2b::retailerPanel;
+    const bool outgoing = fields.b2bPanel == b2b::retailerPanel;
 
     struct Step
     {
@@ -37,18 +49,18 @@ QCoro::Task<void> ErpShellScreenState::loadB2BData()
         step.ticket = step.loads->next();
 
     ++_b2bLoadsRunning;
-    partnerOrders.b2bLoading = true;
+    fields.b2bLoading = true;
     rebuild();
 
     try {
         for (const Step &step : steps) {
             std::optional<QList<QJsonObject>> rows = co_await repository->fetchList(step.path);
-            // A reply after the shell closed changes nothing.
+            // A reply after the session ended changes nothing.
             if (!self)
                 co_return;
             // A list that a newer load already filled keeps the newer rows.
             if (rows && step.loads->tryApply(step.ticket)) {
-                partnerOrders.*step.list = std::move(*rows);
+                fields.*step.list = std::move(*rows);
                 rebuild();
             }
         }
@@ -59,7 +71,7 @@ QCoro::Task<void> ErpShellScreenState::loadB2BData()
     if (!self)
         co_return;
     if (--_b2bLoadsRunning == 0)
-        partnerOrders.b2bLoading = false;
+        fields.b2bLoading = false;
     rebuild();
 }
 

@@ -19,7 +19,7 @@
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/request_details_dialog.h"
 #include "features/partner_orders/request_table_model.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
@@ -36,7 +36,7 @@ const QString segmentStyle =
 
 } // namespace
 
-PartnerOrdersPage::PartnerOrdersPage(ErpShellScreenState &state, QWidget *parent)
+PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
 {
@@ -163,12 +163,12 @@ PartnerOrdersPage::PartnerOrdersPage(ErpShellScreenState &state, QWidget *parent
     _body->addWidget(_network);
     column->addWidget(_body, 1);
 
-    connect(&state, &ErpShellScreenState::changed, this, &PartnerOrdersPage::render);
+    connect(&state, &PartnerOrdersState::changed, this, &PartnerOrdersPage::render);
     render();
-    // The first display after the shell opens loads by itself; later visits show what
+    // The first display after sign-in loads by itself; later visits show what
     // was loaded last.
-    if (!state.partnerOrders.b2bFirstLoadStarted) {
-        state.partnerOrders.b2bFirstLoadStarted = true;
+    if (!state.fields.b2bFirstLoadStarted) {
+        state.fields.b2bFirstLoadStarted = true;
         state.loadB2BData();
     }
 }
@@ -182,7 +182,7 @@ QAbstractButton *PartnerOrdersPage::segment(int panel) const
 
 void PartnerOrdersPage::render()
 {
-    const PartnerOrdersFields &fields = _state.partnerOrders;
+    const PartnerOrdersFields &fields = _state.fields;
     const int panel = fields.b2bPanel;
     if (QAbstractButton *chosen = _segments->button(panel))
         chosen->setChecked(true);
@@ -212,7 +212,7 @@ void PartnerOrdersPage::render()
 
 void PartnerOrdersPage::choosePanel(int panel)
 {
-    _state.partnerOrders.b2bPanel = panel;
+    _state.fields.b2bPanel = panel;
     _state.rebuild();
     _state.loadB2BData();
 }
@@ -225,7 +225,7 @@ void PartnerOrdersPage::openRow(const QModelIndex &index)
 
 void PartnerOrdersPage::createB2BRequestDialog(const QList<QJsonObject> &initialItems)
 {
-    if (_state.partnerOrders.b2bPartners.isEmpty())
+    if (_state.fields.b2bPartners.isEmpty())
         _state.loadB2BData();
     auto *dialog = new CreateRequestDialog(_state, this, initialItems, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -247,7 +247,7 @@ void PartnerOrdersPage::generateB2BRequestFromLowStock()
 void PartnerOrdersPage::showB2BRequestDetailsDialog(const QJsonObject &request)
 {
     auto *dialog =
-        new RequestDetailsDialog(_state, this, request, _state.partnerOrders.b2bPanel,
+        new RequestDetailsDialog(_state, this, request, _state.fields.b2bPanel,
                                  _state.container().read(medicineListProvider).state().items, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);

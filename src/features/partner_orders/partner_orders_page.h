@@ -15,19 +15,19 @@ class QToolButton;
 namespace tessaro {
 
 class EmptyState;
-class ErpShellScreenState;
+class PartnerOrdersState;
 class PartnerNetworkView;
 class RequestTableModel;
 
 // The B2B Smart Orders page: the retailer's own requests, the distributor's incoming
 // orders and the partner network, chosen by a segmented control. Its panel and lists
-// live in the shell state's partner fields, which the shell's loadB2BData fills.
+// live in its state, which loadB2BData fills.
 class PartnerOrdersPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit PartnerOrdersPage(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent = nullptr);
     ~PartnerOrdersPage() override;
 
     QAbstractButton *segment(int panel) const;
@@ -54,7 +54,7 @@ private:
     void choosePanel(int panel);
     void openRow(const QModelIndex &index);
 
-    ErpShellScreenState &_state;
+    PartnerOrdersState &_state;
     QButtonGroup *_segments = nullptr;
     QToolButton *_refresh = nullptr;
     QPushButton *_lowStock = nullptr;

@@ -17,7 +17,8 @@
 #include "features/partner_orders/order_timeline.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_table_model.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
@@ -33,7 +34,7 @@ namespace {
 // The dialog may be closed while the call runs: a success then only reloads. The
 // action stays running in the repository until its reply, so a dialog opened meanwhile
 // offers nothing, and its key stays for a retry after a lost reply.
-QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPointer<ErpShellScreenState> state,
+QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPointer<PartnerOrdersState> state,
                                    QPointer<QWidget> host,
                                    std::shared_ptr<PartnerOrdersRepository> repository, qint64 requestId,
                                    b2b::RequestAction action, QJsonObject body)
@@ -90,7 +91,7 @@ QString filledStyle(const QColor &colour)
 
 } // namespace
 
-RequestDetailsDialog::RequestDetailsDialog(ErpShellScreenState &state, QWidget *noticeHost,
+RequestDetailsDialog::RequestDetailsDialog(PartnerOrdersState &state, QWidget *noticeHost,
                                            const QJsonObject &request, int panel,
                                            const QList<MedicineItem> &medicines, QWidget *parent)
     : QDialog(parent)
@@ -359,8 +360,8 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
         body = b2b::approveBody(_lines, _approved, _mappings);
         break;
     case b2b::RequestAction::Invoice:
-        body.insert(QStringLiteral("branchId"), _state.lookups.fields().branchId
-                                                    ? QJsonValue(double(*_state.lookups.fields().branchId))
+        body.insert(QStringLiteral("branchId"), _state.lookups().fields().branchId
+                                                    ? QJsonValue(double(*_state.lookups().fields().branchId))
                                                     : QJsonValue(QJsonValue::Null));
         break;
     default:

@@ -15,7 +15,7 @@ class QStandardItemModel;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PartnerOrdersState;
 
 // "Order Request Details": one request with its timeline and lines, and the actions its
 // state offers to the side looking at it (the distributor on panel 1, the retailer on
@@ -26,7 +26,7 @@ class RequestDetailsDialog : public QDialog
     Q_OBJECT
 
 public:
-    RequestDetailsDialog(ErpShellScreenState &state, QWidget *noticeHost, const QJsonObject &request,
+    RequestDetailsDialog(PartnerOrdersState &state, QWidget *noticeHost, const QJsonObject &request,
                          int panel, const QList<MedicineItem> &medicines, QWidget *parent = nullptr);
 
     // The buttons on show, "Close" first.
@@ -47,7 +47,7 @@ private:
     bool anyActionRunning() const;
     QWidget *buildLines();
 
-    ErpShellScreenState &_state;
+    PartnerOrdersState &_state;
     QPointer<QWidget> _noticeHost;
     const QJsonObject _request;
     const int _panel;

@@ -95,8 +95,8 @@ CompanySection::CompanySection(ProviderContainer &container, std::shared_ptr<Set
     content()->addWidget(bank);
     content()->addStretch(1);
 
-    connect(actionButton(), &QPushButton::clicked, this, [this] { _save(); });
-    _load();
+    connect(actionButton(), &QPushButton::clicked, this, [this] { save(); });
+    load();
 }
 
 QString CompanySection::businessTypeText(const QString &type)
@@ -135,7 +135,7 @@ void CompanySection::fillBasics()
     _basicsRow = fresh;
 }
 
-QCoro::Task<void> CompanySection::_load()
+QCoro::Task<void> CompanySection::load()
 {
     return loadWith<CompanyProfile>(repository().fetchCompany(), [this](const CompanyProfile &profile) {
         _name = profile.name;
@@ -148,7 +148,7 @@ QCoro::Task<void> CompanySection::_load()
     });
 }
 
-QCoro::Task<void> CompanySection::_save()
+QCoro::Task<void> CompanySection::save()
 {
     for (const auto &[key, edit] : std::as_const(_fields)) {
         if (key != QLatin1String("gstNumber"))

@@ -23,11 +23,11 @@ public:
     // The business type as shown: "both" in full, any other with a capital first letter.
     static QString businessTypeText(const QString &type);
 
-    QCoro::Task<void> _load();
-    QCoro::Task<void> _save();
+    QCoro::Task<void> load();
+    QCoro::Task<void> save();
 
 protected:
-    void retry() override { _load(); }
+    void retry() override { load(); }
 
 private:
     void fillBasics();

@@ -134,7 +134,7 @@ WarehouseSection::WarehouseSection(std::shared_ptr<SettingsRepository> repositor
     _editorCard->addRow(_noRacks);
     auto *add = settingsform::outlinedButton(QStringLiteral("Add Rack"), LineIcon::Add,
                                              QStringLiteral("addRackButton"));
-    connect(add, &QPushButton::clicked, this, &WarehouseSection::_addRack);
+    connect(add, &QPushButton::clicked, this, &WarehouseSection::addRack);
     auto *addLine = settingsform::row({add, new QWidget});
     _editorCard->addRow(addLine);
     content()->addWidget(_editorCard);
@@ -143,9 +143,9 @@ WarehouseSection::WarehouseSection(std::shared_ptr<SettingsRepository> repositor
     content()->addWidget(_previewCard);
     content()->addStretch(1);
 
-    connect(actionButton(), &QPushButton::clicked, this, [this] { _save(); });
+    connect(actionButton(), &QPushButton::clicked, this, [this] { save(); });
     _onTextChanged();
-    _load();
+    load();
 }
 
 void WarehouseSection::appendRack(const QString &name, int shelves)
@@ -176,7 +176,7 @@ void WarehouseSection::appendRack(const QString &name, int shelves)
     connect(remove, &QPushButton::clicked, this, [this, row] {
         for (int i = 0; i < _racks.size(); ++i) {
             if (_racks.at(i).row == row) {
-                _removeRack(i);
+                removeRack(i);
                 return;
             }
         }
@@ -191,13 +191,13 @@ void WarehouseSection::clearRacks()
     _racks.clear();
 }
 
-void WarehouseSection::_addRack()
+void WarehouseSection::addRack()
 {
     appendRack(QStringLiteral("Rack ") + QString::number(_racks.size() + 1), 4);
     _onTextChanged();
 }
 
-void WarehouseSection::_removeRack(int index)
+void WarehouseSection::removeRack(int index)
 {
     if (index < 0 || index >= _racks.size())
         return;
@@ -244,7 +244,7 @@ void WarehouseSection::_onTextChanged()
     _preview = fresh;
 }
 
-QCoro::Task<void> WarehouseSection::_load()
+QCoro::Task<void> WarehouseSection::load()
 {
     return loadWith<WarehouseLayout>(repository().fetchWarehouseLayout(),
                                      [this](const WarehouseLayout &layout) {
@@ -255,7 +255,7 @@ QCoro::Task<void> WarehouseSection::_load()
                                      });
 }
 
-QCoro::Task<void> WarehouseSection::_save()
+QCoro::Task<void> WarehouseSection::save()
 {
     QList<RackRowText> rows;
     for (const WarehouseConfig &rack : std::as_const(_racks))

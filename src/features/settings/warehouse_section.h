@@ -18,13 +18,13 @@ public:
 
     int rackCount() const { return int(_racks.size()); }
 
-    QCoro::Task<void> _load();
-    QCoro::Task<void> _save();
-    void _addRack();
-    void _removeRack(int index);
+    QCoro::Task<void> load();
+    QCoro::Task<void> save();
+    void addRack();
+    void removeRack(int index);
 
 protected:
-    void retry() override { _load(); }
+    void retry() override { load(); }
 
 private:
     // One editable rack row.

@@ -15,7 +15,10 @@
 #include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/medicine_stock/medicine_stock_page.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_state.h"
+#include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
@@ -71,7 +74,9 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
     , _state(std::make_unique<ErpShellScreenState>(container, *this))
+    , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _state->lookups))
 {
+    buildMedicineStockState();
     setObjectName(QStringLiteral("erpShellScreen"));
     setAccessibleName(tr("Main window"));
 
@@ -116,6 +121,28 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
 // coroutines still waiting on the state see it gone when they resume.
 ErpShellScreen::~ErpShellScreen() = default;
 
+void ErpShellScreen::buildMedicineStockState()
+{
+    ErpShellScreenState *shell = _state.get();
+    // A reorder from the stock pane fills Purchase Entry through its own operations.
+    PurchaseHandoff purchase;
+    purchase.startWith = [shell](const PurchaseLine &line) {
+        if (PurchaseEntry(*shell).replaceLines({line}))
+            return true;
+        shell->showNotice(PurchaseEntry::savingRefusal(), ShellNotice::Error, PageHost::defaultNoticeMs);
+        return false;
+    };
+    purchase.busy = [shell] { return shell->purchase.saving; };
+    _medicineStock =
+        std::make_unique<MedicineStockState>(_container, shell->lookups, *shell, std::move(purchase));
+    connect(shell, &ErpShellScreenState::changed, _medicineStock.get(),
+            &MedicineStockState::purchaseMayHaveChanged);
+    connect(shell, &ErpShellScreenState::pageTapped, _medicineStock.get(), [this](int index) {
+        if (index == shellpage::medicineStock)
+            _medicineStock->open();
+    });
+}
+
 QWidget *ErpShellScreen::currentPage() const
 {
     return _pages->currentWidget();
@@ -144,7 +171,7 @@ QWidget *ErpShellScreen::buildPage(int index)
         page = new DashboardPage(_container);
         break;
     case shellpage::medicineStock:
-        page = new MedicineStockPage(*_state);
+        page = new MedicineStockPage(*_medicineStock);
         break;
     case shellpage::purchaseEntry:
         page = new PurchaseEntryPage(*_state);
@@ -156,7 +183,7 @@ QWidget *ErpShellScreen::buildPage(int index)
         page = new CustomerScreen(_container);
         break;
     case shellpage::b2bOrders:
-        page = new PartnerOrdersPage(*_state);
+        page = new PartnerOrdersPage(*_partnerOrders);
         break;
     case shellpage::invoices:
         page = new InvoiceHistoryScreen(_container);

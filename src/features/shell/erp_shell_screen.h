@@ -14,6 +14,8 @@ class QVBoxLayout;
 namespace tessaro {
 
 class ErpShellScreenState;
+class MedicineStockState;
+class PartnerOrdersState;
 class ProviderContainer;
 class ShellPageHeader;
 class ShellSidebar;
@@ -31,6 +33,8 @@ public:
     ~ErpShellScreen() override;
 
     ErpShellScreenState &state() { return *_state; }
+    MedicineStockState &medicineStock() { return *_medicineStock; }
+    PartnerOrdersState &partnerOrders() { return *_partnerOrders; }
     ShellSidebar *sidebar() const { return _sidebar; }
     ShellPageHeader *pageHeader() const { return _header; }
     // The page on show.
@@ -48,6 +52,8 @@ private:
     // the others anew on every visit.
     QWidget *_screenByTab(int index);
     QWidget *buildPage(int index);
+    // The stock page's state, built once for the session.
+    void buildMedicineStockState();
     void render();
 
     // Replaces the page on show by the one for `index`, releasing a page of its own that
@@ -56,8 +62,11 @@ private:
 
     ProviderContainer &_container;
     std::unique_ptr<ErpShellScreenState> _state;
-    // Everything built on the state (the sidebar, the pages, the dialogs) lives under
-    // this widget. Declared after the state, it is destroyed before it: no page outlives
+    // The pages' states, kept for the session like the shell's own.
+    std::unique_ptr<MedicineStockState> _medicineStock;
+    std::unique_ptr<PartnerOrdersState> _partnerOrders;
+    // Everything built on the states (the sidebar, the pages, the dialogs) lives under
+    // this widget. Declared after them, it is destroyed before them: no page outlives
     // the state it works on.
     std::unique_ptr<QWidget> _body;
     ShellSidebar *_sidebar = nullptr;

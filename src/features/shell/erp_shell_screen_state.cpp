@@ -71,10 +71,7 @@ void ErpShellScreenState::onNavItemTapped(int index)
 {
     frame.selectedIndex = index;
     rebuild();
-    if (index == shellpage::medicineStock) {
-        lookups.reloadWarehouseLayout();
-        loadExpiryDashboard();
-    }
+    emit pageTapped(index);
     if (index == shellpage::billing)
         lookups.load();
 }

@@ -12,11 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/auth_session.h"
-#include "core/state/generation_counter.h"
 #include "features/lookups/shared_lookups.h"
-#include "features/medicine_stock/medicine_stock_fields.h"
-#include "features/medicine_stock/stock_pane_rules.h"
-#include "features/partner_orders/partner_orders_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
@@ -113,32 +109,6 @@ public:
     void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
     void showPage(int index) override;
     int pageOnShow() const override { return frame.selectedIndex; }
-    // Reloads the expiry cards' figures; a failed or unsuccessful load keeps the ones on
-    // show and only logs.
-    QCoro::Task<void> loadExpiryDashboard();
-    // Loads the partners, the pending connection requests and the request list of the
-    // panel on show, in that order; a failed step ends the load and only logs.
-    QCoro::Task<void> loadB2BData();
-
-    // The stock side pane's operations (medicine_stock/stock_pane_actions.cpp).
-    // Loads the batches of medicine `medicineId` into the stock fields; a reply is
-    // applied only while its medicine is still selected and no newer one was applied.
-    QCoro::Task<void> loadMedicineBatches(qint64 medicineId);
-    // Deletes an expired batch; true on success (notice, batches and list reloaded),
-    // false after a red notice.
-    QCoro::Task<bool> deleteExpiredBatch(MedicineItem medicine, qint64 batchId);
-    // Starts Purchase Entry with one line for `medicine`; refused (false, with the
-    // reason shown) while a purchase is being submitted.
-    bool reorderMedicine(const MedicineItem &medicine);
-    // Maps the medicine to shelf slot `code` and ends the edit mode.
-    QCoro::Task<void> mapShelfSlot(MedicineItem medicine, QString code);
-    // Asks the user about creating or expanding a rack; true for yes.
-    using RackQuestion = std::function<QCoro::Task<bool>(stock::RackDecision, QString question)>;
-    // Holds a typed rack location against the layout, growing the layout when the user
-    // agrees; true when the medicine may be saved.
-    QCoro::Task<bool> validateAndManageWarehouseRack(QString location, RackQuestion ask);
-    // Saves the edit dialog's body; on success the pane shows the values sent.
-    QCoro::Task<bool> saveMedicineEdit(MedicineItem medicine, QJsonObject body);
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
@@ -155,11 +125,8 @@ public:
     BillingPageFields billing;
     RetailCounterFields retail;
     WholesaleCounterFields wholesale;
-    MedicineStockFields stock;
     // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
     PurchaseEntryFields purchase;
-    // The B2B Smart Orders page's panel, partners and requests; loadB2BData fills them.
-    PartnerOrdersFields partnerOrders;
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();
@@ -168,6 +135,9 @@ public:
 
 signals:
     void changed();
+    // A tap on sidebar entry `index`, after its page is on show: a page's state starts
+    // its loads on it.
+    void pageTapped(int index);
 
 private:
     QCoro::Task<void> loadCompanyName();
@@ -184,15 +154,6 @@ private:
     // A load never overwrites what a newer load stored, and a newer load that failed
     // does not keep an older one's good result out: each field group that more than
     // one load writes takes a ticket per load.
-    GenerationCounter _expiryDashboardLoads;
-    GenerationCounter _batchLoads;
-    // Partner loads overlap (refresh, panel change, actions): per list, the newest
-    // stored reply wins, and the spinner stays while any of them runs.
-    GenerationCounter _b2bPartnerLoads;
-    GenerationCounter _b2bPendingLoads;
-    GenerationCounter _b2bOutgoingLoads;
-    GenerationCounter _b2bIncomingLoads;
-    int _b2bLoadsRunning = 0;
 };
 
 } // namespace tessaro

@@ -27,6 +27,7 @@
 #include "features/online_orders/order_card_list.h"
 #include "features/online_orders/tst_online_orders_fixture.h"
 #include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_details_dialog.h"
 #include "features/purchase/purchase_entry.h"
@@ -488,7 +489,7 @@ public:
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-        _shell->state().partnerOrders.b2bPanel = 1;
+        _shell->partnerOrders().fields.b2bPanel = 1;
     }
     // The clerk closes whatever dialog is up and opens the order again: while its action
     // runs it must not be offered a second time, after a failure it is tried again.

@@ -10,6 +10,7 @@
 
 #include "features/medicine_stock/expiry_cards.h"
 #include "features/medicine_stock/medicine_stock_page.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
@@ -235,7 +236,7 @@ void TestMedicineStockPage::staleCategoryListsNothing()
     QCOMPARE(category->count(), 3);
     category->setCurrentIndex(category->findText("Syrups"));
     emit category->activated(category->currentIndex());
-    QCOMPARE(_shell->state().stock.categoryFilter, QStringLiteral("Syrups"));
+    QCOMPARE(_shell->medicineStock().fields.categoryFilter, QStringLiteral("Syrups"));
     page->filterChoice()->setCurrentIndex(page->filterChoice()->findData(stock::filterAll));
     emit page->filterChoice()->activated(page->filterChoice()->currentIndex());
     QCOMPARE(shownNames(*page->model()), QStringList{"Benadryl"});
@@ -257,7 +258,7 @@ void TestMedicineStockPage::bannerButtonsSetTheFilter()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QTest::mouseClick(page->viewOutOfStockButton(), Qt::LeftButton);
-    QCOMPARE(_shell->state().stock.stockFilter, stock::filterOutOfStock);
+    QCOMPARE(_shell->medicineStock().fields.stockFilter, stock::filterOutOfStock);
     QCOMPARE(page->filterChoice()->currentData().toString(), stock::filterOutOfStock);
     QCOMPARE(shownNames(*page->model()), QStringList{"Benadryl"});
     // The banner stays, without the button of the filter already chosen.
@@ -291,8 +292,8 @@ void TestMedicineStockPage::aRowClickSelects()
     QTableView *table = page->table();
     const QRect cell = table->visualRect(page->model()->index(1, StockTableModel::QuantityColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(_shell->state().stock.selectedMedicine);
-    QCOMPARE(_shell->state().stock.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
+    QVERIFY(_shell->medicineStock().fields.selectedMedicine);
+    QCOMPARE(_shell->medicineStock().fields.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
     QVERIFY(page->model()->isSelected(1));
     QVERIFY(!page->model()->isSelected(0));
     QVERIFY(waitUntil([&] { return _fixture->count("/settings/warehouse") == 1; }));
@@ -301,7 +302,7 @@ void TestMedicineStockPage::aRowClickSelects()
     const QModelIndex pencil = page->model()->index(0, StockTableModel::EditColumn);
     table->scrollTo(pencil);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(pencil).center());
-    QCOMPARE(_shell->state().stock.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
+    QCOMPARE(_shell->medicineStock().fields.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
 }
 
 // The table by keyboard: Enter on the pencil opens the edit as a click does, and Tab
@@ -338,7 +339,7 @@ void TestMedicineStockPage::selectionSurvivesPageSwitchAndReload()
     list().refresh();
     QVERIFY(listSettles());
     QVERIFY(page->model()->isSelected(0));
-    QCOMPARE(_shell->state().stock.selectedMedicine->medicineName, QStringLiteral("Azee 500"));
+    QCOMPARE(_shell->medicineStock().fields.selectedMedicine->medicineName, QStringLiteral("Azee 500"));
 }
 
 // The counter searched the shared list; back on the stock page, the page's own
@@ -374,7 +375,7 @@ void TestMedicineStockPage::expiryCardsShowTheServersFigures()
                               dashboard(QJsonObject{{"success", true}}).after(100));
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    QVERIFY(waitUntil([&] { return !_shell->state().stock.expiryDashboardLoading; }));
+    QVERIFY(waitUntil([&] { return !_shell->medicineStock().fields.expiryDashboardLoading; }));
     ExpiryCards *cards = page->expiryCards();
     QVERIFY(cards->isVisible());
     for (const char *title : {"Expired", "Exp. in 30 Days", "Exp. in 60 Days", "Exp. in 90 Days"})
@@ -394,9 +395,9 @@ void TestMedicineStockPage::unsuccessfulReplyKeepsEarlierFigures()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QVERIFY(waitUntil([&] {
-        return _fixture->count(dashboardPath) == 1 && !_shell->state().stock.expiryDashboardLoading;
+        return _fixture->count(dashboardPath) == 1 && !_shell->medicineStock().fields.expiryDashboardLoading;
     }));
-    QVERIFY(!_shell->state().stock.expiryDashboard);
+    QVERIFY(!_shell->medicineStock().fields.expiryDashboard);
     QVERIFY(!page->expiryCards()->isVisible());
 
     _fixture->server.setReply("GET", api(dashboardPath), dashboard(metrics(1, 2, 3, 4)));
@@ -408,7 +409,7 @@ void TestMedicineStockPage::unsuccessfulReplyKeepsEarlierFigures()
         dashboard(QJsonObject{{"success", false}, {"metrics", QJsonObject{{"expiredCount", 9}}}}));
     _shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] {
-        return _fixture->count(dashboardPath) == 3 && !_shell->state().stock.expiryDashboardLoading;
+        return _fixture->count(dashboardPath) == 3 && !_shell->medicineStock().fields.expiryDashboardLoading;
     }));
     QVERIFY(page->expiryCards()->isVisible());
     QCOMPARE(countOn(page->expiryCards(), "Expired"), QStringLiteral("1"));
@@ -425,7 +426,7 @@ void TestMedicineStockPage::failedLoadOnlyLogs()
                               FakeReply::json(500, QJsonObject{{"message", "boom"}}));
     _shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] { return log.hasLineStartingWith("Error loading expiry dashboard: "); }));
-    QVERIFY(waitUntil([&] { return !_shell->state().stock.expiryDashboardLoading; }));
+    QVERIFY(waitUntil([&] { return !_shell->medicineStock().fields.expiryDashboardLoading; }));
     QCOMPARE(countOn(page->expiryCards(), "Expired"), QStringLiteral("1"));
     QVERIFY(drainNotices(_shell.get()).isEmpty());
 }
@@ -448,7 +449,7 @@ void TestMedicineStockPage::aCardTapSetsTheFilter()
     QVERIFY(page);
     QVERIFY(waitUntil([&] { return page->expiryCards()->isVisible(); }));
     QTest::mouseClick(page->expiryCards()->card(title), Qt::LeftButton);
-    QTEST(_shell->state().stock.stockFilter, "filter");
+    QTEST(_shell->medicineStock().fields.stockFilter, "filter");
     QTEST(page->filterChoice()->currentData().toString(), "filter");
 }
 

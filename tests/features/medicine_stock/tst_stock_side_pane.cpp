@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "features/medicine_stock/delete_batch_dialog.h"
 #include "features/medicine_stock/medicine_edit_dialog.h"
 #include "features/medicine_stock/medicine_stock_page.h"
+#include "features/medicine_stock/medicine_stock_state.h"
 #include "features/medicine_stock/shelf_slot_model.h"
 #include "features/medicine_stock/stock_side_pane.h"
 #include "features/medicine_stock/stock_table_model.h"
@@ -87,6 +89,7 @@ private slots:
     void failedSlotTapKeepsTheLocation();
     void reorderFillsPurchaseEntry();
     void reorderWaitsForASubmit();
+    void redrawsOnlyForItsOwnChanges();
     void returnOpensTheSupplierReturnDialog();
     void editSavesAndUpdatesThePane();
     void failedSaveKeepsTheDialog();
@@ -106,10 +109,11 @@ private:
     MedicineEditDialog *openEdit(MedicineStockPage *page, int row);
     StockSidePane *pane(MedicineStockPage *page) { return page->sidePane(); }
     ErpShellScreenState &state() { return _shell->state(); }
+    MedicineStockState &stock() { return _shell->medicineStock(); }
     bool batchesShown()
     {
         return waitUntil(
-            [&] { return !state().stock.batchesLoading && state().stock.selectedMedicineBatches; });
+            [&] { return !stock().fields.batchesLoading && stock().fields.selectedMedicineBatches; });
     }
 
     std::unique_ptr<ShellFixture> _fixture;
@@ -152,7 +156,8 @@ MedicineStockPage *TestStockSidePane::openStock()
         return nullptr;
     ShellFixture::lookupsLoaded(*_shell);
     waitUntil([&] {
-        return state().lookups.fields().warehouseLayout && state().lookups.fields().warehouseLayout->racks.size() == 3;
+        return state().lookups.fields().warehouseLayout
+               && state().lookups.fields().warehouseLayout->racks.size() == 3;
     });
     return page;
 }
@@ -208,13 +213,13 @@ void TestStockSidePane::showsTheSelectedMedicinesBatches()
 
     // Picking rack C shows its slots, none active; the info line still names B2.
     QTest::mouseClick(pane(page)->rackChips().at(2), Qt::LeftButton);
-    QCOMPARE(state().stock.selectedRackIndex, std::optional<int>(2));
+    QCOMPARE(stock().fields.selectedRackIndex, std::optional<int>(2));
     QCOMPARE(pane(page)->slotModel()->activeRow(), -1);
     QCOMPARE(pane(page)->slotModel()->index(0).data().toString(), QStringLiteral("C1"));
     QCOMPARE(pane(page)->infoLabel()->text(), QStringLiteral("Product mapped to active shelf slot: B2"));
 
     QTest::mouseClick(pane(page)->closeButton(), Qt::LeftButton);
-    QVERIFY(!state().stock.selectedMedicine);
+    QVERIFY(!stock().fields.selectedMedicine);
     QVERIFY(!pane(page)->isVisible());
 }
 
@@ -226,7 +231,7 @@ void TestStockSidePane::failedBatchLoadShowsNone()
     LogCapture log;
     select(page, 0);
     QVERIFY(batchesShown());
-    QVERIFY(state().stock.selectedMedicineBatches->isEmpty());
+    QVERIFY(stock().fields.selectedMedicineBatches->isEmpty());
     QVERIFY(pane(page)->batchTable()->findChild<QLabel *>("stockNoBatches"));
     QVERIFY(log.hasLineStartingWith("Error loading medicine batches: "));
 
@@ -236,7 +241,7 @@ void TestStockSidePane::failedBatchLoadShowsNone()
         FakeReply::json(200, QJsonObject{{"success", false}, {"data", QJsonArray{batch(1, "X", 5)}}}));
     select(page, 1);
     QVERIFY(batchesShown());
-    QVERIFY(state().stock.selectedMedicineBatches->isEmpty());
+    QVERIFY(stock().fields.selectedMedicineBatches->isEmpty());
 }
 
 // B is picked before A's reply arrives: the pane ends with B's batches, whichever
@@ -251,17 +256,17 @@ void TestStockSidePane::paneShowsTheMedicineSelectedLast()
     QVERIFY(_fixture->server.waitForRequests(1));
     select(page, 1);
     QVERIFY(batchesShown());
-    QCOMPARE(state().stock.selectedMedicineBatches->first().value("batchNumber").toString(),
+    QCOMPARE(stock().fields.selectedMedicineBatches->first().value("batchNumber").toString(),
              QStringLiteral("DL-1"));
     // A's reply arrives last and is handed over before the pane is looked at again.
     slow->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("GET", batchesOf(2)).size(), 1);
-    QCOMPARE(state().stock.selectedMedicine->id, 1);
-    QCOMPARE(state().stock.selectedMedicineBatches->size(), 1);
-    QCOMPARE(state().stock.selectedMedicineBatches->first().value("batchNumber").toString(),
+    QCOMPARE(stock().fields.selectedMedicine->id, 1);
+    QCOMPARE(stock().fields.selectedMedicineBatches->size(), 1);
+    QCOMPARE(stock().fields.selectedMedicineBatches->first().value("batchNumber").toString(),
              QStringLiteral("DL-1"));
-    QVERIFY(!state().stock.batchesLoading);
+    QVERIFY(!stock().fields.batchesLoading);
 }
 
 void TestStockSidePane::deletesAnExpiredBatch()
@@ -313,7 +318,7 @@ void TestStockSidePane::failedDeleteKeepsTheDialog()
     QVERIFY2(notices.first().text.startsWith("Failed to delete batch: "), qPrintable(notices.first().text));
     QVERIFY(notices.first().text.contains("Batch is locked"));
     QCOMPARE(notices.first().kind, NoticeKind::Error);
-    QCOMPARE(state().stock.selectedMedicineBatches->size(), 4);
+    QCOMPARE(stock().fields.selectedMedicineBatches->size(), 4);
     dialog->reject();
 }
 
@@ -334,18 +339,18 @@ void TestStockSidePane::slotTapMapsTheLocation()
 
     QTest::mouseClick(pane(page)->rackChips().at(1), Qt::LeftButton);
     QTest::mouseClick(pane(page)->editButton(), Qt::LeftButton);
-    QVERIFY(state().stock.shelfEditMode);
+    QVERIFY(stock().fields.shelfEditMode);
     QCOMPARE(pane(page)->editButton()->text(), QStringLiteral("Cancel"));
     QCOMPARE(pane(page)->infoLabel()->text(),
              QStringLiteral("Tap any shelf slot button to map the product location."));
     QTest::mouseClick(map->viewport(), Qt::LeftButton, {},
                       map->visualRect(pane(page)->slotModel()->index(1)).center());
-    QVERIFY(waitUntil([&] { return !state().stock.shelfEditMode; }));
+    QVERIFY(waitUntil([&] { return !stock().fields.shelfEditMode; }));
     const RecordedRequests puts = _fixture->server.requestsTo("PUT", api("/medicines/1"));
     QCOMPARE(puts.size(), 1);
     QCOMPARE(puts.first().json().toObject(), (QJsonObject{{"rackLocation", "B2"}}));
-    QCOMPARE(state().stock.selectedMedicine->rackLocation, std::optional<QString>("B2"));
-    QVERIFY(!state().stock.selectedRackIndex);
+    QCOMPARE(stock().fields.selectedMedicine->rackLocation, std::optional<QString>("B2"));
+    QVERIFY(!stock().fields.selectedRackIndex);
     QCOMPARE(pane(page)->slotModel()->activeRow(), 1);
 }
 
@@ -362,8 +367,8 @@ void TestStockSidePane::failedSlotTapKeepsTheLocation()
     QListView *map = pane(page)->shelfMap();
     QTest::mouseClick(map->viewport(), Qt::LeftButton, {},
                       map->visualRect(pane(page)->slotModel()->index(3)).center());
-    QVERIFY(waitUntil([&] { return !state().stock.shelfEditMode; }));
-    QCOMPARE(state().stock.selectedMedicine->rackLocation, std::optional<QString>("B2"));
+    QVERIFY(waitUntil([&] { return !stock().fields.shelfEditMode; }));
+    QCOMPARE(stock().fields.selectedMedicine->rackLocation, std::optional<QString>("B2"));
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Failed to save. Check connection."});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
@@ -400,11 +405,33 @@ void TestStockSidePane::reorderWaitsForASubmit()
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
     // Even when called directly, the lines being submitted stay.
     state().purchase.lines.first().medicineName = QStringLiteral("Being saved");
-    QVERIFY(!state().reorderMedicine(*state().stock.selectedMedicine));
+    QVERIFY(!stock().reorderMedicine(*stock().fields.selectedMedicine));
     QCOMPARE(state().purchase.lines.first().medicineName, QStringLiteral("Being saved"));
     QCOMPARE(state().frame.selectedIndex, shellpage::medicineStock);
     state().purchase.saving = false;
     state().rebuild();
+    QVERIFY(pane(page)->reorderButton()->isEnabled());
+}
+
+void TestStockSidePane::redrawsOnlyForItsOwnChanges()
+{
+    MedicineStockPage *page = openStock();
+    QVERIFY(page);
+    select(page, 0);
+    QSignalSpy redraws(&stock(), &MedicineStockState::changed);
+    // A keystroke on Purchase Entry changes its fields, none this page shows.
+    state().purchase.supplierName = QStringLiteral("Kamal Agencies");
+    state().rebuild();
+    QCOMPARE(redraws.count(), 0);
+    // The reorder button follows a submit of Purchase Entry, once per change of it.
+    state().purchase.saving = true;
+    state().rebuild();
+    state().rebuild();
+    QCOMPARE(redraws.count(), 1);
+    QVERIFY(!pane(page)->reorderButton()->isEnabled());
+    state().purchase.saving = false;
+    state().rebuild();
+    QCOMPARE(redraws.count(), 2);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
 
@@ -461,7 +488,7 @@ void TestStockSidePane::editSavesAndUpdatesThePane()
     QCOMPARE(body.value("rackLocation").toString(), QStringLiteral("a3"));
     // "a3" is a slot of rack A: no rack question, no layout change.
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/settings/warehouse")).size(), 0);
-    QVERIFY(!state().stock.selectedMedicine->genericName);
+    QVERIFY(!stock().fields.selectedMedicine->genericName);
     QVERIFY(!pane(page)->genericLabel()->isVisible());
     QCOMPARE(pane(page)->slotModel()->index(0).data().toString(), QStringLiteral("A1"));
     QCOMPARE(pane(page)->slotModel()->activeRow(), 2);
@@ -577,7 +604,7 @@ void TestStockSidePane::cancelledRackQuestionStillSaves()
     QCOMPARE(
         _fixture->server.requestsTo("PUT", api("/medicines/2")).first().json()["rackLocation"].toString(),
         QStringLiteral("Z9"));
-    QCOMPARE(state().stock.selectedMedicine->rackLocation, std::optional<QString>("Z9"));
+    QCOMPARE(stock().fields.selectedMedicine->rackLocation, std::optional<QString>("Z9"));
     QCOMPARE(pane(page)->slotModel()->activeRow(), -1);
 
     // Beyond the settings' bound there is no question at all.

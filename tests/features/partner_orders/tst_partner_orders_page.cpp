@@ -13,6 +13,7 @@
 #include "features/partner_orders/create_request_dialog.h"
 #include "features/partner_orders/partner_network_view.h"
 #include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "features/partner_orders/request_details_dialog.h"
 #include "features/partner_orders/request_table_model.h"
 #include "features/shell/shell_nav_item.h"
@@ -126,7 +127,7 @@ private:
     PartnerOrdersPage *openPage();
     bool loadSettled()
     {
-        return waitUntil([&] { return !_shell->state().partnerOrders.b2bLoading; });
+        return waitUntil([&] { return !_shell->partnerOrders().fields.b2bLoading; });
     }
     RequestDetailsDialog *openDetails(int panel, const QJsonObject &request);
     CreateRequestDialog *openCreate();
@@ -172,7 +173,7 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
     QVERIFY(openPage());
     QCOMPARE(b2bCalls(_fixture->server.requests()),
              (QStringList{"GET /partners", "GET /partners/pending", "GET /outgoing"}));
-    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
     QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
@@ -193,7 +194,7 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
     QVERIFY(openPage());
     _fixture->server.clearRequests();
     QTest::mouseClick(_page->segment(2), Qt::LeftButton);
-    QCOMPARE(_shell->state().partnerOrders.b2bPanel, 2);
+    QCOMPARE(_shell->partnerOrders().fields.b2bPanel, 2);
     QVERIFY(loadSettled());
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     QVERIFY(loadSettled());
@@ -207,12 +208,12 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
         "GET", api(incomingPath),
         FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(300));
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
-    QVERIFY(_shell->state().partnerOrders.b2bLoading);
+    QVERIFY(_shell->partnerOrders().fields.b2bLoading);
     QCOMPARE(_page->model()->rowCount(), 1);
     QCOMPARE(_page->model()->index(0, RequestTableModel::PartyColumn).data().toString(),
              QString("Rao Medicals"));
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 2; }));
-    QVERIFY(waitUntil([&] { return _shell->state().partnerOrders.b2bIncomingRequests.isEmpty(); }));
+    QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields.b2bIncomingRequests.isEmpty(); }));
 }
 
 void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
@@ -225,7 +226,7 @@ void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QVERIFY(loadSettled());
-    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 0);
     QCOMPARE(_page->segment(2)->text(), QString("Partner Network"));
@@ -256,7 +257,7 @@ void TestPartnerOrdersPage::failureEndsTheLoad()
     const QStringList calls = b2bCalls(_fixture->server.requests());
     QCOMPARE(calls.mid(0, 2), (QStringList{"GET /partners", "GET /partners/pending"}));
     QVERIFY(!calls.contains("GET /outgoing"));
-    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
     // Steps before the failure are kept; the lists after it keep what they held.
     QCOMPARE(fields.b2bPartners.size(), 0);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
@@ -279,7 +280,7 @@ void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
     QVERIFY(_page);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
-    const PartnerOrdersFields &fields = _shell->state().partnerOrders;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
     QVERIFY(waitUntil([&] { return fields.b2bOutgoingRequests.size() == 2; }));
     // The first load still runs: the spinner stays.
     QVERIFY(fields.b2bLoading);
@@ -687,7 +688,7 @@ void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
 
 RequestDetailsDialog *TestPartnerOrdersPage::openDetails(int panel, const QJsonObject &request)
 {
-    _shell->state().partnerOrders.b2bPanel = panel;
+    _shell->partnerOrders().fields.b2bPanel = panel;
     _page->showB2BRequestDetailsDialog(request);
     return qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
 }
@@ -944,8 +945,8 @@ void TestPartnerOrdersPage::everyControlHasAName()
     QVERIFY(details);
     QVERIFY2(unnamedIn(details).isEmpty(), qPrintable(unnamedIn(details).join(", ")));
     details->reject();
-    _shell->state().partnerOrders.b2bPanel = 0;
-    _shell->state().rebuild();
+    _shell->partnerOrders().fields.b2bPanel = 0;
+    _shell->partnerOrders().rebuild();
     CreateRequestDialog *create = openCreate();
     QVERIFY(create);
     QVERIFY2(unnamedIn(create).isEmpty(), qPrintable(unnamedIn(create).join(", ")));

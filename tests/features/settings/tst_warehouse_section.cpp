@@ -165,7 +165,7 @@ void TestWarehouseSection::addAndRemoveRacks()
                             dataReply(QJsonObject{{"racks", QJsonArray{}}}));
     auto *section = fixture.show(new WarehouseSection(fixture.repository()), "/settings/warehouse");
     for (int i = 0; i < 3; ++i)
-        section->_removeRack(0);
+        section->removeRack(0);
     QTest::qWait(10);
     QVERIFY(section->findChild<QLabel *>("noRacksText")->isVisible());
     click(section->findChild<QPushButton *>("addRackButton"));
@@ -235,8 +235,8 @@ void TestWarehouseSection::refusalsSendNothing()
     QFETCH(QString, message);
     SettingsFixture fixture;
     auto *section = fixture.show(new WarehouseSection(fixture.repository()), "/settings/warehouse");
-    section->_removeRack(2);
-    section->_removeRack(1);
+    section->removeRack(2);
+    section->removeRack(1);
     QTest::qWait(10);
     fields(section, "rackNameField").first()->setText(name);
     fields(section, "rackShelvesField").first()->setText(shelves);

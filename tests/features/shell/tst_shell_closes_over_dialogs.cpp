@@ -13,6 +13,7 @@
 #include "features/customer/customer_view.h"
 #include "features/medicine/medicine_item.h"
 #include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_state.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/retail_counter/pos_cart_line.h"
@@ -274,7 +275,7 @@ void partnerOrderAction()
     shell->state().onNavItemTapped(shellpage::b2bOrders);
     auto *page = qobject_cast<PartnerOrdersPage *>(shell->currentPage());
     QVERIFY(page);
-    shell->state().partnerOrders.b2bPanel = 1;
+    shell->partnerOrders().fields.b2bPanel = 1;
     page->showB2BRequestDetailsDialog(request);
     closeShellOver(shell, QStringLiteral("requestDetailsDialog"));
 }

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/generation_counter.h"
+#include "features/medicine_stock/medicine_stock_fields.h"
+#include "features/medicine_stock/stock_pane_rules.h"
+#include "features/purchase/purchase_line.h"
+
+namespace tessaro {
+
+class PageHost;
+class ProviderContainer;
+class SharedLookups;
+
+// What the stock pane asks of Purchase Entry: the reorder hands it one line.
+struct PurchaseHandoff
+{
+    // Starts a purchase with this one line; false when refused, the reason already shown.
+    std::function<bool(const PurchaseLine &)> startWith;
+    // A purchase is being submitted: a reorder would be refused meanwhile.
+    std::function<bool()> busy;
+};
+
+// The Medicine Stock page's state for the signed-in session: the user's choices, the
+// medicine of the side pane with its batches, and the expiry cards. It outlives the page,
+// so a visit to another page and back finds them as they were.
+class MedicineStockState : public QObject
+{
+    Q_OBJECT
+
+public:
+    MedicineStockState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+                       PurchaseHandoff purchase, QObject *parent = nullptr);
+    ~MedicineStockState() override;
+
+    ProviderContainer &container() { return _container; }
+    SharedLookups &lookups() { return _lookups; }
+    PageHost &host() { return _host; }
+
+    // Publishes a change of the fields to the page.
+    void rebuild();
+
+    // The sidebar's tap on Medicine Stock: reloads the warehouse layout and the expiry
+    // cards, also when the page is already on show.
+    void open();
+
+    // Whether reorder is refused now, because a purchase is being submitted.
+    bool purchaseBusy() const;
+    // Purchase Entry changed: the pane redraws when its reorder button must change.
+    void purchaseMayHaveChanged();
+
+    // Reloads the expiry cards' figures; a failed or unsuccessful load keeps the ones on
+    // show and only logs.
+    QCoro::Task<void> loadExpiryDashboard();
+    // Loads the batches of medicine `medicineId` into the fields; a reply is applied only
+    // while its medicine is still selected and no newer one was applied.
+    QCoro::Task<void> loadMedicineBatches(qint64 medicineId);
+    // Deletes an expired batch; true on success (notice, batches and list reloaded),
+    // false after a red notice.
+    QCoro::Task<bool> deleteExpiredBatch(MedicineItem medicine, qint64 batchId);
+    // Starts Purchase Entry with one line for `medicine`; refused (false, with the
+    // reason shown) while a purchase is being submitted.
+    bool reorderMedicine(const MedicineItem &medicine);
+    // Maps the medicine to shelf slot `code` and ends the edit mode.
+    QCoro::Task<void> mapShelfSlot(MedicineItem medicine, QString code);
+    // Asks the user about creating or expanding a rack; true for yes.
+    using RackQuestion = std::function<QCoro::Task<bool>(stock::RackDecision, QString question)>;
+    // Holds a typed rack location against the layout, growing the layout when the user
+    // agrees; true when the medicine may be saved.
+    QCoro::Task<bool> validateAndManageWarehouseRack(QString location, RackQuestion ask);
+    // Saves the edit dialog's body; on success the pane shows the values sent.
+    QCoro::Task<bool> saveMedicineEdit(MedicineItem medicine, QJsonObject body);
+
+    MedicineStockFields fields;
+
+signals:
+    void changed();
+
+private:
+    ProviderContainer &_container;
+    SharedLookups &_lookups;
+    PageHost &_host;
+    PurchaseHandoff _purchase;
+    bool _purchaseWasBusy = false;
+    // A load never overwrites what a newer load stored, and a newer load that failed
+    // does not keep an older one's good result out: each takes a ticket per load.
+    GenerationCounter _expiryDashboardLoads;
+    GenerationCounter _batchLoads;
+};
+
+} // namespace tessaro

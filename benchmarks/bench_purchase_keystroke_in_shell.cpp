@@ -13,6 +13,7 @@
 #include "features/shell/erp_shell_screen.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "shared/session/page_index.h"
 #include "bench_timing.h"
 
 using namespace tessaro;

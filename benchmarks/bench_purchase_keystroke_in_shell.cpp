@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "features/partner_orders/partner_orders_repository.h"
-#include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/shell/erp_shell_screen.h"
@@ -78,6 +78,7 @@ std::vector<WatchedSignal> watchedSignals(ErpShellScreen &shell)
     const QList<std::pair<QObject *, QString>> senders{
         {&shell.state(), QStringLiteral("shell state")},
         {&shell.state().lookups, QStringLiteral("shared lookups")},
+        {&shell.purchaseEntry(), QStringLiteral("purchase entry state")},
     };
     for (const auto &[sender, owner] : senders) {
         const QMetaObject *meta = sender->metaObject();
@@ -139,7 +140,7 @@ struct Bench
             }
         }
         waitUntilRepliesSettled(fixture.server, fixture.container());
-        PurchaseEntry(shell->state()).replaceLines(importedLines(5000));
+        shell->purchaseEntry().replaceLines(importedLines(5000));
         QCoreApplication::processEvents();
         for (WatchedSignal &entry : watched)
             entry.spy = std::make_unique<QSignalSpy>(entry.sender, entry.signal);

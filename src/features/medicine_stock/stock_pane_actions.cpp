@@ -7,7 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/settings/settings_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_nav_item.h"
@@ -91,8 +91,8 @@ QCoro::Task<bool> ErpShellScreenState::deleteExpiredBatch(MedicineItem medicine,
 bool ErpShellScreenState::reorderMedicine(const MedicineItem &medicine)
 {
     // A submit under way resets the lines when it succeeds; a reorder now would be lost.
-    if (!PurchaseEntry(*this).replaceLines({stock::reorderLine(medicine)})) {
-        _presenter.showNotice(PurchaseEntry::savingRefusal(), ShellNotice::Error,
+    if (!purchaseEntry->replaceLines({stock::reorderLine(medicine)})) {
+        _presenter.showNotice(PurchaseEntryState::savingRefusal(), ShellNotice::Error,
                               NoticeBar::defaultDurationMs);
         return false;
     }

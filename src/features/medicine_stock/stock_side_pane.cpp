@@ -16,6 +16,7 @@
 #include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/delete_batch_dialog.h"
 #include "features/medicine_stock/shelf_slot_model.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "shared/theme/app_theme.h"
@@ -259,7 +260,7 @@ void StockSidePane::render()
     renderRacks(medicine);
     renderBatches(medicine);
     // A purchase being submitted keeps its lines: the reorder waits for it.
-    _reorder->setEnabled(!_state.purchase.saving);
+    _reorder->setEnabled(!_state.purchaseEntry->fields().saving);
 }
 
 void StockSidePane::renderRacks(const MedicineItem &medicine)

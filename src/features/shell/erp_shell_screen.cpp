@@ -17,6 +17,7 @@
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
@@ -71,7 +72,11 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
     , _state(std::make_unique<ErpShellScreenState>(container, *this))
+    , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _state->lookups, *_state))
 {
+    _state->purchaseEntry = _purchaseEntry.get();
+    // The stock pane's reorder button waits for a purchase being submitted.
+    connect(_purchaseEntry.get(), &PurchaseEntryState::savingChanged, _state.get(), &ErpShellScreenState::rebuild);
     setObjectName(QStringLiteral("erpShellScreen"));
     setAccessibleName(tr("Main window"));
 
@@ -147,7 +152,7 @@ QWidget *ErpShellScreen::buildPage(int index)
         page = new MedicineStockPage(*_state);
         break;
     case shellpage::purchaseEntry:
-        page = new PurchaseEntryPage(*_state);
+        page = new PurchaseEntryPage(*_purchaseEntry);
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);

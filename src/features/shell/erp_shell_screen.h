@@ -15,6 +15,7 @@ namespace tessaro {
 
 class ErpShellScreenState;
 class ProviderContainer;
+class PurchaseEntryState;
 class ShellPageHeader;
 class ShellSidebar;
 class SyncProgressDialog;
@@ -31,6 +32,7 @@ public:
     ~ErpShellScreen() override;
 
     ErpShellScreenState &state() { return *_state; }
+    PurchaseEntryState &purchaseEntry() { return *_purchaseEntry; }
     ShellSidebar *sidebar() const { return _sidebar; }
     ShellPageHeader *pageHeader() const { return _header; }
     // The page on show.
@@ -56,6 +58,8 @@ private:
 
     ProviderContainer &_container;
     std::unique_ptr<ErpShellScreenState> _state;
+    // The pages' states, kept for the session like the shell's own.
+    std::unique_ptr<PurchaseEntryState> _purchaseEntry;
     // Everything built on the state (the sidebar, the pages, the dialogs) lives under
     // this widget. Declared after the state, it is destroyed before it: no page outlives
     // the state it works on.

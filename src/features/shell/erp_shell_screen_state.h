@@ -19,13 +19,13 @@
 #include "features/partner_orders/partner_orders_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
-#include "features/purchase/purchase_entry_fields.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 #include "shared/session/page_host.h"
 
 namespace tessaro {
 
 class ProviderContainer;
+class PurchaseEntryState;
 class ShellPresenter;
 
 // The page on show.
@@ -156,8 +156,9 @@ public:
     RetailCounterFields retail;
     WholesaleCounterFields wholesale;
     MedicineStockFields stock;
-    // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
-    PurchaseEntryFields purchase;
+    // Purchase Entry's own state, set by the shell that holds it: the stock pane's reorder
+    // starts a purchase through it.
+    PurchaseEntryState *purchaseEntry = nullptr;
     // The B2B Smart Orders page's panel, partners and requests; loadB2BData fills them.
     PartnerOrdersFields partnerOrders;
 

@@ -9,9 +9,10 @@
 #include "core/state/provider_container.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_grid_view.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
 #include "silent_presenter.h"
 
@@ -50,8 +51,9 @@ QList<PurchaseLine> importedLines(int count)
 struct Bench
 {
     ProviderContainer container;
-    SilentPresenter presenter;
-    std::unique_ptr<ErpShellScreenState> state;
+    SilentPageHost host;
+    std::unique_ptr<SharedLookups> lookups;
+    std::unique_ptr<PurchaseEntryState> state;
     std::unique_ptr<PurchaseEntryPage> page;
 
     Bench()
@@ -60,8 +62,9 @@ struct Bench
                                 QStringLiteral("benchmark"));
         container.overrideValue(medicineListProvider,
                                 std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
-        state = std::make_unique<ErpShellScreenState>(container, presenter);
-        state->purchase.lines = importedLines(5000);
+        lookups = std::make_unique<SharedLookups>(container);
+        state = std::make_unique<PurchaseEntryState>(container, *lookups, host);
+        state->fields().lines = importedLines(5000);
         page = std::make_unique<PurchaseEntryPage>(*state);
         page->resize(1500, 900);
         page->show();
@@ -131,7 +134,7 @@ private slots:
         Bench bench;
         QList<qint64> times;
         for (int round = 0; round < 100; ++round) {
-            bench.page->grid()->focusCell(int(bench.state->purchase.lines.size()) - 1,
+            bench.page->grid()->focusCell(int(bench.state->fields().lines.size()) - 1,
                                           purchasegrid::NameColumn);
             QCoreApplication::processEvents();
             QElapsedTimer timer;

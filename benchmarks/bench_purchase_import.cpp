@@ -13,12 +13,12 @@
 #include "core/config/app_config.h"
 #include "core/state/provider_container.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_mapping_dialog.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
 #include "silent_presenter.h"
 
@@ -123,8 +123,9 @@ QJsonValue readBody(const QByteArray &raw)
 struct Bench
 {
     ProviderContainer container;
-    SilentPresenter presenter;
-    std::unique_ptr<ErpShellScreenState> state;
+    SilentPageHost host;
+    std::unique_ptr<SharedLookups> lookups;
+    std::unique_ptr<PurchaseEntryState> state;
     std::unique_ptr<PurchaseEntryPage> page;
 
     Bench()
@@ -133,7 +134,8 @@ struct Bench
                                 QStringLiteral("benchmark"));
         container.overrideValue(medicineListProvider,
                                 std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
-        state = std::make_unique<ErpShellScreenState>(container, presenter);
+        lookups = std::make_unique<SharedLookups>(container);
+        state = std::make_unique<PurchaseEntryState>(container, *lookups, host);
         page = std::make_unique<PurchaseEntryPage>(*state);
         page->resize(1500, 900);
         page->show();
@@ -169,7 +171,7 @@ private slots:
         QList<qint64> parse, total, read, fill, update, paint;
         for (int round = 0; round < 30; ++round) {
             // The page starts each round as a new entry of one blank line.
-            QVERIFY(PurchaseEntry(*bench.state).reset());
+            QVERIFY(bench.state->reset());
             bench.frame();
 
             QElapsedTimer timer;
@@ -183,7 +185,7 @@ private slots:
             const qint64 readTime = timer.nsecsElapsed();
             QList<PurchaseLine> lines = purchaseLinesFromItems(result.items);
             const qint64 fillTime = timer.nsecsElapsed();
-            QVERIFY(PurchaseEntry(*bench.state)
+            QVERIFY(bench.state->
                         .applyImport(result.supplierName, result.purchaseInvoiceNo, std::nullopt,
                                      std::move(lines)));
             const qint64 updateTime = timer.nsecsElapsed();
@@ -194,7 +196,7 @@ private slots:
             fill.append(fillTime - readTime);
             update.append(updateTime - fillTime);
             paint.append(all - updateTime);
-            QCOMPARE(bench.state->purchase.lines.size(), itemCount);
+            QCOMPARE(bench.state->fields().lines.size(), itemCount);
         }
         reportTimes("QJsonDocument::fromJson of the reply", parse);
         reportTimes("  body read and items read strictly", read);

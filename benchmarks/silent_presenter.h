@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/shell/shell_presenter.h"
+#include "shared/session/page_host.h"
 
 namespace tessaro::bench {
 
@@ -13,6 +14,15 @@ public:
     QCoro::Task<bool> confirmForceSync() override { co_return false; }
     void showSyncProgress() override {}
     void closeSyncProgress() override {}
+};
+
+// The window for a page's state measured without a shell: shows nothing, stays on its page.
+class SilentPageHost : public PageHost
+{
+public:
+    void showNotice(const QString &, ShellNotice, int) override {}
+    void showPage(int) override {}
+    int pageOnShow() const override { return 0; }
 };
 
 } // namespace tessaro::bench

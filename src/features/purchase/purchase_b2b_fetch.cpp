@@ -7,11 +7,11 @@
 
 #include "core/network/api_error.h"
 #include "features/purchase/busy_dialog.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
+#include "shared/session/page_host.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
@@ -70,10 +70,10 @@ B2BFetchFailure b2bFetchFailure(const QString &invoiceNo, std::exception_ptr err
                 .arg(invoiceNo)};
 }
 
-QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent)
+QCoro::Task<void> fetchB2BInvoice(PurchaseEntryState &state, QWidget *parent)
 {
     QPointer<QWidget> screen(parent);
-    const QString number = state.purchase.invoiceNumber.trimmed();
+    const QString number = state.fields().invoiceNumber.trimmed();
     if (number.isEmpty()) {
         co_await alert(parent, LineIcon::Warning, theme::warning, QStringLiteral("Validation Error"),
                        QStringLiteral("Enter a Purchase Invoice No. to fetch details."), QStringLiteral("OK"),
@@ -101,9 +101,9 @@ QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent)
                        QStringLiteral("Try Again"), QStringLiteral("b2bFetchFailedDialog"));
         co_return;
     }
-    if (!PurchaseEntry(state).applyImport(result->supplierName, result->purchaseInvoiceNo, std::nullopt,
-                                          purchaseLinesFromItems(result->items))) {
-        state.showShellMessage(PurchaseEntry::savingRefusal());
+    if (!state.applyImport(result->supplierName, result->purchaseInvoiceNo, std::nullopt,
+                           purchaseLinesFromItems(result->items))) {
+        state.host().showMessage(PurchaseEntryState::savingRefusal());
         co_return;
     }
     co_await alert(

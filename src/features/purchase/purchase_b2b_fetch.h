@@ -11,13 +11,13 @@ class QWidget;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PurchaseEntryState;
 
 // The fetch icon of "Purchase Invoice No.": looks the typed number up as a partner
 // distributor's invoice and, when found, fills the entry with it. Alerts and the
 // progress dialog open over `parent`; when it goes while the server answers, nothing
 // more happens.
-QCoro::Task<void> fetchB2BInvoice(ErpShellScreenState &state, QWidget *parent);
+QCoro::Task<void> fetchB2BInvoice(PurchaseEntryState &state, QWidget *parent);
 
 // The progress dialog of a long import step: a spinner and `text`; modal, and an outside
 // click does not close it. Already open; the caller deletes it.

@@ -9,9 +9,9 @@
 
 namespace tessaro {
 
-// The Purchase Entry page's part of the shell state: the supplier's invoice being keyed
-// in. It lives as long as the shell, so an entry survives a visit to another page.
-// PurchaseEntry changes it.
+// The supplier's invoice being keyed in on the Purchase Entry page. PurchaseEntryState
+// holds it for the signed-in session, so an entry survives a visit to another page, and
+// changes it.
 struct PurchaseEntryFields
 {
     QString supplierName;

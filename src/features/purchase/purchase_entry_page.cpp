@@ -19,14 +19,14 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
 #include "features/purchase/purchase_b2b_fetch.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_line_delegate.h"
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "features/lookups/shared_lookups.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -114,7 +114,7 @@ void setTextKeepingCursor(QLineEdit *field, const QString &text)
 
 } // namespace
 
-PurchaseEntryPage::PurchaseEntryPage(ErpShellScreenState &state, QWidget *parent)
+PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
 {
@@ -135,7 +135,9 @@ PurchaseEntryPage::PurchaseEntryPage(ErpShellScreenState &state, QWidget *parent
     // From the invoice number the cursor goes on to the lines, not through every button.
     setTabOrder(_invoice, _grid);
 
-    connect(&_state, &ErpShellScreenState::changed, this, &PurchaseEntryPage::render);
+    connect(&_state, &PurchaseEntryState::changed, this, &PurchaseEntryPage::render);
+    // The categories of the cells' pick list.
+    connect(&_state.lookups(), &SharedLookups::changed, this, &PurchaseEntryPage::render);
     render();
 }
 
@@ -201,10 +203,10 @@ QWidget *PurchaseEntryPage::buildHeader()
     _completer->popup()->setMinimumWidth(400);
     connect(_supplier, &QLineEdit::textEdited, this, [this](const QString &text) {
         updateSuggestions(text);
-        PurchaseEntry(_state).setSupplierName(text);
+        _state.setSupplierName(text);
     });
     connect(_completer, qOverload<const QString &>(&QCompleter::activated), this,
-            [this](const QString &name) { PurchaseEntry(_state).setSupplierName(name); });
+            [this](const QString &name) { _state.setSupplierName(name); });
     fields->addWidget(_supplier, 3);
 
     _invoice = new QLineEdit(header);
@@ -214,7 +216,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     _invoice->addAction(lineIconAsIcon(LineIcon::Receipt, theme::textMuted), QLineEdit::LeadingPosition);
     _invoice->setMinimumHeight(38);
     connect(_invoice, &QLineEdit::textEdited, this,
-            [this](const QString &text) { PurchaseEntry(_state).setInvoiceNumber(text); });
+            [this](const QString &text) { _state.setInvoiceNumber(text); });
     _fetch =
         _invoice->addAction(lineIconAsIcon(LineIcon::CloudSync, theme::primary), QLineEdit::TrailingPosition);
     _fetch->setObjectName(QStringLiteral("purchaseFetchB2BAction"));
@@ -237,8 +239,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     _masterFields = new QCheckBox(QStringLiteral("Master Fields"), header);
     _masterFields->setObjectName(QStringLiteral("purchaseMasterFieldsSwitch"));
     _masterFields->setAccessibleName(QStringLiteral("Master Fields"));
-    connect(_masterFields, &QCheckBox::toggled, this,
-            [this](bool on) { PurchaseEntry(_state).setShowMasterFields(on); });
+    connect(_masterFields, &QCheckBox::toggled, this, [this](bool on) { _state.setShowMasterFields(on); });
     fields->addWidget(_masterFields);
 
     _addLine = outlinedButton(QStringLiteral("Add Line"), LineIcon::Add,
@@ -247,7 +248,7 @@ QWidget *PurchaseEntryPage::buildHeader()
     fields->addWidget(_addLine);
     _draft = outlinedButton(QStringLiteral("Draft"), LineIcon::Document,
                             QStringLiteral("purchaseDraftButton"), header);
-    connect(_draft, &QPushButton::clicked, this, [this] { PurchaseEntry(_state).saveDraft(); });
+    connect(_draft, &QPushButton::clicked, this, [this] { _state.saveDraft(); });
     fields->addWidget(_draft);
     _clearAll = outlinedButton(QStringLiteral("Clear All"), LineIcon::Delete,
                                QStringLiteral("purchaseClearAllButton"), header);
@@ -372,7 +373,7 @@ QWidget *PurchaseEntryPage::buildFooter()
         row->addWidget(_discount);
         column->addLayout(row);
         connect(_discount, &QLineEdit::textEdited, this,
-                [this](const QString &text) { PurchaseEntry(_state).setDiscountText(text); });
+                [this](const QString &text) { _state.setDiscountText(text); });
     }
     _gst = amountTile(QStringLiteral("GST"), QStringLiteral("purchaseGstTile"), false);
     _grandTotal = amountTile(QStringLiteral("Grand Total"), QStringLiteral("purchaseGrandTotalTile"), true);
@@ -392,7 +393,7 @@ QWidget *PurchaseEntryPage::buildFooter()
 
 void PurchaseEntryPage::render()
 {
-    const PurchaseEntryFields &entry = _state.purchase;
+    const PurchaseEntryFields &entry = _state.fields();
     const bool saving = entry.saving;
 
     setTextKeepingCursor(_supplier, entry.supplierName);
@@ -407,7 +408,7 @@ void PurchaseEntryPage::render()
             _grid->setColumnHidden(column, !entry.showMasterFields);
         _grid->fitNameColumn();
     }
-    _delegate->setCategories(_state.lookups.fields().categories);
+    _delegate->setCategories(_state.lookups().fields().categories);
 
     // The model keeps each line's figures and reads only the lines a change touched: with
     // thousands of imported lines a keystroke must not parse every line again.
@@ -454,7 +455,7 @@ void PurchaseEntryPage::render()
     } else {
         _submit->setLoading(false);
         _submit->setLabel(QStringLiteral("Submit (F9)"));
-        _submit->setOnPressed([this] { PurchaseEntry::submit(_state); });
+        _submit->setOnPressed([this] { _state.submit(); });
     }
     _submit->setAccessibleName(_submit->label());
 }
@@ -492,12 +493,12 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
 
 void PurchaseEntryPage::updateSuggestions(const QString &typed)
 {
-    _suggestions->setStringList(supplierSuggestions(_state.lookups.fields().suppliers, typed));
+    _suggestions->setStringList(supplierSuggestions(_state.lookups().fields().suppliers, typed));
 }
 
 void PurchaseEntryPage::addLine()
 {
-    if (!PurchaseEntry(_state).addLine())
+    if (!_state.addLine())
         return;
     const int row = _model->rowCount() - 1;
     QPointer<PurchaseEntryPage> self(this);
@@ -511,7 +512,7 @@ void PurchaseEntryPage::addLine()
 
 void PurchaseEntryPage::advance(int row, int column)
 {
-    const int next = nextColumn(column, _state.purchase.showMasterFields);
+    const int next = nextColumn(column, _state.fields().showMasterFields);
     if (next != nextLine) {
         _grid->focusCell(row, next);
         return;
@@ -524,7 +525,7 @@ void PurchaseEntryPage::advance(int row, int column)
 
 void PurchaseEntryPage::removeLine(int row)
 {
-    PurchaseEntry entry(_state);
+    PurchaseEntryState &entry = _state;
     if (entry.fields().lines.size() == 1) {
         PurchaseLine cleared;
         entry.fill(0, cleared);
@@ -544,12 +545,12 @@ void PurchaseEntryPage::confirmEnteredCell(const QModelIndex &index)
     const bool flagged = cellConfidence(line, index.column()) < 100
                          || (index.column() == StripsColumn && line.suspiciousQty && !line.manuallyConfirmed);
     if (flagged)
-        PurchaseEntry(_state).edit(index.row(), *field, line.text(*field));
+        _state.edit(index.row(), *field, line.text(*field));
 }
 
 void PurchaseEntryPage::followLink(int row, int kind)
 {
-    PurchaseEntry entry(_state);
+    PurchaseEntryState &entry = _state;
     if (row < 0 || row >= entry.fields().lines.size())
         return;
     PurchaseLine line = entry.fields().lines.at(row);
@@ -589,7 +590,7 @@ QCoro::Task<void> PurchaseEntryPage::clearAll()
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self || outcome != QDialog::Accepted)
         co_return;
-    PurchaseEntry(_state).reset();
+    _state.reset();
 }
 
 bool PurchaseEntryPage::handleShortcut(QKeyEvent *event)
@@ -603,12 +604,12 @@ bool PurchaseEntryPage::handleShortcut(QKeyEvent *event)
         addLine();
         return true;
     case Qt::Key_F4:
-        PurchaseEntry(_state).saveDraft();
+        _state.saveDraft();
         return true;
     case Qt::Key_F9:
         // A running submit makes F9 do nothing; the submit itself checks again.
-        if (!_state.purchase.saving)
-            PurchaseEntry::submit(_state);
+        if (!_state.fields().saving)
+            _state.submit();
         return true;
     case Qt::Key_P:
         if (event->modifiers() & Qt::ControlModifier) {

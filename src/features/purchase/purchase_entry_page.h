@@ -19,7 +19,7 @@ class QStringListModel;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PurchaseEntryState;
 class PrimaryButton;
 class PurchaseGridView;
 class PurchaseLineDelegate;
@@ -27,8 +27,8 @@ class PurchaseLinesModel;
 
 // The Purchase Entry page: the supplier and invoice header, the line grid with its
 // review marks, the banners and the totals footer. It keeps nothing of its own: the
-// entry lives in the shell state's purchase group, so it survives a visit to another
-// page, and the stock page's reorder fills it from outside.
+// entry lives in PurchaseEntryState, so it survives a visit to another page, and the
+// stock page's reorder fills it from outside.
 //
 // F2 (add a line), F4 (draft), F9 (submit) and Ctrl+P (print) act wherever the focus is
 // inside the page, a cell's editor included.
@@ -37,10 +37,10 @@ class PurchaseEntryPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit PurchaseEntryPage(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent = nullptr);
     ~PurchaseEntryPage() override;
 
-    // Shows the entry as the shell state holds it: only what changed.
+    // Shows the entry as its state holds it: only what changed.
     void render();
 
     void addLine();
@@ -91,7 +91,7 @@ private:
     void updateSuggestions(const QString &typed);
     void renderRowHeights(bool all, const QList<int> &rows);
 
-    ErpShellScreenState &_state;
+    PurchaseEntryState &_state;
     PurchaseLinesModel *_model = nullptr;
     PurchaseLineDelegate *_delegate = nullptr;
     PurchaseGridView *_grid = nullptr;

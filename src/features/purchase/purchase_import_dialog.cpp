@@ -16,12 +16,12 @@
 
 #include "core/network/api_error.h"
 #include "features/purchase/busy_dialog.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_mapping_dialog.h"
 #include "features/purchase/purchase_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
+#include "shared/session/page_host.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
@@ -194,7 +194,7 @@ QCoro::Task<void> PurchaseImportDialog::chooseSpreadsheet()
     accept();
 }
 
-QCoro::Task<void> showImportInvoiceDialog(ErpShellScreenState &state, QWidget *page)
+QCoro::Task<void> showImportInvoiceDialog(PurchaseEntryState &state, QWidget *page)
 {
     QPointer<QWidget> screen(page);
     auto *dialog = new PurchaseImportDialog(page);
@@ -280,11 +280,11 @@ QStringList scanConsoleLines(int elapsedMs)
     return lines;
 }
 
-QCoro::Task<void> processAIScanImport(ErpShellScreenState &state, QWidget *page, QString path)
+QCoro::Task<void> processAIScanImport(PurchaseEntryState &state, QWidget *page, QString path)
 {
     QPointer<QWidget> screen(page);
     if (!QFileInfo::exists(path)) {
-        state.showShellMessage(QStringLiteral("Selected file does not exist."));
+        state.host().showMessage(QStringLiteral("Selected file does not exist."));
         co_return;
     }
     std::optional<AIParsedInvoiceResult> result;
@@ -309,9 +309,9 @@ QCoro::Task<void> processAIScanImport(ErpShellScreenState &state, QWidget *page,
                                        cleanImportError(failure));
         co_return;
     }
-    if (!PurchaseEntry(state).applyImport(result->supplierName, result->purchaseInvoiceNo,
-                                          result->invoiceTotal, purchaseLinesFromItems(result->items))) {
-        state.showShellMessage(PurchaseEntry::savingRefusal());
+    if (!state.applyImport(result->supplierName, result->purchaseInvoiceNo, result->invoiceTotal,
+                           purchaseLinesFromItems(result->items))) {
+        state.host().showMessage(PurchaseEntryState::savingRefusal());
         co_return;
     }
     auto *done = new ShellAlertDialog(

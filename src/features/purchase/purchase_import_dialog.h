@@ -15,7 +15,7 @@ class QTabWidget;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PurchaseEntryState;
 
 // "Import Purchase Invoice": a spreadsheet tab and a scanned-bill tab, each with a button
 // that opens the file picker. The dialog closes once a file is chosen; the import then
@@ -45,9 +45,9 @@ private:
 };
 
 // The page's "Import Invoice": opens the dialog and runs the import chosen in it.
-QCoro::Task<void> showImportInvoiceDialog(ErpShellScreenState &state, QWidget *page);
+QCoro::Task<void> showImportInvoiceDialog(PurchaseEntryState &state, QWidget *page);
 // The scanned bill at `path`: uploaded for the server to read, then put on the page.
-QCoro::Task<void> processAIScanImport(ErpShellScreenState &state, QWidget *page, QString path);
+QCoro::Task<void> processAIScanImport(PurchaseEntryState &state, QWidget *page, QString path);
 
 // The import error dialog: `title`, then "An error occurred during import:" and `message`.
 QCoro::Task<void> showImportErrorDialog(QWidget *parent, QString title, QString message);

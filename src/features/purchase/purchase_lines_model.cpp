@@ -1,25 +1,24 @@
 #include "features/purchase/purchase_lines_model.h"
 
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_totals.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_review.h"
-#include "features/shell/erp_shell_screen_state.h"
 
 namespace tessaro {
 
 using namespace purchasegrid;
 
-PurchaseLinesModel::PurchaseLinesModel(ErpShellScreenState &state, QObject *parent)
+PurchaseLinesModel::PurchaseLinesModel(PurchaseEntryState &state, QObject *parent)
     : QAbstractTableModel(parent)
     , _state(state)
-    , _shown(state.purchase.lines)
+    , _shown(state.fields().lines)
 {
     refigureAll();
     const PurchaseTotals totals =
-        PurchaseTotals::fromSums(taxableSum(), lineGstSum(), state.purchase.discountText);
+        PurchaseTotals::fromSums(taxableSum(), lineGstSum(), state.fields().discountText);
     _grandTotal = totals.grandTotal;
-    _financialMismatch = hasFinancialMismatch(_grandTotal, _state.purchase.extractedInvoiceTotal);
+    _financialMismatch = hasFinancialMismatch(_grandTotal, _state.fields().extractedInvoiceTotal);
 }
 
 PurchaseLinesModel::LineFigures PurchaseLinesModel::figuresOf(const PurchaseLine &line)
@@ -62,7 +61,7 @@ qsizetype PurchaseLinesModel::validLines() const
 
 const QList<PurchaseLine> &PurchaseLinesModel::lines() const
 {
-    return _state.purchase.lines;
+    return _state.fields().lines;
 }
 
 const PurchaseLine &PurchaseLinesModel::line(int row) const
@@ -72,12 +71,12 @@ const PurchaseLine &PurchaseLinesModel::line(int row) const
 
 bool PurchaseLinesModel::showMasterFields() const
 {
-    return _state.purchase.showMasterFields;
+    return _state.fields().showMasterFields;
 }
 
 bool PurchaseLinesModel::saving() const
 {
-    return _state.purchase.saving;
+    return _state.fields().saving;
 }
 
 PurchaseLinesModel::SyncResult PurchaseLinesModel::sync()
@@ -220,7 +219,7 @@ bool PurchaseLinesModel::setData(const QModelIndex &index, const QVariant &value
     // Only a change of the text is an edit: entering a cell confirms nothing.
     if (lines().at(index.row()).text(*field) == text)
         return false;
-    return PurchaseEntry(_state).edit(index.row(), *field, text);
+    return _state.edit(index.row(), *field, text);
 }
 
 Qt::ItemFlags PurchaseLinesModel::flags(const QModelIndex &index) const

@@ -9,10 +9,10 @@
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PurchaseEntryState;
 
-// The purchase line grid's table: one row per line of the shell state's purchase entry,
-// the columns of purchasegrid::Column. Edits go through PurchaseEntry, so they follow
+// The purchase line grid's table: one row per line of the purchase entry, the columns
+// of purchasegrid::Column. Edits go through PurchaseEntryState, so they follow
 // the entry's rules (a typed cell confirms its line; nothing changes while saving).
 //
 // sync() compares the lines with those last shown and tells the view only what
@@ -32,7 +32,7 @@ public:
         ProblemRole,
     };
 
-    explicit PurchaseLinesModel(ErpShellScreenState &state, QObject *parent = nullptr);
+    explicit PurchaseLinesModel(PurchaseEntryState &state, QObject *parent = nullptr);
 
     struct SyncResult
     {
@@ -77,7 +77,7 @@ private:
 
     const QList<PurchaseLine> &lines() const;
 
-    ErpShellScreenState &_state;
+    PurchaseEntryState &_state;
     // The lines as the view last heard of them (shared with the entry until it changes).
     QList<PurchaseLine> _shown;
     QList<LineFigures> _figures;

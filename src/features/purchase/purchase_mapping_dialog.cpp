@@ -17,11 +17,11 @@
 #include <QVBoxLayout>
 
 #include "features/purchase/purchase_b2b_fetch.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "shared/session/page_host.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
@@ -268,11 +268,11 @@ QCoro::Task<void> PurchaseMappingDialog::loadTemplate(QString name)
     showMapping();
 }
 
-QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *page, QString path)
+QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *page, QString path)
 {
     QPointer<QWidget> screen(page);
     if (!QFileInfo::exists(path)) {
-        state.showShellMessage(QStringLiteral("Selected file does not exist."));
+        state.host().showMessage(QStringLiteral("Selected file does not exist."));
         co_return;
     }
     const auto repository = state.container().readShared(purchaseRepositoryProvider);
@@ -281,7 +281,7 @@ QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *
     QString base64;
     std::optional<SpreadsheetHeadersResult> headers;
     std::optional<QJsonObject> supplierTemplate;
-    const QString supplier = state.purchase.supplierName.trimmed();
+    const QString supplier = state.fields().supplierName.trimmed();
     std::exception_ptr failure;
     try {
         base64 = QString::fromLatin1(readImportFile(path).toBase64());
@@ -336,16 +336,15 @@ QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *
     if (!screen)
         co_return;
     if (!result) {
-        state.showShellMessage(QStringLiteral("Failed to import spreadsheet: ") + error);
+        state.host().showMessage(QStringLiteral("Failed to import spreadsheet: ") + error);
         co_return;
     }
-    if (!PurchaseEntry(state).applyImport(name.isEmpty() ? result->supplierName : name,
-                                          result->purchaseInvoiceNo, std::nullopt,
-                                          purchaseLinesFromItems(result->items))) {
-        state.showShellMessage(PurchaseEntry::savingRefusal());
+    if (!state.applyImport(name.isEmpty() ? result->supplierName : name, result->purchaseInvoiceNo,
+                           std::nullopt, purchaseLinesFromItems(result->items))) {
+        state.host().showMessage(PurchaseEntryState::savingRefusal());
         co_return;
     }
-    state.showShellMessage(
+    state.host().showMessage(
         QStringLiteral("Spreadsheet imported successfully. %1 lines parsed.").arg(result->items.size()));
 }
 

@@ -18,7 +18,7 @@ class QTableView;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PurchaseEntryState;
 class PurchaseRepository;
 
 // "Spreadsheet Column Mapping": which column holds which value, a preview of the sheet's
@@ -65,6 +65,6 @@ private:
 
 // The spreadsheet at `path`: its headers read by the server, the mapping chosen in the
 // dialog, then the import put on the page.
-QCoro::Task<void> processSpreadsheetImport(ErpShellScreenState &state, QWidget *page, QString path);
+QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *page, QString path);
 
 } // namespace tessaro

@@ -14,13 +14,13 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "features/lookups/shared_lookups.h"
 #include "features/printers/print_service_provider.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/file_names.h"
 #include "shared/utils/app_error.h"
@@ -581,13 +581,12 @@ QCoro::Task<void> PurchasePreviewOpener::open(QWidget *parent, PurchasePrintInpu
     co_await awaitDialogOutcome(dialog);
 }
 
-bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent)
+bool openPurchasePrintPreview(PurchaseEntryState &state, QWidget *parent)
 {
-    PurchaseEntry entry(state);
-    std::optional<PurchasePrintInputs> inputs = entry.printInputs();
+    std::optional<PurchasePrintInputs> inputs = state.printInputs();
     if (!inputs)
         return false;
-    inputs->supplierGst = knownSupplierGst(state.lookups.fields().suppliers, inputs->supplierName);
+    inputs->supplierGst = knownSupplierGst(state.lookups().fields().suppliers, inputs->supplierName);
     ProviderContainer &container = state.container();
     container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
     return true;

@@ -21,7 +21,7 @@ class QTableView;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PurchaseEntryState;
 class PrintService;
 
 // The lines of the on-screen purchase document, one row a line, the thirteen columns of
@@ -120,7 +120,7 @@ extern const Provider<PurchasePreviewOpener> purchasePreviewOpenerProvider;
 // What the Purchase Entry page's Print button and Ctrl+P call: checks that the entry can
 // be printed (else the shell's notice says why and this answers false) and opens the
 // preview of the entry over `parent`'s window.
-bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent);
+bool openPurchasePrintPreview(PurchaseEntryState &state, QWidget *parent);
 
 // The GST number of the supplier the entry names (case and blanks around it aside), as
 // the supplier list knows it; none for a supplier it does not know.

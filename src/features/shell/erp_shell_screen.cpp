@@ -18,8 +18,8 @@
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"
-#include "features/purchase/purchase_entry.h"
 #include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
@@ -75,6 +75,7 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     , _container(container)
     , _state(std::make_unique<ErpShellScreenState>(container, *this))
     , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _state->lookups))
+    , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _state->lookups, *_state))
 {
     buildMedicineStockState();
     setObjectName(QStringLiteral("erpShellScreen"));
@@ -124,18 +125,20 @@ ErpShellScreen::~ErpShellScreen() = default;
 void ErpShellScreen::buildMedicineStockState()
 {
     ErpShellScreenState *shell = _state.get();
+    PurchaseEntryState *purchaseEntry = _purchaseEntry.get();
     // A reorder from the stock pane fills Purchase Entry through its own operations.
     PurchaseHandoff purchase;
-    purchase.startWith = [shell](const PurchaseLine &line) {
-        if (PurchaseEntry(*shell).replaceLines({line}))
+    purchase.startWith = [shell, purchaseEntry](const PurchaseLine &line) {
+        if (purchaseEntry->replaceLines({line}))
             return true;
-        shell->showNotice(PurchaseEntry::savingRefusal(), ShellNotice::Error, PageHost::defaultNoticeMs);
+        shell->showNotice(PurchaseEntryState::savingRefusal(), ShellNotice::Error, PageHost::defaultNoticeMs);
         return false;
     };
-    purchase.busy = [shell] { return shell->purchase.saving; };
+    purchase.busy = [purchaseEntry] { return purchaseEntry->fields().saving; };
     _medicineStock =
         std::make_unique<MedicineStockState>(_container, shell->lookups, *shell, std::move(purchase));
-    connect(shell, &ErpShellScreenState::changed, _medicineStock.get(),
+    // The stock pane's reorder button waits for a purchase being submitted.
+    connect(purchaseEntry, &PurchaseEntryState::savingChanged, _medicineStock.get(),
             &MedicineStockState::purchaseMayHaveChanged);
     connect(shell, &ErpShellScreenState::pageTapped, _medicineStock.get(), [this](int index) {
         if (index == shellpage::medicineStock)
@@ -174,7 +177,7 @@ QWidget *ErpShellScreen::buildPage(int index)
         page = new MedicineStockPage(*_medicineStock);
         break;
     case shellpage::purchaseEntry:
-        page = new PurchaseEntryPage(*_state);
+        page = new PurchaseEntryPage(*_purchaseEntry);
         break;
     case shellpage::billing:
         page = new BillingPage(*_state);

@@ -17,6 +17,7 @@ class ErpShellScreenState;
 class MedicineStockState;
 class PartnerOrdersState;
 class ProviderContainer;
+class PurchaseEntryState;
 class ShellPageHeader;
 class ShellSidebar;
 class SyncProgressDialog;
@@ -35,6 +36,7 @@ public:
     ErpShellScreenState &state() { return *_state; }
     MedicineStockState &medicineStock() { return *_medicineStock; }
     PartnerOrdersState &partnerOrders() { return *_partnerOrders; }
+    PurchaseEntryState &purchaseEntry() { return *_purchaseEntry; }
     ShellSidebar *sidebar() const { return _sidebar; }
     ShellPageHeader *pageHeader() const { return _header; }
     // The page on show.
@@ -65,6 +67,7 @@ private:
     // The pages' states, kept for the session like the shell's own.
     std::unique_ptr<MedicineStockState> _medicineStock;
     std::unique_ptr<PartnerOrdersState> _partnerOrders;
+    std::unique_ptr<PurchaseEntryState> _purchaseEntry;
     // Everything built on the states (the sidebar, the pages, the dialogs) lives under
     // this widget. Declared after them, it is destroyed before them: no page outlives
     // the state it works on.

@@ -15,7 +15,6 @@
 #include "features/lookups/shared_lookups.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
-#include "features/purchase/purchase_entry_fields.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 #include "shared/session/page_host.h"
 
@@ -125,8 +124,6 @@ public:
     BillingPageFields billing;
     RetailCounterFields retail;
     WholesaleCounterFields wholesale;
-    // The Purchase Entry page's supplier, invoice fields and lines; PurchaseEntry changes them.
-    PurchaseEntryFields purchase;
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();

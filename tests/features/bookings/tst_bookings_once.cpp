@@ -30,7 +30,7 @@
 #include "features/partner_orders/partner_orders_state.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_details_dialog.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/purchase_returns/purchase_returns_screen.h"
@@ -88,11 +88,12 @@ public:
     QString path() const override { return api("/purchases"); }
     void open(ShellFixture &fixture) override
     {
-        _state = std::make_unique<ErpShellScreenState>(fixture.container(), _presenter);
+        _lookups = std::make_unique<SharedLookups>(fixture.container());
+        _state = std::make_unique<PurchaseEntryState>(fixture.container(), *_lookups, _host);
         _page = std::make_unique<PurchaseEntryPage>(*_state);
         _page->resize(1366, 768);
         _page->show();
-        PurchaseEntry entry(*_state);
+        PurchaseEntryState &entry = *_state;
         entry.setSupplierName(QStringLiteral("Apex Traders"));
         entry.setInvoiceNumber(QStringLiteral("SUP-9"));
         entry.replaceLines({tessaro::test::purchase::line("Azee 500", "3", "10", "12")});
@@ -100,11 +101,11 @@ public:
     void press() override { sendKey(_page.get(), Qt::Key_F9); }
     bool showsSaved() override
     {
-        return lastNotice().startsWith("Purchase saved") && !_state->purchase.saving;
+        return lastNotice().startsWith("Purchase saved") && !_state->fields().saving;
     }
     bool showsFailed() override
     {
-        return lastNotice().startsWith("Purchase failed") && !_state->purchase.saving;
+        return lastNotice().startsWith("Purchase failed") && !_state->fields().saving;
     }
     FakeReply savedReply() const override
     {
@@ -115,11 +116,12 @@ public:
 private:
     QString lastNotice() const
     {
-        return _presenter.notices.isEmpty() ? QString() : _presenter.notices.last();
+        return _host.notices.isEmpty() ? QString() : _host.notices.last();
     }
 
-    tessaro::test::purchase::RecordingPresenter _presenter;
-    std::unique_ptr<ErpShellScreenState> _state;
+    tessaro::test::RecordingPageHost _host;
+    std::unique_ptr<SharedLookups> _lookups;
+    std::unique_ptr<PurchaseEntryState> _state;
     std::unique_ptr<PurchaseEntryPage> _page;
 };
 

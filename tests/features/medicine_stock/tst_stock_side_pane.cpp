@@ -19,6 +19,7 @@
 #include "features/medicine_stock/shelf_slot_model.h"
 #include "features/medicine_stock/stock_side_pane.h"
 #include "features/medicine_stock/stock_table_model.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
@@ -110,6 +111,7 @@ private:
     StockSidePane *pane(MedicineStockPage *page) { return page->sidePane(); }
     ErpShellScreenState &state() { return _shell->state(); }
     MedicineStockState &stock() { return _shell->medicineStock(); }
+    PurchaseEntryFields &purchase() { return _shell->purchaseEntry().fields(); }
     bool batchesShown()
     {
         return waitUntil(
@@ -378,16 +380,16 @@ void TestStockSidePane::reorderFillsPurchaseEntry()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    state().purchase.supplierName = QStringLiteral("Kamal Agencies");
+    purchase().supplierName = QStringLiteral("Kamal Agencies");
     select(page, 0);
     drainNotices(_shell.get());
     QTest::mouseClick(pane(page)->reorderButton(), Qt::LeftButton);
     QCOMPARE(state().frame.selectedIndex, shellpage::purchaseEntry);
-    QCOMPARE(state().purchase.lines.size(), 1);
-    QCOMPARE(state().purchase.lines.first().medicineName, QStringLiteral("Azee 500"));
-    QCOMPARE(state().purchase.lines.first().rackLocation, QStringLiteral("B2"));
-    QCOMPARE(state().purchase.lines.first().gstPercent, QStringLiteral("0"));
-    QCOMPARE(state().purchase.supplierName, QStringLiteral("Kamal Agencies"));
+    QCOMPARE(purchase().lines.size(), 1);
+    QCOMPARE(purchase().lines.first().medicineName, QStringLiteral("Azee 500"));
+    QCOMPARE(purchase().lines.first().rackLocation, QStringLiteral("B2"));
+    QCOMPARE(purchase().lines.first().gstPercent, QStringLiteral("0"));
+    QCOMPARE(purchase().supplierName, QStringLiteral("Kamal Agencies"));
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(
         noticeTexts(notices),
@@ -400,16 +402,17 @@ void TestStockSidePane::reorderWaitsForASubmit()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     select(page, 0);
-    state().purchase.saving = true;
-    state().rebuild();
+    // As a submit does: the field, then the word to whoever waits for it.
+    purchase().saving = true;
+    emit _shell->purchaseEntry().savingChanged(true);
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
     // Even when called directly, the lines being submitted stay.
-    state().purchase.lines.first().medicineName = QStringLiteral("Being saved");
+    purchase().lines.first().medicineName = QStringLiteral("Being saved");
     QVERIFY(!stock().reorderMedicine(*stock().fields.selectedMedicine));
-    QCOMPARE(state().purchase.lines.first().medicineName, QStringLiteral("Being saved"));
+    QCOMPARE(purchase().lines.first().medicineName, QStringLiteral("Being saved"));
     QCOMPARE(state().frame.selectedIndex, shellpage::medicineStock);
-    state().purchase.saving = false;
-    state().rebuild();
+    purchase().saving = false;
+    emit _shell->purchaseEntry().savingChanged(false);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
 

@@ -26,7 +26,7 @@
 #include <QTest>
 
 #include "features/purchase/purchase_b2b_fetch.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_import_dialog.h"
@@ -35,8 +35,7 @@
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/tst_purchase_fixture.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
+#include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
@@ -65,17 +64,18 @@ struct RepositoryHolder
 struct PageFixture
 {
     shell::ShellFixture base;
-    RecordingPresenter presenter;
-    std::unique_ptr<ErpShellScreenState> state =
-        std::make_unique<ErpShellScreenState>(base.container(), presenter);
+    RecordingPageHost host;
+    SharedLookups lookups{base.container()};
+    std::unique_ptr<PurchaseEntryState> state =
+        std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
     std::unique_ptr<PurchaseEntryPage> page;
 
     PageFixture()
     {
-        LookupFields lookups;
-        lookups.suppliers = {supplier(1, "Rao Pharma", "9812345678"), supplier(2, "Apex Traders"),
-                             supplier(3, "KARAN Medicals"), supplier(4, "Metro Drugs", "7798000")};
-        state->lookups.replace(lookups);
+        LookupFields seeded;
+        seeded.suppliers = {supplier(1, "Rao Pharma", "9812345678"), supplier(2, "Apex Traders"),
+                            supplier(3, "KARAN Medicals"), supplier(4, "Metro Drugs", "7798000")};
+        lookups.replace(seeded);
         page = std::make_unique<PurchaseEntryPage>(*state);
         page->resize(1500, 900);
         page->show();
@@ -86,7 +86,7 @@ struct PageFixture
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
-    PurchaseEntryFields &fields() { return state->purchase; }
+    PurchaseEntryFields &fields() { return state->fields(); }
     PurchaseGridView *grid() { return page->grid(); }
 
     static QString focused()
@@ -118,7 +118,7 @@ struct PageFixture
 
     void fillReadyEntry()
     {
-        PurchaseEntry entry(*state);
+        PurchaseEntryState &entry = *state;
         entry.setSupplierName(QStringLiteral("Apex Traders"));
         entry.setInvoiceNumber(QStringLiteral("SUP-9"));
         entry.replaceLines({line("Azee 500", "3", "10", "12")});
@@ -216,7 +216,7 @@ private slots:
         QFETCH(bool, master);
         QFETCH(QStringList, chain);
         PageFixture f;
-        PurchaseEntry(*f.state).setShowMasterFields(master);
+        f.state->setShowMasterFields(master);
         f.focusCell(0, NameColumn);
         QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 1"));
         PageFixture::type(QStringLiteral("Azee"));
@@ -232,7 +232,7 @@ private slots:
     void gstOnAnotherLineGoesToTheNextName()
     {
         PageFixture f;
-        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1"), line("B", "1", "1")});
+        f.state->replaceLines({line("A", "1", "1"), line("B", "1", "1")});
         f.focusCell(0, GstColumn);
         PageFixture::key(Qt::Key_Tab);
         QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 2"));
@@ -286,18 +286,17 @@ private slots:
 
         PageFixture::key(Qt::Key_F4);
         QCOMPARE(
-            f.presenter.notices.last(),
+            f.host.notices.last(),
             QStringLiteral("Draft saved on this screen only. Use Submit (F9) to post stock to the server."));
 
         PageFixture::key(Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(f.presenter.notices.last(),
+        QCOMPARE(f.host.notices.last(),
                  QStringLiteral("Enter supplier name and purchase invoice number before printing."));
-        PurchaseEntry(*f.state).setSupplierName(QStringLiteral("Apex"));
-        PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral("S-1"));
+        f.state->setSupplierName(QStringLiteral("Apex"));
+        f.state->setInvoiceNumber(QStringLiteral("S-1"));
         f.focusCell(0, NameColumn);
         PageFixture::key(Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(f.presenter.notices.last(),
-                 QStringLiteral("Add at least one medicine line before printing."));
+        QCOMPARE(f.host.notices.last(), QStringLiteral("Add at least one medicine line before printing."));
 
         auto opener = std::make_shared<RecordingPreviewOpener>();
         f.base.container().overrideValue<PurchasePreviewOpener>(purchasePreviewOpenerProvider, opener);
@@ -335,7 +334,7 @@ private slots:
         QApplication::sendEvent(f.page.get(), &f9);
         QVERIFY(waitUntil([&] { return !f.fields().saving; }));
         QCOMPARE(f.sentPurchases(), 1);
-        QCOMPARE(f.presenter.notices.last(), QStringLiteral("Purchase saved · 1 line(s) · INR 0.00"));
+        QCOMPARE(f.host.notices.last(), QStringLiteral("Purchase saved · 1 line(s) · INR 0.00"));
         QCOMPARE(f.fields().lines.size(), 1);
         QVERIFY(f.grid()->isEnabled());
     }
@@ -348,7 +347,7 @@ private slots:
         PageFixture f;
         PurchaseLine imported = line("Azee", "25", "10", "12");
         imported.quantityConfidence = 50;
-        PurchaseEntry(*f.state).replaceLines({imported});
+        f.state->replaceLines({imported});
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
         f.focusCell(0, NameColumn);
         for (int i = 0; i < 9; ++i)
@@ -374,7 +373,7 @@ private slots:
     void typingUpdatesTheFooterAndItsRowOnly()
     {
         PageFixture f;
-        PurchaseEntry(*f.state).replaceLines({line("A", "2", "", "12"), line("", "", "")});
+        f.state->replaceLines({line("A", "2", "", "12"), line("", "", "")});
         QSignalSpy resets(f.page->model(), &QAbstractItemModel::modelReset);
         QSignalSpy changes(f.page->model(), &QAbstractItemModel::dataChanged);
         f.focusCell(0, RateColumn);
@@ -417,7 +416,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, reason);
         PageFixture f;
-        PurchaseEntry(*f.state).replaceLines({line("Azee", "2", "45", "12")});
+        f.state->replaceLines({line("Azee", "2", "45", "12")});
         f.focusCell(0, column);
         PageFixture::key(Qt::Key_End);
         for (int i = 0; i < 3; ++i)
@@ -450,13 +449,13 @@ private slots:
     void removeClearsTheOnlyLineAndRenumbers()
     {
         PageFixture f;
-        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1")});
+        f.state->replaceLines({line("A", "1", "1")});
         QCOMPARE(f.page->model()->index(0, RemoveColumn).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Clear fields"));
         QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->removeButtonRect(0).center());
         QCOMPARE(f.fields().lines, QList<PurchaseLine>{PurchaseLine()});
 
-        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1"), line("B", "1", "1")});
+        f.state->replaceLines({line("A", "1", "1"), line("B", "1", "1")});
         QCOMPARE(f.page->model()->index(0, RemoveColumn).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Remove line"));
         QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->removeButtonRect(0).center());
@@ -471,7 +470,7 @@ private slots:
         PurchaseLine imported = line("Azee", "25", "10", "12");
         imported.quantityConfidence = 50;
         imported.suspiciousQty = true;
-        PurchaseEntry(*f.state).replaceLines({imported});
+        f.state->replaceLines({imported});
         QCOMPARE(f.grid()->rowHeight(0), 40 + 2 * 26);
         // The quantity warning is the first strip.
         QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, f.grid()->stripLinkRect(0, 0).center());
@@ -531,7 +530,7 @@ private slots:
     void reviewLinksAndRemoveByKeyboard()
     {
         PageFixture f;
-        PurchaseEntry(*f.state).replaceLines({flagged(line("Azee", "100", "10")), line("B", "1", "1")});
+        f.state->replaceLines({flagged(line("Azee", "100", "10")), line("B", "1", "1")});
         // Category is no reading of the import: the cursor there confirms nothing.
         f.focusCell(0, CategoryColumn);
         QVERIFY(!f.fields().lines[0].manuallyConfirmed);
@@ -548,7 +547,7 @@ private slots:
     void enteringAFlaggedCellConfirmsIt()
     {
         PageFixture f;
-        PurchaseEntry(*f.state).replaceLines({flagged(line("Azee", "100", "10"))});
+        f.state->replaceLines({flagged(line("Azee", "100", "10"))});
         f.focusCell(0, StripsColumn);
         QVERIFY(f.fields().lines[0].manuallyConfirmed);
         QCOMPARE(f.fields().lines[0].quantityConfidence, 100.0);
@@ -580,7 +579,7 @@ private slots:
         PageFixture f;
         PurchaseLine withMaster = line("A", "1", "1");
         withMaster.genericName = QStringLiteral("Paracetamol");
-        PurchaseEntry(*f.state).replaceLines({withMaster});
+        f.state->replaceLines({withMaster});
         f.page->masterFieldsSwitch()->click();
         QVERIFY(!f.grid()->isColumnHidden(GenericColumn));
         f.page->masterFieldsSwitch()->click();
@@ -633,24 +632,24 @@ private slots:
     {
         PageFixture f;
         f.fields().extractedInvoiceTotal = 1000;
-        PurchaseEntry(*f.state).replaceLines({line("A", "1", "1051")});
+        f.state->replaceLines({line("A", "1", "1051")});
         QVERIFY(!f.page->mismatchBanner()->parentWidget()->isHidden());
         QVERIFY(f.page->mismatchBanner()->text().contains(QStringLiteral("by 5.1% (₹51.00)")));
         QCOMPARE(f.page->mismatchBanner()->textFormat(), Qt::PlainText);
         // The line carries the whole total: a suspicious row until it is confirmed.
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
 
-        PurchaseEntry(*f.state).replaceLines({line("A", "1", "10"), line("B", "1", "10"), line("", "", "")});
+        f.state->replaceLines({line("A", "1", "10"), line("B", "1", "10"), line("", "", "")});
         QCOMPARE(f.page->validCount()->text(), QStringLiteral("2 of 3 items valid"));
         QVERIFY(!f.page->validCount()->styleSheet().contains(QStringLiteral("#059669")));
-        PurchaseEntry(*f.state).removeLine(2);
+        f.state->removeLine(2);
         QVERIFY(f.page->validCount()->styleSheet().contains(QStringLiteral("#059669")));
     }
 
     void fetchValidatesTheNumberFirst()
     {
         PageFixture f;
-        PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral("   "));
+        f.state->setInvoiceNumber(QStringLiteral("   "));
         f.page->fetchInvoiceAction()->trigger();
         QVERIFY(f.alertSays(QStringLiteral("b2bValidationDialog"), QStringLiteral("Validation Error")));
         QVERIFY(f.base.server.requests().isEmpty());
@@ -667,7 +666,7 @@ private slots:
                                              {"items", QJsonArray{QJsonObject{{"medicineName", "Azee"},
                                                                               {"quantity", 25},
                                                                               {"unitsPerPack", 10}}}}}));
-        PurchaseEntry(*f.state).setInvoiceNumber(QStringLiteral(" INV 9 "));
+        f.state->setInvoiceNumber(QStringLiteral(" INV 9 "));
         f.page->fetchInvoiceAction()->trigger();
         QVERIFY(f.alertSays(QStringLiteral("b2bLoadedDialog"),
                             QStringLiteral("• Supplier: <b>Metro</b> 5%1\n• Items: 1 line(s)")));
@@ -704,7 +703,7 @@ private slots:
         QFETCH(bool, sent);
         PageFixture f;
         f.base.server.setReply("GET", api("/purchases/b2b-lookup/") + number, reply);
-        PurchaseEntry(*f.state).setInvoiceNumber(number);
+        f.state->setInvoiceNumber(number);
         const QList<PurchaseLine> before = f.fields().lines;
         f.page->fetchInvoiceAction()->trigger();
         QVERIFY(f.alertSays(QStringLiteral("b2bFetchFailedDialog"), title));
@@ -840,7 +839,7 @@ private slots:
         }
         processAIScanImport(*f.state, f.page.get(), path);
         if (shown.isEmpty()) {
-            QCOMPARE(f.presenter.notices, QStringList{QStringLiteral("Selected file does not exist.")});
+            QCOMPARE(f.host.notices, QStringList{QStringLiteral("Selected file does not exist.")});
         } else {
             QVERIFY(f.alertSays(QStringLiteral("importErrorDialog"), shown));
         }
@@ -904,8 +903,7 @@ private slots:
         QCOMPARE(f.fields().supplierName, QStringLiteral("Typed Agency"));
         QVERIFY(!f.fields().extractedInvoiceTotal);
         QCOMPARE(f.fields().lines[0].quantity, QStringLiteral("2.0"));
-        QCOMPARE(f.presenter.notices.last(),
-                 QStringLiteral("Spreadsheet imported successfully. 1 lines parsed."));
+        QCOMPARE(f.host.notices.last(), QStringLiteral("Spreadsheet imported successfully. 1 lines parsed."));
     }
 
     // A template that arrives after the name changed is another supplier's: not applied.
@@ -1101,10 +1099,10 @@ private slots:
         };
         shoot(QStringLiteral("purchase-empty.png"));
 
-        LookupFields lookups = f.state->lookups.fields();
+        LookupFields lookups = f.lookups.fields();
         lookups.categories = {QStringLiteral("Tablets"), QStringLiteral("Syrups")};
-        f.state->lookups.replace(lookups);
-        PurchaseEntry entry(*f.state);
+        f.lookups.replace(lookups);
+        PurchaseEntryState &entry = *f.state;
         entry.setSupplierName(QStringLiteral("Rao Pharma"));
         entry.setInvoiceNumber(QStringLiteral("RP-2231"));
         PurchaseLine azee = line("Azee 500", "3", "45.50", "12");

@@ -8,7 +8,7 @@
 #include "features/customer/supplier_model.h"
 #include "features/purchase/purchase_line.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
-#include "features/shell/shell_presenter.h"
+#include "support/recording_page_host.h"
 
 // Lines as the tests need them, written the way an import writes them (nothing
 // confirmed) unless a test edits them afterwards.
@@ -37,20 +37,6 @@ inline PurchaseLine flagged(PurchaseLine line)
     line.matchConfidence = 88;
     return line;
 }
-
-// Notes the notices the shell state asks for; the purchase flows open their dialogs
-// over the page, not through the presenter.
-class RecordingPresenter : public ShellPresenter
-{
-public:
-    QStringList notices;
-
-    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
-    QCoro::Task<void> showConnectionRequired() override { co_return; }
-    QCoro::Task<bool> confirmForceSync() override { co_return false; }
-    void showSyncProgress() override {}
-    void closeSyncProgress() override {}
-};
 
 inline SupplierModel supplier(qint64 id, const QString &name,
                               const std::optional<QString> &phone = std::nullopt)

@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "features/printers/print_service_provider.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
 #include "features/purchase/tst_purchase_fixture.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
+#include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/notice_bar.h"
@@ -82,18 +82,6 @@ PurchasePrintInputs sampleInputs(const QString &invoiceNo = QStringLiteral("SUP-
     return inputs;
 }
 
-class RecordingPresenter : public ShellPresenter
-{
-public:
-    QStringList notices;
-
-    void showNotice(const QString &text, ShellNotice, int) override { notices.append(text); }
-    QCoro::Task<void> showConnectionRequired() override { co_return; }
-    QCoro::Task<bool> confirmForceSync() override { co_return false; }
-    void showSyncProgress() override {}
-    void closeSyncProgress() override {}
-};
-
 struct PreviewFixture
 {
     shell::ShellFixture base;
@@ -143,14 +131,15 @@ private slots:
         PreviewFixture f;
         auto opener = std::make_shared<purchase::RecordingPreviewOpener>();
         f.base.container().overrideValue<PurchasePreviewOpener>(purchasePreviewOpenerProvider, opener);
-        RecordingPresenter presenter;
-        ErpShellScreenState state(f.base.container(), presenter);
-        state.purchase.supplierName = QStringLiteral(" Apex Distributors ");
+        RecordingPageHost host;
+        SharedLookups lookups(f.base.container());
+        PurchaseEntryState state(f.base.container(), lookups, host);
+        state.fields().supplierName = QStringLiteral(" Apex Distributors ");
         QVERIFY(!openPurchasePrintPreview(state, nullptr));
-        QCOMPARE(presenter.notices, QStringList{QStringLiteral(
-                                        "Enter supplier name and purchase invoice number before printing.")});
-        state.purchase.invoiceNumber = QStringLiteral("SUP-77");
-        state.purchase.lines = {purchase::line("Azee 500", "3", "100", "12"), purchase::line("", "1", "5")};
+        QCOMPARE(host.notices, QStringList{QStringLiteral(
+                                   "Enter supplier name and purchase invoice number before printing.")});
+        state.fields().invoiceNumber = QStringLiteral("SUP-77");
+        state.fields().lines = {purchase::line("Azee 500", "3", "100", "12"), purchase::line("", "1", "5")};
         QVERIFY(openPurchasePrintPreview(state, nullptr));
         QCOMPARE(opener->opened.size(), 1);
         const PurchasePrintInputs &inputs = opener->opened.first();
@@ -164,9 +153,9 @@ private slots:
         SupplierModel hosur;
         hosur.name = QStringLiteral("apex distributors");
         hosur.gstNumber = QStringLiteral("33HOSUR1234H1Z3");
-        LookupFields lookups = state.lookups.fields();
-        lookups.suppliers = {SupplierModel{.id = 1, .name = QStringLiteral("Apex")}, hosur};
-        state.lookups.replace(lookups);
+        LookupFields known = lookups.fields();
+        known.suppliers = {SupplierModel{.id = 1, .name = QStringLiteral("Apex")}, hosur};
+        lookups.replace(known);
         QVERIFY(openPurchasePrintPreview(state, nullptr));
         QCOMPARE(opener->opened.last().supplierGst,
                  std::optional<QString>(QStringLiteral("33HOSUR1234H1Z3")));

@@ -6,11 +6,10 @@
 #include <QTest>
 
 #include "core/network/api_error.h"
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/tst_purchase_fixture.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
+#include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/async.h"
 #include "support/test_registry.h"
@@ -29,13 +28,14 @@ const QString purchasesPath = QStringLiteral("/api/v1/purchases");
 struct SubmitFixture
 {
     shell::ShellFixture base;
-    RecordingPresenter presenter;
-    std::unique_ptr<ErpShellScreenState> state =
-        std::make_unique<ErpShellScreenState>(base.container(), presenter);
+    RecordingPageHost host;
+    SharedLookups lookups{base.container()};
+    std::unique_ptr<PurchaseEntryState> state =
+        std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
 
     FakeHttpServer &server() { return base.server; }
-    PurchaseEntry entry() { return PurchaseEntry(*state); }
-    PurchaseEntryFields &fields() { return state->purchase; }
+    PurchaseEntryState &entry() { return *state; }
+    PurchaseEntryFields &fields() { return state->fields(); }
 
     // Supplier, invoice number and one complete line.
     void fillReadyEntry()
@@ -48,14 +48,14 @@ struct SubmitFixture
     // A submit that goes on while the test looks at the entry.
     bool submitDone = false;
     void startSubmit() { submitInBackground(*state, submitDone); }
-    static QCoro::Task<void> submitInBackground(ErpShellScreenState &state, bool &done)
+    static QCoro::Task<void> submitInBackground(PurchaseEntryState &state, bool &done)
     {
-        co_await PurchaseEntry::submit(state);
+        co_await state.submit();
         done = true;
     }
 
     RecordedRequests sent() const { return base.server.requestsTo("POST", purchasesPath); }
-    void submit() { await(PurchaseEntry::submit(*state)); }
+    void submit() { await(state->submit()); }
 };
 
 FakeReply savedReply(const QJsonObject &data, const QJsonValue &message = QStringLiteral("Purchase saved"))
@@ -111,7 +111,7 @@ private slots:
         const PurchaseEntryFields before = fixture.fields();
 
         fixture.submit();
-        QCOMPARE(fixture.presenter.notices, QStringList{message});
+        QCOMPARE(fixture.host.notices, QStringList{message});
         QVERIFY(fixture.sent().isEmpty());
         QCOMPARE(fixture.fields().lines, before.lines);
         QVERIFY(!fixture.fields().saving);
@@ -141,7 +141,7 @@ private slots:
         fixture.fields().invoiceNumber = "SUP-77";
         fixture.fields().lines = {line("Azee", "3", "10", "12"), line("Dolo 650", qty, "10", gst)};
         fixture.submit();
-        QCOMPARE(fixture.presenter.notices, QStringList{message});
+        QCOMPARE(fixture.host.notices, QStringList{message});
         QVERIFY(fixture.sent().isEmpty());
         QVERIFY(!fixture.fields().saving);
     }
@@ -235,7 +235,7 @@ private slots:
         const int medicineLoads = fixture.base.count("/medicines");
 
         fixture.submit();
-        QCOMPARE(fixture.presenter.notices, QStringList{"Purchase saved · 3 line(s) · INR 1250.40"});
+        QCOMPARE(fixture.host.notices, QStringList{"Purchase saved · 3 line(s) · INR 1250.40"});
         const PurchaseEntryFields &after = fixture.fields();
         QVERIFY(after.supplierName.isEmpty());
         QVERIFY(after.invoiceNumber.isEmpty());
@@ -273,7 +273,7 @@ private slots:
         fixture.server().enqueue("POST", purchasesPath, answer);
         fixture.fillReadyEntry();
         fixture.submit();
-        QCOMPARE(fixture.presenter.notices, QStringList{notice});
+        QCOMPARE(fixture.host.notices, QStringList{notice});
     }
 
     void failures_data()
@@ -310,10 +310,10 @@ private slots:
         fixture.server().setReply("POST", purchasesPath, reply);
         fixture.fillReadyEntry();
         fixture.submit();
-        QCOMPARE(fixture.presenter.notices.size(), 1);
-        QVERIFY2(fixture.presenter.notices.first().startsWith(
-                     "Purchase saved. The server's reply could not be read ("),
-                 qPrintable(fixture.presenter.notices.first()));
+        QCOMPARE(fixture.host.notices.size(), 1);
+        QVERIFY2(
+            fixture.host.notices.first().startsWith("Purchase saved. The server's reply could not be read ("),
+            qPrintable(fixture.host.notices.first()));
         QVERIFY(fixture.fields().supplierName.isEmpty());
         QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
         QVERIFY(fixture.fields().submitKey.isEmpty());
@@ -331,7 +331,7 @@ private slots:
         fixture.fillReadyEntry();
         const PurchaseEntryFields before = fixture.fields();
         fixture.submit();
-        QCOMPARE(fixture.presenter.notices, QStringList{notice});
+        QCOMPARE(fixture.host.notices, QStringList{notice});
         QCOMPARE(fixture.fields().supplierName, before.supplierName);
         QCOMPARE(fixture.fields().lines, before.lines);
         QVERIFY(!fixture.fields().saving);
@@ -360,8 +360,8 @@ private slots:
         QVERIFY(fixture.fields().saving);
         const PurchaseEntryFields sent = fixture.fields();
 
-        await(PurchaseEntry::submit(*fixture.state));
-        PurchaseEntry entry = fixture.entry();
+        await(fixture.state->submit());
+        PurchaseEntryState &entry = fixture.entry();
         QVERIFY(!entry.addLine());
         QVERIFY(!entry.removeLine(0));
         QVERIFY(!entry.edit(0, PurchaseLineField::quantity, QStringLiteral("30")));
@@ -383,7 +383,7 @@ private slots:
 
         QVERIFY(waitUntil([&] { return fixture.submitDone; }));
         QCOMPARE(fixture.sent().size(), 1);
-        QCOMPARE(fixture.presenter.notices,
+        QCOMPARE(fixture.host.notices,
                  (QStringList{"Draft saved on this screen only. Use Submit (F9) to post stock to the server.",
                               "Purchase saved · 1 line(s) · INR 33.60"}));
         QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
@@ -404,13 +404,13 @@ private slots:
         QVERIFY(fixture.server().waitForRequests(1));
         fixture.state.reset();
         QVERIFY(waitUntil([&] { return fixture.submitDone; }));
-        QVERIFY(fixture.presenter.notices.isEmpty());
+        QVERIFY(fixture.host.notices.isEmpty());
     }
 
     void editingOperations()
     {
         SubmitFixture fixture;
-        PurchaseEntry entry = fixture.entry();
+        PurchaseEntryState &entry = fixture.entry();
         QVERIFY(entry.addLine());
         QVERIFY(entry.fill(1, flagged(line("Azee", "500", "10"))));
         QVERIFY(entry.hasPendingReviews());

@@ -14,6 +14,7 @@
 #include "features/medicine/medicine_item.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/retail_counter/pos_cart_line.h"
@@ -293,7 +294,7 @@ void importProgress()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4");
     file.close();
-    processAIScanImport(shell->state(), shell->currentPage(), path);
+    processAIScanImport(shell->purchaseEntry(), shell->currentPage(), path);
     QVERIFY(
         waitUntil([&] { return !fixture.server.requestsTo("POST", api("/purchases/parse-ai")).isEmpty(); }));
     closeShellOver(shell, QStringLiteral("scanProgressDialog"), gate);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -16,23 +17,37 @@
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class PageHost;
+class ProviderContainer;
+class SharedLookups;
 
-// What the Purchase Entry page, the stock page's reorder and the imports do with the
-// shell state's purchase fields. A light view over the state: make one where needed.
-// Every change is published through the shell state's rebuild().
+// The Purchase Entry page's state for the signed-in session: the supplier's invoice
+// being keyed in and what the page, the imports and the stock page's reorder do with
+// it. It outlives the page, so an entry survives a visit to another page. Every change
+// is published through `changed`; only the page redraws on it.
 //
 // While a submit runs the entry stays as it was sent: every change below is refused
 // (the call answers false and changes nothing), so the reset after a successful
 // submit throws away exactly what was saved and never lines typed meanwhile. Printing,
 // the draft message and the Master Fields switch still work.
-class PurchaseEntry
+class PurchaseEntryState : public QObject
 {
-public:
-    explicit PurchaseEntry(ErpShellScreenState &state);
+    Q_OBJECT
 
-    PurchaseEntryFields &fields();
-    const PurchaseEntryFields &fields() const;
+public:
+    PurchaseEntryState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+                       QObject *parent = nullptr);
+    ~PurchaseEntryState() override;
+
+    ProviderContainer &container() { return _container; }
+    // The suppliers and categories the page offers.
+    SharedLookups &lookups() { return _lookups; }
+    PageHost &host() { return _host; }
+
+    PurchaseEntryFields &fields() { return _fields; }
+    const PurchaseEntryFields &fields() const { return _fields; }
+    // Publishes a change of the fields to the page.
+    void rebuild();
 
     // What a caller shows when a change was refused because a submit runs.
     static QString savingRefusal();
@@ -69,7 +84,7 @@ public:
     // the shared medicine list and shows the server's account of it; a failure keeps the
     // entry and says why. Does nothing while a submit runs. The state may go while the
     // server answers; then nothing more is done.
-    static QCoro::Task<void> submit(ErpShellScreenState &state);
+    QCoro::Task<void> submit();
     // The notice for a submit that failed with `error`.
     static QString purchaseErrorMessage(std::exception_ptr error);
     // The notice for a saved purchase; one whose reply could not be read still says it
@@ -81,13 +96,22 @@ public:
     // The preview's inputs, or none after showing why the entry cannot be printed.
     std::optional<PurchasePrintInputs> printInputs();
 
+signals:
+    void changed();
+    // A submit started or ended: the stock page's reorder waits for it.
+    void savingChanged(bool saving);
+
 private:
     // Refuses a change while a submit runs.
     bool changeable() const;
     bool setText(QString PurchaseEntryFields::*field, const QString &text);
     void clearEntry();
+    void setSaving(bool saving);
 
-    ErpShellScreenState &_state;
+    ProviderContainer &_container;
+    SharedLookups &_lookups;
+    PageHost &_host;
+    PurchaseEntryFields _fields;
 };
 
 } // namespace tessaro

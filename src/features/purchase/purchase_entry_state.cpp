@@ -1,4 +1,4 @@
-#include "features/purchase/purchase_entry.h"
+#include "features/purchase/purchase_entry_state.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,11 +7,12 @@
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
 #include "core/state/booking_actions.h"
+#include "core/state/provider_container.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_payload.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/purchase_review.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "shared/session/page_host.h"
 #include "shared/utils/json_read.h"
 
 namespace tessaro {
@@ -29,70 +30,79 @@ QString messageText(const QJsonValue &message)
 
 } // namespace
 
-PurchaseEntry::PurchaseEntry(ErpShellScreenState &state)
-    : _state(state)
+PurchaseEntryState::PurchaseEntryState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+                                       QObject *parent)
+    : QObject(parent)
+    , _container(container)
+    , _lookups(lookups)
+    , _host(host)
 {}
 
-PurchaseEntryFields &PurchaseEntry::fields()
+PurchaseEntryState::~PurchaseEntryState() = default;
+
+void PurchaseEntryState::rebuild()
 {
-    return _state.purchase;
+    emit changed();
 }
 
-const PurchaseEntryFields &PurchaseEntry::fields() const
+void PurchaseEntryState::setSaving(bool saving)
 {
-    return _state.purchase;
+    if (_fields.saving == saving)
+        return;
+    _fields.saving = saving;
+    emit savingChanged(saving);
 }
 
-QString PurchaseEntry::savingRefusal()
+QString PurchaseEntryState::savingRefusal()
 {
     return QStringLiteral("Wait for the purchase being saved to finish.");
 }
 
-bool PurchaseEntry::changeable() const
+bool PurchaseEntryState::changeable() const
 {
     return !fields().saving;
 }
 
-bool PurchaseEntry::setText(QString PurchaseEntryFields::*field, const QString &text)
+bool PurchaseEntryState::setText(QString PurchaseEntryFields::*field, const QString &text)
 {
     if (!changeable())
         return false;
     fields().*field = text;
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::setSupplierName(const QString &text)
+bool PurchaseEntryState::setSupplierName(const QString &text)
 {
     return setText(&PurchaseEntryFields::supplierName, text);
 }
 
-bool PurchaseEntry::setInvoiceNumber(const QString &text)
+bool PurchaseEntryState::setInvoiceNumber(const QString &text)
 {
     return setText(&PurchaseEntryFields::invoiceNumber, text);
 }
 
-bool PurchaseEntry::setDiscountText(const QString &text)
+bool PurchaseEntryState::setDiscountText(const QString &text)
 {
     return setText(&PurchaseEntryFields::discountText, text);
 }
 
-void PurchaseEntry::setShowMasterFields(bool show)
+void PurchaseEntryState::setShowMasterFields(bool show)
 {
     fields().showMasterFields = show;
-    _state.rebuild();
+    rebuild();
 }
 
-bool PurchaseEntry::addLine()
+bool PurchaseEntryState::addLine()
 {
     if (!changeable())
         return false;
     fields().lines.append(PurchaseLine());
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::removeLine(int index)
+bool PurchaseEntryState::removeLine(int index)
 {
     QList<PurchaseLine> &lines = fields().lines;
     if (!changeable() || index < 0 || index >= lines.size())
@@ -100,43 +110,43 @@ bool PurchaseEntry::removeLine(int index)
     lines.removeAt(index);
     if (lines.isEmpty())
         lines.append(PurchaseLine());
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::edit(int index, PurchaseLineField field, const QString &text)
+bool PurchaseEntryState::edit(int index, PurchaseLineField field, const QString &text)
 {
     QList<PurchaseLine> &lines = fields().lines;
     if (!changeable() || index < 0 || index >= lines.size())
         return false;
     lines[index].edit(field, text);
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::fill(int index, const PurchaseLine &line)
+bool PurchaseEntryState::fill(int index, const PurchaseLine &line)
 {
     QList<PurchaseLine> &lines = fields().lines;
     if (!changeable() || index < 0 || index >= lines.size())
         return false;
     lines[index] = line;
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::replaceLines(QList<PurchaseLine> lines)
+bool PurchaseEntryState::replaceLines(QList<PurchaseLine> lines)
 {
     if (!changeable())
         return false;
     if (lines.isEmpty())
         lines.append(PurchaseLine());
     fields().lines = std::move(lines);
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::applyImport(const QString &supplierName, const QString &invoiceNumber,
-                                std::optional<double> invoiceTotal, QList<PurchaseLine> lines)
+bool PurchaseEntryState::applyImport(const QString &supplierName, const QString &invoiceNumber,
+                                     std::optional<double> invoiceTotal, QList<PurchaseLine> lines)
 {
     if (!changeable())
         return false;
@@ -147,20 +157,20 @@ bool PurchaseEntry::applyImport(const QString &supplierName, const QString &invo
     if (lines.isEmpty())
         lines.append(PurchaseLine());
     f.lines = std::move(lines);
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-bool PurchaseEntry::reset()
+bool PurchaseEntryState::reset()
 {
     if (!changeable())
         return false;
     clearEntry();
-    _state.rebuild();
+    rebuild();
     return true;
 }
 
-void PurchaseEntry::clearEntry()
+void PurchaseEntryState::clearEntry()
 {
     PurchaseEntryFields &f = fields();
     f.supplierName.clear();
@@ -171,32 +181,32 @@ void PurchaseEntry::clearEntry()
     f.submitKey.clear();
 }
 
-PurchaseTotals PurchaseEntry::totals() const
+PurchaseTotals PurchaseEntryState::totals() const
 {
     return PurchaseTotals::of(fields().lines, fields().discountText);
 }
 
-bool PurchaseEntry::hasPendingReviews() const
+bool PurchaseEntryState::hasPendingReviews() const
 {
     return tessaro::hasPendingReviews(fields().lines, totals().grandTotal, fields().extractedInvoiceTotal);
 }
 
-QCoro::Task<void> PurchaseEntry::submit(ErpShellScreenState &state)
+QCoro::Task<void> PurchaseEntryState::submit()
 {
-    QPointer<ErpShellScreenState> alive(&state);
-    if (state.purchase.saving)
+    QPointer<PurchaseEntryState> alive(this);
+    if (_fields.saving)
         co_return;
-    if (const auto refusal = purchaseSubmitRefusal(state.purchase)) {
-        state.showShellMessage(*refusal);
+    if (const auto refusal = purchaseSubmitRefusal(_fields)) {
+        _host.showMessage(*refusal);
         co_return;
     }
-    const QJsonObject payload = purchasePayload(state.purchase);
-    const auto repository = state.container().readShared(purchaseRepositoryProvider);
-    if (state.purchase.submitKey.isEmpty())
-        state.purchase.submitKey = newIdempotencyKey();
-    const QByteArray key = state.purchase.submitKey;
-    state.purchase.saving = true;
-    state.rebuild();
+    const QJsonObject payload = purchasePayload(_fields);
+    const auto repository = _container.readShared(purchaseRepositoryProvider);
+    if (_fields.submitKey.isEmpty())
+        _fields.submitKey = newIdempotencyKey();
+    const QByteArray key = _fields.submitKey;
+    setSaving(true);
+    rebuild();
 
     std::optional<PurchaseSubmitResult> result;
     std::exception_ptr failure;
@@ -210,22 +220,22 @@ QCoro::Task<void> PurchaseEntry::submit(ErpShellScreenState &state)
     if (result) {
         // Nothing could change while the purchase travelled, so this drops exactly
         // what the server saved.
-        PurchaseEntry(state).clearEntry();
+        clearEntry();
         // The received batches are stock now.
-        state.container().readShared(medicineListProvider)->refresh();
-        state.showShellMessage(savedNotice(*result));
+        _container.readShared(medicineListProvider)->refresh();
+        _host.showMessage(savedNotice(*result));
     } else {
         // A purchase that got no answer may be saved: the next F9 sends it under the
         // same key. One the server refused is not, and once corrected it is a new one.
         if (BookingActions::outcomeOf(failure) != BookingActions::Outcome::NoAnswer)
-            state.purchase.submitKey.clear();
-        state.showShellMessage(purchaseErrorMessage(failure));
+            _fields.submitKey.clear();
+        _host.showMessage(purchaseErrorMessage(failure));
     }
-    state.purchase.saving = false;
-    state.rebuild();
+    setSaving(false);
+    rebuild();
 }
 
-QString PurchaseEntry::savedNotice(const PurchaseSubmitResult &result)
+QString PurchaseEntryState::savedNotice(const PurchaseSubmitResult &result)
 {
     if (!result.unreadReply)
         return result.notice();
@@ -234,7 +244,7 @@ QString PurchaseEntry::savedNotice(const PurchaseSubmitResult &result)
         .arg(*result.unreadReply);
 }
 
-QString PurchaseEntry::purchaseErrorMessage(std::exception_ptr error)
+QString PurchaseEntryState::purchaseErrorMessage(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -249,16 +259,16 @@ QString PurchaseEntry::purchaseErrorMessage(std::exception_ptr error)
     return QStringLiteral("Purchase failed. Check backend is running and you are logged in.");
 }
 
-void PurchaseEntry::saveDraft()
+void PurchaseEntryState::saveDraft()
 {
-    _state.showShellMessage(
+    _host.showMessage(
         QStringLiteral("Draft saved on this screen only. Use Submit (F9) to post stock to the server."));
 }
 
-std::optional<PurchasePrintInputs> PurchaseEntry::printInputs()
+std::optional<PurchasePrintInputs> PurchaseEntryState::printInputs()
 {
     if (const auto refusal = purchasePrintRefusal(fields())) {
-        _state.showShellMessage(*refusal);
+        _host.showMessage(*refusal);
         return std::nullopt;
     }
     return purchasePrintInputs(fields());

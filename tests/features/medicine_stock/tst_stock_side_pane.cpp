@@ -423,17 +423,17 @@ void TestStockSidePane::redrawsOnlyForItsOwnChanges()
     select(page, 0);
     QSignalSpy redraws(&stock(), &MedicineStockState::changed);
     // A keystroke on Purchase Entry changes its fields, none this page shows.
-    state().purchase.supplierName = QStringLiteral("Kamal Agencies");
+    QVERIFY(_shell->purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     state().rebuild();
     QCOMPARE(redraws.count(), 0);
     // The reorder button follows a submit of Purchase Entry, once per change of it.
-    state().purchase.saving = true;
-    state().rebuild();
-    state().rebuild();
+    purchase().saving = true;
+    emit _shell->purchaseEntry().savingChanged(true);
+    emit _shell->purchaseEntry().savingChanged(true);
     QCOMPARE(redraws.count(), 1);
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
-    state().purchase.saving = false;
-    state().rebuild();
+    purchase().saving = false;
+    emit _shell->purchaseEntry().savingChanged(false);
     QCOMPARE(redraws.count(), 2);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }

@@ -29,10 +29,12 @@
 #include "features/retail_counter/retail_sale.h"
 #include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/wholesale_counter/suggestion_popup.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/session/page_host.h"
+#include "shared/session/page_index.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
@@ -99,7 +101,7 @@ QString panelStyle()
 
 } // namespace
 
-RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent)
+RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
     , _medicines(state.container().readShared(medicineListProvider))
@@ -173,7 +175,9 @@ RetailCounterPage::RetailCounterPage(ErpShellScreenState &state, QWidget *parent
     // The grid's scroll area would take End and the arrows for scrolling.
     watchKeys(_scroll);
 
-    connect(&state, &ErpShellScreenState::changed, this, &RetailCounterPage::render);
+    connect(&state, &RetailCounterState::changed, this, &RetailCounterPage::render);
+    // The header shows the next bill number and today's count from the lookups.
+    connect(&state.lookups(), &SharedLookups::changed, this, &RetailCounterPage::render);
     _flow.setDialogHost(this);
     connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
     connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);
@@ -261,13 +265,13 @@ QWidget *RetailCounterPage::buildHeader()
     grid->setColumnMinimumWidth(2, 24);
     grid->setColumnStretch(4, 1);
 
-    // The header's texts live in the shell state, so a change of page keeps them.
+    // The header's texts live in the counter's state, so a change of page keeps them.
     connect(_patient, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _state.retail.patientText = text;
+        _state.fields.patientText = text;
         updatePartyOptions(_patient);
     });
     connect(_doctor, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _state.retail.doctorText = text;
+        _state.fields.doctorText = text;
         updatePartyOptions(_doctor);
     });
     connect(_addDoctor, &QToolButton::clicked, &_flow, &RetailSaleFlow::showAddDoctorDialog);
@@ -286,9 +290,9 @@ QWidget *RetailCounterPage::buildHeader()
     watchKeys(_patient);
     watchKeys(_doctor);
     connect(_address, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _state.retail.addressText = text; });
+            [this](const QString &text) { _state.fields.addressText = text; });
     connect(_regNo, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _state.retail.regNoText = text; });
+            [this](const QString &text) { _state.fields.regNoText = text; });
     // Enter walks the header as the clerk fills it: Patient, Doctor, then the search.
     connect(_patient, &QLineEdit::returnPressed, this, [this] { _doctor->setFocus(Qt::OtherFocusReason); });
     connect(_doctor, &QLineEdit::returnPressed, this, &RetailCounterPage::focusSearch);
@@ -417,12 +421,10 @@ QWidget *RetailCounterPage::buildActionBar()
     poweredBy->setStyleSheet(QStringLiteral("font-size: 9px; color: %1;").arg(theme::textMuted.name()));
     layout->addWidget(poweredBy);
 
-    connect(purchase, &QPushButton::clicked, this, [this] {
-        _state.frame.selectedIndex = shellpage::purchaseEntry;
-        _state.rebuild();
-    });
+    connect(purchase, &QPushButton::clicked, this,
+            [this] { _state.host().showPage(shellpage::purchaseEntry); });
     connect(_holdButton, &QPushButton::clicked, this, [this] {
-        if (!_state.retail.cartLines.isEmpty())
+        if (!_state.fields.cartLines.isEmpty())
             emit holdRequested();
     });
     connect(_newButton, &QPushButton::clicked, this, &RetailCounterPage::_clearPosBill);
@@ -450,13 +452,13 @@ void RetailCounterPage::render()
 
 void RetailCounterPage::renderHeader()
 {
-    const LookupFields &lookups = _state.lookups.fields();
+    const LookupFields &lookups = _state.lookups().fields();
     setLabelText(_billNumber, QStringLiteral("Bill No. : %1  |  Today's Bills: %2")
                                   .arg(lookups.nextInvoiceNumber.value_or(QStringLiteral("AUTO-GEN")),
                                        QString::number(lookups.todayInvoiceCount)));
     setLabelText(_date,
                  QStringLiteral("Date    : ") + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
-    const RetailCounterFields &retail = _state.retail;
+    const RetailCounterFields &retail = _state.fields;
     setFieldText(_patient, retail.patientText);
     setFieldText(_doctor, retail.doctorText);
     setFieldText(_address, retail.addressText);
@@ -478,7 +480,7 @@ PosCartRow *RetailCounterPage::makeRow(qint64 key)
 
 void RetailCounterPage::renderRows()
 {
-    const QList<PosCartLine> &lines = _state.retail.cartLines;
+    const QList<PosCartLine> &lines = _state.fields.cartLines;
     bool sameOrder = lines.size() == _rows.size();
     for (qsizetype i = 0; sameOrder && i < lines.size(); ++i)
         sameOrder = _rows[i]->key() == lines[i].key;
@@ -517,7 +519,7 @@ void RetailCounterPage::renderRows()
 
 void RetailCounterPage::renderFooter()
 {
-    const QList<PosCartLine> &lines = _state.retail.cartLines;
+    const QList<PosCartLine> &lines = _state.fields.cartLines;
     if (lines.isEmpty()) {
         setLabelText(_lineItem, QStringLiteral("Item    : "));
         setLabelText(_lineBatch, QString());
@@ -555,7 +557,7 @@ void RetailCounterPage::renderFooter()
 
 void RetailCounterPage::renderActions()
 {
-    const RetailCounterFields &retail = _state.retail;
+    const RetailCounterFields &retail = _state.fields;
     // While a sale is being saved its lines can be neither parked, wiped nor edited.
     _holdButton->setEnabled(!retail.cartLines.isEmpty() && !retail.posSubmitting);
     _newButton->setEnabled(!retail.posSubmitting);
@@ -617,7 +619,7 @@ bool RetailCounterPage::handlePageKey(QKeyEvent *event)
         _clearPosBill();
         break;
     case Qt::Key_Escape:
-        _state.retail.searchText.clear();
+        _state.fields.searchText.clear();
         _searchRow->field()->clear();
         focusSearch();
         break;
@@ -694,7 +696,7 @@ void RetailCounterPage::focusSearch()
 
 void RetailCounterPage::onSearchEdited(const QString &text)
 {
-    _state.retail.searchText = text;
+    _state.fields.searchText = text;
     if (_pendingEnter && *_pendingEnter != text)
         _pendingEnter.reset();
     updateOptions();
@@ -750,12 +752,12 @@ void RetailCounterPage::chooseOption(int index)
 void RetailCounterPage::_addMedicineToPos(const MedicineItem &medicine)
 {
     if (!(medicine.packPrice() > 0)) {
-        _state.showShellMessage(
+        _state.host().showMessage(
             medicine.medicineName
             + QStringLiteral(" has no sale/MRP price. Update stock or purchase entry first."));
         return;
     }
-    const RetailCounterFields &retail = _state.retail;
+    const RetailCounterFields &retail = _state.fields;
     const DrugSchedule schedule = drugScheduleOf(medicine.drugSchedule);
     const bool doctorGiven = retail.doctorId.has_value() || !retail.doctorText.trimmed().isEmpty();
     const bool regNoGiven = !retail.regNoText.trimmed().isEmpty();
@@ -784,7 +786,7 @@ void RetailCounterPage::showScheduleDialog(DrugSchedule schedule, const QString 
 
 void RetailCounterPage::_doAddToPos(const MedicineItem &medicine)
 {
-    const qint64 key = addToBill(_state.retail.cartLines, medicine);
+    const qint64 key = addToBill(_state.fields.cartLines, medicine);
     _state.rebuild();
     focusStripsSoon(key);
 }
@@ -817,7 +819,7 @@ PosCartLine *lineByKey(QList<PosCartLine> &lines, qint64 key)
 
 void RetailCounterPage::onCellEdited(qint64 key, PosCell cell, const QString &text)
 {
-    PosCartLine *line = lineByKey(_state.retail.cartLines, key);
+    PosCartLine *line = lineByKey(_state.fields.cartLines, key);
     if (!line)
         return;
     switch (cell) {
@@ -837,7 +839,7 @@ void RetailCounterPage::onCellEdited(qint64 key, PosCell cell, const QString &te
 
 void RetailCounterPage::commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn)
 {
-    PosCartLine *line = lineByKey(_state.retail.cartLines, key);
+    PosCartLine *line = lineByKey(_state.fields.cartLines, key);
     if (!line)
         return; // the line was removed with its row
     std::optional<QString> warning;
@@ -868,7 +870,7 @@ void RetailCounterPage::commitCell(qint64 key, PosCell cell, const QString &text
 
 void RetailCounterPage::removeLine(qint64 key)
 {
-    QList<PosCartLine> &lines = _state.retail.cartLines;
+    QList<PosCartLine> &lines = _state.fields.cartLines;
     lines.removeIf([key](const PosCartLine &line) { return line.key == key; });
     _state.rebuild();
 }
@@ -877,7 +879,7 @@ void RetailCounterPage::removeLine(qint64 key)
 
 bool RetailCounterPage::canBill() const
 {
-    return !_state.retail.cartLines.isEmpty() && !_state.retail.posSubmitting;
+    return !_state.fields.cartLines.isEmpty() && !_state.fields.posSubmitting;
 }
 
 void RetailCounterPage::_openPosCheckout()
@@ -886,8 +888,8 @@ void RetailCounterPage::_openPosCheckout()
         return;
     // The checkout sums what the grid shows, so a quantity still being typed counts.
     commitFocusedCell();
-    if (validPosBillLines(_state.retail.cartLines).isEmpty()) {
-        _state.showShellMessage(
+    if (validPosBillLines(_state.fields.cartLines).isEmpty()) {
+        _state.host().showMessage(
             QStringLiteral("Add medicines with valid sale price and quantity before checkout."));
         return;
     }
@@ -918,7 +920,7 @@ void RetailCounterPage::commitFocusedCell()
 
 bool RetailCounterPage::scheduleNeedsUnmetAtCheckout()
 {
-    const RetailCounterFields &retail = _state.retail;
+    const RetailCounterFields &retail = _state.fields;
     const bool doctorGiven = retail.doctorId.has_value() || !retail.doctorText.trimmed().isEmpty();
     const bool regNoGiven = !retail.regNoText.trimmed().isEmpty();
     for (const PosCartLine &line : retail.cartLines) {
@@ -934,7 +936,7 @@ bool RetailCounterPage::scheduleNeedsUnmetAtCheckout()
 void RetailCounterPage::_clearPosBill()
 {
     // The lines of a sale being saved stay until it ends.
-    if (_state.retail.posSubmitting)
+    if (_state.fields.posSubmitting)
         return;
     _pendingEnter.reset();
     _flow.clearPosBill();

@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class RetailCounterState;
 class MedicineListNotifier;
 class PosSearchRow;
 class RetailSaleFlow;
@@ -29,7 +29,7 @@ enum class DrugSchedule;
 // The retail point-of-sale counter, made for work at the keyboard: the header (bill
 // number, patient, doctor, date, address, registration number), the grid of the bill's
 // lines with the medicine search as its last row, the footer with the line added last
-// and the totals, and the action bar. The bill lives in the shell state, not here, so
+// and the totals, and the action bar. The bill lives in the counter's state, not here, so
 // it survives a change of page.
 //
 // The counter's keys act wherever the focus is on the page, inside a field too: F9,
@@ -40,7 +40,7 @@ class RetailCounterPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit RetailCounterPage(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit RetailCounterPage(RetailCounterState &state, QWidget *parent = nullptr);
     ~RetailCounterPage() override;
 
     QLineEdit *searchField() const;
@@ -58,7 +58,7 @@ public:
     // The grid row of the line at `index` of the bill.
     PosCartRow *row(int index) const;
 
-    // Shows the bill as the shell state holds it: what changed since the last time.
+    // Shows the bill as the counter's state holds it: what changed since the last time.
     void render();
 
 signals:
@@ -117,7 +117,7 @@ private:
     void showScheduleDialog(DrugSchedule schedule, const QString &medicineName, bool doctorGiven,
                             bool regNoGiven);
 
-    ErpShellScreenState &_state;
+    RetailCounterState &_state;
     std::shared_ptr<MedicineListNotifier> _medicines;
     RetailSaleFlow &_flow;
 

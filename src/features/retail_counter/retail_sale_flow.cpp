@@ -15,7 +15,9 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_sale.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "shared/session/page_host.h"
 #include "features/shell/shell_alert_dialog.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
@@ -37,13 +39,13 @@ std::optional<QString> trimmedOrNone(const QString &text)
 
 } // namespace
 
-RetailSaleFlow &RetailSaleFlow::of(ErpShellScreenState &state)
+RetailSaleFlow &RetailSaleFlow::of(RetailCounterState &state)
 {
     auto *flow = state.findChild<RetailSaleFlow *>(QString(), Qt::FindDirectChildrenOnly);
     return flow ? *flow : *new RetailSaleFlow(state);
 }
 
-RetailSaleFlow::RetailSaleFlow(ErpShellScreenState &state)
+RetailSaleFlow::RetailSaleFlow(RetailCounterState &state)
     : QObject(&state)
     , _state(state)
 {}
@@ -61,7 +63,7 @@ QWidget *RetailSaleFlow::dialogHost() const
 
 void RetailSaleFlow::showMessage(const QString &text)
 {
-    _state.showShellMessage(text);
+    _state.host().showMessage(text);
 }
 
 void RetailSaleFlow::giveKeysBack()
@@ -76,32 +78,32 @@ void RetailSaleFlow::giveKeysBack()
 
 QList<LookupItem> RetailSaleFlow::patientOptions(const QString &text) const
 {
-    return party_lookup::patientOptions(_state.lookups.fields().customers, text);
+    return party_lookup::patientOptions(_state.lookups().fields().customers, text);
 }
 
 QList<LookupItem> RetailSaleFlow::doctorOptions(const QString &text) const
 {
-    return party_lookup::doctorOptions(_state.lookups.fields().doctors, text);
+    return party_lookup::doctorOptions(_state.lookups().fields().doctors, text);
 }
 
 void RetailSaleFlow::choosePatient(const LookupItem &customer)
 {
-    _state.retail.patientId = customer.id;
-    _state.retail.patientText = party_lookup::cleanLabel(customer.name);
+    _state.fields.patientId = customer.id;
+    _state.fields.patientText = party_lookup::cleanLabel(customer.name);
     _state.rebuild();
 }
 
 void RetailSaleFlow::chooseDoctor(const LookupItem &doctor)
 {
-    _state.retail.doctorId = doctor.id;
-    _state.retail.doctorText = party_lookup::cleanLabel(doctor.name);
+    _state.fields.doctorId = doctor.id;
+    _state.fields.doctorText = party_lookup::cleanLabel(doctor.name);
     _state.rebuild();
 }
 
 void RetailSaleFlow::leavePatientField()
 {
-    RetailCounterFields &retail = _state.retail;
-    const QList<LookupItem> &customers = _state.lookups.fields().customers;
+    RetailCounterFields &retail = _state.fields;
+    const QList<LookupItem> &customers = _state.lookups().fields().customers;
     const QString text = retail.patientText.trimmed();
     if (text.isEmpty()) {
         retail.patientId.reset();
@@ -122,8 +124,8 @@ void RetailSaleFlow::leavePatientField()
 
 void RetailSaleFlow::leaveDoctorField()
 {
-    RetailCounterFields &retail = _state.retail;
-    const QList<LookupItem> &doctors = _state.lookups.fields().doctors;
+    RetailCounterFields &retail = _state.fields;
+    const QList<LookupItem> &doctors = _state.lookups().fields().doctors;
     const QString text = retail.doctorText.trimmed();
     if (text.isEmpty()) {
         retail.doctorId.reset();
@@ -170,15 +172,15 @@ QCoro::Task<void> RetailSaleFlow::saveDoctor(QPointer<RegisterDoctorDialog> dial
         co_return;
     // The new doctor is in the Doctor field's list from now on. The reload chooses the
     // walk-in customer again; the patient the clerk chose stays.
-    const std::optional<qint64> patientId = _state.retail.patientId;
-    const QString patientText = _state.retail.patientText;
-    co_await _state.lookups.load();
+    const std::optional<qint64> patientId = _state.fields.patientId;
+    const QString patientText = _state.fields.patientText;
+    co_await _state.lookups().load();
     if (!self)
         co_return;
-    _state.retail.patientId = patientId;
-    _state.retail.patientText = patientText;
-    _state.retail.doctorId = doctor.id;
-    _state.retail.doctorText = doctor.label;
+    _state.fields.patientId = patientId;
+    _state.fields.patientText = patientText;
+    _state.fields.doctorId = doctor.id;
+    _state.fields.doctorText = doctor.label;
     _state.rebuild();
     // A dialog cancelled during the save is gone already; nothing else is closed.
     if (dialog)
@@ -190,7 +192,7 @@ QCoro::Task<void> RetailSaleFlow::saveDoctor(QPointer<RegisterDoctorDialog> dial
 QCoro::Task<void> RetailSaleFlow::openPosCheckout()
 {
     QPointer<RetailSaleFlow> self(this);
-    RetailCounterFields &retail = _state.retail;
+    RetailCounterFields &retail = _state.fields;
     if (_checkingOut || retail.posSubmitting)
         co_return;
     const QList<PosCartLine> lines = validPosBillLines(retail.cartLines);
@@ -215,16 +217,16 @@ QCoro::Task<void> RetailSaleFlow::openPosCheckout()
 QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QList<PosCartLine> lines)
 {
     QPointer<RetailSaleFlow> self(this);
-    RetailCounterFields &retail = _state.retail;
+    RetailCounterFields &retail = _state.fields;
     if (retail.posSubmitting)
         co_return;
     retail.posSubmitting = true;
     _state.rebuild();
 
     // What is sent and what is printed are taken together, before the request goes.
-    const QJsonObject payload =
-        retailSalePayload(RetailSaleParties{_state.lookups.fields().branchId, retail.patientId, retail.doctorId},
-                          confirm.paymentMode, lines);
+    const QJsonObject payload = retailSalePayload(
+        RetailSaleParties{_state.lookups().fields().branchId, retail.patientId, retail.doctorId},
+        confirm.paymentMode, lines);
     SalesReceiptPreviewFields preview;
     preview.paymentMode = confirm.paymentMode;
     preview.items = confirm.lines;
@@ -268,7 +270,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
             }
             showMessage(result.message);
             clearPosBill();
-            _state.lookups.load();
+            _state.lookups().load();
             // The stock moved on the server; a queued bill has moved none yet.
             if (result.mode == BillingSubmitMode::online)
                 _state.container().readShared(medicineListProvider)->refresh();
@@ -287,7 +289,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
 
 void RetailSaleFlow::clearPosBill()
 {
-    tessaro::clearPosBill(_state.retail, _state.lookups.fields().customers);
+    tessaro::clearPosBill(_state.fields, _state.lookups().fields().customers);
     _state.rebuild();
     emit patientFocusWanted();
 }
@@ -297,9 +299,10 @@ void RetailSaleFlow::clearPosBill()
 void RetailSaleFlow::holdPosBill()
 {
     // The lines of a sale being saved are not parked.
-    if (_state.retail.posSubmitting)
+    if (_state.fields.posSubmitting)
         return;
-    const std::optional<QString> label = tessaro::holdPosBill(_state.retail, _state.lookups.fields().customers);
+    const std::optional<QString> label =
+        tessaro::holdPosBill(_state.fields, _state.lookups().fields().customers);
     if (!label)
         return;
     _state.rebuild();
@@ -307,15 +310,15 @@ void RetailSaleFlow::holdPosBill()
     NoticeBar::show(dialogHost(), QStringLiteral("\"%1\" held. Tap HOLD badge to recall.").arg(*label),
                     NoticeKind::Success, heldNoticeMs,
                     NoticeAction{QStringLiteral("RECALL"), [self] {
-                                     if (self && !self->_state.retail.heldBills.isEmpty())
-                                         self->recallHeldBill(self->_state.retail.heldBills.last().key);
+                                     if (self && !self->_state.fields.heldBills.isEmpty())
+                                         self->recallHeldBill(self->_state.fields.heldBills.last().key);
                                  }});
     emit patientFocusWanted();
 }
 
 void RetailSaleFlow::showHeldBillsDialog()
 {
-    auto *dialog = new HeldBillsDialog(_state.retail.heldBills, dialogHost());
+    auto *dialog = new HeldBillsDialog(_state.fields.heldBills, dialogHost());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
@@ -334,11 +337,11 @@ void RetailSaleFlow::showHeldBillsDialog()
 QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
 {
     QPointer<RetailSaleFlow> self(this);
-    const HeldBill *held = findHeldBill(_state.retail, key);
+    const HeldBill *held = findHeldBill(_state.fields, key);
     // The lines of a sale being saved are not replaced.
-    if (!held || _state.retail.posSubmitting)
+    if (!held || _state.fields.posSubmitting)
         co_return;
-    const qsizetype lineCount = _state.retail.cartLines.size();
+    const qsizetype lineCount = _state.fields.cartLines.size();
     if (lineCount == 0) {
         doRecallHeldBill(key);
         co_return;
@@ -358,19 +361,19 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
     if (!self)
         co_return;
     giveKeysBack();
-    if (outcome == QDialog::Accepted && !_state.retail.posSubmitting)
+    if (outcome == QDialog::Accepted && !_state.fields.posSubmitting)
         doRecallHeldBill(key);
 }
 
 void RetailSaleFlow::doRecallHeldBill(qint64 key)
 {
-    if (tessaro::recallHeldBill(_state.retail, key))
+    if (tessaro::recallHeldBill(_state.fields, key))
         _state.rebuild();
 }
 
 void RetailSaleFlow::deleteHeldBill(qint64 key)
 {
-    if (tessaro::deleteHeldBill(_state.retail, key))
+    if (tessaro::deleteHeldBill(_state.fields, key))
         _state.rebuild();
 }
 

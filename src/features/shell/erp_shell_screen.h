@@ -15,9 +15,11 @@ namespace tessaro {
 
 class ErpShellScreenState;
 class ProviderContainer;
+class RetailCounterState;
 class ShellPageHeader;
 class ShellSidebar;
 class SyncProgressDialog;
+class WholesaleCounterState;
 
 // The main window's content after sign-in: the sidebar on the left and, on the right,
 // one page at a time. It lives until the user signs out; so does its state, which
@@ -31,6 +33,8 @@ public:
     ~ErpShellScreen() override;
 
     ErpShellScreenState &state() { return *_state; }
+    RetailCounterState &retailCounter() { return *_retailCounter; }
+    WholesaleCounterState &wholesaleCounter() { return *_wholesaleCounter; }
     ShellSidebar *sidebar() const { return _sidebar; }
     ShellPageHeader *pageHeader() const { return _header; }
     // The page on show.
@@ -56,6 +60,10 @@ private:
 
     ProviderContainer &_container;
     std::unique_ptr<ErpShellScreenState> _state;
+    // The pages' states live as long as the session, so the work on a page survives a
+    // change of page.
+    std::unique_ptr<RetailCounterState> _retailCounter;
+    std::unique_ptr<WholesaleCounterState> _wholesaleCounter;
     // Everything built on the state (the sidebar, the pages, the dialogs) lives under
     // this widget. Declared after the state, it is destroyed before it: no page outlives
     // the state it works on.

@@ -16,11 +16,11 @@
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_page.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/retail_counter/retail_counter_page.h"
-#include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
@@ -192,7 +192,7 @@ void TestShellScreen::subTabsKeepEachCounter()
     fixture.server.clearRequests();
 
     QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
-    QCOMPARE(shell->state().billing.billingSubTab, 1);
+    QCOMPARE(page->subTab(), 1);
     QCOMPARE(page->currentCounter()->objectName(), "wholesaleCounter");
     QVERIFY(page->subTabButton(1)->isChecked());
     QVERIFY(!page->subTabButton(0)->isChecked());

@@ -41,10 +41,9 @@ BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retai
     auto *strip = new QHBoxLayout(_subTabStrip);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(8);
-    _retailTab =
-        _billingSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), LineIcon::PointOfSale);
+    _retailTab = makeSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), LineIcon::PointOfSale);
     _wholesaleTab =
-        _billingSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"), LineIcon::Briefcase);
+        makeSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"), LineIcon::Briefcase);
     strip->addWidget(_retailTab);
     strip->addWidget(_wholesaleTab);
     strip->addStretch(1);
@@ -62,7 +61,7 @@ BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retai
     render();
 }
 
-QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, LineIcon icon)
+QPushButton *BillingPage::makeSubTabButton(int index, const QString &label, LineIcon icon)
 {
     auto *button = new QPushButton(label, _subTabStrip);
     button->setObjectName(QStringLiteral("billingSubTabButton%1").arg(index));

@@ -35,7 +35,7 @@ public:
     void setSubTab(int index);
 
 private:
-    QPushButton *_billingSubTabButton(int index, const QString &label, LineIcon icon);
+    QPushButton *makeSubTabButton(int index, const QString &label, LineIcon icon);
     void render();
     const AuthSession &session() const;
 

@@ -12,7 +12,7 @@
 
 #include "features/medicine_stock/busy_bar.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/dialog_outcome.h"

@@ -11,7 +11,7 @@
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"

@@ -26,7 +26,7 @@
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"

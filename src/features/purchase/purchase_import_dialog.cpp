@@ -21,7 +21,7 @@
 #include "features/purchase/purchase_mapping_dialog.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"

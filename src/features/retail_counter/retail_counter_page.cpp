@@ -31,7 +31,7 @@
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/session/page_host.h"
 #include "shared/session/page_index.h"
@@ -427,8 +427,8 @@ QWidget *RetailCounterPage::buildActionBar()
         if (!_state.fields.cartLines.isEmpty())
             emit holdRequested();
     });
-    connect(_newButton, &QPushButton::clicked, this, &RetailCounterPage::_clearPosBill);
-    connect(_billButton, &QPushButton::clicked, this, &RetailCounterPage::_openPosCheckout);
+    connect(_newButton, &QPushButton::clicked, this, &RetailCounterPage::startNewBill);
+    connect(_billButton, &QPushButton::clicked, this, &RetailCounterPage::askForCheckout);
     connect(_heldBadge, &QPushButton::clicked, this, &RetailCounterPage::heldBillsRequested);
     for (QPushButton *action : {purchase, _holdButton, _newButton, _billButton, _heldBadge})
         watchKeys(action);
@@ -616,7 +616,7 @@ bool RetailCounterPage::handlePageKey(QKeyEvent *event)
         return true;
     switch (key) {
     case Qt::Key_F12:
-        _clearPosBill();
+        startNewBill();
         break;
     case Qt::Key_Escape:
         _state.fields.searchText.clear();
@@ -627,7 +627,7 @@ bool RetailCounterPage::handlePageKey(QKeyEvent *event)
         _patient->setFocus(Qt::ShortcutFocusReason);
         break;
     default:
-        _openPosCheckout();
+        askForCheckout();
         break;
     }
     return true;
@@ -744,12 +744,12 @@ void RetailCounterPage::chooseOption(int index)
         return;
     const MedicineItem chosen = options[index];
     _searchRow->field()->setText(chosen.medicineName);
-    _addMedicineToPos(chosen);
+    addMedicineToBill(chosen);
     // Emptied whether or not the medicine went on the bill.
     _searchRow->field()->clear();
 }
 
-void RetailCounterPage::_addMedicineToPos(const MedicineItem &medicine)
+void RetailCounterPage::addMedicineToBill(const MedicineItem &medicine)
 {
     if (!(medicine.packPrice() > 0)) {
         _state.host().showMessage(
@@ -762,7 +762,7 @@ void RetailCounterPage::_addMedicineToPos(const MedicineItem &medicine)
     const bool doctorGiven = retail.doctorId.has_value() || !retail.doctorText.trimmed().isEmpty();
     const bool regNoGiven = !retail.regNoText.trimmed().isEmpty();
     if (scheduleNeedsMet(schedule, doctorGiven, regNoGiven)) {
-        _doAddToPos(medicine);
+        putOnBill(medicine);
         return;
     }
     // Nothing is added, now or later: once the fields are filled in, the clerk chooses
@@ -784,7 +784,7 @@ void RetailCounterPage::showScheduleDialog(DrugSchedule schedule, const QString 
     dialog->open();
 }
 
-void RetailCounterPage::_doAddToPos(const MedicineItem &medicine)
+void RetailCounterPage::putOnBill(const MedicineItem &medicine)
 {
     const qint64 key = addToBill(_state.fields.cartLines, medicine);
     _state.rebuild();
@@ -882,7 +882,7 @@ bool RetailCounterPage::canBill() const
     return !_state.fields.cartLines.isEmpty() && !_state.fields.posSubmitting;
 }
 
-void RetailCounterPage::_openPosCheckout()
+void RetailCounterPage::askForCheckout()
 {
     if (!canBill())
         return;
@@ -933,7 +933,7 @@ bool RetailCounterPage::scheduleNeedsUnmetAtCheckout()
     return false;
 }
 
-void RetailCounterPage::_clearPosBill()
+void RetailCounterPage::startNewBill()
 {
     // The lines of a sale being saved stay until it ends.
     if (_state.fields.posSubmitting)

@@ -94,16 +94,21 @@ private:
     void onSearchEnter();
     void takePendingEnter();
     void chooseOption(int index);
-    void _addMedicineToPos(const MedicineItem &medicine);
-    void _doAddToPos(const MedicineItem &medicine);
+    // A medicine chosen in the search goes on the bill when it has a price and the
+    // header meets its schedule; otherwise a notice or the schedule dialog says why not.
+    void addMedicineToBill(const MedicineItem &medicine);
+    // Puts the medicine on the bill and the focus in its strips cell.
+    void putOnBill(const MedicineItem &medicine);
     void focusStripsSoon(qint64 key);
     void onCellEdited(qint64 key, PosCell cell, const QString &text);
     void commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn);
     void removeLine(qint64 key);
 
     bool canBill() const;
-    void _openPosCheckout();
-    void _clearPosBill();
+    // The bill key or button: checks the bill, then asks the sale flow for the checkout.
+    void askForCheckout();
+    // F12 or "NEW": a new bill, unless a sale is being saved.
+    void startNewBill();
     void focusSearch();
     void focusPatient();
     // The header's option lists follow the text of their field.

@@ -18,9 +18,10 @@
 #include "features/lookups/shared_lookups.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "shared/session/page_host.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"
 
@@ -64,14 +65,6 @@ QWidget *RetailSaleFlow::dialogHost() const
 void RetailSaleFlow::showMessage(const QString &text)
 {
     _state.host().showMessage(text);
-}
-
-void RetailSaleFlow::giveKeysBack()
-{
-    // Without a window manager nobody hands the keys back once a dialog closes, and the
-    // counter's function keys would stay dead until the next click.
-    if (QWidget *host = dialogHost())
-        host->activateWindow();
 }
 
 // ---------------------------------------------------------------- patient and doctor
@@ -149,7 +142,7 @@ void RetailSaleFlow::showAddDoctorDialog()
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &RegisterDoctorDialog::saveRequested, this,
             [this, dialog](const QJsonObject &body) { saveDoctor(dialog, body); });
-    connect(dialog, &QDialog::finished, this, &RetailSaleFlow::giveKeysBack);
+    connect(dialog, &QDialog::finished, this, [this] { giveKeysBack(dialogHost()); });
     dialog->open();
 }
 
@@ -208,7 +201,7 @@ QCoro::Task<void> RetailSaleFlow::openPosCheckout()
     if (!self)
         co_return;
     _checkingOut = false;
-    giveKeysBack();
+    giveKeysBack(dialogHost());
     if (!confirm)
         co_return;
     co_await completePosSale(*confirm, lines);
@@ -266,7 +259,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
                 co_await opener->open(dialogHost(), preview);
                 if (!self)
                     co_return;
-                giveKeysBack();
+                giveKeysBack(dialogHost());
             }
             showMessage(result.message);
             clearPosBill();
@@ -322,7 +315,7 @@ void RetailSaleFlow::showHeldBillsDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        giveKeysBack();
+        giveKeysBack(dialogHost());
         const std::optional<HeldBillsDialog::Chosen> chosen = dialog->chosen();
         if (!chosen)
             return;
@@ -349,8 +342,7 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
     auto *dialog =
         new ShellAlertDialog(LineIcon::Receipt, theme::warning, QStringLiteral("Recall Held Bill"),
                              QStringLiteral("Current bill has %1 item(s). Discard and recall \"%2\"?")
-                                 .arg(lineCount)
-                                 .arg(held->label),
+                                 .arg(QString::number(lineCount), held->label),
                              dialogHost());
     dialog->setObjectName(QStringLiteral("recallHeldBillDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -360,7 +352,7 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return;
-    giveKeysBack();
+    giveKeysBack(dialogHost());
     if (outcome == QDialog::Accepted && !_state.fields.posSubmitting)
         doRecallHeldBill(key);
 }

@@ -74,8 +74,6 @@ private:
     QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, QJsonObject body);
     void doRecallHeldBill(qint64 key);
     void showMessage(const QString &text);
-    // Makes the counter's window the one that takes the keys again after a dialog.
-    void giveKeysBack();
     QWidget *dialogHost() const;
 
     RetailCounterState &_state;

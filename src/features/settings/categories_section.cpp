@@ -10,7 +10,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"

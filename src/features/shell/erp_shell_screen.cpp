@@ -19,7 +19,7 @@
 #include "features/purchase/purchase_entry_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_placeholder.h"
 #include "features/shell/shell_sidebar.h"

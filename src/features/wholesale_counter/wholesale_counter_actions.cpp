@@ -12,7 +12,7 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/settings_repository.h"
 #include "features/lookups/shared_lookups.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
@@ -22,6 +22,7 @@
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 #include "shared/session/page_host.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {
@@ -228,14 +229,6 @@ void WholesaleCounterActions::deleteLine(const std::shared_ptr<B2BLineForm> &lin
     rebuild();
 }
 
-void WholesaleCounterActions::giveKeysBack()
-{
-    // Without a window manager nobody hands the keys back once a dialog closes, and the
-    // counter's function keys would stay dead until the next click.
-    if (_dialogHost)
-        _dialogHost->activateWindow();
-}
-
 bool WholesaleCounterActions::hasLine(const std::shared_ptr<B2BLineForm> &line) const
 {
     return fields().b2bLines.contains(line);
@@ -384,7 +377,7 @@ QCoro::Task<void> WholesaleCounterActions::submitB2BInvoice()
                 preview.invoiceNumber = result.invoiceNumber.value_or(QString());
                 co_await opener->open(_dialogHost, preview);
                 if (self)
-                    giveKeysBack();
+                    giveKeysBack(_dialogHost);
             }
             if (self) {
                 showMessage(_state, QStringLiteral("Wholesale tax invoice generated successfully!"));
@@ -430,7 +423,7 @@ QCoro::Task<bool> WholesaleCounterActions::askToBillAboveMrp(QString message)
     // As with the credit question: a shell closed over it took these actions away.
     if (!self)
         co_return false;
-    giveKeysBack();
+    giveKeysBack(_dialogHost);
     co_return outcome == QDialog::Accepted;
 }
 
@@ -454,7 +447,7 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
     // counter and these actions with it.
     if (!self)
         co_return false;
-    giveKeysBack();
+    giveKeysBack(_dialogHost);
     co_return outcome == QDialog::Accepted;
 }
 

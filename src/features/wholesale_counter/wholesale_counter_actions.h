@@ -82,8 +82,6 @@ private:
     // the default.
     QCoro::Task<bool> askToBillAboveMrp(QString message);
     bool hasLine(const std::shared_ptr<B2BLineForm> &line) const;
-    // Makes the counter's window the one that takes the keys again after a dialog.
-    void giveKeysBack();
 
     WholesaleCounterState &_state;
     QPointer<QWidget> _dialogHost;

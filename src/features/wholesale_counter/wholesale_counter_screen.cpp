@@ -19,7 +19,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/buyer_match.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "features/wholesale_counter/wholesale_counter_actions.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_line_row.h"

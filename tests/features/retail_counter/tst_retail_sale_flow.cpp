@@ -20,7 +20,7 @@
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"

@@ -1,4 +1,4 @@
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

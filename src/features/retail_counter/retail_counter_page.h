@@ -75,7 +75,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What each part of the page is built from lives in a file of its own: the header
+    // (retail_counter_header.cpp), the grid (retail_counter_grid.cpp), the medicine
+    // search (retail_counter_search.cpp), the schedule checks
+    // (retail_counter_schedule.cpp) and the party option lists
+    // (retail_counter_party_options.cpp).
     QWidget *buildHeader();
+    void buildPartyOptions();
+    QWidget *buildGrid();
     QWidget *buildGridHeading();
     QWidget *buildFooter();
     QWidget *buildActionBar();
@@ -89,6 +96,7 @@ private:
     void renderActions();
     PosCartRow *makeRow(qint64 key);
 
+    void connectSearch();
     void onSearchEdited(const QString &text);
     void updateOptions();
     void onSearchEnter();
@@ -114,6 +122,8 @@ private:
     // The header's option lists follow the text of their field.
     void updatePartyOptions(QLineEdit *field);
     void choosePartyOption(QLineEdit *field, int row);
+    // Focus and Enter in the Patient or Doctor field; true when the event was taken.
+    bool handlePartyFieldEvent(QLineEdit *field, QEvent *event);
     // A quantity or discount still being typed counts before the checkout sums the bill.
     void commitFocusedCell();
     // The first line whose drug schedule asks for a doctor or Reg.No. that the header

@@ -7,6 +7,7 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "bench_timing.h"
 #include "silent_presenter.h"
@@ -87,13 +88,14 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     container.overrideValue(medicineListProvider,
                             std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
     bench::SilentPresenter presenter;
-    ErpShellScreenState state(container, presenter);
+    ErpShellScreenState shell(container, presenter);
+    RetailCounterState state(container, shell.lookups, shell);
     RetailCounterPage page(state);
     page.resize(1400, 900);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     for (int i = 1; i < 100; ++i)
-        state.retail.cartLines.append(line(i));
+        state.fields.cartLines.append(line(i));
     state.rebuild();
     settle(page);
 
@@ -105,14 +107,14 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        state.retail.cartLines.append(line(100 + round));
+        state.fields.cartLines.append(line(100 + round));
         state.rebuild();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         updates.append(timer.nsecsElapsed());
         page.repaint();
         frames.append(timer.nsecsElapsed());
         QCOMPARE(page.rowCount(), 100);
-        state.retail.cartLines.removeLast();
+        state.fields.cartLines.removeLast();
         state.rebuild();
         settle(page);
         QCoreApplication::processEvents();

@@ -1,7 +1,7 @@
 #include "features/retail_counter/held_bill.h"
 
 #include "features/retail_counter/retail_bill.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/retail_counter/retail_counter_fields.h"
 
 namespace tessaro {
 

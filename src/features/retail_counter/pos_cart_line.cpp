@@ -5,19 +5,13 @@
 #include <cmath>
 
 #include "features/sales_documents/sales_document_format.h"
-#include "shared/utils/json_read.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
 namespace {
 
 std::atomic<qint64> lastKey{0};
-
-// Typed text as a number: blanks around it ignored, anything else 0.
-double typedNumber(const QString &text)
-{
-    return json::parseNumber(text).value_or(0);
-}
 
 // The text of a quantity cell: empty for nothing, otherwise the quantity as billed.
 QString quantityText(double value)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "features/billing/party_lookup.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/retail_counter/retail_counter_fields.h"
 
 namespace tessaro {
 

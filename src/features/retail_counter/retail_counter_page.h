@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class RetailCounterState;
 class MedicineListNotifier;
 class PosSearchRow;
 class RetailSaleFlow;
@@ -29,7 +29,7 @@ enum class DrugSchedule;
 // The retail point-of-sale counter, made for work at the keyboard: the header (bill
 // number, patient, doctor, date, address, registration number), the grid of the bill's
 // lines with the medicine search as its last row, the footer with the line added last
-// and the totals, and the action bar. The bill lives in the shell state, not here, so
+// and the totals, and the action bar. The bill lives in the counter's state, not here, so
 // it survives a change of page.
 //
 // The counter's keys act wherever the focus is on the page, inside a field too: F9,
@@ -40,7 +40,7 @@ class RetailCounterPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit RetailCounterPage(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit RetailCounterPage(RetailCounterState &state, QWidget *parent = nullptr);
     ~RetailCounterPage() override;
 
     QLineEdit *searchField() const;
@@ -58,7 +58,7 @@ public:
     // The grid row of the line at `index` of the bill.
     PosCartRow *row(int index) const;
 
-    // Shows the bill as the shell state holds it: what changed since the last time.
+    // Shows the bill as the counter's state holds it: what changed since the last time.
     void render();
 
 signals:
@@ -75,7 +75,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // What each part of the page is built from lives in a file of its own: the header
+    // (retail_counter_header.cpp), the grid (retail_counter_grid.cpp), the medicine
+    // search (retail_counter_search.cpp), the schedule checks
+    // (retail_counter_schedule.cpp) and the party option lists
+    // (retail_counter_party_options.cpp).
     QWidget *buildHeader();
+    void buildPartyOptions();
+    QWidget *buildGrid();
     QWidget *buildGridHeading();
     QWidget *buildFooter();
     QWidget *buildActionBar();
@@ -89,26 +96,34 @@ private:
     void renderActions();
     PosCartRow *makeRow(qint64 key);
 
+    void connectSearch();
     void onSearchEdited(const QString &text);
     void updateOptions();
     void onSearchEnter();
     void takePendingEnter();
     void chooseOption(int index);
-    void _addMedicineToPos(const MedicineItem &medicine);
-    void _doAddToPos(const MedicineItem &medicine);
+    // A medicine chosen in the search goes on the bill when it has a price and the
+    // header meets its schedule; otherwise a notice or the schedule dialog says why not.
+    void addMedicineToBill(const MedicineItem &medicine);
+    // Puts the medicine on the bill and the focus in its strips cell.
+    void putOnBill(const MedicineItem &medicine);
     void focusStripsSoon(qint64 key);
     void onCellEdited(qint64 key, PosCell cell, const QString &text);
     void commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn);
     void removeLine(qint64 key);
 
     bool canBill() const;
-    void _openPosCheckout();
-    void _clearPosBill();
+    // The bill key or button: checks the bill, then asks the sale flow for the checkout.
+    void askForCheckout();
+    // F12 or "NEW": a new bill, unless a sale is being saved.
+    void startNewBill();
     void focusSearch();
     void focusPatient();
     // The header's option lists follow the text of their field.
     void updatePartyOptions(QLineEdit *field);
     void choosePartyOption(QLineEdit *field, int row);
+    // Focus and Enter in the Patient or Doctor field; true when the event was taken.
+    bool handlePartyFieldEvent(QLineEdit *field, QEvent *event);
     // A quantity or discount still being typed counts before the checkout sums the bill.
     void commitFocusedCell();
     // The first line whose drug schedule asks for a doctor or Reg.No. that the header
@@ -117,7 +132,7 @@ private:
     void showScheduleDialog(DrugSchedule schedule, const QString &medicineName, bool doctorGiven,
                             bool regNoGiven);
 
-    ErpShellScreenState &_state;
+    RetailCounterState &_state;
     std::shared_ptr<MedicineListNotifier> _medicines;
     RetailSaleFlow &_flow;
 

@@ -15,10 +15,13 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_sale.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "shared/session/page_host.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"
 
@@ -37,13 +40,13 @@ std::optional<QString> trimmedOrNone(const QString &text)
 
 } // namespace
 
-RetailSaleFlow &RetailSaleFlow::of(ErpShellScreenState &state)
+RetailSaleFlow &RetailSaleFlow::of(RetailCounterState &state)
 {
     auto *flow = state.findChild<RetailSaleFlow *>(QString(), Qt::FindDirectChildrenOnly);
     return flow ? *flow : *new RetailSaleFlow(state);
 }
 
-RetailSaleFlow::RetailSaleFlow(ErpShellScreenState &state)
+RetailSaleFlow::RetailSaleFlow(RetailCounterState &state)
     : QObject(&state)
     , _state(state)
 {}
@@ -61,47 +64,39 @@ QWidget *RetailSaleFlow::dialogHost() const
 
 void RetailSaleFlow::showMessage(const QString &text)
 {
-    _state.showShellMessage(text);
-}
-
-void RetailSaleFlow::giveKeysBack()
-{
-    // Without a window manager nobody hands the keys back once a dialog closes, and the
-    // counter's function keys would stay dead until the next click.
-    if (QWidget *host = dialogHost())
-        host->activateWindow();
+    _state.host().showMessage(text);
 }
 
 // ---------------------------------------------------------------- patient and doctor
 
 QList<LookupItem> RetailSaleFlow::patientOptions(const QString &text) const
 {
-    return party_lookup::patientOptions(_state.lookups.fields().customers, text);
+    return party_lookup::patientOptions(_state.lookups().fields().customers, text);
 }
 
 QList<LookupItem> RetailSaleFlow::doctorOptions(const QString &text) const
 {
-    return party_lookup::doctorOptions(_state.lookups.fields().doctors, text);
+    return party_lookup::doctorOptions(_state.lookups().fields().doctors, text);
 }
 
 void RetailSaleFlow::choosePatient(const LookupItem &customer)
 {
-    _state.retail.patientId = customer.id;
-    _state.retail.patientText = party_lookup::cleanLabel(customer.name);
+    _state.fields.patientId = customer.id;
+    _state.fields.patientText = party_lookup::cleanLabel(customer.name);
     _state.rebuild();
 }
 
 void RetailSaleFlow::chooseDoctor(const LookupItem &doctor)
 {
-    _state.retail.doctorId = doctor.id;
-    _state.retail.doctorText = party_lookup::cleanLabel(doctor.name);
+    _state.fields.doctorId = doctor.id;
+    _state.fields.doctorText = party_lookup::cleanLabel(doctor.name);
     _state.rebuild();
 }
 
 void RetailSaleFlow::leavePatientField()
 {
-    RetailCounterFields &retail = _state.retail;
-    const QList<LookupItem> &customers = _state.lookups.fields().customers;
+    RetailCounterFields &retail = _state.fields;
+    const QList<LookupItem> &customers = _state.lookups().fields().customers;
     const QString text = retail.patientText.trimmed();
     if (text.isEmpty()) {
         retail.patientId.reset();
@@ -122,8 +117,8 @@ void RetailSaleFlow::leavePatientField()
 
 void RetailSaleFlow::leaveDoctorField()
 {
-    RetailCounterFields &retail = _state.retail;
-    const QList<LookupItem> &doctors = _state.lookups.fields().doctors;
+    RetailCounterFields &retail = _state.fields;
+    const QList<LookupItem> &doctors = _state.lookups().fields().doctors;
     const QString text = retail.doctorText.trimmed();
     if (text.isEmpty()) {
         retail.doctorId.reset();
@@ -147,7 +142,7 @@ void RetailSaleFlow::showAddDoctorDialog()
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &RegisterDoctorDialog::saveRequested, this,
             [this, dialog](const QJsonObject &body) { saveDoctor(dialog, body); });
-    connect(dialog, &QDialog::finished, this, &RetailSaleFlow::giveKeysBack);
+    connect(dialog, &QDialog::finished, this, [this] { giveKeysBack(dialogHost()); });
     dialog->open();
 }
 
@@ -170,15 +165,15 @@ QCoro::Task<void> RetailSaleFlow::saveDoctor(QPointer<RegisterDoctorDialog> dial
         co_return;
     // The new doctor is in the Doctor field's list from now on. The reload chooses the
     // walk-in customer again; the patient the clerk chose stays.
-    const std::optional<qint64> patientId = _state.retail.patientId;
-    const QString patientText = _state.retail.patientText;
-    co_await _state.lookups.load();
+    const std::optional<qint64> patientId = _state.fields.patientId;
+    const QString patientText = _state.fields.patientText;
+    co_await _state.lookups().load();
     if (!self)
         co_return;
-    _state.retail.patientId = patientId;
-    _state.retail.patientText = patientText;
-    _state.retail.doctorId = doctor.id;
-    _state.retail.doctorText = doctor.label;
+    _state.fields.patientId = patientId;
+    _state.fields.patientText = patientText;
+    _state.fields.doctorId = doctor.id;
+    _state.fields.doctorText = doctor.label;
     _state.rebuild();
     // A dialog cancelled during the save is gone already; nothing else is closed.
     if (dialog)
@@ -190,7 +185,7 @@ QCoro::Task<void> RetailSaleFlow::saveDoctor(QPointer<RegisterDoctorDialog> dial
 QCoro::Task<void> RetailSaleFlow::openPosCheckout()
 {
     QPointer<RetailSaleFlow> self(this);
-    RetailCounterFields &retail = _state.retail;
+    RetailCounterFields &retail = _state.fields;
     if (_checkingOut || retail.posSubmitting)
         co_return;
     const QList<PosCartLine> lines = validPosBillLines(retail.cartLines);
@@ -206,7 +201,7 @@ QCoro::Task<void> RetailSaleFlow::openPosCheckout()
     if (!self)
         co_return;
     _checkingOut = false;
-    giveKeysBack();
+    giveKeysBack(dialogHost());
     if (!confirm)
         co_return;
     co_await completePosSale(*confirm, lines);
@@ -215,16 +210,16 @@ QCoro::Task<void> RetailSaleFlow::openPosCheckout()
 QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QList<PosCartLine> lines)
 {
     QPointer<RetailSaleFlow> self(this);
-    RetailCounterFields &retail = _state.retail;
+    RetailCounterFields &retail = _state.fields;
     if (retail.posSubmitting)
         co_return;
     retail.posSubmitting = true;
     _state.rebuild();
 
     // What is sent and what is printed are taken together, before the request goes.
-    const QJsonObject payload =
-        retailSalePayload(RetailSaleParties{_state.lookups.fields().branchId, retail.patientId, retail.doctorId},
-                          confirm.paymentMode, lines);
+    const QJsonObject payload = retailSalePayload(
+        RetailSaleParties{_state.lookups().fields().branchId, retail.patientId, retail.doctorId},
+        confirm.paymentMode, lines);
     SalesReceiptPreviewFields preview;
     preview.paymentMode = confirm.paymentMode;
     preview.items = confirm.lines;
@@ -264,11 +259,11 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
                 co_await opener->open(dialogHost(), preview);
                 if (!self)
                     co_return;
-                giveKeysBack();
+                giveKeysBack(dialogHost());
             }
             showMessage(result.message);
             clearPosBill();
-            _state.lookups.load();
+            _state.lookups().load();
             // The stock moved on the server; a queued bill has moved none yet.
             if (result.mode == BillingSubmitMode::online)
                 _state.container().readShared(medicineListProvider)->refresh();
@@ -287,7 +282,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
 
 void RetailSaleFlow::clearPosBill()
 {
-    tessaro::clearPosBill(_state.retail, _state.lookups.fields().customers);
+    tessaro::clearPosBill(_state.fields, _state.lookups().fields().customers);
     _state.rebuild();
     emit patientFocusWanted();
 }
@@ -297,9 +292,10 @@ void RetailSaleFlow::clearPosBill()
 void RetailSaleFlow::holdPosBill()
 {
     // The lines of a sale being saved are not parked.
-    if (_state.retail.posSubmitting)
+    if (_state.fields.posSubmitting)
         return;
-    const std::optional<QString> label = tessaro::holdPosBill(_state.retail, _state.lookups.fields().customers);
+    const std::optional<QString> label =
+        tessaro::holdPosBill(_state.fields, _state.lookups().fields().customers);
     if (!label)
         return;
     _state.rebuild();
@@ -307,19 +303,19 @@ void RetailSaleFlow::holdPosBill()
     NoticeBar::show(dialogHost(), QStringLiteral("\"%1\" held. Tap HOLD badge to recall.").arg(*label),
                     NoticeKind::Success, heldNoticeMs,
                     NoticeAction{QStringLiteral("RECALL"), [self] {
-                                     if (self && !self->_state.retail.heldBills.isEmpty())
-                                         self->recallHeldBill(self->_state.retail.heldBills.last().key);
+                                     if (self && !self->_state.fields.heldBills.isEmpty())
+                                         self->recallHeldBill(self->_state.fields.heldBills.last().key);
                                  }});
     emit patientFocusWanted();
 }
 
 void RetailSaleFlow::showHeldBillsDialog()
 {
-    auto *dialog = new HeldBillsDialog(_state.retail.heldBills, dialogHost());
+    auto *dialog = new HeldBillsDialog(_state.fields.heldBills, dialogHost());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        giveKeysBack();
+        giveKeysBack(dialogHost());
         const std::optional<HeldBillsDialog::Chosen> chosen = dialog->chosen();
         if (!chosen)
             return;
@@ -334,11 +330,11 @@ void RetailSaleFlow::showHeldBillsDialog()
 QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
 {
     QPointer<RetailSaleFlow> self(this);
-    const HeldBill *held = findHeldBill(_state.retail, key);
+    const HeldBill *held = findHeldBill(_state.fields, key);
     // The lines of a sale being saved are not replaced.
-    if (!held || _state.retail.posSubmitting)
+    if (!held || _state.fields.posSubmitting)
         co_return;
-    const qsizetype lineCount = _state.retail.cartLines.size();
+    const qsizetype lineCount = _state.fields.cartLines.size();
     if (lineCount == 0) {
         doRecallHeldBill(key);
         co_return;
@@ -346,8 +342,7 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
     auto *dialog =
         new ShellAlertDialog(LineIcon::Receipt, theme::warning, QStringLiteral("Recall Held Bill"),
                              QStringLiteral("Current bill has %1 item(s). Discard and recall \"%2\"?")
-                                 .arg(lineCount)
-                                 .arg(held->label),
+                                 .arg(QString::number(lineCount), held->label),
                              dialogHost());
     dialog->setObjectName(QStringLiteral("recallHeldBillDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -357,20 +352,20 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return;
-    giveKeysBack();
-    if (outcome == QDialog::Accepted && !_state.retail.posSubmitting)
+    giveKeysBack(dialogHost());
+    if (outcome == QDialog::Accepted && !_state.fields.posSubmitting)
         doRecallHeldBill(key);
 }
 
 void RetailSaleFlow::doRecallHeldBill(qint64 key)
 {
-    if (tessaro::recallHeldBill(_state.retail, key))
+    if (tessaro::recallHeldBill(_state.fields, key))
         _state.rebuild();
 }
 
 void RetailSaleFlow::deleteHeldBill(qint64 key)
 {
-    if (tessaro::deleteHeldBill(_state.retail, key))
+    if (tessaro::deleteHeldBill(_state.fields, key))
         _state.rebuild();
 }
 

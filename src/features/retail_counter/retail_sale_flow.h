@@ -15,21 +15,21 @@ class QWidget;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class RetailCounterState;
 class RegisterDoctorDialog;
 
-// What the retail counter does with the bill in the shell state beyond editing its
-// lines: the patient and doctor of the header, the checkout and the saving (or
-// queueing) of the sale, a new bill, and the held bills. It lives with the shell state,
-// not with the counter's page, so a sale being saved still ends properly when the clerk
-// leaves the page meanwhile; the page only lends it a parent for its dialogs.
+// What the retail counter does with the bill in its state beyond editing its lines:
+// the patient and doctor of the header, the checkout and the saving (or queueing) of
+// the sale, a new bill, and the held bills. It lives with the counter's state, not with
+// the counter's page, so a sale being saved still ends properly when the clerk leaves
+// the page meanwhile; the page only lends it a parent for its dialogs.
 class RetailSaleFlow : public QObject
 {
     Q_OBJECT
 
 public:
-    // The one flow of the shell state, made on first use.
-    static RetailSaleFlow &of(ErpShellScreenState &state);
+    // The one flow of the counter's state, made on first use.
+    static RetailSaleFlow &of(RetailCounterState &state);
 
     // Dialogs and notices open over `host` (the counter on show).
     void setDialogHost(QWidget *host);
@@ -69,16 +69,14 @@ signals:
     void patientFocusWanted();
 
 private:
-    explicit RetailSaleFlow(ErpShellScreenState &state);
+    explicit RetailSaleFlow(RetailCounterState &state);
 
     QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, QJsonObject body);
     void doRecallHeldBill(qint64 key);
     void showMessage(const QString &text);
-    // Makes the counter's window the one that takes the keys again after a dialog.
-    void giveKeysBack();
     QWidget *dialogHost() const;
 
-    ErpShellScreenState &_state;
+    RetailCounterState &_state;
     QPointer<QWidget> _host;
     // The checkout is open: a second bill command does not open another.
     bool _checkingOut = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/retail_counter/pos_medicine_search.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 
 namespace tessaro {
 

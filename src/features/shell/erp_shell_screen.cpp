@@ -12,7 +12,7 @@
 #include "features/purchase_returns/purchase_returns_screen.h"
 #include "features/reports/reports_screen.h"
 #include "features/settings/settings_screen.h"
-#include "features/shell/billing_page.h"
+#include "features/billing/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/medicine_stock/medicine_stock_state.h"
@@ -20,12 +20,14 @@
 #include "features/partner_orders/partner_orders_state.h"
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_entry_state.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "shared/widgets/shell_alert_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_placeholder.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/sync_progress_dialog.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/shell_page_header.h"
@@ -76,6 +78,8 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
     , _state(std::make_unique<ErpShellScreenState>(container, *this))
     , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _state->lookups))
     , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _state->lookups, *_state))
+    , _retailCounter(std::make_unique<RetailCounterState>(container, _state->lookups, *_state))
+    , _wholesaleCounter(std::make_unique<WholesaleCounterState>(container, _state->lookups, *_state))
 {
     buildMedicineStockState();
     setObjectName(QStringLiteral("erpShellScreen"));
@@ -180,7 +184,7 @@ QWidget *ErpShellScreen::buildPage(int index)
         page = new PurchaseEntryPage(*_purchaseEntry);
         break;
     case shellpage::billing:
-        page = new BillingPage(*_state);
+        page = new BillingPage(_container, *_retailCounter, *_wholesaleCounter);
         break;
     case shellpage::customers:
         page = new CustomerScreen(_container);

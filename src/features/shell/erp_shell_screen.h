@@ -18,9 +18,11 @@ class MedicineStockState;
 class PartnerOrdersState;
 class ProviderContainer;
 class PurchaseEntryState;
+class RetailCounterState;
 class ShellPageHeader;
 class ShellSidebar;
 class SyncProgressDialog;
+class WholesaleCounterState;
 
 // The main window's content after sign-in: the sidebar on the left and, on the right,
 // one page at a time. It lives until the user signs out; so does its state, which
@@ -37,6 +39,8 @@ public:
     MedicineStockState &medicineStock() { return *_medicineStock; }
     PartnerOrdersState &partnerOrders() { return *_partnerOrders; }
     PurchaseEntryState &purchaseEntry() { return *_purchaseEntry; }
+    RetailCounterState &retailCounter() { return *_retailCounter; }
+    WholesaleCounterState &wholesaleCounter() { return *_wholesaleCounter; }
     ShellSidebar *sidebar() const { return _sidebar; }
     ShellPageHeader *pageHeader() const { return _header; }
     // The page on show.
@@ -64,10 +68,13 @@ private:
 
     ProviderContainer &_container;
     std::unique_ptr<ErpShellScreenState> _state;
-    // The pages' states, kept for the session like the shell's own.
+    // The pages' states, kept for the session like the shell's own, so the work on a
+    // page survives a change of page.
     std::unique_ptr<MedicineStockState> _medicineStock;
     std::unique_ptr<PartnerOrdersState> _partnerOrders;
     std::unique_ptr<PurchaseEntryState> _purchaseEntry;
+    std::unique_ptr<RetailCounterState> _retailCounter;
+    std::unique_ptr<WholesaleCounterState> _wholesaleCounter;
     // Everything built on the states (the sidebar, the pages, the dialogs) lives under
     // this widget. Declared after them, it is destroyed before them: no page outlives
     // the state it works on.

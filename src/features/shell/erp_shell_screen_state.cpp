@@ -6,7 +6,6 @@
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
-#include "features/billing/party_lookup.h"
 #include "features/customer/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
@@ -34,7 +33,6 @@ ErpShellScreenState::ErpShellScreenState(ProviderContainer &container, ShellPres
     , _container(container)
     , _presenter(presenter)
 {
-    connect(&lookups, &SharedLookups::customersLoaded, this, &ErpShellScreenState::applyWalkInPatient);
     connect(&lookups, &SharedLookups::changed, this, &ErpShellScreenState::rebuild);
     // The pages redraw from the session too (the billing entry's name, the user card).
     container.listen(authStateProvider, this, [this] { rebuild(); });
@@ -54,10 +52,6 @@ void ErpShellScreenState::start()
         return;
     _started = true;
     loadLastSyncTime();
-    if (session().businessType == QStringLiteral("distributor")) {
-        billing.billingSubTab = 1;
-        rebuild();
-    }
     lookups.load();
     loadCompanyName();
 }
@@ -84,12 +78,6 @@ void ErpShellScreenState::showPage(int index)
 void ErpShellScreenState::showNotice(const QString &text, ShellNotice kind, int durationMs)
 {
     _presenter.showNotice(text, kind, durationMs);
-}
-
-void ErpShellScreenState::setBillingSubTab(int index)
-{
-    billing.billingSubTab = index;
-    rebuild();
 }
 
 QCoro::Task<void> ErpShellScreenState::refreshCurrentPage(int index)
@@ -178,27 +166,6 @@ void ErpShellScreenState::showRefusedBills()
     else
         text += QLatin1Char('.');
     _presenter.showNotice(text, ShellNotice::Error, NoticeBar::defaultDurationMs);
-}
-
-void ErpShellScreenState::applyWalkInPatient(const QList<LookupItem> &customers)
-{
-    if (customers.isEmpty())
-        return;
-    QList<LookupItem> retailCustomers;
-    for (const LookupItem &customer : customers) {
-        if (customer.customerType == QStringLiteral("retail"))
-            retailCustomers.append(customer);
-    }
-    const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
-    const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(candidates);
-    if (!walkIn) {
-        retail.patientId.reset();
-        retail.patientText.clear();
-        return;
-    }
-    retail.patientId = walkIn->id;
-    // The label without its phone part: "Walk-in Customer (98450…)" gives the name.
-    retail.patientText = party_lookup::cleanLabel(walkIn->name);
 }
 
 } // namespace tessaro

@@ -13,9 +13,6 @@
 
 #include "core/state/auth_session.h"
 #include "features/lookups/shared_lookups.h"
-#include "features/retail_counter/held_bill.h"
-#include "features/retail_counter/pos_cart_line.h"
-#include "features/wholesale_counter/wholesale_counter_fields.h"
 #include "shared/session/page_host.h"
 
 namespace tessaro {
@@ -39,35 +36,6 @@ struct ShellSyncFields
     bool isForceSyncing = false;
 };
 
-// The billing page's choice of counter.
-struct BillingPageFields
-{
-    // 0 the retail counter, 1 the wholesale counter.
-    int billingSubTab = 0;
-};
-
-// The retail counter's bill: its lines, the header fields and the medicine search. The
-// Patient field is reset to the walk-in customer by every load of the lookups.
-struct RetailCounterFields
-{
-    std::optional<qint64> patientId;
-    QString patientText;
-    // The bill, in the order its lines were added.
-    QList<PosCartLine> cartLines;
-    // A sale is being saved: the bill button and keys do nothing meanwhile.
-    bool posSubmitting = false;
-    // The chosen doctor; a doctor's name typed without choosing one leaves it absent.
-    std::optional<qint64> doctorId;
-    QString doctorText;
-    // Free text, kept with a held bill and not sent with the sale.
-    QString addressText;
-    // The prescription or registration number the schedule checks ask for.
-    QString regNoText;
-    QString searchText;
-    // Parked bills, in the order they were held.
-    QList<HeldBill> heldBills;
-};
-
 // The one state of the main window after sign-in. It outlives every change of page, so
 // the work on the pages built from it (a bill in progress, a purchase being entered)
 // survives until the user signs out. It holds the fields of those pages, grouped by
@@ -87,7 +55,7 @@ public:
     const AuthSession &session() const;
 
     // Starts the shell's own loads, once, as its screen opens: the last sync time, the
-    // counter a distributor bills at, the lookups and the window title.
+    // lookups and the window title.
     void start();
 
     // Publishes a change of the fields to every page.
@@ -98,7 +66,6 @@ public:
     void onNavItemTapped(int index);
     // "Refresh Screen" for page `index`; completes when that page's refresh is done.
     QCoro::Task<void> refreshCurrentPage(int index);
-    void setBillingSubTab(int index);
 
     // The one notice helper of the pages the shell builds: plain text, no colour of its
     // own, 4 seconds, after the notices already waiting.
@@ -121,9 +88,6 @@ public:
     // The pick lists the pages share; a change of them redraws the pages too.
     SharedLookups lookups;
     ShellSyncFields sync;
-    BillingPageFields billing;
-    RetailCounterFields retail;
-    WholesaleCounterFields wholesale;
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();
@@ -143,7 +107,6 @@ private:
     // else on its next visit.
     void invalidateDashboardSummary();
     void showRefusedBills();
-    void applyWalkInPatient(const QList<LookupItem> &customers);
 
     ProviderContainer &_container;
     ShellPresenter &_presenter;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shared/utils/json_read.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
@@ -12,11 +12,6 @@ namespace {
 constexpr qint64 defaultUnitsPerPack = 10;
 
 } // namespace
-
-double typedNumber(const QString &text)
-{
-    return json::parseNumber(text).value_or(0.0);
-}
 
 double B2BLineForm::quantity() const
 {

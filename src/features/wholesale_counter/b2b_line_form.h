@@ -87,8 +87,4 @@ struct B2BLineForm
 
 using B2BLines = QList<std::shared_ptr<B2BLineForm>>;
 
-// A number typed into one of the counter's fields: blanks around it ignored, and any
-// text that is not a finite number counts as 0. No field filters what is typed.
-double typedNumber(const QString &text);
-
 } // namespace tessaro

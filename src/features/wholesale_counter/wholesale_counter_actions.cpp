@@ -11,14 +11,18 @@
 #include "features/customer/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/settings_repository.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_alert_dialog.h"
+#include "features/lookups/shared_lookups.h"
+#include "shared/widgets/shell_alert_dialog.h"
+#include "features/auth/auth_state_notifier.h"
 #include "features/wholesale_counter/buyer_match.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_tax_type.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
+#include "shared/session/page_host.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {
@@ -30,20 +34,20 @@ constexpr int batchListLimit = 20;
 // Sales go to branch 1 while the server has listed no branch.
 constexpr qint64 defaultBranchId = 1;
 
-// What the counter uses of the shell: its customers, its branch and its notice.
-const QList<LookupItem> &shellCustomers(const ErpShellScreenState &state)
+// What the counter uses of the session: its customers, its branch and its notice.
+const QList<LookupItem> &lookupCustomers(WholesaleCounterState &state)
 {
-    return state.lookups.fields().customers;
+    return state.lookups().fields().customers;
 }
 
-qint64 shellBranchId(const ErpShellScreenState &state)
+qint64 lookupBranchId(WholesaleCounterState &state)
 {
-    return state.lookups.fields().branchId.value_or(defaultBranchId);
+    return state.lookups().fields().branchId.value_or(defaultBranchId);
 }
 
-void showMessage(ErpShellScreenState &state, const QString &text)
+void showMessage(WholesaleCounterState &state, const QString &text)
 {
-    state.showShellMessage(text);
+    state.host().showMessage(text);
 }
 
 QList<MedicineSearchItem> inStock(const QList<MedicineSearchItem> &rows)
@@ -56,7 +60,7 @@ QList<MedicineSearchItem> inStock(const QList<MedicineSearchItem> &rows)
 
 } // namespace
 
-WholesaleCounterActions::WholesaleCounterActions(ErpShellScreenState &state, QWidget *dialogHost,
+WholesaleCounterActions::WholesaleCounterActions(WholesaleCounterState &state, QWidget *dialogHost,
                                                  QObject *parent)
     : QObject(parent)
     , _state(state)
@@ -65,12 +69,12 @@ WholesaleCounterActions::WholesaleCounterActions(ErpShellScreenState &state, QWi
 
 WholesaleCounterFields &WholesaleCounterActions::fields()
 {
-    return _state.wholesale;
+    return _state.fields;
 }
 
 const WholesaleCounterFields &WholesaleCounterActions::fields() const
 {
-    return _state.wholesale;
+    return _state.fields;
 }
 
 void WholesaleCounterActions::rebuild()
@@ -80,7 +84,7 @@ void WholesaleCounterActions::rebuild()
 
 QList<LookupItem> WholesaleCounterActions::buyerSuggestions(const QString &text) const
 {
-    return wholesaleBuyerSuggestions(shellCustomers(_state), text);
+    return wholesaleBuyerSuggestions(lookupCustomers(_state), text);
 }
 
 void WholesaleCounterActions::chooseBuyer(const LookupItem &buyer)
@@ -104,7 +108,7 @@ void WholesaleCounterActions::leaveBuyerField()
         rebuild();
         return;
     }
-    const QList<LookupItem> &customers = shellCustomers(_state);
+    const QList<LookupItem> &customers = lookupCustomers(_state);
     // The field still shows the buyer chosen before: that buyer stands, even when an
     // earlier customer's label also holds the name.
     if (f.b2bCustomerId) {
@@ -151,7 +155,7 @@ QCoro::Task<void> WholesaleCounterActions::loadB2BCustomerDetails(qint64 custome
         summary = (co_await parties->fetchCustomerLedger(customerId)).summary;
         if (!self)
             co_return;
-        const QList<LookupItem> &customers = shellCustomers(_state);
+        const QList<LookupItem> &customers = lookupCustomers(_state);
         const auto entry = std::find_if(customers.cbegin(), customers.cend(),
                                         [&](const LookupItem &item) { return item.id == customerId; });
         if (entry == customers.cend())
@@ -223,14 +227,6 @@ void WholesaleCounterActions::deleteLine(const std::shared_ptr<B2BLineForm> &lin
     if (lines.isEmpty())
         lines.append(std::make_shared<B2BLineForm>());
     rebuild();
-}
-
-void WholesaleCounterActions::giveKeysBack()
-{
-    // Without a window manager nobody hands the keys back once a dialog closes, and the
-    // counter's function keys would stay dead until the next click.
-    if (_dialogHost)
-        _dialogHost->activateWindow();
 }
 
 bool WholesaleCounterActions::hasLine(const std::shared_ptr<B2BLineForm> &line) const
@@ -352,7 +348,7 @@ QCoro::Task<void> WholesaleCounterActions::submitB2BInvoice()
 
     // What is sent and what is printed are taken together now: edits made while the
     // invoice travels belong to no invoice.
-    const QJsonObject invoice = wholesaleInvoicePayload(fields(), shellBranchId(_state));
+    const QJsonObject invoice = wholesaleInvoicePayload(fields(), lookupBranchId(_state));
     SalesReceiptPreviewFields preview = wholesalePreviewFields(fields());
     const auto billing = _state.container().readShared(billingRepositoryProvider);
     const auto settings = _state.container().readShared(settingsRepositoryProvider);
@@ -381,7 +377,7 @@ QCoro::Task<void> WholesaleCounterActions::submitB2BInvoice()
                 preview.invoiceNumber = result.invoiceNumber.value_or(QString());
                 co_await opener->open(_dialogHost, preview);
                 if (self)
-                    giveKeysBack();
+                    giveKeysBack(_dialogHost);
             }
             if (self) {
                 showMessage(_state, QStringLiteral("Wholesale tax invoice generated successfully!"));
@@ -427,7 +423,7 @@ QCoro::Task<bool> WholesaleCounterActions::askToBillAboveMrp(QString message)
     // As with the credit question: a shell closed over it took these actions away.
     if (!self)
         co_return false;
-    giveKeysBack();
+    giveKeysBack(_dialogHost);
     co_return outcome == QDialog::Accepted;
 }
 
@@ -451,7 +447,7 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
     // counter and these actions with it.
     if (!self)
         co_return false;
-    giveKeysBack();
+    giveKeysBack(_dialogHost);
     co_return outcome == QDialog::Accepted;
 }
 

@@ -17,19 +17,19 @@ class QWidget;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class WholesaleCounterState;
 
-// What the wholesale counter does with the shell state's wholesale fields: the buyer
-// and the loading of the buyer's credit figures, the product and batch search of the
-// lines, and the saving of the invoice. Every change is published through the shell
-// state's rebuild(), which redraws the counter.
+// What the wholesale counter does with its state's fields: the buyer and the loading
+// of the buyer's credit figures, the product and batch search of the lines, and the
+// saving of the invoice. Every change is published through the state's rebuild(),
+// which redraws the counter.
 class WholesaleCounterActions : public QObject
 {
     Q_OBJECT
 
 public:
     // Dialogs (the credit-limit question, the print preview) open over `dialogHost`.
-    WholesaleCounterActions(ErpShellScreenState &state, QWidget *dialogHost, QObject *parent = nullptr);
+    WholesaleCounterActions(WholesaleCounterState &state, QWidget *dialogHost, QObject *parent = nullptr);
 
     WholesaleCounterFields &fields();
     const WholesaleCounterFields &fields() const;
@@ -82,10 +82,8 @@ private:
     // the default.
     QCoro::Task<bool> askToBillAboveMrp(QString message);
     bool hasLine(const std::shared_ptr<B2BLineForm> &line) const;
-    // Makes the counter's window the one that takes the keys again after a dialog.
-    void giveKeysBack();
 
-    ErpShellScreenState &_state;
+    WholesaleCounterState &_state;
     QPointer<QWidget> _dialogHost;
     GenerationCounter _buyerLoads;
 };

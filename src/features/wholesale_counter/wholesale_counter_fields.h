@@ -9,9 +9,9 @@
 
 namespace tessaro {
 
-// The wholesale counter's part of the shell state: the invoice being typed, its buyer
+// The wholesale counter's state: the invoice being typed, its buyer
 // with the buyer's credit figures, and the choices that carry over from one invoice to
-// the next (payment mode and GST type). It lives as long as the shell.
+// the next (payment mode and GST type). It lives as long as the signed-in session.
 struct WholesaleCounterFields
 {
     // In display order; never empty.

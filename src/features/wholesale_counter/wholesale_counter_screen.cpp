@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/buyer_match.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "features/wholesale_counter/wholesale_counter_actions.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_line_row.h"
@@ -121,7 +121,7 @@ QIcon progressIcon(int angle)
 
 } // namespace
 
-WholesaleCounterScreen::WholesaleCounterScreen(ErpShellScreenState &state, QWidget *parent)
+WholesaleCounterScreen::WholesaleCounterScreen(WholesaleCounterState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
     , _actions(std::make_unique<WholesaleCounterActions>(state, this))
@@ -150,7 +150,7 @@ WholesaleCounterScreen::WholesaleCounterScreen(ErpShellScreenState &state, QWidg
         _save->setIcon(progressIcon(_spinnerAngle));
     });
 
-    connect(&state, &ErpShellScreenState::changed, this, &WholesaleCounterScreen::render);
+    connect(&state, &WholesaleCounterState::changed, this, &WholesaleCounterScreen::render);
     render();
 }
 

@@ -20,7 +20,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class ErpShellScreenState;
+class WholesaleCounterState;
 class SuggestionPopup;
 class WholesaleCounterActions;
 class WholesaleLineRow;
@@ -30,7 +30,7 @@ struct WholesaleTotals;
 // The wholesale counter, where a distributor types a tax invoice to a pharmacy buyer:
 // the buyer, payment mode and GST type on top, the grid of lines, and the totals with
 // the save button below. Built once with the billing page; everything it shows lives in
-// the shell state, so the invoice in progress survives any change of page.
+// the counter's state, so the invoice in progress survives any change of page.
 //
 // Keys anywhere in the counter: F2 the buyer, F3 the product of the last line, F6 a
 // new line, F9 save.
@@ -39,7 +39,7 @@ class WholesaleCounterScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit WholesaleCounterScreen(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit WholesaleCounterScreen(WholesaleCounterState &state, QWidget *parent = nullptr);
     ~WholesaleCounterScreen() override;
 
     WholesaleCounterActions &actions() { return *_actions; }
@@ -73,7 +73,7 @@ private:
     void focusLastProduct();
     void save();
 
-    ErpShellScreenState &_state;
+    WholesaleCounterState &_state;
     std::unique_ptr<WholesaleCounterActions> _actions;
     std::function<QDateTime()> _clock;
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "features/wholesale_counter/wholesale_totals.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 

@@ -12,7 +12,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/expiry_mark.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "features/wholesale_counter/wholesale_counter_actions.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "shared/utils/number_text.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shared/utils/typed_number.h"
+
 namespace tessaro {
 
 WholesaleTotals WholesaleTotals::of(const B2BLines &lines, const QString &discountText,

@@ -122,4 +122,10 @@ void useFormEnterKeys(QDialog *dialog, QAbstractButton *submit)
     new FormEnterKeys(dialog, submit);
 }
 
+void giveKeysBack(QWidget *host)
+{
+    if (host)
+        host->activateWindow();
+}
+
 } // namespace tessaro

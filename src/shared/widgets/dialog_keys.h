@@ -2,6 +2,7 @@
 
 class QAbstractButton;
 class QDialog;
+class QWidget;
 
 namespace tessaro {
 
@@ -11,5 +12,11 @@ namespace tessaro {
 // field Enter does the same and Shift+Enter starts a new line. A button that is
 // disabled (work under way) takes no press. Call it once the form's fields exist.
 void useFormEnterKeys(QDialog *dialog, QAbstractButton *submit);
+
+// Makes the window of `host`, the page a dialog was open over, the one that takes the
+// keys again once the dialog has closed. Without a window manager nobody hands the keys
+// back, and the page's function keys would stay dead until the next click. Nothing
+// happens without a host.
+void giveKeysBack(QWidget *host);
 
 } // namespace tessaro

@@ -4,7 +4,7 @@
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/pos_medicine_search.h"
 #include "features/retail_counter/retail_bill.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/retail_counter/retail_counter_fields.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

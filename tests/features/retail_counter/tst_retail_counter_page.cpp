@@ -12,6 +12,7 @@
 #include "features/retail_counter/pos_grid_input.h"
 #include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
@@ -125,7 +126,8 @@ struct Counter
     }
 
     ErpShellScreenState &state() { return shell->state(); }
-    QList<PosCartLine> &lines() { return state().retail.cartLines; }
+    RetailCounterState &counterState() { return shell->retailCounter(); }
+    QList<PosCartLine> &lines() { return counterState().fields.cartLines; }
     MedicineListNotifier &list() { return fixture.container().read(medicineListProvider); }
 
     // Types `text` into the search field and waits for the list to hold its search.
@@ -226,7 +228,7 @@ void TestRetailCounterPage::headerShowsTheBillNumberAndToday()
     lookups.nextInvoiceNumber.reset();
     lookups.todayInvoiceCount = 0;
     counter.state().lookups.replace(lookups);
-    counter.state().rebuild();
+    counter.counterState().rebuild();
     QCOMPARE(labelText(counter.page, "posBillNumber"), "Bill No. : AUTO-GEN  |  Today's Bills: 0");
 }
 
@@ -392,12 +394,12 @@ void TestRetailCounterPage::scheduleChecks()
     QFETCH(QString, focus);
 
     Counter counter;
-    RetailCounterFields &retail = counter.state().retail;
+    RetailCounterFields &retail = counter.counterState().fields;
     retail.doctorText = doctorText;
     if (doctorChosen)
         retail.doctorId = 21;
     retail.regNoText = regNo;
-    counter.state().rebuild();
+    counter.counterState().rebuild();
     counter.add(medicine);
 
     if (title.isEmpty()) {
@@ -545,8 +547,8 @@ void TestRetailCounterPage::pageKeysActInsideFields()
     Counter counter;
     counter.add("8901234567890");
     counter.enter(0, PosCell::Strips, "1");
-    counter.state().retail.doctorText = "Dr. Rao";
-    counter.state().rebuild();
+    counter.counterState().fields.doctorText = "Dr. Rao";
+    counter.counterState().rebuild();
     QWidget *target = field == "search"    ? static_cast<QWidget *>(counter.page->searchField())
                       : field == "patient" ? counter.page->patientField()
                       : field == "regNo"   ? counter.page->regNoField()
@@ -617,8 +619,8 @@ void TestRetailCounterPage::billKeysNeedALineAndNoSaving()
         counter.add("8901234567890");
     if (quantity)
         counter.enter(0, PosCell::Strips, "1");
-    counter.state().retail.posSubmitting = submitting;
-    counter.state().rebuild();
+    counter.counterState().fields.posSubmitting = submitting;
+    counter.counterState().rebuild();
     drainNotices(counter.shell.get());
     QSignalSpy checkout(counter.page, &RetailCounterPage::checkoutRequested);
     counter.page->searchField()->setFocus();
@@ -685,7 +687,7 @@ void TestRetailCounterPage::billSurvivesAVisitToAnotherPage()
     QCOMPARE(counter.cell(0, PosCell::Strips)->text(), "2");
     QCOMPARE(counter.page->addressField()->text(), "MG Road");
     QCOMPARE(counter.page->regNoField()->text(), "R-9");
-    QCOMPARE(counter.state().retail.addressText, "MG Road");
+    QCOMPARE(counter.counterState().fields.addressText, "MG Road");
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao");
     // Choosing the billing page loads the lookups again, which bring back the walk-in.
     QVERIFY(counter.fixture.lookupLoadsDone(3));

@@ -3,8 +3,8 @@
 
 #include "features/billing/party_lookup.h"
 #include "features/retail_counter/held_bill.h"
+#include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_sale.h"
-#include "features/shell/erp_shell_screen_state.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

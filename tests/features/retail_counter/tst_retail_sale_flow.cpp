@@ -15,11 +15,12 @@
 #include "features/retail_counter/pos_grid_input.h"
 #include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
@@ -117,7 +118,8 @@ struct SaleCounter
     }
 
     ErpShellScreenState &state() { return shell->state(); }
-    RetailCounterFields &retail() { return state().retail; }
+    RetailCounterState &counterState() { return shell->retailCounter(); }
+    RetailCounterFields &retail() { return counterState().fields; }
     FakeHttpServer &server() { return fixture.server; }
     QList<RecordedRequest> posted() const { return fixture.server.requestsTo("POST", api("/invoices")); }
 
@@ -132,7 +134,7 @@ struct SaleCounter
             line.tabsText = wholeNumberText(tabs);
             retail().cartLines.append(line);
         }
-        state().rebuild();
+        counterState().rebuild();
     }
 
     PosCheckoutDialog *checkout() const
@@ -429,7 +431,7 @@ void TestRetailSaleFlow::savingLocksTheBill()
     counter.bill({{1, 1, 0}, {2, 0, 4}});
     counter.retail().doctorText = "Dr. Mehta";
     counter.retail().regNoText = "RX-1";
-    counter.state().rebuild();
+    counter.counterState().rebuild();
     QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);
@@ -516,7 +518,7 @@ void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
     counter.bill({{2, 1, 0}}, schedule);
     counter.retail().doctorText = doctor;
     counter.retail().regNoText = regNo;
-    counter.state().rebuild();
+    counter.counterState().rebuild();
     QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
     if (checkout) {
         QVERIFY(counter.checkout());
@@ -574,7 +576,7 @@ void TestRetailSaleFlow::leavingTheHeaderFieldsMatches()
         counter.retail().doctorId = 22;
         counter.retail().doctorText = "Dr. Iyer";
     }
-    counter.state().rebuild();
+    counter.counterState().rebuild();
     QLineEdit *input = patient ? counter.page->patientField() : counter.page->doctorField();
     counter.typeInto(input, typed);
     if (typed.isEmpty())
@@ -721,7 +723,7 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     counter.retail().doctorText = "Dr. Mehta";
     counter.retail().addressText = "12 MG Road";
     counter.retail().regNoText = "RX-9";
-    counter.state().rebuild();
+    counter.counterState().rebuild();
     auto *badge = counter.page->findChild<QPushButton *>("posHeldBadge");
     QVERIFY(!badge->isVisible());
 

@@ -19,6 +19,7 @@
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/settings/settings_screen.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
@@ -89,7 +90,7 @@ struct RetailScene
         PosCartLine line(MedicineItem::fromApi(medicineRow(1, "Azithral 500", schedule), 1));
         line.strips = 1;
         line.stripsText = wholeNumberText(1);
-        shell->state().retail.cartLines.append(line);
+        shell->retailCounter().fields.cartLines.append(line);
         shell->state().rebuild();
     }
 };
@@ -138,7 +139,7 @@ void heldBillRecall()
     PosCartLine line(MedicineItem::fromApi(medicineRow(2, "Dolo 650", QStringLiteral("OTC")), 1));
     line.strips = 2;
     line.stripsText = wholeNumberText(2);
-    scene.shell->state().retail.cartLines.append(line);
+    scene.shell->retailCounter().fields.cartLines.append(line);
     scene.shell->state().rebuild();
     pressWhenShown(scene.page, QStringLiteral("posHeldBadge"));
     QDialog *held = waitForDialog(scene.page, QStringLiteral("heldBillsDialog"));

@@ -1,6 +1,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/settings/company_name_provider.h"
 #include "features/shell/shell_nav_item.h"
 #include "support/replies_settled.h"
@@ -68,8 +69,8 @@ void TestShellLookups::openingTheShellLoadsEveryLookup()
     QCOMPARE(lookups.nextInvoiceNumber, "INV-0008");
     QCOMPARE(lookups.warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
     QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
-    QCOMPARE(shell->state().retail.patientId, 12);
-    QCOMPARE(shell->state().retail.patientText, "Walk-in Customer");
+    QCOMPARE(shell->retailCounter().fields.patientId, 12);
+    QCOMPARE(shell->retailCounter().fields.patientText, "Walk-in Customer");
 
     // One after the other, in this order.
     QStringList order;
@@ -115,13 +116,13 @@ void TestShellLookups::walkInPatient()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->state().retail.patientId = 99;
-    shell->state().retail.patientText = "Typed Patient";
+    shell->retailCounter().fields.patientId = 99;
+    shell->retailCounter().fields.patientText = "Typed Patient";
 
     fixture.server.setReply("GET", api("/customers"), dataReply(customers));
     load(*shell);
-    QCOMPARE(shell->state().retail.patientId, patientId);
-    QCOMPARE(shell->state().retail.patientText, patientText);
+    QCOMPARE(shell->retailCounter().fields.patientId, patientId);
+    QCOMPARE(shell->retailCounter().fields.patientText, patientText);
 }
 
 void TestShellLookups::noBranchLeavesTheBranchAbsent()
@@ -155,7 +156,7 @@ void TestShellLookups::aFailedListChangesNothing()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->state().retail.patientText = "Typed Patient";
+    shell->retailCounter().fields.patientText = "Typed Patient";
     const LookupFields before = shell->state().lookups.fields();
 
     fixture.server.setReply("GET", api("/customers"),
@@ -172,7 +173,7 @@ void TestShellLookups::aFailedListChangesNothing()
     QCOMPARE(after.suppliers, before.suppliers);
     QCOMPARE(after.nextInvoiceNumber, before.nextInvoiceNumber);
     QCOMPARE(after.todayInvoiceCount, before.todayInvoiceCount);
-    QCOMPARE(shell->state().retail.patientText, "Typed Patient");
+    QCOMPARE(shell->retailCounter().fields.patientText, "Typed Patient");
     // The load ended at the failure.
     QCOMPARE(fixture.count("/invoices/summary"), 0);
 }
@@ -248,7 +249,7 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     await(std::move(earlier));
     QCOMPARE(shell->state().lookups.fields().categories, QStringList{"New"});
     QCOMPARE(labels(shell->state().lookups.fields().customers), QStringList{"Walk-in New"});
-    QCOMPARE(shell->state().retail.patientId, 60);
+    QCOMPARE(shell->retailCounter().fields.patientId, 60);
 }
 
 void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
@@ -279,7 +280,7 @@ void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
     QCOMPARE(lookups.todayInvoiceCount, qint64(11));
     QCOMPARE(lookups.nextInvoiceNumber, "INV-0012");
     QCOMPARE(lookups.categories, QStringList{"Fresh"});
-    QCOMPARE(shell->state().retail.patientId, 50);
+    QCOMPARE(shell->retailCounter().fields.patientId, 50);
 }
 
 void TestShellLookups::countsBeyondTwoToThe31Stay()

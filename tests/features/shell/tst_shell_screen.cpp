@@ -16,11 +16,10 @@
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_page.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
-#include "features/retail_counter/retail_counter_page.h"
-#include "features/shell/billing_page.h"
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
@@ -66,10 +65,6 @@ class TestShellScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void billingFollowsTheBusinessType_data();
-    void billingFollowsTheBusinessType();
-    void subTabsKeepEachCounter();
-    void escWorksAfterClickingASubTab();
     void pagesAreKeptOrBuiltAnew();
     void aPageOfItsOwnGoesWhenItLeavesTheScreen_data();
     void aPageOfItsOwnGoesWhenItLeavesTheScreen();
@@ -100,117 +95,6 @@ private slots:
     void everyPageFitsTheCommonCounterScreen();
     void noCaptionTakesAnAmpersandForAMnemonic();
 };
-
-void TestShellScreen::billingFollowsTheBusinessType_data()
-{
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("subtitle");
-    QTest::addColumn<bool>("subTabs");
-    QTest::addColumn<QString>("counter");
-    QTest::newRow("pharmacy") << "pharmacy"
-                              << "Sales POS"
-                              << "Fast billing counter" << false << "retailCounter";
-    QTest::newRow("distributor") << "distributor"
-                                 << "Wholesale Billing"
-                                 << "Distributor invoice entry" << false << "wholesaleCounter";
-    QTest::newRow("both") << "both"
-                          << "Billing"
-                          << "Retail & Wholesale billing" << true << "retailCounter";
-    QTest::newRow("no business type") << ""
-                                      << "Sales POS"
-                                      << "Fast billing counter" << false << "retailCounter";
-    QTest::newRow("another type") << "clinic"
-                                  << "Sales POS"
-                                  << "Fast billing counter" << false << "retailCounter";
-}
-
-void TestShellScreen::billingFollowsTheBusinessType()
-{
-    QFETCH(QString, type);
-    QFETCH(QString, label);
-    QFETCH(QString, subtitle);
-    QFETCH(bool, subTabs);
-    QFETCH(QString, counter);
-    ShellFixture fixture(typeOrNone(type));
-    auto shell = fixture.openShell();
-
-    ShellNavEntry *entry = shell->sidebar()->entry(shellpage::billing);
-    QCOMPARE(entry->label(), label);
-    QCOMPARE(entry->subtitle(), subtitle);
-    QCOMPARE(entry->accessibleName(), label);
-    // The other entries never change with the type.
-    QCOMPARE(shell->sidebar()->entry(shellpage::b2bOrders)->label(), "B2B Smart Orders");
-
-    tap(*shell, shellpage::billing);
-    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
-    QVERIFY(page);
-    QCOMPARE(page->showsSubTabs(), subTabs);
-    QCOMPARE(page->currentCounter()->objectName(), counter);
-    if (subTabs) {
-        QVERIFY(page->subTabButton(0)->isChecked());
-        QVERIFY(!page->subTabButton(1)->isChecked());
-        QCOMPARE(page->subTabButton(0)->text(), "Retail POS (B2C)");
-        QCOMPARE(page->subTabButton(1)->text(), "Wholesale Invoice (B2B)");
-    }
-}
-
-// A click on a counter's tab hands the keys to that counter: Esc on the retail counter
-// clears its search and puts the cursor there, however the counter was reached.
-void TestShellScreen::escWorksAfterClickingASubTab()
-{
-    ShellFixture fixture(QStringLiteral("both"));
-    auto shell = fixture.openShell();
-    QApplication::setActiveWindow(shell.get());
-    QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    tap(*shell, shellpage::billing);
-    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
-    QVERIFY(page);
-    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
-    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
-    auto *retail = qobject_cast<RetailCounterPage *>(page->currentCounter());
-    QVERIFY(retail);
-    retail->searchField()->setText(QStringLiteral("dolo"));
-    QWidget *focused = QApplication::focusWidget();
-    QVERIFY(focused && focused != page->subTabButton(0));
-    QTest::keyClick(focused, Qt::Key_Escape);
-    QCOMPARE(retail->searchField()->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), retail->searchField());
-}
-
-void TestShellScreen::subTabsKeepEachCounter()
-{
-    ShellFixture fixture(QStringLiteral("both"));
-    auto shell = fixture.openShell();
-    QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    tap(*shell, shellpage::billing);
-    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
-    QVERIFY(page);
-    QWidget *retail = page->currentCounter();
-    QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
-    fixture.server.clearRequests();
-
-    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
-    QCOMPARE(shell->state().billing.billingSubTab, 1);
-    QCOMPARE(page->currentCounter()->objectName(), "wholesaleCounter");
-    QVERIFY(page->subTabButton(1)->isChecked());
-    QVERIFY(!page->subTabButton(0)->isChecked());
-    QWidget *wholesale = page->currentCounter();
-
-    // Another page and back: the same page, on the same counter.
-    tap(*shell, shellpage::purchaseEntry);
-    tap(*shell, shellpage::billing);
-    QCOMPARE(shell->currentPage(), page);
-    QCOMPARE(page->currentCounter(), wholesale);
-    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
-    QCOMPARE(page->currentCounter(), retail);
-
-    // A sub-tab loads nothing; only the tap on the billing entry loaded the lookups.
-    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
-    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
-    QCOMPARE(fixture.server.requests().size(), 7);
-}
 
 void TestShellScreen::pagesAreKeptOrBuiltAnew()
 {

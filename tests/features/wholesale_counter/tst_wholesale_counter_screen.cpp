@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/test_registry.h"

@@ -1,4 +1,4 @@
-#include "features/shell/billing_page.h"
+#include "features/billing/billing_page.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -7,8 +7,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/retail_counter/retail_counter_page.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_placeholder.h"
+#include "features/auth/auth_state_notifier.h"
+#include "core/state/provider_container.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
 
 namespace tessaro {
@@ -20,13 +20,17 @@ constexpr int wholesaleSubTab = 1;
 
 } // namespace
 
-BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
+BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retail,
+                         WholesaleCounterState &wholesale, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _container(container)
     , _subTabStrip(new QWidget(this))
     , _counters(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("billingPage"));
+    // A distributor bills at the wholesale counter.
+    if (session().businessType == QStringLiteral("distributor"))
+        _subTab = wholesaleSubTab;
     setAccessibleName(tr("Billing"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,27 +41,27 @@ BillingPage::BillingPage(ErpShellScreenState &state, QWidget *parent)
     auto *strip = new QHBoxLayout(_subTabStrip);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(8);
-    _retailTab =
-        _billingSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), LineIcon::PointOfSale);
+    _retailTab = makeSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), LineIcon::PointOfSale);
     _wholesaleTab =
-        _billingSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"), LineIcon::Briefcase);
+        makeSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"), LineIcon::Briefcase);
     strip->addWidget(_retailTab);
     strip->addWidget(_wholesaleTab);
     strip->addStretch(1);
     layout->addWidget(_subTabStrip);
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
-    _retailCounter = new RetailCounterPage(state, _counters);
-    _wholesaleCounter = new WholesaleCounterScreen(state, _counters);
+    _retailCounter = new RetailCounterPage(retail, _counters);
+    _wholesaleCounter = new WholesaleCounterScreen(wholesale, _counters);
     _counters->addWidget(_retailCounter);
     _counters->addWidget(_wholesaleCounter);
     layout->addWidget(_counters, 1);
 
-    connect(&state, &ErpShellScreenState::changed, this, &BillingPage::render);
+    // The strip follows the business type of the session.
+    container.listen(authStateProvider, this, [this] { render(); });
     render();
 }
 
-QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, LineIcon icon)
+QPushButton *BillingPage::makeSubTabButton(int index, const QString &label, LineIcon icon)
 {
     auto *button = new QPushButton(label, _subTabStrip);
     button->setObjectName(QStringLiteral("billingSubTabButton%1").arg(index));
@@ -82,7 +86,7 @@ QPushButton *BillingPage::_billingSubTabButton(int index, const QString &label, 
     // A press chooses the counter and loads nothing. The counter takes the focus, so that
     // its keys (Esc, F2, F9, ...) work at once rather than going to the tab.
     connect(button, &QPushButton::clicked, this, [this, index] {
-        _state.setBillingSubTab(index);
+        setSubTab(index);
         _counters->currentWidget()->setFocus(Qt::OtherFocusReason);
     });
     return button;
@@ -103,10 +107,21 @@ QWidget *BillingPage::currentCounter() const
     return _counters->currentWidget();
 }
 
+void BillingPage::setSubTab(int index)
+{
+    _subTab = index;
+    render();
+}
+
+const AuthSession &BillingPage::session() const
+{
+    return _container.read(authStateProvider).state();
+}
+
 void BillingPage::render()
 {
-    const int subTab = _state.billing.billingSubTab;
-    _subTabStrip->setVisible(_state.session().businessType == QStringLiteral("both"));
+    const int subTab = _subTab;
+    _subTabStrip->setVisible(session().businessType == QStringLiteral("both"));
     _retailTab->setChecked(subTab != wholesaleSubTab);
     _wholesaleTab->setChecked(subTab == wholesaleSubTab);
     _counters->setCurrentWidget(subTab == wholesaleSubTab ? _wholesaleCounter : _retailCounter);

@@ -1,4 +1,4 @@
-#include "features/wholesale_counter/suggestion_popup.h"
+#include "shared/widgets/suggestion_popup.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

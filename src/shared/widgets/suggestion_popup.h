@@ -7,11 +7,11 @@ class QLineEdit;
 
 namespace tessaro {
 
-// The suggestions under a search field of the counter. The field keeps the focus
-// while the list is open: the arrow keys move the highlight (the first row is
-// highlighted when the list opens), Enter takes the highlighted row and Escape closes
-// the list; a click takes a row too. The list floats over `host`, so that a field
-// inside a scrolled grid can open it below itself without being cut off.
+// The suggestions under a search field (the counters' products, buyers and parties).
+// The field keeps the focus while the list is open: the arrow keys move the highlight
+// (the first row is highlighted when the list opens), Enter takes the highlighted row
+// and Escape closes the list; a click takes a row too. The list floats over `host`, so
+// that a field inside a scrolled grid can open it below itself without being cut off.
 class SuggestionPopup : public QListWidget
 {
     Q_OBJECT

@@ -1,0 +1,255 @@
+// The grid of the bill's lines: its heading, a row per line kept in step with the bill,
+// the editing of the strips, tablets and discount cells, and the search as its last row.
+#include "features/retail_counter/retail_counter_page.h"
+
+#include <array>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "features/retail_counter/pos_cart_line.h"
+#include "features/retail_counter/pos_grid_input.h"
+#include "features/retail_counter/pos_search_row.h"
+#include "features/retail_counter/retail_counter_look.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/notice_bar.h"
+
+namespace tessaro {
+
+namespace {
+
+// The new or changed row is drawn before the focus goes to it.
+constexpr int focusDelayMs = 150;
+constexpr int stockNoticeMs = 2000;
+
+const QColor overStockFill{0xfe, 0xe2, 0xe2};
+const QColor overStockRed{0xdc, 0x26, 0x26};
+const QColor overStockText{0x7f, 0x1d, 0x1d};
+
+PosCartLine *lineByKey(QList<PosCartLine> &lines, qint64 key)
+{
+    for (PosCartLine &line : lines) {
+        if (line.key == key)
+            return &line;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *RetailCounterPage::buildGrid()
+{
+    auto *gridFrame = new QWidget(this);
+    gridFrame->setObjectName(QStringLiteral("posGrid"));
+    auto *gridColumn = new QVBoxLayout(gridFrame);
+    gridColumn->setContentsMargins(0, 0, 0, 0);
+    gridColumn->setSpacing(0);
+    gridColumn->addWidget(buildGridHeading());
+    _scroll = new QScrollArea(gridFrame);
+    _scroll->setObjectName(QStringLiteral("posGridBody"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _rowsHost = new QWidget;
+    _rowsHost->setObjectName(QStringLiteral("posGridRows"));
+    // One style sheet for every cell of the grid: a focused cell takes a teal border,
+    // a quantity past the stock is red, and a cell changes its look by its property
+    // alone, so a redraw restyles only the cells that changed.
+    _rowsHost->setStyleSheet(
+        QStringLiteral(
+            "QWidget#posGridRows { background: white; border-bottom: 1px solid %1; }"
+            "QLineEdit[posCell=\"true\"] { margin: 3px 4px; border: 1px solid %2; border-radius: 3px;"
+            " background: white; color: %3; }"
+            "QLineEdit[posCell=\"true\"]:focus { border: 2px solid %4; }"
+            "QLineEdit[posCell=\"true\"][overStock=\"true\"] { background: %5; border: 1px solid %6; color: "
+            "%7; }"
+            "QLineEdit[posCell=\"true\"][overStock=\"true\"]:focus { background: white; border: 2px solid %6;"
+            " color: %6; }"
+            "QToolButton[posRemove=\"true\"] { color: %6; border: none; font-weight: 700; }"
+            "QLineEdit[posSearch=\"true\"] { border: 1px solid %2; border-radius: 4px; padding: 4px;"
+            " background: white; }"
+            "QLineEdit[posSearch=\"true\"]:focus { border: 2px solid %4; }")
+            .arg(theme::border.name(), QStringLiteral("#cbd5e1"), theme::textPrimary.name(),
+                 theme::primary.name(), overStockFill.name(), overStockRed.name(), overStockText.name()));
+    _rowsLayout = new QVBoxLayout(_rowsHost);
+    _rowsLayout->setContentsMargins(0, 0, 0, 0);
+    _rowsLayout->setSpacing(0);
+    _searchRow = new PosSearchRow(this, _rowsHost);
+    _rowsLayout->addWidget(_searchRow);
+    _rowsLayout->addStretch(1);
+    _scroll->setWidget(_rowsHost);
+    gridColumn->addWidget(_scroll, 1);
+    gridFrame->setStyleSheet(
+        QStringLiteral("QWidget#posGrid { border: 1px solid %1; }").arg(theme::border.name()));
+    return gridFrame;
+}
+
+QWidget *RetailCounterPage::buildGridHeading()
+{
+    auto *heading = new QWidget(this);
+    heading->setObjectName(QStringLiteral("posGridHeading"));
+    heading->setAttribute(Qt::WA_StyledBackground);
+    heading->setStyleSheet(QStringLiteral("QWidget#posGridHeading { background: %1; }"
+                                          "QLabel { color: white; font-weight: 700; }")
+                               .arg(theme::primaryDark.name()));
+    heading->setFixedHeight(28);
+    auto *layout = new QHBoxLayout(heading);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const char *const titles[] = {"PRODUCT",  "PACK",  "BATCH",  "STRI", "TAB.",
+                                  "M.R.P./S", "DISC%", "AMOUNT", ""};
+    std::array<QWidget *, PosCartRow::columnCount> cells{};
+    for (int column = 0; column < PosCartRow::columnCount; ++column) {
+        // The last five headings stand over right-aligned figures and cells.
+        const bool right = column >= 3 && column < PosCartRow::columnCount - 1;
+        QLabel *label = posLabel(QString::fromLatin1(titles[column]), heading);
+        label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        cells[size_t(column)] = label;
+    }
+    PosCartRow::addColumns(layout, cells);
+    return heading;
+}
+
+PosCartRow *RetailCounterPage::makeRow(qint64 key)
+{
+    auto *row = new PosCartRow(key, _rowsHost);
+    connect(row, &PosCartRow::cellEdited, this, &RetailCounterPage::onCellEdited);
+    connect(row, &PosCartRow::cellCommitted, this, &RetailCounterPage::commitCell);
+    connect(row, &PosCartRow::removeClicked, this, &RetailCounterPage::removeLine);
+    for (PosCell cell : {PosCell::Strips, PosCell::Tabs, PosCell::Discount})
+        watchKeys(row->cell(cell));
+    watchKeys(row->removeButton());
+    return row;
+}
+
+void RetailCounterPage::renderRows()
+{
+    const QList<PosCartLine> &lines = _state.fields.cartLines;
+    bool sameOrder = lines.size() == _rows.size();
+    for (qsizetype i = 0; sameOrder && i < lines.size(); ++i)
+        sameOrder = _rows[i]->key() == lines[i].key;
+    if (!sameOrder) {
+        // Rows follow their lines: a removed line takes its row (and the focus in it)
+        // away, the others keep theirs, new lines get new rows.
+        QHash<qint64, PosCartRow *> kept;
+        QList<PosCartRow *> ordered;
+        ordered.reserve(lines.size());
+        for (const PosCartLine &line : lines) {
+            PosCartRow *row = _rowsByKey.take(line.key);
+            if (!row)
+                row = makeRow(line.key);
+            kept.insert(line.key, row);
+            ordered.append(row);
+        }
+        for (PosCartRow *gone : std::as_const(_rowsByKey)) {
+            _rowsLayout->removeWidget(gone);
+            gone->hide();
+            gone->deleteLater();
+        }
+        for (qsizetype i = 0; i < ordered.size(); ++i) {
+            PosCartRow *row = ordered[i];
+            if (_rowsLayout->indexOf(row) != i) {
+                _rowsLayout->removeWidget(row);
+                _rowsLayout->insertWidget(int(i), row);
+            }
+            row->show();
+        }
+        _rows = ordered;
+        _rowsByKey = kept;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        _rows[i]->sync(lines[i], int(i));
+}
+
+void RetailCounterPage::onCellEdited(qint64 key, PosCell cell, const QString &text)
+{
+    PosCartLine *line = lineByKey(_state.fields.cartLines, key);
+    if (!line)
+        return;
+    switch (cell) {
+    case PosCell::Strips:
+        line->stripsText = text;
+        break;
+    case PosCell::Tabs:
+        line->tabsText = text;
+        break;
+    case PosCell::Discount:
+        // A discount counts as it is typed, before it is committed.
+        line->discountText = text;
+        _state.rebuild();
+        break;
+    }
+}
+
+void RetailCounterPage::commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn)
+{
+    PosCartLine *line = lineByKey(_state.fields.cartLines, key);
+    if (!line)
+        return; // the line was removed with its row
+    std::optional<QString> warning;
+    switch (cell) {
+    case PosCell::Strips:
+        warning = line->commitStrips(text);
+        break;
+    case PosCell::Tabs:
+        warning = line->commitTabs(text);
+        break;
+    case PosCell::Discount:
+        line->commitDiscount(text);
+        break;
+    }
+    _state.rebuild();
+    if (warning && isVisible())
+        NoticeBar::show(this, *warning, NoticeKind::Warning, stockNoticeMs);
+    if (!moveOn)
+        return;
+    PosCartRow *row = _rowsByKey.value(key);
+    if (cell == PosCell::Strips && row)
+        row->cell(PosCell::Tabs)->setFocus(Qt::TabFocusReason);
+    else if (cell == PosCell::Tabs && row)
+        row->cell(PosCell::Discount)->setFocus(Qt::TabFocusReason);
+    else
+        focusSearch();
+}
+
+void RetailCounterPage::removeLine(qint64 key)
+{
+    QList<PosCartLine> &lines = _state.fields.cartLines;
+    lines.removeIf([key](const PosCartLine &line) { return line.key == key; });
+    _state.rebuild();
+}
+
+void RetailCounterPage::commitFocusedCell()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    for (PosCartRow *gridRow : std::as_const(_rows)) {
+        for (PosCell which : {PosCell::Strips, PosCell::Tabs, PosCell::Discount}) {
+            PosGridInput *input = gridRow->cell(which);
+            if (input == focused) {
+                commitCell(gridRow->key(), which, input->text(), false);
+                return;
+            }
+        }
+    }
+}
+
+void RetailCounterPage::focusStripsSoon(qint64 key)
+{
+    QTimer::singleShot(focusDelayMs, this, [this, key] {
+        // A counter that left the screen meanwhile keeps the focus where it is.
+        if (!isVisible())
+            return;
+        if (PosCartRow *row = _rowsByKey.value(key))
+            row->cell(PosCell::Strips)->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+} // namespace tessaro

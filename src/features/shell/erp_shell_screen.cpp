@@ -76,7 +76,8 @@ ErpShellScreen::ErpShellScreen(ProviderContainer &container, QWidget *parent)
 {
     _state->purchaseEntry = _purchaseEntry.get();
     // The stock pane's reorder button waits for a purchase being submitted.
-    connect(_purchaseEntry.get(), &PurchaseEntryState::savingChanged, _state.get(), &ErpShellScreenState::rebuild);
+    connect(_purchaseEntry.get(), &PurchaseEntryState::savingChanged, _state.get(),
+            &ErpShellScreenState::rebuild);
     setObjectName(QStringLiteral("erpShellScreen"));
     setAccessibleName(tr("Main window"));
 

@@ -185,9 +185,8 @@ private slots:
             const qint64 readTime = timer.nsecsElapsed();
             QList<PurchaseLine> lines = purchaseLinesFromItems(result.items);
             const qint64 fillTime = timer.nsecsElapsed();
-            QVERIFY(bench.state->
-                        .applyImport(result.supplierName, result.purchaseInvoiceNo, std::nullopt,
-                                     std::move(lines)));
+            QVERIFY(bench.state->applyImport(result.supplierName, result.purchaseInvoiceNo, std::nullopt,
+                                             std::move(lines)));
             const qint64 updateTime = timer.nsecsElapsed();
             bench.frame();
             const qint64 all = timer.nsecsElapsed();

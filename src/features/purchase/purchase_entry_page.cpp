@@ -542,7 +542,7 @@ void PurchaseEntryPage::confirmEnteredCell(const QModelIndex &index)
     // The cursor placed in a flagged cell is the clerk's check of it, as an edit is: the
     // cell's confidence is full and the line confirmed.
     const PurchaseLine &line = _model->line(index.row());
-    const bool flagged = cellConfidence(line, index.column()) < 100
+    const bool flagged = cellConfidence(line, index.column()) < purchaseconfidence::full
                          || (index.column() == StripsColumn && line.suspiciousQty && !line.manuallyConfirmed);
     if (flagged)
         _state.edit(index.row(), *field, line.text(*field));

@@ -8,9 +8,9 @@ namespace tessaro::purchasegrid {
 
 namespace {
 
-constexpr double lowConfidence = 70;
+constexpr double lowConfidence = purchaseconfidence::reviewBelow;
 constexpr double doubtfulConfidence = 90;
-constexpr double fullConfidence = 100;
+constexpr double fullConfidence = purchaseconfidence::full;
 
 struct ColumnInfo
 {
@@ -43,17 +43,6 @@ const ColumnInfo &info(int column)
         {"", "", 40, std::nullopt, false},
     };
     return columns[qBound(0, column, int(ColumnCount) - 1)];
-}
-
-bool anyConfidenceBelow(const PurchaseLine &line, double limit)
-{
-    for (double confidence : {line.medicineNameConfidence, line.quantityConfidence,
-                              line.purchasePriceConfidence, line.mrpConfidence, line.gstPercentConfidence,
-                              line.batchNumberConfidence, line.expiryDateConfidence}) {
-        if (confidence < limit)
-            return true;
-    }
-    return false;
 }
 
 QString twoDecimals(double value)
@@ -100,24 +89,9 @@ std::optional<PurchaseLineField> columnField(int column)
 
 double cellConfidence(const PurchaseLine &line, int column)
 {
-    switch (column) {
-    case NameColumn:
-        return line.medicineNameConfidence;
-    case BatchColumn:
-        return line.batchNumberConfidence;
-    case ExpiryColumn:
-        return line.expiryDateConfidence;
-    case StripsColumn:
-        return line.quantityConfidence;
-    case RateColumn:
-        return line.purchasePriceConfidence;
-    case MrpColumn:
-        return line.mrpConfidence;
-    case GstColumn:
-        return line.gstPercentConfidence;
-    default:
-        return fullConfidence;
-    }
+    const std::optional<PurchaseLineField> field = columnField(column);
+    const double *confidence = field ? line.confidence(*field) : nullptr;
+    return confidence ? *confidence : fullConfidence;
 }
 
 QString cellAccessibleName(int column, int row)
@@ -250,7 +224,7 @@ QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch
                        line.warningMessage.value_or(QStringLiteral("Possible OCR Error Detected")),
                        QStringLiteral("Confirm Quantity")});
     }
-    if (!line.manuallyConfirmed && anyConfidenceBelow(line, lowConfidence)) {
+    if (!line.manuallyConfirmed && line.anyConfidenceBelow(lowConfidence)) {
         strips.append({StripKind::lowConfidence, QStringLiteral("Values extracted with low AI confidence."),
                        QStringLiteral("Mark Verified")});
     }
@@ -279,11 +253,7 @@ void followStripLink(PurchaseLine &line, StripKind kind)
         line.warningMessage.reset();
         break;
     case StripKind::lowConfidence:
-        for (double *confidence :
-             {&line.medicineNameConfidence, &line.quantityConfidence, &line.purchasePriceConfidence,
-              &line.mrpConfidence, &line.gstPercentConfidence, &line.batchNumberConfidence,
-              &line.expiryDateConfidence})
-            *confidence = fullConfidence;
+        line.markValuesVerified();
         break;
     }
 }

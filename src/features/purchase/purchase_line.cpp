@@ -12,7 +12,17 @@ namespace tessaro {
 namespace {
 
 constexpr qint64 defaultTabsPerStrip = 10;
-constexpr double fullConfidence = 100;
+
+// The values an import reads, each with its confidence.
+constexpr std::pair<PurchaseLineField, double PurchaseLine::*> confidenceFields[] = {
+    {PurchaseLineField::medicineName, &PurchaseLine::medicineNameConfidence},
+    {PurchaseLineField::quantity, &PurchaseLine::quantityConfidence},
+    {PurchaseLineField::purchasePrice, &PurchaseLine::purchasePriceConfidence},
+    {PurchaseLineField::mrp, &PurchaseLine::mrpConfidence},
+    {PurchaseLineField::gstPercent, &PurchaseLine::gstPercentConfidence},
+    {PurchaseLineField::batchNumber, &PurchaseLine::batchNumberConfidence},
+    {PurchaseLineField::expiryDate, &PurchaseLine::expiryDateConfidence},
+};
 
 QString &textOf(PurchaseLine &line, PurchaseLineField field)
 {
@@ -125,39 +135,44 @@ void PurchaseLine::fill(PurchaseLineField field, const QString &text)
     textOf(*this, field) = text;
 }
 
+const double *PurchaseLine::confidence(PurchaseLineField field) const
+{
+    for (const auto &[named, member] : confidenceFields) {
+        if (named == field)
+            return &(this->*member);
+    }
+    return nullptr;
+}
+
+double *PurchaseLine::confidence(PurchaseLineField field)
+{
+    return const_cast<double *>(std::as_const(*this).confidence(field));
+}
+
+bool PurchaseLine::anyConfidenceBelow(double limit) const
+{
+    return std::any_of(std::cbegin(confidenceFields), std::cend(confidenceFields),
+                       [&](const auto &entry) { return this->*entry.second < limit; });
+}
+
+void PurchaseLine::markValuesVerified()
+{
+    for (const auto &[field, member] : confidenceFields)
+        this->*member = purchaseconfidence::full;
+}
+
 void PurchaseLine::edit(PurchaseLineField field, const QString &text)
 {
     fill(field, text);
-    double *confidence = nullptr;
-    switch (field) {
-    case PurchaseLineField::medicineName:
-        confidence = &medicineNameConfidence;
-        break;
-    case PurchaseLineField::quantity:
-        confidence = &quantityConfidence;
+    if (field == PurchaseLineField::quantity) {
         suspiciousQty = false;
         warningMessage.reset();
-        break;
-    case PurchaseLineField::purchasePrice:
-        confidence = &purchasePriceConfidence;
-        break;
-    case PurchaseLineField::mrp:
-        confidence = &mrpConfidence;
-        break;
-    case PurchaseLineField::gstPercent:
-        confidence = &gstPercentConfidence;
-        break;
-    case PurchaseLineField::batchNumber:
-        confidence = &batchNumberConfidence;
-        break;
-    case PurchaseLineField::expiryDate:
-        confidence = &expiryDateConfidence;
-        break;
-    default:
-        // The other cells are no import's reading, so editing them checks nothing.
-        return;
     }
-    *confidence = fullConfidence;
+    double *checked = confidence(field);
+    // The other cells are no import's reading, so editing them checks nothing.
+    if (!checked)
+        return;
+    *checked = purchaseconfidence::full;
     manuallyConfirmed = true;
 }
 

@@ -33,6 +33,14 @@ enum class PurchaseLineField {
 // the totals and the payload always follow the last keystroke. Nothing is rounded.
 //
 // There are two ways to write a text, and the review rules depend on the difference:
+// How sure an import was of a value it read, in percent.
+namespace purchaseconfidence {
+// Below this the line must be looked at (and so confirmed) before the entry is posted.
+constexpr double reviewBelow = 70;
+// Nothing left to check.
+constexpr double full = 100;
+} // namespace purchaseconfidence
+
 // edit() is the user's own edit and confirms what it touches; fill() is how imports and
 // clear() write, and it confirms nothing. The stock page's reorder writes its line
 // through edit(), so a reordered line raises no review flag.
@@ -79,6 +87,14 @@ struct PurchaseLine
     bool manuallyConfirmed = false;
 
     const QString &text(PurchaseLineField field) const;
+    // The confidence of the value of `field`; none for a field that no import reads
+    // (only the seven above have one).
+    const double *confidence(PurchaseLineField field) const;
+    double *confidence(PurchaseLineField field);
+    // Some of the seven confidences is below `limit`.
+    bool anyConfidenceBelow(double limit) const;
+    // Every value read counts as checked; the line itself is not confirmed by this.
+    void markValuesVerified();
 
     // The user changed (or only put the cursor into) the cell of `field`. A cell that an
     // import may have got wrong counts as checked from then on: its confidence becomes

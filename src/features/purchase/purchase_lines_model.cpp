@@ -23,8 +23,7 @@ PurchaseLinesModel::PurchaseLinesModel(PurchaseEntryState &state, QObject *paren
 
 PurchaseLinesModel::LineFigures PurchaseLinesModel::figuresOf(const PurchaseLine &line)
 {
-    const PurchaseLine::Figures figures = line.figures();
-    return {figures.taxable, figures.gst, figures.valid};
+    return line.figures();
 }
 
 void PurchaseLinesModel::refigureAll()

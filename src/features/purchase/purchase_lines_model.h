@@ -66,12 +66,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    struct LineFigures
-    {
-        double taxable = 0;
-        double gst = 0;
-        bool valid = false;
-    };
+    using LineFigures = PurchaseLine::Figures;
     static LineFigures figuresOf(const PurchaseLine &line);
     void refigureAll();
 

@@ -8,16 +8,7 @@ namespace tessaro {
 namespace {
 
 constexpr double mismatchShare = 0.05;
-constexpr double reviewBelowConfidence = 70;
-constexpr double fullConfidence = 100;
 constexpr double largeLineShare = 0.10;
-
-double lowestConfidence(const PurchaseLine &line)
-{
-    return std::min({line.medicineNameConfidence, line.quantityConfidence, line.purchasePriceConfidence,
-                     line.mrpConfidence, line.gstPercentConfidence, line.batchNumberConfidence,
-                     line.expiryDateConfidence});
-}
 
 } // namespace
 
@@ -36,14 +27,15 @@ bool lineNeedsReview(const PurchaseLine &line)
         return true;
     if (line.manuallyConfirmed)
         return false;
-    return line.suspiciousQty || lowestConfidence(line) < reviewBelowConfidence;
+    return line.suspiciousQty || line.anyConfidenceBelow(purchaseconfidence::reviewBelow);
 }
 
 bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, double grandTotal)
 {
     if (line.manuallyConfirmed || !financialMismatch)
         return false;
-    return lowestConfidence(line) < fullConfidence || line.lineTotal() > largeLineShare * grandTotal;
+    return line.anyConfidenceBelow(purchaseconfidence::full)
+           || line.lineTotal() > largeLineShare * grandTotal;
 }
 
 bool hasPendingReviews(const QList<PurchaseLine> &lines, double grandTotal,

@@ -114,10 +114,7 @@ public:
     }
 
 private:
-    QString lastNotice() const
-    {
-        return _host.notices.isEmpty() ? QString() : _host.notices.last();
-    }
+    QString lastNotice() const { return _host.notices.isEmpty() ? QString() : _host.notices.last(); }
 
     tessaro::test::RecordingPageHost _host;
     std::unique_ptr<SharedLookups> _lookups;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
@@ -20,6 +21,8 @@
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
+#include "features/medicine_stock/medicine_stock_state.h"
+#include "features/purchase/purchase_entry_state.h"
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
@@ -94,6 +97,7 @@ private slots:
     void everyControlIsNamed();
     void everyPageFitsTheCommonCounterScreen();
     void noCaptionTakesAnAmpersandForAMnemonic();
+    void purchaseEditsRedrawNoOtherPage();
 };
 
 void TestShellScreen::pagesAreKeptOrBuiltAnew()
@@ -726,6 +730,41 @@ void TestShellScreen::noCaptionTakesAnAmpersandForAMnemonic()
                 QVERIFY2(!takesOne(tabs->tabText(tab)), qPrintable(tabs->tabText(tab)));
         }
     }
+}
+
+// A keystroke in Purchase Entry tells only that page: the shell's change signal, which
+// every other kept page redraws on, stays quiet; a submit starting still reaches the
+// stock pane, whose reorder waits for it.
+void TestShellScreen::purchaseEditsRedrawNoOtherPage()
+{
+    ShellFixture fixture;
+    fixture.server.setReply("POST", api("/purchases"),
+                            FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    shell->state().onNavItemTapped(shellpage::purchaseEntry);
+    QSignalSpy shellChanges(&shell->state(), &ErpShellScreenState::changed);
+    QSignalSpy purchaseChanges(&shell->purchaseEntry(), &PurchaseEntryState::changed);
+    QSignalSpy stockChanges(&shell->medicineStock(), &MedicineStockState::changed);
+    PurchaseEntryState &entry = shell->purchaseEntry();
+    QVERIFY(entry.edit(0, PurchaseLineField::medicineName, QStringLiteral("Azee 500")));
+    QVERIFY(entry.setSupplierName(QStringLiteral("Apex")));
+    QCOMPARE(purchaseChanges.size(), 2);
+    QCOMPARE(shellChanges.size(), 0);
+    QCOMPARE(stockChanges.size(), 0);
+
+    QVERIFY(entry.setInvoiceNumber(QStringLiteral("SUP-1")));
+    QVERIFY(entry.edit(0, PurchaseLineField::quantity, QStringLiteral("1")));
+    QVERIFY(entry.edit(0, PurchaseLineField::purchasePrice, QStringLiteral("10")));
+    QVERIFY(entry.edit(0, PurchaseLineField::mrp, QStringLiteral("20")));
+    QVERIFY(entry.edit(0, PurchaseLineField::batchNumber, QStringLiteral("B1")));
+    QVERIFY(entry.edit(0, PurchaseLineField::expiryDate, QStringLiteral("2030-01")));
+    entry.submit();
+    QVERIFY(entry.fields().saving);
+    // Of the other pages only the stock page follows a submit, for its reorder button.
+    QCOMPARE(stockChanges.size(), 1);
+    QVERIFY(waitUntil([&] { return !entry.fields().saving; }));
+    QCOMPARE(stockChanges.size(), 2);
+    QCOMPARE(shellChanges.size(), 0);
 }
 
 TESSARO_TEST(TestShellScreen)

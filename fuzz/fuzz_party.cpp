@@ -7,7 +7,7 @@
 #include "features/customer/customer_model.h"
 #include "features/customer/doctor_commissions_result.h"
 #include "features/customer/doctor_model.h"
-#include "features/customer/invoice_receipt_lines.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/customer/ledger_data.h"
 #include "features/customer/supplier_items_report.h"
 #include "features/customer/supplier_model.h"

@@ -74,55 +74,6 @@ QString pendingInvoiceDateText(const QDateTime &moment)
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
-PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails)
-{
-    const QString mode =
-        textOf(invoiceDetails, QStringLiteral("paymentMode")).value_or(QStringLiteral("cash"));
-    if (mode == QLatin1String("account"))
-        return PosPaymentMode::account;
-    if (mode == QLatin1String("cash"))
-        return PosPaymentMode::cash;
-    return PosPaymentMode::online;
-}
-
-SalesReceiptPreviewFields reprintFields(qint64 invoiceId, const QJsonObject &invoiceDetails,
-                                        QList<PosReceiptLine> lines, const QString &businessType)
-{
-    SalesReceiptPreviewFields fields;
-    fields.invoiceId = invoiceId;
-    fields.invoiceNumber = textOf(invoiceDetails, QStringLiteral("invoiceNumber")).value_or(QString());
-    fields.paymentMode = reprintPaymentMode(invoiceDetails);
-    fields.items = std::move(lines);
-    fields.subtotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("subtotalAmount")));
-    fields.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
-    fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
-    fields.businessType = businessType;
-    fields.gstType = textOf(invoiceDetails, QStringLiteral("gstType"));
-    const QJsonValue customerValue = invoiceDetails.value(QStringLiteral("customer"));
-    if (customerValue.isObject()) {
-        const QJsonObject customer = customerValue.toObject();
-        const std::optional<QString> shop = textOf(customer, QStringLiteral("shopName"));
-        fields.customerName = shop && !shop->isEmpty() ? shop : textOf(customer, QStringLiteral("name"));
-        fields.customerGst = textOf(customer, QStringLiteral("gstNumber"));
-        fields.customerAddress = textOf(customer, QStringLiteral("address"));
-        // As the server sent it: 1250.5 stays "1250.5".
-        fields.outstandingText = textOf(customer, QStringLiteral("outstandingBalance"));
-        fields.customerPhone = textOf(customer, QStringLiteral("phone"));
-        fields.customerPan = textOf(customer, QStringLiteral("panNumber"));
-        fields.customerDl = textOf(customer, QStringLiteral("drugLicenseNumber"));
-        fields.customerFssai = textOf(customer, QStringLiteral("fssaiNumber"));
-    }
-    return fields;
-}
-
-double linesSubtotal(const QList<PosReceiptLine> &lines)
-{
-    double subtotal = 0;
-    for (const PosReceiptLine &line : lines)
-        subtotal += line.qty * line.rate;
-    return subtotal;
-}
-
 sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &entry,
                                                     const QJsonObject &invoiceDetails,
                                                     QList<PosReceiptLine> lines)

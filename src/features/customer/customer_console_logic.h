@@ -8,12 +8,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "features/billing/pos_payment_mode.h"
 #include "features/billing/pos_receipt_line.h"
-#include "features/billing/sales_receipt_preview_fields.h"
 #include "features/customer/customer_model.h"
 #include "features/customer/ledger_data.h"
 #include "features/sales_documents/combined_invoices.h"
+#include "features/sales_documents/invoice_reprint.h"
 #include "features/settings/company_profile.h"
 
 // What the customer console works out of a customer and its ledger, without widgets.
@@ -50,18 +49,6 @@ bool hasInvoiceEntries(const std::optional<LedgerData> &ledger);
 QString consoleDateText(const QDateTime &moment);
 // "5/3/2025": the date as the server's moment carries it, not moved to local time.
 QString pendingInvoiceDateText(const QDateTime &moment);
-
-// "account" and "cash" are themselves, a missing mode is cash, any other is online.
-PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails);
-
-// What the reprint of one ledger invoice hands the sales print preview. The customer
-// values come from the invoice reply, not from the console's customer.
-SalesReceiptPreviewFields reprintFields(qint64 invoiceId, const QJsonObject &invoiceDetails,
-                                        QList<PosReceiptLine> lines, const QString &businessType);
-
-// The sum of quantity times rate over the lines: tablets at the tablet price on a retail
-// line, packs at the pack price on a wholesale one.
-double linesSubtotal(const QList<PosReceiptLine> &lines);
 
 // One page of the combined document for a ledger invoice and its reply.
 sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &entry,

@@ -21,7 +21,6 @@
 #include "features/customer/customer_console.h"
 #include "features/customer/customer_console_logic.h"
 #include "features/customer/customer_dialogs.h"
-#include "features/customer/invoice_receipt_lines.h"
 #include "features/customer/customer_state_notifier.h"
 #include "features/customer/customer_view.h"
 #include "features/customer/doctor_tab.h"
@@ -29,6 +28,8 @@
 #include "features/customer/party_widgets.h"
 #include "features/customer/supplier_tab.h"
 #include "features/sales_documents/combined_invoices.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
+#include "features/sales_documents/invoice_reprint.h"
 #include "features/settings/settings_repository.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/theme/app_theme.h"
@@ -420,8 +421,7 @@ QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)
         waiting->finish();
         const QString businessType =
             _container.read(authStateProvider).state().businessType.value_or(QString());
-        fields = reprintFields(invoiceId, details, receiptLinesFromInvoiceItems(details, businessType),
-                               businessType);
+        fields = reprintPreviewFields(invoiceId, details, businessType);
     } catch (...) {
         if (self) {
             if (waiting)

@@ -57,9 +57,6 @@ private slots:
     void cards_data();
     void cards();
     void datesLocalOnCardsAndInDropDown();
-    void modes_data();
-    void modes();
-    void reprintFieldsFromTheReply();
     void combinedInvoiceMap();
     void combinedSubtotalCountsQuantityTimesRate();
     void combinedPartiesTakeShopNameFirst();
@@ -224,76 +221,6 @@ void TestCustomerConsoleLogic::datesLocalOnCardsAndInDropDown()
             LedgerTimelineItem::fromJson(QJsonObject{{"id", 3}, {"type", "invoice"}, {"date", sent}}).date;
         QCOMPARE(pendingInvoiceDateText(read), "6/3/2025");
     }
-}
-
-void TestCustomerConsoleLogic::modes_data()
-{
-    QTest::addColumn<QJsonValue>("mode");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("card is online") << QJsonValue("card") << int(PosPaymentMode::online);
-    QTest::newRow("account") << QJsonValue("account") << int(PosPaymentMode::account);
-    QTest::newRow("cash") << QJsonValue("cash") << int(PosPaymentMode::cash);
-    QTest::newRow("missing is cash") << QJsonValue(QJsonValue::Undefined) << int(PosPaymentMode::cash);
-}
-
-void TestCustomerConsoleLogic::modes()
-{
-    QFETCH(QJsonValue, mode);
-    QFETCH(int, expected);
-    QJsonObject reply;
-    if (!mode.isUndefined())
-        reply.insert("paymentMode", mode);
-    QCOMPARE(int(reprintPaymentMode(reply)), expected);
-}
-
-void TestCustomerConsoleLogic::reprintFieldsFromTheReply()
-{
-    const QJsonObject reply{{"invoiceNumber", "INV-0042"},
-                            {"paymentMode", "account"},
-                            {"gstType", "inter"},
-                            {"subtotalAmount", "1000.50"},
-                            {"totalTaxAmount", 50},
-                            {"totalAmount", 1050.5},
-                            {"customer", QJsonObject{{"name", "Kiran"},
-                                                     {"shopName", ""},
-                                                     {"gstNumber", "29ABCDE1234F1Z5"},
-                                                     {"address", "MG Road"},
-                                                     {"outstandingBalance", 1250.5},
-                                                     {"phone", "9845012345"},
-                                                     {"panNumber", "ABCDE1234F"},
-                                                     {"drugLicenseNumber", "KA-20B-1"},
-                                                     {"fssaiNumber", "1234"}}}};
-    const QList<PosReceiptLine> lines{line("2", 2, 100)};
-    const SalesReceiptPreviewFields fields = reprintFields(42, reply, lines, "distributor");
-    QCOMPARE(fields.invoiceId, 42);
-    QCOMPARE(fields.invoiceNumber, "INV-0042");
-    QCOMPARE(fields.paymentMode, PosPaymentMode::account);
-    QCOMPARE(fields.items, lines);
-    QCOMPARE(fields.subtotal, 1000.5);
-    QCOMPARE(fields.tax, 50.0);
-    QCOMPARE(fields.grandTotal, 1050.5);
-    QCOMPARE(fields.businessType, "distributor");
-    // An empty shop name gives way to the name.
-    QCOMPARE(fields.customerName, "Kiran");
-    QCOMPARE(fields.customerGst, "29ABCDE1234F1Z5");
-    QCOMPARE(fields.customerAddress, "MG Road");
-    QCOMPARE(fields.outstandingText, "1250.5");
-    QCOMPARE(fields.customerPhone, "9845012345");
-    QCOMPARE(fields.customerPan, "ABCDE1234F");
-    QCOMPARE(fields.customerDl, "KA-20B-1");
-    QCOMPARE(fields.customerFssai, "1234");
-    QCOMPARE(fields.doctorName, std::nullopt);
-    QCOMPARE(fields.adjustment, std::nullopt);
-    QCOMPARE(fields.billDiscount, std::nullopt);
-    // The tax type the server billed, so the reprint splits the tax as it was billed.
-    QCOMPARE(fields.gstType, "inter");
-
-    const SalesReceiptPreviewFields bare = reprintFields(43, QJsonObject{}, {}, "pharmacy");
-    QCOMPARE(bare.invoiceNumber, "");
-    QCOMPARE(bare.customerName, std::nullopt);
-    QCOMPARE(bare.outstandingText, std::nullopt);
-    QCOMPARE(bare.paymentMode, PosPaymentMode::cash);
-    QCOMPARE(bare.gstType, std::nullopt);
 }
 
 void TestCustomerConsoleLogic::combinedInvoiceMap()

@@ -1,4 +1,4 @@
-#include "features/customer/invoice_receipt_lines.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
 
 #include <initializer_list>
 #include <utility>

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "features/customer/invoice_receipt_lines.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "shared/utils/app_error.h"
 #include "support/test_registry.h"

@@ -14,7 +14,7 @@
 #include "core/state/auth_session.h"
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
-#include "features/customer/supplier_model.h"
+#include "features/parties/supplier_model.h"
 #include "features/medicine_stock/medicine_stock_fields.h"
 #include "features/medicine_stock/stock_pane_rules.h"
 #include "features/partner_orders/partner_orders_fields.h"

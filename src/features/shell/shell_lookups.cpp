@@ -7,7 +7,7 @@
 
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
-#include "features/customer/customer_repository.h"
+#include "features/parties/customer_repository.h"
 #include "features/settings/settings_repository.h"
 #include "features/shell/erp_shell_screen_state.h"
 

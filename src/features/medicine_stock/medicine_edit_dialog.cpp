@@ -96,7 +96,7 @@ MedicineEditDialog::MedicineEditDialog(ErpShellScreenState &state, MedicineItem 
 
     _category = choiceBox(QStringLiteral("Category"), QStringLiteral("medicineEditCategory"), this);
     _category->setPlaceholderText(QStringLiteral("Select category"));
-    _category->addItems(stock::editCategoryChoices(state.lookups.categories, _medicine.category));
+    _category->addItems(stock::editCategoryChoices(state.lookups.fields().categories, _medicine.category));
     _category->setCurrentIndex(_medicine.category ? _category->findText(*_medicine.category) : -1);
     form->addWidget(plainLabel(QStringLiteral("Category"), this));
     form->addWidget(_category);

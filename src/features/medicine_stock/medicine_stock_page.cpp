@@ -440,7 +440,7 @@ void MedicineStockPage::selectRow(int row)
     if (row < 0 || row >= _model->rowCount())
         return;
     const MedicineItem medicine = _model->medicine(row);
-    _state.reloadWarehouseLayout();
+    _state.lookups.reloadWarehouseLayout();
     _state.stock.selectedMedicine = medicine;
     _state.stock.selectedRackIndex.reset();
     _state.stock.shelfEditMode = false;
@@ -544,7 +544,7 @@ bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 void MedicineStockPage::sync()
 {
     _medicines->refresh();
-    _state.reloadWarehouseLayout();
+    _state.lookups.reloadWarehouseLayout();
 }
 
 } // namespace tessaro

@@ -130,7 +130,7 @@ QCoro::Task<bool> ErpShellScreenState::validateAndManageWarehouseRack(QString lo
     if (!request)
         co_return true;
     const auto settings = _container.readShared(settingsRepositoryProvider);
-    std::optional<WarehouseLayout> layout = lookups.warehouseLayout;
+    std::optional<WarehouseLayout> layout = lookups.fields().warehouseLayout;
     if (!layout) {
         try {
             layout = co_await settings->fetchWarehouseLayout();
@@ -185,9 +185,8 @@ QCoro::Task<bool> ErpShellScreenState::validateAndManageWarehouseRack(QString lo
         _presenter.showNotice(failurePrefix + failure, ShellNotice::Error, NoticeBar::defaultDurationMs);
         co_return false;
     }
-    lookups.warehouseLayout = WarehouseLayout(*racks);
     // The layout on hand is now newer than any load already under way.
-    _layoutLoads.tryApply(_layoutLoads.next());
+    lookups.setWarehouseLayout(WarehouseLayout(*racks));
     co_return true;
 }
 

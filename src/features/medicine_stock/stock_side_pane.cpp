@@ -264,7 +264,7 @@ void StockSidePane::render()
 
 void StockSidePane::renderRacks(const MedicineItem &medicine)
 {
-    const QList<WarehouseRack> racks = stock::paneRacks(_state.lookups.warehouseLayout);
+    const QList<WarehouseRack> racks = stock::paneRacks(_state.lookups.fields().warehouseLayout);
     const std::optional<stock::SlotMatch> match = stock::matchSlot(racks, medicine.rackLocation);
     const int shown = stock::shownRackIndex(_state.stock.selectedRackIndex, int(racks.size()), match);
 

@@ -359,8 +359,8 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
         body = b2b::approveBody(_lines, _approved, _mappings);
         break;
     case b2b::RequestAction::Invoice:
-        body.insert(QStringLiteral("branchId"), _state.lookups.branchId
-                                                    ? QJsonValue(double(*_state.lookups.branchId))
+        body.insert(QStringLiteral("branchId"), _state.lookups.fields().branchId
+                                                    ? QJsonValue(double(*_state.lookups.fields().branchId))
                                                     : QJsonValue(QJsonValue::Null));
         break;
     default:

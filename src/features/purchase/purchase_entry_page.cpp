@@ -407,7 +407,7 @@ void PurchaseEntryPage::render()
             _grid->setColumnHidden(column, !entry.showMasterFields);
         _grid->fitNameColumn();
     }
-    _delegate->setCategories(_state.lookups.categories);
+    _delegate->setCategories(_state.lookups.fields().categories);
 
     // The model keeps each line's figures and reads only the lines a change touched: with
     // thousands of imported lines a keystroke must not parse every line again.
@@ -492,7 +492,7 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
 
 void PurchaseEntryPage::updateSuggestions(const QString &typed)
 {
-    _suggestions->setStringList(supplierSuggestions(_state.lookups.suppliers, typed));
+    _suggestions->setStringList(supplierSuggestions(_state.lookups.fields().suppliers, typed));
 }
 
 void PurchaseEntryPage::addLine()

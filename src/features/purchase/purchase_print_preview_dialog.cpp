@@ -587,7 +587,7 @@ bool openPurchasePrintPreview(ErpShellScreenState &state, QWidget *parent)
     std::optional<PurchasePrintInputs> inputs = entry.printInputs();
     if (!inputs)
         return false;
-    inputs->supplierGst = knownSupplierGst(state.lookups.suppliers, inputs->supplierName);
+    inputs->supplierGst = knownSupplierGst(state.lookups.fields().suppliers, inputs->supplierName);
     ProviderContainer &container = state.container();
     container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
     return true;

@@ -450,7 +450,7 @@ void RetailCounterPage::render()
 
 void RetailCounterPage::renderHeader()
 {
-    const ShellLookupFields &lookups = _state.lookups;
+    const LookupFields &lookups = _state.lookups.fields();
     setLabelText(_billNumber, QStringLiteral("Bill No. : %1  |  Today's Bills: %2")
                                   .arg(lookups.nextInvoiceNumber.value_or(QStringLiteral("AUTO-GEN")),
                                        QString::number(lookups.todayInvoiceCount)));

@@ -76,12 +76,12 @@ void RetailSaleFlow::giveKeysBack()
 
 QList<LookupItem> RetailSaleFlow::patientOptions(const QString &text) const
 {
-    return party_lookup::patientOptions(_state.lookups.customers, text);
+    return party_lookup::patientOptions(_state.lookups.fields().customers, text);
 }
 
 QList<LookupItem> RetailSaleFlow::doctorOptions(const QString &text) const
 {
-    return party_lookup::doctorOptions(_state.lookups.doctors, text);
+    return party_lookup::doctorOptions(_state.lookups.fields().doctors, text);
 }
 
 void RetailSaleFlow::choosePatient(const LookupItem &customer)
@@ -101,7 +101,7 @@ void RetailSaleFlow::chooseDoctor(const LookupItem &doctor)
 void RetailSaleFlow::leavePatientField()
 {
     RetailCounterFields &retail = _state.retail;
-    const QList<LookupItem> &customers = _state.lookups.customers;
+    const QList<LookupItem> &customers = _state.lookups.fields().customers;
     const QString text = retail.patientText.trimmed();
     if (text.isEmpty()) {
         retail.patientId.reset();
@@ -123,7 +123,7 @@ void RetailSaleFlow::leavePatientField()
 void RetailSaleFlow::leaveDoctorField()
 {
     RetailCounterFields &retail = _state.retail;
-    const QList<LookupItem> &doctors = _state.lookups.doctors;
+    const QList<LookupItem> &doctors = _state.lookups.fields().doctors;
     const QString text = retail.doctorText.trimmed();
     if (text.isEmpty()) {
         retail.doctorId.reset();
@@ -172,7 +172,7 @@ QCoro::Task<void> RetailSaleFlow::saveDoctor(QPointer<RegisterDoctorDialog> dial
     // walk-in customer again; the patient the clerk chose stays.
     const std::optional<qint64> patientId = _state.retail.patientId;
     const QString patientText = _state.retail.patientText;
-    co_await _state.loadPosLookups();
+    co_await _state.lookups.load();
     if (!self)
         co_return;
     _state.retail.patientId = patientId;
@@ -223,7 +223,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
 
     // What is sent and what is printed are taken together, before the request goes.
     const QJsonObject payload =
-        retailSalePayload(RetailSaleParties{_state.lookups.branchId, retail.patientId, retail.doctorId},
+        retailSalePayload(RetailSaleParties{_state.lookups.fields().branchId, retail.patientId, retail.doctorId},
                           confirm.paymentMode, lines);
     SalesReceiptPreviewFields preview;
     preview.paymentMode = confirm.paymentMode;
@@ -268,7 +268,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
             }
             showMessage(result.message);
             clearPosBill();
-            _state.loadPosLookups();
+            _state.lookups.load();
             // The stock moved on the server; a queued bill has moved none yet.
             if (result.mode == BillingSubmitMode::online)
                 _state.container().readShared(medicineListProvider)->refresh();
@@ -287,7 +287,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
 
 void RetailSaleFlow::clearPosBill()
 {
-    tessaro::clearPosBill(_state.retail, _state.lookups.customers);
+    tessaro::clearPosBill(_state.retail, _state.lookups.fields().customers);
     _state.rebuild();
     emit patientFocusWanted();
 }
@@ -299,7 +299,7 @@ void RetailSaleFlow::holdPosBill()
     // The lines of a sale being saved are not parked.
     if (_state.retail.posSubmitting)
         return;
-    const std::optional<QString> label = tessaro::holdPosBill(_state.retail, _state.lookups.customers);
+    const std::optional<QString> label = tessaro::holdPosBill(_state.retail, _state.lookups.fields().customers);
     if (!label)
         return;
     _state.rebuild();

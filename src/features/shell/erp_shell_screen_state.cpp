@@ -6,6 +6,7 @@
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
+#include "features/billing/party_lookup.h"
 #include "features/parties/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
@@ -29,9 +30,12 @@ constexpr int refreshNoticeMs = 700;
 ErpShellScreenState::ErpShellScreenState(ProviderContainer &container, ShellPresenter &presenter,
                                          QObject *parent)
     : QObject(parent)
+    , lookups(container)
     , _container(container)
     , _presenter(presenter)
 {
+    connect(&lookups, &SharedLookups::customersLoaded, this, &ErpShellScreenState::applyWalkInPatient);
+    connect(&lookups, &SharedLookups::changed, this, &ErpShellScreenState::rebuild);
     // The pages redraw from the session too (the billing entry's name, the user card).
     container.listen(authStateProvider, this, [this] { rebuild(); });
     container.listen(billingStateProvider, this, [this] { showRefusedBills(); });
@@ -54,7 +58,7 @@ void ErpShellScreenState::start()
         billing.billingSubTab = 1;
         rebuild();
     }
-    loadPosLookups();
+    lookups.load();
     loadCompanyName();
 }
 
@@ -68,11 +72,21 @@ void ErpShellScreenState::onNavItemTapped(int index)
     frame.selectedIndex = index;
     rebuild();
     if (index == shellpage::medicineStock) {
-        reloadWarehouseLayout();
+        lookups.reloadWarehouseLayout();
         loadExpiryDashboard();
     }
     if (index == shellpage::billing)
-        loadPosLookups();
+        lookups.load();
+}
+
+void ErpShellScreenState::showPage(int index)
+{
+    onNavItemTapped(index);
+}
+
+void ErpShellScreenState::showNotice(const QString &text, ShellNotice kind, int durationMs)
+{
+    _presenter.showNotice(text, kind, durationMs);
 }
 
 void ErpShellScreenState::setBillingSubTab(int index)
@@ -93,10 +107,10 @@ QCoro::Task<void> ErpShellScreenState::refreshCurrentPage(int index)
         co_await refreshMedicineList();
         break;
     case shellpage::purchaseEntry:
-        co_await refreshPurchaseLookups();
+        co_await lookups.reloadSuppliersAndLayout();
         break;
     case shellpage::billing:
-        co_await refreshTodayInvoiceCount();
+        co_await lookups.reloadTodayInvoiceCount();
         break;
     case shellpage::reports:
         invalidateDashboardSummary();
@@ -119,50 +133,6 @@ QCoro::Task<void> ErpShellScreenState::refreshMedicineList()
     }
     if (failure)
         debugLine(QStringLiteral("Refresh failed: ") + currentExceptionText(failure));
-}
-
-QCoro::Task<void> ErpShellScreenState::refreshPurchaseLookups()
-{
-    QPointer<ErpShellScreenState> self(this);
-    const auto parties = _container.readShared(customerRepositoryProvider);
-    const auto settings = _container.readShared(settingsRepositoryProvider);
-    const GenerationCounter::Ticket supplierTicket = _supplierLoads.next();
-    const GenerationCounter::Ticket layoutTicket = _layoutLoads.next();
-    std::optional<QList<SupplierModel>> suppliers;
-    std::optional<WarehouseLayout> layout;
-    try {
-        suppliers = co_await parties->fetchSuppliers();
-        layout = co_await settings->fetchWarehouseLayout();
-    } catch (...) {
-        // Both or nothing; the page keeps what it has.
-        layout.reset();
-    }
-    if (!self || !suppliers || !layout)
-        co_return;
-    if (_supplierLoads.tryApply(supplierTicket))
-        lookups.suppliers = std::move(*suppliers);
-    if (_layoutLoads.tryApply(layoutTicket))
-        lookups.warehouseLayout = std::move(*layout);
-    rebuild();
-}
-
-QCoro::Task<void> ErpShellScreenState::refreshTodayInvoiceCount()
-{
-    QPointer<ErpShellScreenState> self(this);
-    const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
-    const GenerationCounter::Ticket ticket = _invoiceCountLoads.next();
-    std::optional<qint64> count;
-    try {
-        const QString path = QStringLiteral("/billing/today-invoice-count");
-        const ApiResponse response = co_await client->get(path);
-        count = json::optionalWholeNumber(envelope::body(response.body), QStringLiteral("count")).value_or(0);
-    } catch (...) {
-        // The header keeps the count it shows.
-    }
-    if (!self || !count || !_invoiceCountLoads.tryApply(ticket))
-        co_return;
-    lookups.todayInvoiceCount = *count;
-    rebuild();
 }
 
 void ErpShellScreenState::invalidateDashboardSummary()
@@ -211,6 +181,27 @@ void ErpShellScreenState::showRefusedBills()
     else
         text += QLatin1Char('.');
     _presenter.showNotice(text, ShellNotice::Error, NoticeBar::defaultDurationMs);
+}
+
+void ErpShellScreenState::applyWalkInPatient(const QList<LookupItem> &customers)
+{
+    if (customers.isEmpty())
+        return;
+    QList<LookupItem> retailCustomers;
+    for (const LookupItem &customer : customers) {
+        if (customer.customerType == QStringLiteral("retail"))
+            retailCustomers.append(customer);
+    }
+    const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
+    const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(candidates);
+    if (!walkIn) {
+        retail.patientId.reset();
+        retail.patientText.clear();
+        return;
+    }
+    retail.patientId = walkIn->id;
+    // The label without its phone part: "Walk-in Customer (98450…)" gives the name.
+    retail.patientText = party_lookup::cleanLabel(walkIn->name);
 }
 
 } // namespace tessaro

@@ -13,16 +13,15 @@
 
 #include "core/state/auth_session.h"
 #include "core/state/generation_counter.h"
-#include "features/billing/lookup_item.h"
-#include "features/parties/supplier_model.h"
+#include "features/lookups/shared_lookups.h"
 #include "features/medicine_stock/medicine_stock_fields.h"
 #include "features/medicine_stock/stock_pane_rules.h"
 #include "features/partner_orders/partner_orders_fields.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/purchase/purchase_entry_fields.h"
-#include "features/settings/warehouse_layout.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
+#include "shared/session/page_host.h"
 
 namespace tessaro {
 
@@ -34,22 +33,6 @@ struct ShellFrameFields
 {
     // 0 to 11, see shellpage; any other value shows the settings.
     int selectedIndex = 0;
-};
-
-// The short pick lists that several pages share, filled by loadPosLookups.
-struct ShellLookupFields
-{
-    // The first branch the server lists; sales send branch 1 while it is absent.
-    std::optional<qint64> branchId;
-    // Retail and wholesale customers, for the patient and buyer fields.
-    QList<LookupItem> customers;
-    QList<LookupItem> doctors;
-    QList<SupplierModel> suppliers;
-    qint64 todayInvoiceCount = 0;
-    // Absent: the retail header shows "AUTO-GEN".
-    std::optional<QString> nextInvoiceNumber;
-    std::optional<WarehouseLayout> warehouseLayout;
-    QStringList categories;
 };
 
 // The sidebar's "SYNC & CACHE CONTROL" box.
@@ -96,7 +79,7 @@ struct RetailCounterFields
 // the page that owns them, and the operations that more than one page uses. Pages are
 // widgets of their own: they read the fields, change them through the operations (or
 // directly, followed by rebuild()), and redraw on `changed`.
-class ErpShellScreenState : public QObject
+class ErpShellScreenState : public QObject, public PageHost
 {
     Q_OBJECT
 
@@ -126,10 +109,10 @@ public:
     // own, 4 seconds, after the notices already waiting.
     void showShellMessage(const QString &message);
 
-    // Loads every lookup in one pass and applies them in one change; never fails.
-    QCoro::Task<void> loadPosLookups();
-    // Reloads the warehouse layout alone; a failure leaves the one on hand.
-    QCoro::Task<void> reloadWarehouseLayout();
+    // The pages' host: the shell's notices and its choice of page.
+    void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
+    void showPage(int index) override;
+    int pageOnShow() const override { return frame.selectedIndex; }
     // Reloads the expiry cards' figures; a failed or unsuccessful load keeps the ones on
     // show and only logs.
     QCoro::Task<void> loadExpiryDashboard();
@@ -166,7 +149,8 @@ public:
 
     // Fields by the page that owns them.
     ShellFrameFields frame;
-    ShellLookupFields lookups;
+    // The pick lists the pages share; a change of them redraws the pages too.
+    SharedLookups lookups;
     ShellSyncFields sync;
     BillingPageFields billing;
     RetailCounterFields retail;
@@ -188,8 +172,6 @@ signals:
 private:
     QCoro::Task<void> loadCompanyName();
     QCoro::Task<void> refreshMedicineList();
-    QCoro::Task<void> refreshPurchaseLookups();
-    QCoro::Task<void> refreshTodayInvoiceCount();
     // Asks for the dashboard's figures again: at once when the dashboard is on show,
     // else on its next visit.
     void invalidateDashboardSummary();
@@ -202,10 +184,6 @@ private:
     // A load never overwrites what a newer load stored, and a newer load that failed
     // does not keep an older one's good result out: each field group that more than
     // one load writes takes a ticket per load.
-    GenerationCounter _lookupLoads;
-    GenerationCounter _supplierLoads;
-    GenerationCounter _layoutLoads;
-    GenerationCounter _invoiceCountLoads;
     GenerationCounter _expiryDashboardLoads;
     GenerationCounter _batchLoads;
     // Partner loads overlap (refresh, panel change, actions): per list, the newest

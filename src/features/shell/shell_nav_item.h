@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "shared/session/page_index.h"
 #include "shared/widgets/line_icon.h"
 
 namespace tessaro {
@@ -28,21 +29,5 @@ struct ShellNavItem
 
     static constexpr int count = 12;
 };
-
-// The page indexes the rest of the shell refers to by name.
-namespace shellpage {
-inline constexpr int dashboard = 0;
-inline constexpr int medicineStock = 1;
-inline constexpr int purchaseEntry = 2;
-inline constexpr int billing = 3;
-inline constexpr int invoices = 4;
-inline constexpr int customers = 5;
-inline constexpr int printers = 6;
-inline constexpr int reports = 7;
-inline constexpr int b2bOrders = 8;
-inline constexpr int purchaseReturns = 9;
-inline constexpr int onlineOrders = 10;
-inline constexpr int settings = 11;
-} // namespace shellpage
 
 } // namespace tessaro

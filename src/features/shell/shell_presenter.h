@@ -4,17 +4,9 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tessaro {
+#include "shared/session/page_host.h"
 
-// The look of a notice the shell state asks for.
-enum class ShellNotice {
-    // No colour of its own: the application's dark slate.
-    Plain,
-    // The accent colour, for the short "working on it" note.
-    Accent,
-    Success,
-    Error,
-};
+namespace tessaro {
 
 // What the shell state needs from the screen that shows it: notices and the dialogs of
 // the manual sync. The state itself draws nothing, so it stays free of widgets.

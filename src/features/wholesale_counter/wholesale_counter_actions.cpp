@@ -33,12 +33,12 @@ constexpr qint64 defaultBranchId = 1;
 // What the counter uses of the shell: its customers, its branch and its notice.
 const QList<LookupItem> &shellCustomers(const ErpShellScreenState &state)
 {
-    return state.lookups.customers;
+    return state.lookups.fields().customers;
 }
 
 qint64 shellBranchId(const ErpShellScreenState &state)
 {
-    return state.lookups.branchId.value_or(defaultBranchId);
+    return state.lookups.fields().branchId.value_or(defaultBranchId);
 }
 
 void showMessage(ErpShellScreenState &state, const QString &text)

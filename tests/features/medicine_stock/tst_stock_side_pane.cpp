@@ -152,7 +152,7 @@ MedicineStockPage *TestStockSidePane::openStock()
         return nullptr;
     ShellFixture::lookupsLoaded(*_shell);
     waitUntil([&] {
-        return state().lookups.warehouseLayout && state().lookups.warehouseLayout->racks.size() == 3;
+        return state().lookups.fields().warehouseLayout && state().lookups.fields().warehouseLayout->racks.size() == 3;
     });
     return page;
 }
@@ -536,7 +536,7 @@ void TestStockSidePane::createKeepsARackAddedElsewhere()
     QCOMPARE(puts.first().json().toObject(),
              (QJsonObject{{"racks", QJsonArray{rack("A", 4), rack("B", 4), rack("C", 4), rack("E", 2),
                                                rack("D", 1)}}}));
-    QCOMPARE(state().lookups.warehouseLayout->racks.size(), 5);
+    QCOMPARE(state().lookups.fields().warehouseLayout->racks.size(), 5);
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 1);
 
     // D was added elsewhere too before "Expand": the slot exists, nothing is sent.
@@ -555,7 +555,7 @@ void TestStockSidePane::createKeepsARackAddedElsewhere()
     press(ask, "rackConfirmButton");
     QVERIFY(waitUntil([&] { return !guard; }));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/settings/warehouse")).size(), 1);
-    QCOMPARE(state().lookups.warehouseLayout->racks, (QList<WarehouseRack>{WarehouseRack("A", 20)}));
+    QCOMPARE(state().lookups.fields().warehouseLayout->racks, (QList<WarehouseRack>{WarehouseRack("A", 20)}));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 2);
 }
 
@@ -615,7 +615,7 @@ void TestStockSidePane::failedLayoutFetchAfterCreateSavesNothing()
              qPrintable(notices.first().text));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/settings/warehouse")).size(), 0);
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 0);
-    QCOMPARE(state().lookups.warehouseLayout->racks.size(), 3);
+    QCOMPARE(state().lookups.fields().warehouseLayout->racks.size(), 3);
     dialog->reject();
 }
 

@@ -783,8 +783,11 @@ void TestPartnerOrdersPage::invoiceSendsTheBranch()
     QFETCH(bool, branch);
     QVERIFY(openPage());
     QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-    if (!branch)
-        _shell->state().lookups.branchId.reset();
+    if (!branch) {
+        LookupFields lookups = _shell->state().lookups.fields();
+        lookups.branchId.reset();
+        _shell->state().lookups.replace(lookups);
+    }
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", status));
     QVERIFY(dialog);
     QVERIFY(dialog->button(b2b::RequestAction::Invoice));

@@ -72,8 +72,10 @@ struct PageFixture
 
     PageFixture()
     {
-        state->lookups.suppliers = {supplier(1, "Rao Pharma", "9812345678"), supplier(2, "Apex Traders"),
-                                    supplier(3, "KARAN Medicals"), supplier(4, "Metro Drugs", "7798000")};
+        LookupFields lookups;
+        lookups.suppliers = {supplier(1, "Rao Pharma", "9812345678"), supplier(2, "Apex Traders"),
+                             supplier(3, "KARAN Medicals"), supplier(4, "Metro Drugs", "7798000")};
+        state->lookups.replace(lookups);
         page = std::make_unique<PurchaseEntryPage>(*state);
         page->resize(1500, 900);
         page->show();
@@ -1099,7 +1101,9 @@ private slots:
         };
         shoot(QStringLiteral("purchase-empty.png"));
 
-        f.state->lookups.categories = {QStringLiteral("Tablets"), QStringLiteral("Syrups")};
+        LookupFields lookups = f.state->lookups.fields();
+        lookups.categories = {QStringLiteral("Tablets"), QStringLiteral("Syrups")};
+        f.state->lookups.replace(lookups);
         PurchaseEntry entry(*f.state);
         entry.setSupplierName(QStringLiteral("Rao Pharma"));
         entry.setInvoiceNumber(QStringLiteral("RP-2231"));

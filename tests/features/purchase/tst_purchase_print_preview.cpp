@@ -164,7 +164,9 @@ private slots:
         SupplierModel hosur;
         hosur.name = QStringLiteral("apex distributors");
         hosur.gstNumber = QStringLiteral("33HOSUR1234H1Z3");
-        state.lookups.suppliers = {SupplierModel{.id = 1, .name = QStringLiteral("Apex")}, hosur};
+        LookupFields lookups = state.lookups.fields();
+        lookups.suppliers = {SupplierModel{.id = 1, .name = QStringLiteral("Apex")}, hosur};
+        state.lookups.replace(lookups);
         QVERIFY(openPurchasePrintPreview(state, nullptr));
         QCOMPARE(opener->opened.last().supplierGst,
                  std::optional<QString>(QStringLiteral("33HOSUR1234H1Z3")));

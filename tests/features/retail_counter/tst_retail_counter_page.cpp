@@ -222,8 +222,10 @@ void TestRetailCounterPage::headerShowsTheBillNumberAndToday()
     QCOMPARE(labelText(counter.page, "posDate"), "Date    : " + QDate::currentDate().toString("dd-MM-yyyy"));
     QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
 
-    counter.state().lookups.nextInvoiceNumber.reset();
-    counter.state().lookups.todayInvoiceCount = 0;
+    LookupFields lookups = counter.state().lookups.fields();
+    lookups.nextInvoiceNumber.reset();
+    lookups.todayInvoiceCount = 0;
+    counter.state().lookups.replace(lookups);
     counter.state().rebuild();
     QCOMPARE(labelText(counter.page, "posBillNumber"), "Bill No. : AUTO-GEN  |  Today's Bills: 0");
 }

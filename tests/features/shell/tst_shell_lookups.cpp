@@ -26,7 +26,7 @@ QStringList labels(const QList<LookupItem> &items)
 // Runs one load of the lookups to its end.
 void load(ErpShellScreen &shell)
 {
-    await(shell.state().loadPosLookups());
+    await(shell.state().lookups.load());
 }
 
 } // namespace
@@ -56,7 +56,7 @@ void TestShellLookups::openingTheShellLoadsEveryLookup()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    const ShellLookupFields &lookups = shell->state().lookups;
+    const LookupFields &lookups = shell->state().lookups.fields();
     QCOMPARE(lookups.branchId, 4);
     QCOMPARE(labels(lookups.customers),
              (QStringList{"Ravi Kumar (9000000001)", "Walk-in Customer (9845012345)", "City Pharma"}));
@@ -130,15 +130,15 @@ void TestShellLookups::noBranchLeavesTheBranchAbsent()
     fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}));
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups.branchId, std::nullopt);
-    QCOMPARE(shell->state().lookups.customers.size(), 3);
+    QCOMPARE(shell->state().lookups.fields().branchId, std::nullopt);
+    QCOMPARE(shell->state().lookups.fields().customers.size(), 3);
 
     // A branch that was known stays known when a later load lists none.
     fixture.scriptUsualReplies();
     load(*shell);
     fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}));
     load(*shell);
-    QCOMPARE(shell->state().lookups.branchId, 4);
+    QCOMPARE(shell->state().lookups.fields().branchId, 4);
 }
 
 void TestShellLookups::aFailedListChangesNothing_data()
@@ -156,7 +156,7 @@ void TestShellLookups::aFailedListChangesNothing()
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     shell->state().retail.patientText = "Typed Patient";
-    const ShellLookupFields before = shell->state().lookups;
+    const LookupFields before = shell->state().lookups.fields();
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(40, "New Customer", "retail")}));
@@ -166,7 +166,7 @@ void TestShellLookups::aFailedListChangesNothing()
     fixture.server.clearRequests();
     load(*shell);
 
-    const ShellLookupFields &after = shell->state().lookups;
+    const LookupFields &after = shell->state().lookups.fields();
     QCOMPARE(labels(after.customers), labels(before.customers));
     QCOMPARE(after.doctors, before.doctors);
     QCOMPARE(after.suppliers, before.suppliers);
@@ -182,13 +182,13 @@ void TestShellLookups::aFailedSummaryFallsBack()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups.nextInvoiceNumber, "INV-0008");
+    QCOMPARE(shell->state().lookups.fields().nextInvoiceNumber, "INV-0008");
 
     fixture.server.setReply("GET", api("/invoices/summary"), serverError);
     fixture.server.setReply("GET", api("/doctors"),
                             dataReply(QJsonArray{QJsonObject{{"id", 23}, {"name", "Dr. Rao"}}}));
     load(*shell);
-    const ShellLookupFields &lookups = shell->state().lookups;
+    const LookupFields &lookups = shell->state().lookups.fields();
     QCOMPARE(lookups.todayInvoiceCount, qint64(0));
     QCOMPARE(lookups.nextInvoiceNumber, std::nullopt);
     QCOMPARE(labels(lookups.doctors), QStringList{"Dr. Rao"});
@@ -218,7 +218,7 @@ void TestShellLookups::aFailedLayoutOrCategoryReadKeepsTheLastGood()
                             dataReply(QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}}));
     fixture.server.setReply("GET", api(path), reply);
     load(*shell);
-    const ShellLookupFields &lookups = shell->state().lookups;
+    const LookupFields &lookups = shell->state().lookups.fields();
     QCOMPARE(lookups.warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
     QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
     // The rest of the load still applies.
@@ -236,18 +236,18 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(50, "Walk-in Old", "retail")}).after(400));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Old"}));
-    auto earlier = shell->state().loadPosLookups();
+    auto earlier = shell->state().lookups.load();
     QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(60, "Walk-in New", "retail")}));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"New"}));
     load(*shell);
-    QCOMPARE(shell->state().lookups.categories, QStringList{"New"});
+    QCOMPARE(shell->state().lookups.fields().categories, QStringList{"New"});
 
     await(std::move(earlier));
-    QCOMPARE(shell->state().lookups.categories, QStringList{"New"});
-    QCOMPARE(labels(shell->state().lookups.customers), QStringList{"Walk-in New"});
+    QCOMPARE(shell->state().lookups.fields().categories, QStringList{"New"});
+    QCOMPARE(labels(shell->state().lookups.fields().customers), QStringList{"Walk-in New"});
     QCOMPARE(shell->state().retail.patientId, 60);
 }
 
@@ -264,17 +264,17 @@ void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
     fixture.server.setReply("GET", api("/invoices/summary"),
                             dataReply(QJsonObject{{"invoiceCount", 11}, {"nextInvoiceNumber", "INV-0012"}}));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Fresh"}));
-    auto earlier = shell->state().loadPosLookups();
+    auto earlier = shell->state().lookups.load();
     QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(60, "Walk-in Later", "retail")}));
     fixture.server.enqueue("GET", api("/doctors"), serverError);
     load(*shell);
-    QCOMPARE(shell->state().lookups.todayInvoiceCount, 7);
+    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, 7);
 
     await(std::move(earlier));
-    const ShellLookupFields &lookups = shell->state().lookups;
+    const LookupFields &lookups = shell->state().lookups.fields();
     QCOMPARE(labels(lookups.customers), QStringList{"Walk-in Fresh"});
     QCOMPARE(lookups.todayInvoiceCount, qint64(11));
     QCOMPARE(lookups.nextInvoiceNumber, "INV-0012");
@@ -289,7 +289,7 @@ void TestShellLookups::countsBeyondTwoToThe31Stay()
                             dataReply(QJsonObject{{"invoiceCount", 3000000000.0}}));
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups.todayInvoiceCount, Q_INT64_C(3000000000));
+    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, Q_INT64_C(3000000000));
 }
 
 void TestShellLookups::nothingIsStoredOnceTheShellIsGone()

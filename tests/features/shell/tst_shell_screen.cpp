@@ -457,10 +457,10 @@ void TestShellScreen::refreshOfTheBillingCount()
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
-    QCOMPARE(shell->state().lookups.todayInvoiceCount, qint64(7));
+    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, qint64(7));
 
     await(shell->state().refreshCurrentPage(shellpage::billing));
-    QCOMPARE(shell->state().lookups.todayInvoiceCount, count);
+    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, count);
 }
 
 void TestShellScreen::refreshOfPurchaseEntry_data()
@@ -479,7 +479,7 @@ void TestShellScreen::refreshOfPurchaseEntry()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    const ShellLookupFields before = shell->state().lookups;
+    const LookupFields before = shell->state().lookups.fields();
 
     const FakeReply failure = FakeReply::json(500, QJsonObject{{"message", "down"}});
     fixture.server.setReply(
@@ -492,7 +492,7 @@ void TestShellScreen::refreshOfPurchaseEntry()
             : dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
     await(shell->state().refreshCurrentPage(shellpage::purchaseEntry));
 
-    const ShellLookupFields &after = shell->state().lookups;
+    const LookupFields &after = shell->state().lookups.fields();
     if (suppliersFail || layoutFails) {
         QCOMPARE(after.suppliers, before.suppliers);
         QCOMPARE(after.warehouseLayout, before.warehouseLayout);
@@ -525,7 +525,7 @@ void TestShellScreen::aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne()
     await(shell->state().refreshCurrentPage(shellpage::purchaseEntry));
 
     await(std::move(earlier));
-    const ShellLookupFields &after = shell->state().lookups;
+    const LookupFields &after = shell->state().lookups.fields();
     QCOMPARE(after.suppliers.size(), 1);
     QCOMPARE(after.suppliers.first().name, "Bharat Pharma");
     QCOMPARE(after.warehouseLayout, WarehouseLayout({WarehouseRack("Cold", 2)}));

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/generation_counter.h"
+#include "features/billing/lookup_item.h"
+#include "features/parties/supplier_model.h"
+#include "features/settings/warehouse_layout.h"
+
+namespace tessaro {
+
+class ProviderContainer;
+
+// The short pick lists that several pages share.
+struct LookupFields
+{
+    // The first branch the server lists; sales send branch 1 while it is absent.
+    std::optional<qint64> branchId;
+    // Retail and wholesale customers, for the patient and buyer fields.
+    QList<LookupItem> customers;
+    QList<LookupItem> doctors;
+    QList<SupplierModel> suppliers;
+    qint64 todayInvoiceCount = 0;
+    // Absent: the retail header shows "AUTO-GEN".
+    std::optional<QString> nextInvoiceNumber;
+    std::optional<WarehouseLayout> warehouseLayout;
+    QStringList categories;
+};
+
+// The pick lists of the signed-in session: the counters' customers and doctors, the
+// suppliers and categories of Purchase Entry, the shelves of the stock page. One object
+// for the session, so a list loaded for one page is there for the next; each page
+// listens to `changed` and reads what it shows.
+class SharedLookups : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SharedLookups(ProviderContainer &container, QObject *parent = nullptr);
+    ~SharedLookups() override;
+
+    const LookupFields &fields() const { return _fields; }
+
+    // Loads every list in one pass and applies them in one change; never fails. Without
+    // branches, customers, doctors or suppliers nothing is stored.
+    QCoro::Task<void> load();
+    // Reloads the warehouse layout alone; a failure leaves the one on hand.
+    QCoro::Task<void> reloadWarehouseLayout();
+    // Reloads the suppliers and the layout together; either failing keeps both on hand.
+    QCoro::Task<void> reloadSuppliersAndLayout();
+    // Reloads today's invoice count; a failure keeps the count on show.
+    QCoro::Task<void> reloadTodayInvoiceCount();
+
+    // Stores a layout the user just changed (a rack grown on the stock page), so that
+    // no load started before the change overwrites it.
+    void setWarehouseLayout(WarehouseLayout layout);
+    // Replaces every list at once.
+    void replace(LookupFields fields);
+
+signals:
+    void changed();
+    // A load stored a new customer list; sent before `changed`.
+    void customersLoaded(const QList<LookupItem> &customers);
+
+private:
+    ProviderContainer &_container;
+    LookupFields _fields;
+    // A load never overwrites what a newer load stored, and a newer load that failed
+    // does not keep an older one's good result out: each field that more than one load
+    // writes takes a ticket per load.
+    GenerationCounter _lookupLoads;
+    GenerationCounter _supplierLoads;
+    GenerationCounter _layoutLoads;
+    GenerationCounter _invoiceCountLoads;
+};
+
+} // namespace tessaro

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int figureHeight = 140;
 
-QString amountText(double amount)
-{
-    return formatRupeeUngrouped(amount);
-}
-
 QLabel *label(const QString &text, const QString &objectName, const QString &style, QWidget *parent)
 {
     auto *created = plainLabel(text, parent);
@@ -276,9 +271,9 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
     outTop->addWidget(iconLabel(usage.overLimit ? LineIcon::Warning : LineIcon::Wallet, 20,
                                 usage.overLimit ? theme::error : theme::primary, outstanding));
     outColumn->addLayout(outTop);
-    outColumn->addWidget(label(amountText(figures.outstandingBalance), QStringLiteral("outstandingAmount"),
-                               figureStyle(usage.overLimit ? QColor(0x99, 0x1b, 0x1b) : theme::textStrong),
-                               outstanding));
+    outColumn->addWidget(
+        label(formatRupeeUngrouped(figures.outstandingBalance), QStringLiteral("outstandingAmount"),
+              figureStyle(usage.overLimit ? QColor(0x99, 0x1b, 0x1b) : theme::textStrong), outstanding));
     if (usage.overLimit)
         outColumn->addWidget(
             label(QStringLiteral("OVER CREDIT LIMIT"), QStringLiteral("overLimitBadge"),
@@ -288,8 +283,9 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
                   outstanding),
             0, Qt::AlignLeft);
     else
-        outColumn->addWidget(label(QStringLiteral("Opening balance: ") + amountText(figures.openingBalance),
-                                   QStringLiteral("openingBalanceLine"), noteStyle(), outstanding));
+        outColumn->addWidget(
+            label(QStringLiteral("Opening balance: ") + formatRupeeUngrouped(figures.openingBalance),
+                  QStringLiteral("openingBalanceLine"), noteStyle(), outstanding));
     outColumn->addStretch(1);
 
     QFrame *credit = card(QStringLiteral("creditLimitCard"), row);
@@ -298,7 +294,7 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
     creditColumn->addWidget(
         label(QStringLiteral("Credit limit"), QStringLiteral("creditCaption"), captionStyle(), credit));
     auto *creditTop = new QHBoxLayout;
-    creditTop->addWidget(label(amountText(figures.creditLimit), QStringLiteral("creditLimitAmount"),
+    creditTop->addWidget(label(formatRupeeUngrouped(figures.creditLimit), QStringLiteral("creditLimitAmount"),
                                figureStyle(theme::textStrong), credit),
                          1);
     QLabel *percent =
@@ -320,8 +316,9 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
                        "QProgressBar::chunk { background: %2; border-radius: 3px; }")
             .arg(QColor(tone.red(), tone.green(), tone.blue(), 40).name(QColor::HexArgb), tone.name()));
     creditColumn->addWidget(bar);
-    creditColumn->addWidget(label(QStringLiteral("Available: ") + amountText(figures.availableCredit),
-                                  QStringLiteral("availableCredit"), noteStyle(), credit));
+    creditColumn->addWidget(
+        label(QStringLiteral("Available: ") + formatRupeeUngrouped(figures.availableCredit),
+              QStringLiteral("availableCredit"), noteStyle(), credit));
     creditColumn->addStretch(1);
 
     QFrame *totals = card(QStringLiteral("transactionSummaryCard"), row);
@@ -333,13 +330,13 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
     auto *sales = new QVBoxLayout;
     sales->addWidget(
         label(QStringLiteral("TOTAL SALES"), QStringLiteral("totalSalesCaption"), captionStyle(), totals));
-    sales->addWidget(label(amountText(figures.totalSales), QStringLiteral("totalSalesAmount"),
+    sales->addWidget(label(formatRupeeUngrouped(figures.totalSales), QStringLiteral("totalSalesAmount"),
                            QStringLiteral("font-size: 16px; font-weight: 700; border: none;"), totals));
     pair->addLayout(sales, 1);
     auto *paid = new QVBoxLayout;
     paid->addWidget(
         label(QStringLiteral("TOTAL PAID"), QStringLiteral("totalPaidCaption"), captionStyle(), totals));
-    paid->addWidget(label(amountText(figures.totalPaid), QStringLiteral("totalPaidAmount"),
+    paid->addWidget(label(formatRupeeUngrouped(figures.totalPaid), QStringLiteral("totalPaidAmount"),
                           QStringLiteral("font-size: 16px; font-weight: 700; color: %1; border: none;")
                               .arg(theme::primary.name()),
                           totals));

@@ -5,11 +5,11 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "features/customer/customer_console.h"
-#include "features/customer/customer_screen.h"
-#include "features/customer/customer_state_notifier.h"
-#include "features/customer/customer_view.h"
-#include "features/customer/ledger_timeline.h"
+#include "features/customer_console/customer_console.h"
+#include "features/customers/customer_screen.h"
+#include "features/parties/customer_state_notifier.h"
+#include "features/customers/customer_view.h"
+#include "features/customer_console/ledger_timeline.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

@@ -4,8 +4,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "features/customer/commission_list.h"
-#include "features/customer/doctor_commissions_result.h"
+#include "features/doctors/commission_list.h"
+#include "features/parties/doctor_commissions_result.h"
 
 using namespace tessaro;
 

@@ -19,8 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "features/customer/supplier_report_document.h"
-#include "features/customer/supplier_report_lines_pane.h"
+#include "features/supplier_report/supplier_report_document.h"
+#include "features/supplier_report/supplier_report_lines_pane.h"
 #include "shared/documents/document_painter.h"
 #include "stock_table_sample.h"
 #include "support/async.h"

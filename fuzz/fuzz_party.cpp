@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "core/network/reply_envelope.h"
-#include "features/customer/customer_model.h"
-#include "features/customer/doctor_commissions_result.h"
-#include "features/customer/doctor_model.h"
-#include "features/customer/invoice_receipt_lines.h"
-#include "features/customer/ledger_data.h"
-#include "features/customer/supplier_items_report.h"
-#include "features/customer/supplier_model.h"
-#include "features/customer/supplier_payment_model.h"
+#include "features/parties/customer_model.h"
+#include "features/parties/doctor_commissions_result.h"
+#include "features/parties/doctor_model.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
+#include "features/parties/ledger_data.h"
+#include "features/parties/supplier_items_report.h"
+#include "features/parties/supplier_model.h"
+#include "features/parties/supplier_payment_model.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;

@@ -17,8 +17,8 @@
 #include "features/billing/invoice_summary.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
-#include "features/customer/doctor_commissions_result.h"
-#include "features/customer/doctor_model.h"
+#include "features/parties/doctor_commissions_result.h"
+#include "features/parties/doctor_model.h"
 
 namespace tessaro {
 

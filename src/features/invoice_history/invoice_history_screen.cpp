@@ -19,6 +19,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/billing/sales_receipt_preview_opener.h"
 #include "features/invoice_history/invoice_history_model.h"
+#include "features/sales_documents/invoice_reprint.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/date_range_dialog.h"

@@ -5,9 +5,7 @@
 #include <QSet>
 
 #include "features/billing/billing_repository.h"
-#include "features/customer/invoice_receipt_lines.h"
 #include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
 
 namespace tessaro {
 
@@ -18,13 +16,6 @@ std::optional<QString> dayText(const std::optional<QDate> &date)
     if (!date)
         return std::nullopt;
     return date->toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-std::optional<QString> customerText(const std::optional<QJsonObject> &customer, const QString &key)
-{
-    if (!customer)
-        return std::nullopt;
-    return json::scalarText(customer->value(key));
 }
 
 } // namespace
@@ -241,41 +232,6 @@ QString historyCardTime(const QDateTime &createdAt)
     const QLocale english(QLocale::English);
     return english.toString(local, QStringLiteral("d MMM yyyy")) + QStringLiteral("  ")
            + english.toString(local, QStringLiteral("hh:mm AP"));
-}
-
-SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObject &details,
-                                               const QString &businessType)
-{
-    SalesReceiptPreviewFields fields;
-    fields.invoiceId = invoiceId;
-    fields.invoiceNumber =
-        json::scalarText(details.value(QStringLiteral("invoiceNumber"))).value_or(QString());
-    const QString mode =
-        json::scalarText(details.value(QStringLiteral("paymentMode"))).value_or(QStringLiteral("cash"));
-    fields.paymentMode = mode == QStringLiteral("account") ? PosPaymentMode::account
-                         : mode == QStringLiteral("cash")  ? PosPaymentMode::cash
-                                                           : PosPaymentMode::online;
-    fields.items = receiptLinesFromInvoiceItems(details, businessType);
-    for (const PosReceiptLine &line : fields.items)
-        fields.subtotal += line.rate * line.qty;
-    fields.tax = json::lenientDouble(details.value(QStringLiteral("totalTaxAmount")));
-    fields.grandTotal = json::lenientDouble(details.value(QStringLiteral("totalAmount")));
-    fields.businessType = businessType;
-    const std::optional<QJsonObject> customer =
-        details.value(QStringLiteral("customer")).isObject()
-            ? std::optional<QJsonObject>(details.value(QStringLiteral("customer")).toObject())
-            : std::nullopt;
-    const auto shopName = customerText(customer, QStringLiteral("shopName"));
-    fields.customerName =
-        shopName && !shopName->isEmpty() ? shopName : customerText(customer, QStringLiteral("name"));
-    fields.customerGst = customerText(customer, QStringLiteral("gstNumber"));
-    fields.customerAddress = customerText(customer, QStringLiteral("address"));
-    fields.outstandingText = customerText(customer, QStringLiteral("outstandingBalance"));
-    fields.customerPhone = customerText(customer, QStringLiteral("phone"));
-    fields.customerPan = customerText(customer, QStringLiteral("panNumber"));
-    fields.customerDl = customerText(customer, QStringLiteral("drugLicenseNumber"));
-    fields.customerFssai = customerText(customer, QStringLiteral("fssaiNumber"));
-    return fields;
 }
 
 } // namespace tessaro

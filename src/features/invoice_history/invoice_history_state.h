@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QDate>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,7 +12,6 @@
 
 #include "core/state/generation_counter.h"
 #include "features/billing/invoice_record.h"
-#include "features/billing/sales_receipt_preview_fields.h"
 
 namespace tessaro {
 
@@ -107,10 +105,5 @@ struct HistoryPickerRange
 HistoryPickerRange historyPickerRange(const QDate &today);
 // "5 Mar 2025  02:07 PM", in English whatever the system's language.
 QString historyCardTime(const QDateTime &createdAt);
-
-// The print preview fields of a reprint, from the invoice's details and the signed-in
-// store's business type. Throws when the items cannot be read.
-SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObject &details,
-                                               const QString &businessType);
 
 } // namespace tessaro

@@ -6,7 +6,7 @@
 #include "core/network/reply_envelope.h"
 #include "core/state/provider_container.h"
 #include "features/billing/billing_repository.h"
-#include "features/customer/customer_repository.h"
+#include "features/parties/customer_repository.h"
 #include "features/settings/settings_repository.h"
 #include "shared/utils/json_read.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
-#include "features/customer/supplier_model.h"
+#include "features/parties/supplier_model.h"
 #include "features/settings/warehouse_layout.h"
 
 namespace tessaro {

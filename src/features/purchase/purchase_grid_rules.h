@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "features/customer/supplier_model.h"
+#include "features/parties/supplier_model.h"
 #include "features/medicine/medicine_item.h"
 #include "features/purchase/purchase_line.h"
 

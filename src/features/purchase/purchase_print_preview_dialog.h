@@ -13,7 +13,7 @@
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line_print_data.h"
-#include "features/customer/supplier_model.h"
+#include "features/parties/supplier_model.h"
 #include "features/settings/company_profile.h"
 
 class QLabel;

@@ -128,10 +128,4 @@ QString wholeNumberText(double value)
     return QString::number(std::round(value) + 0.0, 'f', 0);
 }
 
-QString amountText(double value)
-{
-    const QString text = QString::number(value, 'f', 2);
-    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
-}
-
 } // namespace tessaro

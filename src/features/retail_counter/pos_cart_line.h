@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "features/medicine/medicine_item.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -65,7 +66,5 @@ struct PosCartLine
 // A quantity or percent as the cells and notices show it: rounded to a whole number,
 // halves away from zero, no decimals.
 QString wholeNumberText(double value);
-// An amount of the counter's grid and footer: two decimals, no currency sign.
-QString amountText(double value);
 
 } // namespace tessaro

@@ -8,7 +8,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/billing/sales_receipt_preview_opener.h"
-#include "features/customer/register_doctor_dialog.h"
+#include "features/doctors/register_doctor_dialog.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/held_bills_dialog.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
-#include "features/customer/customer_screen.h"
+#include "features/customers/customer_screen.h"
 #include "features/invoice_history/invoice_history_screen.h"
 #include "features/printers/printer_setup_screen.h"
 #include "features/online_orders/online_orders_screen.h"

@@ -6,7 +6,6 @@
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
-#include "features/customer/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"

@@ -8,7 +8,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/sales_receipt_preview_opener.h"
-#include "features/customer/customer_repository.h"
+#include "features/parties/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/settings_repository.h"
 #include "features/lookups/shared_lookups.h"

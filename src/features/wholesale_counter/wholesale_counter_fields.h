@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "features/customer/customer_model.h"
+#include "features/parties/customer_model.h"
 #include "features/wholesale_counter/b2b_line_form.h"
 
 namespace tessaro {

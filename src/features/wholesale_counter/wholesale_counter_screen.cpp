@@ -517,11 +517,11 @@ void WholesaleCounterScreen::render()
     renderCreditLine(totals);
     showFigure(_itemsCount, QStringLiteral("Items Count: %1 / %2")
                                 .arg(QString::number(totals.validLines), QString::number(totals.lineCount)));
-    showFigure(_subtotal, QStringLiteral("Subtotal: ₹") + counterAmount(totals.subtotal));
-    showFigure(_gstTotal, QStringLiteral("Total GST: ₹") + counterAmount(totals.gstTotal));
+    showFigure(_subtotal, QStringLiteral("Subtotal: ₹") + amountText(totals.subtotal));
+    showFigure(_gstTotal, QStringLiteral("Total GST: ₹") + amountText(totals.gstTotal));
     setTextIfChanged(_billDiscount, fields.b2bDiscountText);
     setTextIfChanged(_adjustment, fields.b2bAdjustmentText);
-    showFigure(_totalPayable, QStringLiteral("Total Payable: ₹") + counterAmount(totals.totalPayable));
+    showFigure(_totalPayable, QStringLiteral("Total Payable: ₹") + amountText(totals.totalPayable));
     renderSaveButton();
 }
 
@@ -579,23 +579,22 @@ void WholesaleCounterScreen::renderCreditLine(const WholesaleTotals &totals)
     _creditLine->setVisible(fields.b2bCustomer.has_value());
     if (!fields.b2bCustomer)
         return;
-    _outstanding->setText(QStringLiteral("Outstanding: ₹") + counterAmount(fields.b2bOutstanding));
-    _creditLimit->setText(QStringLiteral("Credit Limit: ₹") + counterAmount(fields.b2bCreditLimit));
-    _availableCredit->setText(QStringLiteral("Available Credit: ₹")
-                              + counterAmount(fields.b2bAvailableCredit));
+    _outstanding->setText(QStringLiteral("Outstanding: ₹") + amountText(fields.b2bOutstanding));
+    _creditLimit->setText(QStringLiteral("Credit Limit: ₹") + amountText(fields.b2bCreditLimit));
+    _availableCredit->setText(QStringLiteral("Available Credit: ₹") + amountText(fields.b2bAvailableCredit));
     _availableCredit->setStyleSheet(
         QStringLiteral("font-weight: 700; color: %1;")
             .arg((fields.b2bAvailableCredit >= 0 ? creditGreen : theme::error).name()));
     const double after = fields.b2bOutstanding + totals.totalPayable;
     _exceeded->setVisible(fields.b2bCreditLimit < after);
     _exceededText->setText(QStringLiteral("Credit limit exceeded by ₹")
-                           + counterAmount(after - fields.b2bCreditLimit));
+                           + amountText(after - fields.b2bCreditLimit));
     _lastPurchase->setVisible(fields.b2bLastInvoiceNumber.has_value());
     if (fields.b2bLastInvoiceNumber) {
         _lastPurchase->setText(QStringLiteral("Last Purchase: Inv ") + *fields.b2bLastInvoiceNumber
                                + QStringLiteral(" on ") + fields.b2bLastInvoiceDate.value_or(QString())
-                               + QStringLiteral(" (₹")
-                               + counterAmount(fields.b2bLastInvoiceAmount.value_or(0)) + QLatin1Char(')'));
+                               + QStringLiteral(" (₹") + amountText(fields.b2bLastInvoiceAmount.value_or(0))
+                               + QLatin1Char(')'));
     }
     for (QLabel *label : {_outstanding, _creditLimit, _availableCredit, _exceededText, _lastPurchase})
         label->setAccessibleName(label->text());

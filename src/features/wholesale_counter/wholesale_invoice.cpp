@@ -99,8 +99,8 @@ std::optional<QString> wholesaleOutstandingText(double outstanding, double credi
 {
     if (!(outstanding > 0) && !(creditLimit > 0))
         return std::nullopt;
-    return QStringLiteral("OUTSTANDING: INR ") + counterAmount(outstanding)
-           + QStringLiteral(" | CREDIT LIMIT: INR ") + counterAmount(creditLimit);
+    return QStringLiteral("OUTSTANDING: INR ") + amountText(outstanding)
+           + QStringLiteral(" | CREDIT LIMIT: INR ") + amountText(creditLimit);
 }
 
 SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &fields)
@@ -137,10 +137,9 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
 QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit)
 {
     const double after = outstanding + totalPayable;
-    return QStringLiteral("This sale will put the customer outstanding at ₹") + counterAmount(after)
-           + QStringLiteral(", exceeding their credit limit of ₹") + counterAmount(creditLimit)
-           + QStringLiteral(" by ₹") + counterAmount(after - creditLimit) + QLatin1Char('.')
-           + overrideQuestion;
+    return QStringLiteral("This sale will put the customer outstanding at ₹") + amountText(after)
+           + QStringLiteral(", exceeding their credit limit of ₹") + amountText(creditLimit)
+           + QStringLiteral(" by ₹") + amountText(after - creditLimit) + QLatin1Char('.') + overrideQuestion;
 }
 
 std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
@@ -149,8 +148,8 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
     for (const auto &line : fields.b2bLines) {
         if (line->isValid() && line->rateFarAboveMrp())
             lines << QStringLiteral("• %1: rate ₹%2 a strip, MRP ₹%3")
-                         .arg(line->medicine->medicineName, counterAmount(line->rate()),
-                              counterAmount(line->medicine->mrp));
+                         .arg(line->medicine->medicineName, amountText(line->rate()),
+                              amountText(line->medicine->mrp));
     }
     if (lines.isEmpty())
         return std::nullopt;
@@ -168,11 +167,6 @@ QString creditFiguresMissingMessage()
 bool mayOverrideCreditLimit(const std::optional<QString> &role)
 {
     return role == QStringLiteral("super_admin") || role == QStringLiteral("tenant_admin");
-}
-
-QString counterAmount(double amount)
-{
-    return QString::number(amount, 'f', 2);
 }
 
 } // namespace tessaro

@@ -10,6 +10,7 @@
 #include "features/billing/pos_receipt_line.h"
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -47,8 +48,5 @@ QString creditFiguresMissingMessage();
 
 // Only administrators may let an invoice past a buyer's credit limit.
 bool mayOverrideCreditLimit(const std::optional<QString> &role);
-
-// Two decimals and no digit grouping, as the counter shows amounts.
-QString counterAmount(double amount);
 
 } // namespace tessaro

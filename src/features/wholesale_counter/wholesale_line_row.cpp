@@ -256,7 +256,7 @@ void WholesaleLineRow::render(int index, bool isLast, const QDateTime &now)
     setTextKeepingCursor(_rate, line.rateText);
     setTextKeepingCursor(_discount, line.discountText);
     _gst->setText(QString::number(line.gstPercent, 'f', 0) + QLatin1Char('%'));
-    _amount->setText(QStringLiteral("₹") + counterAmount(line.gross()));
+    _amount->setText(QStringLiteral("₹") + amountText(line.gross()));
 }
 
 bool WholesaleLineRow::eventFilter(QObject *watched, QEvent *event)

@@ -29,6 +29,10 @@ enum class Kind {
     Table,
 };
 
+// Float comparisons of laid-out sizes allow this much, so a row that fits exactly is
+// not pushed to the next page, nor a text wrapped, by a rounding error.
+constexpr double fitTolerance = 0.01;
+
 struct NodeData
 {
     // Unique over the process's life, unlike the record's address, which a later node

@@ -51,13 +51,16 @@ QString formatRupeeUngrouped(double amount)
     return (negative ? QStringLiteral("-") : QString()) + rupeeSign + fixed;
 }
 
+QString amountText(double amount)
+{
+    const QString digits = QString::number(amount, 'f', 2);
+    // A refund of a fraction of a paisa rounds to nothing, which has no sign.
+    return digits == QLatin1String("-0.00") ? QStringLiteral("0.00") : digits;
+}
+
 QString formatPlainAmount(double amount)
 {
-    QString digits = QString::number(amount, 'f', 2);
-    // A refund of a fraction of a paisa rounds to nothing, which has no sign.
-    if (digits == QLatin1String("-0.00"))
-        digits = QStringLiteral("0.00");
-    return QStringLiteral("INR ") + digits;
+    return QStringLiteral("INR ") + amountText(amount);
 }
 
 } // namespace tessaro

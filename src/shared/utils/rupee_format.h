@@ -15,6 +15,11 @@ QString formatRupee(double amount);
 // "-₹250.50"). An amount that rounds to zero carries no sign.
 QString formatRupeeUngrouped(double amount);
 
+// An amount as the counters' grids, footers and notices write it: the number with
+// exactly two decimals, no grouping and no currency ("1250.50", "-75.50"). An amount
+// that rounds to zero carries no sign.
+QString amountText(double amount);
+
 // An amount as the dashboard, the counters and the documents write it in plain text:
 // "INR " and the number with exactly two decimals, no grouping, a minus sign after
 // the code ("INR 1250.50", "INR -75.50"). An amount that rounds to zero carries no sign.

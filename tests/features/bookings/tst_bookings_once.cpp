@@ -14,13 +14,13 @@
 #include <QTimeZone>
 #include <QToolButton>
 
-#include "features/customer/customer_console.h"
-#include "features/customer/customer_dialogs.h"
-#include "features/customer/customer_screen.h"
-#include "features/customer/customer_state_notifier.h"
-#include "features/customer/customer_view.h"
-#include "features/customer/doctor_tab.h"
-#include "features/customer/supplier_dialogs.h"
+#include "features/customer_console/customer_console.h"
+#include "features/customer_console/customer_dialogs.h"
+#include "features/customers/customer_screen.h"
+#include "features/parties/customer_state_notifier.h"
+#include "features/customers/customer_view.h"
+#include "features/doctors/doctor_tab.h"
+#include "features/suppliers/supplier_dialogs.h"
 #include "features/online_orders/online_orders_notifier.h"
 #include "features/online_orders/online_orders_screen.h"
 #include "features/online_orders/order_card.h"

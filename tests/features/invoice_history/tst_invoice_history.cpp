@@ -125,8 +125,6 @@ private slots:
     void dateChipLabels();
     void pickerOpensOnCalendarDays();
     void cardTimeIsEnglish();
-    void reprintFields_data();
-    void reprintFields();
 
     // The page.
     void bannerBeforeAndAfterTheSummary();
@@ -504,86 +502,6 @@ void TestInvoiceHistory::cardTimeIsEnglish()
     QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
     QCOMPARE(historyCardTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7))), "5 Mar 2025  02:07 PM");
     QLocale::setDefault(QLocale::c());
-}
-
-void TestInvoiceHistory::reprintFields_data()
-{
-    QTest::addColumn<QJsonObject>("details");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("expected");
-
-    const QJsonObject item{
-        {"quantity", 25},
-        {"unitPrice", 2},
-        {"gstRate", 12},
-        {"lineTotal", 56},
-        {"medicine", QJsonObject{{"id", 1}, {"medicineName", "Paracip"}, {"unitsPerPack", 10}}}};
-    const QJsonObject base{{"invoiceNumber", "INV-0042"},
-                           {"items", QJsonArray{item}},
-                           {"totalTaxAmount", "6.00"},
-                           {"totalAmount", 56}};
-    auto with = [&](const QString &key, const QJsonValue &value) {
-        QJsonObject details = base;
-        details.insert(key, value);
-        return details;
-    };
-    QTest::newRow("empty shop name gives name")
-        << with("customer", QJsonObject{{"shopName", ""}, {"name", "Ravi"}}) << "customerName"
-        << "Ravi";
-    QTest::newRow("shop name") << with("customer", QJsonObject{{"shopName", "City Meds"}, {"name", "Ravi"}})
-                               << "customerName"
-                               << "City Meds";
-    QTest::newRow("no customer") << base << "customerName"
-                                 << "<none>";
-    QTest::newRow("no customer, no gst") << base << "customerGst"
-                                         << "<none>";
-    QTest::newRow("account") << with("paymentMode", "account") << "paymentMode"
-                             << "account";
-    QTest::newRow("cash") << with("paymentMode", "cash") << "paymentMode"
-                          << "cash";
-    QTest::newRow("upi") << with("paymentMode", "upi") << "paymentMode"
-                         << "online";
-    QTest::newRow("missing mode") << base << "paymentMode"
-                                  << "cash";
-    QTest::newRow("subtotal of 25 tablets") << base << "subtotal"
-                                            << "50";
-    QTest::newRow("tax as text") << base << "tax"
-                                 << "6";
-    QTest::newRow("grand total") << base << "grandTotal"
-                                 << "56";
-    QTest::newRow("outstanding") << with("customer",
-                                         QJsonObject{{"name", "Ravi"}, {"outstandingBalance", 1250}})
-                                 << "outstandingText"
-                                 << "1250";
-}
-
-void TestInvoiceHistory::reprintFields()
-{
-    QFETCH(QJsonObject, details);
-    QFETCH(QString, field);
-    QFETCH(QString, expected);
-    const SalesReceiptPreviewFields fields = reprintPreviewFields(42, details, "pharmacy");
-    QCOMPARE(fields.invoiceId, 42);
-    QCOMPARE(fields.invoiceNumber, "INV-0042");
-    QCOMPARE(fields.businessType, "pharmacy");
-    QVERIFY(!fields.doctorName && !fields.adjustment && !fields.billDiscount);
-    auto text = [](const std::optional<QString> &value) { return value.value_or("<none>"); };
-    QString actual;
-    if (field == "customerName")
-        actual = text(fields.customerName);
-    else if (field == "customerGst")
-        actual = text(fields.customerGst);
-    else if (field == "outstandingText")
-        actual = text(fields.outstandingText);
-    else if (field == "paymentMode")
-        actual = posPaymentModeName(fields.paymentMode);
-    else if (field == "subtotal")
-        actual = QString::number(fields.subtotal);
-    else if (field == "tax")
-        actual = QString::number(fields.tax);
-    else if (field == "grandTotal")
-        actual = QString::number(fields.grandTotal);
-    QCOMPARE(actual, expected);
 }
 
 void TestInvoiceHistory::bannerBeforeAndAfterTheSummary()

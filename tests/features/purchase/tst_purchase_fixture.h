@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "features/customer/supplier_model.h"
+#include "features/parties/supplier_model.h"
 #include "features/purchase/purchase_line.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
 #include "support/recording_page_host.h"

@@ -8,7 +8,7 @@
 
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/sales_receipt_preview_opener.h"
-#include "features/customer/register_doctor_dialog.h"
+#include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_cart_row.h"
 #include "features/retail_counter/pos_checkout_dialog.h"

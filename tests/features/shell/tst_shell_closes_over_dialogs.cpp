@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "features/customer/customer_screen.h"
-#include "features/customer/customer_view.h"
+#include "features/customers/customer_screen.h"
+#include "features/customers/customer_view.h"
 #include "features/medicine/medicine_item.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"

@@ -262,9 +262,9 @@ void TestWholesaleRules::footerTotals()
     QFETCH(QString, payable);
     QFETCH(int, validLines);
     const WholesaleTotals totals = WholesaleTotals::of(lines, discount, adjustment);
-    QCOMPARE(counterAmount(totals.subtotal), subtotal);
-    QCOMPARE(counterAmount(totals.gstTotal), gst);
-    QCOMPARE(counterAmount(totals.totalPayable), payable);
+    QCOMPARE(amountText(totals.subtotal), subtotal);
+    QCOMPARE(amountText(totals.gstTotal), gst);
+    QCOMPARE(amountText(totals.totalPayable), payable);
     QCOMPARE(totals.validLines, validLines);
     QCOMPARE(totals.lineCount, lines.size());
 }

@@ -14,6 +14,8 @@ private slots:
     void formatsRupees();
     void formatsUngroupedRupees_data();
     void formatsUngroupedRupees();
+    void writesCounterAmounts_data();
+    void writesCounterAmounts();
     void formatsPlainAmounts_data();
     void formatsPlainAmounts();
     void groupsDigitsTheIndianWay_data();
@@ -62,6 +64,24 @@ void TestRupeeFormat::formatsUngroupedRupees()
     QFETCH(double, amount);
     QFETCH(QString, text);
     QCOMPARE(formatRupeeUngrouped(amount), text);
+}
+
+void TestRupeeFormat::writesCounterAmounts_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no grouping") << 1234567.5 << QStringLiteral("1234567.50");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0.00");
+    QTest::newRow("rounded to paise") << 10.456 << QStringLiteral("10.46");
+    QTest::newRow("refund") << -75.5 << QStringLiteral("-75.50");
+    QTest::newRow("less than a paisa back") << -0.001 << QStringLiteral("0.00");
+}
+
+void TestRupeeFormat::writesCounterAmounts()
+{
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(amountText(amount), text);
 }
 
 void TestRupeeFormat::formatsPlainAmounts_data()

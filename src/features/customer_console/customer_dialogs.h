@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/customer_console/customer_console_logic.h"
+#include "features/customer_console/customer_payment_form.h"
+#include "features/parties/ledger_timeline_item.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace tessaro {
+
+class PartyFormField;
+
+// "Update credit limit": one field that opens with the current limit (two decimals).
+class CreditLimitDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CreditLimitDialog(double currentLimit, QWidget *parent = nullptr);
+
+    // The limit of the last valid "Update".
+    std::optional<double> result() const { return _result; }
+    void submit();
+
+private:
+    PartyFormField *_limitCtrl;
+    std::optional<double> _result;
+};
+
+// Sends one customer payment; throws when it was not booked.
+using CustomerPaymentSender = std::function<QCoro::Task<void>(CustomerPayment)>;
+
+// "Record customer payment" against one of the pending invoices. Without any it offers
+// only "Close". Given a sender, the dialog itself sends the payment: it stays open while
+// the request runs (Submit and Cancel do nothing and show it) and after a failure, and
+// every try from it carries the key made when it opened.
+class RecordPaymentDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoices, QWidget *parent = nullptr,
+                                 CustomerPaymentSender send = {});
+
+    const std::optional<CustomerPayment> &result() const { return _result; }
+    std::optional<LedgerTimelineItem> selectedInvoice() const { return _selectedInvoice; }
+    bool isSaving() const { return _saving; }
+    QCoro::Task<void> submit();
+    // Refused while the payment is on its way: its outcome needs the dialog.
+    void reject() override;
+
+private:
+    void selectInvoice(int index);
+    void setSaving(bool saving);
+    static QCoro::Task<void> sendPayment(QPointer<RecordPaymentDialog> self, CustomerPaymentSender send,
+                                         CustomerPayment payment);
+
+    QList<LedgerTimelineItem> _pendingInvoices;
+    CustomerPaymentSender _send;
+    QUuid _idempotencyKey;
+    std::optional<LedgerTimelineItem> _selectedInvoice;
+    QString _paymentMode = QStringLiteral("cash");
+    QComboBox *_invoiceBox = nullptr;
+    QComboBox *_modeBox = nullptr;
+    PartyFormField *_amountCtrl = nullptr;
+    PartyFormField *_referenceCtrl = nullptr;
+    PartyFormField *_notesCtrl = nullptr;
+    QPushButton *_cancel = nullptr;
+    QPushButton *_submit = nullptr;
+    bool _saving = false;
+    std::optional<CustomerPayment> _result;
+};
+
+// The read-only receipt of one recorded payment.
+class PaymentReceiptDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PaymentReceiptDialog(PaymentReceipt receipt, QWidget *parent = nullptr);
+
+    const PaymentReceipt &receipt() const { return _receipt; }
+
+private:
+    PaymentReceipt _receipt;
+};
+
+// A centred progress ring over the page while invoices load. The flow that opened it
+// closes it; Escape closes it too and cancels that flow, so a reply that never comes
+// never keeps the clerk waiting.
+class InvoiceWaitingDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit InvoiceWaitingDialog(QWidget *parent = nullptr);
+
+    // Opens it window-modal and returns at once; it is deleted once closed.
+    static InvoiceWaitingDialog *showOver(QWidget *parent);
+    void finish();
+};
+
+// Each opens its dialog over `parent` without a nested event loop and completes when it
+// closes: with the input on a valid submit, with none otherwise.
+QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double currentLimit);
+// With a sender, the payment is sent from the dialog and the result is the booked one.
+QCoro::Task<std::optional<CustomerPayment>> showRecordPaymentDialog(QWidget *parent,
+                                                                    QList<LedgerTimelineItem> pendingInvoices,
+                                                                    CustomerPaymentSender send = {});
+QCoro::Task<void> showPaymentReceiptDialog(QWidget *parent, PaymentReceipt receipt);
+
+} // namespace tessaro

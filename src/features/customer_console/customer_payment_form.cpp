@@ -1,0 +1,77 @@
+#include "features/customer_console/customer_payment_form.h"
+
+#include <QJsonValue>
+
+#include "features/customer_console/customer_console_logic.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+QString twoDecimals(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+} // namespace
+
+std::optional<QString> checkCreditLimit(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Required");
+    const std::optional<double> limit = json::parseNumber(text);
+    if (!limit || *limit < 0)
+        return QStringLiteral("Enter a valid positive number");
+    return std::nullopt;
+}
+
+const QList<std::pair<QString, QString>> &customerPaymentModes()
+{
+    static const QList<std::pair<QString, QString>> modes{
+        {QStringLiteral("cash"), QStringLiteral("Cash")},
+        {QStringLiteral("online"), QStringLiteral("Online / UPI")},
+        {QStringLiteral("card"), QStringLiteral("Card")},
+        {QStringLiteral("bank_transfer"), QStringLiteral("Bank Transfer")},
+    };
+    return modes;
+}
+
+QString pendingInvoiceLabel(const LedgerTimelineItem &entry)
+{
+    return entry.number.value_or(QStringLiteral("INV #") + QString::number(entry.id)) + QStringLiteral(" (")
+           + pendingInvoiceDateText(entry.date) + QStringLiteral(") - Pending: ₹")
+           + twoDecimals(entry.amount);
+}
+
+std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Required");
+    const std::optional<double> amount = json::parseNumber(text);
+    if (!amount || *amount <= 0)
+        return QStringLiteral("Enter a positive amount");
+    if (*amount > pendingAmount)
+        return QStringLiteral("Cannot exceed pending amount (₹") + twoDecimals(pendingAmount)
+               + QLatin1Char(')');
+    return std::nullopt;
+}
+
+QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, const QString &mode,
+                               const QString &referenceNo, const QString &notes)
+{
+    return QJsonObject{
+        {QStringLiteral("invoiceId"), invoiceId},
+        {QStringLiteral("amount"), json::parseNumber(amountText).value_or(0.0)},
+        {QStringLiteral("paymentMode"), mode},
+        {QStringLiteral("referenceNo"), textOrNull(referenceNo)},
+        {QStringLiteral("notes"), textOrNull(notes)},
+    };
+}
+
+} // namespace tessaro

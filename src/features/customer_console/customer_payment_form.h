@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include "features/parties/ledger_timeline_item.h"
+
+// The checks and the result of the credit limit and customer payment dialogs.
+namespace tessaro {
+
+// Empty after trimming: "Required"; not a decimal number or below 0: "Enter a valid
+// positive number". Zero passes.
+std::optional<QString> checkCreditLimit(const QString &text);
+
+// The modes a customer pays in: value and label, in the order offered.
+const QList<std::pair<QString, QString>> &customerPaymentModes();
+
+// "INV-7 (5/3/2025) - Pending: ₹1250.00"; an entry without a number is "INV #" and its id.
+QString pendingInvoiceLabel(const LedgerTimelineItem &entry);
+
+// The received amount against the selected invoice: "Required", "Enter a positive
+// amount", or "Cannot exceed pending amount (₹...)"; the invoice's own amount passes.
+std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount);
+
+// "invoiceId", "amount", "paymentMode", "referenceNo", "notes" in this order; the texts
+// as typed, an empty one null.
+QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, const QString &mode,
+                               const QString &referenceNo, const QString &notes);
+
+// What the payment dialog returns: the map and the key made once for its submission, so
+// that a payment whose reply was lost is not booked twice when it is sent again.
+struct CustomerPayment
+{
+    QJsonObject map;
+    QUuid idempotencyKey;
+};
+
+} // namespace tessaro

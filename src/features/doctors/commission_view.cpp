@@ -1,0 +1,83 @@
+#include "features/doctors/commission_view.h"
+
+#include <QLocale>
+
+#include "shared/utils/number_text.h"
+#include "shared/utils/rupee_format.h"
+
+namespace tessaro {
+
+namespace {
+
+const QLocale &english()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+} // namespace
+
+QString serverDate(QDate day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString formatDateOnly(QDate day)
+{
+    return english().toString(day, QStringLiteral("dd MMM yyyy"));
+}
+
+QString formatDateOnly(const QDateTime &moment)
+{
+    return formatDateOnly(moment.toLocalTime().date());
+}
+
+QString formatDateTime(const QDateTime &moment)
+{
+    return english().toString(moment.toLocalTime(), QStringLiteral("dd/MM/yyyy hh:mm AP"));
+}
+
+QString periodLabel(const std::optional<CommissionDays> &picked, QDate today)
+{
+    if (!picked)
+        return QStringLiteral("Today (") + formatDateOnly(today) + QLatin1Char(')');
+    return formatDateOnly(picked->start) + QStringLiteral(" - ") + formatDateOnly(picked->end);
+}
+
+QString recordRateText(double rate)
+{
+    return numberText(rate) + QStringLiteral("% COMM");
+}
+
+QString doctorRateText(double rate)
+{
+    return numberText(rate) + QStringLiteral("% Comm");
+}
+
+CommissionFigures commissionFigures(const std::optional<DoctorCommissionsResult> &report)
+{
+    const DoctorCommissionSummary summary = report ? report->summary : DoctorCommissionSummary{};
+    return CommissionFigures{
+        formatRupeeUngrouped(summary.totalSales), formatRupeeUngrouped(summary.outstandingCommissions),
+        formatRupeeUngrouped(summary.settledCommissions), QString::number(summary.recordCount)};
+}
+
+QString settlementQuestion(double outstanding, const QString &doctorName, QDate start, QDate end)
+{
+    return QStringLiteral(
+               "Are you sure you want to settle the outstanding commission of %1 for %2?\n\n"
+               "This will mark all unpaid referred bills in the current period (%3 to %4) as settled.")
+        .arg(formatRupeeUngrouped(outstanding), doctorName, formatDateOnly(start), formatDateOnly(end));
+}
+
+CommissionDays pickerBounds(QDate today)
+{
+    return CommissionDays{QDate(today.year() - 1, 1, 1), QDate(today.year() + 1, 1, 1)};
+}
+
+CommissionDays daysOfPeriod(const QString &startDate, const QString &endDate)
+{
+    return CommissionDays{QDate::fromString(startDate, Qt::ISODate), QDate::fromString(endDate, Qt::ISODate)};
+}
+
+} // namespace tessaro

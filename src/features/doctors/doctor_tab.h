@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "features/doctors/commission_view.h"
+#include "features/parties/customer_state.h"
+#include "shared/widgets/line_icon.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace tessaro {
+
+class CommissionListView;
+class CustomerStateNotifier;
+class ProviderContainer;
+class RegisterDoctorDialog;
+
+// "Doctors & Commissions": the referring doctors on the left, the selected doctor's
+// commissions of a period on the right, with their settlement. The tab holds only the
+// picked period; everything else is the customer state's.
+class DoctorTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit DoctorTab(ProviderContainer &container, Clock now = &QDateTime::currentDateTime,
+                       QWidget *parent = nullptr);
+    ~DoctorTab() override;
+
+    std::optional<CommissionDays> pickedPeriod() const { return _dateRange; }
+
+    // The tab's actions, as its buttons run them.
+    QCoro::Task<void> _selectDateRange();
+    QCoro::Task<void> _settleCommissionsConfirm();
+    QCoro::Task<void> _showAddDoctorDialog();
+    QCoro::Task<void> _showEditDoctorDialog(DoctorModel doctor);
+    QCoro::Task<void> _confirmDeleteDoctor(DoctorModel doctor);
+
+private:
+    QCoro::Task<void> start();
+    void _loadCommissions();
+    CommissionDays currentDays() const;
+    QCoro::Task<void> runDoctorDialog(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId);
+    QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId,
+                                 QJsonObject body);
+    void render();
+    void renderDoctors(const CustomerState &state);
+    QWidget *_summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value);
+
+    ProviderContainer &_container;
+    std::shared_ptr<CustomerStateNotifier> _notifier;
+    Clock _now;
+    std::optional<CommissionDays> _dateRange;
+
+    QProgressBar *_doctorsLoading = nullptr;
+    QWidget *_doctorList = nullptr;
+    QVBoxLayout *_doctorLayout = nullptr;
+    QLabel *_periodLabel = nullptr;
+    QPushButton *_settle = nullptr;
+    QLabel *_totalSales = nullptr;
+    QLabel *_outstanding = nullptr;
+    QLabel *_settled = nullptr;
+    QLabel *_count = nullptr;
+    QStackedWidget *_records = nullptr;
+    QWidget *_recordsBusy = nullptr;
+    QWidget *_recordsEmpty = nullptr;
+    CommissionListView *_list = nullptr;
+    std::optional<CustomerState> _drawnDoctors;
+};
+
+} // namespace tessaro

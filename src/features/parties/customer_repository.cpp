@@ -1,0 +1,148 @@
+#include "features/parties/customer_repository.h"
+
+#include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
+#include "core/network/reply_envelope.h"
+
+namespace tessaro {
+
+const Provider<CustomerRepository>
+    customerRepositoryProvider("customerRepositoryProvider", [](ProviderContainer &c) {
+        return std::make_shared<CustomerRepository>(c.readShared(apiClientProvider));
+    });
+
+namespace {
+
+QString customerPath(qint64 id, const QString &tail = QString())
+{
+    return QStringLiteral("/customers/%1").arg(id) + tail;
+}
+
+QString supplierPath(qint64 id, const QString &tail = QString())
+{
+    return QStringLiteral("/suppliers/%1").arg(id) + tail;
+}
+
+template <typename Record> QList<Record> recordList(const QJsonValue &reply, const QString &what)
+{
+    QList<Record> records;
+    for (const QJsonObject &element : envelope::dataObjects(reply, what))
+        records.append(Record::fromJson(element));
+    return records;
+}
+
+} // namespace
+
+CustomerRepository::CustomerRepository(std::shared_ptr<ApiClient> client)
+    : _client(std::move(client))
+{}
+
+QCoro::Task<QList<CustomerModel>> CustomerRepository::fetchCustomers()
+{
+    const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                            {QStringLiteral("limit"), QStringLiteral("200")}};
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/customers"), query);
+    co_return recordList<CustomerModel>(reply.body, QStringLiteral("customer"));
+}
+
+QCoro::Task<CustomerModel> CustomerRepository::fetchCustomerById(qint64 id)
+{
+    const ApiResponse reply = co_await _client->get(customerPath(id));
+    co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<LedgerData> CustomerRepository::fetchCustomerLedger(qint64 id)
+{
+    const ApiResponse reply = co_await _client->get(customerPath(id, QStringLiteral("/ledger")));
+    co_return LedgerData::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<CustomerModel> CustomerRepository::createCustomer(QJsonObject customer)
+{
+    const ApiResponse reply = co_await _client->post(QStringLiteral("/customers"), customer);
+    co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<CustomerModel> CustomerRepository::updateCustomer(qint64 id, QJsonObject customer)
+{
+    const ApiResponse reply = co_await _client->put(customerPath(id), customer);
+    co_return CustomerModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
+{
+    co_await _client->del(customerPath(id));
+}
+
+QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimit, QByteArray key)
+{
+    const QJsonObject body{{QStringLiteral("creditLimit"), creditLimit}};
+    co_await _client->put(customerPath(id, QStringLiteral("/credit-limit")), body, {},
+                          idempotencyHeaders(key));
+}
+
+QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
+{
+    co_await postPayment(customerPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
+}
+
+QCoro::Task<QList<SupplierModel>> CustomerRepository::fetchSuppliers()
+{
+    const ApiResponse reply = co_await _client->get(QStringLiteral("/suppliers"));
+    co_return recordList<SupplierModel>(reply.body, QStringLiteral("supplier"));
+}
+
+QCoro::Task<SupplierModel> CustomerRepository::createSupplier(QJsonObject supplier)
+{
+    const ApiResponse reply = co_await _client->post(QStringLiteral("/suppliers"), supplier);
+    co_return SupplierModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<SupplierModel> CustomerRepository::updateSupplier(qint64 id, QJsonObject supplier)
+{
+    const ApiResponse reply = co_await _client->put(supplierPath(id), supplier);
+    co_return SupplierModel::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<> CustomerRepository::deleteSupplier(qint64 id)
+{
+    co_await _client->del(supplierPath(id));
+}
+
+QCoro::Task<QList<SupplierPaymentModel>> CustomerRepository::fetchSupplierPayments(qint64 id)
+{
+    const ApiResponse reply = co_await _client->get(supplierPath(id, QStringLiteral("/payments")));
+    co_return recordList<SupplierPaymentModel>(reply.body, QStringLiteral("supplier payment"));
+}
+
+QCoro::Task<> CustomerRepository::recordSupplierPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
+{
+    co_await postPayment(supplierPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
+}
+
+QCoro::Task<SupplierItemsReport>
+CustomerRepository::fetchSupplierItemsReport(qint64 id, std::optional<QDate> from, std::optional<QDate> to)
+{
+    // The dates themselves, never converted to another zone: the server reads whole days.
+    QueryParams query;
+    if (from && from->isValid())
+        query.append({QStringLiteral("from"), from->toString(Qt::ISODate)});
+    if (to && to->isValid())
+        query.append({QStringLiteral("to"), to->toString(Qt::ISODate)});
+    const ApiResponse reply = co_await _client->get(supplierPath(id, QStringLiteral("/items-report")), query);
+    co_return SupplierItemsReport::fromJson(envelope::requiredData(reply.body));
+}
+
+QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonObject payment, QUuid idempotencyKey)
+{
+    // Every payment sent under the nil key would count as one payment on the server.
+    if (idempotencyKey.isNull())
+        throw AppError(QStringLiteral("A payment needs its own idempotency key"));
+    // The client sends the same headers again after a refresh (401) and Qt resends the
+    // request when a connection closes before any reply: the key travels with each.
+    const HeaderList headers{
+        {QByteArrayLiteral("idempotency-key"), idempotencyKey.toString(QUuid::WithoutBraces).toUtf8()}};
+    co_await _client->post(std::move(path), payment, {}, headers);
+}
+
+} // namespace tessaro

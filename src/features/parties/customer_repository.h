@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/provider_container.h"
+#include "features/parties/customer_model.h"
+#include "features/parties/ledger_data.h"
+#include "features/parties/supplier_items_report.h"
+#include "features/parties/supplier_model.h"
+#include "features/parties/supplier_payment_model.h"
+
+namespace tessaro {
+
+class ApiClient;
+
+// The customer and supplier calls of the REST server. Nothing is caught: a failed
+// request (ApiException) or a reply the readers refuse (TypeError) fails the call, and
+// the caller decides what to show. The maps the forms build are sent unchanged.
+class CustomerRepository
+{
+public:
+    explicit CustomerRepository(std::shared_ptr<ApiClient> client);
+
+    // GET "/customers", the first page of 200 only, in the server's order.
+    QCoro::Task<QList<CustomerModel>> fetchCustomers();
+    // GET "/customers/{id}".
+    QCoro::Task<CustomerModel> fetchCustomerById(qint64 id);
+    // GET "/customers/{id}/ledger".
+    QCoro::Task<LedgerData> fetchCustomerLedger(qint64 id);
+    QCoro::Task<CustomerModel> createCustomer(QJsonObject customer);
+    QCoro::Task<CustomerModel> updateCustomer(qint64 id, QJsonObject customer);
+    QCoro::Task<> deleteCustomer(qint64 id);
+    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, under `key`.
+    QCoro::Task<> updateCreditLimit(qint64 id, double creditLimit, QByteArray key);
+    // POST "/customers/{id}/payments". The caller makes one key per payment and gives
+    // the same key again when it retries that payment, so the server books a payment
+    // whose reply was lost only once; a null key is refused before anything is sent.
+    QCoro::Task<> recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey);
+
+    // GET "/suppliers" without paging: every supplier, in the server's order.
+    QCoro::Task<QList<SupplierModel>> fetchSuppliers();
+    QCoro::Task<SupplierModel> createSupplier(QJsonObject supplier);
+    QCoro::Task<SupplierModel> updateSupplier(qint64 id, QJsonObject supplier);
+    QCoro::Task<> deleteSupplier(qint64 id);
+    // GET "/suppliers/{id}/payments".
+    QCoro::Task<QList<SupplierPaymentModel>> fetchSupplierPayments(qint64 id);
+    // POST "/suppliers/{id}/payments", keyed like recordPayment().
+    QCoro::Task<> recordSupplierPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey);
+    // GET "/suppliers/{id}/items-report"; "from" and "to" ("yyyy-MM-dd") only when given
+    // (an invalid date counts as not given).
+    QCoro::Task<SupplierItemsReport> fetchSupplierItemsReport(qint64 id, std::optional<QDate> from,
+                                                              std::optional<QDate> to);
+
+private:
+    QCoro::Task<> postPayment(QString path, QJsonObject payment, QUuid idempotencyKey);
+
+    std::shared_ptr<ApiClient> _client;
+};
+
+extern const Provider<CustomerRepository> customerRepositoryProvider;
+
+} // namespace tessaro

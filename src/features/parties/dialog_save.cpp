@@ -1,0 +1,31 @@
+#include "features/parties/dialog_save.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include "features/parties/customer_state_notifier.h"
+#include "shared/widgets/notice_bar.h"
+
+namespace tessaro {
+
+QCoro::Task<void> saveFromDialog(QDialog *dialog, std::function<void(bool)> setSaving,
+                                 std::function<QCoro::Task<void>()> save, QString failurePrefix)
+{
+    QPointer<QDialog> self(dialog);
+    setSaving(true);
+    try {
+        co_await save();
+    } catch (...) {
+        // Closed meanwhile by a click outside: nothing left to show it in.
+        if (self) {
+            setSaving(false);
+            NoticeBar::show(dialog, partyErrorText(failurePrefix, std::current_exception()),
+                            NoticeKind::Error);
+        }
+        co_return;
+    }
+    if (self)
+        dialog->accept();
+}
+
+} // namespace tessaro

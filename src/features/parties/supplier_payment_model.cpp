@@ -1,0 +1,18 @@
+#include "features/parties/supplier_payment_model.h"
+
+#include "features/parties/party_json.h"
+
+namespace tessaro {
+
+SupplierPaymentModel SupplierPaymentModel::fromJson(const QJsonObject &json)
+{
+    SupplierPaymentModel payment;
+    payment.id = party::wholeNumber(json, QStringLiteral("id"));
+    payment.amount = party::amount(json, QStringLiteral("amount"));
+    payment.paymentMode = party::text(json, QStringLiteral("paymentMode"), QStringLiteral("cash"));
+    payment.notes = party::optionalText(json, QStringLiteral("notes"));
+    payment.createdAt = party::dateTime(json, QStringLiteral("createdAt"));
+    return payment;
+}
+
+} // namespace tessaro

@@ -1,0 +1,24 @@
+#include "features/parties/supplier_transaction_item.h"
+
+#include "features/parties/party_json.h"
+
+namespace tessaro {
+
+SupplierTransactionItem SupplierTransactionItem::fromJson(const QJsonObject &json)
+{
+    const QString unknown = QStringLiteral("Unknown");
+    SupplierTransactionItem item;
+    item.id = party::wholeNumber(json, QStringLiteral("id"));
+    item.txnType = party::text(json, QStringLiteral("txnType"), QStringLiteral("purchase_in"));
+    item.quantity = party::amount(json, QStringLiteral("quantity"));
+    item.unitCost = party::amount(json, QStringLiteral("unitCost"));
+    item.amount = party::amount(json, QStringLiteral("amount"));
+    item.invoiceNo = party::text(json, QStringLiteral("invoiceNo"), QStringLiteral("N/A"));
+    item.createdAt = party::dateTime(json, QStringLiteral("createdAt"));
+    item.medicineName = party::text(json, QStringLiteral("medicineName"), unknown);
+    item.batchNumber = party::text(json, QStringLiteral("batchNumber"), unknown);
+    item.expiryDate = party::optionalText(json, QStringLiteral("expiryDate"));
+    return item;
+}
+
+} // namespace tessaro

@@ -1,0 +1,67 @@
+#include "features/sales_documents/invoice_reprint.h"
+
+#include "features/sales_documents/invoice_receipt_lines.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+std::optional<QString> textOf(const QJsonObject &object, const QString &key)
+{
+    return json::scalarText(object.value(key));
+}
+
+} // namespace
+
+double linesSubtotal(const QList<PosReceiptLine> &lines)
+{
+    double subtotal = 0;
+    for (const PosReceiptLine &line : lines)
+        subtotal += line.qty * line.rate;
+    return subtotal;
+}
+
+PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails)
+{
+    const QString mode =
+        textOf(invoiceDetails, QStringLiteral("paymentMode")).value_or(QStringLiteral("cash"));
+    if (mode == QLatin1String("account"))
+        return PosPaymentMode::account;
+    if (mode == QLatin1String("cash"))
+        return PosPaymentMode::cash;
+    return PosPaymentMode::online;
+}
+
+SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObject &invoiceDetails,
+                                               const QString &businessType)
+{
+    SalesReceiptPreviewFields fields;
+    fields.invoiceId = invoiceId;
+    fields.invoiceNumber = textOf(invoiceDetails, QStringLiteral("invoiceNumber")).value_or(QString());
+    fields.paymentMode = reprintPaymentMode(invoiceDetails);
+    fields.items = receiptLinesFromInvoiceItems(invoiceDetails, businessType);
+    fields.subtotal = json::lenientNumber(invoiceDetails.value(QStringLiteral("subtotalAmount")))
+                          .value_or(linesSubtotal(fields.items));
+    fields.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
+    fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
+    fields.businessType = businessType;
+    fields.gstType = textOf(invoiceDetails, QStringLiteral("gstType"));
+    const QJsonValue customerValue = invoiceDetails.value(QStringLiteral("customer"));
+    if (customerValue.isObject()) {
+        const QJsonObject customer = customerValue.toObject();
+        const std::optional<QString> shop = textOf(customer, QStringLiteral("shopName"));
+        fields.customerName = shop && !shop->isEmpty() ? shop : textOf(customer, QStringLiteral("name"));
+        fields.customerGst = textOf(customer, QStringLiteral("gstNumber"));
+        fields.customerAddress = textOf(customer, QStringLiteral("address"));
+        // As the server sent it: 1250.5 stays "1250.5".
+        fields.outstandingText = textOf(customer, QStringLiteral("outstandingBalance"));
+        fields.customerPhone = textOf(customer, QStringLiteral("phone"));
+        fields.customerPan = textOf(customer, QStringLiteral("panNumber"));
+        fields.customerDl = textOf(customer, QStringLiteral("drugLicenseNumber"));
+        fields.customerFssai = textOf(customer, QStringLiteral("fssaiNumber"));
+    }
+    return fields;
+}
+
+} // namespace tessaro

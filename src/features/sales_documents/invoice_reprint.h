@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "features/billing/pos_payment_mode.h"
+#include "features/billing/pos_receipt_line.h"
+#include "features/billing/sales_receipt_preview_fields.h"
+
+// A saved invoice opened again for print, the same from every page that reprints one
+// (the customer's ledger, the invoice history).
+namespace tessaro {
+
+// The sum of quantity times rate over the lines: tablets at the tablet price on a retail
+// line, packs at the pack price on a wholesale one.
+double linesSubtotal(const QList<PosReceiptLine> &lines);
+
+// "account" and "cash" are themselves, a missing mode is cash, any other is online.
+PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails);
+
+// What the reprint of a saved invoice (the details of GET /invoices/<id>) hands the sales
+// print preview. The figures are the ones the server billed: its "subtotalAmount" (so a
+// discount or a round-off it applied prints as billed), "totalTaxAmount", "totalAmount"
+// and the "gstType" the tax was split by; only an invoice without a subtotal falls back
+// to quantity times rate over its lines. The lines are receiptLinesFromInvoiceItems()
+// of the details; the customer values come from the invoice's own "customer".
+// Throws when the items cannot be read.
+SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObject &invoiceDetails,
+                                               const QString &businessType);
+
+} // namespace tessaro

@@ -1,0 +1,84 @@
+#include "features/supplier_report/supplier_report_csv.h"
+
+#include <QStringList>
+
+#include "features/supplier_report/supplier_report_lines.h"
+#include "shared/utils/number_text.h"
+
+namespace tessaro {
+
+namespace {
+
+// A text that came from the server, as one field.
+QString serverField(const QString &value, bool alwaysQuote = false)
+{
+    return csvField(csvInertText(value), alwaysQuote);
+}
+
+QString line(const QStringList &fields)
+{
+    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+QString itemLine(const SupplierTransactionItem &item, const QString &fifth, double amount)
+{
+    return line({supplierReportRowDate(item), serverField(item.invoiceNo),
+                 serverField(item.medicineName, true), serverField(item.batchNumber), fifth,
+                 numberText(item.quantity), numberText(item.unitCost), numberText(amount)});
+}
+
+} // namespace
+
+QString csvField(const QString &value, bool alwaysQuote)
+{
+    const bool needsQuotes = alwaysQuote || value.contains(QLatin1Char(','))
+                             || value.contains(QLatin1Char('"')) || value.contains(QLatin1Char('\r'))
+                             || value.contains(QLatin1Char('\n'));
+    if (!needsQuotes)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString csvInertText(const QString &value)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!value.isEmpty() && formulaStarts.contains(value.front()))
+        return QLatin1Char('\'') + value;
+    return value;
+}
+
+QString supplierReportCsv(const SupplierItemsReport &report, const QString &supplierName)
+{
+    const SupplierReportSummary &summary = report.summary;
+    const SupplierReportLines lines = SupplierReportLines::of(report);
+    QString csv;
+    // The name is a text from the server too, but the line begins with our own words.
+    csv += line({csvField(QStringLiteral("Supplier Report - ") + supplierName)});
+    csv += line({QStringLiteral("Phone"), serverField(summary.phone)});
+    csv += line({QStringLiteral("GSTIN"), serverField(summary.gstNumber)});
+    csv += line({QStringLiteral("Email"), serverField(summary.email)});
+    csv += line({QStringLiteral("Address"), serverField(summary.address, true)});
+    csv += QLatin1Char('\n');
+    csv += line({QStringLiteral("Summary Metrics")});
+    csv += line({QStringLiteral("Total Purchases"), numberText(summary.totalPurchaseValue)});
+    csv += line({QStringLiteral("Total Returns"), numberText(summary.totalReturnValue)});
+    csv += line({QStringLiteral("Net Purchase Value"), numberText(summary.netPurchaseValue)});
+    csv += line({QStringLiteral("Outstanding Balance"), numberText(summary.outstandingBalance)});
+    csv += QLatin1Char('\n');
+    csv += line({QStringLiteral("Supplied Items (Purchases)")});
+    csv += QStringLiteral("Date,Invoice No,Medicine,Batch,Expiry,Quantity,Rate,Amount\n");
+    for (const SupplierTransactionItem &item : lines.purchases) {
+        const QString expiry = item.expiryDate ? serverField(*item.expiryDate) : QStringLiteral("-");
+        csv += itemLine(item, expiry, item.amount);
+    }
+    csv += QLatin1Char('\n');
+    csv += line({QStringLiteral("Returned Items")});
+    csv += QStringLiteral("Date,Return No,Medicine,Batch,Type,Quantity,Rate,Amount\n");
+    for (const SupplierTransactionItem &item : lines.returns)
+        csv += itemLine(item, returnTypeText(item), supplierReportSignedAmount(item));
+    return csv;
+}
+
+} // namespace tessaro

@@ -1,0 +1,69 @@
+#include "features/supplier_report/supplier_report_lines.h"
+
+#include <cmath>
+
+#include "shared/documents/file_names.h"
+
+namespace tessaro {
+
+SupplierReportLines SupplierReportLines::of(const SupplierItemsReport &report)
+{
+    SupplierReportLines lines;
+    for (const SupplierTransactionItem &item : report.transactions) {
+        if (item.txnType == QLatin1String("purchase_in"))
+            lines.purchases.append(item);
+        else if (item.txnType == QLatin1String("purchase_return")
+                 || item.txnType == QLatin1String("purchase_return_cancel"))
+            lines.returns.append(item);
+    }
+    return lines;
+}
+
+bool isCancelledReturn(const SupplierTransactionItem &item)
+{
+    return item.txnType == QLatin1String("purchase_return_cancel");
+}
+
+QString returnTypeText(const SupplierTransactionItem &item)
+{
+    return isCancelledReturn(item) ? QStringLiteral("Cancel") : QStringLiteral("Return");
+}
+
+QString supplierReportRowDate(const SupplierTransactionItem &item)
+{
+    return item.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString supplierReportQuantity(double quantity)
+{
+    const double whole = std::round(quantity);
+    return QString::number(whole == 0 ? 0.0 : whole, 'f', 0);
+}
+
+QString supplierReportFixed(double amount)
+{
+    QString digits = QString::number(amount, 'f', 2);
+    if (digits == QLatin1String("-0.00"))
+        digits = QStringLiteral("0.00");
+    return digits;
+}
+
+QString supplierReportMoney(double amount)
+{
+    return QStringLiteral("\u20B9") + supplierReportFixed(amount);
+}
+
+double supplierReportSignedAmount(const SupplierTransactionItem &item)
+{
+    // 0 rather than -0, which would print as "-0.0".
+    return isCancelledReturn(item) && item.amount != 0 ? -item.amount : item.amount;
+}
+
+QString supplierReportFileName(const QString &supplierName, const QString &extension)
+{
+    QString name = supplierName;
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return documents::safeFileName(name + QStringLiteral("_report.") + extension);
+}
+
+} // namespace tessaro

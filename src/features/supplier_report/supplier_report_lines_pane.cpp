@@ -1,0 +1,210 @@
+#include "features/supplier_report/supplier_report_lines_pane.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "features/supplier_report/supplier_report_lines.h"
+#include "features/supplier_report/supplier_report_table_model.h"
+#include "features/supplier_report/supplier_report_widgets.h"
+#include "shared/theme/palette.h"
+
+namespace tessaro {
+
+using namespace supplier_report_widgets;
+
+namespace {
+
+const QColor slateGrey(0x47, 0x55, 0x69);
+const QColor orange(0xEA, 0x58, 0x0C);
+constexpr int rowHeight = 26;
+
+// A table whose columns share its width by fixed weights, as wide as the pane allows.
+// No column gets narrower than its header or a date needs; what that takes comes out of
+// the medicine column, which shortens its names with "…".
+class WeightedTableView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableView::resizeEvent(event);
+        const QList<double> &weights = SupplierReportTableModel::columnWeights();
+        double total = 0;
+        for (double weight : weights)
+            total += weight;
+        const int width = viewport()->width();
+        const QFontMetrics metrics(horizontalHeader()->font());
+        const int padding = 16;
+        QList<int> widths;
+        int used = 0;
+        for (int column = 0; column < weights.size(); ++column) {
+            const QString header = model()->headerData(column, Qt::Horizontal).toString();
+            int least = metrics.horizontalAdvance(header) + padding;
+            if (column == SupplierReportTableModel::DateColumn)
+                least =
+                    std::max(least, fontMetrics().horizontalAdvance(QStringLiteral("8888-88-88")) + padding);
+            widths.append(std::max(least, int(width * weights.at(column) / total)));
+            used += widths.last();
+        }
+        widths[SupplierReportTableModel::MedicineColumn] =
+            std::max(40, widths.at(SupplierReportTableModel::MedicineColumn) - std::max(0, used - width));
+        for (int column = 0; column < widths.size(); ++column)
+            horizontalHeader()->resizeSection(column, widths.at(column));
+    }
+};
+
+QWidget *buildMetric(const QString &caption, const QString &amount, const QColor &colour, QWidget *parent)
+{
+    auto *metric = new QWidget(parent);
+    auto *layout = new QVBoxLayout(metric);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(label(caption, metric, QStringLiteral("color: #64748B; font-size: 11px;")));
+    QLabel *value = label(
+        amount, metric, QStringLiteral("color: %1; font-size: 18px; font-weight: bold;").arg(colour.name()));
+    value->setObjectName(caption);
+    value->setAccessibleName(caption + QStringLiteral(": ") + amount);
+    layout->addWidget(value);
+    return metric;
+}
+
+} // namespace
+
+SupplierReportLinesPane::SupplierReportLinesPane(QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("reportLinesPane"));
+    setAccessibleName(QStringLiteral("Report lines"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto *lines = new QWidget(this);
+    auto *linesLayout = new QVBoxLayout(lines);
+    linesLayout->setContentsMargins(20, 16, 20, 16);
+    linesLayout->setSpacing(20);
+    _summaryCard = new QFrame(lines);
+    _summaryCard->setObjectName(QStringLiteral("summaryCard"));
+    _summaryCard->setAccessibleName(QStringLiteral("Summary"));
+    _summaryCard->setStyleSheet(QStringLiteral(
+        "QFrame#summaryCard { background: #F8FAFC; border: 1px solid #E2E8F0; border-radius: 10px; }"));
+    _summaryLayout = new QVBoxLayout(_summaryCard);
+    _summaryLayout->setContentsMargins(16, 14, 16, 14);
+    linesLayout->addWidget(_summaryCard);
+    linesLayout->addWidget(buildTableSection(false, QStringLiteral("1. Supplied Items (Purchases)"),
+                                             palette::teal700, _purchasesTable, _purchasesModel,
+                                             _purchasesEmpty));
+    linesLayout->addWidget(buildTableSection(true,
+                                             QStringLiteral("2. Returned Items (Returns & Cancellations)"),
+                                             darkRed, _returnsTable, _returnsModel, _returnsEmpty));
+    linesLayout->addStretch(1);
+    setWidget(lines);
+}
+
+QWidget *SupplierReportLinesPane::buildTableSection(bool returns, const QString &title, const QColor &colour,
+                                                    QTableView *&view, SupplierReportTableModel *&model,
+                                                    QLabel *&empty)
+{
+    auto *section = new QWidget(this);
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(label(
+        title, section, QStringLiteral("color: %1; font-weight: bold; font-size: 14px;").arg(colour.name())));
+    model = new SupplierReportTableModel(returns, section);
+    view = new WeightedTableView(section);
+    view->setObjectName(returns ? QStringLiteral("returnsTable") : QStringLiteral("purchasesTable"));
+    view->setAccessibleName(title);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setStyleSheet(
+        QStringLiteral(
+            "QHeaderView::section { background: rgba(%1, %2, %3, 25); font-weight: bold; border: none;"
+            " padding: 4px; }")
+            .arg(colour.red())
+            .arg(colour.green())
+            .arg(colour.blue()));
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    if (auto *corner = view->findChild<QAbstractButton *>())
+        corner->setAccessibleName(title);
+    // Each table is as tall as its rows; the pane around them scrolls.
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(view);
+    empty =
+        label(QStringLiteral("No transactions recorded in this date range."), section,
+              QStringLiteral("color: #64748B; border: 1px solid #E2E8F0; border-radius: 6px; padding: 16px;"),
+              returns ? QStringLiteral("returnsEmptyText") : QStringLiteral("purchasesEmptyText"));
+    empty->setAlignment(Qt::AlignCenter);
+    layout->addWidget(empty);
+    return section;
+}
+
+void SupplierReportLinesPane::fitTable(QTableView *view, QLabel *empty, int rows)
+{
+    view->setVisible(rows > 0);
+    empty->setVisible(rows == 0);
+    const int headerHeight = view->horizontalHeader()->sizeHint().height();
+    view->setFixedHeight(headerHeight + rows * rowHeight + 2 * view->frameWidth());
+}
+
+void SupplierReportLinesPane::showReport(const SupplierItemsReport &report, const QString &supplierName)
+{
+    const SupplierReportSummary &summary = report.summary;
+    const SupplierReportLines lines = SupplierReportLines::of(report);
+
+    // The card's content is made anew for each report; the old one goes at once, so
+    // nothing of an earlier report stays findable.
+    delete _summaryContent;
+    _summaryContent = new QWidget(_summaryCard);
+    auto *content = new QVBoxLayout(_summaryContent);
+    content->setContentsMargins(0, 0, 0, 0);
+    _summaryLayout->addWidget(_summaryContent);
+    // The card names the supplier as the tab passed it; the totals are the server's.
+    QLabel *name = label(supplierName, _summaryContent, QStringLiteral("font-size: 18px; font-weight: bold;"),
+                         QStringLiteral("summaryName"));
+    QLabel *contact = label(
+        QStringLiteral("GSTIN: ") + summary.gstNumber + QStringLiteral(" \u00B7 Mobile: ") + summary.phone,
+        _summaryContent, QStringLiteral("color: #475569;"), QStringLiteral("summaryContact"));
+    QLabel *address = label(QStringLiteral("Address: ") + summary.address, _summaryContent,
+                            QStringLiteral("color: #475569;"), QStringLiteral("summaryAddress"));
+    address->setWordWrap(true);
+    content->addWidget(name);
+    content->addWidget(contact);
+    content->addWidget(address);
+    content->addWidget(divider(_summaryContent));
+    auto *metrics = new QHBoxLayout;
+    metrics->addWidget(buildMetric(QStringLiteral("Total Purchases"),
+                                   supplierReportMoney(summary.totalPurchaseValue), palette::teal700,
+                                   _summaryContent),
+                       1);
+    metrics->addWidget(buildMetric(QStringLiteral("Total Returns"),
+                                   supplierReportMoney(summary.totalReturnValue), darkRed, _summaryContent),
+                       1);
+    metrics->addWidget(buildMetric(QStringLiteral("Net Purchase Value"),
+                                   supplierReportMoney(summary.netPurchaseValue), slateGrey, _summaryContent),
+                       1);
+    metrics->addWidget(buildMetric(QStringLiteral("Outstanding Dues"),
+                                   supplierReportMoney(summary.outstandingBalance), orange, _summaryContent),
+                       1);
+    content->addLayout(metrics);
+
+    _purchasesModel->setLines(lines.purchases);
+    _returnsModel->setLines(lines.returns);
+    fitTable(_purchasesTable, _purchasesEmpty, int(lines.purchases.size()));
+    fitTable(_returnsTable, _returnsEmpty, int(lines.returns.size()));
+}
+
+} // namespace tessaro

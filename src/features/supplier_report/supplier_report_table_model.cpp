@@ -1,0 +1,96 @@
+#include "features/supplier_report/supplier_report_table_model.h"
+
+#include <QColor>
+
+#include "features/supplier_report/supplier_report_lines.h"
+
+namespace tessaro {
+
+SupplierReportTableModel::SupplierReportTableModel(bool returns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , _returns(returns)
+{}
+
+void SupplierReportTableModel::setLines(QList<SupplierTransactionItem> lines)
+{
+    beginResetModel();
+    _lines = std::move(lines);
+    endResetModel();
+}
+
+const QList<double> &SupplierReportTableModel::columnWeights()
+{
+    static const QList<double> weights{1.2, 1.2, 3.0, 1.2, 1.2, 1.0, 1.2, 1.2};
+    return weights;
+}
+
+int SupplierReportTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_lines.size());
+}
+
+int SupplierReportTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant SupplierReportTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= _lines.size())
+        return {};
+    const SupplierTransactionItem &item = _lines.at(index.row());
+    const bool cancel = isCancelledReturn(item);
+    if (role == Qt::ForegroundRole && index.column() == AmountColumn && cancel)
+        return QColor(0xB7, 0x1C, 0x1C);
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    switch (index.column()) {
+    case DateColumn:
+        return supplierReportRowDate(item);
+    case NumberColumn:
+        return item.invoiceNo;
+    case MedicineColumn:
+        return item.medicineName;
+    case BatchColumn:
+        return item.batchNumber;
+    case ExpiryColumn:
+        return item.expiryDate.value_or(QStringLiteral("-"));
+    case QuantityColumn:
+        return supplierReportQuantity(item.quantity);
+    case RateColumn:
+        return supplierReportMoney(item.unitCost);
+    case AmountColumn:
+        return cancel ? QStringLiteral("-") + supplierReportMoney(item.amount)
+                      : supplierReportMoney(item.amount);
+    default:
+        return {};
+    }
+}
+
+QVariant SupplierReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    switch (section) {
+    case DateColumn:
+        return QStringLiteral("Date");
+    case NumberColumn:
+        return _returns ? QStringLiteral("Return No") : QStringLiteral("Invoice No");
+    case MedicineColumn:
+        return QStringLiteral("Medicine");
+    case BatchColumn:
+        return QStringLiteral("Batch");
+    case ExpiryColumn:
+        return QStringLiteral("Expiry");
+    case QuantityColumn:
+        return QStringLiteral("Qty");
+    case RateColumn:
+        return QStringLiteral("Rate");
+    case AmountColumn:
+        return QStringLiteral("Amount");
+    default:
+        return {};
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "features/parties/supplier_transaction_item.h"
+
+namespace tessaro {
+
+// One table of the supplier report's screen: the purchases, or the returns with their
+// cancelled returns. Cells are written when the view asks for them, so a year of lines
+// costs one list copy, not a widget per cell.
+class SupplierReportTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        DateColumn,
+        NumberColumn,
+        MedicineColumn,
+        BatchColumn,
+        ExpiryColumn,
+        QuantityColumn,
+        RateColumn,
+        AmountColumn,
+        ColumnCount
+    };
+
+    explicit SupplierReportTableModel(bool returns, QObject *parent = nullptr);
+
+    void setLines(QList<SupplierTransactionItem> lines);
+    const QList<SupplierTransactionItem> &lines() const { return _lines; }
+
+    // The relative widths of the columns, in column order.
+    static const QList<double> &columnWeights();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    bool _returns;
+    QList<SupplierTransactionItem> _lines;
+};
+
+} // namespace tessaro

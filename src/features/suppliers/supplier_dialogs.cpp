@@ -1,0 +1,245 @@
+#include "features/suppliers/supplier_dialogs.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "features/parties/customer_state_notifier.h"
+#include "features/parties/dialog_save.h"
+#include "features/parties/party_form_field.h"
+#include "features/parties/party_widgets.h"
+#include "shared/widgets/dialog_keys.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/primary_button.h"
+#include "shared/widgets/plain_label.h"
+
+namespace tessaro {
+
+namespace {
+
+PartyFieldOptions amountOptions()
+{
+    PartyFieldOptions options;
+    options.hints = Qt::ImhFormattedNumbersOnly;
+    return options;
+}
+
+} // namespace
+
+SupplierDialogBase::SupplierDialogBase(std::shared_ptr<CustomerStateNotifier> notifier, const QString &title,
+                                       LineIcon icon, const QString &primaryText, int width, QWidget *parent)
+    : QDialog(parent)
+    , _notifier(std::move(notifier))
+{
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setFixedWidth(width);
+    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(makePartyDialogHeader(icon, title, QString(), this));
+    _form = new QWidget(this);
+    outer->addWidget(_form, 1);
+    outer->addWidget(partyRule(this));
+    _cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    _cancel->setObjectName(QStringLiteral("supplierDialogCancel"));
+    _cancel->setAccessibleName(QStringLiteral("Cancel"));
+    _cancel->setAutoDefault(false);
+    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    _primary = new PrimaryButton(primaryText, this);
+    _primary->setObjectName(QStringLiteral("supplierDialogPrimary"));
+    _primary->setAccessibleName(primaryText);
+    _primary->setOnPressed([this] { submit(); });
+    outer->addLayout(partyDialogButtonRow({_cancel, _primary}));
+}
+
+void SupplierDialogBase::finishForm(QWidget *first)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *field : _form->findChildren<QWidget *>()) {
+        if (!(field->focusPolicy() & Qt::TabFocus) || field->focusProxy())
+            continue;
+        if (previous)
+            setTabOrder(previous, field);
+        previous = field;
+    }
+    if (previous)
+        setTabOrder(previous, _cancel);
+    setTabOrder(_cancel, _primary);
+    useFormEnterKeys(this, _primary);
+    first->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(first))
+        line->selectAll();
+}
+
+void SupplierDialogBase::setSaving(bool saving)
+{
+    _saving = saving;
+    _cancel->setEnabled(!saving);
+    _primary->setLoading(saving);
+}
+
+QCoro::Task<void> SupplierDialogBase::submit()
+{
+    if (_saving || !validate())
+        co_return;
+    co_await saveFromDialog(
+        this, [this](bool saving) { setSaving(saving); }, [this] { return save(); },
+        QStringLiteral("Failed"));
+}
+
+SupplierFormDialog::SupplierFormDialog(std::shared_ptr<CustomerStateNotifier> notifier,
+                                       std::optional<SupplierModel> supplier, QWidget *parent)
+    : SupplierDialogBase(std::move(notifier),
+                         supplier ? QStringLiteral("Edit Supplier Details")
+                                  : QStringLiteral("Register Supplier / Distributor"),
+                         supplier ? LineIcon::Document : LineIcon::Business,
+                         supplier ? QStringLiteral("Update Details") : QStringLiteral("Save Supplier"), 520,
+                         parent)
+    , _supplier(std::move(supplier))
+{
+    setObjectName(QStringLiteral("supplierFormDialog"));
+    auto *form = new QVBoxLayout(formArea());
+    form->setContentsMargins(22, 16, 22, 4);
+    form->setSpacing(0);
+    QWidget *area = formArea();
+    _name = new PartyFormField(LineIcon::Business, QStringLiteral("Supplier / Company Name *"),
+                               QStringLiteral("supplierNameInput"), {}, area);
+    PartyFieldOptions phoneOptions;
+    phoneOptions.hints = Qt::ImhDialableCharactersOnly;
+    phoneOptions.validator =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")));
+    phoneOptions.maxLength = 10;
+    _phone = new PartyFormField(LineIcon::Phone, QStringLiteral("Phone Number"),
+                                QStringLiteral("supplierPhoneInput"), phoneOptions, area);
+    PartyFieldOptions mailOptions;
+    mailOptions.hints = Qt::ImhEmailCharactersOnly;
+    _email = new PartyFormField(LineIcon::Mail, QStringLiteral("Email Address"),
+                                QStringLiteral("supplierEmailInput"), mailOptions, area);
+    _gst = new PartyFormField(LineIcon::Document, QStringLiteral("GSTIN (GST Number)"),
+                              QStringLiteral("supplierGstInput"), {}, area);
+    _contact = new PartyFormField(LineIcon::Person, QStringLiteral("Contact Person Name"),
+                                  QStringLiteral("supplierContactInput"), {}, area);
+    _pan = new PartyFormField(LineIcon::Shield, QStringLiteral("PAN Number"),
+                              QStringLiteral("supplierPanInput"), {}, area);
+    _dl = new PartyFormField(LineIcon::Receipt, QStringLiteral("Drug License Number"),
+                             QStringLiteral("supplierDrugLicenseInput"), {}, area);
+    _fssai = new PartyFormField(LineIcon::Document, QStringLiteral("FSSAI Number"),
+                                QStringLiteral("supplierFssaiInput"), {}, area);
+    _balance = new PartyFormField(LineIcon::Payments, QStringLiteral("Outstanding Balance (₹)"),
+                                  QStringLiteral("supplierBalanceInput"), amountOptions(), area);
+    PartyFieldOptions addressOptions;
+    addressOptions.lines = 2;
+    _address = new PartyFormField(LineIcon::Location, QStringLiteral("Office / Warehouse Address"),
+                                  QStringLiteral("supplierAddressInput"), addressOptions, area);
+    addPartyFieldRow(form, {_name});
+    addPartyFieldRow(form, {_phone, _email});
+    addPartyFieldRow(form, {_gst, _contact});
+    addPartyFieldRow(form, {_pan, _dl});
+    addPartyFieldRow(form, {_fssai, _balance});
+    addPartyFieldRow(form, {_address});
+
+    const SupplierFormInput initial = SupplierFormInput::from(_supplier);
+    _name->setText(initial.name);
+    _phone->setText(initial.phone);
+    _email->setText(initial.email);
+    _gst->setText(initial.gstNumber);
+    _contact->setText(initial.contactPerson);
+    _pan->setText(initial.panNumber);
+    _dl->setText(initial.drugLicenseNumber);
+    _fssai->setText(initial.fssaiNumber);
+    _balance->setText(initial.outstandingBalance);
+    _address->setText(initial.address);
+    _openedBalance = initial.outstandingBalance;
+    finishForm(_name->editor());
+}
+
+SupplierFormInput SupplierFormDialog::input() const
+{
+    SupplierFormInput input;
+    input.name = _name->text();
+    input.phone = _phone->text();
+    input.email = _email->text();
+    input.gstNumber = _gst->text();
+    input.contactPerson = _contact->text();
+    input.panNumber = _pan->text();
+    input.drugLicenseNumber = _dl->text();
+    input.fssaiNumber = _fssai->text();
+    input.outstandingBalance = _balance->text();
+    input.address = _address->text();
+    return input;
+}
+
+QJsonObject SupplierFormDialog::payload() const
+{
+    return supplierFormMap(input(), _supplier ? std::optional(_openedBalance) : std::nullopt);
+}
+
+bool SupplierFormDialog::validate()
+{
+    const SupplierFormErrors errors = checkSupplierForm(input());
+    _name->showError(errors.name);
+    _phone->showError(errors.phone);
+    _email->showError(errors.email);
+    _gst->showError(errors.gstNumber);
+    _balance->showError(errors.outstandingBalance);
+    return errors.isEmpty();
+}
+
+QCoro::Task<void> SupplierFormDialog::save()
+{
+    std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    if (_supplier)
+        co_await notifier->updateSupplier(_supplier->id, payload());
+    else
+        co_await notifier->createSupplier(payload());
+}
+
+SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerStateNotifier> notifier,
+                                                   SupplierModel supplier, QWidget *parent)
+    : SupplierDialogBase(std::move(notifier), QStringLiteral("Record Payment / Settlement"), LineIcon::Check,
+                         QStringLiteral("Record Payment"), 440, parent)
+    , _supplier(std::move(supplier))
+    , _idempotencyKey(QUuid::createUuid())
+{
+    setObjectName(QStringLiteral("supplierSettlementDialog"));
+    auto *form = new QVBoxLayout(formArea());
+    form->setContentsMargins(22, 16, 22, 4);
+    form->setSpacing(12);
+    auto *line =
+        plainLabel(QStringLiteral("Record a payment made to \"%1\" to reduce their outstanding pending dues.")
+                       .arg(_supplier.name),
+                   formArea());
+    line->setObjectName(QStringLiteral("settlementExplanation"));
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    form->addWidget(line);
+    PartyFieldOptions options = amountOptions();
+    _amount = new PartyFormField(LineIcon::Payments, QStringLiteral("Payment / Amount Settled (₹) *"),
+                                 QStringLiteral("settlementAmountInput"), options, formArea());
+    _amount->setText(QString::number(_supplier.outstandingBalance, 'f', 2));
+    form->addWidget(_amount);
+    // On the amount, not on Cancel: the clerk types the sum paid and presses Enter.
+    finishForm(_amount->editor());
+}
+
+bool SupplierSettlementDialog::validate()
+{
+    const std::optional<QString> error = checkSettlementAmount(_amount->text());
+    _amount->showError(error);
+    return !error;
+}
+
+QCoro::Task<void> SupplierSettlementDialog::save()
+{
+    std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    co_await notifier->recordSupplierPayment(_supplier.id, settlementBody(_amount->text()), _idempotencyKey);
+}
+
+} // namespace tessaro

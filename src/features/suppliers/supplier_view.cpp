@@ -1,0 +1,124 @@
+#include "features/suppliers/supplier_view.h"
+
+#include <QDateTime>
+
+#include "shared/utils/gstin.h"
+#include "features/parties/customer_form.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+namespace {
+
+bool containsText(const std::optional<QString> &value, const QString &needle)
+{
+    return value && value->toLower().contains(needle);
+}
+
+QJsonValue trimmedOrNull(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+}
+
+} // namespace
+
+QList<SupplierModel> filterSuppliers(const QList<SupplierModel> &suppliers, const QString &query)
+{
+    const QString needle = query.toLower();
+    QList<SupplierModel> shown;
+    for (const SupplierModel &supplier : suppliers) {
+        if (supplier.name.toLower().contains(needle) || containsText(supplier.contactPerson, needle)
+            || containsText(supplier.phone, needle))
+            shown.append(supplier);
+    }
+    return shown;
+}
+
+QString paymentTitle(const SupplierPaymentModel &payment)
+{
+    return payment.notes ? *payment.notes : QStringLiteral("Settlement Payment");
+}
+
+QString paymentSubtitle(const SupplierPaymentModel &payment)
+{
+    return QStringLiteral("Mode: ") + payment.paymentMode.toUpper() + QStringLiteral(" · ")
+           + payment.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString duesCaption(double outstandingBalance)
+{
+    return outstandingBalance > 0 ? QStringLiteral("Pending payment settlement is active")
+                                  : QStringLiteral("All supplier bills settled nicely");
+}
+
+SupplierFormInput SupplierFormInput::from(const std::optional<SupplierModel> &supplier)
+{
+    SupplierFormInput input;
+    if (!supplier)
+        return input;
+    input.name = supplier->name;
+    input.phone = supplier->phone.value_or(QString());
+    input.email = supplier->email.value_or(QString());
+    input.gstNumber = supplier->gstNumber.value_or(QString());
+    input.contactPerson = supplier->contactPerson.value_or(QString());
+    input.panNumber = supplier->panNumber.value_or(QString());
+    input.drugLicenseNumber = supplier->drugLicenseNumber.value_or(QString());
+    input.fssaiNumber = supplier->fssaiNumber.value_or(QString());
+    input.outstandingBalance = QString::number(supplier->outstandingBalance, 'f', 2);
+    input.address = supplier->address.value_or(QString());
+    return input;
+}
+
+SupplierFormErrors checkSupplierForm(const SupplierFormInput &input)
+{
+    SupplierFormErrors errors;
+    errors.name = checkRequired(input.name, QStringLiteral("Enter supplier name"));
+    errors.phone = checkPhone(input.phone);
+    errors.email = checkEmail(input.email);
+    errors.gstNumber = gstinError(input.gstNumber);
+    if (!input.outstandingBalance.isEmpty() && !json::parseNumber(input.outstandingBalance))
+        errors.outstandingBalance = QStringLiteral("Enter a valid amount");
+    return errors;
+}
+
+QJsonObject supplierFormMap(const SupplierFormInput &input, const std::optional<QString> &openedBalance)
+{
+    QJsonObject map{
+        {QStringLiteral("name"), input.name.trimmed()},
+        {QStringLiteral("phone"), trimmedOrNull(input.phone)},
+        {QStringLiteral("gstNumber"), trimmedOrNull(input.gstNumber)},
+        {QStringLiteral("email"), trimmedOrNull(input.email)},
+        {QStringLiteral("panNumber"), trimmedOrNull(input.panNumber)},
+        {QStringLiteral("drugLicenseNumber"), trimmedOrNull(input.drugLicenseNumber)},
+        {QStringLiteral("fssaiNumber"), trimmedOrNull(input.fssaiNumber)},
+        {QStringLiteral("contactPerson"), trimmedOrNull(input.contactPerson)},
+        {QStringLiteral("address"), trimmedOrNull(input.address)},
+    };
+    const double balance = json::parseNumber(input.outstandingBalance).value_or(0);
+    const bool changed = !openedBalance || json::parseNumber(*openedBalance).value_or(0) != balance;
+    if (changed)
+        map.insert(QStringLiteral("outstandingBalance"), balance);
+    return map;
+}
+
+std::optional<QString> checkSettlementAmount(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Enter amount");
+    const std::optional<double> amount = json::parseNumber(text);
+    if (!amount || *amount <= 0)
+        return QStringLiteral("Enter a valid amount");
+    return std::nullopt;
+}
+
+QJsonObject settlementBody(const QString &amountText)
+{
+    return QJsonObject{
+        {QStringLiteral("amount"), json::parseNumber(amountText).value_or(0)},
+        {QStringLiteral("paymentMode"), QStringLiteral("cash")},
+        {QStringLiteral("notes"), QStringLiteral("Manual dues settlement payment")},
+    };
+}
+
+} // namespace tessaro

@@ -1,0 +1,150 @@
+#include "shared/documents/text_shaper_p.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+
+#include "shared/documents/document_fonts.h"
+
+namespace tessaro::documents::detail {
+
+namespace {
+
+Qt::Alignment qtAlignment(Align align)
+{
+    switch (align) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::End:
+        return Qt::AlignRight;
+    case Align::Start:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+TextShaper::TextShaper(QPaintDevice *device)
+    : _device(device)
+    , _k(device->logicalDpiX() / 72.0)
+    , _family(documentFontFamily())
+{}
+
+double TextShaper::letterSpacingUnit(const QFont &font) const
+{
+    // QFont takes absolute letter spacing in pixels of the screen's resolution, not of
+    // the device the text is set on; measure what one unit adds on this device.
+    if (_spacingUnit <= 0) {
+        QFont spaced = font;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 100);
+        QFont plain = font;
+        plain.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        const QString probe = QStringLiteral("A");
+        const double added = QFontMetricsF(spaced, _device).horizontalAdvance(probe)
+                             - QFontMetricsF(plain, _device).horizontalAdvance(probe);
+        _spacingUnit = added > 0 ? added / 100 : _k;
+    }
+    return _spacingUnit;
+}
+
+QFont TextShaper::font(const TextStyle &style, bool bold, bool italic) const
+{
+    QFont result(_family.isEmpty() ? QFont().family() : _family);
+    result.setPointSizeF(qMax(0.5, style.size));
+    result.setBold(bold);
+    result.setItalic(italic);
+    // Outline metrics, so that widths measured here hold on every device resolution.
+    result.setHintingPreference(QFont::PreferNoHinting);
+    if (style.letterSpacing != 0)
+        result.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * _k / letterSpacingUnit(result));
+    return result;
+}
+
+std::shared_ptr<ShapedText> TextShaper::shape(const NodeData &data, double width)
+{
+    // Page numbers change from page to page; everything else is laid out once per width.
+    if (data.kind == Kind::PageNumber)
+        return build(data, width);
+    const auto key = qMakePair(data.serial, qint64(width * 1000));
+    auto found = _texts.constFind(key);
+    if (found != _texts.constEnd())
+        return *found;
+    auto block = build(data, width);
+    _texts.insert(key, block);
+    return block;
+}
+
+std::shared_ptr<ShapedText> TextShaper::build(const NodeData &data, double width)
+{
+    const TextStyle &style = data.style;
+    QString composed;
+    QList<QTextLayout::FormatRange> formats;
+    QList<Run> parts = data.runs;
+    if (data.kind == Kind::PageNumber && !parts.isEmpty()) {
+        // Before the pages are counted the numbers are stand-ins of the same height.
+        const int number = pageNumber > 0 ? pageNumber : 88;
+        const int count = pageCount > 0 ? pageCount : 88;
+        parts.first().text = parts.first().text.arg(number).arg(count);
+    }
+    for (const Run &part : parts) {
+        QTextLayout::FormatRange range;
+        range.start = int(composed.size());
+        range.length = int(part.text.size());
+        range.format.setFont(font(style, part.bold.value_or(style.bold), part.italic.value_or(style.italic)),
+                             QTextCharFormat::FontPropertiesAll);
+        range.format.setForeground(part.color.value_or(style.color));
+        composed += part.text;
+        formats.append(range);
+    }
+    composed.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFont base = font(style, style.bold, style.italic);
+
+    auto block = std::make_shared<ShapedText>();
+    const auto layOut = [&](const QString &content, const QList<QTextLayout::FormatRange> &ranges, bool wrap,
+                            double lineWidth) {
+        block->layout = std::make_unique<QTextLayout>(content, base, _device);
+        QTextOption option;
+        option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setAlignment(qtAlignment(style.align));
+        block->layout->setTextOption(option);
+        block->layout->setFormats(ranges);
+        block->layout->setCacheEnabled(true);
+        block->layout->beginLayout();
+        double y = 0;
+        double widest = 0;
+        while (true) {
+            QTextLine line = block->layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth * _k);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            widest = qMax(widest, line.naturalTextWidth());
+        }
+        block->layout->endLayout();
+        block->height = y / _k;
+        block->naturalWidth = widest / _k;
+    };
+
+    const bool unbounded = width < 0;
+    const bool wrap = style.wrap && !style.ellipsis && !unbounded;
+    // A text given exactly its natural width must not wrap its last letter over a
+    // rounding error of the measure.
+    layOut(composed, formats, wrap, unbounded ? 1e6 : width + fitTolerance);
+    if (style.ellipsis && !unbounded && block->naturalWidth > width + fitTolerance) {
+        const QString cut = QFontMetricsF(base, _device).elidedText(composed, Qt::ElideRight, width * _k);
+        QList<QTextLayout::FormatRange> kept;
+        for (QTextLayout::FormatRange range : formats) {
+            if (range.start >= cut.size())
+                break;
+            range.length = qMin(range.length, int(cut.size()) - range.start);
+            kept.append(range);
+        }
+        if (!kept.isEmpty())
+            kept.last().length = int(cut.size()) - kept.last().start;
+        layOut(cut, kept, false, width);
+    }
+    return block;
+}
+
+} // namespace tessaro::documents::detail

@@ -1,0 +1,57 @@
+#pragma once
+
+// Text shaping for the document painter: the fonts, letter spacing, wrapping and
+// ellipsis of text nodes on the device the document is painted on.
+
+#include <memory>
+
+#include <QFont>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QTextLayout>
+
+#include "shared/documents/document_layout_p.h"
+
+class QPaintDevice;
+
+namespace tessaro::documents::detail {
+
+// A text laid out at one width; sizes in points.
+struct ShapedText
+{
+    std::unique_ptr<QTextLayout> layout;
+    double height = 0;
+    double naturalWidth = 0;
+};
+
+// Lays text nodes out into lines, each text once per width (page numbers excepted).
+class TextShaper
+{
+public:
+    explicit TextShaper(QPaintDevice *device);
+
+    // The page being painted and the number of pages; 0 while the pages are counted,
+    // when page numbers are set as stand-ins of the same height.
+    int pageNumber = 0;
+    int pageCount = 0;
+
+    QPaintDevice *device() const { return _device; }
+    // Device pixels per point.
+    double scale() const { return _k; }
+    QFont font(const TextStyle &style, bool bold, bool italic) const;
+    // A negative width sets the text on one line of unbounded width.
+    std::shared_ptr<ShapedText> shape(const NodeData &data, double width);
+
+private:
+    double letterSpacingUnit(const QFont &font) const;
+    std::shared_ptr<ShapedText> build(const NodeData &data, double width);
+
+    QPaintDevice *_device;
+    double _k;
+    QString _family;
+    mutable double _spacingUnit = 0;
+    QHash<QPair<quint64, qint64>, std::shared_ptr<ShapedText>> _texts;
+};
+
+} // namespace tessaro::documents::detail

@@ -1,0 +1,192 @@
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include "features/sales_documents/invoice_reprint.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+// The reprint of a saved invoice: the customer's ledger and the invoice history open
+// it through this one mapping, so both print the same figures, the server's.
+class TestInvoiceReprint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modes_data();
+    void modes();
+    void fieldsFromTheReply();
+    void fields_data();
+    void fields();
+};
+
+void TestInvoiceReprint::modes_data()
+{
+    QTest::addColumn<QJsonValue>("mode");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("card is online") << QJsonValue("card") << int(PosPaymentMode::online);
+    QTest::newRow("account") << QJsonValue("account") << int(PosPaymentMode::account);
+    QTest::newRow("cash") << QJsonValue("cash") << int(PosPaymentMode::cash);
+    QTest::newRow("missing is cash") << QJsonValue(QJsonValue::Undefined) << int(PosPaymentMode::cash);
+}
+
+void TestInvoiceReprint::modes()
+{
+    QFETCH(QJsonValue, mode);
+    QFETCH(int, expected);
+    QJsonObject reply;
+    if (!mode.isUndefined())
+        reply.insert("paymentMode", mode);
+    QCOMPARE(int(reprintPaymentMode(reply)), expected);
+}
+
+void TestInvoiceReprint::fieldsFromTheReply()
+{
+    const QJsonObject item{
+        {"quantity", 2},
+        {"unitPrice", 100},
+        {"gstRate", 5},
+        {"lineTotal", 210},
+        {"medicine", QJsonObject{{"id", 1}, {"medicineName", "Amoxy"}, {"unitsPerPack", 10}}}};
+    const QJsonObject reply{{"invoiceNumber", "INV-0042"},
+                            {"paymentMode", "account"},
+                            {"gstType", "inter"},
+                            {"items", QJsonArray{item}},
+                            {"subtotalAmount", "1000.50"},
+                            {"totalTaxAmount", 50},
+                            {"totalAmount", 1050.5},
+                            {"customer", QJsonObject{{"name", "Kiran"},
+                                                     {"shopName", ""},
+                                                     {"gstNumber", "29ABCDE1234F1Z5"},
+                                                     {"address", "MG Road"},
+                                                     {"outstandingBalance", 1250.5},
+                                                     {"phone", "9845012345"},
+                                                     {"panNumber", "ABCDE1234F"},
+                                                     {"drugLicenseNumber", "KA-20B-1"},
+                                                     {"fssaiNumber", "1234"}}}};
+    const SalesReceiptPreviewFields fields = reprintPreviewFields(42, reply, "distributor");
+    QCOMPARE(fields.invoiceId, 42);
+    QCOMPARE(fields.invoiceNumber, "INV-0042");
+    QCOMPARE(fields.paymentMode, PosPaymentMode::account);
+    QCOMPARE(fields.items.size(), 1);
+    QCOMPARE(fields.items.first().name, "Amoxy");
+    // The server's subtotal, not what its one line adds up to.
+    QCOMPARE(fields.subtotal, 1000.5);
+    QCOMPARE(fields.tax, 50.0);
+    QCOMPARE(fields.grandTotal, 1050.5);
+    QCOMPARE(fields.businessType, "distributor");
+    // An empty shop name gives way to the name.
+    QCOMPARE(fields.customerName, "Kiran");
+    QCOMPARE(fields.customerGst, "29ABCDE1234F1Z5");
+    QCOMPARE(fields.customerAddress, "MG Road");
+    QCOMPARE(fields.outstandingText, "1250.5");
+    QCOMPARE(fields.customerPhone, "9845012345");
+    QCOMPARE(fields.customerPan, "ABCDE1234F");
+    QCOMPARE(fields.customerDl, "KA-20B-1");
+    QCOMPARE(fields.customerFssai, "1234");
+    QCOMPARE(fields.doctorName, std::nullopt);
+    QCOMPARE(fields.adjustment, std::nullopt);
+    QCOMPARE(fields.billDiscount, std::nullopt);
+    // The tax type the server billed, so the reprint splits the tax as it was billed.
+    QCOMPARE(fields.gstType, "inter");
+
+    const SalesReceiptPreviewFields bare = reprintPreviewFields(43, QJsonObject{}, "pharmacy");
+    QCOMPARE(bare.invoiceNumber, "");
+    QVERIFY(bare.items.isEmpty());
+    QCOMPARE(bare.subtotal, 0.0);
+    QCOMPARE(bare.customerName, std::nullopt);
+    QCOMPARE(bare.outstandingText, std::nullopt);
+    QCOMPARE(bare.paymentMode, PosPaymentMode::cash);
+    QCOMPARE(bare.gstType, std::nullopt);
+}
+
+void TestInvoiceReprint::fields_data()
+{
+    QTest::addColumn<QJsonObject>("details");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    const QJsonObject item{
+        {"quantity", 25},
+        {"unitPrice", 2},
+        {"gstRate", 12},
+        {"lineTotal", 56},
+        {"medicine", QJsonObject{{"id", 1}, {"medicineName", "Paracip"}, {"unitsPerPack", 10}}}};
+    const QJsonObject base{{"invoiceNumber", "INV-0042"},
+                           {"items", QJsonArray{item}},
+                           {"totalTaxAmount", "6.00"},
+                           {"totalAmount", 56}};
+    auto with = [&](const QString &key, const QJsonValue &value) {
+        QJsonObject details = base;
+        details.insert(key, value);
+        return details;
+    };
+    QTest::newRow("empty shop name gives name")
+        << with("customer", QJsonObject{{"shopName", ""}, {"name", "Ravi"}}) << "customerName"
+        << "Ravi";
+    QTest::newRow("shop name") << with("customer", QJsonObject{{"shopName", "City Meds"}, {"name", "Ravi"}})
+                               << "customerName"
+                               << "City Meds";
+    QTest::newRow("no customer") << base << "customerName"
+                                 << "<none>";
+    QTest::newRow("no customer, no gst") << base << "customerGst"
+                                         << "<none>";
+    QTest::newRow("account") << with("paymentMode", "account") << "paymentMode"
+                             << "account";
+    QTest::newRow("cash") << with("paymentMode", "cash") << "paymentMode"
+                          << "cash";
+    QTest::newRow("upi") << with("paymentMode", "upi") << "paymentMode"
+                         << "online";
+    QTest::newRow("missing mode") << base << "paymentMode"
+                                  << "cash";
+    QTest::newRow("subtotal of 25 tablets") << base << "subtotal"
+                                            << "50";
+    // A discount the server took off the lines' amounts: the bill prints what was billed.
+    QTest::newRow("subtotal as billed") << with("subtotalAmount", "45.00") << "subtotal"
+                                        << "45";
+    QTest::newRow("tax split as billed") << with("gstType", "inter") << "gstType"
+                                         << "inter";
+    QTest::newRow("tax as text") << base << "tax"
+                                 << "6";
+    QTest::newRow("grand total") << base << "grandTotal"
+                                 << "56";
+    QTest::newRow("outstanding") << with("customer",
+                                         QJsonObject{{"name", "Ravi"}, {"outstandingBalance", 1250}})
+                                 << "outstandingText"
+                                 << "1250";
+}
+
+void TestInvoiceReprint::fields()
+{
+    QFETCH(QJsonObject, details);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    const SalesReceiptPreviewFields fields = reprintPreviewFields(42, details, "pharmacy");
+    QCOMPARE(fields.invoiceId, 42);
+    QCOMPARE(fields.invoiceNumber, "INV-0042");
+    QCOMPARE(fields.businessType, "pharmacy");
+    QVERIFY(!fields.doctorName && !fields.adjustment && !fields.billDiscount);
+    auto text = [](const std::optional<QString> &value) { return value.value_or("<none>"); };
+    QString actual;
+    if (field == "customerName")
+        actual = text(fields.customerName);
+    else if (field == "customerGst")
+        actual = text(fields.customerGst);
+    else if (field == "outstandingText")
+        actual = text(fields.outstandingText);
+    else if (field == "paymentMode")
+        actual = posPaymentModeName(fields.paymentMode);
+    else if (field == "subtotal")
+        actual = QString::number(fields.subtotal);
+    else if (field == "tax")
+        actual = QString::number(fields.tax);
+    else if (field == "grandTotal")
+        actual = QString::number(fields.grandTotal);
+    else if (field == "gstType")
+        actual = text(fields.gstType);
+    QCOMPARE(actual, expected);
+}
+
+TESSARO_TEST(TestInvoiceReprint)
+#include "tst_invoice_reprint.moc"

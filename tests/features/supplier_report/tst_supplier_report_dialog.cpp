@@ -1,0 +1,575 @@
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPdfView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "features/supplier_report/supplier_report_csv.h"
+#include "features/supplier_report/supplier_report_preview_dialog.h"
+#include "features/supplier_report/supplier_report_table_model.h"
+#include "features/printers/print_service_provider.h"
+#include "shared/utils/app_error.h"
+#include "shared/widgets/file_dialog.h"
+#include "shared/widgets/notice_bar.h"
+#include "supplier_report_fixtures.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/pdf_reader.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+#include "support/replies_settled.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::supplier_report;
+
+namespace {
+
+const QString reportPath = QStringLiteral("/api/v1/suppliers/3/items-report");
+
+class RecordingPrintService : public PrintService
+{
+public:
+    QList<InstalledPrinter> printers() const override { return {}; }
+    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
+    {
+        jobs.append(jobName);
+        documents.append(pdf);
+        if (failWith)
+            throw AppError(*failWith);
+        co_return true;
+    }
+
+    QStringList jobs;
+    QList<QByteArray> documents;
+    std::optional<QString> failWith;
+};
+
+FakeReply reportReply(const QJsonObject &report = reportJson())
+{
+    return FakeReply::json(200, QJsonObject{{"success", true}, {"data", report}});
+}
+
+FakeReply failure()
+{
+    return FakeReply::json(500, QJsonObject{{"message", "Report service down"}});
+}
+
+bool insideCalendar(const QWidget *control)
+{
+    for (const QWidget *parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (qobject_cast<const QCalendarWidget *>(parent))
+            return true;
+    }
+    return false;
+}
+
+QList<QPair<QString, QString>> queryOf(const RecordedRequest &request)
+{
+    return request.query;
+}
+
+} // namespace
+
+class TestSupplierReportDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensOnTheMonthSoFar();
+    void clearDatesThenPickAStartAlone();
+    void purchasesOnlyShowsNoReturns();
+    void tableCellsAndSummary();
+    void actionsFollowTheHeldReport();
+    void overlappingLoadsEndOnTheLastStarted_data();
+    void overlappingLoadsEndOnTheLastStarted();
+    void printsTheHeldReportAndShowsAFailure();
+    void savePdfKeepsTheLoadedPeriod();
+    void exportsTheCsv();
+    void previewShowsTheHeldReportOnTheCountrysPaper_data();
+    void previewShowsTheHeldReportOnTheCountrysPaper();
+    void previewSettlesAtEveryHeight();
+    void everyControlIsNamed();
+
+private:
+    SupplierReportPreviewDialog *open(const QString &name = QStringLiteral("City Pharma Ltd"),
+                                      QLocale locale = QLocale(QLocale::English, QLocale::India));
+    bool waitForLoad();
+    QPushButton *button(const char *name) const;
+    bool actionsEnabled() const;
+    QString lastNotice() const;
+    // Presses `buttonName`, answers the save dialog with `path` and waits for the
+    // notice; gives the file name the dialog offered.
+    QString saveThrough(const char *buttonName, const QString &path);
+
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<TestEnvironment> _env;
+    std::shared_ptr<RecordingPrintService> _printer;
+    std::unique_ptr<QWidget> _host;
+    QPointer<SupplierReportPreviewDialog> _dialog;
+    QStringList _notices;
+    std::unique_ptr<QTemporaryDir> _dir;
+};
+
+void TestSupplierReportDialog::init()
+{
+    _server = std::make_unique<FakeHttpServer>();
+    _env = std::make_unique<TestEnvironment>(_server.get());
+    _printer = std::make_shared<RecordingPrintService>();
+    _env->container().overrideValue<PrintService>(printServiceProvider, _printer);
+    _env->signIn(TestEnvironment::sampleSession());
+    _host = std::make_unique<QWidget>();
+    _host->resize(1100, 800);
+    _host->show();
+    _notices.clear();
+    _dir = std::make_unique<QTemporaryDir>();
+    _env->drain();
+    _server->clearRequests();
+}
+
+void TestSupplierReportDialog::cleanup()
+{
+    // TESSARO_TEST_HOLD_MS keeps the dialog on show after each case, to take a
+    // screenshot of it under a virtual display.
+    if (const int hold = qEnvironmentVariableIntValue("TESSARO_TEST_HOLD_MS"))
+        QTest::qWait(hold);
+    FileDialog::setDialogHook(nullptr);
+    delete _dialog.data();
+    _host.reset();
+    _env.reset();
+    _server.reset();
+}
+
+SupplierReportPreviewDialog *TestSupplierReportDialog::open(const QString &name, QLocale locale)
+{
+    SupplierModel supplier;
+    supplier.id = 3;
+    supplier.name = name;
+    SupplierReportOptions options;
+    options.clock = [] { return QDateTime(QDate(2025, 3, 15), QTime(14, 30)); };
+    options.locale = locale;
+    _dialog = openSupplierReport(_host.get(), _env->container(), supplier, options);
+    NoticeBar::show(_dialog, "ready", NoticeKind::Neutral, 1);
+    connect(NoticeBar::of(_dialog), &NoticeBar::noticeShown, this,
+            [this](const QString &text) { _notices.append(text); });
+    NoticeBar::of(_dialog)->dismissCurrent();
+    _notices.clear();
+    return _dialog;
+}
+
+bool TestSupplierReportDialog::waitForLoad()
+{
+    return waitUntil([this] { return _dialog && !_dialog->isLoading() && _server->delayedReplies() == 0; });
+}
+
+QPushButton *TestSupplierReportDialog::button(const char *name) const
+{
+    return _dialog->findChild<QPushButton *>(QLatin1String(name));
+}
+
+bool TestSupplierReportDialog::actionsEnabled() const
+{
+    const bool print = button("printReportButton")->isEnabled();
+    const bool save = button("savePdfButton")->isEnabled();
+    const bool csv = button("exportCsvButton")->isEnabled();
+    if (print != save || save != csv)
+        qWarning("the three actions disagree");
+    return print && save && csv;
+}
+
+QString TestSupplierReportDialog::lastNotice() const
+{
+    return _notices.isEmpty() ? QString() : _notices.last();
+}
+
+QString TestSupplierReportDialog::saveThrough(const char *buttonName, const QString &path)
+{
+    QString suggested;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        suggested = nameBox ? nameBox->text() : QString();
+        // The user confirmed the system's own "replace?" question already.
+        if (nameBox)
+            nameBox->setText(path);
+        static_cast<QDialog *>(fileDialog)->done(QDialog::Accepted);
+    });
+    _notices.clear();
+    QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    if (!waitUntil([&] { return !_notices.isEmpty(); }))
+        return QStringLiteral("(no notice)");
+    return suggested;
+}
+
+void TestSupplierReportDialog::opensOnTheMonthSoFar()
+{
+    _server->enqueue("GET", reportPath, reportReply().after(300));
+    open(QStringLiteral(" City  Pharma Ltd "));
+    QCOMPARE(_dialog->windowTitle(), QStringLiteral("Supplier Detailed Report:  City  Pharma Ltd "));
+    QVERIFY(_dialog->isLoading());
+    QVERIFY(!actionsEnabled());
+    QVERIFY(_dialog->findChild<QProgressBar *>("loadingIndicator")->isVisible());
+    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 1-3-2025"));
+    QCOMPARE(button("toDateButton")->text(), QStringLiteral("To: 15-3-2025"));
+    QVERIFY(_server->waitForRequests(1));
+    const RecordedRequest request = _server->requestsTo("GET", reportPath).last();
+    QCOMPARE(queryOf(request),
+             (QList<QPair<QString, QString>>{{"from", "2025-03-01"}, {"to", "2025-03-15"}}));
+    QVERIFY(waitForLoad());
+    QVERIFY(actionsEnabled());
+    QVERIFY(_dialog->findChild<QTableView *>("purchasesTable")->isVisible());
+}
+
+void TestSupplierReportDialog::clearDatesThenPickAStartAlone()
+{
+    _server->setReply("GET", reportPath, reportReply());
+    open();
+    QVERIFY(waitForLoad());
+    _server->clearRequests();
+
+    QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
+    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From Date"));
+    QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
+    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_server->requestsTo("GET", reportPath).last().query.isEmpty());
+    QVERIFY(waitForLoad());
+    _server->clearRequests();
+
+    QTest::mouseClick(button("fromDateButton"), Qt::LeftButton);
+    QDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        picker = _dialog->findChild<QDialog *>("supplierReportDatePicker");
+        return picker && picker->isVisible();
+    }));
+    auto *calendar = picker->findChild<QCalendarWidget *>("datePickerCalendar");
+    QCOMPARE(calendar->minimumDate(), QDate(2020, 1, 1));
+    QCOMPARE(calendar->maximumDate(), QDate(2030, 1, 1));
+    // No start yet: the picker opens on today.
+    QCOMPARE(calendar->selectedDate(), QDate(2025, 3, 15));
+    calendar->setSelectedDate(QDate(2025, 3, 10));
+    picker->accept();
+    QVERIFY(_server->waitForRequests(1));
+    QCOMPARE(queryOf(_server->requestsTo("GET", reportPath).last()),
+             (QList<QPair<QString, QString>>{{"from", "2025-03-10"}}));
+    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 10-3-2025"));
+    QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
+    QVERIFY(waitForLoad());
+
+    // Closing the picker without a pick changes nothing and asks for nothing.
+    _server->clearRequests();
+    QTest::mouseClick(button("toDateButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] {
+        picker = _dialog->findChild<QDialog *>("supplierReportDatePicker");
+        return picker && picker->isVisible();
+    }));
+    picker->reject();
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(_server->requests().isEmpty());
+    QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
+}
+
+void TestSupplierReportDialog::purchasesOnlyShowsNoReturns()
+{
+    _server->setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(0), sampleLines().at(1)})));
+    open();
+    QVERIFY(waitForLoad());
+    auto *returnsEmpty = _dialog->findChild<QLabel *>("returnsEmptyText");
+    QVERIFY(returnsEmpty->isVisible());
+    QCOMPARE(returnsEmpty->text(), QStringLiteral("No transactions recorded in this date range."));
+    QVERIFY(!_dialog->findChild<QTableView *>("returnsTable")->isVisible());
+    QVERIFY(!_dialog->findChild<QLabel *>("purchasesEmptyText")->isVisible());
+    QCOMPARE(_dialog->findChild<QTableView *>("purchasesTable")->model()->rowCount(), 2);
+}
+
+void TestSupplierReportDialog::tableCellsAndSummary()
+{
+    QJsonArray lines = sampleLines();
+    QJsonObject twelve = lines.at(0).toObject();
+    twelve.insert("quantity", 12.0);
+    lines.replace(0, twelve);
+    _server->setReply("GET", reportPath, reportReply(reportJson(lines)));
+    open();
+    QVERIFY(waitForLoad());
+    const QAbstractItemModel *purchases = _dialog->findChild<QTableView *>("purchasesTable")->model();
+    const QAbstractItemModel *returns = _dialog->findChild<QTableView *>("returnsTable")->model();
+    // The line of another type is in neither table.
+    QCOMPARE(purchases->rowCount(), 2);
+    QCOMPARE(returns->rowCount(), 2);
+    const auto cell = [](const QAbstractItemModel *model, int row, int column, int role = Qt::DisplayRole) {
+        return model->data(model->index(row, column), role);
+    };
+    using M = SupplierReportTableModel;
+    QCOMPARE(cell(purchases, 0, M::DateColumn).toString(), QStringLiteral("2025-03-05"));
+    QCOMPARE(cell(purchases, 0, M::NumberColumn).toString(), QStringLiteral("INV-7"));
+    QCOMPARE(cell(purchases, 0, M::ExpiryColumn).toString(), QStringLiteral("-"));
+    QCOMPARE(cell(purchases, 0, M::QuantityColumn).toString(), QStringLiteral("12"));
+    QCOMPARE(cell(purchases, 0, M::RateColumn).toString(), QStringLiteral("\u20B92.50"));
+    QCOMPARE(cell(purchases, 1, M::ExpiryColumn).toString(), QStringLiteral("2026-03"));
+    QCOMPARE(cell(purchases, 1, M::QuantityColumn).toString(), QStringLiteral("3"));
+    QCOMPARE(purchases->headerData(M::NumberColumn, Qt::Horizontal).toString(), QStringLiteral("Invoice No"));
+    QCOMPARE(returns->headerData(M::NumberColumn, Qt::Horizontal).toString(), QStringLiteral("Return No"));
+    QCOMPARE(cell(returns, 0, M::AmountColumn).toString(), QStringLiteral("\u20B9120.00"));
+    QVERIFY(!cell(returns, 0, M::AmountColumn, Qt::ForegroundRole).isValid());
+    QCOMPARE(cell(returns, 1, M::AmountColumn).toString(), QStringLiteral("-\u20B9120.00"));
+    QCOMPARE(cell(returns, 1, M::AmountColumn, Qt::ForegroundRole).value<QColor>(), QColor(0xB7, 0x1C, 0x1C));
+
+    QCOMPARE(_dialog->findChild<QLabel *>("summaryName")->text(), QStringLiteral("City Pharma Ltd"));
+    QCOMPARE(_dialog->findChild<QLabel *>("summaryContact")->text(),
+             QStringLiteral("GSTIN: 29ABCDE1234F1Z5 \u00B7 Mobile: 98450 12345"));
+    QCOMPARE(_dialog->findChild<QLabel *>("Total Purchases")->text(), QStringLiteral("\u20B91234.50"));
+    QCOMPARE(_dialog->findChild<QLabel *>("Outstanding Dues")->text(), QStringLiteral("\u20B9560.00"));
+}
+
+void TestSupplierReportDialog::actionsFollowTheHeldReport()
+{
+    _server->enqueue("GET", reportPath, failure());
+    open();
+    QVERIFY(waitForLoad());
+    auto *error = _dialog->findChild<QLabel *>("reportError");
+    QVERIFY(error->isVisible());
+    QVERIFY(error->text().startsWith(QStringLiteral("Error loading report: ")));
+    QVERIFY(!actionsEnabled());
+
+    _server->enqueue("GET", reportPath, reportReply());
+    QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _server->requests().size() == 2 && !_dialog->isLoading(); }));
+    QVERIFY(!error->isVisible());
+    QVERIFY(actionsEnabled());
+
+    // A failure after a success keeps the report and its actions.
+    _server->enqueue("GET", reportPath, failure().after(100));
+    QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
+    QVERIFY(_dialog->isLoading());
+    QVERIFY(actionsEnabled());
+    QVERIFY(waitForLoad());
+    QVERIFY(error->isVisible());
+    QVERIFY(actionsEnabled());
+    QVERIFY(_dialog->report().has_value());
+}
+
+void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted_data()
+{
+    QTest::addColumn<int>("olderDelay");
+    QTest::addColumn<int>("newerDelay");
+    QTest::newRow("older answers last") << 400 << 0;
+    QTest::newRow("older answers first") << 0 << 400;
+}
+
+void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted()
+{
+    QFETCH(int, olderDelay);
+    QFETCH(int, newerDelay);
+    _server->enqueue("GET", reportPath, reportReply());
+    open();
+    QVERIFY(waitForLoad());
+    _server->enqueue("GET", reportPath,
+                     reportReply(reportJson(sampleLines(), summaryJson("Older"))).after(olderDelay));
+    _server->enqueue("GET", reportPath, reportReply(reportJson({}, summaryJson("Newer"))).after(newerDelay));
+    QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
+    QVERIFY(_server->waitForRequests(2));
+    QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
+    QVERIFY(_server->waitForRequests(3));
+    QVERIFY(waitForLoad());
+    QTest::qWait(50);
+    QCOMPARE(_dialog->report()->summary.supplierName, QStringLiteral("Newer"));
+    QCOMPARE(_dialog->reportPeriod(), SupplierReportPeriod{});
+    QCOMPARE(_dialog->findChild<QTableView *>("purchasesTable")->model()->rowCount(), 0);
+    QVERIFY(!_dialog->isLoading());
+}
+
+void TestSupplierReportDialog::printsTheHeldReportAndShowsAFailure()
+{
+    _server->setReply("GET", reportPath, reportReply());
+    open(QStringLiteral("City Pharma Ltd"));
+    QVERIFY(waitForLoad());
+    QTest::mouseClick(button("printReportButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _printer->jobs.size() == 1; }));
+    QCOMPARE(_printer->jobs.last(), QStringLiteral("supplier-report-City Pharma Ltd"));
+    const PdfReader printed(_printer->documents.last());
+    QCOMPARE(printed.pageSize(0).toSize(), QSizeF(595.28, 841.89).toSize());
+    QVERIFY(printed.allText().contains(QStringLiteral("INV-7")));
+    QVERIFY(_notices.isEmpty());
+
+    _printer->failWith = QStringLiteral("printer offline");
+    QTest::mouseClick(button("printReportButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !_notices.isEmpty(); }));
+    QCOMPARE(lastNotice(), QStringLiteral("Print failed: printer offline"));
+    QVERIFY(_dialog->isVisible());
+}
+
+void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
+{
+    _server->enqueue("GET", reportPath, reportReply());
+    open();
+    QVERIFY(waitForLoad());
+    // A reload for another period fails: the held report keeps its own period.
+    _server->enqueue("GET", reportPath, failure());
+    QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _server->requests().size() == 2 && !_dialog->isLoading(); }));
+    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From Date"));
+
+    QStringList offered;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        offered.append(fileDialog->windowTitle());
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    QTest::mouseClick(button("savePdfButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return !offered.isEmpty(); }));
+    QTest::qWait(50);
+    QCOMPARE(offered.last(), QStringLiteral("Save PDF Report"));
+    QVERIFY(QDir(_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(_notices.isEmpty());
+
+    const QString path = _dir->filePath(QStringLiteral("report.pdf"));
+    {
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write(QByteArray(200000, 'x'));
+    }
+    const QString suggested = saveThrough("savePdfButton", path);
+    QCOMPARE(lastNotice(), QStringLiteral("PDF saved successfully to ") + path);
+    QCOMPARE(suggested, QStringLiteral("City_Pharma_Ltd_report.pdf"));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(!bytes.contains(QByteArray(64, 'x')));
+    const QString text = PdfReader(bytes).allText();
+    QVERIFY2(text.contains(QStringLiteral("Date Range: 01-03-2025 to 15-03-2025")),
+             qPrintable(text.left(300)));
+    QVERIFY(text.contains(QStringLiteral("Report Generated: 2025-03-15 14:30")));
+}
+
+void TestSupplierReportDialog::exportsTheCsv()
+{
+    _server->setReply("GET", reportPath, reportReply());
+    open();
+    QVERIFY(waitForLoad());
+    int asked = 0;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        ++asked;
+        QCOMPARE(fileDialog->windowTitle(), QStringLiteral("Export Supplier Items Report"));
+        static_cast<QDialog *>(fileDialog)->reject();
+    });
+    QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return asked == 1; }));
+    QTest::qWait(50);
+    QVERIFY(_notices.isEmpty());
+    QVERIFY(QDir(_dir->path()).entryList(QDir::Files).isEmpty());
+
+    const QString path = _dir->filePath(QStringLiteral("report.csv"));
+    const QString suggested = saveThrough("exportCsvButton", path);
+    QCOMPARE(lastNotice(), QStringLiteral("Report exported successfully to ") + path);
+    QCOMPARE(suggested, QStringLiteral("City_Pharma_Ltd_report.csv"));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(QString::fromUtf8(bytes), supplierReportCsv(report(), QStringLiteral("City Pharma Ltd")));
+}
+
+void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QSizeF>("paper");
+    QTest::newRow("India: A4") << QLocale(QLocale::English, QLocale::India) << QSizeF(595.28, 841.89);
+    QTest::newRow("United States: Letter")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << QSizeF(612, 792);
+}
+
+void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QSizeF, paper);
+    _server->setReply("GET", reportPath, reportReply());
+    open(QStringLiteral("City Pharma Ltd"), locale);
+    QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
+    QVERIFY(shown.wait(10000));
+    const PdfReader preview(_dialog->previewPdf());
+    QCOMPARE(preview.pageSize(0).toSize(), paper.toSize());
+    QVERIFY(preview.allText().contains(QStringLiteral("INV-7")));
+    auto *view = _dialog->findChild<QPdfView *>("reportPreview");
+    QCOMPARE(view->document()->pageCount(), preview.pageCount());
+
+    // A new load gives a new preview of the new report.
+    _server->setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(2)})));
+    QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
+    QVERIFY(shown.wait(10000));
+    const QString text = PdfReader(_dialog->previewPdf()).allText();
+    QVERIFY(!text.contains(QStringLiteral("INV-7")));
+    QVERIFY(text.contains(QStringLiteral("PR-1")));
+}
+
+// The preview fits the page to its width. Where the page is about as tall as the view,
+// a vertical scroll bar that came and went changed that width, and each change called
+// the bar back: the view never settled and the client froze. At every height around
+// that one the view settles.
+void TestSupplierReportDialog::previewSettlesAtEveryHeight()
+{
+    _server->setReply("GET", reportPath, reportReply());
+    open();
+    QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
+    QVERIFY(shown.wait(10000));
+    auto *view = _dialog->findChild<QPdfView *>("reportPreview");
+    QScrollBar *bar = view->verticalScrollBar();
+    QStringList unsettled;
+    for (int height = 560; height <= 900; height += 2) {
+        _dialog->resize(1000, height);
+        for (int round = 0; round < 5; ++round)
+            QCoreApplication::processEvents();
+        int changes = 0;
+        bool shownBar = bar->isVisible();
+        for (int round = 0; round < 10; ++round) {
+            QCoreApplication::processEvents();
+            changes += bar->isVisible() != shownBar ? 1 : 0;
+            shownBar = bar->isVisible();
+        }
+        if (changes > 0)
+            unsettled << QString::number(height);
+    }
+    QVERIFY2(unsettled.isEmpty(), qPrintable(QStringLiteral("unsettled at ") + unsettled.join(' ')));
+}
+
+void TestSupplierReportDialog::everyControlIsNamed()
+{
+    _server->setReply("GET", reportPath, reportReply());
+    open();
+    QVERIFY(waitForLoad());
+    QTest::mouseClick(button("fromDateButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _dialog->findChild<QDialog *>("supplierReportDatePicker"); }));
+    int checked = 0;
+    for (QWidget *control : _dialog->findChildren<QWidget *>()) {
+        if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QAbstractItemView *>(control)
+            || qobject_cast<QPdfView *>(control) || qobject_cast<QProgressBar *>(control)
+            || qobject_cast<QCalendarWidget *>(control)) {
+            // The calendar's own parts, the tables' header rows and the shared notice bar
+            // (which names its action when it shows one) are not this dialog's.
+            if (insideCalendar(control) || qobject_cast<QHeaderView *>(control)
+                || qobject_cast<NoticeBar *>(control->parentWidget()))
+                continue;
+            ++checked;
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName() + QLatin1Char(' ')
+                                                                      + control->metaObject()->className()));
+        }
+    }
+    QVERIFY(checked >= 12);
+    _dialog->findChild<QDialog *>("supplierReportDatePicker")->reject();
+}
+
+TESSARO_TEST(TestSupplierReportDialog)
+
+#include "tst_supplier_report_dialog.moc"

@@ -244,6 +244,7 @@ QList<QAccessibleInterface *> accessibleButtons(QAccessibleInterface *root)
 void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
 {
     openPage(listReply({returnJson(1), returnJson(2, "CANCELLED")}, 2));
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
     auto *table = _page->findChild<QTableWidget *>("returnsTable");
     QAccessibleInterface *tableInterface = QAccessible::queryAccessibleInterface(table);
     QVERIFY(tableInterface);

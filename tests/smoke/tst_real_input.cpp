@@ -669,8 +669,9 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
 }
 
 // Pictures of the real client at 1366x768 for a review, written to the folder that
-// TESSARO_SCREENSHOT_DIR names: the purchase entry with an imported bill, the
-// wholesale counter with five lines, and the sidebar.
+// TESSARO_SCREENSHOT_DIR names: the "Invoice Loaded" dialog over the purchase entry,
+// the purchase entry with the imported bill, the wholesale counter with five lines and
+// the sidebar beside it.
 void TestRealInput::picturesAtTheCommonCounterScreen()
 {
     const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
@@ -753,17 +754,44 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
     shellTwin->resize(counterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
-    QTest::qWait(1500);
-    client.grab(folder + QStringLiteral("/sidebar-1366x768.png"));
-
-    // The purchase entry with a distributor's bill imported by its number: the dialogs
-    // the import opens are not painted under Xvfb, so no step clicks inside one.
+    // What the client shows once nothing changes on it any more.
+    const auto settledGrab = [&] {
+        QImage last = client.grab();
+        QTest::qWaitFor(
+            [&] {
+                const QImage now = client.grab();
+                const bool same = changedPixels(last, now, QRect(QPoint(0, 0), counterScreen)) == 0;
+                last = now;
+                return same;
+            },
+            10000);
+        return last;
+    };
+    const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
+                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+    // The shell is on show once its menu stops changing (the sign-in screen's backdrop
+    // moves all the time; the sidebar's header does too, so it is left out).
+    const QRect menu(0, 90, ShellSidebar::fixedWidth - 10, 520);
+    QImage lastMenu = client.grab();
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage now = client.grab();
+                     const bool same = changedPixels(lastMenu, now, menu) == 0;
+                     lastMenu = now;
+                     return same;
+                 },
+                 20000),
+             "the shell did not come up");
     const auto show = [&](int index) {
         ShellNavEntry *entry = shellTwin->sidebar()->entry(index);
-        QVERIFY(client.click(centreIn(*shellTwin, entry)));
+        QVERIFY(entry);
         QTest::mouseClick(entry, Qt::LeftButton);
-        QTest::qWait(1200);
+        const QImage before = client.grab();
+        QVERIFY(client.click(centreIn(*shellTwin, entry)));
+        QVERIFY(QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; }, 10000));
     };
+
+    // The purchase entry with a distributor's bill imported by its number.
     show(shellpage::purchaseEntry);
     auto *invoice = shellTwin->currentPage()->findChild<QWidget *>(QStringLiteral("purchaseInvoiceField"));
     auto *fetch = shellTwin->currentPage()->findChild<QWidget *>(QStringLiteral("purchaseFetchB2BButton"));
@@ -776,24 +804,52 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
             [&] { return !server.requestsTo("GET", shell::api("/purchases/b2b-lookup/APX-2231")).isEmpty(); },
             15000),
         "the bill's number did not reach the server");
-    QTest::qWait(2500);
-    // "Invoice Loaded": put away with Enter on its button.
+    // "Invoice Loaded", drawn over the page, then put away with Enter on its button.
+    const QString loaded = QStringLiteral("Invoice Loaded");
+    QRect dialog;
+    QVERIFY2(QTest::qWaitFor([&] { return (dialog = client.windowTitled(loaded)).isValid(); }, 15000),
+             "the Invoice Loaded dialog did not open");
+    // Without a window manager the keys stay where they were (the busy dialog before it
+    // had them): a click on its title gives them to it, as a clerk would.
+    QVERIFY(client.click(dialog.topLeft() + QPoint(dialog.width() / 2, 24)));
+    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(loaded); }, 10000),
+             "the Invoice Loaded dialog did not take the keys");
+    settledGrab().save(folder + QStringLiteral("/invoice-loaded-1366x768.png"));
     QVERIFY(client.keys(QStringLiteral("Return")));
-    QTest::qWait(1500);
-    client.grab(folder + QStringLiteral("/purchase-imported-1366x768.png"));
+    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(loaded).isValid(); }, 10000),
+             "Enter did not put the dialog away");
+    settledGrab().save(folder + QStringLiteral("/purchase-imported-1366x768.png"));
 
-    // The wholesale counter with five lines, each found by its product search.
+    // The wholesale counter with five lines, each found by its product search and taken
+    // with Enter once the server has answered it.
     show(shellpage::billing);
     for (int line = 0; line < products.size(); ++line) {
+        const qsizetype asked = server.requestsTo("GET", shell::api("/medicines")).size();
         QVERIFY(client.keys(line == 0 ? QStringLiteral("F3") : QStringLiteral("F6")));
-        QTest::qWait(300);
-        QVERIFY(client.type(products[line].left(4)));
-        QTest::qWait(1500);
+        const QString typed = products[line].left(4);
+        QVERIFY(client.type(typed));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QList<RecordedRequest> requests =
+                             server.requestsTo("GET", shell::api("/medicines"));
+                         for (qsizetype i = asked; i < requests.size(); ++i) {
+                             if (requests.at(i).queryValue("search") == typed.trimmed())
+                                 return true;
+                         }
+                         return false;
+                     },
+                     10000),
+                 qPrintable(typed + QStringLiteral(" was not searched for")));
+        // The suggestions show what the server answered before Enter takes the first.
+        settledGrab();
         QVERIFY(client.keys(QStringLiteral("Return")));
-        QTest::qWait(800);
     }
-    QTest::qWait(800);
-    client.grab(folder + QStringLiteral("/wholesale-five-lines-1366x768.png"));
+    const QImage counter = settledGrab();
+    QVERIFY(!counter.isNull());
+    counter.save(folder + QStringLiteral("/wholesale-five-lines-1366x768.png"));
+    // The sidebar beside it, from the store's name down to "Sign out".
+    counter.copy(0, 0, ShellSidebar::fixedWidth, counterScreen.height())
+        .save(folder + QStringLiteral("/sidebar-1366x768.png"));
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 }
 
@@ -923,6 +979,14 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     QRect shown;
     QVERIFY2(QTest::qWaitFor([&] { return (shown = client.windowTitled(title)).isValid(); }, 10000),
              "the report did not open in the client");
+
+    // Every height the preview once spun at lies in this range: the dialog is made each
+    // of them in turn, the way a clerk's screen or a dragged edge would make it. A client
+    // caught in such a loop handles no X event again, so the export below cannot happen.
+    for (int height = 560; height <= counterScreen.height(); height += 2)
+        QVERIFY(client.resizeWindowTitled(title, QSize(shown.width(), height)));
+    QVERIFY(client.resizeWindowTitled(title, shown.size()));
+    QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(title) == shown; }, 5000));
 
     // Where the copy draws the report's controls, taken to the client's dialog.
     auto *copy = shellTwin->findChild<SupplierReportPreviewDialog *>();

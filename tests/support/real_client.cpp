@@ -311,6 +311,14 @@ QRect RealClient::windowTitled(const QString &title)
     return geometryOf(shown).translated(-geometryOf(main).topLeft());
 }
 
+bool RealClient::resizeWindowTitled(const QString &title, const QSize &size)
+{
+    const QString window = windowId(title);
+    return !window.isEmpty()
+           && xdotool({QStringLiteral("windowsize"), window, QString::number(size.width()),
+                       QString::number(size.height())});
+}
+
 bool RealClient::focusIsOn(const QString &title)
 {
     const QString window = windowId(title);

@@ -59,6 +59,9 @@ public:
     // regular expression, as xdotool takes it) lies, in the main window's coordinates;
     // an empty rectangle while there is none.
     QRect windowTitled(const QString &title);
+    // Resizes the client's window titled `title` through the X server, without waiting
+    // for the client: one that does not answer is resized all the same.
+    bool resizeWindowTitled(const QString &title, const QSize &size);
     // Whether the X server gives the keys to the client's window titled `title`.
     bool focusIsOn(const QString &title);
 

@@ -69,6 +69,7 @@ private slots:
     void billingFollowsTheBusinessType_data();
     void billingFollowsTheBusinessType();
     void subTabsKeepEachCounter();
+    void onlyTheCounterOnShowSetsTheLeastWidth();
     void escWorksAfterClickingASubTab();
     void pagesAreKeptOrBuiltAnew();
     void aPageOfItsOwnGoesWhenItLeavesTheScreen_data();
@@ -176,6 +177,31 @@ void TestShellScreen::escWorksAfterClickingASubTab()
     QTest::keyClick(focused, Qt::Key_Escape);
     QCOMPARE(retail->searchField()->text(), QString());
     QCOMPARE(QApplication::focusWidget(), retail->searchField());
+}
+
+// The two counters share one stack: the one not on show must not widen the page (the
+// wholesale counter's footer once widened the retail counter's window by a few pixels).
+void TestShellScreen::onlyTheCounterOnShowSetsTheLeastWidth()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QWidget *retail = page->currentCounter();
+    auto *counters = page->findChild<QWidget *>(QStringLiteral("billingCounters"));
+    QVERIFY(counters);
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QWidget *wholesale = page->currentCounter();
+    QVERIFY(retail != wholesale);
+    QCOMPARE(counters->minimumSizeHint().width(), wholesale->minimumSizeHint().width());
+
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    QCOMPARE(page->currentCounter(), retail);
+    QVERIFY2(retail->minimumSizeHint().width() < wholesale->minimumSizeHint().width(),
+             "the retail counter is no narrower than the wholesale one: nothing to show here");
+    QCOMPARE(counters->minimumSizeHint().width(), retail->minimumSizeHint().width());
 }
 
 void TestShellScreen::subTabsKeepEachCounter()

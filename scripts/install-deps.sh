@@ -7,8 +7,8 @@ packages=(
     cmake ninja-build clang g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-websockets-dev qt6-httpserver-dev
     qt6-pdf-dev qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev fonts-dejavu-core fonts-roboto-unhinted
-    # The smoke test reads the client's screen with xwd (x11-apps).
-    xvfb xauth xdotool x11-apps dbus dbus-x11 gnome-keyring libsecret-tools
+    # The smoke test drives the client with xdotool and reads its screen through libxcb.
+    xvfb xauth xdotool libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools
     # The client hands web addresses to the browser through xdg-open.
     xdg-utils
     # The printer tests start a private CUPS scheduler with cups-pdf queues.
@@ -44,7 +44,7 @@ fi
 # that cannot see its cause.
 programs=(
     cmake ninja ctest clang ccache
-    Xvfb xauth xdotool xwd dbus-run-session dbus-send gnome-keyring-daemon
+    Xvfb xauth xdotool dbus-run-session dbus-send gnome-keyring-daemon
     cupsd lpadmin node npm xdg-open
 )
 for program in "${programs[@]}"; do

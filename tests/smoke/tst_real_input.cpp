@@ -22,6 +22,8 @@
 #include "core/state/provider_container.h"
 #include "features/auth/login_screen.h"
 #include "features/auth/register_screen.h"
+#include "features/customer/supplier_report_fixtures.h"
+#include "features/customer/supplier_report_preview_dialog.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_sidebar.h"
@@ -195,6 +197,7 @@ private slots:
     void visitsEveryPageAndTypesIntoIt();
     void everyPageFitsTheCommonCounterScreen();
     void picturesAtTheCommonCounterScreen();
+    void supplierItemsReportAnswersRealInput();
 
 private:
     VirtualDisplay _display;
@@ -409,7 +412,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
     QImage shown = client.grab();
     // Every check below compares grabs: one that cannot be read says so here, rather
     // than as a page that did not change.
-    QVERIFY2(!shown.isNull(), "the client's screen cannot be read with xwd (see the warning above)");
+    QVERIFY2(!shown.isNull(), "the client's screen cannot be read from the X server");
     for (const PageVisit &visit : visits) {
         const QString where = QStringLiteral("page %1: ").arg(visit.name);
         QElapsedTimer took;
@@ -641,13 +644,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
             QVERIFY2(!area->isVisibleTo(shellTwin.get()) || !area->horizontalScrollBar()->isVisible(),
                      qPrintable(where + area->objectName() + QStringLiteral(" scrolls sideways")));
         }
-        // The client's window never grows. Under the X server's own fonts the retail
-        // counter still asks for 3 pixels more than 1366 (the offscreen shell fits), and
-        // the window keeps them until a later page lets it shrink: a known fault, kept
-        // in sight here rather than hidden.
-        const int grown = client.windowSize().width() - counterScreen.width();
-        if (grown > 0 && grown < 8)
-            QEXPECT_FAIL("", "the window grows by a few pixels on the retail counter", Continue);
+        // The client's window never grows.
         QCOMPARE(client.windowSize(), counterScreen);
         shown = client.grab(QStringLiteral("%1/small-%2.png").arg(shots).arg(index, 2, 10, QLatin1Char('0')));
         QVERIFY2(drawnIn(shown, actionArea),
@@ -672,8 +669,9 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
 }
 
 // Pictures of the real client at 1366x768 for a review, written to the folder that
-// TESSARO_SCREENSHOT_DIR names: the purchase entry with an imported bill, the
-// wholesale counter with five lines, and the sidebar.
+// TESSARO_SCREENSHOT_DIR names: the "Invoice Loaded" dialog over the purchase entry,
+// the purchase entry with the imported bill, the wholesale counter with five lines and
+// the sidebar beside it.
 void TestRealInput::picturesAtTheCommonCounterScreen()
 {
     const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
@@ -756,17 +754,44 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
     shellTwin->resize(counterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
-    QTest::qWait(1500);
-    client.grab(folder + QStringLiteral("/sidebar-1366x768.png"));
-
-    // The purchase entry with a distributor's bill imported by its number: the dialogs
-    // the import opens are not painted under Xvfb, so no step clicks inside one.
+    // What the client shows once nothing changes on it any more.
+    const auto settledGrab = [&] {
+        QImage last = client.grab();
+        QTest::qWaitFor(
+            [&] {
+                const QImage now = client.grab();
+                const bool same = changedPixels(last, now, QRect(QPoint(0, 0), counterScreen)) == 0;
+                last = now;
+                return same;
+            },
+            10000);
+        return last;
+    };
+    const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
+                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+    // The shell is on show once its menu stops changing (the sign-in screen's backdrop
+    // moves all the time; the sidebar's header does too, so it is left out).
+    const QRect menu(0, 90, ShellSidebar::fixedWidth - 10, 520);
+    QImage lastMenu = client.grab();
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QImage now = client.grab();
+                     const bool same = changedPixels(lastMenu, now, menu) == 0;
+                     lastMenu = now;
+                     return same;
+                 },
+                 20000),
+             "the shell did not come up");
     const auto show = [&](int index) {
         ShellNavEntry *entry = shellTwin->sidebar()->entry(index);
-        QVERIFY(client.click(centreIn(*shellTwin, entry)));
+        QVERIFY(entry);
         QTest::mouseClick(entry, Qt::LeftButton);
-        QTest::qWait(1200);
+        const QImage before = client.grab();
+        QVERIFY(client.click(centreIn(*shellTwin, entry)));
+        QVERIFY(QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; }, 10000));
     };
+
+    // The purchase entry with a distributor's bill imported by its number.
     show(shellpage::purchaseEntry);
     auto *invoice = shellTwin->currentPage()->findChild<QWidget *>(QStringLiteral("purchaseInvoiceField"));
     auto *fetch = shellTwin->currentPage()->findChild<QWidget *>(QStringLiteral("purchaseFetchB2BButton"));
@@ -779,24 +804,248 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
             [&] { return !server.requestsTo("GET", shell::api("/purchases/b2b-lookup/APX-2231")).isEmpty(); },
             15000),
         "the bill's number did not reach the server");
-    QTest::qWait(2500);
-    // "Invoice Loaded": put away with Enter on its button.
+    // "Invoice Loaded", drawn over the page, then put away with Enter on its button.
+    const QString loaded = QStringLiteral("Invoice Loaded");
+    QRect dialog;
+    QVERIFY2(QTest::qWaitFor([&] { return (dialog = client.windowTitled(loaded)).isValid(); }, 15000),
+             "the Invoice Loaded dialog did not open");
+    // Without a window manager the keys stay where they were (the busy dialog before it
+    // had them): a click on its title gives them to it, as a clerk would.
+    QVERIFY(client.click(dialog.topLeft() + QPoint(dialog.width() / 2, 24)));
+    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(loaded); }, 10000),
+             "the Invoice Loaded dialog did not take the keys");
+    settledGrab().save(folder + QStringLiteral("/invoice-loaded-1366x768.png"));
     QVERIFY(client.keys(QStringLiteral("Return")));
-    QTest::qWait(1500);
-    client.grab(folder + QStringLiteral("/purchase-imported-1366x768.png"));
+    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(loaded).isValid(); }, 10000),
+             "Enter did not put the dialog away");
+    settledGrab().save(folder + QStringLiteral("/purchase-imported-1366x768.png"));
 
-    // The wholesale counter with five lines, each found by its product search.
+    // The wholesale counter with five lines, each found by its product search and taken
+    // with Enter once the server has answered it.
     show(shellpage::billing);
     for (int line = 0; line < products.size(); ++line) {
+        const qsizetype asked = server.requestsTo("GET", shell::api("/medicines")).size();
         QVERIFY(client.keys(line == 0 ? QStringLiteral("F3") : QStringLiteral("F6")));
-        QTest::qWait(300);
-        QVERIFY(client.type(products[line].left(4)));
-        QTest::qWait(1500);
+        const QString typed = products[line].left(4);
+        QVERIFY(client.type(typed));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QList<RecordedRequest> requests =
+                             server.requestsTo("GET", shell::api("/medicines"));
+                         for (qsizetype i = asked; i < requests.size(); ++i) {
+                             if (requests.at(i).queryValue("search") == typed.trimmed())
+                                 return true;
+                         }
+                         return false;
+                     },
+                     10000),
+                 qPrintable(typed + QStringLiteral(" was not searched for")));
+        // The suggestions show what the server answered before Enter takes the first.
+        settledGrab();
         QVERIFY(client.keys(QStringLiteral("Return")));
-        QTest::qWait(800);
     }
-    QTest::qWait(800);
-    client.grab(folder + QStringLiteral("/wholesale-five-lines-1366x768.png"));
+    const QImage counter = settledGrab();
+    QVERIFY(!counter.isNull());
+    counter.save(folder + QStringLiteral("/wholesale-five-lines-1366x768.png"));
+    // The sidebar beside it, from the store's name down to "Sign out".
+    counter.copy(0, 0, ShellSidebar::fixedWidth, counterScreen.height())
+        .save(folder + QStringLiteral("/sidebar-1366x768.png"));
+    QVERIFY2(client.isRunning(), qPrintable(client.output()));
+}
+
+namespace {
+
+QString requestedPaths(const FakeHttpServer &server)
+{
+    QStringList paths;
+    for (const RecordedRequest &request : server.requests())
+        paths << request.path;
+    return paths.join(QLatin1Char(' '));
+}
+
+// A supplier with a report of its own, as the Parties page loads it.
+void scriptSupplierReplies(FakeHttpServer &server)
+{
+    using shell::api;
+    using shell::dataReply;
+    server.setReply(
+        "GET", api("/suppliers"),
+        dataReply(QJsonArray{QJsonObject{
+            {"id", 3}, {"name", "City Pharma Ltd"}, {"phone", "9845012345"}, {"outstandingBalance", 560}}}));
+    server.setReply("GET", api("/suppliers/3/payments"), dataReply(QJsonArray()));
+    server.setReply("GET", api("/customers"), dataReply(QJsonArray()));
+    server.setReply("GET", api("/doctors"), dataReply(QJsonArray()));
+    server.setReply("GET", api("/suppliers/3/items-report"), dataReply(supplier_report::reportJson()));
+}
+
+// The first visible widget named `name` under `root`, once there is one.
+template <typename Widget = QWidget> Widget *waitForShown(QWidget &root, const QString &name)
+{
+    Widget *found = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (Widget *widget : root.findChildren<Widget *>(name)) {
+                if (widget->isVisible())
+                    return (found = widget) != nullptr;
+            }
+            return false;
+        },
+        10000);
+    return found;
+}
+
+} // namespace
+
+// A supplier's "Detailed Items Report" in the real client: once spun for ever inside
+// the window system's layout (the preview's fit-to-width zoom and its scroll bar undid
+// each other), leaving a blank preview and buttons that did nothing. Opened here with
+// real clicks, scrolled and typed into, it exports its CSV and Esc closes it.
+void TestRealInput::supplierItemsReportAnswersRealInput()
+{
+    shell::ShellFixture twin;
+    scriptPageReplies(twin.server);
+    scriptSupplierReplies(twin.server);
+    FakeHttpServer server;
+    server.setReply("POST", loginPath,
+                    FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    scriptPageReplies(server);
+    scriptSupplierReplies(server);
+    RealClient client(_display, server.baseUrl());
+    QString error;
+    QVERIFY2(client.start(&error), qPrintable(error));
+    QVERIFY(client.resizeWindow(counterScreen));
+    QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
+    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
+    shellTwin->resize(counterScreen);
+    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
+
+    // The Parties page, its suppliers, and the first supplier's report button, each
+    // clicked on the copy and in the client.
+    const auto press = [&](QWidget *control) {
+        QVERIFY(control);
+        QVERIFY(client.click(centreIn(*shellTwin, control)));
+        QTest::mouseClick(control, Qt::LeftButton);
+    };
+    // The shell may still be settling after the sign-in: the page is pressed again until
+    // the client shows it.
+    const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
+                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+    ShellNavEntry *parties = shellTwin->sidebar()->entry(shellpage::customers);
+    QVERIFY(parties);
+    QTest::mouseClick(parties, Qt::LeftButton);
+    // The dashboard first shows all it loads: a change seen after the press is the page's.
+    QImage settled = client.grab();
+    QTest::qWaitFor(
+        [&] {
+            const QImage now = client.grab();
+            const bool same = changedPixels(settled, now, pageArea) == 0;
+            settled = now;
+            return same;
+        },
+        10000);
+    bool changed = false;
+    for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
+        const QImage before = client.grab();
+        QVERIFY(client.click(centreIn(*shellTwin, parties)));
+        changed = QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; }, 5000);
+    }
+    QVERIFY2(changed, "the Parties page did not open");
+    // Each press is made again until the client shows its effect: under load the client
+    // may still be drawing the page the press lands on.
+    const auto pressUntil = [&](QWidget *control, const std::function<bool()> &done) {
+        if (!control)
+            return false;
+        QTest::mouseClick(control, Qt::LeftButton);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!client.click(centreIn(*shellTwin, control)))
+                return false;
+            if (QTest::qWaitFor(done, replyTimeoutMs / 2))
+                return true;
+        }
+        return false;
+    };
+    // The first supplier is chosen once the list is in: its payments are asked for.
+    QVERIFY2(
+        pressUntil(waitForShown<QPushButton>(*shellTwin, QStringLiteral("suppliersTab")),
+                   [&] { return !server.requestsTo("GET", shell::api("/suppliers/3/payments")).isEmpty(); }),
+        qPrintable(QStringLiteral("the suppliers did not open; the client asked for ")
+                   + requestedPaths(server)));
+    QVERIFY2(
+        pressUntil(
+            waitForShown<QPushButton>(*shellTwin, QStringLiteral("itemsReportButton")),
+            [&] { return !server.requestsTo("GET", shell::api("/suppliers/3/items-report")).isEmpty(); }),
+        "the report was not asked for");
+    const QString title = QStringLiteral("Supplier Detailed Report: City Pharma Ltd");
+    QRect shown;
+    QVERIFY2(QTest::qWaitFor([&] { return (shown = client.windowTitled(title)).isValid(); }, 10000),
+             "the report did not open in the client");
+
+    // Every height the preview once spun at lies in this range: the dialog is made each
+    // of them in turn, the way a clerk's screen or a dragged edge would make it. A client
+    // caught in such a loop handles no X event again, so the export below cannot happen.
+    for (int height = 560; height <= counterScreen.height(); height += 2)
+        QVERIFY(client.resizeWindowTitled(title, QSize(shown.width(), height)));
+    QVERIFY(client.resizeWindowTitled(title, shown.size()));
+    QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(title) == shown; }, 5000));
+
+    // Where the copy draws the report's controls, taken to the client's dialog.
+    auto *copy = shellTwin->findChild<SupplierReportPreviewDialog *>();
+    QVERIFY(copy);
+    QTRY_VERIFY_WITH_TIMEOUT(copy->report().has_value(), replyTimeoutMs);
+    // The client's window system may give the dialog another size: the copy takes it.
+    copy->resize(shown.size());
+    QCoreApplication::sendPostedEvents();
+    const auto inDialog = [&](const QString &name) {
+        auto *control = copy->findChild<QWidget *>(name);
+        return control ? shown.topLeft() + control->mapTo(copy, control->rect().center()) : QPoint();
+    };
+    const QPoint preview = inDialog(QStringLiteral("reportPreview"));
+    const QPoint exportButton = inDialog(QStringLiteral("exportCsvButton"));
+    QVERIFY(!preview.isNull() && !exportButton.isNull());
+
+    // Clicks and keys in the preview, where the client once spun.
+    QVERIFY(client.click(preview));
+    QVERIFY(client.keys(QStringLiteral("Down Down Next Prior Home")));
+    QVERIFY(client.moveTo(preview + QPoint(0, 40)));
+    QVERIFY2(client.isRunning(), qPrintable(client.output()));
+
+    // The CSV export asks where to save, in the Documents folder, and writes there.
+    QVERIFY(client.click(exportButton));
+    QRect saving;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return (saving = client.windowTitled(QStringLiteral("Export Supplier Items Report")))
+                         .isValid();
+                 },
+                 10000),
+             "the CSV export did not ask where to save: the client does not answer");
+    // Return, once the dialog holds the keys, saves under the name it offers.
+    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(QStringLiteral("Export Supplier Items Report")); },
+                             10000),
+             "the save dialog did not take the keys");
+    QVERIFY(client.keys(QStringLiteral("Return")));
+    const QDir documents(client.homePath() + QStringLiteral("/Documents"));
+    QStringList written;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     written = documents.entryList({QStringLiteral("*.csv")}, QDir::Files);
+                     return !written.isEmpty();
+                 },
+                 10000),
+             "the CSV was not written");
+    QFile csv(documents.filePath(written.first()));
+    QVERIFY(QTest::qWaitFor([&] { return csv.size() > 0; }, 5000));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(csv.readAll()).contains(QStringLiteral("Paracetamol 500")));
+
+    // Esc reaches the report and closes it. Without a window manager nobody gives the
+    // report the keys back once the save dialog has gone: a click in it does.
+    QVERIFY(client.click(preview));
+    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(title); }, 10000),
+             "the report did not take the keys back");
+    QVERIFY(client.keys(QStringLiteral("Escape")));
+    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(title).isValid(); }, 10000),
+             "Esc did not close the report");
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 }
 

@@ -17,7 +17,7 @@ class TestRequiredPrograms : public QObject
 
 private slots:
     void namesTheMissingProgram();
-    void theVirtualDisplayNamesAMissingScreenReader();
+    void theVirtualDisplayNamesAMissingProgram();
 };
 
 void TestRequiredPrograms::namesTheMissingProgram()
@@ -27,14 +27,14 @@ void TestRequiredPrograms::namesTheMissingProgram()
     QCOMPARE(missingProgram({QStringLiteral("sh")}), QString());
 }
 
-void TestRequiredPrograms::theVirtualDisplayNamesAMissingScreenReader()
+void TestRequiredPrograms::theVirtualDisplayNamesAMissingProgram()
 {
-    // A PATH that holds everything but xwd.
+    // A PATH that holds everything but xdotool.
     QTemporaryDir bin;
     QVERIFY(bin.isValid());
     for (const QString &name : VirtualDisplay::requiredPrograms()) {
         const QString found = findProgram(name);
-        if (name == QLatin1String("xwd"))
+        if (name == QLatin1String("xdotool"))
             continue;
         if (found.isEmpty())
             QFAIL(qPrintable(missingProgram({name})));
@@ -48,7 +48,7 @@ void TestRequiredPrograms::theVirtualDisplayNamesAMissingScreenReader()
     qputenv("PATH", path);
 
     QVERIFY(!started);
-    QCOMPARE(error, QStringLiteral("xwd is not installed: run scripts/install-deps.sh"));
+    QCOMPARE(error, QStringLiteral("xdotool is not installed: run scripts/install-deps.sh"));
 }
 
 TESSARO_TEST(TestRequiredPrograms)

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QMouseEvent>
-#include <QtEndian>
 #include <QRect>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <xcb/xcb.h>
 
 #include "features/auth/sign_in_card.h"
 #include "features/auth/sign_in_stage.h"
@@ -31,34 +33,60 @@ bool waitForProcess(QProcess &process, int timeoutMs)
     return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
 }
 
-// The part `area` of an X window dump of a 24-bit screen (3 or 4 bytes a pixel, least
-// significant first, as Xvfb keeps it), or a null image for any other kind.
-QImage fromXwd(const QByteArray &dump, QRect area)
+// What the screen of `display` shows in `area`, or a null image when the display cannot
+// be read or keeps its pixels in any form but 32 bits (24 of colour) least significant
+// first, as Xvfb does. The screen is copied with its windows into a pixmap and read
+// from there: a window that lies wholly inside another one reads black when the root
+// window itself is read (as `xwd -root` does), although the X server shows it.
+QImage readScreen(const QString &display, const QRect &area)
 {
-    constexpr int headerFields = 25;
-    if (dump.size() < headerFields * 4)
+    if (area.isEmpty())
         return {};
-    const auto field = [&](int index) {
-        return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(dump.constData()) + index * 4);
-    };
-    const quint32 headerSize = field(0), depth = field(3), width = field(4), height = field(5),
-                  byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
-                  colours = field(19);
-    const quint32 pixelBytes = bitsPerPixel / 8;
-    // Each colour map entry takes 12 bytes.
-    const qint64 start = qint64(headerSize) + qint64(colours) * 12;
-    if (depth != 24 || (pixelBytes != 3 && pixelBytes != 4) || byteOrder != 0 || width == 0 || height == 0
-        || bytesPerLine < width * pixelBytes || start + qint64(bytesPerLine) * height > dump.size())
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+    const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection))
         return {};
-    QImage image(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y) {
-        const auto *line =
-            reinterpret_cast<const uchar *>(dump.constData() + start + qint64(y) * bytesPerLine);
-        auto *out = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
-        for (quint32 x = 0; x < width; ++x) {
-            const uchar *pixel = line + x * pixelBytes;
-            out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
-        }
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem)
+        return {};
+    const xcb_screen_t *screen = screens.data;
+    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return {};
+    const QRect inside = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+    if (inside.isEmpty())
+        return {};
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, screen->root_depth, pixmap, screen->root, quint16(inside.width()),
+                      quint16(inside.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const uint32_t includeWindows = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE, &includeWindows);
+    xcb_copy_area(connection, screen->root, pixmap, gc, qint16(inside.x()), qint16(inside.y()), 0, 0,
+                  quint16(inside.width()), quint16(inside.height()));
+    xcb_get_image_reply_t *reply =
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
+                                          quint16(inside.width()), quint16(inside.height()), ~0u),
+                            nullptr);
+    const auto release = qScopeGuard([&] {
+        free(reply);
+        xcb_free_gc(connection, gc);
+        xcb_free_pixmap(connection, pixmap);
+    });
+    const qsizetype bytesPerLine = qsizetype(inside.width()) * 4;
+    if (!reply || xcb_get_image_data_length(reply) < bytesPerLine * inside.height())
+        return {};
+    const uchar *data = xcb_get_image_data(reply);
+    QImage image(inside.size(), QImage::Format_RGB32);
+    for (int y = 0; y < inside.height(); ++y) {
+        const uchar *line = data + qsizetype(y) * bytesPerLine;
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < inside.width(); ++x)
+            out[x] = qRgb(line[x * 4 + 2], line[x * 4 + 1], line[x * 4]);
     }
     return image;
 }
@@ -67,7 +95,7 @@ QImage fromXwd(const QByteArray &dump, QRect area)
 
 QStringList VirtualDisplay::requiredPrograms()
 {
-    return {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwd")};
+    return {QStringLiteral("Xvfb"), QStringLiteral("xdotool")};
 }
 
 VirtualDisplay::~VirtualDisplay()
@@ -82,8 +110,8 @@ VirtualDisplay::~VirtualDisplay()
 
 bool VirtualDisplay::start(QString *error)
 {
-    // Everything the real client's tests start, checked first: without xwd every grab
-    // would come back empty and read as "the page did not change".
+    // Everything the real client's tests start, checked first: without xdotool no key
+    // or click would reach the client, and each page would read as "did not change".
     if (const QString missing = missingProgram(requiredPrograms()); !missing.isEmpty()) {
         *error = missing;
         return false;
@@ -238,6 +266,67 @@ QSize RealClient::windowSize()
     return size;
 }
 
+namespace {
+
+// The X=, Y=, WIDTH= and HEIGHT= lines of `xdotool getwindowgeometry --shell`.
+QRect geometryOf(const QString &shell)
+{
+    QRect area;
+    for (const QString &line : shell.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            area.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            area.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            area.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            area.setHeight(value.toInt());
+    }
+    return area;
+}
+
+} // namespace
+
+QString RealClient::windowId(const QString &title)
+{
+    QString found;
+    // --all: by default a window of the process with any title would match.
+    if (!xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid()), QStringLiteral("--name"), title},
+                 &found, 3000))
+        return {};
+    return found.trimmed().section(QLatin1Char('\n'), 0, 0);
+}
+
+QRect RealClient::windowTitled(const QString &title)
+{
+    const QString window = windowId(title);
+    QString main;
+    QString shown;
+    if (window.isEmpty()
+        || !xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), _window}, &main)
+        || !xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shown))
+        return {};
+    return geometryOf(shown).translated(-geometryOf(main).topLeft());
+}
+
+bool RealClient::resizeWindowTitled(const QString &title, const QSize &size)
+{
+    const QString window = windowId(title);
+    return !window.isEmpty()
+           && xdotool({QStringLiteral("windowsize"), window, QString::number(size.width()),
+                       QString::number(size.height())});
+}
+
+bool RealClient::focusIsOn(const QString &title)
+{
+    const QString window = windowId(title);
+    QString focused;
+    return !window.isEmpty() && xdotool({QStringLiteral("getwindowfocus")}, &focused)
+           && focused.trimmed() == window;
+}
+
 bool RealClient::resizeWindow(const QSize &size)
 {
     if (!xdotool({QStringLiteral("windowsize"), _window, QString::number(size.width()),
@@ -277,31 +366,9 @@ QImage RealClient::grab(const QString &pngPath)
     QString geometry;
     if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), _window}, &geometry))
         return {};
-    QRect area;
-    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (line.startsWith(QLatin1String("X=")))
-            area.moveLeft(value.toInt());
-        else if (line.startsWith(QLatin1String("Y=")))
-            area.moveTop(value.toInt());
-        else if (line.startsWith(QLatin1String("WIDTH=")))
-            area.setWidth(value.toInt());
-        else if (line.startsWith(QLatin1String("HEIGHT=")))
-            area.setHeight(value.toInt());
-    }
+    const QRect area = geometryOf(geometry);
     // The whole screen, not the window alone: a dialog is a window of its own.
-    QProcess dump;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), _display);
-    dump.setProcessEnvironment(environment);
-    dump.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-root")});
-    if (!dump.waitForStarted(5000)) {
-        qWarning("%s", qPrintable(missingProgram({QStringLiteral("xwd")})));
-        return {};
-    }
-    if (!waitForProcess(dump, 15000))
-        return {};
-    const QImage shown = fromXwd(dump.readAllStandardOutput(), area);
+    const QImage shown = readScreen(_display, area);
     if (shown.isNull())
         return {};
     if (!pngPath.isEmpty())

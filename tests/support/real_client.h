@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -52,6 +53,17 @@ public:
     qint64 pid() const { return _process.processId(); }
     QSize windowSize();
     bool resizeWindow(const QSize &size);
+    // The client's home folder, where its Documents are.
+    QString homePath() const { return _home.path(); }
+    // Where the client's visible window whose title matches `title` (a dialog, say; a
+    // regular expression, as xdotool takes it) lies, in the main window's coordinates;
+    // an empty rectangle while there is none.
+    QRect windowTitled(const QString &title);
+    // Resizes the client's window titled `title` through the X server, without waiting
+    // for the client: one that does not answer is resized all the same.
+    bool resizeWindowTitled(const QString &title, const QSize &size);
+    // Whether the X server gives the keys to the client's window titled `title`.
+    bool focusIsOn(const QString &title);
 
     // Input through the X server; positions are in the window's coordinates.
     bool moveTo(const QPoint &position);
@@ -68,6 +80,8 @@ public:
     double cpuSeconds() const;
 
 private:
+    // The id of the client's visible window titled `title`, or an empty string.
+    QString windowId(const QString &title);
     bool xdotool(const QStringList &arguments, QString *output = nullptr, int timeoutMs = 10000);
 
     QString _display;

@@ -10,7 +10,7 @@ namespace tessaro::test {
 QString findProgram(const QString &name);
 
 // Empty when every one of `names` is installed; otherwise the message that names the
-// first one missing ("xwd is not installed: run scripts/install-deps.sh"), so a test
+// first one missing ("xdotool is not installed: run scripts/install-deps.sh"), so a test
 // fails with its cause rather than with whatever the missing program would have shown.
 QString missingProgram(const QStringList &names);
 

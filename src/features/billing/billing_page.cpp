@@ -125,6 +125,15 @@ void BillingPage::render()
     _retailTab->setChecked(subTab != wholesaleSubTab);
     _wholesaleTab->setChecked(subTab == wholesaleSubTab);
     _counters->setCurrentWidget(subTab == wholesaleSubTab ? _wholesaleCounter : _retailCounter);
+    // A stack is as wide as its widest page: the counter not on show would keep its own
+    // least width on the page and widen the window.
+    for (QWidget *counter :
+         {static_cast<QWidget *>(_retailCounter), static_cast<QWidget *>(_wholesaleCounter)}) {
+        QSizePolicy policy = counter->sizePolicy();
+        policy.setHorizontalPolicy(counter == _counters->currentWidget() ? QSizePolicy::Preferred
+                                                                         : QSizePolicy::Ignored);
+        counter->setSizePolicy(policy);
+    }
 }
 
 } // namespace tessaro

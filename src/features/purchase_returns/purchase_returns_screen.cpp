@@ -26,6 +26,7 @@
 #include "features/purchase_returns/returns_notifier.h"
 #include "features/settings/company_profile.h"
 #include "features/settings/settings_repository.h"
+#include "shared/widgets/cell_widgets_accessible.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
@@ -175,8 +176,11 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setFocusPolicy(Qt::NoFocus);
-    // Tab walks the rows' print, view and cancel buttons, never the table's cells.
+    // Tab walks the rows' print, view and cancel buttons, never the table's cells; a
+    // screen reader finds the same buttons under the table's rows.
     _table->setTabKeyNavigation(false);
+    exposeCellWidgets(_table);
+    _table->viewport()->setAccessibleName(QStringLiteral("Purchase return rows"));
     _table->setShowGrid(false);
     _table->setWordWrap(false);
     _table->setTextElideMode(Qt::ElideRight);
@@ -419,6 +423,7 @@ void PurchaseReturnsScreen::renderRows()
 
         auto *actions = new QWidget;
         actions->setObjectName(QStringLiteral("rowActions"));
+        actions->setAccessibleName(QStringLiteral("Actions for ") + record.returnNumber);
         auto *actionsLayout = new QHBoxLayout(actions);
         actionsLayout->setContentsMargins(0, 0, 0, 0);
         actionsLayout->setSpacing(2);

@@ -398,6 +398,8 @@ QWidget *WholesaleCounterScreen::buildFooter()
         plainLabel(QStringLiteral("F2: Customer  ·  F3: Product  ·  F6: Add Line  ·  F9: Save"), footer);
     hint->setObjectName(QStringLiteral("b2bKeyHint"));
     hint->setAccessibleName(hint->text());
+    // Wraps rather than widen the counter past a 1366 px screen under wider fonts.
+    hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     row->addWidget(infoBox(LineIcon::Keyboard, hint), 0, Qt::AlignVCenter);
     row->addStretch(1);

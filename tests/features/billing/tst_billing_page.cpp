@@ -40,6 +40,7 @@ private slots:
     void billingFollowsTheBusinessType_data();
     void billingFollowsTheBusinessType();
     void subTabsKeepEachCounter();
+    void onlyTheCounterOnShowSetsTheLeastWidth();
     void escWorksAfterClickingASubTab();
 };
 
@@ -152,6 +153,29 @@ void TestBillingPage::subTabsKeepEachCounter()
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.server.requests().size(), 7);
+}
+
+void TestBillingPage::onlyTheCounterOnShowSetsTheLeastWidth()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QWidget *retail = page->currentCounter();
+    auto *counters = page->findChild<QWidget *>(QStringLiteral("billingCounters"));
+    QVERIFY(counters);
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QWidget *wholesale = page->currentCounter();
+    QVERIFY(retail != wholesale);
+    QCOMPARE(counters->minimumSizeHint().width(), wholesale->minimumSizeHint().width());
+
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    QCOMPARE(page->currentCounter(), retail);
+    QVERIFY2(retail->minimumSizeHint().width() < wholesale->minimumSizeHint().width(),
+             "the retail counter is no narrower than the wholesale one: nothing to show here");
+    QCOMPARE(counters->minimumSizeHint().width(), retail->minimumSizeHint().width());
 }
 
 TESSARO_TEST(TestBillingPage)

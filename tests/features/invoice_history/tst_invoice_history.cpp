@@ -114,6 +114,7 @@ private slots:
     void failedLoadMoreKeepsRowsAndTryAgainStartsOver();
     void olderSearchAnsweringLateIsDropped();
     void resetIsNeverJoinedWithAWaitingLoadMore();
+    void loadMoreWaitsOutAReset();
     void newerFailureBeforeOlderAnswerKeepsTheError();
     void loadMoreSkipsRowsAlreadyListed();
 
@@ -383,6 +384,40 @@ void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
     QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
     QVERIFY(!history->state().isLoadingMore);
+}
+
+void TestInvoiceHistory::loadMoreWaitsOutAReset()
+{
+    _server->enqueue("GET", listPath, page(1, 20, 45));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    // The retail bills' first page is held back; their second page would come at once.
+    auto firstPage = std::make_shared<FakeReplyGate>();
+    _server->setHandler("GET", listPath, [firstPage](const RecordedRequest &request) {
+        return request.queryValue("page") == "1" ? page(300, 319, 45).heldBy(firstPage) : page(320, 339, 45);
+    });
+    history->setType(QStringLiteral("b2c_retail"));
+    QVERIFY(waitUntil([&] { return _server->requestsTo("GET", listPath).size() == 2; }));
+    // The list shown is still the old one: scrolling to its end asks for nothing.
+    await(history->loadMore());
+    QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
+    QCOMPARE(ids(history->state()).size(), 20);
+    QCOMPARE(ids(history->state()).first(), 1);
+
+    firstPage->open();
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QList<qint64> expected;
+    for (qint64 id = 300; id <= 319; ++id)
+        expected << id;
+    QCOMPARE(ids(history->state()), expected);
+
+    // Once the new list is shown it pages on as usual.
+    await(history->loadMore());
+    for (qint64 id = 320; id <= 339; ++id)
+        expected << id;
+    QCOMPARE(ids(history->state()), expected);
+    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("type"), "b2c_retail");
 }
 
 void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()

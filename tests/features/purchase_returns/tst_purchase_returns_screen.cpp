@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -73,6 +74,7 @@ private slots:
     void cleanup();
     void headerCountsEveryMatchBeyondTheRows();
     void tabWalksTheRowButtons();
+    void rowButtonsAreInTheAccessibilityTree();
     void kpiBarByTheSummary_data();
     void kpiBarByTheSummary();
     void dateRangeLabelsTheButtonAndQueries();
@@ -217,6 +219,74 @@ void TestPurchaseReturnsScreen::tabWalksTheRowButtons()
     }
     QCOMPARE(reached, (QStringList{"View Details", "Cancel Return", "Print Return Note"}));
     QCOMPARE(QApplication::focusWidget(), rowButton(1, "Print Return Note"));
+}
+
+namespace {
+
+// Every button found by walking the accessibility tree down from `root`, as a screen
+// reader walks it.
+QList<QAccessibleInterface *> accessibleButtons(QAccessibleInterface *root)
+{
+    QList<QAccessibleInterface *> found;
+    if (!root)
+        return found;
+    if (root->role() == QAccessible::Button)
+        found.append(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        found += accessibleButtons(root->child(i));
+    return found;
+}
+
+} // namespace
+
+// The row buttons that Tab reaches are in the tree a screen reader walks, each under
+// the returns table, named, and pressed through their accessible action.
+void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
+{
+    openPage(listReply({returnJson(1), returnJson(2, "CANCELLED")}, 2));
+    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    auto *table = _page->findChild<QTableWidget *>("returnsTable");
+    QAccessibleInterface *tableInterface = QAccessible::queryAccessibleInterface(table);
+    QVERIFY(tableInterface);
+    // The cells are still Qt's.
+    QVERIFY(tableInterface->tableInterface());
+    QCOMPARE(tableInterface->tableInterface()->rowCount(), 2);
+
+    QStringList names;
+    QAccessibleInterface *view = nullptr;
+    for (QAccessibleInterface *button : accessibleButtons(QAccessible::queryAccessibleInterface(_page))) {
+        if (!qobject_cast<QToolButton *>(button->object())
+            || button->object()->objectName() == QLatin1String("tableCornerButton"))
+            continue;
+        if (!table->isAncestorOf(qobject_cast<QWidget *>(button->object())))
+            continue;
+        names << button->text(QAccessible::Name);
+        // Its parents lead back to the table.
+        QAccessibleInterface *up = button;
+        while (up && up->object() != table)
+            up = up->parent();
+        QVERIFY2(up, qPrintable(names.last()));
+        if (!view && button->object() == rowButton(0, "View Details"))
+            view = button;
+    }
+    QCOMPARE(names, (QStringList{"Print Return Note", "View Details", "Cancel Return", "Print Return Note",
+                                 "View Details"}));
+
+    // A point on a button gives the button.
+    QToolButton *print = rowButton(1, "Print Return Note");
+    const QPoint onPrint = print->mapToGlobal(print->rect().center());
+    QAccessibleInterface *atPoint = tableInterface->childAt(onPrint.x(), onPrint.y());
+    while (atPoint && atPoint->object() != print && atPoint->childCount() > 0)
+        atPoint = atPoint->childAt(onPrint.x(), onPrint.y());
+    QVERIFY(atPoint);
+    QCOMPARE(atPoint->object(), print);
+
+    // Pressed through the accessible action, "View Details" opens the return.
+    QVERIFY(view);
+    QVERIFY(view->actionInterface());
+    _server->setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", returnJson(1)}}));
+    view->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(waitForWindow<ReturnDetailDialog>());
 }
 
 void TestPurchaseReturnsScreen::headerCountsEveryMatchBeyondTheRows()

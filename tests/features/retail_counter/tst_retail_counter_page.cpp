@@ -183,6 +183,7 @@ private slots:
     void optionsShowStockAndTabletPrice();
     void offlineTheCacheAnswers();
     void scanAndEnterAddsTheBatch();
+    void checkoutDropsAScanStillWaiting();
     void sameBatchMakesOneLine();
     void medicineWithoutPriceIsRefused();
     void scheduleChecks_data();
@@ -287,6 +288,40 @@ void TestRetailCounterPage::scanAndEnterAddsTheBatch()
     QCOMPARE(counter.lines().first().strips, 0.0);
     QCOMPARE(counter.page->searchField()->text(), QString());
     QVERIFY(waitUntil([&] { return counter.focused() == counter.cell(0, PosCell::Strips); }));
+}
+
+void TestRetailCounterPage::checkoutDropsAScanStillWaiting()
+{
+    Counter counter;
+    counter.add("8901234567890");
+    counter.enter(0, PosCell::Strips, "1");
+    // A scan's Enter waits for the list, and the clerk opens the checkout meanwhile.
+    counter.page->searchField()->setFocus();
+    QTest::keyClicks(counter.page->searchField(), "ZN-5501");
+    QTest::keyClick(counter.page->searchField(), Qt::Key_Return);
+    QVERIFY(counter.list().searchPending() || counter.list().state().isLoading);
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    QDialog *checkout = nullptr;
+    QVERIFY(waitUntil([&] {
+        checkout = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        return checkout != nullptr;
+    }));
+    // The list has run the scanned code's search; its Enter was dropped with the checkout.
+    const auto searched = [&] {
+        for (const RecordedRequest &request : counter.fixture.server.requestsTo("GET", api("/medicines"))) {
+            if (request.queryValue("search") == "ZN-5501")
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(waitUntil(
+        [&] { return searched() && !counter.list().searchPending() && !counter.list().state().isLoading; }));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.lines().size(), 1);
+    QCOMPARE(counter.lines().first().medicine.medicineName, "Paracetamol 500");
+    checkout->reject();
+    QVERIFY(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+    QCOMPARE(counter.lines().size(), 1);
 }
 
 void TestRetailCounterPage::sameBatchMakesOneLine()

@@ -373,6 +373,13 @@ void BenchPurchaseImport::largeSpreadsheetImport()
                          .toLatin1();
         file.write(sheet);
     }
+    {
+        // The machine's own share: the same watch over an idle UI thread.
+        GapWatch idle;
+        QTest::qWait(2000);
+        qInfo("idle UI thread for 2 s: longest gap %.1f ms by the clock, %.1f ms of UI thread CPU",
+              idle.longestMs(), idle.longestCpuMs());
+    }
     SilentPresenter presenter;
     QList<double> gaps, cpuGaps, totals;
     for (int round = 0; round < 3; ++round) {

@@ -5,23 +5,29 @@
 
 #include <QFuture>
 #include <QPromise>
-#include <QThreadPool>
+#include <QThread>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 namespace tessaro {
 
-// Runs `work` on a thread of the global pool and resumes the caller on its own thread
-// with what it returns, or with the exception it throws. `work` owns everything it reads:
-// the caller, and whatever it points to, may be gone by the time the work ends.
+// Lowers the calling thread's priority below the UI thread's, for good: on a single
+// core the UI thread then gets the processor whenever it has something to do.
+void lowerCurrentThreadPriority();
+
+// Runs `work` on a thread of its own at a lower priority and resumes the caller on its
+// own thread with what it returns, or with the exception it throws. `work` owns
+// everything it reads: the caller, and whatever it points to, may be gone by the time
+// the work ends.
 template <typename Work> auto runOffUiThread(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+    QThread *worker = QThread::create([promise, work = std::move(work)]() mutable {
+        lowerCurrentThreadPriority();
         try {
             promise->addResult(work());
         } catch (...) {
@@ -29,6 +35,8 @@ template <typename Work> auto runOffUiThread(Work work) -> QCoro::Task<std::invo
         }
         promise->finish();
     });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
     co_return co_await future;
 }
 

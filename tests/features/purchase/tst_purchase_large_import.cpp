@@ -174,6 +174,34 @@ private slots:
         QVERIFY(waitUntil([&] { return !f.state->purchase.importing; }));
     }
 
+    // A reply refused by the reader on the worker thread fails as a small one does: the
+    // entry keeps what it held.
+    void largeReplyThatCannotBeReadChangesNothing()
+    {
+        ImportFixture f;
+        QJsonObject reply = invoiceReply(manyItems);
+        QJsonArray items = reply.value("items").toArray();
+        QJsonObject bad = items[manyItems - 2].toObject();
+        bad.insert("quantity", "ten");
+        items[manyItems - 2] = bad;
+        reply.insert("items", items);
+        f.base.server.setReply("GET", api("/purchases/b2b-lookup/INV-9"), FakeReply::json(200, reply));
+        const QList<PurchaseLine> before = f.state->purchase.lines;
+        fetchB2BInvoice(*f.state, f.page.get());
+        QDialog *failed = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->objectName() == QStringLiteral("b2bFetchFailedDialog") && top->isVisible())
+                        failed = qobject_cast<QDialog *>(top);
+                return failed != nullptr;
+            },
+            60000));
+        QCOMPARE(f.state->purchase.lines, before);
+        failed->accept();
+        QVERIFY(waitUntil([&] { return !f.state->purchase.importing; }));
+    }
+
     // While one import runs, a second one says so and sends nothing.
     void secondImportWaitsForTheFirst()
     {

@@ -1,13 +1,20 @@
 #include <algorithm>
+#include <ctime>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "core/config/app_config.h"
@@ -17,10 +24,14 @@
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
+#include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_mapping_dialog.h"
 #include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
 #include "silent_presenter.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/test_environment.h"
 
 using namespace tessaro;
 using namespace tessaro::bench;
@@ -28,6 +39,8 @@ using namespace tessaro::bench;
 namespace {
 
 constexpr int itemCount = 5000;
+// The largest invoice the import is measured with end to end.
+constexpr int largeItemCount = 50000;
 
 // A spreadsheet import's reply as the server sends it: every key of every item, most
 // matched to a medicine, some doubtful, a few flagged with a warning.
@@ -231,6 +244,8 @@ private slots:
 
     // One wheel notch over the preview and the frame that shows it: the table, its
     // header and scroll bar repainted (goal: 16 ms).
+    void largeSpreadsheetImport();
+
     void scrollMappingPreview()
     {
         const SpreadsheetHeadersResult headers = sheetHeaders(itemCount);
@@ -261,6 +276,152 @@ private slots:
         QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }
 };
+
+// The CPU time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Records the longest time the UI thread went without running its event loop: a 1 ms
+// timer notes the gap between its ticks, by the clock and by the CPU time the UI
+// thread itself used meanwhile. On a busy machine, or on one core shared with the
+// worker threads, the clock also counts the time other threads held the core; the CPU
+// time is the UI thread's own work alone.
+class GapWatch
+{
+public:
+    GapWatch()
+    {
+        _ticker.setInterval(1);
+        QObject::connect(&_ticker, &QTimer::timeout, [this] { tick(); });
+        _clock.start();
+        _lastCpu = threadCpuNs();
+        _ticker.start();
+    }
+    // The gap still open counts too: the tick that would close it has not come yet.
+    double longestMs()
+    {
+        tick();
+        return double(_longest) / 1e6;
+    }
+    double longestCpuMs()
+    {
+        tick();
+        return double(_longestCpu) / 1e6;
+    }
+    double elapsedMs() const { return double(_clock.nsecsElapsed()) / 1e6; }
+
+private:
+    void tick()
+    {
+        const qint64 now = _clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        _longest = std::max(_longest, now - _last);
+        _longestCpu = std::max(_longestCpu, cpu - _lastCpu);
+        if (now - _last > 40000000 && qEnvironmentVariableIsSet("GAPTRACE"))
+            qInfo("gap %.1f ms (UI thread CPU %.1f ms) ending at %.1f ms", (now - _last) / 1e6,
+                  (cpu - _lastCpu) / 1e6, now / 1e6);
+        _last = now;
+        _lastCpu = cpu;
+    }
+
+    QTimer _ticker;
+    QElapsedTimer _clock;
+    qint64 _last = 0;
+    qint64 _longest = 0;
+    qint64 _lastCpu = 0;
+    qint64 _longestCpu = 0;
+};
+
+// A spreadsheet import of 50,000 items through the page as the clerk runs it: from
+// "Import File" in the mapping dialog, over the real HTTP client and the in-process
+// fake server, until every line is on the page and the progress dialog has gone. The
+// longest gap of the UI thread meanwhile (goal: none over 50 ms) and the whole time.
+void BenchPurchaseImport::largeSpreadsheetImport()
+{
+    using namespace tessaro::test;
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    const QByteArray reply = importReply(largeItemCount);
+    qInfo("reply of %d items, %lld bytes", largeItemCount, qlonglong(reply.size()));
+    server.setReply("POST", "/api/v1/purchases/read-headers",
+                    FakeReply::json(200, QJsonObject{{"headerRowIndex", 0},
+                                                     {"headers", QJsonArray{"Item", "Qty"}},
+                                                     {"autoMapping", QJsonObject{{"medCol", 0}}}}));
+    FakeReply items = FakeReply::text(200, reply);
+    items.contentType = "application/json";
+    server.setReply("POST", "/api/v1/purchases/import-file", items);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("invoice.csv"));
+    {
+        // The sheet as the distributor sends it, so that its reading and upload weigh
+        // what they would.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray sheet = "Item,Batch,Exp,Qty,Rate,MRP,GST\n";
+        for (int i = 0; i < largeItemCount; ++i)
+            sheet += QStringLiteral("Medicine %1 500mg,B%1X,%2/27,%3,%4,%5,%6\n")
+                         .arg(i)
+                         .arg(1 + i % 12)
+                         .arg(10 * (1 + i % 40))
+                         .arg(10.5 + i % 90)
+                         .arg(20 + i % 90)
+                         .arg(i % 2 ? 12 : 5)
+                         .toLatin1();
+        file.write(sheet);
+    }
+    {
+        // The machine's own share: the same watch over an idle UI thread.
+        GapWatch idle;
+        QTest::qWait(2000);
+        qInfo("idle UI thread for 2 s: longest gap %.1f ms by the clock, %.1f ms of UI thread CPU",
+              idle.longestMs(), idle.longestCpuMs());
+    }
+    SilentPageHost host;
+    SharedLookups lookups(env.container());
+    QList<double> gaps, cpuGaps, totals;
+    for (int round = 0; round < 3; ++round) {
+        PurchaseEntryState state(env.container(), lookups, host);
+        PurchaseEntryPage page(state);
+        page.resize(1366, 768);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        processSpreadsheetImport(state, &page, path);
+        QPointer<PurchaseMappingDialog> mapping;
+        QVERIFY(waitUntil([&] {
+            mapping = page.findChild<PurchaseMappingDialog *>();
+            return mapping && mapping->isVisible();
+        }));
+        QCoreApplication::processEvents();
+        GapWatch watch;
+        mapping->importButton()->click();
+        QVERIFY(waitUntil(
+            [&] {
+                return state.fields().lines.size() == largeItemCount
+                       && !page.findChild<QDialog *>(QStringLiteral("spreadsheetProgressDialog"));
+            },
+            120000));
+        page.repaint();
+        totals.append(watch.elapsedMs());
+        // What the view still does in later turns of the event loop (row heights, the
+        // layout, the next frame) counts too.
+        QTest::qWait(200);
+        gaps.append(watch.longestMs());
+        cpuGaps.append(watch.longestCpuMs());
+        QCOMPARE(page.model()->rowCount(), largeItemCount);
+        QCOMPARE(state.fields().lines.last().batchNumber, QStringLiteral("B%1X").arg(largeItemCount - 1));
+        env.drain();
+    }
+    for (int round = 0; round < gaps.size(); ++round)
+        qInfo("50,000 lines imported in %.0f ms: longest UI gap %.1f ms by the clock, %.1f ms of UI thread "
+              "CPU (goal: at most 50 ms)",
+              totals[round], gaps[round], cpuGaps[round]);
+    QTest::setBenchmarkResult(*std::max_element(cpuGaps.begin(), cpuGaps.end()), QTest::WalltimeMilliseconds);
+}
 
 QTEST_MAIN(BenchPurchaseImport)
 #include "bench_purchase_import.moc"

@@ -6,7 +6,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QPromise>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -65,6 +67,29 @@ ApiException cancelled(const ApiRequest &request)
 {
     return ApiException(ApiException::Kind::Cancelled, request, std::nullopt, QJsonValue(QJsonValue::Null),
                         QStringLiteral("The client was closed"));
+}
+
+// From this size on a body is decoded on a worker thread: the reply of an imported
+// invoice of thousands of lines is megabytes of JSON, which would hold the window still
+// for a good part of a second.
+constexpr qsizetype decodeOffUiThreadFrom = 256 * 1024;
+
+QCoro::Task<QJsonValue> decodeBodyOffUiThread(QByteArray raw)
+{
+    if (raw.size() < decodeOffUiThreadFrom)
+        co_return decodeBody(raw);
+    auto promise = std::make_shared<QPromise<QJsonValue>>();
+    QFuture<QJsonValue> decoded = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, raw = std::move(raw)] {
+        try {
+            promise->addResult(decodeBody(raw));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_return co_await decoded;
 }
 
 } // namespace
@@ -321,10 +346,12 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         throw cancelled(request);
     if (outcome->status.isValid()) {
         const int status = outcome->status.toInt();
+        // The request counts as under way until its body is read, so a caller that waits
+        // for the client to settle also waits for this.
+        QJsonValue body = co_await decodeBodyOffUiThread(std::move(outcome->body));
         if (status >= 200 && status <= 299)
-            co_return ApiResponse{status, decodeBody(outcome->body)};
-        throw ApiException(ApiException::Kind::BadResponse, request, status, decodeBody(outcome->body),
-                           std::nullopt);
+            co_return ApiResponse{status, std::move(body)};
+        throw ApiException(ApiException::Kind::BadResponse, request, status, std::move(body), std::nullopt);
     }
     throw ApiException(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
                        outcome->errorText);

@@ -3,12 +3,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "core/network/api_error.h"
 #include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry_state.h"
+#include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_progress.h"
 #include "features/purchase/purchase_repository.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/session/page_host.h"
@@ -73,6 +76,7 @@ B2BFetchFailure b2bFetchFailure(const QString &invoiceNo, std::exception_ptr err
 QCoro::Task<void> fetchB2BInvoice(PurchaseEntryState &state, QWidget *parent)
 {
     QPointer<QWidget> screen(parent);
+    QPointer<PurchaseEntryState> alive(&state);
     const QString number = state.fields().invoiceNumber.trimmed();
     if (number.isEmpty()) {
         co_await alert(parent, LineIcon::Warning, theme::warning, QStringLiteral("Validation Error"),
@@ -80,32 +84,47 @@ QCoro::Task<void> fetchB2BInvoice(PurchaseEntryState &state, QWidget *parent)
                        QStringLiteral("b2bValidationDialog"));
         co_return;
     }
+    const std::optional<ImportRun> run = ImportRun::begin(state);
+    if (!run)
+        co_return;
     QPointer<QDialog> progress =
         openBusyDialog(parent, QStringLiteral("b2bFetchProgressDialog"),
                        QStringLiteral("Fetching B2B invoice %1 details...").arg(number));
+    auto counted = std::make_shared<ImportProgress>();
+    showImportProgress(progress, counted);
+    // The progress stays up until the lines are on the page.
+    const auto closeProgress = qScopeGuard([&progress] {
+        if (progress)
+            progress->deleteLater();
+    });
     const auto repository = state.container().readShared(purchaseRepositoryProvider);
     std::optional<B2BInvoiceLookupResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await repository->fetchB2BInvoice(number);
+        result = co_await repository->fetchB2BInvoice(number, counted);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (progress)
-        progress->deleteLater();
-    if (!screen)
+    if (!screen || !alive)
         co_return;
     if (!result) {
+        if (progress)
+            progress->deleteLater();
         const B2BFetchFailure shown = b2bFetchFailure(number, failure);
         co_await alert(parent, LineIcon::Error, theme::error, shown.title, shown.text,
                        QStringLiteral("Try Again"), QStringLiteral("b2bFetchFailedDialog"));
         co_return;
     }
-    if (!state.applyImport(result->supplierName, result->purchaseInvoiceNo, std::nullopt,
-                           purchaseLinesFromItems(result->items))) {
+    ImportedLines lines = co_await fillImportedLines(result->items, counted);
+    if (!screen || !alive)
+        co_return;
+    if (!placeImport(state, parent, result->supplierName, result->purchaseInvoiceNo, std::nullopt,
+                     std::move(lines))) {
         state.host().showMessage(PurchaseEntryState::savingRefusal());
         co_return;
     }
+    if (progress)
+        progress->deleteLater();
     co_await alert(
         parent, LineIcon::Check, theme::primary, QStringLiteral("Invoice Loaded"),
         QStringLiteral("B2B Invoice details loaded successfully!\n\n• Supplier: %1\n• Items: %2 line(s) "

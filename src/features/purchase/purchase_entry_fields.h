@@ -25,6 +25,9 @@ struct PurchaseEntryFields
     bool showMasterFields = false;
     // A submit is under way; the entry stays as it was sent until it ends.
     bool saving = false;
+    // An import is under way (from the file choice or the fetch until its lines are
+    // placed); a second one does not start meanwhile.
+    bool importing = false;
     // The idempotency key of this entry's submit: kept after a try that got no answer,
     // so that F9 again cannot book the stock twice; dropped once the server answered.
     QByteArray submitKey;

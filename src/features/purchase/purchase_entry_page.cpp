@@ -464,7 +464,7 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
 {
     const auto heightOf = [this](int row) {
         return PurchaseLineDelegate::rowHeight(
-            int(reviewStrips(_model->line(row), _model->financialMismatch(), _model->grandTotal()).size()));
+            reviewStripCount(_model->line(row), _model->financialMismatch(), _model->grandTotal()));
     };
     const auto apply = [&](int row) {
         const int height = heightOf(row);

@@ -209,22 +209,41 @@ SupplierModel supplierFor(const QList<SupplierModel> &suppliers, const QString &
     return typed;
 }
 
+namespace {
+
+bool showsInventoryMatch(const PurchaseLine &line)
+{
+    return !line.manuallyConfirmed && line.matchedMedicineName && !line.matchedMedicineName->isEmpty();
+}
+
+bool showsQuantityWarning(const PurchaseLine &line)
+{
+    return line.suspiciousQty && !line.manuallyConfirmed;
+}
+
+bool showsLowConfidence(const PurchaseLine &line)
+{
+    return !line.manuallyConfirmed && line.anyConfidenceBelow(lowConfidence);
+}
+
+} // namespace
+
 QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch, double grandTotal)
 {
     QList<ReviewStrip> strips;
-    if (!line.manuallyConfirmed && line.matchedMedicineName && !line.matchedMedicineName->isEmpty()) {
+    if (showsInventoryMatch(line)) {
         strips.append(
             {StripKind::inventoryMatch,
              QStringLiteral("System Inventory Match: %1 (%2% Confidence)")
                  .arg(*line.matchedMedicineName, QString::number(std::llround(line.matchConfidence))),
              QStringLiteral("Apply Match")});
     }
-    if (line.suspiciousQty && !line.manuallyConfirmed) {
+    if (showsQuantityWarning(line)) {
         strips.append({StripKind::quantityWarning,
                        line.warningMessage.value_or(QStringLiteral("Possible OCR Error Detected")),
                        QStringLiteral("Confirm Quantity")});
     }
-    if (!line.manuallyConfirmed && line.anyConfidenceBelow(lowConfidence)) {
+    if (showsLowConfidence(line)) {
         strips.append({StripKind::lowConfidence, QStringLiteral("Values extracted with low AI confidence."),
                        QStringLiteral("Mark Verified")});
     }
@@ -239,6 +258,12 @@ QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch
                        QStringLiteral("Confirm Row")});
     }
     return strips;
+}
+
+int reviewStripCount(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+{
+    return int(showsInventoryMatch(line)) + int(showsQuantityWarning(line)) + int(showsLowConfidence(line))
+           + int(isSuspiciousRow(line, financialMismatch, grandTotal));
 }
 
 void followStripLink(PurchaseLine &line, StripKind kind)

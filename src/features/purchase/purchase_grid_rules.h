@@ -115,6 +115,9 @@ struct ReviewStrip
 };
 
 QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch, double grandTotal);
+// How many strips reviewStrips() gives, without writing their texts: a row's height
+// follows it, and an import sets the heights of thousands of rows at once.
+int reviewStripCount(const PurchaseLine &line, bool financialMismatch, double grandTotal);
 // What a strip's link does to its line.
 void followStripLink(PurchaseLine &line, StripKind kind);
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,7 +18,10 @@
 #include "core/network/api_error.h"
 #include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry_state.h"
+#include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_progress.h"
+#include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_mapping_dialog.h"
 #include "features/purchase/purchase_repository.h"
 #include "shared/widgets/shell_alert_dialog.h"
@@ -194,6 +198,40 @@ QCoro::Task<void> PurchaseImportDialog::chooseSpreadsheet()
     accept();
 }
 
+std::optional<ImportRun> ImportRun::begin(PurchaseEntryState &state)
+{
+    if (state.fields().importing) {
+        state.host().showMessage(QStringLiteral("An import is already running. Wait for it to finish."));
+        return std::nullopt;
+    }
+    return ImportRun(state);
+}
+
+ImportRun::ImportRun(PurchaseEntryState &state)
+    : _state(&state)
+{
+    state.fields().importing = true;
+}
+
+ImportRun::ImportRun(ImportRun &&other) noexcept
+    : _state(std::exchange(other._state, nullptr))
+{}
+
+ImportRun::~ImportRun()
+{
+    if (_state)
+        _state->fields().importing = false;
+}
+
+bool placeImport(PurchaseEntryState &state, QWidget *page, const QString &supplierName,
+                 const QString &invoiceNumber, std::optional<double> invoiceTotal, ImportedLines lines)
+{
+    if (auto *entryPage = qobject_cast<PurchaseEntryPage *>(page); entryPage && !lines.figures.isEmpty())
+        entryPage->model()->expectLines(lines.lines, std::move(lines.figures));
+    return state.applyImport(supplierName, invoiceNumber, invoiceTotal,
+                                            std::move(lines.lines));
+}
+
 QCoro::Task<void> showImportInvoiceDialog(PurchaseEntryState &state, QWidget *page)
 {
     QPointer<QWidget> screen(page);
@@ -283,37 +321,53 @@ QStringList scanConsoleLines(int elapsedMs)
 QCoro::Task<void> processAIScanImport(PurchaseEntryState &state, QWidget *page, QString path)
 {
     QPointer<QWidget> screen(page);
+    QPointer<PurchaseEntryState> alive(&state);
     if (!QFileInfo::exists(path)) {
         state.host().showMessage(QStringLiteral("Selected file does not exist."));
         co_return;
     }
+    const std::optional<ImportRun> run = ImportRun::begin(state);
+    if (!run)
+        co_return;
     std::optional<AIParsedInvoiceResult> result;
     std::exception_ptr failure;
     QPointer<ScanProgressDialog> progress;
+    auto counted = std::make_shared<ImportProgress>();
     try {
         const QByteArray bytes = readImportFile(path);
         progress = new ScanProgressDialog(page);
+        showImportProgress(progress, counted);
         progress->open();
         const auto repository = state.container().readShared(purchaseRepositoryProvider);
         result = co_await repository->parsePurchaseAI(QFileInfo(path).fileName(),
-                                                      QString::fromLatin1(bytes.toBase64()));
+                                                      QString::fromLatin1(bytes.toBase64()), counted);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (progress)
-        progress->deleteLater();
-    if (!screen)
+    // The progress stays up until the lines are on the page.
+    const auto closeProgress = qScopeGuard([&progress] {
+        if (progress)
+            progress->deleteLater();
+    });
+    if (!screen || !alive)
         co_return;
     if (!result) {
+        if (progress)
+            progress->deleteLater();
         co_await showImportErrorDialog(page, QStringLiteral("AI OCR Parse Failed"),
                                        cleanImportError(failure));
         co_return;
     }
-    if (!state.applyImport(result->supplierName, result->purchaseInvoiceNo, result->invoiceTotal,
-                           purchaseLinesFromItems(result->items))) {
+    ImportedLines lines = co_await fillImportedLines(result->items, counted);
+    if (!screen || !alive)
+        co_return;
+    if (!placeImport(state, page, result->supplierName, result->purchaseInvoiceNo, result->invoiceTotal,
+                     std::move(lines))) {
         state.host().showMessage(PurchaseEntryState::savingRefusal());
         co_return;
     }
+    if (progress)
+        progress->deleteLater();
     auto *done = new ShellAlertDialog(
         LineIcon::Check, theme::primary, QStringLiteral("AI Parse Completed"),
         QStringLiteral("AI OCR successfully parsed scan details!\n\n• Extracted "

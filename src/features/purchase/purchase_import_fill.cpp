@@ -1,5 +1,7 @@
 #include "features/purchase/purchase_import_fill.h"
 
+#include "features/purchase/purchase_import_progress.h"
+#include "features/purchase/purchase_import_worker.h"
 #include "shared/utils/number_text.h"
 
 namespace tessaro {
@@ -47,7 +49,36 @@ PurchaseLine lineFromItem(const B2BInvoiceItem &item)
     return line;
 }
 
+ImportedLines linesWithFigures(const QList<B2BInvoiceItem> &items, ImportProgress &progress)
+{
+    ImportedLines filled;
+    filled.lines.reserve(qMax<qsizetype>(1, items.size()));
+    filled.figures.reserve(qMax<qsizetype>(1, items.size()));
+    progress.begin(ImportProgress::Step::FillingLines, items.size());
+    for (const B2BInvoiceItem &item : items) {
+        filled.lines.append(lineFromItem(item));
+        filled.figures.append(filled.lines.constLast().figures());
+        progress.setDone(filled.lines.size());
+    }
+    if (filled.lines.isEmpty()) {
+        filled.lines.append(PurchaseLine());
+        filled.figures.append(filled.lines.constLast().figures());
+    }
+    return filled;
+}
+
 } // namespace
+
+QCoro::Task<ImportedLines> fillImportedLines(QList<B2BInvoiceItem> items,
+                                             std::shared_ptr<ImportProgress> progress)
+{
+    if (items.size() < importLinesOffUiThreadFrom)
+        co_return ImportedLines{purchaseLinesFromItems(items), {}};
+    if (!progress)
+        progress = std::make_shared<ImportProgress>();
+    co_return co_await runOffUiThread(
+        [items = std::move(items), progress] { return linesWithFigures(items, *progress); });
+}
 
 QList<PurchaseLine> purchaseLinesFromItems(const QList<B2BInvoiceItem> &items)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
+
+#include <qcoro/qcorotask.h>
 
 #include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_line.h"
@@ -16,5 +20,20 @@ namespace tessaro {
 // tablets imported. A pack below 1 counts as 10. An item without a quantity leaves the
 // cell empty, at 10 per strip, with a quantity confidence of 0.
 QList<PurchaseLine> purchaseLinesFromItems(const QList<B2BInvoiceItem> &items);
+
+class ImportProgress;
+
+// An import's lines, and, when they were filled on a worker thread, the figures of each
+// for the grid, worked out there too (empty otherwise).
+struct ImportedLines
+{
+    QList<PurchaseLine> lines;
+    QList<PurchaseLine::Figures> figures;
+};
+
+// The lines of purchaseLinesFromItems(): at once for a few items, else on a worker
+// thread with their figures, counting the lines filled on `progress`.
+QCoro::Task<ImportedLines> fillImportedLines(QList<B2BInvoiceItem> items,
+                                             std::shared_ptr<ImportProgress> progress);
 
 } // namespace tessaro

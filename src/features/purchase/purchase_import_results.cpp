@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "features/purchase/purchase_import_progress.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
 
@@ -16,13 +17,18 @@ QJsonObject replyObject(const QJsonValue &body, const QString &what)
     return body.toObject();
 }
 
-QList<B2BInvoiceItem> readItems(const QJsonObject &reply)
+QList<B2BInvoiceItem> readItems(const QJsonObject &reply, ImportProgress *progress)
 {
     QList<B2BInvoiceItem> items;
     const QJsonArray list = json::optionalArray(reply, QStringLiteral("items")).value_or(QJsonArray());
     items.reserve(list.size());
-    for (const QJsonValue &value : list)
+    if (progress)
+        progress->begin(ImportProgress::Step::ReadingItems, list.size());
+    for (const QJsonValue &value : list) {
         items.append(B2BInvoiceItem::fromJson(json::requireObject(value, QStringLiteral("items"))));
+        if (progress)
+            progress->setDone(items.size());
+    }
     return items;
 }
 
@@ -77,7 +83,7 @@ B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
     return item;
 }
 
-AIParsedInvoiceResult AIParsedInvoiceResult::fromReply(const QJsonValue &body)
+AIParsedInvoiceResult AIParsedInvoiceResult::fromReply(const QJsonValue &body, ImportProgress *progress)
 {
     const QJsonObject reply = replyObject(body, QStringLiteral("scanned bill"));
     AIParsedInvoiceResult result;
@@ -86,7 +92,7 @@ AIParsedInvoiceResult AIParsedInvoiceResult::fromReply(const QJsonValue &body)
     result.purchaseInvoiceNo =
         json::optionalString(reply, QStringLiteral("purchaseInvoiceNo")).value_or(QString());
     result.invoiceTotal = json::optionalDouble(reply, QStringLiteral("invoiceTotal")).value_or(0);
-    result.items = readItems(reply);
+    result.items = readItems(reply, progress);
     return result;
 }
 
@@ -113,7 +119,7 @@ SpreadsheetHeadersResult SpreadsheetHeadersResult::fromReply(const QJsonValue &b
     return result;
 }
 
-B2BInvoiceLookupResult B2BInvoiceLookupResult::fromReply(const QJsonValue &body)
+B2BInvoiceLookupResult B2BInvoiceLookupResult::fromReply(const QJsonValue &body, ImportProgress *progress)
 {
     const QJsonObject reply = replyObject(body, QStringLiteral("invoice import"));
     B2BInvoiceLookupResult result;
@@ -121,8 +127,14 @@ B2BInvoiceLookupResult B2BInvoiceLookupResult::fromReply(const QJsonValue &body)
         json::optionalString(reply, QStringLiteral("supplierName")).value_or(result.supplierName);
     result.purchaseInvoiceNo =
         json::optionalString(reply, QStringLiteral("purchaseInvoiceNo")).value_or(QString());
-    result.items = readItems(reply);
+    result.items = readItems(reply, progress);
     return result;
+}
+
+qsizetype importReplyItemCount(const QJsonValue &body)
+{
+    const QJsonValue items = body.toObject().value(QStringLiteral("items"));
+    return items.isArray() ? items.toArray().size() : 0;
 }
 
 } // namespace tessaro

@@ -10,6 +10,8 @@
 
 namespace tessaro {
 
+class ImportProgress;
+
 // The replies of the purchase imports carry their keys at the top level of the body and
 // are read strictly: a missing key or null gives the default, a value of another JSON
 // type (a number sent as text) refuses the whole reply with TypeError.
@@ -60,7 +62,8 @@ struct AIParsedInvoiceResult
     double invoiceTotal = 0;
     QList<B2BInvoiceItem> items;
 
-    static AIParsedInvoiceResult fromReply(const QJsonValue &body);
+    // Counts the items read on `progress` when given.
+    static AIParsedInvoiceResult fromReply(const QJsonValue &body, ImportProgress *progress = nullptr);
 };
 
 // The header row of a spreadsheet and a preview of the rows under it.
@@ -83,7 +86,12 @@ struct B2BInvoiceLookupResult
     QString purchaseInvoiceNo;
     QList<B2BInvoiceItem> items;
 
-    static B2BInvoiceLookupResult fromReply(const QJsonValue &body);
+    // Counts the items read on `progress` when given.
+    static B2BInvoiceLookupResult fromReply(const QJsonValue &body, ImportProgress *progress = nullptr);
 };
+
+// The number of items a purchase import reply carries, before reading them; 0 when it
+// is not a reply with a list of items.
+qsizetype importReplyItemCount(const QJsonValue &body);
 
 } // namespace tessaro

@@ -26,6 +26,14 @@ PurchaseLinesModel::LineFigures PurchaseLinesModel::figuresOf(const PurchaseLine
     return line.figures();
 }
 
+void PurchaseLinesModel::expectLines(const QList<PurchaseLine> &lines, QList<PurchaseLine::Figures> figures)
+{
+    if (figures.size() != lines.size())
+        return;
+    _expectedLines = lines;
+    _expectedFigures = std::move(figures);
+}
+
 void PurchaseLinesModel::refigureAll()
 {
     _figures.clear();
@@ -92,8 +100,19 @@ PurchaseLinesModel::SyncResult PurchaseLinesModel::sync()
         result.changedRows.clear();
     };
 
+    // Taken now or never: held on, they would keep a copy of thousands of lines alive.
+    const QList<PurchaseLine> expected = std::exchange(_expectedLines, {});
+    QList<LineFigures> expectedFigures = std::exchange(_expectedFigures, {});
     if (now.constData() == _shown.constData() && now.size() == _shown.size())
         return result;
+    if (now.constData() == expected.constData() && now.size() == expected.size()) {
+        beginResetModel();
+        _shown = now;
+        _figures = std::move(expectedFigures);
+        endResetModel();
+        result.reset = true;
+        return result;
+    }
     if (now.size() < _shown.size()) {
         startAfresh();
         return result;

@@ -41,6 +41,10 @@ public:
         QList<int> changedRows;
     };
     SyncResult sync();
+    // An import's lines with the figures of each, worked out off the UI thread: the next
+    // sync that finds exactly these lines on the entry shows them as a new set without
+    // reading every line again. Any other lines drop them.
+    void expectLines(const QList<PurchaseLine> &lines, QList<PurchaseLine::Figures> figures);
     // The entry's grand total and mismatch as the page worked them out; the marks of
     // every row follow them while the totals disagree.
     void setReviewTotals(double grandTotal, bool financialMismatch);
@@ -76,6 +80,9 @@ private:
     // The lines as the view last heard of them (shared with the entry until it changes).
     QList<PurchaseLine> _shown;
     QList<LineFigures> _figures;
+    // Set by expectLines() until the next sync.
+    QList<PurchaseLine> _expectedLines;
+    QList<LineFigures> _expectedFigures;
     bool _financialMismatch = false;
     double _grandTotal = 0;
 };

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_progress.h"
 #include "features/purchase/purchase_repository.h"
 #include "shared/session/page_host.h"
 #include "shared/theme/app_theme.h"
@@ -271,10 +273,14 @@ QCoro::Task<void> PurchaseMappingDialog::loadTemplate(QString name)
 QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *page, QString path)
 {
     QPointer<QWidget> screen(page);
+    QPointer<PurchaseEntryState> alive(&state);
     if (!QFileInfo::exists(path)) {
         state.host().showMessage(QStringLiteral("Selected file does not exist."));
         co_return;
     }
+    const std::optional<ImportRun> run = ImportRun::begin(state);
+    if (!run)
+        co_return;
     const auto repository = state.container().readShared(purchaseRepositoryProvider);
     QPointer<QDialog> progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
                                                 QStringLiteral("Reading spreadsheet headers..."));
@@ -286,7 +292,7 @@ QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *p
     try {
         base64 = QString::fromLatin1(readImportFile(path).toBase64());
         headers = co_await repository->readSpreadsheetHeaders(base64);
-        if (!screen)
+        if (!screen || !alive)
             co_return;
         if (progress)
             progress->deleteLater();
@@ -299,7 +305,7 @@ QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *p
     }
     if (progress)
         progress->deleteLater();
-    if (!screen)
+    if (!screen || !alive)
         co_return;
     if (failure) {
         co_await showImportErrorDialog(page, QStringLiteral("Spreadsheet Parsing Error"),
@@ -317,30 +323,38 @@ QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *p
                                  dialog->supplierName(), dialog->saveTemplate());
     });
     co_await awaitDialogOutcome(dialog);
-    if (!screen || !chosen)
+    if (!screen || !alive || !chosen)
         co_return;
     const auto &[columnMapping, name, save] = *chosen;
     progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
                               QStringLiteral("Importing and matching items..."));
+    auto counted = std::make_shared<ImportProgress>();
+    showImportProgress(progress, counted);
+    // The progress stays up until the lines are on the page.
+    const auto closeProgress = qScopeGuard([&progress] {
+        if (progress)
+            progress->deleteLater();
+    });
     std::optional<B2BInvoiceLookupResult> result;
     QString error;
     try {
         result = co_await repository->importPurchaseFile(
             base64, columnMapping, QFileInfo(path).fileName(), save,
-            name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+            name.isEmpty() ? std::nullopt : std::optional<QString>(name), counted);
     } catch (const std::exception &failed) {
         error = QString::fromUtf8(failed.what());
     }
-    if (progress)
-        progress->deleteLater();
-    if (!screen)
+    if (!screen || !alive)
         co_return;
     if (!result) {
         state.host().showMessage(QStringLiteral("Failed to import spreadsheet: ") + error);
         co_return;
     }
-    if (!state.applyImport(name.isEmpty() ? result->supplierName : name, result->purchaseInvoiceNo,
-                           std::nullopt, purchaseLinesFromItems(result->items))) {
+    ImportedLines lines = co_await fillImportedLines(result->items, counted);
+    if (!screen || !alive)
+        co_return;
+    if (!placeImport(state, page, name.isEmpty() ? result->supplierName : name, result->purchaseInvoiceNo,
+                     std::nullopt, std::move(lines))) {
         state.host().showMessage(PurchaseEntryState::savingRefusal());
         co_return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
+#include "features/purchase/purchase_import_worker.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -44,9 +45,21 @@ QString segment(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// The reply read by `Result::fromReply`: at once when it is small, else on a worker
+// thread, which holds its own share of the body.
+template <typename Result>
+QCoro::Task<Result> readImportReply(QJsonValue body, std::shared_ptr<ImportProgress> progress)
+{
+    if (importReplyItemCount(body) < importLinesOffUiThreadFrom)
+        co_return Result::fromReply(body);
+    co_return co_await runOffUiThread([body, progress] { return Result::fromReply(body, progress.get()); });
+}
+
 } // namespace
 
-QCoro::Task<AIParsedInvoiceResult> PurchaseRepository::parsePurchaseAI(QString fileName, QString base64)
+QCoro::Task<AIParsedInvoiceResult>
+PurchaseRepository::parsePurchaseAI(QString fileName, QString base64,
+                                    std::shared_ptr<ImportProgress> progress)
 {
     const QJsonObject body{{QStringLiteral("fileName"), fileName}, {QStringLiteral("base64"), base64}};
     ApiRequest request;
@@ -56,7 +69,7 @@ QCoro::Task<AIParsedInvoiceResult> PurchaseRepository::parsePurchaseAI(QString f
     // The server reads the whole scan before it answers.
     request.receiveTimeout = scanReceiveTimeout;
     const ApiResponse reply = co_await _client->send(std::move(request));
-    co_return AIParsedInvoiceResult::fromReply(reply.body);
+    co_return co_await readImportReply<AIParsedInvoiceResult>(reply.body, std::move(progress));
 }
 
 QCoro::Task<SpreadsheetHeadersResult> PurchaseRepository::readSpreadsheetHeaders(QString base64)
@@ -68,7 +81,8 @@ QCoro::Task<SpreadsheetHeadersResult> PurchaseRepository::readSpreadsheetHeaders
 
 QCoro::Task<B2BInvoiceLookupResult>
 PurchaseRepository::importPurchaseFile(QString base64, QJsonObject columnMapping, QString fileName,
-                                       bool saveTemplate, std::optional<QString> supplierName)
+                                       bool saveTemplate, std::optional<QString> supplierName,
+                                       std::shared_ptr<ImportProgress> progress)
 {
     QJsonObject body{{QStringLiteral("fileName"), fileName}, {QStringLiteral("base64"), base64}};
     if (supplierName)
@@ -76,7 +90,7 @@ PurchaseRepository::importPurchaseFile(QString base64, QJsonObject columnMapping
     body.insert(QStringLiteral("columnMapping"), columnMapping);
     body.insert(QStringLiteral("saveTemplate"), saveTemplate);
     const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/import-file"), body);
-    co_return B2BInvoiceLookupResult::fromReply(reply.body);
+    co_return co_await readImportReply<B2BInvoiceLookupResult>(reply.body, std::move(progress));
 }
 
 QCoro::Task<std::optional<QJsonObject>> PurchaseRepository::fetchSupplierTemplate(QString supplierName)
@@ -96,13 +110,14 @@ QCoro::Task<std::optional<QJsonObject>> PurchaseRepository::fetchSupplierTemplat
     co_return found;
 }
 
-QCoro::Task<B2BInvoiceLookupResult> PurchaseRepository::fetchB2BInvoice(QString invoiceNo)
+QCoro::Task<B2BInvoiceLookupResult>
+PurchaseRepository::fetchB2BInvoice(QString invoiceNo, std::shared_ptr<ImportProgress> progress)
 {
     if (!isPathSegment(invoiceNo))
         throw AppError(QStringLiteral("No invoice can be named \"%1\".").arg(invoiceNo));
     const ApiResponse reply =
         co_await _client->get(QStringLiteral("/purchases/b2b-lookup/") + segment(invoiceNo));
-    co_return B2BInvoiceLookupResult::fromReply(reply.body);
+    co_return co_await readImportReply<B2BInvoiceLookupResult>(reply.body, std::move(progress));
 }
 
 } // namespace tessaro

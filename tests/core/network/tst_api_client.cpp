@@ -54,6 +54,7 @@ class TestApiClient : public QObject
 private slots:
     void keepsTheBasePathAndEncodesQueryValues();
     void sendsJsonBodiesAndDecodesReplies();
+    void largeBodiesAreReadAsSmallOnes();
     void classifiesFailures_data();
     void classifiesFailures();
     void errorTextNeverCarriesSecrets();
@@ -110,6 +111,36 @@ void TestApiClient::sendsJsonBodiesAndDecodesReplies()
     QCOMPARE(await(client.get("/plain")).body.toString(), "hello");
     QVERIFY(await(client.del("/x/1")).body.isNull());
     QVERIFY(!server.requestsTo("DELETE", "/api/v1/x/1").isEmpty());
+}
+
+// A body of megabytes is decoded on a worker thread: the caller receives the same value,
+// on success and on failure, and the request counts as under way until it is read.
+void TestApiClient::largeBodiesAreReadAsSmallOnes()
+{
+    QJsonArray rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append(object({{"name", QStringLiteral("Medicine %1").arg(i)}, {"qty", i}}));
+    const QJsonObject large = object({{"items", rows}});
+    FakeHttpServer server;
+    server.setReply("GET", "/api/v1/large", FakeReply::json(200, large));
+    server.setReply("GET", "/api/v1/refused", FakeReply::json(422, large));
+    server.setReply("GET", "/api/v1/text", FakeReply::text(200, QByteArray(400 * 1024, 'x')));
+    ApiClient client(ApiClientOptions{server.baseUrl()});
+
+    auto task = client.get("/large");
+    bool settledBeforeRead = false;
+    QVERIFY(waitUntil([&] {
+        settledBeforeRead = settledBeforeRead || (client.requestsUnderWay() == 0 && !task.isReady());
+        return task.isReady();
+    }));
+    QVERIFY(!settledBeforeRead);
+    QCOMPARE(client.requestsUnderWay(), 0);
+    QCOMPARE(await(std::move(task)).body, QJsonValue(large));
+    const auto failure = awaitFailure<ApiException>(client.get("/refused"));
+    QVERIFY(failure);
+    QCOMPARE(failure->status(), std::optional<int>(422));
+    QCOMPARE(failure->responseBody(), QJsonValue(large));
+    QCOMPARE(await(client.get("/text")).body.toString(), QString(400 * 1024, QLatin1Char('x')));
 }
 
 void TestApiClient::classifiesFailures_data()

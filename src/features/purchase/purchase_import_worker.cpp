@@ -1,0 +1,22 @@
+#include "features/purchase/purchase_import_worker.h"
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace tessaro {
+
+void lowerCurrentThreadPriority()
+{
+#ifdef Q_OS_LINUX
+    // Qt's thread priorities change nothing under Linux's usual scheduler; the nice value
+    // is kept per thread there.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#else
+    QThread::currentThread()->setPriority(QThread::LowPriority);
+#endif
+}
+
+} // namespace tessaro

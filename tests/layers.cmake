@@ -17,3 +17,5 @@ tessaro_layer_probe(layer_core_includes_feature tessaro_core core_includes_featu
     "features/auth/auth_state_notifier.h")
 tessaro_layer_probe(layer_core_includes_widgets tessaro_core core_includes_widgets.cpp "QWidget")
 tessaro_layer_probe(layer_shared_includes_app tessaro_shared shared_includes_app.cpp "app/startup.h")
+tessaro_layer_probe(layer_feature_includes_shell tessaro_features feature_includes_shell.cpp
+    "features/shell/erp_shell_screen_state.h")

@@ -274,6 +274,11 @@ void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
 
     // A point on a button gives the button.
     QToolButton *print = rowButton(1, "Print Return Note");
+    // The view places its cell widgets in a later turn of the event loop.
+    QTRY_VERIFY([&] {
+        QWidget *cell = table->indexWidget(table->indexAt(print->mapTo(table->viewport(), print->rect().center())));
+        return cell && (cell == print || cell->isAncestorOf(print));
+    }());
     const QPoint onPrint = print->mapToGlobal(print->rect().center());
     QAccessibleInterface *atPoint = tableInterface->childAt(onPrint.x(), onPrint.y());
     while (atPoint && atPoint->object() != print && atPoint->childCount() > 0)

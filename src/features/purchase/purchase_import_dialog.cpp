@@ -228,8 +228,7 @@ bool placeImport(PurchaseEntryState &state, QWidget *page, const QString &suppli
 {
     if (auto *entryPage = qobject_cast<PurchaseEntryPage *>(page); entryPage && !lines.figures.isEmpty())
         entryPage->model()->expectLines(lines.lines, std::move(lines.figures));
-    return state.applyImport(supplierName, invoiceNumber, invoiceTotal,
-                                            std::move(lines.lines));
+    return state.applyImport(supplierName, invoiceNumber, invoiceTotal, std::move(lines.lines));
 }
 
 QCoro::Task<void> showImportInvoiceDialog(PurchaseEntryState &state, QWidget *page)

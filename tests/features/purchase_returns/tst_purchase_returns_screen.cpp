@@ -276,7 +276,8 @@ void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
     QToolButton *print = rowButton(1, "Print Return Note");
     // The view places its cell widgets in a later turn of the event loop.
     QTRY_VERIFY([&] {
-        QWidget *cell = table->indexWidget(table->indexAt(print->mapTo(table->viewport(), print->rect().center())));
+        QWidget *cell =
+            table->indexWidget(table->indexAt(print->mapTo(table->viewport(), print->rect().center())));
         return cell && (cell == print || cell->isAncestorOf(print));
     }());
     const QPoint onPrint = print->mapToGlobal(print->rect().center());

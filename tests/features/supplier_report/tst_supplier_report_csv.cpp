@@ -56,7 +56,8 @@ QList<QStringList> readCsv(const QString &text)
 
 QString golden()
 {
-    QFile file(QStringLiteral(TESSARO_SOURCE_DIR "/tests/features/supplier_report/golden/supplier_report.csv"));
+    QFile file(
+        QStringLiteral(TESSARO_SOURCE_DIR "/tests/features/supplier_report/golden/supplier_report.csv"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());

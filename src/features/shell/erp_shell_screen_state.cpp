@@ -127,11 +127,6 @@ void ErpShellScreenState::invalidateDashboardSummary()
         _container.read(dashboardSummaryProvider).reloadOnNextLoad();
 }
 
-void ErpShellScreenState::showShellMessage(const QString &message)
-{
-    _presenter.showNotice(message, ShellNotice::Plain, NoticeBar::defaultDurationMs);
-}
-
 QCoro::Task<void> ErpShellScreenState::loadCompanyName()
 {
     QPointer<ErpShellScreenState> self(this);

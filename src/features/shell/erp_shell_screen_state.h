@@ -58,7 +58,8 @@ public:
     // lookups and the window title.
     void start();
 
-    // Publishes a change of the fields to every page.
+    // Publishes a change of the shell's own fields (the page on show, the sync box) to
+    // the shell's screen and sidebar; the pages listen to their own states.
     void rebuild();
 
     // A tap on sidebar entry `index`: shows that page and starts its loads, also when it
@@ -66,10 +67,6 @@ public:
     void onNavItemTapped(int index);
     // "Refresh Screen" for page `index`; completes when that page's refresh is done.
     QCoro::Task<void> refreshCurrentPage(int index);
-
-    // The one notice helper of the pages the shell builds: plain text, no colour of its
-    // own, 4 seconds, after the notices already waiting.
-    void showShellMessage(const QString &message);
 
     // The pages' host: the shell's notices and its choice of page.
     void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
@@ -85,7 +82,7 @@ public:
 
     // Fields by the page that owns them.
     ShellFrameFields frame;
-    // The pick lists the pages share; a change of them redraws the pages too.
+    // The pick lists the pages share; each page that shows one listens to it.
     SharedLookups lookups;
     ShellSyncFields sync;
 
@@ -111,9 +108,6 @@ private:
     ProviderContainer &_container;
     ShellPresenter &_presenter;
     bool _started = false;
-    // A load never overwrites what a newer load stored, and a newer load that failed
-    // does not keep an older one's good result out: each field group that more than
-    // one load writes takes a ticket per load.
 };
 
 } // namespace tessaro

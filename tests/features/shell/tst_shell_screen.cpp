@@ -514,8 +514,8 @@ void TestShellScreen::noticesWaitInLine()
 {
     ShellFixture fixture;
     auto shell = fixture.openShell();
-    shell->state().showShellMessage("Sale saved · INV-0008");
-    shell->state().showShellMessage("Offline — bill queued. Will sync when server is back.");
+    shell->state().showMessage("Sale saved · INV-0008");
+    shell->state().showMessage("Offline — bill queued. Will sync when server is back.");
     NoticeBar *bar = NoticeBar::of(shell.get());
     QVERIFY(bar);
     QCOMPARE(bar->currentText(), "Sale saved · INV-0008");

@@ -84,7 +84,7 @@ std::shared_ptr<ShapedText> TextShaper::build(const NodeData &data, double width
         // Before the pages are counted the numbers are stand-ins of the same height.
         const int number = pageNumber > 0 ? pageNumber : 88;
         const int count = pageCount > 0 ? pageCount : 88;
-        parts.first().text = parts.first().text.arg(number).arg(count);
+        parts.first().text = parts.first().text.arg(QString::number(number), QString::number(count));
     }
     for (const Run &part : parts) {
         QTextLayout::FormatRange range;

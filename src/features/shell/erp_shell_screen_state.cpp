@@ -32,7 +32,6 @@ ErpShellScreenState::ErpShellScreenState(ProviderContainer &container, ShellPres
     , _container(container)
     , _presenter(presenter)
 {
-    connect(&lookups, &SharedLookups::changed, this, &ErpShellScreenState::rebuild);
     // The pages redraw from the session too (the billing entry's name, the user card).
     container.listen(authStateProvider, this, [this] { rebuild(); });
     container.listen(billingStateProvider, this, [this] { showRefusedBills(); });

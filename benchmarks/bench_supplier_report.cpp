@@ -148,8 +148,10 @@ void BenchSupplierReport::previewOffUiThread()
     });
     clock.start();
     ticker.start();
+    documents::RenderThreads threads;
     QByteArray bytes = test::await(
-        buildSupplierReportPdfOffUiThread(report, period, generatedAt, documents::PageFormat::a4()), 120000);
+        buildSupplierReportPdfOffUiThread(threads, report, period, generatedAt, documents::PageFormat::a4()),
+        120000);
     const qint64 built = clock.elapsed();
     const qint64 longestWhileBuilding = longest;
     longest = 0;

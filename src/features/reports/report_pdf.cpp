@@ -1,8 +1,6 @@
 #include "features/reports/report_pdf.h"
 
 #include <QFuture>
-#include <QPromise>
-#include <QThread>
 
 #include <qcoro/qcorofuture.h>
 
@@ -282,7 +280,8 @@ QString downloadFileName(const QString &reportType, const QDateTime &at)
 
 } // namespace reportpdf
 
-QCoro::Task<QByteArray> buildReportPdf(ReportPdfInput input, reportpdf::FontLoader fonts)
+QCoro::Task<QByteArray> buildReportPdf(documents::RenderThreads &threads, ReportPdfInput input,
+                                       reportpdf::FontLoader fonts)
 {
     // The fonts register with the application's font database, which lives on the UI
     // thread; the layout and the painting then need none of it.
@@ -293,28 +292,21 @@ QCoro::Task<QByteArray> buildReportPdf(ReportPdfInput input, reportpdf::FontLoad
         QByteArray bytes;
         QString error;
     };
-    auto outcome = std::make_shared<Outcome>();
-    // The future reports the end of the work to this thread, also when the worker ends
-    // before this task starts waiting.
-    auto done = std::make_shared<QPromise<void>>();
-    QFuture<void> finished = done->future();
-    done->start();
-    QThread *worker = QThread::create([input = std::move(input), outcome, done] {
+    QFuture<Outcome> built = threads.start([input = std::move(input)] {
+        Outcome outcome;
         try {
-            outcome->bytes = documents::renderPdf(reportpdf::reportDocument(input)).bytes;
-            if (outcome->bytes.isEmpty())
-                outcome->error = QStringLiteral("The PDF could not be written.");
+            outcome.bytes = documents::renderPdf(reportpdf::reportDocument(input)).bytes;
+            if (outcome.bytes.isEmpty())
+                outcome.error = QStringLiteral("The PDF could not be written.");
         } catch (const std::exception &error) {
-            outcome->error = errorText(error);
+            outcome.error = errorText(error);
         }
-        done->finish();
+        return outcome;
     });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-    co_await finished;
-    if (!outcome->error.isEmpty())
-        throw AppError(outcome->error);
-    co_return outcome->bytes;
+    const Outcome outcome = co_await built;
+    if (!outcome.error.isEmpty())
+        throw AppError(outcome.error);
+    co_return outcome.bytes;
 }
 
 } // namespace tessaro

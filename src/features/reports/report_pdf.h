@@ -15,6 +15,7 @@
 #include "features/reports/top_medicines_report.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/document_layout.h"
+#include "shared/documents/render_threads.h"
 
 namespace tessaro {
 
@@ -64,8 +65,10 @@ QString downloadFileName(const QString &reportType, const QDateTime &at);
 } // namespace reportpdf
 
 // The bytes of the report document. The fonts load on the calling (UI) thread; the
-// layout and the PDF are made on a worker thread, so the page stays responsive through
-// a register of thousands of rows. Fails with the font loader's or the builder's error.
-QCoro::Task<QByteArray> buildReportPdf(ReportPdfInput input, reportpdf::FontLoader fonts = {});
+// layout and the PDF are made on a thread of `threads`, so the page stays responsive
+// through a register of thousands of rows. Fails with the font loader's or the
+// builder's error.
+QCoro::Task<QByteArray> buildReportPdf(documents::RenderThreads &threads, ReportPdfInput input,
+                                       reportpdf::FontLoader fonts = {});
 
 } // namespace tessaro

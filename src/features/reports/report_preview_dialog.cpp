@@ -173,7 +173,7 @@ QCoro::Task<void> ReportPreviewDialog::_loadAndGenerate()
     std::optional<QByteArray> bytes;
     std::optional<QString> failure;
     try {
-        bytes = co_await buildReportPdf(std::move(input), _seams.fonts);
+        bytes = co_await buildReportPdf(_renderThreads, std::move(input), _seams.fonts);
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }

@@ -60,6 +60,8 @@ private:
     bool _loading = true;
     std::optional<QByteArray> _pdfBytes;
     std::optional<QString> _error;
+    // The PDF this dialog builds ends before the dialog does.
+    documents::RenderThreads _renderThreads;
 
     QPushButton *_download = nullptr;
     QStackedWidget *_body = nullptr;

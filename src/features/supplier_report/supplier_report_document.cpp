@@ -1,8 +1,6 @@
 #include "features/supplier_report/supplier_report_document.h"
 
 #include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <qcoro/qcorofuture.h>
 
@@ -155,23 +153,15 @@ QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const Suppl
         .bytes;
 }
 
-QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(SupplierItemsReport report,
+QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(RenderThreads &threads, SupplierItemsReport report,
                                                           SupplierReportPeriod period, QDateTime generatedAt,
                                                           PageFormat format)
 {
     // The bundled faces are registered with the font database on the UI thread.
     documentFontFamily();
-    auto promise = std::make_shared<QPromise<QByteArray>>();
-    QFuture<QByteArray> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, report, period, generatedAt, format] {
-        try {
-            promise->addResult(buildSupplierReportPdf(report, period, generatedAt, format));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
+    QFuture<QByteArray> future = threads.start(
+        [report = std::move(report), period = std::move(period), generatedAt = std::move(generatedAt),
+         format = std::move(format)] { return buildSupplierReportPdf(report, period, generatedAt, format); });
     co_return co_await future;
 }
 

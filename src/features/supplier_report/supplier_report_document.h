@@ -8,6 +8,7 @@
 #include "features/parties/supplier_items_report.h"
 #include "features/supplier_report/supplier_report_period.h"
 #include "shared/documents/document_layout.h"
+#include "shared/documents/render_threads.h"
 
 namespace tessaro {
 
@@ -25,9 +26,10 @@ QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const Suppl
                                   const QDateTime &generatedAt,
                                   const documents::PageFormat &format = documents::PageFormat::a4());
 
-// The same on a worker thread, so that a year of lines never freezes the screen that
-// waits for it; completes on the caller's thread.
-QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(SupplierItemsReport report,
+// The same on a thread of `threads`, so that a year of lines never freezes the screen
+// that waits for it; completes on the caller's thread.
+QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(documents::RenderThreads &threads,
+                                                          SupplierItemsReport report,
                                                           SupplierReportPeriod period, QDateTime generatedAt,
                                                           documents::PageFormat format);
 

@@ -397,7 +397,8 @@ QCoro::Task<QByteArray> SupplierReportPreviewDialog::buildPdf(documents::PageFor
 {
     if (!_report)
         co_return QByteArray();
-    co_return co_await buildSupplierReportPdfOffUiThread(*_report, _reportPeriod, now(), format);
+    co_return co_await buildSupplierReportPdfOffUiThread(_renderThreads, *_report, _reportPeriod, now(),
+                                                         format);
 }
 
 QCoro::Task<void> SupplierReportPreviewDialog::pickDate(bool start)

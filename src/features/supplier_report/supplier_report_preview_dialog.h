@@ -15,6 +15,7 @@
 #include "features/parties/supplier_model.h"
 #include "features/supplier_report/supplier_report_period.h"
 #include "shared/documents/document_layout.h"
+#include "shared/documents/render_threads.h"
 
 class QBuffer;
 class QLabel;
@@ -107,6 +108,8 @@ private:
     GenerationCounter _loads;
     GenerationCounter _previewBuilds;
     QByteArray _previewPdf;
+    // Every PDF this dialog builds ends before the dialog does.
+    documents::RenderThreads _renderThreads;
 
     QPushButton *_fromButton = nullptr;
     QPushButton *_toButton = nullptr;

@@ -323,15 +323,16 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
 {
     ReportPdfInput input = inputOf("gst");
     input.gst = GstReport();
+    documents::RenderThreads threads;
     QByteArray bytes;
     try {
-        bytes = await(buildReportPdf(input));
+        bytes = await(buildReportPdf(threads, input));
     } catch (const std::exception &error) {
         QFAIL(qPrintable(errorText(error)));
     }
     QVERIFY(PdfReader(bytes).allText().contains("GST TAX FILING SUMMARY & BREAKDOWN"));
-    const auto failure = awaitFailure<AppError>(
-        buildReportPdf(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
+    const auto failure = awaitFailure<AppError>(buildReportPdf(
+        threads, input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
     QVERIFY(failure);
     QCOMPARE(failure->message(), "fonts unavailable");
 }

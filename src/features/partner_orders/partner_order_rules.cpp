@@ -135,18 +135,19 @@ QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines)
 
 std::optional<qint64> integerId(const QJsonValue &value)
 {
+    // Beyond 2^53 a double no longer holds every integer exactly. The approve body sends
+    // ids as JSON numbers, so a text id past it would reach the server as another line's.
+    constexpr qint64 exactLimit = qint64(1) << 53;
     if (value.isDouble()) {
         const double number = value.toDouble();
-        // Beyond 2^53 a double no longer holds every integer exactly.
-        constexpr double exactLimit = 9007199254740992.0;
-        if (number != std::floor(number) || std::abs(number) > exactLimit)
+        if (number != std::floor(number) || std::abs(number) > double(exactLimit))
             return std::nullopt;
         return qint64(number);
     }
     if (value.isString()) {
         bool ok = false;
         const qint64 id = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
+        if (ok && id >= -exactLimit && id <= exactLimit)
             return id;
     }
     return std::nullopt;

@@ -389,6 +389,13 @@ void TestPartnerOrderRules::integerIds_data()
     QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << std::optional<qint64>();
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << std::optional<qint64>();
     QTest::newRow("huge") << QJsonValue(1e300) << std::optional<qint64>();
+    // The approve body writes ids as JSON numbers: a text id must come back the same.
+    QTest::newRow("text at the exact limit")
+        << QJsonValue("9007199254740992") << std::optional<qint64>(9007199254740992);
+    QTest::newRow("text past the exact limit") << QJsonValue("9007199254740993") << std::optional<qint64>();
+    QTest::newRow("negative text past the limit")
+        << QJsonValue("-9007199254740993") << std::optional<qint64>();
+    QTest::newRow("lowest 64-bit text") << QJsonValue("-9223372036854775808") << std::optional<qint64>();
 }
 
 void TestPartnerOrderRules::integerIds()

@@ -321,9 +321,15 @@ private:
         const qint64 cpu = threadCpuNs();
         _longest = std::max(_longest, now - _last);
         _longestCpu = std::max(_longestCpu, cpu - _lastCpu);
-        if (now - _last > 40000000 && qEnvironmentVariableIsSet("GAPTRACE"))
-            qInfo("gap %.1f ms (UI thread CPU %.1f ms) ending at %.1f ms", (now - _last) / 1e6,
-                  (cpu - _lastCpu) / 1e6, now / 1e6);
+        // With GAPTRACE set, each long gap is listed with its end on the monotonic clock
+        // too, which `perf record -k CLOCK_MONOTONIC` stamps its samples with.
+        if (now - _last > 40000000 && qEnvironmentVariableIsSet("GAPTRACE")) {
+            timespec mono{};
+            clock_gettime(CLOCK_MONOTONIC, &mono);
+            qInfo("gap %.1f ms (UI thread CPU %.1f ms) ending at %.1f ms, monotonic %lld.%06ld s",
+                  (now - _last) / 1e6, (cpu - _lastCpu) / 1e6, now / 1e6, qlonglong(mono.tv_sec),
+                  long(mono.tv_nsec / 1000));
+        }
         _last = now;
         _lastCpu = cpu;
     }
@@ -344,6 +350,9 @@ void BenchPurchaseImport::largeSpreadsheetImport()
 {
     using namespace tessaro::test;
     FakeHttpServer server;
+    // The server pushing the 30 MB reply into its socket is no work of the client's:
+    // it writes from a thread of its own, so the UI thread's figures are ours alone.
+    server.writeRepliesOffThreadFrom(1024 * 1024);
     TestEnvironment env(&server);
     env.signIn(TestEnvironment::sampleSession());
     const QByteArray reply = importReply(largeItemCount);

@@ -138,6 +138,8 @@ FakeHttpServer::FakeHttpServer(QObject *parent)
 FakeHttpServer::~FakeHttpServer()
 {
     close();
+    _writer.quit();
+    _writer.wait();
 }
 
 QString FakeHttpServer::baseUrl(const QString &prefix) const
@@ -299,8 +301,31 @@ void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (_offThreadFrom >= 0 && reply.body.size() >= _offThreadFrom) {
+        answerOffThread(socket, head, reply.body);
+        return;
+    }
     socket->write(head + reply.body);
     socket->disconnectFromHost();
+}
+
+void FakeHttpServer::answerOffThread(QTcpSocket *socket, const QByteArray &head, const QByteArray &body)
+{
+    // The connection closes after this reply, so nothing more is read from it here: the
+    // socket goes over to the writer thread whole and is no longer this server's to
+    // abort. Its entry in `_buffers` goes when it is destroyed, as for any other.
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    _sockets.removeAll(QPointer<QTcpSocket>(socket));
+    socket->setParent(nullptr);
+    if (!_writer.isRunning())
+        _writer.start();
+    socket->moveToThread(&_writer);
+    connect(&_writer, &QThread::finished, socket, &QObject::deleteLater);
+    QMetaObject::invokeMethod(socket, [socket, head, body] {
+        socket->write(head);
+        socket->write(body);
+        socket->disconnectFromHost();
+    });
 }
 
 } // namespace tessaro::test

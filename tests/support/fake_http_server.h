@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QThread>
 
 class QTcpSocket;
 
@@ -143,6 +144,11 @@ public:
     // Replies held back by after() that are not sent yet.
     int delayedReplies() const { return _delayedReplies; }
 
+    // Writes every reply body of `bytes` or more from a thread of its own instead of the
+    // thread the server lives on, so that a benchmark timing the client's thread counts
+    // the client's work alone and not the server pushing megabytes into the socket.
+    void writeRepliesOffThreadFrom(qsizetype bytes) { _offThreadFrom = bytes; }
+
     // Stops listening and closes every open connection (a server that went away).
     void close();
     // Listens again on the same port after close() (the server came back); false when
@@ -164,6 +170,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     FakeReply replyFor(const RecordedRequest &request);
     void answer(QTcpSocket *socket, const FakeReply &reply);
+    void answerOffThread(QTcpSocket *socket, const QByteArray &head, const QByteArray &body);
 
     QTcpServer _server;
     // The port first listened on, for reopen().
@@ -173,6 +180,8 @@ private:
     QHash<QTcpSocket *, QByteArray> _buffers;
     QList<QPointer<QTcpSocket>> _sockets;
     int _delayedReplies = 0;
+    qsizetype _offThreadFrom = -1;
+    QThread _writer;
 };
 
 } // namespace tessaro::test

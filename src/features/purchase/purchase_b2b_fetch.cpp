@@ -1,5 +1,7 @@
 #include "features/purchase/purchase_b2b_fetch.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -115,7 +117,9 @@ QCoro::Task<void> fetchB2BInvoice(PurchaseEntryState &state, QWidget *parent)
                        QStringLiteral("Try Again"), QStringLiteral("b2bFetchFailedDialog"));
         co_return;
     }
-    ImportedLines lines = co_await fillImportedLines(result->items, counted);
+    // The items go to the worker, which frees them when it has filled the lines.
+    const qsizetype itemCount = result->items.size();
+    ImportedLines lines = co_await fillImportedLines(std::exchange(result->items, {}), counted);
     if (!screen || !alive)
         co_return;
     if (!placeImport(state, parent, result->supplierName, result->purchaseInvoiceNo, std::nullopt,
@@ -129,7 +133,7 @@ QCoro::Task<void> fetchB2BInvoice(PurchaseEntryState &state, QWidget *parent)
         parent, LineIcon::Check, theme::primary, QStringLiteral("Invoice Loaded"),
         QStringLiteral("B2B Invoice details loaded successfully!\n\n• Supplier: %1\n• Items: %2 line(s) "
                        "added directly to your stock entry table.")
-            .arg(result->supplierName, QString::number(result->items.size())),
+            .arg(result->supplierName, QString::number(itemCount)),
         QStringLiteral("Perfect"), QStringLiteral("b2bLoadedDialog"));
 }
 

@@ -1,5 +1,7 @@
 #include "features/purchase/purchase_import_dialog.h"
 
+#include <utility>
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFile>
@@ -357,7 +359,9 @@ QCoro::Task<void> processAIScanImport(PurchaseEntryState &state, QWidget *page, 
                                        cleanImportError(failure));
         co_return;
     }
-    ImportedLines lines = co_await fillImportedLines(result->items, counted);
+    // The items go to the worker, which frees them when it has filled the lines.
+    const qsizetype itemCount = result->items.size();
+    ImportedLines lines = co_await fillImportedLines(std::exchange(result->items, {}), counted);
     if (!screen || !alive)
         co_return;
     if (!placeImport(state, page, result->supplierName, result->purchaseInvoiceNo, result->invoiceTotal,
@@ -371,7 +375,7 @@ QCoro::Task<void> processAIScanImport(PurchaseEntryState &state, QWidget *page, 
         LineIcon::Check, theme::primary, QStringLiteral("AI Parse Completed"),
         QStringLiteral("AI OCR successfully parsed scan details!\n\n• Extracted "
                        "Supplier: %1\n• Invoice Ref: %2\n• Items Extracted: %3")
-            .arg(result->supplierName, result->purchaseInvoiceNo, QString::number(result->items.size())),
+            .arg(result->supplierName, result->purchaseInvoiceNo, QString::number(itemCount)),
         page);
     done->setObjectName(QStringLiteral("aiParseCompletedDialog"));
     done->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,7 +1,7 @@
 #include "features/purchase/purchase_import_fill.h"
 
 #include "features/purchase/purchase_import_progress.h"
-#include "features/purchase/purchase_import_worker.h"
+#include "core/threading/worker_thread.h"
 #include "shared/utils/number_text.h"
 
 namespace tessaro {

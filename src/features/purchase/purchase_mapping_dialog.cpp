@@ -1,5 +1,7 @@
 #include "features/purchase/purchase_mapping_dialog.h"
 
+#include <utility>
+
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,7 +352,9 @@ QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *p
         state.host().showMessage(QStringLiteral("Failed to import spreadsheet: ") + error);
         co_return;
     }
-    ImportedLines lines = co_await fillImportedLines(result->items, counted);
+    // The items go to the worker, which frees them when it has filled the lines.
+    const qsizetype itemCount = result->items.size();
+    ImportedLines lines = co_await fillImportedLines(std::exchange(result->items, {}), counted);
     if (!screen || !alive)
         co_return;
     if (!placeImport(state, page, name.isEmpty() ? result->supplierName : name, result->purchaseInvoiceNo,
@@ -359,7 +363,7 @@ QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *p
         co_return;
     }
     state.host().showMessage(
-        QStringLiteral("Spreadsheet imported successfully. %1 lines parsed.").arg(result->items.size()));
+        QStringLiteral("Spreadsheet imported successfully. %1 lines parsed.").arg(itemCount));
 }
 
 } // namespace tessaro

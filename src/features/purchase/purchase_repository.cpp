@@ -4,7 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
-#include "features/purchase/purchase_import_worker.h"
+#include "core/threading/worker_thread.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -46,13 +46,15 @@ QString segment(const QString &text)
 }
 
 // The reply read by `Result::fromReply`: at once when it is small, else on a worker
-// thread, which holds its own share of the body.
+// thread. The caller hands its body over, so the worker holds the only share of it and
+// frees it there.
 template <typename Result>
 QCoro::Task<Result> readImportReply(QJsonValue body, std::shared_ptr<ImportProgress> progress)
 {
     if (importReplyItemCount(body) < importLinesOffUiThreadFrom)
         co_return Result::fromReply(body);
-    co_return co_await runOffUiThread([body, progress] { return Result::fromReply(body, progress.get()); });
+    co_return co_await runOffUiThread(
+        [body = std::move(body), progress] { return Result::fromReply(body, progress.get()); });
 }
 
 } // namespace
@@ -68,8 +70,8 @@ PurchaseRepository::parsePurchaseAI(QString fileName, QString base64,
     request.body = body;
     // The server reads the whole scan before it answers.
     request.receiveTimeout = scanReceiveTimeout;
-    const ApiResponse reply = co_await _client->send(std::move(request));
-    co_return co_await readImportReply<AIParsedInvoiceResult>(reply.body, std::move(progress));
+    ApiResponse reply = co_await _client->send(std::move(request));
+    co_return co_await readImportReply<AIParsedInvoiceResult>(std::move(reply.body), std::move(progress));
 }
 
 QCoro::Task<SpreadsheetHeadersResult> PurchaseRepository::readSpreadsheetHeaders(QString base64)
@@ -89,8 +91,8 @@ PurchaseRepository::importPurchaseFile(QString base64, QJsonObject columnMapping
         body.insert(QStringLiteral("supplierName"), *supplierName);
     body.insert(QStringLiteral("columnMapping"), columnMapping);
     body.insert(QStringLiteral("saveTemplate"), saveTemplate);
-    const ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/import-file"), body);
-    co_return co_await readImportReply<B2BInvoiceLookupResult>(reply.body, std::move(progress));
+    ApiResponse reply = co_await _client->post(QStringLiteral("/purchases/import-file"), body);
+    co_return co_await readImportReply<B2BInvoiceLookupResult>(std::move(reply.body), std::move(progress));
 }
 
 QCoro::Task<std::optional<QJsonObject>> PurchaseRepository::fetchSupplierTemplate(QString supplierName)
@@ -115,9 +117,8 @@ PurchaseRepository::fetchB2BInvoice(QString invoiceNo, std::shared_ptr<ImportPro
 {
     if (!isPathSegment(invoiceNo))
         throw AppError(QStringLiteral("No invoice can be named \"%1\".").arg(invoiceNo));
-    const ApiResponse reply =
-        co_await _client->get(QStringLiteral("/purchases/b2b-lookup/") + segment(invoiceNo));
-    co_return co_await readImportReply<B2BInvoiceLookupResult>(reply.body, std::move(progress));
+    ApiResponse reply = co_await _client->get(QStringLiteral("/purchases/b2b-lookup/") + segment(invoiceNo));
+    co_return co_await readImportReply<B2BInvoiceLookupResult>(std::move(reply.body), std::move(progress));
 }
 
 } // namespace tessaro

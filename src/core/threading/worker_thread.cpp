@@ -1,4 +1,4 @@
-#include "features/purchase/purchase_import_worker.h"
+#include "core/threading/worker_thread.h"
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,6 +17,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_body.h"
 #include "core/network/same_origin_redirects.h"
+#include "core/threading/worker_thread.h"
 
 namespace tessaro {
 
@@ -74,22 +74,37 @@ ApiException cancelled(const ApiRequest &request)
 // for a good part of a second.
 constexpr qsizetype decodeOffUiThreadFrom = 256 * 1024;
 
-QCoro::Task<QJsonValue> decodeBodyOffUiThread(QByteArray raw)
+qsizetype totalSize(const QList<QByteArray> &pieces)
 {
-    if (raw.size() < decodeOffUiThreadFrom)
-        co_return decodeBody(raw);
-    auto promise = std::make_shared<QPromise<QJsonValue>>();
-    QFuture<QJsonValue> decoded = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, raw = std::move(raw)] {
-        try {
-            promise->addResult(decodeBody(raw));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    co_return co_await decoded;
+    qsizetype size = 0;
+    for (const QByteArray &piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+// The pieces of a body as they arrived, made one.
+QByteArray joined(QList<QByteArray> pieces)
+{
+    if (pieces.size() == 1)
+        return std::move(pieces.first());
+    QByteArray body;
+    body.reserve(totalSize(pieces));
+    for (const QByteArray &piece : std::as_const(pieces))
+        body += piece;
+    return body;
+}
+
+// A large body is joined and decoded on a thread of its own, which also frees its
+// pieces: tens of megabytes copied or freed at once would hold the window still too.
+// Not on Qt's shared thread pool: painting hands its larger fills to that pool and
+// waits for them, so a decode that holds its only thread (one core) freezes every
+// repaint until it ends.
+QCoro::Task<QJsonValue> decodeBodyOffUiThread(QList<QByteArray> pieces)
+{
+    if (totalSize(pieces) < decodeOffUiThreadFrom)
+        co_return decodeBody(joined(std::move(pieces)));
+    co_return co_await runOffUiThread(
+        [pieces = std::move(pieces)]() mutable { return decodeBody(joined(std::move(pieces))); });
 }
 
 } // namespace
@@ -309,23 +324,37 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
 
     // The reply is read the moment it finishes, and the caller resumes from the event
     // loop: a reply aborted because the client is being destroyed is gone by then.
+    // The body is read piece by piece as it arrives: read in one go at the end, a reply
+    // of tens of megabytes is one long copy on this thread.
     struct Outcome
     {
         bool finished = false;
         QVariant status;
-        QByteArray body;
+        QList<QByteArray> body;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorText;
     };
     auto outcome = std::make_shared<Outcome>();
     auto done = std::make_shared<QPromise<void>>();
     done->start();
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, outcome] {
+        if (QByteArray piece = reply->readAll(); !piece.isEmpty())
+            outcome->body.append(std::move(piece));
+    });
     connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, done] {
         timer->stop();
-        // An aborted reply is closed and has nothing to read.
-        const QByteArray body = reply->isReadable() ? reply->readAll() : QByteArray();
-        *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), body, reply->error(),
-                    reply->errorString()};
+        outcome->finished = true;
+        outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // An aborted reply is closed and has nothing to read: what came before the abort
+        // is no body either.
+        if (reply->isReadable()) {
+            if (QByteArray rest = reply->readAll(); !rest.isEmpty())
+                outcome->body.append(std::move(rest));
+        } else {
+            outcome->body.clear();
+        }
+        outcome->error = reply->error();
+        outcome->errorText = reply->errorString();
         done->finish();
     });
     co_await done->future();

@@ -1,7 +1,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTest>
+#include <QThreadPool>
 
 #include "core/network/api_client.h"
 #include "features/auth/auth_state_notifier.h"
@@ -45,6 +48,15 @@ QString dataOrFailure(QCoro::Task<ApiResponse> task)
     }
 }
 
+// A reply of megabytes, far above the size that is decoded off the UI thread.
+QJsonObject largeReply()
+{
+    QJsonArray rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.append(object({{"name", QStringLiteral("Medicine %1").arg(i)}, {"qty", i}}));
+    return object({{"items", rows}});
+}
+
 } // namespace
 
 class TestApiClient : public QObject
@@ -55,6 +67,7 @@ private slots:
     void keepsTheBasePathAndEncodesQueryValues();
     void sendsJsonBodiesAndDecodesReplies();
     void largeBodiesAreReadAsSmallOnes();
+    void largeBodiesLeaveQtsSharedPoolAlone();
     void classifiesFailures_data();
     void classifiesFailures();
     void errorTextNeverCarriesSecrets();
@@ -117,10 +130,7 @@ void TestApiClient::sendsJsonBodiesAndDecodesReplies()
 // on success and on failure, and the request counts as under way until it is read.
 void TestApiClient::largeBodiesAreReadAsSmallOnes()
 {
-    QJsonArray rows;
-    for (int i = 0; i < 20000; ++i)
-        rows.append(object({{"name", QStringLiteral("Medicine %1").arg(i)}, {"qty", i}}));
-    const QJsonObject large = object({{"items", rows}});
+    const QJsonObject large = largeReply();
     FakeHttpServer server;
     server.setReply("GET", "/api/v1/large", FakeReply::json(200, large));
     server.setReply("GET", "/api/v1/refused", FakeReply::json(422, large));
@@ -141,6 +151,36 @@ void TestApiClient::largeBodiesAreReadAsSmallOnes()
     QCOMPARE(failure->status(), std::optional<int>(422));
     QCOMPARE(failure->responseBody(), QJsonValue(large));
     QCOMPARE(await(client.get("/text")).body.toString(), QString(400 * 1024, QLatin1Char('x')));
+}
+
+// Painting hands its larger fills to Qt's shared thread pool and waits for them, so a
+// decode that held the pool's threads (its only one, on one core) froze every repaint
+// until it ended. With every thread of the pool taken, a large body is still decoded.
+void TestApiClient::largeBodiesLeaveQtsSharedPoolAlone()
+{
+    const QJsonObject large = largeReply();
+    FakeHttpServer server;
+    server.setReply("GET", "/api/v1/large", FakeReply::json(200, large));
+    ApiClient client(ApiClientOptions{server.baseUrl()});
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore started;
+    QSemaphore release;
+    for (int i = 0; i < threads; ++i)
+        pool->start([&started, &release] {
+            started.release();
+            release.acquire();
+        });
+    const auto freePool = qScopeGuard([&] {
+        release.release(threads);
+        pool->waitForDone();
+    });
+    started.acquire(threads);
+
+    auto task = client.get("/large");
+    QVERIFY(waitUntil([&] { return task.isReady(); }));
+    QCOMPARE(await(std::move(task)).body, QJsonValue(large));
 }
 
 void TestApiClient::classifiesFailures_data()

@@ -321,9 +321,10 @@ private:
         const qint64 cpu = threadCpuNs();
         _longest = std::max(_longest, now - _last);
         _longestCpu = std::max(_longestCpu, cpu - _lastCpu);
-        // With GAPTRACE set, each long gap is listed with its end on the monotonic clock
-        // too, which `perf record -k CLOCK_MONOTONIC` stamps its samples with.
-        if (now - _last > 40000000 && qEnvironmentVariableIsSet("GAPTRACE")) {
+        // With GAPTRACE=<ms> set, each gap longer than that is listed with its end on the
+        // monotonic clock too, which `perf record -k CLOCK_MONOTONIC` stamps its samples with.
+        static const int traceFromMs = qEnvironmentVariableIntValue("GAPTRACE");
+        if (traceFromMs > 0 && now - _last > traceFromMs * qint64(1000000)) {
             timespec mono{};
             clock_gettime(CLOCK_MONOTONIC, &mono);
             qInfo("gap %.1f ms (UI thread CPU %.1f ms) ending at %.1f ms, monotonic %lld.%06ld s",

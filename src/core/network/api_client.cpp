@@ -1,5 +1,7 @@
 #include "core/network/api_client.h"
 
+#include <memory>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,6 +108,65 @@ QCoro::Task<QJsonValue> decodeBodyOffUiThread(QList<QByteArray> pieces)
     co_return co_await runOffUiThread(
         [pieces = std::move(pieces)]() mutable { return decodeBody(joined(std::move(pieces))); });
 }
+
+// A reply's body, copied out of the reply as it arrives and at most a slice per turn of
+// the event loop: when the network thread has handed over megabytes at once, one read of
+// all of it is one long copy that holds the window still.
+class BodyReader : public std::enable_shared_from_this<BodyReader>
+{
+public:
+    explicit BodyReader(QNetworkReply *reply)
+        : _reply(reply)
+    {
+        _done.start();
+    }
+
+    QFuture<void> done() { return _done.future(); }
+
+    // Reads a slice of what has arrived, and the rest in later turns.
+    void read()
+    {
+        if (_readLater || _complete)
+            return;
+        if (_reply->isReadable()) {
+            if (QByteArray piece = _reply->read(sliceSize); !piece.isEmpty())
+                pieces.append(std::move(piece));
+            if (_reply->bytesAvailable() > 0) {
+                _readLater = true;
+                QTimer::singleShot(0, _reply, [self = shared_from_this()] {
+                    self->_readLater = false;
+                    self->read();
+                });
+                return;
+            }
+        }
+        if (_finished) {
+            _complete = true;
+            _done.finish();
+        }
+    }
+
+    // The reply has finished: done once the rest is read. An aborted reply is closed and
+    // has nothing to read: what came before the abort is no body either.
+    void finish()
+    {
+        _finished = true;
+        if (!_reply->isReadable())
+            pieces.clear();
+        read();
+    }
+
+    QList<QByteArray> pieces;
+
+private:
+    static constexpr qint64 sliceSize = 256 * 1024;
+
+    QNetworkReply *_reply;
+    QPromise<void> _done;
+    bool _finished = false;
+    bool _readLater = false;
+    bool _complete = false;
+};
 
 } // namespace
 
@@ -324,40 +385,23 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
 
     // The reply is read the moment it finishes, and the caller resumes from the event
     // loop: a reply aborted because the client is being destroyed is gone by then.
-    // The body is read piece by piece as it arrives: read in one go at the end, a reply
-    // of tens of megabytes is one long copy on this thread.
     struct Outcome
     {
         bool finished = false;
         QVariant status;
-        QList<QByteArray> body;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorText;
     };
     auto outcome = std::make_shared<Outcome>();
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, outcome] {
-        if (QByteArray piece = reply->readAll(); !piece.isEmpty())
-            outcome->body.append(std::move(piece));
-    });
-    connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, done] {
+    auto body = std::make_shared<BodyReader>(reply);
+    connect(reply, &QNetworkReply::readyRead, reply, [body] { body->read(); });
+    connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, body] {
         timer->stop();
-        outcome->finished = true;
-        outcome->status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        // An aborted reply is closed and has nothing to read: what came before the abort
-        // is no body either.
-        if (reply->isReadable()) {
-            if (QByteArray rest = reply->readAll(); !rest.isEmpty())
-                outcome->body.append(std::move(rest));
-        } else {
-            outcome->body.clear();
-        }
-        outcome->error = reply->error();
-        outcome->errorText = reply->errorString();
-        done->finish();
+        *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), reply->error(),
+                    reply->errorString()};
+        body->finish();
     });
-    co_await done->future();
+    co_await body->done();
 
     if (redirects->refusedTarget()) {
         // Carried as the reply's message, so every screen that shows the server's word
@@ -377,10 +421,11 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         const int status = outcome->status.toInt();
         // The request counts as under way until its body is read, so a caller that waits
         // for the client to settle also waits for this.
-        QJsonValue body = co_await decodeBodyOffUiThread(std::move(outcome->body));
+        QJsonValue decoded = co_await decodeBodyOffUiThread(std::move(body->pieces));
         if (status >= 200 && status <= 299)
-            co_return ApiResponse{status, std::move(body)};
-        throw ApiException(ApiException::Kind::BadResponse, request, status, std::move(body), std::nullopt);
+            co_return ApiResponse{status, std::move(decoded)};
+        throw ApiException(ApiException::Kind::BadResponse, request, status, std::move(decoded),
+                           std::nullopt);
     }
     throw ApiException(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
                        outcome->errorText);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -343,6 +344,25 @@ private:
     qint64 _longestCpu = 0;
 };
 
+// Runs the event loop as the program's own does until `done` holds or `timeoutMs` has
+// passed. QTest::qWait sleeps up to 10 ms between its turns, which a watch of the UI
+// thread would count as gaps of the client's.
+template <typename Condition> bool runEventLoopUntil(Condition done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
 // A spreadsheet import of 50,000 items through the page as the clerk runs it: from
 // "Import File" in the mapping dialog, over the real HTTP client and the in-process
 // fake server, until every line is on the page and the progress dialog has gone. The
@@ -387,7 +407,7 @@ void BenchPurchaseImport::largeSpreadsheetImport()
     {
         // The machine's own share: the same watch over an idle UI thread.
         GapWatch idle;
-        QTest::qWait(2000);
+        runEventLoopUntil([] { return false; }, 2000);
         qInfo("idle UI thread for 2 s: longest gap %.1f ms by the clock, %.1f ms of UI thread CPU",
               idle.longestMs(), idle.longestCpuMs());
     }
@@ -409,7 +429,7 @@ void BenchPurchaseImport::largeSpreadsheetImport()
         QCoreApplication::processEvents();
         GapWatch watch;
         mapping->importButton()->click();
-        QVERIFY(waitUntil(
+        QVERIFY(runEventLoopUntil(
             [&] {
                 return state.fields().lines.size() == largeItemCount
                        && !page.findChild<QDialog *>(QStringLiteral("spreadsheetProgressDialog"));
@@ -419,7 +439,7 @@ void BenchPurchaseImport::largeSpreadsheetImport()
         totals.append(watch.elapsedMs());
         // What the view still does in later turns of the event loop (row heights, the
         // layout, the next frame) counts too.
-        QTest::qWait(200);
+        runEventLoopUntil([] { return false; }, 200);
         gaps.append(watch.longestMs());
         cpuGaps.append(watch.longestCpuMs());
         QCOMPARE(page.model()->rowCount(), largeItemCount);

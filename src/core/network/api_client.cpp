@@ -140,10 +140,8 @@ public:
                 return;
             }
         }
-        if (_finished) {
-            _complete = true;
-            _done.finish();
-        }
+        if (_finished)
+            complete();
     }
 
     // The reply has finished: done once the rest is read. An aborted reply is closed and
@@ -151,10 +149,26 @@ public:
     void finish()
     {
         _finished = true;
-        if (!_reply->isReadable())
-            pieces.clear();
-        read();
+        if (_reply->isReadable()) {
+            read();
+            return;
+        }
+        pieces.clear();
+        complete();
     }
+
+    // The reply was deleted (with the client) before all of its body was read: what was
+    // read is no body, and the caller must not wait for the rest.
+    void cut()
+    {
+        if (_complete)
+            return;
+        pieces.clear();
+        _cut = true;
+        complete();
+    }
+
+    bool wasCut() const { return _cut; }
 
     QList<QByteArray> pieces;
 
@@ -166,6 +180,15 @@ private:
     bool _finished = false;
     bool _readLater = false;
     bool _complete = false;
+    bool _cut = false;
+
+    void complete()
+    {
+        if (_complete)
+            return;
+        _complete = true;
+        _done.finish();
+    }
 };
 
 } // namespace
@@ -395,6 +418,7 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     auto outcome = std::make_shared<Outcome>();
     auto body = std::make_shared<BodyReader>(reply);
     connect(reply, &QNetworkReply::readyRead, reply, [body] { body->read(); });
+    connect(reply, &QObject::destroyed, [body] { body->cut(); });
     connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, body] {
         timer->stop();
         *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), reply->error(),
@@ -415,7 +439,7 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     if (watch->timedOut)
         throw ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
                            QStringLiteral("No answer within the time limit"));
-    if (!outcome->finished)
+    if (!outcome->finished || body->wasCut())
         throw cancelled(request);
     if (outcome->status.isValid()) {
         const int status = outcome->status.toInt();

@@ -479,6 +479,11 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
     const bool updating = header->updatesEnabled();
     if (many && updating)
         header->setUpdatesEnabled(false);
+    // Each height change also asks the header for its smallest height, which it works out
+    // from its font every time unless one is set: for thousands of rows that is a third
+    // of the work. It is held at the same figure meanwhile (the grid sets none of its own).
+    if (many)
+        header->setMinimumSectionSize(header->minimumSectionSize());
     if (all || _model->financialMismatch()) {
         // Strips may come or go on any row; most rows keep the plain height.
         for (int row = 0; row < _model->rowCount(); ++row)
@@ -487,6 +492,8 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
         for (int row : rows)
             apply(row);
     }
+    if (many)
+        header->setMinimumSectionSize(-1);
     if (many && updating)
         header->setUpdatesEnabled(true);
 }

@@ -1,7 +1,6 @@
 #include "shared/utils/json_text_writer.h"
 
 #include <cmath>
-#include <utility>
 
 #include <QLocale>
 
@@ -14,19 +13,24 @@ char hexDigit(unsigned value)
     return "0123456789abcdef"[value & 0xf];
 }
 
-void appendUnicodeEscape(QByteArray &text, char16_t unit)
+void appendUnicodeEscape(std::string &text, char16_t unit)
 {
     const char escape[] = {'\\',          'u', hexDigit(unit >> 12), hexDigit(unit >> 8), hexDigit(unit >> 4),
                            hexDigit(unit)};
     text.append(escape, sizeof escape);
 }
 
+bool needsEscape(char16_t unit)
+{
+    return unit < 0x20 || unit == u'"' || unit == u'\\';
+}
+
 // A character below 0x80 as JSON text: the quote, the backslash and control characters
 // escaped, short forms where JSON has them.
-void appendAscii(QByteArray &text, char16_t unit)
+void appendAscii(std::string &text, char16_t unit)
 {
-    if (unit >= 0x20 && unit != u'"' && unit != u'\\') {
-        text.append(char(unit));
+    if (!needsEscape(unit)) {
+        text.push_back(char(unit));
         return;
     }
     switch (unit) {
@@ -56,7 +60,7 @@ void appendAscii(QByteArray &text, char16_t unit)
     }
 }
 
-void appendUtf8(QByteArray &text, char32_t code)
+void appendUtf8(std::string &text, char32_t code)
 {
     if (code < 0x800) {
         const char bytes[] = {char(0xc0 | (code >> 6)), char(0x80 | (code & 0x3f))};
@@ -72,10 +76,10 @@ void appendUtf8(QByteArray &text, char32_t code)
     }
 }
 
-void appendWholeNumber(QByteArray &text, qint64 number)
+void appendWholeNumber(std::string &text, qint64 number)
 {
     char digits[24];
-    char *end = digits + sizeof digits;
+    char *const end = digits + sizeof digits;
     char *first = end;
     quint64 rest = number < 0 ? quint64(0) - quint64(number) : quint64(number);
     do {
@@ -84,27 +88,57 @@ void appendWholeNumber(QByteArray &text, qint64 number)
     } while (rest != 0);
     if (number < 0)
         *--first = '-';
-    text.append(first, end - first);
+    text.append(first, size_t(end - first));
 }
 
-void appendQuoted(QByteArray &text, QLatin1StringView latin1)
+void appendQuoted(std::string &text, QLatin1StringView latin1)
 {
-    text.append('"');
-    for (const char c : latin1) {
-        const auto unit = char16_t(uchar(c));
-        if (unit < 0x80)
-            appendAscii(text, unit);
-        else
-            appendUtf8(text, unit);
+    text.push_back('"');
+    bool plain = true;
+    for (const char c : latin1)
+        plain = plain && uchar(c) < 0x80 && !needsEscape(uchar(c));
+    if (plain) {
+        // Keys and fixed words: nothing to escape, copied whole.
+        text.append(latin1.data(), size_t(latin1.size()));
+    } else {
+        for (const char c : latin1) {
+            const auto unit = char16_t(uchar(c));
+            if (unit < 0x80)
+                appendAscii(text, unit);
+            else
+                appendUtf8(text, unit);
+        }
     }
-    text.append('"');
+    text.push_back('"');
+}
+
+void appendQuoted(std::string &text, QStringView utf16)
+{
+    text.push_back('"');
+    const char16_t *unit = utf16.utf16();
+    const char16_t *const end = unit + utf16.size();
+    while (unit != end) {
+        const char16_t first = *unit++;
+        if (first < 0x80) {
+            appendAscii(text, first);
+        } else if (!QChar::isSurrogate(first)) {
+            appendUtf8(text, first);
+        } else if (QChar::isHighSurrogate(first) && unit != end && QChar::isLowSurrogate(*unit)) {
+            appendUtf8(text, QChar::surrogateToUcs4(first, *unit++));
+        } else {
+            // A surrogate without its partner has no UTF-8 form; Qt writes it as an escape,
+            // and so it reads back as the same text.
+            appendUnicodeEscape(text, first);
+        }
+    }
+    text.push_back('"');
 }
 
 } // namespace
 
 JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
 {
-    _text.reserve(expectedSize);
+    _text.reserve(size_t(expectedSize));
 }
 
 void JsonTextWriter::beforeValue()
@@ -112,51 +146,51 @@ void JsonTextWriter::beforeValue()
     if (_afterKey)
         _afterKey = false;
     else if (_hasMember)
-        _text.append(',');
+        _text.push_back(',');
     _hasMember = true;
 }
 
 void JsonTextWriter::beginObject()
 {
     beforeValue();
-    _text.append('{');
+    _text.push_back('{');
     _hasMember = false;
 }
 
 void JsonTextWriter::endObject()
 {
-    _text.append('}');
+    _text.push_back('}');
     _hasMember = true;
 }
 
 void JsonTextWriter::beginArray()
 {
     beforeValue();
-    _text.append('[');
+    _text.push_back('[');
     _hasMember = false;
 }
 
 void JsonTextWriter::endArray()
 {
-    _text.append(']');
+    _text.push_back(']');
     _hasMember = true;
 }
 
 void JsonTextWriter::key(QLatin1StringView name)
 {
     if (_hasMember)
-        _text.append(',');
+        _text.push_back(',');
     appendQuoted(_text, name);
-    _text.append(':');
+    _text.push_back(':');
     _afterKey = true;
 }
 
 void JsonTextWriter::key(QStringView name)
 {
     if (_hasMember)
-        _text.append(',');
-    appendEscaped(name);
-    _text.append(':');
+        _text.push_back(',');
+    appendQuoted(_text, name);
+    _text.push_back(':');
     _afterKey = true;
 }
 
@@ -166,11 +200,12 @@ void JsonTextWriter::value(double number)
     // QJsonValue keeps a whole number that a double holds exactly as an integer, and
     // Qt writes integers without exponent or fraction.
     constexpr double wholeLimit = 9007199254740992.0; // 2^53
-    if (std::isfinite(number) && std::abs(number) <= wholeLimit && std::trunc(number) == number)
+    if (std::isfinite(number) && std::abs(number) <= wholeLimit && std::trunc(number) == number) {
         appendWholeNumber(_text, qint64(number));
-    else if (std::isfinite(number))
-        _text.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
-    else {
+    } else if (std::isfinite(number)) {
+        const QByteArray shortest = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        _text.append(shortest.constData(), size_t(shortest.size()));
+    } else {
         _allFinite = false;
         _text.append("null", 4);
     }
@@ -179,7 +214,7 @@ void JsonTextWriter::value(double number)
 void JsonTextWriter::value(QStringView text)
 {
     beforeValue();
-    appendEscaped(text);
+    appendQuoted(_text, text);
 }
 
 void JsonTextWriter::value(QLatin1StringView text)
@@ -197,37 +232,17 @@ void JsonTextWriter::null()
 void JsonTextWriter::rawValue(QByteArrayView json)
 {
     beforeValue();
-    _text.append(json);
+    _text.append(json.data(), size_t(json.size()));
 }
 
 QByteArray JsonTextWriter::take()
 {
+    QByteArray text(_text.data(), qsizetype(_text.size()));
+    _text.clear();
     _hasMember = false;
     _afterKey = false;
     _allFinite = true;
-    return std::exchange(_text, QByteArray());
-}
-
-void JsonTextWriter::appendEscaped(QStringView text)
-{
-    _text.append('"');
-    const char16_t *unit = text.utf16();
-    const char16_t *const end = unit + text.size();
-    while (unit != end) {
-        const char16_t first = *unit++;
-        if (first < 0x80) {
-            appendAscii(_text, first);
-        } else if (!QChar::isSurrogate(first)) {
-            appendUtf8(_text, first);
-        } else if (QChar::isHighSurrogate(first) && unit != end && QChar::isLowSurrogate(*unit)) {
-            appendUtf8(_text, QChar::surrogateToUcs4(first, *unit++));
-        } else {
-            // A surrogate without its partner has no UTF-8 form; Qt writes it as an escape,
-            // and so it reads back as the same text.
-            appendUnicodeEscape(_text, first);
-        }
-    }
-    _text.append('"');
+    return text;
 }
 
 } // namespace tessaro

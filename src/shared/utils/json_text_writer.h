@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QLatin1StringView>
@@ -50,9 +52,9 @@ public:
 
 private:
     void beforeValue();
-    void appendEscaped(QStringView text);
 
-    QByteArray _text;
+    // Grown a character at a time, which a std::string does inline and QByteArray does not.
+    std::string _text;
     // The open object or array already holds a member, so the next one needs a comma.
     bool _hasMember = false;
     // A key was written and waits for its value.

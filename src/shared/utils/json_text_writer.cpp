@@ -91,13 +91,22 @@ void appendWholeNumber(std::string &text, qint64 number)
     text.append(first, size_t(end - first));
 }
 
+// Printable ASCII without quote or backslash: written as it is.
+bool isPlainAscii(QLatin1StringView latin1)
+{
+    for (const char c : latin1) {
+        const auto unit = uchar(c);
+        // Below the space or beyond ASCII, in one comparison.
+        if (unit - 0x20u >= 0x60u || unit == '"' || unit == '\\')
+            return false;
+    }
+    return true;
+}
+
 void appendQuoted(std::string &text, QLatin1StringView latin1)
 {
     text.push_back('"');
-    bool plain = true;
-    for (const char c : latin1)
-        plain = plain && uchar(c) < 0x80 && !needsEscape(uchar(c));
-    if (plain) {
+    if (isPlainAscii(latin1)) {
         // Keys and fixed words: nothing to escape, copied whole.
         text.append(latin1.data(), size_t(latin1.size()));
     } else {

@@ -76,6 +76,9 @@ Q_DECLARE_METATYPE(Path)
 // The disk's flush varies a lot from one run to the next; the work of our own part is
 // better seen in instructions (one iteration per row):
 //   QT_QPA_PLATFORM=offscreen ./build-bench/bin/bench_retail_sale -callgrind
+// and the CPU side alone by the clock, with the files in memory where a flush costs
+// nothing:
+//   TMPDIR=/dev/shm QT_QPA_PLATFORM=offscreen taskset -c 6 ./build-bench/bin/bench_retail_sale -iterations 2000
 class BenchRetailSale : public QObject
 {
     Q_OBJECT

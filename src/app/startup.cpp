@@ -8,6 +8,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app/database_startup.h"
+#include "app/first_frame_report.h"
 #include "app/host_window.h"
 #include "app/provider_wiring.h"
 #include "core/config/app_config.h"
@@ -64,6 +65,7 @@ QCoro::Task<void> start(Running &running)
     running.container = std::make_unique<ProviderContainer>();
     wireProviders(*running.container);
     running.window = std::make_unique<HostWindow>(*running.container);
+    exitAfterFirstFrameWhenAsked(running.window.get());
     running.window->showAsLastLeft();
 }
 

@@ -22,10 +22,20 @@ namespace {
 
 constexpr int timeoutMs = 30000;
 
-struct Figures
+// One start: the clock from just before the start to the first frame, and the processor
+// time the program used until then.
+struct FirstFrame
 {
-    QList<double> bare;
-    QList<double> client;
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+struct Program
+{
+    const char *name;
+    QString path;
+    QList<double> wallMs;
+    QList<double> cpuMs;
 };
 
 qint64 steadyNanoseconds()
@@ -77,10 +87,9 @@ QProcessEnvironment environmentFor(const VirtualDisplay &display, const QTempora
     return environment;
 }
 
-// Milliseconds from just before `program` is started, pinned to `cpu`, until its first
-// frame, as the program itself reads the steady clock then; a negative value with
-// `error` set when it gives no first frame.
-double firstFrameMs(const QString &program, const QProcessEnvironment &environment, int cpu, QString *error)
+// `program` started pinned to `cpu`, until its first frame; a negative time with `error`
+// set when it gives none.
+FirstFrame firstFrame(const QString &program, const QProcessEnvironment &environment, int cpu, QString *error)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -92,24 +101,25 @@ double firstFrameMs(const QString &program, const QProcessEnvironment &environme
     });
     const qint64 started = steadyNanoseconds();
     process.start(program, {});
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(3000);
-        *error = QStringLiteral("%1 did not end within %2 s: %3")
-                     .arg(program, QString::number(timeoutMs / 1000), process.errorString());
-        return -1;
+        *error = QStringLiteral("%1 did not end within %2 s").arg(program, QString::number(timeoutMs / 1000));
+        return {};
     }
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
     for (const QByteArray &line : lines) {
-        if (line.startsWith("first frame ")) {
-            const qint64 shown = line.mid(12).trimmed().toLongLong();
-            return double(shown - started) / 1e6;
-        }
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 5 && words[0] == "first" && words[1] == "frame" && words[3] == "cpu")
+            return {double(words[2].toLongLong() - started) / 1e6, double(words[4].toLongLong()) / 1e6};
     }
-    *error = QStringLiteral("%1 showed no first frame (exit status %2): %3")
-                 .arg(program, QString::number(process.exitCode()),
-                      QString::fromLocal8Bit(process.readAllStandardError()));
-    return -1;
+    *error =
+        QStringLiteral("%1 showed no first frame (%2, exit status %3): %4")
+            .arg(program,
+                 process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                             : QStringLiteral("ended"),
+                 QString::number(process.exitCode()), QString::fromLocal8Bit(process.readAllStandardError()));
+    return {};
 }
 
 double median(QList<double> values)
@@ -119,11 +129,20 @@ double median(QList<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void printSummary(const char *name, const QList<double> &values)
+QString range(const QList<double> &values, const char *unit)
 {
     const auto [least, most] = std::minmax_element(values.begin(), values.end());
-    std::printf("%-16s median %6.1f ms, fastest %6.1f ms, slowest %6.1f ms\n", name, median(values), *least,
-                *most);
+    return QStringLiteral("median %1%4 (%2 to %3)")
+        .arg(QString::number(median(values), 'f', 2), QString::number(*least, 'f', 2),
+             QString::number(*most, 'f', 2), QString::fromLatin1(unit));
+}
+
+QList<double> ratios(const QList<double> &values, const QList<double> &bases)
+{
+    QList<double> result;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        result << values[i] / bases[i];
+    return result;
 }
 
 } // namespace
@@ -134,8 +153,16 @@ int main(int argc, char **argv)
     const int runs = std::max(1, settingValue("FIRST_FRAME_RUNS", 15));
     const int cpu = settingValue("FIRST_FRAME_CPU", 0);
     const QSize screen(1366, 768);
-    const QString client = RealClient::executable();
-    const QString bare = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_first_frame_bare"));
+    QList<Program> programs{
+        {"bare window",
+         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_first_frame_bare")),
+         {},
+         {}},
+        {"client", RealClient::executable(), {}, {}}};
+    // Another build of the client, measured in the same rounds: a before and after
+    // under the same load.
+    if (const QString other = qEnvironmentVariable("FIRST_FRAME_OTHER_CLIENT"); !other.isEmpty())
+        programs.append({"other client", other, {}, {}});
 
     VirtualDisplay display;
     QString error;
@@ -145,38 +172,40 @@ int main(int argc, char **argv)
     const QProcessEnvironment environment = environmentFor(display, home, &error);
     if (!error.isEmpty())
         return fail(error);
-    std::printf("Xvfb %s at %dx%d; each program pinned to CPU %d; %d runs each after one unmeasured run\n"
-                "client: %s\nbare:   %s\n",
-                qPrintable(display.name()), screen.width(), screen.height(), cpu, runs, qPrintable(client),
-                qPrintable(bare));
+    std::printf("Xvfb %s at %dx%d; each program pinned to CPU %d; %d rounds after one unmeasured round\n",
+                qPrintable(display.name()), screen.width(), screen.height(), cpu, runs);
+    for (const Program &program : programs)
+        std::printf("%-13s %s\n", program.name, qPrintable(program.path));
 
-    // The unmeasured runs create the client's database and bring both programs' files
+    // The unmeasured round creates the client's database and brings the programs' files
     // into memory, as a start on a counter PC finds them.
-    for (const QString &program : {bare, client}) {
-        if (firstFrameMs(program, environment, cpu, &error) < 0)
+    for (const Program &program : programs) {
+        if (firstFrame(program.path, environment, cpu, &error).wallMs < 0)
             return fail(error);
     }
-    Figures figures;
-    QList<double> ratios;
-    std::printf("%4s %10s %10s %7s\n", "run", "bare ms", "client ms", "ratio");
+    std::printf("round, then per program: ms to the first frame / ms of processor time\n");
     for (int run = 1; run <= runs; ++run) {
-        const double bareMs = firstFrameMs(bare, environment, cpu, &error);
-        const double clientMs = bareMs < 0 ? -1 : firstFrameMs(client, environment, cpu, &error);
-        if (clientMs < 0)
-            return fail(error);
-        figures.bare << bareMs;
-        figures.client << clientMs;
-        ratios << clientMs / bareMs;
-        std::printf("%4d %10.1f %10.1f %7.2f\n", run, bareMs, clientMs, ratios.last());
+        std::printf("%4d", run);
+        for (Program &program : programs) {
+            const FirstFrame shown = firstFrame(program.path, environment, cpu, &error);
+            if (shown.wallMs < 0)
+                return fail(error);
+            program.wallMs << shown.wallMs;
+            program.cpuMs << shown.cpuMs;
+            std::printf("   %7.1f / %6.1f", shown.wallMs, shown.cpuMs);
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
-    printSummary("bare window", figures.bare);
-    printSummary("client", figures.client);
-    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("client / bare:   median of the runs' ratios %.2f (%.2f to %.2f); of the medians %.2f; "
-                "of the fastest runs %.2f\n",
-                median(ratios), *least, *most, median(figures.client) / median(figures.bare),
-                *std::min_element(figures.client.begin(), figures.client.end())
-                    / *std::min_element(figures.bare.begin(), figures.bare.end()));
+    const Program &bare = programs.first();
+    for (const Program &program : programs) {
+        std::printf("%s: to the first frame %s, processor time %s\n", program.name,
+                    qPrintable(range(program.wallMs, " ms")), qPrintable(range(program.cpuMs, " ms")));
+        if (&program == &bare)
+            continue;
+        std::printf("  %s / bare window, per round: by the clock %s, by processor time %s\n", program.name,
+                    qPrintable(range(ratios(program.wallMs, bare.wallMs), "")),
+                    qPrintable(range(ratios(program.cpuMs, bare.cpuMs), "")));
+    }
     return 0;
 }

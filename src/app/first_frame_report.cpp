@@ -1,5 +1,7 @@
 #include "app/first_frame_report.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -32,8 +34,13 @@ protected:
         // the frame is sent to the display before the next turn of the event loop.
         QTimer::singleShot(0, this, [] {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::printf("first frame %lld\n",
-                        static_cast<long long>(std::chrono::nanoseconds(now).count()));
+            // The processor time of all threads so far: unlike the clock, it hardly
+            // depends on what else the machine runs.
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::printf("first frame %lld cpu %lld\n",
+                        static_cast<long long>(std::chrono::nanoseconds(now).count()),
+                        static_cast<long long>(cpu.tv_sec) * 1000000000 + cpu.tv_nsec);
             std::fflush(stdout);
             QCoreApplication::quit();
         });

@@ -6,8 +6,9 @@ namespace tessaro {
 
 // For start-up measurements (benchmarks/bench_first_frame): when the environment
 // variable TESSARO_EXIT_AFTER_FIRST_FRAME is set, `window`'s first painted frame prints
-// "first frame <nanoseconds>" on standard output, read from the steady clock that the
-// harness reads too, and ends the event loop. Without the variable it does nothing.
+// "first frame <nanoseconds> cpu <nanoseconds>" on standard output (the steady clock,
+// which the harness reads too, and the processor time the process used so far) and
+// ends the event loop. Without the variable it does nothing.
 void exitAfterFirstFrameWhenAsked(QWidget *window);
 
 } // namespace tessaro

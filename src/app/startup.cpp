@@ -8,6 +8,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app/database_startup.h"
+#include "app/first_frame.h"
 #include "app/first_frame_report.h"
 #include "app/host_window.h"
 #include "app/provider_wiring.h"
@@ -48,25 +49,44 @@ bool hasRealDisplay()
            && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+void failStart(const std::exception &error)
+{
+    reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
+    QCoreApplication::exit(1);
+}
+
 QCoro::Task<void> start(Running &running)
 {
     try {
         loadConfiguration(configurationPath());
-        // A problem with the file itself has been told by now, with the way on if any.
-        if (!co_await openDatabaseAtStart(LocalDb::instance(), hasRealDisplay())) {
-            QCoreApplication::exit(1);
-            co_return;
-        }
     } catch (const std::exception &error) {
-        reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
-        QCoreApplication::exit(1);
+        failStart(error);
         co_return;
     }
     running.container = std::make_unique<ProviderContainer>();
     wireProviders(*running.container);
-    running.window = std::make_unique<HostWindow>(*running.container);
+    // The sign-in screen reads nothing stored, and nothing can be done on it before the
+    // server answers: the window goes up first, and the database is opened (the stored
+    // session read) once its first frame is on screen.
+    running.window =
+        std::make_unique<HostWindow>(*running.container, nullptr, TessaroApp::SessionFollowing::Later);
     exitAfterFirstFrameWhenAsked(running.window.get());
     running.window->showAsLastLeft();
+    co_await firstFrameOf(running.window.get(), std::chrono::seconds(1));
+    if (!running.window)
+        co_return;
+    try {
+        // A problem with the file itself has been told by now, with the way on if any.
+        if (!co_await openDatabaseAtStart(LocalDb::instance(), hasRealDisplay(), running.window.get())) {
+            QCoreApplication::exit(1);
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        failStart(error);
+        co_return;
+    }
+    if (running.window)
+        running.window->app()->followSession();
 }
 
 } // namespace

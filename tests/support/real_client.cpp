@@ -122,9 +122,10 @@ bool VirtualDisplay::start(QString *error, const QSize &screen)
         arguments << chosen;
     else
         arguments << QStringLiteral("-displayfd") << QStringLiteral("1");
-    arguments << QStringLiteral("-screen") << QStringLiteral("0")
-              << QStringLiteral("%1x%2x24").arg(QString::number(screen.width()), QString::number(screen.height()))
-              << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+    arguments
+        << QStringLiteral("-screen") << QStringLiteral("0")
+        << QStringLiteral("%1x%2x24").arg(QString::number(screen.width()), QString::number(screen.height()))
+        << QStringLiteral("-nolisten") << QStringLiteral("tcp");
     _xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     _xvfb.start(QStringLiteral("Xvfb"), arguments);
     if (!_xvfb.waitForStarted(5000)) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
@@ -65,31 +66,40 @@ QCoro::Task<void> start(Running &running)
     }
     running.container = std::make_unique<ProviderContainer>();
     wireProviders(*running.container);
-    // The sign-in screen reads nothing stored, and nothing can be done on it before the
-    // server answers: the window goes up first, and the database is opened (the stored
-    // session read) once its first frame is on screen.
     running.window =
         std::make_unique<HostWindow>(*running.container, nullptr, TessaroApp::SessionFollowing::Later);
-    exitAfterFirstFrameWhenAsked(running.window.get());
     running.window->showAsLastLeft();
-    co_await firstFrameOf(running.window.get(), std::chrono::seconds(1));
-    if (!running.window)
-        co_return;
     try {
-        // A problem with the file itself has been told by now, with the way on if any.
-        if (!co_await openDatabaseAtStart(LocalDb::instance(), hasRealDisplay(), running.window.get())) {
+        QCoro::Task<bool> opening =
+            openDatabaseAfterFirstFrame(*running.window, LocalDb::instance(), hasRealDisplay());
+        // Watched after the open's own watch, so that it sees the first frame before the
+        // open starts: the one watched last hears first.
+        exitAfterFirstFrameWhenAsked(running.window.get());
+        if (!co_await std::move(opening) && running.window)
             QCoreApplication::exit(1);
-            co_return;
-        }
     } catch (const std::exception &error) {
         failStart(error);
-        co_return;
     }
-    if (running.window)
-        running.window->app()->followSession();
 }
 
 } // namespace
+
+QCoro::Task<bool> openDatabaseAfterFirstFrame(HostWindow &window, LocalDb &db, bool canAsk)
+{
+    QPointer<HostWindow> guard(&window);
+    // Resumed before whatever else the first frame starts (the update check reads the
+    // session): once the open is under way, every statement waits behind it.
+    co_await FirstFrame(&window, std::chrono::seconds(1));
+    if (!guard)
+        co_return false;
+    // A problem with the file itself has been told by now, with the way on if any.
+    if (!co_await openDatabaseAtStart(db, canAsk, guard))
+        co_return false;
+    if (!guard)
+        co_return false;
+    guard->app()->followSession();
+    co_return true;
+}
 
 void loadConfiguration(const QString &envPath)
 {

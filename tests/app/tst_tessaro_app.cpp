@@ -1,3 +1,4 @@
+#include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,9 +59,10 @@ struct KeptStatement
 
 struct KeptStatements
 {
-    // A connection closed and added again under its name has a new driver: what was
-    // kept for the old one is dropped rather than run on a closed handle.
-    const QSqlDriver *driver = nullptr;
+    // A connection removed and added again under its name has a new driver: what was
+    // kept for the old one is dropped rather than run on a closed handle. A guarded
+    // pointer, so that a new driver at the old one's address still counts as new.
+    QPointer<QSqlDriver> driver;
     std::unordered_map<QString, KeptStatement> byText;
 };
 

@@ -27,7 +27,7 @@ DbWorker::~DbWorker()
                 {
                     QSqlDatabase db = QSqlDatabase::database(name, false);
                     // Statements kept for the connection go first: closing finalizes
-                    // them under their feet.
+                    // them, and a kept statement run after that only fails.
                     sql::dropKept(db);
                     db.close();
                 }

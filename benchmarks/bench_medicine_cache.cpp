@@ -17,6 +17,9 @@ constexpr int medicineCount = 25'000;
 constexpr int batchesPerMedicine = 2;
 constexpr int pageSize = 30;
 constexpr qint64 tenantId = 7;
+// Filling the cache takes minutes under callgrind (-callgrind counts instructions where
+// the clock is too noisy), far beyond the default wait.
+constexpr int setupAwaitMs = 30 * 60'000;
 
 // Names built from common syllables, so that short searches match many rows and a full
 // name matches a few, as in a real catalogue.
@@ -108,21 +111,24 @@ private:
 
 void BenchMedicineCache::initTestCase()
 {
-    test::await(_db->openAt(_dir.filePath(QStringLiteral("tessaro.db"))));
+    test::await(_db->openAt(_dir.filePath(QStringLiteral("tessaro.db"))), setupAwaitMs);
     _repository = std::make_unique<MedicineLocalRepository>(_db);
     _items = catalogue();
     for (qsizetype start = 0; start < _items.size(); start += 1000)
-        test::await(_repository->saveBatch(_items.mid(start, 1000)));
+        test::await(_repository->saveBatch(_items.mid(start, 1000)), setupAwaitMs);
     const auto rows = test::await(_db->run([](QSqlDatabase &db) {
         return sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM medicines_cache")).toInt();
-    }));
+    }),
+                                  setupAwaitMs);
     QCOMPARE(rows, medicineCount * batchesPerMedicine);
 
     // The plain insert writes to a copy of the file without the search table, its
     // trigram index and their triggers: the cost of a bare medicines_cache insert.
     const QString plainPath = _dir.filePath(QStringLiteral("plain.db"));
-    test::await(_db->run(
-        [plainPath](QSqlDatabase &db) { sql::exec(db, QStringLiteral("VACUUM INTO ?"), {plainPath}); }));
+    test::await(_db->run([plainPath](QSqlDatabase &db) {
+        sql::exec(db, QStringLiteral("VACUUM INTO ?"), {plainPath});
+    }),
+                setupAwaitMs);
     auto plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
     plain.setDatabaseName(plainPath);
     QVERIFY(plain.open());

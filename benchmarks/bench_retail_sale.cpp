@@ -8,6 +8,7 @@
 
 #include "core/storage/local_db.h"
 #include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_repository.h"
 #include "features/retail_counter/retail_sale.h"
 #include "support/async.h"
 
@@ -41,21 +42,43 @@ QList<PosCartLine> twentyLineBill()
     return lines;
 }
 
-// The stored row of a queued bill, as the billing repository writes it.
+enum class Path {
+    queue,
+    plain,
+    textAlone,
+    objectQueue,
+    objectAlone,
+    hopAlone,
+};
+
+constexpr qint64 tenant = 7;
+const RetailSaleParties parties{4, 11, 21};
+
+// The stored row of a queued bill as an object, the way the sale built it before it
+// wrote its text by hand.
 QJsonObject queuedBill(const QJsonObject &invoice, const QString &key)
 {
     return QJsonObject{{QStringLiteral("clientRef"), key},
                        {QStringLiteral("invoice"), invoice},
-                       {OfflineSyncQueueService::tenantKey, 7}};
+                       {OfflineSyncQueueService::tenantKey, tenant}};
 }
 
 } // namespace
 
-// A retail sale completed offline: the payload of a 20-line bill built and written to
-// the offline queue (committed with synchronous=FULL on the program's own database
-// connection and worker), beside a plain insert and commit of the same bytes into a
-// table of the same shape, on a connection of its own with the same journal and
+Q_DECLARE_METATYPE(Path)
+
+// A retail sale completed offline: the payload of a 20-line bill written as text and
+// stored in the offline queue (committed with synchronous=FULL on the program's own
+// database connection and worker), beside a plain insert and commit of the same bytes
+// into a table of the same shape, on a connection of its own with the same journal and
 // durability. Both files lie in the same folder, so both pay the same disk flushes.
+//
+// The disk's flush varies a lot from one run to the next; the work of our own part is
+// better seen in instructions (one iteration per row):
+//   QT_QPA_PLATFORM=offscreen ./build-bench/bin/bench_retail_sale -callgrind
+// and the CPU side alone by the clock, with the files in memory where a flush costs
+// nothing:
+//   TMPDIR=/dev/shm QT_QPA_PLATFORM=offscreen taskset -c 6 ./build-bench/bin/bench_retail_sale -iterations 2000
 class BenchRetailSale : public QObject
 {
     Q_OBJECT
@@ -99,40 +122,68 @@ void BenchRetailSale::cleanupTestCase()
 
 void BenchRetailSale::queueSale_data()
 {
-    QTest::addColumn<bool>("plain");
-    QTest::addColumn<bool>("store");
-    QTest::newRow("payload + offline queue, 20 lines") << false << true;
-    QTest::newRow("plain insert + commit, same bytes") << true << true;
-    // Where the time of the first row goes: the payload and its JSON text alone.
-    QTest::newRow("payload alone, 20 lines") << false << false;
+    QTest::addColumn<Path>("path");
+    QTest::newRow("payload + offline queue, 20 lines") << Path::queue;
+    QTest::newRow("plain insert + commit, same bytes") << Path::plain;
+    // Where the time of the first row goes: the payload's text and the queued row's.
+    QTest::newRow("payload alone, 20 lines") << Path::textAlone;
+    // The same sale as it went before its text was written by hand: the payload built
+    // as a QJsonObject and written by Qt.
+    QTest::newRow("QJsonObject payload + offline queue, 20 lines") << Path::objectQueue;
+    QTest::newRow("QJsonObject payload alone, 20 lines") << Path::objectAlone;
+    // The floor of any durable write: the round trip to the database worker, which
+    // owns the connection, with an empty job and no statement.
+    QTest::newRow("database worker round trip alone") << Path::hopAlone;
 }
 
 void BenchRetailSale::queueSale()
 {
-    QFETCH(bool, plain);
-    QFETCH(bool, store);
+    QFETCH(Path, path);
     const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!store) {
+    switch (path) {
+    case Path::queue:
         QBENCHMARK
         {
-            const QJsonObject invoice =
-                retailSalePayload(RetailSaleParties{4, 11, 21}, PosPaymentMode::cash, _lines);
-            QVERIFY(!QJsonDocument(queuedBill(invoice, key)).toJson(QJsonDocument::Compact).isEmpty());
+            const QByteArray invoice = retailSaleJson(parties, PosPaymentMode::cash, _lines);
+            test::await(_queue->enqueueText(BillingRepository::queuedBillText(key, invoice, tenant), key));
         }
         return;
-    }
-    if (!plain) {
+    case Path::textAlone:
         QBENCHMARK
         {
-            const QJsonObject invoice =
-                retailSalePayload(RetailSaleParties{4, 11, 21}, PosPaymentMode::cash, _lines);
+            const QByteArray invoice = retailSaleJson(parties, PosPaymentMode::cash, _lines);
+            QVERIFY(!BillingRepository::queuedBillText(key, invoice, tenant).isEmpty());
+        }
+        return;
+    case Path::objectQueue:
+        QBENCHMARK
+        {
+            const QJsonObject invoice = retailSalePayload(parties, PosPaymentMode::cash, _lines);
             test::await(_queue->enqueue(queuedBill(invoice, key), key));
         }
         return;
+    case Path::objectAlone:
+        QBENCHMARK
+        {
+            const QJsonObject invoice = retailSalePayload(parties, PosPaymentMode::cash, _lines);
+            QVERIFY(!QJsonDocument(queuedBill(invoice, key)).toJson(QJsonDocument::Compact).isEmpty());
+        }
+        return;
+    case Path::hopAlone:
+        QBENCHMARK
+        {
+            test::await(_db->run([](QSqlDatabase &) { return 0; }));
+        }
+        return;
+    case Path::plain:
+        break;
     }
-    const QJsonObject invoice = retailSalePayload(RetailSaleParties{4, 11, 21}, PosPaymentMode::cash, _lines);
-    const QString bytes =
-        QString::fromUtf8(QJsonDocument(queuedBill(invoice, key)).toJson(QJsonDocument::Compact));
+    const QString bytes = QString::fromUtf8(BillingRepository::queuedBillText(
+        key, retailSaleJson(parties, PosPaymentMode::cash, _lines), tenant));
+    // Both ways of writing the row give the same bytes.
+    QCOMPARE(bytes.toUtf8(),
+             QJsonDocument(queuedBill(retailSalePayload(parties, PosPaymentMode::cash, _lines), key))
+                 .toJson(QJsonDocument::Compact));
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("plain"));
     QBENCHMARK
     {

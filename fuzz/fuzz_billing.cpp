@@ -1,5 +1,9 @@
 // The billing replies: invoice list and summary, the counter's medicine search and
-// customer and branch lookups, and the server's answer to a push of queued bills.
+// customer and branch lookups, and the server's answer to a push of queued bills. The
+// medicines of a search also make a retail bill, whose text the sale writes by hand:
+// it must be the text Qt writes of the same body.
+
+#include <QJsonDocument>
 
 #include "core/network/reply_envelope.h"
 #include "features/billing/invoice_record.h"
@@ -7,6 +11,7 @@
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/push_reply.h"
+#include "features/retail_counter/retail_sale.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;
@@ -32,5 +37,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             LookupItem::branchFromJson(row);
     });
     fuzz::read([&] { PushReply::read(body, 3); });
+    fuzz::read([&] {
+        // Quantities and the typed discount come from the same rows, so that the fuzzer
+        // reaches fractions, huge figures and odd text there too.
+        QList<PosCartLine> lines;
+        for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("medicine"))) {
+            PosCartLine line(MedicineItem::fromApi(row, 1));
+            line.strips = row.value(QStringLiteral("strips")).toDouble();
+            line.tabs = row.value(QStringLiteral("tabs")).toDouble();
+            line.discountText = row.value(QStringLiteral("discount")).toString();
+            lines.append(line);
+        }
+        const QJsonObject parties = body.toObject();
+        const auto id = [&parties](const char *key) -> std::optional<qint64> {
+            const QJsonValue value = parties.value(QLatin1StringView(key));
+            return value.isDouble() ? std::optional<qint64>(value.toInteger()) : std::nullopt;
+        };
+        const RetailSaleParties sale{id("branchId"), id("customerId"), id("doctorId")};
+        const QByteArray expected = QJsonDocument(retailSalePayload(sale, PosPaymentMode::account, lines))
+                                        .toJson(QJsonDocument::Compact);
+        QByteArray written;
+        try {
+            written = retailSaleJson(sale, PosPaymentMode::account, lines);
+        } catch (const AppError &) {
+            // A figure that overflowed to infinity: Qt wrote null for it.
+            fuzz::require(expected.contains("null"), "a refused bill holds a number JSON cannot carry");
+            return;
+        }
+        fuzz::require(written == expected, "the bill's text is the one Qt writes");
+    });
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "app/startup.h"
@@ -26,7 +27,7 @@ void toStandardError(const QString &text)
 
 } // namespace
 
-QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk)
+QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk, QWidget *window)
 {
     std::optional<DatabaseProblem> problem;
     try {
@@ -42,6 +43,9 @@ QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk)
     if (!canAsk)
         co_return false;
 
+    QPointer<QWidget> shown(window && window->isVisible() ? window : nullptr);
+    if (shown)
+        shown->hide();
     QMessageBox box;
     box.setObjectName(QStringLiteral("databaseProblemDialog"));
     box.setWindowTitle(QStringLiteral("Morvane plus"));
@@ -83,6 +87,8 @@ QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk)
                 .arg(QDir::toNativeSeparators(aside), errorText(error)));
         co_return false;
     }
+    if (shown)
+        shown->show();
     co_return true;
 }
 

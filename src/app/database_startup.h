@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace tessaro {
 
 class LocalDb;
@@ -13,6 +15,8 @@ class LocalDb;
 // database, with the old file (and its companions) moved aside under a dated name,
 // never deleted; a newer file only gets the advice to update the client. Without a
 // display to ask on, the text goes to standard error. True when the database is open.
-QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk);
+// A `window` already on show is hidden while the problem is, so that nothing but the
+// question can be answered, and shown again once a fresh database is open.
+QCoro::Task<bool> openDatabaseAtStart(LocalDb &db, bool canAsk, QWidget *window = nullptr);
 
 } // namespace tessaro

@@ -4,12 +4,11 @@
 #include <QScreen>
 #include <QSettings>
 
-#include "app/tessaro_app.h"
 #include "app/window_channel.h"
 
 namespace tessaro {
 
-HostWindow::HostWindow(ProviderContainer &container, QWidget *parent)
+HostWindow::HostWindow(ProviderContainer &container, QWidget *parent, TessaroApp::SessionFollowing following)
     : QMainWindow(parent)
     , _container(container)
     , _app(nullptr)
@@ -18,7 +17,7 @@ HostWindow::HostWindow(ProviderContainer &container, QWidget *parent)
     container.read(windowChannelProvider)
         .setHandler(QStringLiteral("setWindowTitle"),
                     [this](const QVariantList &args) { setWindowTitle(args.value(0).toString()); });
-    _app = new TessaroApp(container, this);
+    _app = new TessaroApp(container, this, following);
     setCentralWidget(_app);
 }
 

@@ -2,10 +2,11 @@
 
 #include <QMainWindow>
 
+#include "app/tessaro_app.h"
+
 namespace tessaro {
 
 class ProviderContainer;
-class TessaroApp;
 
 // The native window that hosts the client. It answers the window channel's
 // "setWindowTitle" by setting its caption.
@@ -14,7 +15,9 @@ class HostWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit HostWindow(ProviderContainer &container, QWidget *parent = nullptr);
+    // The root follows the session as `following` says (see TessaroApp).
+    explicit HostWindow(ProviderContainer &container, QWidget *parent = nullptr,
+                        TessaroApp::SessionFollowing following = TessaroApp::SessionFollowing::Now);
     ~HostWindow() override;
 
     TessaroApp *app() const { return _app; }

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
 #include "app/database_startup.h"
+#include "app/first_frame.h"
+#include "app/first_frame_report.h"
 #include "app/host_window.h"
 #include "app/provider_wiring.h"
 #include "core/config/app_config.h"
@@ -47,27 +50,56 @@ bool hasRealDisplay()
            && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+void failStart(const std::exception &error)
+{
+    reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
+    QCoreApplication::exit(1);
+}
+
 QCoro::Task<void> start(Running &running)
 {
     try {
         loadConfiguration(configurationPath());
-        // A problem with the file itself has been told by now, with the way on if any.
-        if (!co_await openDatabaseAtStart(LocalDb::instance(), hasRealDisplay())) {
-            QCoreApplication::exit(1);
-            co_return;
-        }
     } catch (const std::exception &error) {
-        reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
-        QCoreApplication::exit(1);
+        failStart(error);
         co_return;
     }
     running.container = std::make_unique<ProviderContainer>();
     wireProviders(*running.container);
-    running.window = std::make_unique<HostWindow>(*running.container);
+    running.window =
+        std::make_unique<HostWindow>(*running.container, nullptr, TessaroApp::SessionFollowing::Later);
     running.window->showAsLastLeft();
+    try {
+        QCoro::Task<bool> opening =
+            openDatabaseAfterFirstFrame(*running.window, LocalDb::instance(), hasRealDisplay());
+        // Watched after the open's own watch, so that it sees the first frame before the
+        // open starts: the one watched last hears first.
+        exitAfterFirstFrameWhenAsked(running.window.get());
+        if (!co_await std::move(opening) && running.window)
+            QCoreApplication::exit(1);
+    } catch (const std::exception &error) {
+        failStart(error);
+    }
 }
 
 } // namespace
+
+QCoro::Task<bool> openDatabaseAfterFirstFrame(HostWindow &window, LocalDb &db, bool canAsk)
+{
+    QPointer<HostWindow> guard(&window);
+    // Resumed before whatever else the first frame starts (the update check reads the
+    // session): once the open is under way, every statement waits behind it.
+    co_await FirstFrame(&window, std::chrono::seconds(1));
+    if (!guard)
+        co_return false;
+    // A problem with the file itself has been told by now, with the way on if any.
+    if (!co_await openDatabaseAtStart(db, canAsk, guard))
+        co_return false;
+    if (!guard)
+        co_return false;
+    guard->app()->followSession();
+    co_return true;
+}
 
 void loadConfiguration(const QString &envPath)
 {

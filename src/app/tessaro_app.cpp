@@ -17,7 +17,7 @@
 
 namespace tessaro {
 
-TessaroApp::TessaroApp(ProviderContainer &container, QWidget *parent)
+TessaroApp::TessaroApp(ProviderContainer &container, QWidget *parent, SessionFollowing following)
     : QWidget(parent)
     , _container(container)
     , _navigator(new Navigator(this))
@@ -30,13 +30,24 @@ TessaroApp::TessaroApp(ProviderContainer &container, QWidget *parent)
     // The first frame always shows the sign-in screen; reading the session starts the
     // restore, which swaps the home when it finishes.
     _navigator->setHome(createHome(Home::Login));
-    container.listen(authStateProvider, this, [this] {
+    if (following == SessionFollowing::Now)
+        followSession();
+    else
+        sendWindowTitle(defaultCompanyName());
+    checkUpdatesAfterFirstFrame(container, this);
+}
+
+void TessaroApp::followSession()
+{
+    if (_following)
+        return;
+    _following = true;
+    _container.listen(authStateProvider, this, [this] {
         onSessionChanged();
         build();
     });
-    container.listen(companyNameProvider, this, [this] { build(); });
+    _container.listen(companyNameProvider, this, [this] { build(); });
     build();
-    checkUpdatesAfterFirstFrame(container, this);
 }
 
 TessaroApp::Home TessaroApp::homeFor(const AuthSession &session)

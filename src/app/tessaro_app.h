@@ -22,7 +22,20 @@ public:
         Shell,
     };
 
-    explicit TessaroApp(ProviderContainer &container, QWidget *parent = nullptr);
+    // When the root starts following the session (reading the stored one, and the
+    // company name): at once, or when followSession() is called.
+    enum class SessionFollowing {
+        Now,
+        Later,
+    };
+
+    explicit TessaroApp(ProviderContainer &container, QWidget *parent = nullptr,
+                        SessionFollowing following = SessionFollowing::Now);
+
+    // Starts following the session: the stored one is read, which needs the database
+    // open, and every change of session or company name rebuilds the root. Once only.
+    void followSession();
+    bool isFollowingSession() const { return _following; }
 
     Navigator *navigator() const { return _navigator; }
     Home currentHome() const { return _currentHome; }
@@ -38,6 +51,7 @@ private:
     ProviderContainer &_container;
     Navigator *_navigator;
     Home _currentHome = Home::Login;
+    bool _following = false;
 };
 
 } // namespace tessaro

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -18,10 +19,20 @@
 #include <QTest>
 
 #include "app/database_startup.h"
+#include "app/host_window.h"
+#include "app/startup.h"
+#include "features/auth/auth_repository.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/auth/login_screen.h"
+#include "features/shell/erp_shell_screen.h"
+#include "shared/widgets/navigator.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "support/async.h"
 #include "support/client_database_file.h"
+#include "support/fake_http_server.h"
+#include "support/log_capture.h"
+#include "support/test_environment.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -112,6 +123,7 @@ private slots:
     void freshStartMovesTheOldFileAside();
     void quitLeavesEverythingAsItWas();
     void newerFileOnlyGetsTheAdviceToUpdate();
+    void storedSessionRestoresAfterTheFirstFrame();
 };
 
 void TestDatabaseStartup::cleanup()
@@ -283,6 +295,35 @@ void TestDatabaseStartup::newerFileOnlyGetsTheAdviceToUpdate()
     QVERIFY(!await(std::move(starting)));
     QCOMPARE(bytesOf(file), before);
     QCOMPARE(filesIn(documents), QStringList{"tessaro.db"});
+}
+
+// The start puts up the sign-in screen first and opens the program's database after its
+// first frame; what that frame starts (the update check reads the session) must not
+// read the stored session before the open, and the stored session is restored.
+void TestDatabaseStartup::storedSessionRestoresAfterTheFirstFrame()
+{
+    FakeHttpServer server;
+    server.setReply("GET", "/api/v1/auth/me", FakeReply::json(200, QJsonObject{{"success", true}}));
+    TestEnvironment env(&server);
+    LocalDb &db = env.db();
+    db.close();
+    await(db.init());
+    await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
+    db.close();
+    LogCapture log;
+
+    HostWindow window(env.container(), nullptr, TessaroApp::SessionFollowing::Later);
+    window.show();
+    QCoro::Task<bool> opening = openDatabaseAfterFirstFrame(window, db, false);
+    QVERIFY(qobject_cast<LoginScreen *>(window.app()->navigator()->home()));
+    QVERIFY(!db.isOpen());
+    QVERIFY(await(std::move(opening)));
+    QVERIFY(db.isOpen());
+    QVERIFY(waitUntil(
+        [&] { return qobject_cast<ErpShellScreen *>(window.app()->navigator()->home()) != nullptr; }));
+    QCOMPARE(env.container().read(authStateProvider).state().accessToken,
+             TestEnvironment::sampleSession().accessToken);
+    QVERIFY(!log.hasLineStartingWith("Session restore failed"));
 }
 
 TESSARO_TEST(TestDatabaseStartup)

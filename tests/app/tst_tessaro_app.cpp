@@ -1,3 +1,4 @@
+#include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -7,7 +8,9 @@
 #include "app/tessaro_app.h"
 #include "app/window_channel.h"
 #include "core/realtime/socket_realtime_service.h"
+#include "core/storage/local_db.h"
 #include "core/sync/background_sync_service.h"
+#include "features/auth/auth_repository.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/eula_screen.h"
 #include "features/auth/login_screen.h"
@@ -55,6 +58,7 @@ private slots:
     void titleFailureIsOnlyLogged();
     void startupFailureIsReported();
     void windowOpensMaximisedThenAsLeft();
+    void firstFrameNeedsNoDatabase();
 };
 
 void TestTessaroApp::choosesTheHomeFromTheSession_data()
@@ -224,6 +228,41 @@ void TestTessaroApp::windowOpensMaximisedThenAsLeft()
     QVERIFY(!again.isMaximized());
     QCOMPARE(again.size(), QSize(700, 520));
     QSettings().remove(HostWindow::geometryKey());
+}
+
+// The start-up puts up its first frame before the database is open: the root then reads
+// nothing stored, and the stored session is restored once it follows the session.
+void TestTessaroApp::firstFrameNeedsNoDatabase()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
+    server.setReply("GET", "/api/v1/auth/me", FakeReply::json(200, QJsonObject{{"success", true}}));
+    QStringList titles;
+    env.container().read(windowChannelProvider).setHandler("setWindowTitle", [&](const QVariantList &args) {
+        titles << args.value(0).toString();
+    });
+    env.db().close();
+    LogCapture log;
+
+    TessaroApp app(env.container(), nullptr, TessaroApp::SessionFollowing::Later);
+    QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
+    QCOMPARE(titles, QStringList{"Morvane plus"});
+    env.drain();
+    QVERIFY(!app.isFollowingSession());
+    QVERIFY(server.requestsTo("GET", "/api/v1/auth/me").isEmpty());
+    QVERIFY(!log.hasLineStartingWith("Session restore failed"));
+
+    await(env.db().openAt(env.dbPath()));
+    app.followSession();
+    QVERIFY(waitUntil([&] { return qobject_cast<ErpShellScreen *>(app.navigator()->home()) != nullptr; }));
+    QCOMPARE(server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
+    QCOMPARE(env.container().read(authStateProvider).state().accessToken,
+             TestEnvironment::sampleSession().accessToken);
+    // Once only: a second call neither listens twice nor restores again.
+    app.followSession();
+    env.drain();
+    QCOMPARE(server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
 }
 
 TESSARO_TEST(TestTessaroApp)

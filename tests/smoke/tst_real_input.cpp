@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -757,7 +758,8 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     // What the client shows once nothing changes on it any more.
     const auto settledGrab = [&] {
         QImage last = client.grab();
-        QTest::qWaitFor(
+        // A screen that never settles is grabbed as it is; the caller's checks judge it.
+        std::ignore = QTest::qWaitFor(
             [&] {
                 const QImage now = client.grab();
                 const bool same = changedPixels(last, now, QRect(QPoint(0, 0), counterScreen)) == 0;
@@ -882,7 +884,8 @@ void scriptSupplierReplies(FakeHttpServer &server)
 template <typename Widget = QWidget> Widget *waitForShown(QWidget &root, const QString &name)
 {
     Widget *found = nullptr;
-    QTest::qWaitFor(
+    // None shown in time leaves `found` empty, which the caller checks.
+    std::ignore = QTest::qWaitFor(
         [&] {
             for (Widget *widget : root.findChildren<Widget *>(name)) {
                 if (widget->isVisible())
@@ -935,7 +938,8 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     QTest::mouseClick(parties, Qt::LeftButton);
     // The dashboard first shows all it loads: a change seen after the press is the page's.
     QImage settled = client.grab();
-    QTest::qWaitFor(
+    // A page that keeps changing is pressed on anyway; the attempts below judge it.
+    std::ignore = QTest::qWaitFor(
         [&] {
             const QImage now = client.grab();
             const bool same = changedPixels(settled, now, pageArea) == 0;

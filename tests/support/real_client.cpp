@@ -108,7 +108,7 @@ VirtualDisplay::~VirtualDisplay()
     }
 }
 
-bool VirtualDisplay::start(QString *error)
+bool VirtualDisplay::start(QString *error, const QSize &screen)
 {
     // Everything the real client's tests start, checked first: without xdotool no key
     // or click would reach the client, and each page would read as "did not change".
@@ -122,8 +122,10 @@ bool VirtualDisplay::start(QString *error)
         arguments << chosen;
     else
         arguments << QStringLiteral("-displayfd") << QStringLiteral("1");
-    arguments << QStringLiteral("-screen") << QStringLiteral("0") << QStringLiteral("1600x1200x24")
-              << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+    arguments
+        << QStringLiteral("-screen") << QStringLiteral("0")
+        << QStringLiteral("%1x%2x24").arg(QString::number(screen.width()), QString::number(screen.height()))
+        << QStringLiteral("-nolisten") << QStringLiteral("tcp");
     _xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     _xvfb.start(QStringLiteral("Xvfb"), arguments);
     if (!_xvfb.waitForStarted(5000)) {

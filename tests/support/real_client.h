@@ -22,8 +22,8 @@ public:
     ~VirtualDisplay();
 
     // False with `error` set when Xvfb cannot be started or a program the real client's
-    // tests start is not installed.
-    bool start(QString *error);
+    // tests start is not installed. `screen` is the size of the display's one screen.
+    bool start(QString *error, const QSize &screen = QSize(1600, 1200));
     // The programs the virtual display and RealClient start.
     static QStringList requiredPrograms();
     QString name() const { return _name; }

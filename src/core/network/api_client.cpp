@@ -362,7 +362,7 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         networkRequest.setRawHeader(name, value);
     SameOriginRedirects::applyTo(networkRequest);
 
-    const QByteArray payload = encodeBody(request.body);
+    const QByteArray payload = request.bodyText.isEmpty() ? encodeBody(request.body) : request.bodyText;
     QNetworkReply *reply = _network.sendCustomRequest(networkRequest, request.method, payload);
     const auto redirects = SameOriginRedirects::watch(reply);
     // Deleted with the network manager instead when the client goes first.

@@ -27,6 +27,9 @@ struct ApiRequest
     // A longer wait for the reply than the client's usual one, for a request the server
     // takes long to answer (reading a scanned bill).
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // The body as JSON text written before, sent as it is in place of `body` when not
+    // empty: a sale sends the very bytes it queues, and writes them once.
+    QByteArray bodyText;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 
+#include "core/storage/sql.h"
+
 namespace tessaro {
 
 DbWorker::DbWorker(QString connectionName)
@@ -24,6 +26,9 @@ DbWorker::~DbWorker()
             if (QSqlDatabase::contains(name)) {
                 {
                     QSqlDatabase db = QSqlDatabase::database(name, false);
+                    // Statements kept for the connection go first: closing finalizes
+                    // them, and a kept statement run after that only fails.
+                    sql::dropKept(db);
                     db.close();
                 }
                 QSqlDatabase::removeDatabase(name);

@@ -1,5 +1,9 @@
 #include "core/storage/sql.h"
 
+#include <unordered_map>
+
+#include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,7 +51,116 @@ const QString &checkedName(const QString &name)
     return name;
 }
 
+struct KeptStatement
+{
+    std::unique_ptr<QSqlQuery> query;
+    bool inUse = false;
+};
+
+struct KeptStatements
+{
+    // A connection removed and added again under its name has a new driver: what was
+    // kept for the old one is dropped rather than run on a closed handle. A guarded
+    // pointer, so that a new driver at the old one's address still counts as new.
+    QPointer<QSqlDriver> driver;
+    std::unordered_map<QString, KeptStatement> byText;
+};
+
+// By connection name, per thread: a connection and its statements are only ever used
+// on the thread that opened it, so this needs no lock.
+thread_local std::unordered_map<QString, KeptStatements> keptByConnection;
+
 } // namespace
+
+Kept::Kept(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    KeptStatements &kept = keptByConnection[db.connectionName()];
+    if (kept.driver != db.driver()) {
+        kept.byText.clear();
+        kept.driver = db.driver();
+    }
+    KeptStatement &entry = kept.byText[statement];
+    const bool fresh = entry.inUse || !entry.query;
+    if (entry.inUse) {
+        _ownQuery = std::make_unique<QSqlQuery>(db);
+        _query = _ownQuery.get();
+    } else {
+        if (!entry.query)
+            entry.query = std::make_unique<QSqlQuery>(db);
+        _query = entry.query.get();
+    }
+    if (fresh) {
+        _query->setForwardOnly(true);
+        if (!_query->prepare(statement)) {
+            const QSqlError error = _query->lastError();
+            // Only statements that prepared are kept.
+            if (!_ownQuery)
+                kept.byText.erase(statement);
+            fail(error);
+        }
+    }
+    if (!_ownQuery) {
+        entry.inUse = true;
+        _inUse = &entry.inUse;
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        _query->bindValue(int(i), values.at(i));
+    if (!_query->exec()) {
+        const QSqlError error = _query->lastError();
+        _query->finish();
+        if (_inUse)
+            *_inUse = false;
+        fail(error);
+    }
+}
+
+Kept::~Kept()
+{
+    // Resets the statement: a statement stopped before its last row holds a read
+    // transaction, which would keep a checkpoint from finishing.
+    _query->finish();
+    if (_inUse)
+        *_inUse = false;
+}
+
+bool Kept::next()
+{
+    if (_query->next())
+        return true;
+    failIfStopped(*_query);
+    return false;
+}
+
+QVariant Kept::value(int column) const
+{
+    return _query->value(column);
+}
+
+QVariant keptScalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    Kept kept(db, statement, values);
+    return kept.next() ? kept.value(0) : QVariant();
+}
+
+QVariantList keptColumn(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    Kept kept(db, statement, values);
+    QVariantList column;
+    while (kept.next())
+        column.append(kept.value(0));
+    return column;
+}
+
+void dropKept(const QSqlDatabase &db)
+{
+    keptByConnection.erase(db.connectionName());
+}
+
+int keptCount(const QSqlDatabase &db)
+{
+    const auto found = keptByConnection.find(db.connectionName());
+    return found == keptByConnection.end() ? 0 : int(found->second.byText.size());
+}
 
 void exec(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {

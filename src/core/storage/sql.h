@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -7,6 +9,8 @@
 #include <QVariantMap>
 
 #include "shared/utils/app_error.h"
+
+class QSqlQuery;
 
 namespace tessaro {
 
@@ -43,6 +47,41 @@ qint64 insert(QSqlDatabase &db, const QString &table, const Row &row, bool repla
 // UPDATE table SET the given columns WHERE `where`; an empty set is an error.
 int update(QSqlDatabase &db, const QString &table, const Row &columns, const QString &where,
            const QVariantList &whereValues);
+
+// A statement prepared once for its connection and kept until dropKept() or the
+// connection's close, for the statements a search runs on every key: preparing them
+// costs more than running them. For the connection's own thread only, like the
+// connection. While a Kept lives it has the statement to itself (a second Kept of the
+// same text prepares its own); when it ends the statement is reset, so that no read
+// transaction stays open to hold back writers and checkpoints.
+class Kept
+{
+public:
+    // Binds `values` in order and runs the statement.
+    Kept(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+    ~Kept();
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+
+    // Steps to the next row; false after the last. Throws when SQLite stopped on a row
+    // it could not read.
+    bool next();
+    QVariant value(int column) const;
+
+private:
+    QSqlQuery *_query = nullptr;
+    bool *_inUse = nullptr;
+    std::unique_ptr<QSqlQuery> _ownQuery;
+};
+
+QVariant keptScalar(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+QVariantList keptColumn(QSqlDatabase &db, const QString &statement, const QVariantList &values = {});
+// Drops every statement kept for `db`'s connection. Before the connection closes (a
+// kept statement would outlive it), and when a session ends (they keep the last values
+// bound to them, the text searched included). Never while a Kept of it lives.
+void dropKept(const QSqlDatabase &db);
+// How many statements are kept for `db`'s connection.
+int keptCount(const QSqlDatabase &db);
 
 // Runs `body` inside one transaction: all of it commits, or nothing does.
 template <typename Body>

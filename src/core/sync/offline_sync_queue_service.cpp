@@ -22,10 +22,10 @@ namespace {
 // JSON has no NaN or infinity, and Qt would write them as null: a bill with such an
 // amount is refused here rather than stored with the amount silently gone. Values are
 // looked at in place: only numbers are read, never a copy of a text.
-void requireFinite(const QJsonObject &object);
-void requireFinite(const QJsonArray &array);
+void requireFiniteIn(const QJsonObject &object);
+void requireFiniteIn(const QJsonArray &array);
 
-void requireFinite(const QJsonValueConstRef value)
+void requireFiniteIn(const QJsonValueConstRef value)
 {
     switch (value.type()) {
     case QJsonValue::Double:
@@ -33,26 +33,26 @@ void requireFinite(const QJsonValueConstRef value)
             throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
         break;
     case QJsonValue::Object:
-        requireFinite(value.toObject());
+        requireFiniteIn(value.toObject());
         break;
     case QJsonValue::Array:
-        requireFinite(value.toArray());
+        requireFiniteIn(value.toArray());
         break;
     default:
         break;
     }
 }
 
-void requireFinite(const QJsonObject &object)
+void requireFiniteIn(const QJsonObject &object)
 {
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-        requireFinite(it.value());
+        requireFiniteIn(it.value());
 }
 
-void requireFinite(const QJsonArray &array)
+void requireFiniteIn(const QJsonArray &array)
 {
     for (auto it = array.constBegin(); it != array.constEnd(); ++it)
-        requireFinite(*it);
+        requireFiniteIn(*it);
 }
 
 } // namespace
@@ -61,14 +61,25 @@ OfflineSyncQueueService::OfflineSyncQueueService(std::shared_ptr<LocalDb> db)
     : _db(std::move(db))
 {}
 
+void OfflineSyncQueueService::requireFinite(const QJsonObject &payload)
+{
+    requireFiniteIn(payload);
+}
+
 QCoro::Task<qint64> OfflineSyncQueueService::enqueue(QJsonObject payload, QString requestKey)
 {
     requireFinite(payload);
-    const QString payloadJson = QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    co_return co_await enqueueText(QJsonDocument(payload).toJson(QJsonDocument::Compact),
+                                   std::move(requestKey));
+}
+
+QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson, QString requestKey)
+{
     const sql::Row row{
         {QStringLiteral("sync_type"), invoiceCreate},
         {QStringLiteral("request_key"), requestKey},
-        {QStringLiteral("payload_json"), payloadJson},
+        // Bound as text, never as bytes: SQLite would keep bytes as a blob.
+        {QStringLiteral("payload_json"), QString::fromUtf8(payloadJson)},
         {QStringLiteral("status"), pendingStatus},
         {QStringLiteral("created_at"), utcTimestamp(QDateTime::currentDateTimeUtc())},
     };

@@ -38,6 +38,13 @@ public:
     // committed and gives its id. Nothing about the payload is checked beyond its being
     // writable as JSON: a non-finite number fails the call before anything is written.
     QCoro::Task<qint64> enqueue(QJsonObject payload, QString requestKey);
+    // The same for a payload already written as JSON text (one object), stored as it is:
+    // the caller has made sure it holds no number that JSON cannot carry.
+    QCoro::Task<qint64> enqueueText(QByteArray payloadJson, QString requestKey);
+
+    // Throws AppError when `payload` holds a number that JSON cannot carry (NaN or
+    // infinity), which Qt would write as null.
+    static void requireFinite(const QJsonObject &payload);
 
     // The oldest pending "invoice_create" rows (all six columns), at most batchSize,
     // that belong to `tenantId` or to no tenant at all (rows queued before bills

@@ -238,7 +238,7 @@ const QImage &AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, c
     ++_renderCount;
     const QSize pixels = (size * devicePixelRatio).toSize();
     if (_image.size() != pixels)
-        _image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        _image = QImage(pixels, QImage::Format_RGB32);
     _image.setDevicePixelRatio(devicePixelRatio);
     if (_smallMouseY != aurora.mouseY() || _smallSize != size || _smallLayers.size() >= maxSmallLayers) {
         _smallLayers.clear();

@@ -189,7 +189,11 @@ QCoro::Task<void> AuthRepository::logout()
 {
     const auto keepAlive = shared_from_this();
     ++_storeGeneration;
-    co_await _db->run([](QSqlDatabase &db) { sql::exec(db, QStringLiteral("DELETE FROM session")); });
+    co_await _db->run([](QSqlDatabase &db) {
+        sql::exec(db, QStringLiteral("DELETE FROM session"));
+        // Kept statements hold the values last bound to them: the last search among them.
+        sql::dropKept(db);
+    });
     try {
         co_await _secrets->remove(accessTokenKey);
         co_await _secrets->remove(refreshTokenKey);

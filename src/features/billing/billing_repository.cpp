@@ -12,6 +12,7 @@
 #include "features/billing/push_reply.h"
 #include "shared/utils/debug_log.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/json_text_writer.h"
 
 namespace tessaro {
 
@@ -183,13 +184,56 @@ QCoro::Task<QJsonObject> BillingRepository::fetchInvoiceDetails(qint64 id)
 
 QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload)
 {
+    // Checked before sending: Qt would send null in place of such an amount.
+    OfflineSyncQueueService::requireFinite(payload);
+    const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
+    co_return co_await submit(QJsonDocument(payload).toJson(QJsonDocument::Compact),
+                              ownNumber.isString() ? std::optional<QString>(ownNumber.toString())
+                                                   : std::nullopt);
+}
+
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson)
+{
+    return submit(std::move(invoiceJson), std::nullopt);
+}
+
+QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
+                                             std::optional<qint64> tenant)
+{
+    // Keys in QJsonObject's order (sorted), as Qt writes the same members.
+    JsonTextWriter writer(invoiceJson.size() + 96);
+    writer.beginObject();
+    writer.key(clientRefKey);
+    writer.value(clientRef);
+    writer.key(invoiceKey);
+    writer.rawValue(invoiceJson);
+    // The bill belongs to the tenant it was made under; a push made under another
+    // tenant's session must not send it with that tenant's credentials.
+    if (tenant) {
+        writer.key(OfflineSyncQueueService::tenantKey);
+        writer.value(double(*tenant));
+    }
+    writer.endObject();
+    return writer.take();
+}
+
+QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJson,
+                                                           std::optional<QString> ownNumber)
+{
+    // Empty text would be sent as no body and queued as a row that is not JSON.
+    if (invoiceJson.isEmpty())
+        throw AppError(QStringLiteral("A bill without a body cannot be sent."));
     // One key per bill: the idempotency key of the POST is also the client reference the
     // bill is queued under, so that a bill the server saved before its reply was lost
     // is recognised when the push sends it again.
     const QString billKey = newKey();
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
-    const HeaderList headers{{QByteArrayLiteral("idempotency-key"), billKey.toUtf8()}};
-    const QString path = QStringLiteral("/invoices");
+    ApiRequest request{"POST",
+                       QStringLiteral("/invoices"),
+                       QJsonValue(QJsonValue::Undefined),
+                       {},
+                       {{QByteArrayLiteral("idempotency-key"), billKey.toUtf8()}}};
+    request.bodyText = invoiceJson;
     // A client destroyed with the request under way resumes this with "cancelled" when
     // the repository may be gone too: what is needed afterwards is held here.
     const auto offlineQueue = _offlineQueue;
@@ -197,7 +241,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject pa
     std::optional<ApiResponse> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await _client->post(path, payload, {}, headers);
+        reply = co_await _client->send(std::move(request));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -206,19 +250,12 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject pa
     if (auto refusal = refusalOf(failure))
         co_return *refusal;
 
-    QJsonObject stored{{clientRefKey, billKey}, {invoiceKey, payload}};
-    // The bill belongs to the tenant it was made under; a push made under another
-    // tenant's session must not send it with that tenant's credentials.
-    if (tenant)
-        stored.insert(OfflineSyncQueueService::tenantKey, double(*tenant));
-    co_await offlineQueue->enqueue(stored, billKey);
-
-    const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
+    co_await offlineQueue->enqueueText(queuedBillText(billKey, invoiceJson, tenant), billKey);
     co_return BillingSubmitResult{
         BillingSubmitMode::offlineQueued,
         QStringLiteral("Offline — bill queued. Will sync when server is back."),
         std::nullopt,
-        ownNumber.isString() ? std::optional<QString>(ownNumber.toString()) : std::nullopt,
+        std::move(ownNumber),
     };
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -51,8 +53,20 @@ public:
     QCoro::Task<QJsonObject> fetchInvoiceDetails(qint64 id);
 
     // Posts a sale. Turns every outcome into a result: saved, queued offline when no
-    // reply came, or refused. Fails only when the bill cannot be queued.
+    // reply came, or refused. Fails only when the bill cannot be queued, or when it holds
+    // a number that JSON cannot carry: then nothing is sent.
     QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload);
+    // The same for a body already written as compact JSON text (one object, no number
+    // that JSON cannot carry): the request sends these bytes and a queued bill keeps
+    // them as they are, so the sale writes its body once. A queued result names no
+    // invoice number of the bill's own.
+    QCoro::Task<BillingSubmitResult> submitInvoiceText(QByteArray invoiceJson);
+
+    // The stored text of a bill in the offline queue: its client reference (the
+    // idempotency key of its POST), the invoice body exactly as it was sent, and the
+    // tenant it was made under. The same text Qt writes of an object of those members.
+    static QByteArray queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
+                                     std::optional<qint64> tenant);
 
     // Never fail: any error gives an empty list.
     QCoro::Task<QList<MedicineSearchItem>> fetchMedicines(int limit, QString search);
@@ -81,6 +95,8 @@ public:
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:
+    QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber);
+
     std::shared_ptr<ApiClient> _client;
     std::shared_ptr<OfflineSyncQueueService> _offlineQueue;
     TenantSource _currentTenant;

@@ -87,7 +87,7 @@ sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &en
     invoice.dateText = consoleDateText(created.value_or(entry.date));
     invoice.paymentMode =
         textOf(invoiceDetails, QStringLiteral("paymentMode")).value_or(QStringLiteral("cash"));
-    invoice.subtotal = linesSubtotal(lines);
+    invoice.subtotal = billedSubtotal(invoiceDetails, lines);
     invoice.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
     invoice.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
     invoice.gstType = textOf(invoiceDetails, QStringLiteral("gstType")).value_or(QString());

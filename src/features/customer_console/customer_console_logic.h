@@ -50,7 +50,8 @@ QString consoleDateText(const QDateTime &moment);
 // "5/3/2025": the date as the server's moment carries it, not moved to local time.
 QString pendingInvoiceDateText(const QDateTime &moment);
 
-// One page of the combined document for a ledger invoice and its reply.
+// One page of the combined document for a ledger invoice and its reply, with the figures
+// the server billed, as on the single reprint.
 sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &entry,
                                                     const QJsonObject &invoiceDetails,
                                                     QList<PosReceiptLine> lines);

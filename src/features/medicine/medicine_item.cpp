@@ -214,53 +214,101 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
 
 MedicineItem MedicineItem::fromDb(const QVariantMap &row)
 {
-    // Only the columns read are converted (a search reads 30 rows of some 35 columns); a
-    // column the row lacks reads as absent.
-    const auto column = [&](const char *name) {
-        const auto found = row.constFind(QLatin1String(name));
-        return found == row.cend() ? QJsonValue(QJsonValue::Undefined) : columnValue(found.value());
+    // A column the row lacks reads as absent, as NULL does.
+    QVariantList values;
+    for (const QString &column : readColumns())
+        values << row.value(column);
+    return fromDbValues(values);
+}
+
+MedicineItem MedicineItem::fromDbValues(const QVariantList &values)
+{
+    // Indexes into readColumns().
+    enum Column {
+        Id,
+        BatchId,
+        TenantId,
+        MedicineName,
+        GenericName,
+        CompanyName,
+        Category,
+        Barcode,
+        BatchNumber,
+        GstPercent,
+        RackLocation,
+        StockQty,
+        ExpiryDate,
+        Mrp,
+        PurchasePrice,
+        SalePrice,
+        AvailableQty,
+        UnitsPerPack,
+        DrugSchedule,
+        ActiveBatches,
+        NearestExpiry,
+        MinMrp,
+        MaxMrp,
+        MinPurchasePrice,
+        MaxPurchasePrice,
+        MinSalePrice,
+        MaxSalePrice,
+        Status,
+        ReorderLevel,
+        LastPurchaseDate,
+        LastSaleDate,
+        HsnCode,
+        ColumnCount,
     };
-    const auto textOf = [&](const char *name) {
-        const QString key = QLatin1String(name);
-        return json::optionalString(QJsonObject{{key, column(name)}}, key);
+    static_assert(ColumnCount == 32);
+    const auto column = [&](Column index) {
+        return index < values.size() ? columnValue(values.at(index)) : QJsonValue(QJsonValue::Undefined);
+    };
+    const auto textOf = [&](Column index) -> std::optional<QString> {
+        // Text, by far the most common, is taken as it is; anything else is judged as
+        // a reply's field would be, which refuses a number, list or object.
+        if (index < values.size() && values.at(index).metaType().id() == QMetaType::QString
+            && !values.at(index).isNull())
+            return values.at(index).toString();
+        const QString key = readColumns().at(index);
+        return json::optionalString(QJsonObject{{key, column(index)}}, key);
     };
 
     MedicineItem item;
-    item.id = _readInt(column("id"));
-    item.batchId = _readIntOrNull(column("batch_id"));
-    item.tenantId = _readInt(column("tenant_id"));
-    const std::optional<QString> name = textOf("medicine_name");
+    item.id = _readInt(column(Id));
+    item.batchId = _readIntOrNull(column(BatchId));
+    item.tenantId = _readInt(column(TenantId));
+    const std::optional<QString> name = textOf(MedicineName);
     if (!name)
         throw TypeError(QStringLiteral("\"medicine_name\" should be text but is missing"));
     item.medicineName = *name;
-    item.genericName = textOf("generic_name");
-    item.companyName = textOf("company_name");
-    item.category = textOf("category");
-    item.barcode = textOf("barcode");
-    item.batchNumber = textOf("batch_number");
-    item.gstPercent = _readDoubleOrNull(column("gst_percent"));
-    item.rackLocation = textOf("rack_location");
-    item.stockQty = _readDouble(column("stock_qty"));
-    item.expiryDate = textOf("expiry_date");
-    item.mrp = _readDoubleOrNull(column("mrp"));
-    item.purchasePrice = _readDoubleOrNull(column("purchase_price"));
-    item.salePrice = _readDoubleOrNull(column("sale_price"));
-    item.availableQty = _readDoubleOrNull(column("available_qty"));
-    item.unitsPerPack = _readIntOrNull(column("units_per_pack")).value_or(10);
-    item.drugSchedule = textOf("drug_schedule").value_or(QStringLiteral("OTC"));
-    item.activeBatches = _readIntOrNull(column("active_batches")).value_or(0);
-    item.nearestExpiry = textOf("nearest_expiry");
-    item.minMrp = _readDoubleOrNull(column("min_mrp"));
-    item.maxMrp = _readDoubleOrNull(column("max_mrp"));
-    item.minPurchasePrice = _readDoubleOrNull(column("min_purchase_price"));
-    item.maxPurchasePrice = _readDoubleOrNull(column("max_purchase_price"));
-    item.minSalePrice = _readDoubleOrNull(column("min_sale_price"));
-    item.maxSalePrice = _readDoubleOrNull(column("max_sale_price"));
-    item.status = textOf("status").value_or(QStringLiteral("ACTIVE"));
-    item.reorderLevel = _readIntOrNull(column("reorder_level")).value_or(10);
-    item.lastPurchaseDate = _readDateString(column("last_purchase_date"));
-    item.lastSaleDate = _readDateString(column("last_sale_date"));
-    item.hsnCode = textOf("hsn_code").value_or(QStringLiteral("300490"));
+    item.genericName = textOf(GenericName);
+    item.companyName = textOf(CompanyName);
+    item.category = textOf(Category);
+    item.barcode = textOf(Barcode);
+    item.batchNumber = textOf(BatchNumber);
+    item.gstPercent = _readDoubleOrNull(column(GstPercent));
+    item.rackLocation = textOf(RackLocation);
+    item.stockQty = _readDouble(column(StockQty));
+    item.expiryDate = textOf(ExpiryDate);
+    item.mrp = _readDoubleOrNull(column(Mrp));
+    item.purchasePrice = _readDoubleOrNull(column(PurchasePrice));
+    item.salePrice = _readDoubleOrNull(column(SalePrice));
+    item.availableQty = _readDoubleOrNull(column(AvailableQty));
+    item.unitsPerPack = _readIntOrNull(column(UnitsPerPack)).value_or(10);
+    item.drugSchedule = textOf(DrugSchedule).value_or(QStringLiteral("OTC"));
+    item.activeBatches = _readIntOrNull(column(ActiveBatches)).value_or(0);
+    item.nearestExpiry = textOf(NearestExpiry);
+    item.minMrp = _readDoubleOrNull(column(MinMrp));
+    item.maxMrp = _readDoubleOrNull(column(MaxMrp));
+    item.minPurchasePrice = _readDoubleOrNull(column(MinPurchasePrice));
+    item.maxPurchasePrice = _readDoubleOrNull(column(MaxPurchasePrice));
+    item.minSalePrice = _readDoubleOrNull(column(MinSalePrice));
+    item.maxSalePrice = _readDoubleOrNull(column(MaxSalePrice));
+    item.status = textOf(Status).value_or(QStringLiteral("ACTIVE"));
+    item.reorderLevel = _readIntOrNull(column(ReorderLevel)).value_or(10);
+    item.lastPurchaseDate = _readDateString(column(LastPurchaseDate));
+    item.lastSaleDate = _readDateString(column(LastSaleDate));
+    item.hsnCode = textOf(HsnCode).value_or(QStringLiteral("300490"));
     return item;
 }
 
@@ -302,6 +350,12 @@ const QStringList &MedicineItem::dbColumns()
         QStringLiteral("hsn_code"),
         QStringLiteral("updated_at"),
     };
+    return columns;
+}
+
+const QStringList &MedicineItem::readColumns()
+{
+    static const QStringList columns = dbColumns().mid(1, dbColumns().size() - 2);
     return columns;
 }
 

@@ -73,6 +73,8 @@ struct MedicineItem
     static MedicineItem fromApi(const QJsonObject &json, qint64 fallbackTenantId);
     // One row of `medicines_cache`, column name -> stored value.
     static MedicineItem fromDb(const QVariantMap &row);
+    // The same row as the values of readColumns(), in their order.
+    static MedicineItem fromDbValues(const QVariantList &values);
     // The `medicines_cache` row to store, with the cache key and the time of writing.
     QVariantMap toDbMap() const;
     // The same row as values in the order of dbColumns(), written at `updatedAt`.
@@ -99,6 +101,9 @@ struct MedicineItem
 
     // Columns of the cache table in the order the rows are written.
     static const QStringList &dbColumns();
+    // The columns an item is read from: dbColumns() but the cache key and the time of
+    // writing.
+    static const QStringList &readColumns();
 
     bool operator==(const MedicineItem &) const = default;
 

@@ -62,10 +62,12 @@ std::optional<QString> indexedPair(const QString &query)
     return query.toLower();
 }
 
-QString pairTermsTable()
+const QString &pairTermsTable()
 {
-    return QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.medicines_cache_fts_terms "
-                          "USING fts5vocab(main, medicines_cache_fts, instance)");
+    static const QString statement =
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS temp.medicines_cache_fts_terms "
+                       "USING fts5vocab(main, medicines_cache_fts, instance)");
+    return statement;
 }
 
 // The ids of the search rows holding the pair, bound as: the pair, the pair followed by
@@ -84,13 +86,15 @@ QVariantList pairValues(const QString &pair)
 
 // How many search rows of any tenant hold the pair, counted up to candidateLimit + 1
 // each way: more tells that the pair is common.
-QString pairCountStatement()
+const QString &pairCountStatement()
 {
-    return QStringLiteral(
-               "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT doc FROM temp.medicines_cache_fts_terms "
-               "WHERE term >= ? AND term <= ? LIMIT %1)) + (SELECT COUNT(*) FROM (SELECT 1 FROM "
-               "medicines_cache_search WHERE substr(search_text, -2) = ? LIMIT %1))")
-        .arg(candidateLimit + 1);
+    static const QString statement =
+        QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM (SELECT DISTINCT doc FROM temp.medicines_cache_fts_terms "
+            "WHERE term >= ? AND term <= ? LIMIT %1)) + (SELECT COUNT(*) FROM (SELECT 1 FROM "
+            "medicines_cache_search WHERE substr(search_text, -2) = ? LIMIT %1))")
+            .arg(candidateLimit + 1);
+    return statement;
 }
 
 // The rows whose joined search text matches the pattern, at most candidateLimit + 1 of
@@ -103,7 +107,7 @@ enum class Candidates {
     Pair,     // the rows holding a bound pair of characters (see pairRowsStatement())
 };
 
-QString candidatesStatement(Candidates candidates)
+QString buildCandidatesStatement(Candidates candidates)
 {
     QString rows;
     switch (candidates) {
@@ -124,20 +128,32 @@ QString candidatesStatement(Candidates candidates)
         .arg(candidateLimit + 1);
 }
 
+const QString &candidatesStatement(Candidates candidates)
+{
+    static const QString statements[] = {
+        buildCandidatesStatement(Candidates::Scan),
+        buildCandidatesStatement(Candidates::Trigrams),
+        buildCandidatesStatement(Candidates::Pair),
+    };
+    return statements[int(candidates)];
+}
+
 // How common each letter triple of a JSON array of index queries is, as an estimate of
 // the rows holding it: read from its first trigramSample rows (an exact count when it
 // has fewer), scaled by how far into the search rows they reach. Enough to tell a rare
 // triple from a common one for about the cost of reading that many index entries.
 constexpr int trigramSample = 64;
 
-QString trigramCountsStatement()
+const QString &trigramCountsStatement()
 {
-    return QStringLiteral(
-               "SELECT (SELECT CASE WHEN COUNT(*) < %1 THEN COUNT(*) "
-               "ELSE %1.0 * (SELECT MAX(id) FROM medicines_cache_search) / MAX(r) END "
-               "FROM (SELECT rowid AS r FROM medicines_cache_fts WHERE medicines_cache_fts MATCH j.value "
-               "LIMIT %1)) FROM json_each(?) j ORDER BY j.key")
-        .arg(trigramSample);
+    static const QString statement =
+        QStringLiteral(
+            "SELECT (SELECT CASE WHEN COUNT(*) < %1 THEN COUNT(*) "
+            "ELSE %1.0 * (SELECT MAX(id) FROM medicines_cache_search) / MAX(r) END "
+            "FROM (SELECT rowid AS r FROM medicines_cache_fts WHERE medicines_cache_fts MATCH j.value "
+            "LIMIT %1)) FROM json_each(?) j ORDER BY j.key")
+            .arg(trigramSample);
+    return statement;
 }
 
 // The letter triples of `query` that a matching row holds for sure, as quoted index
@@ -180,10 +196,10 @@ struct RarestTriples
 
 std::optional<RarestTriples> rarestTriples(QSqlDatabase &db, const QStringList &triples)
 {
-    const QVariantList counts =
-        sql::column(db, trigramCountsStatement(),
-                    {QString::fromUtf8(
-                        QJsonDocument(QJsonArray::fromStringList(triples)).toJson(QJsonDocument::Compact))});
+    const QVariantList counts = sql::keptColumn(
+        db, trigramCountsStatement(),
+        {QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(triples)).toJson(QJsonDocument::Compact))});
     QList<std::pair<double, QString>> counted;
     for (qsizetype i = 0; i < counts.size() && i < triples.size(); ++i)
         counted.append({counts.at(i).toDouble(), triples.at(i)});
@@ -206,11 +222,13 @@ constexpr double commonTripleRows = 10.0 * candidateLimit;
 
 // The name of the tenant's prefixRows-th row in name order, from the name index alone;
 // none when the tenant has fewer rows.
-QString prefixBoundaryStatement()
+const QString &prefixBoundaryStatement()
 {
-    return QStringLiteral("SELECT medicine_name FROM medicines_cache WHERE tenant_id = ? "
-                          "ORDER BY medicine_name LIMIT 1 OFFSET %1")
-        .arg(prefixRows - 1);
+    static const QString statement =
+        QStringLiteral("SELECT medicine_name FROM medicines_cache WHERE tenant_id = ? "
+                       "ORDER BY medicine_name LIMIT 1 OFFSET %1")
+            .arg(prefixRows - 1);
+    return statement;
 }
 
 enum class Plan {
@@ -228,7 +246,7 @@ enum class Plan {
 // id, found through the same index). Preferred: in stock and not expired (a batch
 // expiring today counts as expired), then the earliest expiry (no expiry last), then
 // the lower batch id.
-QString selectStatement(Plan plan)
+QString buildSelectStatement(Plan plan)
 {
     const bool searching = plan != Plan::All;
     // CROSS JOIN keeps the candidates first: otherwise the planner prefers the name
@@ -242,8 +260,12 @@ QString selectStatement(Plan plan)
     const QString prefix = plan == Plan::WalkPrefix ? QStringLiteral(" AND c.medicine_name < ?") : QString();
     const QString outerMatch = prefix + (searching ? matchCondition(QStringLiteral("c")) : QString());
     const QString innerMatch = searching ? matchCondition(QStringLiteral("k")) : QString();
+    // Only the columns an item is read from.
+    QStringList columns;
+    for (const QString &column : MedicineItem::readColumns())
+        columns << QStringLiteral("c.") + column;
     return QStringLiteral(
-               "SELECT c.* FROM %1 "
+               "SELECT %5 FROM %1 "
                "WHERE c.tenant_id = ?%2 "
                "AND c.cache_key = ("
                "SELECT k.cache_key FROM medicines_cache k "
@@ -256,7 +278,59 @@ QString selectStatement(Plan plan)
                "ORDER BY c.medicine_name ASC, c.expiry_date ASC, c.id ASC "
                "LIMIT %4 OFFSET 0")
         .arg(rows, outerMatch, innerMatch)
-        .arg(MedicineLocalRepository::resultLimit);
+        .arg(MedicineLocalRepository::resultLimit)
+        .arg(columns.join(QStringLiteral(", ")));
+}
+
+const QString &selectStatement(Plan plan)
+{
+    static const QString statements[] = {
+        buildSelectStatement(Plan::All),
+        buildSelectStatement(Plan::Walk),
+        buildSelectStatement(Plan::WalkPrefix),
+        buildSelectStatement(Plan::Candidates),
+    };
+    return statements[int(plan)];
+}
+
+const QString &tablesStatement()
+{
+    static const QString statement =
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                       "AND name IN ('medicines_cache_search', 'medicines_cache_fts')");
+    return statement;
+}
+
+// The page a select statement gives: one item per medicine, the first by name where
+// batches of one medicine were stored under two names (a rename seen on one page but
+// not the other), and how many rows it read.
+struct Page
+{
+    QList<MedicineItem> items;
+    int rows = 0;
+};
+
+Page readPage(QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    sql::Kept rows(db, statement, values);
+    const int columnCount = int(MedicineItem::readColumns().size());
+    Page page;
+    page.items.reserve(MedicineLocalRepository::resultLimit);
+    QSet<qint64> seen;
+    QVariantList row;
+    row.reserve(columnCount);
+    while (rows.next()) {
+        ++page.rows;
+        row.clear();
+        for (int i = 0; i < columnCount; ++i)
+            row.append(rows.value(i));
+        MedicineItem item = MedicineItem::fromDbValues(row);
+        if (seen.contains(item.id))
+            continue;
+        seen.insert(item.id);
+        page.items.append(std::move(item));
+    }
+    return page;
 }
 
 QString insertStatement()
@@ -296,30 +370,28 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                     values << pattern;
             }
             values << today;
-            return sql::select(db, selectStatement(plan), values);
+            return readPage(db, selectStatement(plan), values);
         };
         // The first page of a walk over the rows before the tenant's prefixRows-th name,
         // or nothing when that prefix holds less than a page (the caller then searches
         // as if it had not been tried).
-        const auto walkPrefix = [&]() -> std::optional<sql::Rows> {
-            const QVariant boundary = sql::scalar(db, prefixBoundaryStatement(), {tenantId});
+        const auto walkPrefix = [&]() -> std::optional<Page> {
+            const QVariant boundary = sql::keptScalar(db, prefixBoundaryStatement(), {tenantId});
             if (boundary.isNull())
                 return read(Plan::Walk, {});
-            sql::Rows rows = read(Plan::WalkPrefix, boundary);
-            if (rows.size() < MedicineLocalRepository::resultLimit)
+            Page page = read(Plan::WalkPrefix, boundary);
+            if (page.rows < MedicineLocalRepository::resultLimit)
                 return std::nullopt;
-            return rows;
+            return page;
         };
 
-        std::optional<sql::Rows> rows;
+        std::optional<Page> rows;
         if (!searching) {
             rows = read(Plan::All, {});
         } else {
             // A file of a newer client is opened as it is, maybe without the search table
             // (its searches walk the rows) or its trigram index (they read every search row).
-            const QVariantList tables = sql::column(
-                db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                   "AND name IN ('medicines_cache_search', 'medicines_cache_fts')"));
+            const QVariantList tables = sql::keptColumn(db, tablesStatement());
             const bool indexed = tables.contains(QStringLiteral("medicines_cache_search"));
             const bool trigrams = tables.contains(QStringLiteral("medicines_cache_fts"));
             if (indexed) {
@@ -346,9 +418,10 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                 } else if (const std::optional<QString> pair = trigrams ? indexedPair(query) : std::nullopt;
                            pair) {
                     try {
-                        sql::exec(db, pairTermsTable());
+                        sql::keptScalar(db, pairTermsTable());
                         const QVariantList values = pairValues(*pair);
-                        likelyMany = sql::scalar(db, pairCountStatement(), values).toInt() > candidateLimit;
+                        likelyMany =
+                            sql::keptScalar(db, pairCountStatement(), values).toInt() > candidateLimit;
                         candidates = Candidates::Pair;
                         candidateValues = values + candidateValues;
                     } catch (const DbError &) {
@@ -360,7 +433,7 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
                 if (!rows) {
                     QJsonArray keys;
                     for (const QVariant &key :
-                         sql::column(db, candidatesStatement(candidates), candidateValues))
+                         sql::keptColumn(db, candidatesStatement(candidates), candidateValues))
                         keys.append(key.toString());
                     if (keys.size() <= candidateLimit)
                         rows = read(Plan::Candidates,
@@ -370,19 +443,7 @@ QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString qu
             if (!rows)
                 rows = read(Plan::Walk, {});
         }
-
-        QList<MedicineItem> items;
-        // Batches of one medicine stored under two names (a rename seen on one page but
-        // not the other) would form two groups; the first by name stands for it.
-        QSet<qint64> seen;
-        for (const sql::Row &row : *rows) {
-            MedicineItem item = MedicineItem::fromDb(row);
-            if (seen.contains(item.id))
-                continue;
-            seen.insert(item.id);
-            items.append(std::move(item));
-        }
-        return items;
+        return std::move(rows->items);
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 
 #include "features/sales_documents/sales_document_format.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_text_writer.h"
 
 namespace tessaro {
 
@@ -13,6 +15,14 @@ namespace {
 QJsonValue idOrNull(const std::optional<qint64> &id)
 {
     return id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null);
+}
+
+void writeIdOrNull(JsonTextWriter &writer, const std::optional<qint64> &id)
+{
+    if (id)
+        writer.value(double(*id));
+    else
+        writer.null();
 }
 
 // Whole strips and loose tablets of what the line bills, so "1.5" strips of ten print
@@ -125,6 +135,53 @@ QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode m
         {QStringLiteral("paymentMode"), posPaymentModeName(mode)},
         {QStringLiteral("items"), items},
     };
+}
+
+QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
+                          const QList<PosCartLine> &lines)
+{
+    using namespace Qt::Literals::StringLiterals;
+    // Every key in QJsonObject's order (sorted), as Qt writes retailSalePayload().
+    JsonTextWriter writer(128 + 176 * lines.size());
+    writer.beginObject();
+    writer.key("branchId"_L1);
+    writer.value(double(parties.branchId.value_or(1)));
+    writer.key("customerId"_L1);
+    writer.value(double(parties.patientId.value_or(1)));
+    writer.key("doctorId"_L1);
+    writeIdOrNull(writer, parties.doctorId);
+    writer.key("gstType"_L1);
+    writer.value("intra"_L1);
+    writer.key("items"_L1);
+    writer.beginArray();
+    for (const PosCartLine &line : lines) {
+        const double discount = line.discountPercent();
+        writer.beginObject();
+        writer.key("batchId"_L1);
+        writeIdOrNull(writer, line.medicine.batchId);
+        writer.key("discountPercent"_L1);
+        writer.value(discount);
+        writer.key("discountType"_L1);
+        writer.value("PERCENT"_L1);
+        writer.key("discountValue"_L1);
+        writer.value(discount);
+        writer.key("gstRate"_L1);
+        writer.value(line.gstPercent);
+        writer.key("medicineId"_L1);
+        writer.value(double(line.medicine.id));
+        writer.key("quantity"_L1);
+        writer.value(line.stockQuantity());
+        writer.key("unitPrice"_L1);
+        writer.value(line.tabletPrice());
+        writer.endObject();
+    }
+    writer.endArray();
+    writer.key("paymentMode"_L1);
+    writer.value(posPaymentModeName(mode));
+    writer.endObject();
+    if (!writer.allFinite())
+        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
+    return writer.take();
 }
 
 } // namespace tessaro

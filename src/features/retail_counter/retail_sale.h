@@ -42,4 +42,12 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode mode,
                               const QList<PosCartLine> &lines);
 
+// The same body as the compact JSON text that the sale sends and queues: byte for byte
+// what QJsonDocument writes of retailSalePayload(), written straight from the lines,
+// since building and writing the QJsonObject was most of the work of a sale queued
+// offline. A bill holding a number JSON cannot carry (NaN, infinity) throws AppError:
+// it is refused before anything is sent, rather than sent with null in its place.
+QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
+                          const QList<PosCartLine> &lines);
+
 } // namespace tessaro

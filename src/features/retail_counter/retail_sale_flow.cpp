@@ -217,9 +217,7 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
     _state.rebuild();
 
     // What is sent and what is printed are taken together, before the request goes.
-    const QJsonObject payload = retailSalePayload(
-        RetailSaleParties{_state.lookups().fields().branchId, retail.patientId, retail.doctorId},
-        confirm.paymentMode, lines);
+    const RetailSaleParties parties{_state.lookups().fields().branchId, retail.patientId, retail.doctorId};
     SalesReceiptPreviewFields preview;
     preview.paymentMode = confirm.paymentMode;
     preview.items = confirm.lines;
@@ -234,7 +232,9 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
     const auto opener = _state.container().readShared(salesReceiptPreviewOpenerProvider);
 
     try {
-        const BillingSubmitResult result = co_await billing->submitInvoice(payload);
+        // Written once: the request sends this text, and a queued bill keeps it.
+        const BillingSubmitResult result =
+            co_await billing->submitInvoiceText(retailSaleJson(parties, confirm.paymentMode, lines));
         if (!self)
             co_return;
         if (result.mode == BillingSubmitMode::failed) {

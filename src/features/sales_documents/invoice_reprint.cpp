@@ -22,6 +22,12 @@ double linesSubtotal(const QList<PosReceiptLine> &lines)
     return subtotal;
 }
 
+double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines)
+{
+    return json::lenientNumber(invoiceDetails.value(QStringLiteral("subtotalAmount")))
+        .value_or(linesSubtotal(lines));
+}
+
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails)
 {
     const QString mode =
@@ -41,8 +47,7 @@ SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObje
     fields.invoiceNumber = textOf(invoiceDetails, QStringLiteral("invoiceNumber")).value_or(QString());
     fields.paymentMode = reprintPaymentMode(invoiceDetails);
     fields.items = receiptLinesFromInvoiceItems(invoiceDetails, businessType);
-    fields.subtotal = json::lenientNumber(invoiceDetails.value(QStringLiteral("subtotalAmount")))
-                          .value_or(linesSubtotal(fields.items));
+    fields.subtotal = billedSubtotal(invoiceDetails, fields.items);
     fields.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
     fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
     fields.businessType = businessType;

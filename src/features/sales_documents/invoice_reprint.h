@@ -16,14 +16,17 @@ namespace tessaro {
 // line, packs at the pack price on a wholesale one.
 double linesSubtotal(const QList<PosReceiptLine> &lines);
 
+// The subtotal the server billed, its "subtotalAmount" (so a discount or a round-off it
+// applied prints as billed); only an invoice without one falls back to linesSubtotal().
+double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines);
+
 // "account" and "cash" are themselves, a missing mode is cash, any other is online.
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails);
 
 // What the reprint of a saved invoice (the details of GET /invoices/<id>) hands the sales
-// print preview. The figures are the ones the server billed: its "subtotalAmount" (so a
-// discount or a round-off it applied prints as billed), "totalTaxAmount", "totalAmount"
-// and the "gstType" the tax was split by; only an invoice without a subtotal falls back
-// to quantity times rate over its lines. The lines are receiptLinesFromInvoiceItems()
+// print preview. The figures are the ones the server billed: billedSubtotal(),
+// "totalTaxAmount", "totalAmount" and the "gstType" the tax was split by. The lines are
+// receiptLinesFromInvoiceItems()
 // of the details; the customer values come from the invoice's own "customer".
 // Throws when the items cannot be read.
 SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObject &invoiceDetails,

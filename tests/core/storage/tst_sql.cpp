@@ -1,4 +1,5 @@
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/storage/sql.h"
@@ -24,6 +25,11 @@ private slots:
     void readsEveryRow();
     void rowThatCannotBeReadFailsTheRead_data();
     void rowThatCannotBeReadFailsTheRead();
+    void keepsAStatementAcrossRuns();
+    void runsAStatementInUseOnItsOwn();
+    void keepsNoStatementThatDidNotPrepare();
+    void aKeptStatementLeavesNoReadOpen();
+    void aConnectionAddedAgainStartsWithoutKeptStatements();
 
 private:
     QSqlDatabase _db;
@@ -41,6 +47,7 @@ void TestSql::init()
 
 void TestSql::cleanup()
 {
+    sql::dropKept(_db);
     _db.close();
     _db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("tst_sql"));
@@ -74,6 +81,102 @@ void TestSql::rowThatCannotBeReadFailsTheRead()
         QVERIFY_THROWS_EXCEPTION(DbError, sql::column(_db, readAll));
     else
         QVERIFY_THROWS_EXCEPTION(DbError, sql::scalar(_db, readAll));
+}
+
+void TestSql::keepsAStatementAcrossRuns()
+{
+    const QString byId = QStringLiteral("SELECT json_extract(body, '$.n') FROM rows WHERE id = ?");
+
+    QCOMPARE(sql::keptScalar(_db, byId, {1}), QVariant(1));
+    QCOMPARE(sql::keptScalar(_db, byId, {2}), QVariant(2));
+    QVERIFY(sql::keptScalar(_db, byId, {99}).isNull());
+    QCOMPARE(sql::keptColumn(_db, readAll), (QVariantList{1, 2}));
+
+    QCOMPARE(sql::keptCount(_db), 2);
+    sql::dropKept(_db);
+    QCOMPARE(sql::keptCount(_db), 0);
+    QCOMPARE(sql::keptScalar(_db, byId, {2}), QVariant(2));
+}
+
+void TestSql::runsAStatementInUseOnItsOwn()
+{
+    sql::Kept outer(_db, readAll);
+    QVERIFY(outer.next());
+    // The same text while the first run is still on its first row.
+    QCOMPARE(sql::keptColumn(_db, readAll), (QVariantList{1, 2}));
+    QCOMPARE(outer.value(0), QVariant(1));
+    QVERIFY(outer.next());
+    QCOMPARE(outer.value(0), QVariant(2));
+    QVERIFY(!outer.next());
+}
+
+void TestSql::keepsNoStatementThatDidNotPrepare()
+{
+    const QString missing = QStringLiteral("SELECT n FROM later");
+    QVERIFY_THROWS_EXCEPTION(DbError, sql::keptScalar(_db, missing));
+    QCOMPARE(sql::keptCount(_db), 0);
+
+    sql::exec(_db, QStringLiteral("CREATE TABLE later (n INTEGER)"));
+    sql::exec(_db, QStringLiteral("INSERT INTO later (n) VALUES (5)"));
+    QCOMPARE(sql::keptScalar(_db, missing), QVariant(5));
+}
+
+void TestSql::aKeptStatementLeavesNoReadOpen()
+{
+    // A statement stopped on its first row holds a read transaction on a file; a
+    // writer on another connection could still write, but never checkpoint the log.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.db"));
+    auto open = [&](const QString &name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        return db;
+    };
+    {
+        QSqlDatabase reader = open(QStringLiteral("tst_sql_reader"));
+        QSqlDatabase writer = open(QStringLiteral("tst_sql_writer"));
+        QVERIFY(reader.open());
+        QVERIFY(writer.open());
+        sql::exec(writer, QStringLiteral("PRAGMA journal_mode=WAL"));
+        sql::exec(writer, QStringLiteral("CREATE TABLE rows (n INTEGER)"));
+        sql::exec(writer, QStringLiteral("INSERT INTO rows (n) VALUES (1), (2), (3)"));
+
+        QCOMPARE(sql::keptScalar(reader, QStringLiteral("SELECT n FROM rows ORDER BY n")), QVariant(1));
+        {
+            sql::Kept stopped(reader, QStringLiteral("SELECT n FROM rows ORDER BY n DESC"));
+            QVERIFY(stopped.next());
+        }
+
+        sql::exec(writer, QStringLiteral("INSERT INTO rows (n) VALUES (4)"));
+        // busy, log frames, frames checkpointed: 0 busy when no reader holds the log.
+        const sql::Rows checkpoint = sql::select(writer, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QCOMPARE(checkpoint.size(), 1);
+        QCOMPARE(checkpoint.first().value(QStringLiteral("busy")).toInt(), 0);
+
+        // Runs again and sees the row written since.
+        QCOMPARE(sql::keptScalar(reader, QStringLiteral("SELECT n FROM rows ORDER BY n DESC")), QVariant(4));
+        sql::dropKept(reader);
+        reader.close();
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_sql_reader"));
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_sql_writer"));
+}
+
+void TestSql::aConnectionAddedAgainStartsWithoutKeptStatements()
+{
+    const QString byId = QStringLiteral("SELECT json_extract(body, '$.n') FROM rows WHERE id = ?");
+    QCOMPARE(sql::keptScalar(_db, byId, {1}), QVariant(1));
+    // Closed and added again under its name without dropping what it kept: a new
+    // database behind the same name.
+    _db.close();
+    _db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_sql"));
+    init();
+    sql::exec(_db, QStringLiteral("UPDATE rows SET body = '{\"n\":7}' WHERE id = 1"));
+
+    QCOMPARE(sql::keptScalar(_db, byId, {1}), QVariant(7));
+    QCOMPARE(sql::keptCount(_db), 1);
 }
 
 TESSARO_TEST(TestSql)

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ private slots:
     void init();
     void cleanup();
     void enqueueWritesOnePendingRow();
+    void enqueueTextStoresTheTextAsIs();
     void createdAtIsUtcWhateverTheTimeZone();
     void reads200OldestThen50();
     void finalStatesNeverComeBack();
@@ -106,6 +108,27 @@ void TestOfflineSyncQueueService::enqueueWritesOnePendingRow()
     QCOMPARE(pending.size(), 1);
     QCOMPARE(pending.first().keys(),
              (QStringList{"created_at", "id", "payload_json", "request_key", "status", "sync_type"}));
+}
+
+void TestOfflineSyncQueueService::enqueueTextStoresTheTextAsIs()
+{
+    const QJsonObject stored{{"clientRef", "ref-a"}, {"invoice", samplePayload()}, {"tenantId", 9}};
+    const QByteArray text = QJsonDocument(stored).toJson(QJsonDocument::Compact);
+    QVERIFY(text.contains("\xe2\x82\xb9")); // the rupee sign of the sample note, in UTF-8
+    const qint64 id = await(_queue->enqueueText(text, "ref-a"));
+    const sql::Rows rows = queueRows(*_db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("id").toLongLong(), id);
+    QCOMPARE(rows.first().value("request_key").toString(), "ref-a");
+    QCOMPARE(rows.first().value("status").toString(), "pending");
+    QCOMPARE(rows.first().value("payload_json").toString().toUtf8(), text);
+    // Stored as text, as every row before it: SQLite's JSON functions read the tenant.
+    const QVariant kind = await(_db->run([](QSqlDatabase &db) {
+        return sql::scalar(db, QStringLiteral("SELECT typeof(payload_json) FROM offline_sync_queue"));
+    }));
+    QCOMPARE(kind.toString(), "text");
+    QCOMPARE(await(_queue->pendingByType(9)).size(), 1);
+    QCOMPARE(await(_queue->pendingByType(7)).size(), 0);
 }
 
 void TestOfflineSyncQueueService::createdAtIsUtcWhateverTheTimeZone()

@@ -88,6 +88,7 @@ private slots:
     void storeFinishesAfterTheRepositoryIsReleased();
     void unreachableCredentialStoreKeepsTheSessionForThisRunOnly();
     void everyStoreLeavesOneRow();
+    void signingOutDropsKeptStatements();
     void databaseNotOpen();
 };
 
@@ -523,6 +524,22 @@ void TestAuthState::everyStoreLeavesOneRow()
     await(repository.logout());
     QCOMPARE(sessionRows(env).size(), 0);
     QVERIFY(await(repository.restoreSession()).isEmpty());
+}
+
+void TestAuthState::signingOutDropsKeptStatements()
+{
+    TestEnvironment env;
+    auto &repository = env.container().read(authRepositoryProvider);
+    await(repository.persistSession(TestEnvironment::sampleSession()));
+    const int kept = await(env.db().run([](QSqlDatabase &db) {
+        sql::keptScalar(db, QStringLiteral("SELECT COUNT(*) FROM session WHERE tenant_id = ?"), {7});
+        return sql::keptCount(db);
+    }));
+    QCOMPARE(kept, 1);
+
+    await(repository.logout());
+
+    QCOMPARE(await(env.db().run([](QSqlDatabase &db) { return sql::keptCount(db); })), 0);
 }
 
 void TestAuthState::databaseNotOpen()

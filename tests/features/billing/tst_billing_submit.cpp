@@ -1,3 +1,7 @@
+#include <limits>
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
@@ -45,6 +49,8 @@ private slots:
     void queuedBillKeepsItsKeyAsClientReference();
     void everySubmitHasItsOwnKey();
     void queuedBillKeepsThePayloadsOwnNumber();
+    void textBodyIsSentAndQueuedByteForByte();
+    void numberJsonCannotCarryIsRefusedBeforeSending();
     void billIsQueuedWhenItsClientIsDestroyed();
     void closedDatabase_data();
     void closedDatabase();
@@ -232,6 +238,9 @@ void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()
         {"tenantId", 7},
     };
     QCOMPARE(stored, expected);
+    // Byte for byte the text Qt writes of that object, as rows always held.
+    QCOMPARE(row.value("payload_json").toString().toUtf8(),
+             QJsonDocument(expected).toJson(QJsonDocument::Compact));
 
     const QString createdAt = row.value("created_at").toString();
     QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$)").match(createdAt).hasMatch(),
@@ -261,6 +270,55 @@ void TestBillingSubmit::queuedBillKeepsThePayloadsOwnNumber()
     const BillingSubmitResult result = await(repository().submitInvoice(payload));
     QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
     QCOMPARE(result.invoiceNumber, std::optional<QString>("LOCAL-7"));
+}
+
+void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
+{
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    const QByteArray invoice = QJsonDocument(samplePayload()).toJson(QJsonDocument::Compact);
+    const BillingSubmitResult result = await(repository().submitInvoiceText(invoice));
+    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(result.invoiceNumber, std::nullopt);
+
+    const auto requests = _server->requests();
+    QVERIFY(!requests.isEmpty());
+    const QByteArray key = requests.first().header("idempotency-key");
+    for (const RecordedRequest &request : requests) {
+        QCOMPARE(request.body, invoice);
+        QCOMPARE(request.header("content-type"), "application/json");
+        QCOMPARE(request.header("idempotency-key"), key);
+    }
+    const sql::Rows rows = queueRows(_env->db());
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("request_key").toByteArray(), key);
+    const QJsonObject expected{
+        {"clientRef", QString::fromLatin1(key)}, {"invoice", samplePayload()}, {"tenantId", 7}};
+    QCOMPARE(rows.first().value("payload_json").toString().toUtf8(),
+             QJsonDocument(expected).toJson(QJsonDocument::Compact));
+    // The push sends the queued bill as it was posted.
+    _server->setReply("POST", "/api/v1/sync/push/offline-invoices",
+                      FakeReply::json(200, parseJson(R"({"data":{"results":[{"ok":true,"clientRef":")" + key
+                                                     + R"("}]}})")));
+    QCOMPARE(await(repository().syncPendingInvoices()).success, 1);
+    QCOMPARE(queueStatuses(_env->db()), QStringList{"synced"});
+    const auto pushes = _server->requestsTo("POST", "/api/v1/sync/push/offline-invoices");
+    QCOMPARE(pushes.size(), 1);
+    QCOMPARE(pushes.first().json().toObject().value("bills").toArray().at(0).toObject().value("invoice"),
+             QJsonValue(samplePayload()));
+}
+
+void TestBillingSubmit::numberJsonCannotCarryIsRefusedBeforeSending()
+{
+    // Qt would have sent null in place of the amount, and the server would have billed
+    // a line without its price.
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    QJsonObject payload = samplePayload();
+    payload.insert("roundOff", std::numeric_limits<double>::infinity());
+    const auto failure = awaitFailure<AppError>(repository().submitInvoice(payload));
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "The bill holds a number that JSON cannot carry.");
+    QCOMPARE(_server->requests().size(), 0);
+    QCOMPARE(queueRows(_env->db()).size(), 0);
 }
 
 void TestBillingSubmit::closedDatabase_data()

@@ -250,6 +250,13 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
     QCOMPARE(bare.dateText, "05/03/2025 01:37");
     QCOMPARE(bare.paymentMode, "cash");
     QCOMPARE(bare.subtotal, 0.0);
+    // The subtotal the server billed prints, as on the single reprint: a bill discount
+    // or round-off it applied is not undone by the lines' sum.
+    const sales_documents::CombinedInvoice discounted = combinedInvoiceFor(
+        item, QJsonObject{{"subtotalAmount", "240"}, {"totalTaxAmount", 12}, {"totalAmount", 252}},
+        {line("2", 2, 125)});
+    QCOMPARE(discounted.subtotal, 240.0);
+    QCOMPARE(sales_documents::combinedInvoiceTotals(discounted).roundOff, 0.0);
 }
 
 void TestCustomerConsoleLogic::combinedSubtotalCountsQuantityTimesRate()

@@ -5,6 +5,7 @@
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "features/medicine/medicine_item.h"
+#include "features/medicine/medicine_local_repository.h"
 #include "support/async.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -315,6 +316,9 @@ void TestMedicineItem::roundTripsThroughTheCacheTable()
         env.db().run([](QSqlDatabase &db) { return sql::select(db, "SELECT * FROM medicines_cache"); }));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(MedicineItem::fromDb(rows.first()), item);
+    // The search reads only the columns an item needs, by position.
+    QCOMPARE(await(env.container().read(medicineLocalRepositoryProvider).queryCached("", item.tenantId)),
+             QList<MedicineItem>{item});
 }
 
 void TestMedicineItem::datesReadBackAsTheCacheWroteThem_data()

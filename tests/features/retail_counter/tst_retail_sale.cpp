@@ -1,10 +1,16 @@
+#include <cmath>
+#include <limits>
+#include <random>
+
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include "features/billing/party_lookup.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_sale.h"
+#include "shared/utils/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -42,6 +48,64 @@ PosCartLine line(const MedicineItem &item, double strips, double tabs, const QSt
     return result;
 }
 
+// What Qt writes of the body as a QJsonObject: the text the server has always received.
+QByteArray qtText(const RetailSaleParties &parties, PosPaymentMode mode, const QList<PosCartLine> &lines)
+{
+    return QJsonDocument(retailSalePayload(parties, mode, lines)).toJson(QJsonDocument::Compact);
+}
+
+// A bill of up to 25 lines with anything a counter could hold: fractions of strips and
+// tablets, prices of any size, discounts typed as anything, ids of any size, parties or
+// none.
+struct GeneratedBill
+{
+    RetailSaleParties parties;
+    PosPaymentMode mode = PosPaymentMode::cash;
+    QList<PosCartLine> lines;
+};
+
+GeneratedBill generatedBill(std::mt19937_64 &random)
+{
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    const auto someNumber = [&]() -> double {
+        switch (pick(4)) {
+        case 0:
+            return double(pick(100000)) / 100;
+        case 1:
+            return double(pick(1000));
+        case 2:
+            return std::ldexp(double(pick(1 << 20)) + 1, pick(120) - 60);
+        default:
+            return double(pick(1000)) / double(pick(997) + 3);
+        }
+    };
+    const auto someId = [&]() -> std::optional<qint64> {
+        switch (pick(4)) {
+        case 0:
+            return std::nullopt;
+        case 1:
+            return qint64(random() >> 1) - (qint64(1) << 61);
+        default:
+            return qint64(pick(100000));
+        }
+    };
+    const QStringList discounts{"0", "5", "12.5", "100", "150", "-3", "abc", "", "1e2", "33.333"};
+    GeneratedBill bill;
+    bill.parties = RetailSaleParties{someId(), someId(), someId()};
+    bill.mode = PosPaymentMode(pick(3));
+    for (int i = pick(26); i > 0; --i) {
+        MedicineItem item = medicine(1, someNumber(), someNumber(), pick(40));
+        item.id = someId().value_or(0);
+        item.batchId = someId();
+        item.gstPercent = pick(3) == 0 ? someNumber() : double(QList<int>{0, 5, 12, 18, 28}.at(pick(5)));
+        const QString discount =
+            pick(4) == 0 ? QString::number(someNumber(), 'g', 17) : discounts.at(pick(int(discounts.size())));
+        bill.lines.append(
+            line(item, pick(2) ? someNumber() : pick(20), pick(2) ? someNumber() : 0, discount));
+    }
+    return bill;
+}
+
 QList<LookupItem> customers()
 {
     return {LookupItem{11, "Ravi Kumar (9000000001)", QStringLiteral("retail")},
@@ -51,6 +115,8 @@ QList<LookupItem> customers()
 } // namespace
 
 Q_DECLARE_METATYPE(PosCartLine)
+Q_DECLARE_METATYPE(RetailSaleParties)
+Q_DECLARE_METATYPE(PosPaymentMode)
 
 class TestRetailSale : public QObject
 {
@@ -65,6 +131,10 @@ private slots:
     void payloadOfASale();
     void payloadWithoutPartiesGoesToTheDefaults();
     void payloadOfTwentyLinesKeepsTheirOrder();
+    void payloadTextIsQtsText_data();
+    void payloadTextIsQtsText();
+    void payloadTextOfGeneratedBillsIsQtsText();
+    void payloadTextRefusesANumberJsonCannotCarry();
     void holdLabelsAndNumbers();
     void holdStartsANewBillAndRecallRestores();
     void deleteDropsOnlyThatBill();
@@ -204,6 +274,83 @@ void TestRetailSale::payloadOfTwentyLinesKeepsTheirOrder()
     QCOMPARE(items.size(), 20);
     for (int i = 0; i < 20; ++i)
         QCOMPARE(items.at(i).toObject().value("medicineId").toInteger(), 20 - i);
+}
+
+void TestRetailSale::payloadTextIsQtsText_data()
+{
+    QTest::addColumn<RetailSaleParties>("parties");
+    QTest::addColumn<PosPaymentMode>("mode");
+    QTest::addColumn<QList<PosCartLine>>("lines");
+    const RetailSaleParties everyParty{4, 11, 21};
+    MedicineItem noBatch = medicine(2);
+    noBatch.batchId.reset();
+    MedicineItem odd = medicine(3, 33.33, 40, 7);
+    odd.gstPercent = 0.1;
+    MedicineItem noGst = medicine(4);
+    noGst.gstPercent.reset();
+    const qint64 beyondDoubles = (qint64(1) << 53) + 1;
+    MedicineItem hugeIds = medicine();
+    hugeIds.id = beyondDoubles;
+    hugeIds.batchId = -beyondDoubles;
+    QTest::newRow("no lines, no parties")
+        << RetailSaleParties{} << PosPaymentMode::cash << QList<PosCartLine>{};
+    QTest::newRow("every party, a line without batch")
+        << everyParty << PosPaymentMode::account
+        << QList<PosCartLine>{line(medicine(), 2, 3, "10"), line(noBatch, 1, 0)};
+    QTest::newRow("doctor only") << RetailSaleParties{std::nullopt, std::nullopt, 21}
+                                 << PosPaymentMode::online << QList<PosCartLine>{line(medicine(), 1, 0)};
+    QTest::newRow("fractions of strips, tablets, prices and tax")
+        << everyParty << PosPaymentMode::cash << QList<PosCartLine>{line(odd, 1.5, 0.25, "12.5")};
+    QTest::newRow("discounts typed as anything")
+        << everyParty << PosPaymentMode::cash
+        << QList<PosCartLine>{line(medicine(), 1, 0, "abc"), line(medicine(), 1, 0, "150"),
+                              line(medicine(), 1, 0, "-5"), line(medicine(), 1, 0, ""),
+                              line(medicine(), 1, 0, "33.3333333333")};
+    QTest::newRow("no tax, no quantity, no price")
+        << everyParty << PosPaymentMode::cash
+        << QList<PosCartLine>{line(noGst, 0, 0), line(medicine(5, 0, 0), 1, 0)};
+    QTest::newRow("ids beyond what a double holds")
+        << RetailSaleParties{beyondDoubles, -beyondDoubles, std::numeric_limits<qint64>::max()}
+        << PosPaymentMode::account << QList<PosCartLine>{line(hugeIds, 1, 0)};
+    QTest::newRow("huge and tiny prices")
+        << everyParty << PosPaymentMode::cash
+        << QList<PosCartLine>{line(medicine(6, 1e17, 1e18, 1), 3, 0), line(medicine(7, 1e-9, 1, 3), 1, 1)};
+    QTest::newRow("MRP only, no pack size")
+        << everyParty << PosPaymentMode::cash
+        << QList<PosCartLine>{line(medicine(8, std::nullopt, 41, 0), 2, 1)};
+}
+
+void TestRetailSale::payloadTextIsQtsText()
+{
+    QFETCH(RetailSaleParties, parties);
+    QFETCH(PosPaymentMode, mode);
+    QFETCH(QList<PosCartLine>, lines);
+    QCOMPARE(retailSaleJson(parties, mode, lines), qtText(parties, mode, lines));
+}
+
+void TestRetailSale::payloadTextOfGeneratedBillsIsQtsText()
+{
+    std::mt19937_64 random(46);
+    for (int i = 0; i < 3000; ++i) {
+        const GeneratedBill bill = generatedBill(random);
+        const QByteArray written = retailSaleJson(bill.parties, bill.mode, bill.lines);
+        const QByteArray expected = qtText(bill.parties, bill.mode, bill.lines);
+        if (written != expected)
+            QFAIL(qPrintable(
+                QStringLiteral("bill %1:\n%2\nagainst Qt's\n%3")
+                    .arg(QString::number(i), QString::fromUtf8(written), QString::fromUtf8(expected))));
+    }
+}
+
+void TestRetailSale::payloadTextRefusesANumberJsonCannotCarry()
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QList<PosCartLine> lines{line(medicine(), 1, 0), line(medicine(2, infinity), 1, 0)};
+    QVERIFY_THROWS_EXCEPTION(AppError, retailSaleJson(RetailSaleParties{}, PosPaymentMode::cash, lines));
+    MedicineItem endless = medicine(3);
+    endless.gstPercent = std::nan("");
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, retailSaleJson(RetailSaleParties{}, PosPaymentMode::cash, {line(endless, 1, 0)}));
 }
 
 void TestRetailSale::holdLabelsAndNumbers()

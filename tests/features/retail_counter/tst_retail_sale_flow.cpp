@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -238,6 +239,8 @@ void TestRetailSaleFlow::saleSavedOnlinePostsTheBillAndStartsANewOne()
                                          {"discountPercent", 0.0}}}},
     };
     QCOMPARE(posted.first().json().toObject(), expected);
+    // Byte for byte the text Qt writes of that object, as the server always received.
+    QCOMPARE(posted.first().body, QJsonDocument(expected).toJson(QJsonDocument::Compact));
     const QByteArray key = posted.first().header("idempotency-key");
     QCOMPARE(key.size(), 36);
     QCOMPARE(QUuid::fromString(QString::fromLatin1(key)).version(), QUuid::Random);
@@ -365,6 +368,16 @@ void TestRetailSaleFlow::saleOutcomes()
         QCOMPARE(stored.value("invoice").toObject().value("customerId").toInteger(), 11);
         QCOMPARE(stored.value("clientRef").toString().toLatin1(),
                  counter.posted().first().header("idempotency-key"));
+        // The row holds the very bytes the request carried, inside Qt's text of the row.
+        const QByteArray sent = counter.posted().first().body;
+        QVERIFY(queueRows(counter.fixture.env->db())
+                    .first()
+                    .value("payload_json")
+                    .toString()
+                    .toUtf8()
+                    .contains(",\"invoice\":" + sent + ","));
+        QCOMPARE(queueRows(counter.fixture.env->db()).first().value("payload_json").toString().toUtf8(),
+                 QJsonDocument(stored).toJson(QJsonDocument::Compact));
     }
     QCOMPARE(counter.retail().posSubmitting, false);
     if (cleared) {

@@ -1,19 +1,15 @@
 #include "features/purchase/purchase_print_preview_dialog.h"
 
 #include <QDateTime>
-#include <QFuture>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPromise>
 #include <QPushButton>
 #include <QTableView>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorofuture.h>
-
+#include "core/threading/worker_thread.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_entry_state.h"
@@ -530,15 +526,10 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
     }
     if (failure.isEmpty()) {
         // The write runs off the UI thread (a slow or network Downloads folder), and
-        // finishes even when the dialog closes meanwhile.
-        auto promise = std::make_shared<QPromise<documents::SavedFile>>();
-        QFuture<documents::SavedFile> written = promise->future();
-        promise->start();
-        QThreadPool::globalInstance()->start([promise, fileName, bytes] {
-            promise->addResult(documents::saveToDownloads(fileName, bytes));
-            promise->finish();
-        });
-        const documents::SavedFile saved = co_await written;
+        // finishes even when the dialog closes meanwhile. Not on Qt's shared pool: the
+        // window's own painting waits for that pool's threads.
+        const documents::SavedFile saved = co_await runOffUiThread(
+            [fileName, bytes] { return documents::saveToDownloads(fileName, bytes); });
         if (saved.ok()) {
             if (self) {
                 NoticeBar::show(this, QStringLiteral("Invoice saved to: ") + saved.path, NoticeKind::Accent,

@@ -136,6 +136,11 @@ QVariant Kept::value(int column) const
     return _query->value(column);
 }
 
+qint64 Kept::lastInsertId() const
+{
+    return _query->lastInsertId().toLongLong();
+}
+
 QVariant keptScalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     Kept kept(db, statement, values);

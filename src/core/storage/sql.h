@@ -67,6 +67,8 @@ public:
     // it could not read.
     bool next();
     QVariant value(int column) const;
+    // The row id an INSERT run by this statement gave its row.
+    qint64 lastInsertId() const;
 
 private:
     QSqlQuery *_query = nullptr;

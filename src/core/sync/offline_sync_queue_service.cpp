@@ -75,16 +75,25 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueue(QJsonObject payload, QStrin
 
 QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson, QString requestKey)
 {
-    const sql::Row row{
-        {QStringLiteral("sync_type"), invoiceCreate},
-        {QStringLiteral("request_key"), requestKey},
+    const QVariantList values{
+        invoiceCreate,
+        requestKey,
         // Bound as text, never as bytes: SQLite would keep bytes as a blob.
-        {QStringLiteral("payload_json"), QString::fromUtf8(payloadJson)},
-        {QStringLiteral("status"), pendingStatus},
-        {QStringLiteral("created_at"), utcTimestamp(QDateTime::currentDateTimeUtc())},
+        QString::fromUtf8(payloadJson),
+        pendingStatus,
+        utcTimestamp(QDateTime::currentDateTimeUtc()),
     };
-    co_return co_await _db->run(
-        [row](QSqlDatabase &db) { return sql::insert(db, QStringLiteral("offline_sync_queue"), row); });
+    co_return co_await _db->run([values](QSqlDatabase &db) {
+        // Kept prepared: every sale queues its bill here first. Outside a transaction
+        // the row commits when the statement is reset, which the Kept does as it goes,
+        // before this job returns.
+        const sql::Kept insert(db,
+                               QStringLiteral("INSERT INTO offline_sync_queue "
+                                              "(sync_type, request_key, payload_json, status, created_at) "
+                                              "VALUES (?, ?, ?, ?, ?)"),
+                               values);
+        return insert.lastInsertId();
+    });
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::pendingByType(std::optional<qint64> tenantId)

@@ -214,7 +214,7 @@ void BenchReports::uiStallWhileTheDocumentIsMade()
     });
     clock.start();
     tick.start();
-    documents::RenderThreads threads;
+    OwnedWorkerThreads threads;
     const QByteArray bytes = tessaro::test::await(buildReportPdf(threads, std::move(input)), 120000);
     qInfo("UI thread: longest gap between 10 ms ticks %lld ms over %lld ms; %lld bytes", longest,
           clock.elapsed(), qint64(bytes.size()));

@@ -148,7 +148,7 @@ void BenchSupplierReport::previewOffUiThread()
     });
     clock.start();
     ticker.start();
-    documents::RenderThreads threads;
+    OwnedWorkerThreads threads;
     QByteArray bytes = test::await(
         buildSupplierReportPdfOffUiThread(threads, report, period, generatedAt, documents::PageFormat::a4()),
         120000);

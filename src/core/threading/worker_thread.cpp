@@ -19,4 +19,25 @@ void lowerCurrentThreadPriority()
 #endif
 }
 
+OwnedWorkerThreads::~OwnedWorkerThreads()
+{
+    waitForAll();
+}
+
+void OwnedWorkerThreads::waitForAll()
+{
+    for (const QPointer<QThread> &thread : std::as_const(_threads)) {
+        if (thread)
+            thread->wait();
+    }
+    _threads.clear();
+}
+
+void OwnedWorkerThreads::track(QThread *thread)
+{
+    // A finished thread deletes itself, which empties its pointer.
+    _threads.removeIf([](const QPointer<QThread> &known) { return known.isNull(); });
+    _threads.append(thread);
+}
+
 } // namespace tessaro

@@ -6,6 +6,8 @@
 #include <type_traits>
 
 #include <QFuture>
+#include <QList>
+#include <QPointer>
 #include <QPromise>
 #include <QThread>
 
@@ -18,21 +20,25 @@ namespace tessaro {
 // core the UI thread then gets the processor whenever it has something to do.
 void lowerCurrentThreadPriority();
 
-// Runs `work` on a thread of its own at a lower priority and resumes the caller on its
-// own thread with what it returns, or with the exception it throws. `work` owns
-// everything it reads: the caller, and whatever it points to, may be gone by the time
-// the work ends. What `work` holds is freed on the worker too, before the caller
-// resumes, and what it returns is handed over without a copy kept elsewhere: freeing
-// tens of thousands of values on the UI thread would hold the window still.
-template <typename Work> auto runOffUiThread(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+namespace detail {
+
+template <typename Result> struct WorkerOutcome
+{
+    std::optional<Result> result;
+    std::exception_ptr failure;
+};
+
+template <typename Result> struct StartedWorker
+{
+    QThread *thread;
+    std::shared_ptr<WorkerOutcome<Result>> outcome;
+    QFuture<void> finished;
+};
+
+template <typename Work> auto startWorker(Work work) -> StartedWorker<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
-    struct Outcome
-    {
-        std::optional<Result> result;
-        std::exception_ptr failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<WorkerOutcome<Result>>();
     auto done = std::make_shared<QPromise<void>>();
     QFuture<void> finished = done->future();
     done->start();
@@ -52,10 +58,57 @@ template <typename Work> auto runOffUiThread(Work work) -> QCoro::Task<std::invo
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
-    co_await finished;
-    if (outcome->failure)
-        std::rethrow_exception(outcome->failure);
-    co_return std::move(*outcome->result);
+    return {worker, std::move(outcome), std::move(finished)};
 }
+
+template <typename Result> QCoro::Task<Result> resultOf(StartedWorker<Result> started)
+{
+    co_await started.finished;
+    if (started.outcome->failure)
+        std::rethrow_exception(started.outcome->failure);
+    co_return std::move(*started.outcome->result);
+}
+
+} // namespace detail
+
+// Runs `work` on a thread of its own at a lower priority and resumes the caller on its
+// own thread with what it returns, or with the exception it throws. `work` owns
+// everything it reads: the caller, and whatever it points to, may be gone by the time
+// the work ends. What `work` holds is freed on the worker too, before the caller
+// resumes, and what it returns is handed over without a copy kept elsewhere: freeing
+// tens of thousands of values on the UI thread would hold the window still.
+template <typename Work> auto runOffUiThread(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+{
+    return detail::resultOf(detail::startWorker(std::move(work)));
+}
+
+// The same for one owner that waits, as it goes, for every work it started. Laying out
+// a document's text needs the application's font database to the last line, and the
+// application tears that down as it closes; an owner that goes before the application
+// (a dialog) keeps every build it started inside the application's life. Closing the
+// owner in the middle of a long build therefore waits for its end.
+class OwnedWorkerThreads
+{
+public:
+    OwnedWorkerThreads() = default;
+    ~OwnedWorkerThreads();
+    Q_DISABLE_COPY_MOVE(OwnedWorkerThreads)
+
+    // As runOffUiThread(). Call on the owner's thread.
+    template <typename Work> auto run(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+    {
+        auto started = detail::startWorker(std::move(work));
+        track(started.thread);
+        return detail::resultOf(std::move(started));
+    }
+
+    // Blocks until every work started here has ended.
+    void waitForAll();
+
+private:
+    void track(QThread *thread);
+
+    QList<QPointer<QThread>> _threads;
+};
 
 } // namespace tessaro

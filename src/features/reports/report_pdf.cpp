@@ -1,9 +1,5 @@
 #include "features/reports/report_pdf.h"
 
-#include <QFuture>
-
-#include <qcoro/qcorofuture.h>
-
 #include "features/reports/report_format.h"
 #include "features/reports/report_tables.h"
 #include "shared/documents/document_fonts.h"
@@ -280,33 +276,24 @@ QString downloadFileName(const QString &reportType, const QDateTime &at)
 
 } // namespace reportpdf
 
-QCoro::Task<QByteArray> buildReportPdf(documents::RenderThreads &threads, ReportPdfInput input,
+QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
                                        reportpdf::FontLoader fonts)
 {
     // The fonts register with the application's font database, which lives on the UI
     // thread; the layout and the painting then need none of it.
     (fonts ? fonts : reportpdf::FontLoader(reportpdf::bundledFonts))();
 
-    struct Outcome
-    {
-        QByteArray bytes;
-        QString error;
-    };
-    QFuture<Outcome> built = threads.start([input = std::move(input)] {
-        Outcome outcome;
-        try {
-            outcome.bytes = documents::renderPdf(reportpdf::reportDocument(input)).bytes;
-            if (outcome.bytes.isEmpty())
-                outcome.error = QStringLiteral("The PDF could not be written.");
-        } catch (const std::exception &error) {
-            outcome.error = errorText(error);
-        }
-        return outcome;
-    });
-    const Outcome outcome = co_await built;
-    if (!outcome.error.isEmpty())
-        throw AppError(outcome.error);
-    co_return outcome.bytes;
+    QByteArray bytes;
+    try {
+        bytes = co_await threads.run([input = std::move(input)] {
+            return documents::renderPdf(reportpdf::reportDocument(input)).bytes;
+        });
+    } catch (const std::exception &error) {
+        throw AppError(errorText(error));
+    }
+    if (bytes.isEmpty())
+        throw AppError(QStringLiteral("The PDF could not be written."));
+    co_return bytes;
 }
 
 } // namespace tessaro

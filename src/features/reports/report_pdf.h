@@ -9,13 +9,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/threading/worker_thread.h"
 #include "features/reports/gst_report.h"
 #include "features/reports/sales_report.h"
 #include "features/reports/stock_report.h"
 #include "features/reports/top_medicines_report.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/document_layout.h"
-#include "shared/documents/render_threads.h"
 
 namespace tessaro {
 
@@ -68,7 +68,7 @@ QString downloadFileName(const QString &reportType, const QDateTime &at);
 // layout and the PDF are made on a thread of `threads`, so the page stays responsive
 // through a register of thousands of rows. Fails with the font loader's or the
 // builder's error.
-QCoro::Task<QByteArray> buildReportPdf(documents::RenderThreads &threads, ReportPdfInput input,
+QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
                                        reportpdf::FontLoader fonts = {});
 
 } // namespace tessaro

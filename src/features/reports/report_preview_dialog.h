@@ -61,7 +61,7 @@ private:
     std::optional<QByteArray> _pdfBytes;
     std::optional<QString> _error;
     // The PDF this dialog builds ends before the dialog does.
-    documents::RenderThreads _renderThreads;
+    OwnedWorkerThreads _renderThreads;
 
     QPushButton *_download = nullptr;
     QStackedWidget *_body = nullptr;

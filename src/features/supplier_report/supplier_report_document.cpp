@@ -1,9 +1,5 @@
 #include "features/supplier_report/supplier_report_document.h"
 
-#include <QFuture>
-
-#include <qcoro/qcorofuture.h>
-
 #include "features/supplier_report/supplier_report_lines.h"
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
@@ -153,16 +149,16 @@ QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const Suppl
         .bytes;
 }
 
-QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(RenderThreads &threads, SupplierItemsReport report,
+QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(OwnedWorkerThreads &threads,
+                                                          SupplierItemsReport report,
                                                           SupplierReportPeriod period, QDateTime generatedAt,
                                                           PageFormat format)
 {
     // The bundled faces are registered with the font database on the UI thread.
     documentFontFamily();
-    QFuture<QByteArray> future = threads.start(
+    return threads.run(
         [report = std::move(report), period = std::move(period), generatedAt = std::move(generatedAt),
          format = std::move(format)] { return buildSupplierReportPdf(report, period, generatedAt, format); });
-    co_return co_await future;
 }
 
 } // namespace tessaro

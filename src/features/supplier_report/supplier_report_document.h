@@ -5,10 +5,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/threading/worker_thread.h"
 #include "features/parties/supplier_items_report.h"
 #include "features/supplier_report/supplier_report_period.h"
 #include "shared/documents/document_layout.h"
-#include "shared/documents/render_threads.h"
 
 namespace tessaro {
 
@@ -28,7 +28,7 @@ QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const Suppl
 
 // The same on a thread of `threads`, so that a year of lines never freezes the screen
 // that waits for it; completes on the caller's thread.
-QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(documents::RenderThreads &threads,
+QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(OwnedWorkerThreads &threads,
                                                           SupplierItemsReport report,
                                                           SupplierReportPeriod period, QDateTime generatedAt,
                                                           documents::PageFormat format);

@@ -11,11 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/generation_counter.h"
+#include "core/threading/worker_thread.h"
 #include "features/parties/supplier_items_report.h"
 #include "features/parties/supplier_model.h"
 #include "features/supplier_report/supplier_report_period.h"
 #include "shared/documents/document_layout.h"
-#include "shared/documents/render_threads.h"
 
 class QBuffer;
 class QLabel;
@@ -109,7 +109,7 @@ private:
     GenerationCounter _previewBuilds;
     QByteArray _previewPdf;
     // Every PDF this dialog builds ends before the dialog does.
-    documents::RenderThreads _renderThreads;
+    OwnedWorkerThreads _renderThreads;
 
     QPushButton *_fromButton = nullptr;
     QPushButton *_toButton = nullptr;

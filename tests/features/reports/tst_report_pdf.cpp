@@ -323,7 +323,7 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
 {
     ReportPdfInput input = inputOf("gst");
     input.gst = GstReport();
-    documents::RenderThreads threads;
+    OwnedWorkerThreads threads;
     QByteArray bytes;
     try {
         bytes = await(buildReportPdf(threads, input));

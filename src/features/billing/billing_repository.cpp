@@ -10,6 +10,7 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/push_reply.h"
+#include "features/billing/pushed_bill.h"
 #include "shared/utils/debug_log.h"
 #include "shared/utils/json_read.h"
 #include "shared/utils/json_text_writer.h"
@@ -115,11 +116,6 @@ std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
         return failedResult(QStringLiteral("Could not save bill: ")
                             + currentExceptionText(std::current_exception()));
     }
-}
-
-QJsonValue orNull(const QJsonValue &value)
-{
-    return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
 }
 
 std::optional<QString> clientRefOf(const sql::Row &row)
@@ -376,10 +372,10 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     sql::Rows rows;
     QJsonArray bills;
     for (const sql::Row &row : queued) {
-        QJsonObject stored;
+        QJsonObject bill;
         std::optional<QString> unreadReason;
         try {
-            stored = OfflineSyncQueueService::decodePayload(row);
+            bill = pushedBill(row);
         } catch (const AppError &error) {
             unreadReason = error.message();
         }
@@ -395,10 +391,7 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
             continue;
         }
         rows.append(row);
-        bills.append(QJsonObject{
-            {clientRefKey, orNull(stored.value(clientRefKey))},
-            {invoiceKey, orNull(stored.value(invoiceKey))},
-        });
+        bills.append(bill);
     }
     if (rows.isEmpty())
         co_return unreadable;

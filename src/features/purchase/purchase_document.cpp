@@ -388,7 +388,7 @@ QByteArray buildPurchaseEntryPdf(const PurchaseDocumentInputs &inputs)
     // A page too small for the footer band would cut the totals off a filed document.
     if (output.bytes.isEmpty() || output.report.overflowed())
         throw AppError(QStringLiteral("The purchase document does not fit the page"));
-    return output.bytes;
+    return completePdfBytes(output);
 }
 
 } // namespace tessaro

@@ -9,6 +9,7 @@
 #include "shared/documents/node_painter_p.h"
 #include "shared/documents/page_planner_p.h"
 #include "shared/documents/text_shaper_p.h"
+#include "shared/utils/app_error.h"
 
 namespace tessaro::documents {
 
@@ -60,6 +61,16 @@ PdfOutput renderPdf(const Document &document, const QString &title)
     }
     buffer.close();
     return output;
+}
+
+QByteArray completePdfBytes(const PdfOutput &output)
+{
+    if (output.report.overflowed()) {
+        throw AppError(QStringLiteral("The document does not fit its paper: a part of page %1 is taller than "
+                                      "a whole page and would be cut off")
+                           .arg(output.report.overflowPages.first()));
+    }
+    return output.bytes;
 }
 
 } // namespace tessaro::documents

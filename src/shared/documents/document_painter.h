@@ -34,4 +34,9 @@ RenderReport paintDocument(const Document &document, QPagedPaintDevice &device);
 // The document as the bytes of a PDF file, with the bundled fonts embedded.
 PdfOutput renderPdf(const Document &document, const QString &title = {});
 
+// The bytes of a document that printed whole; throws AppError when a part of it was
+// cut at the foot of a page. A document that lost
+// some of its text is never handed on as if it were complete.
+QByteArray completePdfBytes(const PdfOutput &output);
+
 } // namespace tessaro::documents

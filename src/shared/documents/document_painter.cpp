@@ -45,6 +45,8 @@ RenderReport paintDocument(const Document &document, QPagedPaintDevice &device)
     }
     if (painter.isActive())
         painter.end();
+    report.undrawable = shaper.undrawable();
+    report.undrawableText = shaper.undrawableText();
     return report;
 }
 
@@ -69,6 +71,14 @@ QByteArray completePdfBytes(const PdfOutput &output)
         throw AppError(QStringLiteral("The document does not fit its paper: a part of page %1 is taller than "
                                       "a whole page and would be cut off")
                            .arg(output.report.overflowPages.first()));
+    }
+    if (!output.report.undrawable.isEmpty()) {
+        constexpr int shownLength = 60;
+        const QString &text = output.report.undrawableText;
+        const QString shown =
+            text.size() > shownLength ? text.left(shownLength) + QStringLiteral("...") : text;
+        throw AppError(QStringLiteral("The document cannot print \"%1\": no font of the program draws %2")
+                           .arg(shown, output.report.undrawable));
     }
     return output.bytes;
 }

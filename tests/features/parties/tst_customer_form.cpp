@@ -256,6 +256,12 @@ void TestCustomerForm::dialogRefusesAMalformedGstin()
     QVERIFY(!dialog.result());
     QCOMPARE(dialog.findChild<PartyFormField *>("customerGstInputField")->errorText(),
              "GSTIN must be 15 characters (e.g. 29ABCDE1234F1ZW)");
+    // A state code typed wrong would switch the buyer's tax between IGST and CGST + SGST.
+    dialog.findChild<QLineEdit *>("customerGstInput")->setText("27ABCDE1234F1ZW");
+    dialog.submit();
+    QVERIFY(!dialog.result());
+    QCOMPARE(dialog.findChild<PartyFormField *>("customerGstInputField")->errorText(),
+             "The GSTIN's check character does not match: please check it for a typing error.");
     dialog.findChild<QLineEdit *>("customerGstInput")->setText("29ABCDE1234F1ZW");
     dialog.submit();
     QVERIFY(dialog.result());

@@ -166,6 +166,12 @@ void TestCompanyInvoiceSections::companyRefusesAMalformedGstin()
     QCOMPARE(fixture.count("PUT", "/settings/company"), 0);
     QCOMPARE(gst->text(), "29ABC");
 
+    gst->setText("29ABCDE1234F1Z5");
+    click(section->actionButton());
+    QCOMPARE(noticeTexts(drainNotices(section)),
+             QStringList{"The GSTIN's check character does not match: please check it for a typing error."});
+    QCOMPARE(fixture.count("PUT", "/settings/company"), 0);
+
     gst->setText("29ABCDE1234F1ZW");
     click(section->actionButton());
     QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/company") == 1; }));

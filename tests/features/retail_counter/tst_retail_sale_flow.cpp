@@ -183,6 +183,7 @@ private slots:
     void cancelledCheckoutChangesNothing();
     void billThatCannotBeQueuedStaysWithAMessage();
     void savingLocksTheBill();
+    void checkoutKeyWhileSavingOpensNothing();
     void typedQuantityCountsAtCheckout();
     void scheduleChecksRunAgainAtCheckout_data();
     void scheduleChecksRunAgainAtCheckout();
@@ -467,6 +468,31 @@ void TestRetailSaleFlow::savingLocksTheBill()
     QVERIFY(counter.retail().cartLines.isEmpty());
     QVERIFY(newBill->isEnabled());
     QCOMPARE(counter.posted().first().json().toObject().value("items").toArray().size(), 2);
+}
+
+// F9 while the sale is on its way would offer the same lines for a second sale.
+void TestRetailSaleFlow::checkoutKeyWhileSavingOpensNothing()
+{
+    SaleCounter counter;
+    auto gate = std::make_shared<FakeReplyGate>();
+    counter.server().setReply("POST", api("/invoices"), savedReply().heldBy(gate));
+    counter.bill({{1, 1, 0}});
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    QPointer<PosCheckoutDialog> first = counter.checkout();
+    QVERIFY(first);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return counter.posted().size() == 1; }));
+    QVERIFY(waitUntil([&] { return !first || !first->isVisible(); }));
+
+    // The checkout opens at once when it opens at all. Neither the key nor a direct
+    // call, past the page's own check, offers it.
+    QTest::keyClick(counter.page, Qt::Key_F9);
+    emit counter.page->checkoutRequested();
+    for (PosCheckoutDialog *dialog : counter.page->findChildren<PosCheckoutDialog *>())
+        QVERIFY(!dialog->isVisible());
+    gate->open();
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
+    QCOMPARE(counter.posted().size(), 1);
 }
 
 void TestRetailSaleFlow::typedQuantityCountsAtCheckout()

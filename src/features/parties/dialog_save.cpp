@@ -9,12 +9,13 @@
 namespace tessaro {
 
 QCoro::Task<void> saveFromDialog(QDialog *dialog, std::function<void(bool)> setSaving,
-                                 std::function<QCoro::Task<void>()> save, QString failurePrefix)
+                                 std::function<QCoro::Task<bool>()> save, QString failurePrefix)
 {
     QPointer<QDialog> self(dialog);
     setSaving(true);
+    bool sent = false;
     try {
-        co_await save();
+        sent = co_await save();
     } catch (...) {
         // Closed meanwhile by a click outside: nothing left to show it in.
         if (self) {
@@ -24,8 +25,12 @@ QCoro::Task<void> saveFromDialog(QDialog *dialog, std::function<void(bool)> setS
         }
         co_return;
     }
-    if (self)
+    if (!self)
+        co_return;
+    if (sent)
         dialog->accept();
+    else
+        setSaving(false);
 }
 
 } // namespace tessaro

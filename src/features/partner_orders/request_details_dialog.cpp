@@ -40,14 +40,24 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
                                    b2b::RequestAction action, QJsonObject body)
 {
     std::optional<QString> failure;
+    bool sent = false;
     try {
-        co_await repository->requestActions().run(PartnerOrdersRepository::actionName(requestId, action),
-                                                  [repository, requestId, action, body](QByteArray key) {
-                                                      return repository->runAction(requestId, action, body,
-                                                                                   key);
-                                                  });
+        const BookingActions::Booking booking{PartnerOrdersRepository::actionName(requestId, action),
+                                              QStringLiteral("\u201C%1\u201D for request %2")
+                                                  .arg(b2b::actionLabel(action), QString::number(requestId)),
+                                              body};
+        sent = co_await repository->requestActions().run(
+            booking, [repository, requestId, action](QByteArray key, QJsonValue sentBody) {
+                return repository->runAction(requestId, action, sentBody.toObject(), key);
+            });
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
+    }
+    if (!failure && !sent) {
+        // Nothing went out: the clerk looks at the request as the server has it now.
+        if (state)
+            state->loadB2BData();
+        co_return;
     }
     if (failure) {
         // The dialog stays open for another try; the page says why this one failed.
@@ -316,9 +326,17 @@ QPushButton *RequestDetailsDialog::button(b2b::RequestAction action) const
     return nullptr;
 }
 
+void RequestDetailsDialog::reject()
+{
+    if (!_busy)
+        QDialog::reject();
+}
+
 void RequestDetailsDialog::setBusy(bool busy)
 {
     _busy = busy;
+    if (!_buttons.isEmpty())
+        _buttons.first()->setEnabled(!busy);
     for (const auto &[kind, button] : _actionButtons) {
         button->setEnabled(!busy);
         const QString name =

@@ -40,8 +40,10 @@ public:
     bool editable() const { return _editable; }
 
     void run(b2b::RequestAction action);
-    // While an action runs every button but "Close" is disabled.
+    // While an action runs every button is disabled.
     void setBusy(bool busy);
+    // Refused while an action on the request runs: its outcome needs the dialog.
+    void reject() override;
 
 private:
     bool anyActionRunning() const;

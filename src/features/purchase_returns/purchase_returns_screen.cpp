@@ -116,7 +116,7 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     : QWidget(parent)
     , _container(container)
     , _repository(container.read(purchaseReturnRepositoryProvider))
-    , _notifier(new ReturnsNotifier(_repository, this))
+    , _notifier(new ReturnsNotifier(_repository, container.read(bookingActionsProvider), this))
 {
     setObjectName(QStringLiteral("purchaseReturnsPage"));
     setAccessibleName(QStringLiteral("Purchase Returns"));

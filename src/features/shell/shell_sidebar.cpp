@@ -1,14 +1,17 @@
 #include "features/shell/shell_sidebar.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/morvane_animated_header.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/pending_booking_prompt.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_palette.h"
 #include "features/shell/shell_sync_box.h"
@@ -117,7 +120,7 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
                        "QPushButton:hover, QPushButton:focus { background: rgba(248,113,113,0.12);"
                        " border-color: rgba(248,113,113,0.35); }")
             .arg(signOutText.name()));
-    connect(_signOut, &QPushButton::clicked, this, &ShellSidebar::signOut);
+    connect(_signOut, &QPushButton::clicked, this, [this] { signOut(); });
     footerLayout->addWidget(_signOut);
 
     outer->addWidget(footer);
@@ -139,10 +142,16 @@ void ShellSidebar::render()
     _userCard->setSession(session);
 }
 
-void ShellSidebar::signOut()
+QCoro::Task<void> ShellSidebar::signOut()
 {
+    QPointer<ShellSidebar> self(this);
+    ProviderContainer &container = _state.container();
+    // A booking that got no answer can be sent again safely only in this session.
+    const QList<PendingBooking> pending = container.read(bookingActionsProvider).pendingBookings();
+    if (!co_await confirmSignOutWithPendingBookings(window(), pending) || !self)
+        co_return;
     // The root shows the sign-in screen once the session is empty; nothing else to do.
-    _state.container().read(authStateProvider).logout();
+    container.read(authStateProvider).logout();
 }
 
 } // namespace tessaro

@@ -101,7 +101,7 @@ private slots:
     void createSendsNothingWithoutPartnerOrName();
     void createRefusesANegativeQuantity();
     void createFailureKeepsDialogAndKey();
-    void closedCreateDialogStillReloads();
+    void createDialogStaysWhileSending();
     void lowStockOpensTheDialog();
     void noLowStockSaysSo();
 
@@ -118,7 +118,7 @@ private slots:
     void failedConfirmReceiptSaysSo();
     void requestWithoutIdsOpensWithCloseAlone();
     void retailerSeesMappedNames();
-    void outsideClickClosesAndTheCallOnlyReloads();
+    void outsideClickWaitsForTheAnswer();
 
     void everyControlHasAName();
     void screenshots();
@@ -468,24 +468,36 @@ void TestPartnerOrdersPage::createFailureKeepsDialogAndKey()
     QVERIFY(notices.first().text.contains("Partner blocked"));
     QCOMPARE(notices.first().kind, NoticeKind::Error);
 
-    // The retry is the same request to the server.
+    // Refused, nothing was booked: the retry is a new request, its key in the header too.
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("POST", api(ordersBase)).size() == 2; }));
     const RecordedRequests posts = _fixture->server.requestsTo("POST", api(ordersBase));
-    const QString key = posts.at(0).json().toObject().value("idempotencyKey").toString();
-    QCOMPARE(posts.at(1).json().toObject().value("idempotencyKey").toString(), key);
+    const QString key = posts.at(1).json().toObject().value("idempotencyKey").toString();
+    QVERIFY(posts.at(0).json().toObject().value("idempotencyKey").toString() != key);
+    QCOMPARE(QString::fromLatin1(posts.at(1).header("idempotency-key")), key);
     QCOMPARE(dialog->idempotencyKey(), key);
     QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
 
-    // A new dialog is a new request.
+    // Refused, it is settled: a new dialog is a new request.
     dialog->reject();
     CreateRequestDialog *next = openCreate();
     QVERIFY(next);
-    QVERIFY(next->idempotencyKey() != key);
-    QCOMPARE(QUuid(next->idempotencyKey()).version(), QUuid::Random);
+    QVERIFY(next->idempotencyKey().isEmpty());
+    QTest::keyClicks(next->findChild<QLineEdit *>("lineName0"), "Dolo 650");
+    QTest::mouseClick(next->submitButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("POST", api(ordersBase)).size() == 3; }));
+    const QString nextKey = _fixture->server.requestsTo("POST", api(ordersBase))
+                                .at(2)
+                                .json()
+                                .toObject()
+                                .value("idempotencyKey")
+                                .toString();
+    QVERIFY(nextKey != key);
+    QCOMPARE(QUuid(nextKey).version(), QUuid::Random);
+    QVERIFY(waitUntil([&] { return !next->isBusy(); }));
 }
 
-void TestPartnerOrdersPage::closedCreateDialogStillReloads()
+void TestPartnerOrdersPage::createDialogStaysWhileSending()
 {
     QVERIFY(openPage());
     _fixture->server.setReply("POST", api(ordersBase), ok().after(300));
@@ -494,9 +506,15 @@ void TestPartnerOrdersPage::closedCreateDialogStillReloads()
     QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     _fixture->server.clearRequests();
-    // × while the call runs.
+    // ×, Escape and a click outside while the call runs leave it open: its outcome
+    // needs it.
+    QPointer<CreateRequestDialog> shown(dialog);
     dialog->close();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::mouseClick(_page, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
+    QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
     QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"Purchase request sent successfully!"});
     QVERIFY(_shell->isVisible());
 }
@@ -816,7 +834,8 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
     QVERIFY(dialog->isBusy());
     QVERIFY(!dialog->button(b2b::RequestAction::Reject)->isEnabled());
-    QVERIFY(dialog->actionButtons().first()->isEnabled()); // Close
+    // Close waits for the answer too: the outcome needs the dialog.
+    QVERIFY(!dialog->actionButtons().first()->isEnabled());
     QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->button(b2b::RequestAction::Approve)->isEnabled());
@@ -898,7 +917,7 @@ void TestPartnerOrdersPage::retailerSeesMappedNames()
     QCOMPARE(dialog->approvedField(0), nullptr);
 }
 
-void TestPartnerOrdersPage::outsideClickClosesAndTheCallOnlyReloads()
+void TestPartnerOrdersPage::outsideClickWaitsForTheAnswer()
 {
     QVERIFY(openPage());
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
@@ -908,11 +927,14 @@ void TestPartnerOrdersPage::outsideClickClosesAndTheCallOnlyReloads()
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
     QVERIFY(dialog->isBusy());
-    // A click on the page beneath closes the dialog and presses nothing there.
+    // A click on the page beneath presses nothing there, and leaves the dialog open
+    // until the answer, which closes it and reloads.
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
-    QVERIFY(!watched || !watched->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(watched && watched->isVisible());
     QCOMPARE(_fixture->count(incomingPath), 0);
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(waitUntil([&] { return !watched || !watched->isVisible(); }));
     QVERIFY(loadSettled());
     QCOMPARE(_fixture->count(incomingPath), 1);
     QVERIFY(_shell->isVisible());

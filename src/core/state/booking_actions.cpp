@@ -67,6 +67,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             emit self->runningChanged(action);
     };
 
+    const quint64 session = _session;
     QByteArray key;
     QJsonValue body = booking.body;
     if (const std::optional<PendingBooking> waiting = pending(action)) {
@@ -109,7 +110,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     }
     if (self) {
         const Outcome outcome = failure ? outcomeOf(failure) : Outcome::Booked;
-        if (outcome == Outcome::NoAnswer) {
+        if (outcome == Outcome::NoAnswer && session == _session) {
             PendingBooking &held = _pending[action];
             if (held.key.isEmpty())
                 held = PendingBooking{action, booking.description, body, key, {}, false};
@@ -148,6 +149,7 @@ void BookingActions::drop(const QString &action)
 
 void BookingActions::clear()
 {
+    ++_session;
     if (_pending.isEmpty())
         return;
     _pending.clear();

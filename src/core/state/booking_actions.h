@@ -114,6 +114,9 @@ private:
     QSet<QString> _running;
     QHash<QString, PendingBooking> _pending;
     Prompt _prompt;
+    // Counts the sessions ended: a try still under way when its session ended leaves
+    // nothing pending for the next one.
+    quint64 _session = 0;
 };
 
 // The bookings of the signed-in session.

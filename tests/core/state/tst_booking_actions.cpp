@@ -149,6 +149,16 @@ void TestBookingActions::endOfSessionForgetsEveryBooking()
     QCOMPARE(bookings.pendingBookings().size(), 1);
     bookings.clear();
     QVERIFY(bookings.pendingBookings().isEmpty());
+
+    // One under way when the session ends is not handed to the next.
+    auto gate = std::make_shared<FakeReplyGate>();
+    server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(504, QJsonObject{}).heldBy(gate));
+    auto running = bookings.run(payment(300), send);
+    QVERIFY(server.waitForRequests(3));
+    bookings.clear();
+    gate->open();
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(running)));
+    QVERIFY(bookings.pendingBookings().isEmpty());
 }
 
 TESSARO_TEST(TestBookingActions)

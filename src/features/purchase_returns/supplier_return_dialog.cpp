@@ -20,6 +20,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -205,6 +206,7 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
 void SupplierReturnDialog::setBusy(bool busy)
 {
     _busy = busy;
+    markDialogWorkUnderWay(this, busy);
     _cancel->setEnabled(!busy);
     _confirm->setEnabled(!busy);
     _confirm->setText(busy ? QString() : QStringLiteral("Confirm Return"));

@@ -17,6 +17,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -81,6 +82,7 @@ void SupplierDialogBase::finishForm(QWidget *first)
 void SupplierDialogBase::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _primary->setLoading(saving);
 }

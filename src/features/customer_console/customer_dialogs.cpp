@@ -21,6 +21,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -283,6 +284,7 @@ QCoro::Task<bool> RecordPaymentDialog::sendPayment(QPointer<RecordPaymentDialog>
 void RecordPaymentDialog::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _submit->setEnabled(!saving);
     const QString text = saving ? QStringLiteral("Recording payment…") : QStringLiteral("Submit Payment");

@@ -5,6 +5,7 @@
 
 #include "features/parties/customer_state_notifier.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -14,12 +15,14 @@ QCoro::Task<void> saveFromDialog(QDialog *dialog, std::function<void(bool)> setS
     QPointer<QDialog> self(dialog);
     setSaving(true);
     bool sent = false;
+    markDialogWorkUnderWay(dialog, true);
     try {
         sent = co_await save();
     } catch (...) {
         // Closed meanwhile by a click outside: nothing left to show it in.
         if (self) {
             setSaving(false);
+            markDialogWorkUnderWay(dialog, false);
             NoticeBar::show(dialog, partyErrorText(failurePrefix, std::current_exception()),
                             NoticeKind::Error);
         }
@@ -27,6 +30,7 @@ QCoro::Task<void> saveFromDialog(QDialog *dialog, std::function<void(bool)> setS
     }
     if (!self)
         co_return;
+    markDialogWorkUnderWay(dialog, false);
     if (sent)
         dialog->accept();
     else

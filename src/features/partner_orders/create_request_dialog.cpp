@@ -24,6 +24,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -237,6 +238,7 @@ void CreateRequestDialog::renderLines()
 void CreateRequestDialog::setBusy(bool busy)
 {
     _busy = busy;
+    markDialogWorkUnderWay(this, busy);
     _cancel->setEnabled(!busy);
     _submit->setEnabled(!busy);
     _submit->setText(busy ? QStringLiteral("Sending...") : QStringLiteral("Submit Request"));

@@ -21,6 +21,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -214,6 +215,7 @@ void SupplierReturnDialog::reject()
 void SupplierReturnDialog::setBusy(bool busy)
 {
     _busy = busy;
+    markDialogWorkUnderWay(this, busy);
     _cancel->setEnabled(!busy);
     _confirm->setEnabled(!busy);
     _confirm->setText(busy ? QString() : QStringLiteral("Confirm Return"));

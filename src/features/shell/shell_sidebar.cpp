@@ -84,26 +84,24 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
         layout->addWidget(entry);
     }
 
-    layout->addSpacing(8);
-    layout->addWidget(dividerLine(column));
-    layout->addSpacing(8);
-    _syncBox = new ShellSyncBox(column);
-    connect(_syncBox, &ShellSyncBox::refreshRequested, this,
-            [this] { _state.refreshCurrentPage(_state.frame.selectedIndex); });
-    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
-    layout->addWidget(_syncBox);
-    layout->addSpacing(8);
-
     layout->addStretch(1);
 
-    // The user card and "Sign out" stay below the menu, never scrolled away, on however
-    // low a screen: the menu above them scrolls instead.
+    // The sync block, the user card and "Sign out" stay below the menu, whole and never
+    // scrolled away, on however low a screen: the menu above them scrolls instead.
     auto *footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("sidebarFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
     auto *footerLayout = new QVBoxLayout(footer);
-    footerLayout->setContentsMargins(10, 6, 10, 10);
+    footerLayout->setContentsMargins(10, 0, 10, 10);
     footerLayout->setSpacing(2);
+    footerLayout->addWidget(dividerLine(footer));
+    footerLayout->addSpacing(6);
+    _syncBox = new ShellSyncBox(footer);
+    connect(_syncBox, &ShellSyncBox::refreshRequested, this,
+            [this] { _state.refreshCurrentPage(_state.frame.selectedIndex); });
+    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
+    footerLayout->addWidget(_syncBox);
+    footerLayout->addSpacing(6);
     _userCard = new ShellUserCard(footer);
     footerLayout->addWidget(_userCard);
     footerLayout->addSpacing(4);

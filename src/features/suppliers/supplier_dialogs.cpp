@@ -18,6 +18,7 @@
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -82,6 +83,7 @@ void SupplierDialogBase::finishForm(QWidget *first)
 void SupplierDialogBase::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _primary->setLoading(saving);
 }

@@ -769,7 +769,7 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QTest::mouseClick(counter.page->findChild<QPushButton *>("posHoldButton"), Qt::LeftButton);
     NoticeBar *bar = NoticeBar::of(counter.shell.get());
     QVERIFY(bar && bar->isShowingNotice());
-    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Tap HOLD badge to recall.");
+    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Press HELD to recall it.");
     QCOMPARE(bar->currentKind(), NoticeKind::Success);
     QCOMPARE(bar->currentActionLabel(), "RECALL");
     QVERIFY(counter.retail().cartLines.isEmpty());
@@ -777,6 +777,12 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
     QVERIFY(badge->isVisible());
     QCOMPARE(badge->text(), "HELD: 1");
+    // The notice floats above the buttons it points to, never over them.
+    for (const char *name : {"posNewButton", "posBillButton", "posHeldBadge"}) {
+        auto *button = counter.page->findChild<QPushButton *>(name);
+        const QRect shown(button->mapTo(bar->parentWidget(), QPoint(0, 0)), button->size());
+        QVERIFY2(!bar->geometry().intersects(shown), name);
+    }
 
     bar->findChild<QPushButton *>("noticeAction")->click();
     QCOMPARE(counter.retail().cartLines.size(), 2);
@@ -825,6 +831,9 @@ void TestRetailSaleFlow::heldBillsDialog()
     // Held with an empty Patient field.
     QCOMPARE(held->findChild<QLabel *>("heldBillLabel")->text(), "Bill #1");
     QCOMPARE(held->findChild<QLabel *>("heldBillSummary")->text(), "1 item(s) • ₹115.92");
+    // The total shows whole beside the buttons.
+    auto *summary = held->findChild<QLabel *>("heldBillSummary");
+    QVERIFY(summary->width() >= summary->sizeHint().width());
     press(held, button);
     if (!answer.isEmpty()) {
         QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");

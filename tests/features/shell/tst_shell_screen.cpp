@@ -735,9 +735,6 @@ void TestShellScreen::everyPageFitsTheCommonCounterScreen()
                             + QString::number(shell->minimumSizeHint().height())));
         QCOMPARE(shell->size(), small);
         for (auto *area : shell->currentPage()->findChildren<QAbstractScrollArea *>()) {
-            // The stock table is made 1,395 wide to scroll sideways inside its card.
-            if (area->objectName() == QLatin1String("stockTable"))
-                continue;
             if (area->isVisibleTo(shell.get()) && area->horizontalScrollBar()->maximum() > 0
                 && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
                 QFAIL(qPrintable(page + QStringLiteral(" scrolls sideways in ") + area->objectName()

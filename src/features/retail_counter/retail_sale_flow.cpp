@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/held_bill.h"

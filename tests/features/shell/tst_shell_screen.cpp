@@ -12,12 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "features/counters/billing_page.h"
 #include "shared/theme/app_theme.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
-#include "features/billing/billing_page.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/company_name_provider.h"

@@ -1,4 +1,4 @@
-#include "features/billing/billing_page.h"
+#include "features/counters/billing_page.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -35,6 +35,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
 
@@ -103,6 +104,7 @@ MedicineStockPage::MedicineStockPage(MedicineStockState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("medicineStockPage"));
     setAccessibleName(QStringLiteral("Medicine Stock"));
+    _redraw = new PageRedraw(this, [this] { render(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -343,6 +345,8 @@ QWidget *MedicineStockPage::buildTableCard()
 
 void MedicineStockPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const MedicineListState &list = _medicines->state();
     const bool listChanged = !_built || !list.items.isSharedWith(_listedItems);
     if (listChanged) {

@@ -26,6 +26,7 @@
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
 #include "features/lookups/shared_lookups.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
@@ -120,6 +121,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("purchaseEntryPage"));
     setAccessibleName(QStringLiteral("Purchase Entry"));
+    _redraw = new PageRedraw(this, [this] { render(); });
 
     _model = new PurchaseLinesModel(_state, this);
     _delegate = new PurchaseLineDelegate(this);
@@ -393,6 +395,8 @@ QWidget *PurchaseEntryPage::buildFooter()
 
 void PurchaseEntryPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const PurchaseEntryFields &entry = _state.fields();
     const bool saving = entry.saving;
 

@@ -26,6 +26,7 @@
 #include "shared/session/page_index.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/page_redraw.h"
 
 namespace tessaro {
 
@@ -51,6 +52,7 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("retailCounter"));
     setAccessibleName(QStringLiteral("Retail POS (B2C)"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     setStyleSheet(counterFontRule);
     // The page itself listens for the counter's keys while no field has the focus.
     setFocusPolicy(Qt::StrongFocus);
@@ -214,6 +216,8 @@ void RetailCounterPage::watchKeys(QWidget *widget)
 
 void RetailCounterPage::render()
 {
+    if (_redraw->postpone())
+        return;
     renderHeader();
     renderRows();
     renderFooter();

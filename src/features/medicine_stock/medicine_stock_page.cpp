@@ -423,8 +423,8 @@ void MedicineStockPage::renderTableCard()
 void MedicineStockPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The counter's search drives the same shared list; back on this page, the table
-    // must list what this page's own search asks for, at once.
+    // The list is shared with other pages; whatever searched it meanwhile, back on this
+    // page the table lists what this page's own search asks for, at once.
     const QString wanted = _state.fields.searchText.trimmed();
     if (_medicines->state().query != wanted)
         _medicines->searchNow(wanted);

@@ -47,7 +47,7 @@ const QString counterFontRule = QStringLiteral(
 RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
-    , _medicines(state.container().readShared(medicineListProvider))
+    , _medicines(state.medicineSearch())
     , _flow(RetailSaleFlow::of(state))
 {
     setObjectName(QStringLiteral("retailCounter"));

@@ -112,7 +112,7 @@ struct SaleCounter
         shell->state().onNavItemTapped(shellpage::billing);
         page = shell->findChild<RetailCounterPage *>();
         auto &list = fixture.container().read(medicineListProvider);
-        list.setSearchDelay(std::chrono::milliseconds(30));
+        counterState().medicineSearch()->setSearchDelay(std::chrono::milliseconds(30));
         waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
         fixture.lookupLoadsDone(2);
         fixture.server.clearRequests();

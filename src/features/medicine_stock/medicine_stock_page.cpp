@@ -124,7 +124,7 @@ MedicineStockPage::MedicineStockPage(MedicineStockState &state, QWidget *parent)
     connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
     connect(&_state, &MedicineStockState::changed, this, &MedicineStockPage::render);
     // The side pane shows the racks of the warehouse layout.
-    connect(&_state.lookups(), &SharedLookups::changed, this, &MedicineStockPage::render);
+    connect(&_state.lookups(), &SharedLookups::warehouseLayoutChanged, this, &MedicineStockPage::render);
     connect(_medicines.get(), &MedicineListNotifier::changed, this, &MedicineStockPage::render);
     render();
 }

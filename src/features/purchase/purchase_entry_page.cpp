@@ -139,7 +139,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 
     connect(&_state, &PurchaseEntryState::changed, this, &PurchaseEntryPage::render);
     // The categories of the cells' pick list.
-    connect(&_state.lookups(), &SharedLookups::changed, this, &PurchaseEntryPage::render);
+    connect(&_state.lookups(), &SharedLookups::categoriesChanged, this, &PurchaseEntryPage::render);
     render();
 }
 
@@ -412,7 +412,8 @@ void PurchaseEntryPage::render()
             _grid->setColumnHidden(column, !entry.showMasterFields);
         _grid->fitNameColumn();
     }
-    _delegate->setCategories(_state.lookups().fields().categories);
+    const LookupLists &lists = _state.lookups();
+    _delegate->setCategories(lists.categories());
 
     // The model keeps each line's figures and reads only the lines a change touched: with
     // thousands of imported lines a keystroke must not parse every line again.

@@ -69,7 +69,7 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
 
     connect(&state, &RetailCounterState::changed, this, &RetailCounterPage::render);
     // The header shows the next bill number and today's count from the lookups.
-    connect(&state.lookups(), &SharedLookups::changed, this, &RetailCounterPage::render);
+    connect(&state.lookups(), &SharedLookups::invoiceSummaryChanged, this, &RetailCounterPage::render);
     _flow.setDialogHost(this);
     connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
     connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);

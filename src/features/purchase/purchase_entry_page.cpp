@@ -26,6 +26,7 @@
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
 #include "features/lookups/shared_lookups.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
@@ -120,6 +121,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("purchaseEntryPage"));
     setAccessibleName(QStringLiteral("Purchase Entry"));
+    _redraw = new PageRedraw(this, [this] { render(); });
 
     _model = new PurchaseLinesModel(_state, this);
     _delegate = new PurchaseLineDelegate(this);
@@ -137,7 +139,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 
     connect(&_state, &PurchaseEntryState::changed, this, &PurchaseEntryPage::render);
     // The categories of the cells' pick list.
-    connect(&_state.lookups(), &SharedLookups::changed, this, &PurchaseEntryPage::render);
+    connect(&_state.lookups(), &SharedLookups::categoriesChanged, this, &PurchaseEntryPage::render);
     render();
 }
 
@@ -405,6 +407,8 @@ QWidget *PurchaseEntryPage::buildFooter()
 
 void PurchaseEntryPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const PurchaseEntryFields &entry = _state.fields();
     const bool saving = entry.saving;
 
@@ -420,7 +424,8 @@ void PurchaseEntryPage::render()
             _grid->setColumnHidden(column, !entry.showMasterFields);
         _grid->fitNameColumn();
     }
-    _delegate->setCategories(_state.lookups().fields().categories);
+    const LookupLists &lists = _state.lookups();
+    _delegate->setCategories(lists.categories());
 
     // The model keeps each line's figures and reads only the lines a change touched: with
     // thousands of imported lines a keystroke must not parse every line again.

@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_cart_row.h"
@@ -19,6 +18,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
@@ -112,7 +112,7 @@ struct SaleCounter
         shell->state().onNavItemTapped(shellpage::billing);
         page = shell->findChild<RetailCounterPage *>();
         auto &list = fixture.container().read(medicineListProvider);
-        list.setSearchDelay(std::chrono::milliseconds(30));
+        counterState().medicineSearch()->setSearchDelay(std::chrono::milliseconds(30));
         waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
         fixture.lookupLoadsDone(2);
         fixture.server.clearRequests();

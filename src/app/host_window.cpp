@@ -1,10 +1,12 @@
 #include "app/host_window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 
 #include "app/window_channel.h"
+#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -55,6 +57,12 @@ void HostWindow::rememberGeometry()
 {
     QSettings settings;
     settings.setValue(geometryKey(), saveGeometry());
+    settings.sync();
+    // The settings file and the client's folder for it are the client's own.
+    if (settings.status() == QSettings::NoError) {
+        keepToOwner(settings.fileName());
+        keepToOwner(QFileInfo(settings.fileName()).absolutePath());
+    }
 }
 
 } // namespace tessaro

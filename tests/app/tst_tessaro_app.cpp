@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
@@ -58,6 +62,7 @@ private slots:
     void titleFailureIsOnlyLogged();
     void startupFailureIsReported();
     void windowOpensMaximisedThenAsLeft();
+    void rememberedGeometryIsTheOwnersAlone();
     void firstFrameNeedsNoDatabase();
 };
 
@@ -227,6 +232,31 @@ void TestTessaroApp::windowOpensMaximisedThenAsLeft()
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QVERIFY(!again.isMaximized());
     QCOMPARE(again.size(), QSize(700, 520));
+    QSettings().remove(HostWindow::geometryKey());
+}
+
+// The settings file and the client's folder for it are its owner's, whatever the umask.
+void TestTessaroApp::rememberedGeometryIsTheOwnersAlone()
+{
+    const QString file = QSettings().fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    QFile::remove(file);
+    QDir(folder).removeRecursively();
+    TestEnvironment env;
+    const mode_t oldMask = ::umask(0);
+    {
+        HostWindow window(env.container());
+        window.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.close());
+    }
+    ::umask(oldMask);
+    QVERIFY(QFile::exists(file));
+    // Owner bits (0x7000) and those of group and others (0x0077).
+    constexpr int shown = 0x7077;
+    QCOMPARE(int(QFileInfo(file).permissions()) & shown, int(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(int(QFileInfo(folder).permissions()) & shown,
+             int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QSettings().remove(HostWindow::geometryKey());
 }
 

@@ -75,15 +75,17 @@ QCoro::Task<Answer> ask(const DatabaseProblem &problem, const QString &text, QWi
 // The notice does not hold up the start: the bills are back in the queue already.
 QCoro::Task<void> recoverAndTell(LocalDb &db, bool canAsk, QWidget *window)
 {
-    AsideBillRecovery recovery;
+    QString text;
     try {
-        recovery = co_await recoverAsideBills(db);
+        const AsideBillRecovery recovery = co_await recoverAsideBills(db);
+        if (recovery.isEmpty())
+            co_return;
+        text = recovery.text();
     } catch (const std::exception &error) {
-        recovery.files.append({QString(), 0, {}, errorText(error)});
+        text = QStringLiteral("Bills still queued in database files moved aside could not be looked for; "
+                              "the files are kept as they are. Details: %1")
+                   .arg(errorText(error));
     }
-    if (recovery.isEmpty())
-        co_return;
-    const QString text = recovery.text();
     toStandardError(text);
     if (!canAsk)
         co_return;

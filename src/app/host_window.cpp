@@ -1,12 +1,11 @@
 #include "app/host_window.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 
+#include "app/client_files.h"
 #include "app/window_channel.h"
-#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -59,10 +58,7 @@ void HostWindow::rememberGeometry()
     settings.setValue(geometryKey(), saveGeometry());
     settings.sync();
     // The settings file and the client's folder for it are the client's own.
-    if (settings.status() == QSettings::NoError) {
-        keepToOwner(settings.fileName());
-        keepToOwner(QFileInfo(settings.fileName()).absolutePath());
-    }
+    keepClientFilesToOwner();
 }
 
 } // namespace tessaro

@@ -32,6 +32,7 @@
 #include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
 #include "support/real_client.h"
+#include "support/screen_twin.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -44,23 +45,7 @@ const QString loginPath = QStringLiteral("/api/v1/auth/login");
 const QString registerPath = QStringLiteral("/api/v1/auth/register");
 constexpr int replyTimeoutMs = 10000;
 
-// An offscreen copy of a sign-in screen at the client window's size, to find where
-// the client draws its controls.
-template <typename Screen> struct Twin
-{
-    ProviderContainer container;
-    Screen screen{container};
-
-    explicit Twin(const QSize &size)
-    {
-        screen.resize(size);
-        screen.show();
-        if (!QTest::qWaitForWindowExposed(&screen))
-            qWarning("the offscreen copy of the screen was not exposed");
-    }
-
-    QPoint centre(const QString &objectName) { return signInControlCentre(screen, objectName); }
-};
+template <typename Screen> using Twin = ScreenTwin<Screen>;
 
 bool sawRequestOutsideSignIn(const FakeHttpServer &server)
 {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/storage/sql.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/register_screen.h"
 #include "features/auth/sign_in_card.h"
@@ -48,6 +49,21 @@ LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
     render();
 }
 
+std::optional<QString> LoginScreen::localFailureText(std::exception_ptr failure)
+{
+    // The server may have answered yes: what failed is this computer's own database,
+    // and blaming the credentials would send the clerk the wrong way.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError &error) {
+        return QStringLiteral("Signed in at the server, but this computer's local database could not keep "
+                              "the session: %1")
+            .arg(error.message());
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 QString LoginScreen::defaultErrorText()
 {
     return QStringLiteral("Login failed. Please verify credentials.");
@@ -89,7 +105,8 @@ QCoro::Task<void> LoginScreen::_onLogin()
     if (!self)
         co_return;
     if (failure)
-        _errorMessage = serverReplyMessage(failure).value_or(defaultErrorText());
+        _errorMessage =
+            localFailureText(failure).value_or(serverReplyMessage(failure).value_or(defaultErrorText()));
     _isLoading = false;
     render();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 
 #include <QWidget>
@@ -29,6 +30,9 @@ public:
     SignInStage *stage() const { return _stage; }
 
     static QString defaultErrorText();
+    // What to say when the sign-in failed on this computer rather than at the server (its
+    // local database); none for any other failure.
+    static std::optional<QString> localFailureText(std::exception_ptr failure);
 
 private:
     QCoro::Task<void> _onLogin();

@@ -89,9 +89,11 @@ public:
     // under `key`, made once per settlement and kept across its retries.
     QCoro::Task<> settleDoctorCommissions(qint64 id, QString startDate, QString endDate, QByteArray key);
 
-    // Sends the oldest pending bills of the signed-in tenant in one request and marks
-    // each row by the server's answer. Fails, changing no row, when the request fails or
-    // the reply is malformed.
+    // Sends the oldest pending bills of the signed-in tenant in one request, each as the
+    // text it was stored with, and marks the rows by the server's answer in one commit.
+    // A row that cannot be sent as it is (not JSON, no client reference) is set aside as
+    // "failed" with its reason and counted as refused. Fails, changing no row that was
+    // sent, when the request fails or the reply is malformed.
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:

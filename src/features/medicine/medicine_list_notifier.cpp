@@ -11,6 +11,7 @@
 #include "features/medicine/medicine_remote_repository.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
+#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -40,13 +41,15 @@ void writeErrorLog(const QString &error, const QString &trace)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QString problem;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    // The requests and messages it holds are the business's own: its owner's alone.
+    if (folder.isEmpty() || !makeOwnerOnlyFolder(folder)) {
         problem = QStringLiteral("no writable data folder");
     } else {
         QSaveFile file(QDir(folder).filePath(QStringLiteral("error_log.txt")));
         const QString content = QStringLiteral("ERROR in refresh:\n") + error
                                 + QStringLiteral("\n\nSTACKTRACE:\n") + trace + QLatin1Char('\n');
-        if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+            || file.write(content.toUtf8()) < 0 || !file.commit())
             problem = file.errorString();
     }
     if (!problem.isEmpty())

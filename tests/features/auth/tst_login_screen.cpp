@@ -10,6 +10,8 @@
 #include "features/auth/sign_in_stage.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
+#include "core/storage/local_db.h"
+#include "core/storage/sql.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
@@ -74,6 +76,7 @@ private slots:
     void failureShowsServerMessageOrDefault_data();
     void failureShowsServerMessageOrDefault();
     void newAttemptHidesTheOldError();
+    void localDatabaseFailureIsNotBlamedOnTheCredentials();
     void registerLinkOpensRegistrationAndComesBack();
 };
 
@@ -211,6 +214,25 @@ void TestLoginScreen::failureShowsServerMessageOrDefault()
     QCOMPARE(f.password()->text(), QStringLiteral("wrong"));
     QVERIFY(f.button()->isEnabled());
     QVERIFY(!f.env.container().read(authStateProvider).state().isLoggedIn());
+}
+
+// The server said yes, and this computer's database could not keep the session: the
+// clerk is told so, never that the credentials were wrong.
+void TestLoginScreen::localDatabaseFailureIsNotBlamedOnTheCredentials()
+{
+    LoginFixture f;
+    f.server.setReply("POST", loginPath,
+                      FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    await(f.env.db().run([](QSqlDatabase &db) { sql::exec(db, QStringLiteral("DROP TABLE session")); }));
+    f.signIn(QStringLiteral("clerk@example.com"), QStringLiteral("right"));
+    QVERIFY(waitUntil([&] { return !f.screen.isLoading(); }));
+    const QString shown = f.screen.errorMessage().value_or(QString());
+    QVERIFY2(
+        shown.startsWith("Signed in at the server, but this computer's local database could not keep the "
+                         "session: "),
+        qPrintable(shown));
+    QVERIFY2(shown.contains("session"), qPrintable(shown));
+    QVERIFY(f.errorBox()->isVisibleTo(&f.screen));
 }
 
 void TestLoginScreen::newAttemptHidesTheOldError()

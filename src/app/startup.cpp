@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/button_enter_keys.h"
 #include "app/database_startup.h"
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
@@ -123,6 +124,7 @@ int runClient(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Tessaro"));
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     theme::apply(app);
+    useEnterOnFocusedButtons(app);
 
     Running running;
     // Started from the event loop, so that a failure's exit() ends the loop.

@@ -45,6 +45,9 @@ LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_stage);
+    // The clerk types the e-mail address first, without a click to get there.
+    _stage->setFocus(Qt::OtherFocusReason);
+    _emailController->setFocus(Qt::OtherFocusReason);
     render();
 }
 

@@ -70,6 +70,10 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     connect(&state.lookups(), &SharedLookups::changed, this, &RetailCounterPage::render);
     _flow.setDialogHost(this);
     connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
+    connect(&_flow, &RetailSaleFlow::cartFocusWanted, this, [this] {
+        if (isVisible())
+            focusSearch();
+    });
     connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);
     connect(this, &RetailCounterPage::holdRequested, &_flow, &RetailSaleFlow::holdPosBill);
     connect(this, &RetailCounterPage::heldBillsRequested, &_flow, &RetailSaleFlow::showHeldBillsDialog);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -98,6 +99,7 @@ private slots:
     void emptyListShowsThePlaceholder();
 
     void createPostsTheRequest();
+    void createWalksTheLinesBeforeSubmit();
     void createSendsNothingWithoutPartnerOrName();
     void createRefusesANegativeQuantity();
     void createFailureKeepsDialogAndKey();
@@ -342,6 +344,31 @@ CreateRequestDialog *TestPartnerOrdersPage::openCreate()
 {
     QTest::mouseClick(_page->newRequestButton(), Qt::LeftButton);
     return qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+}
+
+// The lines stand under the distributor and come next in the Tab order, before Submit;
+// Add Item puts the keys in the new line.
+void TestPartnerOrdersPage::createWalksTheLinesBeforeSubmit()
+{
+    QVERIFY(openPage());
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
+    dialog->addItemButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->addItemButton(), Qt::Key_Return);
+    QVERIFY(field("lineName1"));
+    QCOMPARE(QApplication::focusWidget(), field("lineName1"));
+    QStringList order;
+    QWidget *stop = dialog->partnerChoice();
+    for (int steps = 0; steps < 20 && stop != dialog->submitButton(); ++steps) {
+        QTest::keyClick(stop, Qt::Key_Tab);
+        stop = QApplication::focusWidget();
+        order << stop->objectName();
+    }
+    QCOMPARE(order,
+             (QStringList{"lineName0", "lineQty0", "removeLine0", "lineName1", "lineQty1", "removeLine1",
+                          "addItemButton", "remarksField", "cancelButton", "submitRequestButton"}));
 }
 
 void TestPartnerOrdersPage::createPostsTheRequest()

@@ -30,6 +30,9 @@ public:
 
     static QString defaultErrorText();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QCoro::Task<void> _onLogin();
     void openRegistration();
@@ -42,6 +45,7 @@ private:
     PrimaryButton *_loginButton;
     SignInStage *_stage;
     bool _isLoading = false;
+    bool _firstShow = true;
     std::optional<QString> _errorMessage;
 };
 

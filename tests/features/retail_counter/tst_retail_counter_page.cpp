@@ -198,6 +198,7 @@ private slots:
     void heldKeysActOnce();
     void removingALineKeepsTheOthers();
     void linesAreWalkedWhereTheyStand();
+    void typingOnTheCounterSearches();
     void billSurvivesAVisitToAnotherPage();
     void focusStaysWhenTheCounterHasLeft();
     void cellsAreNamedForScreenReaders();
@@ -712,6 +713,17 @@ void TestRetailCounterPage::linesAreWalkedWhereTheyStand()
     QTest::keyClick(second->removeButton(), Qt::Key_Return);
     QVERIFY(counter.lines().isEmpty());
     QCOMPARE(QApplication::focusWidget(), search);
+}
+
+// The counter holds the keys when it opens: a medicine typed then is searched for, not
+// lost.
+void TestRetailCounterPage::typingOnTheCounterSearches()
+{
+    Counter counter;
+    counter.page->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(counter.page, "do");
+    QCOMPARE(counter.page->searchField()->text(), "do");
+    QCOMPARE(QApplication::focusWidget(), counter.page->searchField());
 }
 
 void TestRetailCounterPage::removingALineKeepsTheOthers()

@@ -354,21 +354,25 @@ void TestPartnerOrdersPage::createWalksTheLinesBeforeSubmit()
     CreateRequestDialog *dialog = openCreate();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(waitUntil([&] { return QApplication::activeWindow() == dialog; }));
     auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
     dialog->addItemButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(dialog->addItemButton(), Qt::Key_Return);
     QVERIFY(field("lineName1"));
-    QCOMPARE(QApplication::focusWidget(), field("lineName1"));
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == field("lineName1"); }));
+    // The new rows show on the next turn of the event loop.
+    QVERIFY(waitUntil([&] { return field("lineName1")->isVisible(); }));
     QStringList order;
-    QWidget *stop = dialog->partnerChoice();
-    for (int steps = 0; steps < 20 && stop != dialog->submitButton(); ++steps) {
-        QTest::keyClick(stop, Qt::Key_Tab);
-        stop = QApplication::focusWidget();
-        order << stop->objectName();
+    dialog->partnerChoice()->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == dialog->partnerChoice(); }));
+    for (int steps = 0; steps < 20 && QApplication::focusWidget() != dialog->submitButton(); ++steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order,
-             (QStringList{"lineName0", "lineQty0", "removeLine0", "lineName1", "lineQty1", "removeLine1",
-                          "addItemButton", "remarksField", "cancelButton", "submitRequestButton"}));
+    const QStringList expected{"lineName0",    "lineQty0",           "removeLine0",   "lineName1",
+                               "lineQty1",     "removeLine1",        "addItemButton", "remarksField",
+                               "cancelButton", "submitRequestButton"};
+    QCOMPARE(order.join(' '), expected.join(' '));
 }
 
 void TestPartnerOrdersPage::createPostsTheRequest()

@@ -9,6 +9,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app/client_files.h"
+#include "shared/widgets/button_enter_keys.h"
 #include "app/database_startup.h"
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
@@ -124,6 +125,7 @@ int runClient(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Tessaro"));
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     theme::apply(app);
+    useEnterOnFocusedButtons(app);
 
     keepClientFilesToOwner();
 

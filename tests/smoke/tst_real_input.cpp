@@ -58,22 +58,7 @@ bool sawRequestOutsideSignIn(const FakeHttpServer &server)
 
 // The replies the pages ask for when they open, on top of the shell's own: empty lists,
 // so that each page shows its search and its empty state.
-void scriptPageReplies(FakeHttpServer &server)
-{
-    using shell::api;
-    using shell::dataReply;
-    shell::scriptUsualReplies(server);
-    const QJsonObject emptyPage{
-        {"success", true},
-        {"data", QJsonArray()},
-        {"pagination", QJsonObject{{"page", 1}, {"limit", 20}, {"total", 0}, {"totalPages", 0}}}};
-    for (const char *path :
-         {"/invoices", "/purchase-returns", "/online-orders", "/print/printers",
-          "/purchases/b2b-orders/partners", "/purchases/b2b-orders/partners/pending",
-          "/purchases/b2b-orders/outgoing", "/purchases/b2b-orders/incoming", "/settings/users"})
-        server.setReply("GET", api(QString::fromLatin1(path)), FakeReply::json(200, emptyPage));
-    server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject()));
-}
+using shell::scriptPageReplies;
 
 // Whether the server saw, after the first `since` requests, one that carries `text` in
 // its query or its body.

@@ -1,6 +1,7 @@
 #include "features/auth/login_screen.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/storage/sql.h"
@@ -62,6 +63,24 @@ std::optional<QString> LoginScreen::localFailureText(std::exception_ptr failure)
     } catch (...) {
     }
     return std::nullopt;
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_firstShow)
+        return;
+    _firstShow = false;
+    // The clerk types the e-mail address first, without a click to get there. The card
+    // takes the keys through its proxy in the stage's scene, which is live only once the
+    // stage is on show: asked sooner, the field would take the letters but not Tab.
+    QPointer<LoginScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        self->_stage->setFocus(Qt::OtherFocusReason);
+        self->_emailController->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 QString LoginScreen::defaultErrorText()

@@ -34,6 +34,9 @@ public:
     // local database); none for any other failure.
     static std::optional<QString> localFailureText(std::exception_ptr failure);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QCoro::Task<void> _onLogin();
     void openRegistration();
@@ -46,6 +49,7 @@ private:
     PrimaryButton *_loginButton;
     SignInStage *_stage;
     bool _isLoading = false;
+    bool _firstShow = true;
     std::optional<QString> _errorMessage;
 };
 

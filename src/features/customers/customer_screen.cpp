@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -178,6 +179,13 @@ void CustomerScreen::selectTab(int index)
     if (index < 0 || index > 3 || index == _selectedTab)
         return;
     _selectedTab = index;
+    // A search belongs to the list it was typed over: kept, it would hide the other
+    // tab's customers behind "No customers found".
+    if (_search && !_search->text().isEmpty()) {
+        const QSignalBlocker quiet(_search);
+        _search->clear();
+        _searchText.clear();
+    }
     showTabBody();
     render();
 }

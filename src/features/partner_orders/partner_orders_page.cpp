@@ -146,6 +146,8 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setSelectionMode(QAbstractItemView::SingleSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop of the Tab chain: the arrows walk its rows, Tab goes on past it.
+    _table->setTabKeyNavigation(false);
     _table->setShowGrid(false);
     _table->setFrameShape(QFrame::NoFrame);
     _table->verticalHeader()->hide();

@@ -79,6 +79,10 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     connect(&state.lookups(), &SharedLookups::invoiceSummaryChanged, this, &RetailCounterPage::render);
     _flow.setDialogHost(this);
     connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
+    connect(&_flow, &RetailSaleFlow::cartFocusWanted, this, [this] {
+        if (isVisible())
+            focusSearch();
+    });
     connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);
     connect(this, &RetailCounterPage::holdRequested, &_flow, &RetailSaleFlow::holdPosBill);
     connect(this, &RetailCounterPage::heldBillsRequested, &_flow, &RetailSaleFlow::showHeldBillsDialog);
@@ -288,6 +292,9 @@ bool RetailCounterPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && handlePageKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == this && event->type() == QEvent::KeyPress
+        && typeIntoSearch(static_cast<QKeyEvent *>(event)))
+        return true;
     if ((watched == _patient || watched == _doctor)
         && handlePartyFieldEvent(static_cast<QLineEdit *>(watched), event))
         return true;
@@ -297,6 +304,19 @@ bool RetailCounterPage::eventFilter(QObject *watched, QEvent *event)
             _scroll->ensureWidgetVisible(widget, 0, 4);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A medicine typed while the counter itself holds the keys (as it does when it opens)
+// goes to the search, instead of being lost without a sign.
+bool RetailCounterPage::typeIntoSearch(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    focusSearch();
+    QCoreApplication::sendEvent(searchField(), event);
+    return true;
 }
 
 bool RetailCounterPage::handlePageKey(QKeyEvent *event)

@@ -119,6 +119,7 @@ private:
     // F12 or "NEW": a new bill, unless a sale is being saved.
     void startNewBill();
     void focusSearch();
+    bool typeIntoSearch(QKeyEvent *event);
     void focusPatient();
     // The header's option lists follow the text of their field.
     void updatePartyOptions(QLineEdit *field);

@@ -281,6 +281,9 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
         co_return;
     retail.posSubmitting = false;
     _state.rebuild();
+    // The buttons were disabled while the sale ran, which took the focus off them.
+    if (!retail.cartLines.isEmpty())
+        emit cartFocusWanted();
 }
 
 void RetailSaleFlow::clearPosBill()
@@ -349,9 +352,12 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
                              dialogHost());
     dialog->setObjectName(QStringLiteral("recallHeldBillDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("recallCancelButton"), QDialog::Rejected);
+    QPushButton *cancel =
+        dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("recallCancelButton"), QDialog::Rejected);
     dialog->addButton(QStringLiteral("Yes, Recall"), QStringLiteral("recallConfirmButton"), QDialog::Accepted,
                       true);
+    // Recalling throws the bill on the counter away.
+    dialog->setSafeAnswer(cancel);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return;

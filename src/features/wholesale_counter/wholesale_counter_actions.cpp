@@ -432,7 +432,8 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
     auto *dialog = new ShellAlertDialog(LineIcon::Shield, theme::error, title, message, _dialogHost);
     dialog->setObjectName(QStringLiteral("creditLimitDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel Sale"), QStringLiteral("cancelSaleButton"), QDialog::Rejected);
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel Sale"), QStringLiteral("cancelSaleButton"),
+                                            QDialog::Rejected);
     QPushButton *approve = dialog->addButton(
         QStringLiteral("Approve Override"), QStringLiteral("approveOverrideButton"), QDialog::Accepted, true);
     // Only an administrator may let an invoice past the limit; others can only cancel.
@@ -441,6 +442,8 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
         approve->styleSheet()
         + QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %1; }")
               .arg(theme::disabledFill.name(), theme::disabledText.name()));
+    // F9 and a quick Enter must not let a bill past the limit.
+    dialog->setSafeAnswer(cancel);
     QPointer<WholesaleCounterActions> self(this);
     const int outcome = co_await awaitDialogOutcome(dialog);
     // A shell closed over the question (a sign-out, an expired session) took the

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,7 @@ class TestLoginScreen : public QObject
 private slots:
     void showsTheFormWithNamedControls();
     void enterDoesNotSignIn();
+    void opensWithTheKeysInTheEmailField();
     void enterOnTheButtonSignsIn_data();
     void enterOnTheButtonSignsIn();
     void sendsTrimmedEmailAndPasswordAsTyped();
@@ -115,6 +117,19 @@ void TestLoginScreen::enterDoesNotSignIn()
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requestsTo("POST", loginPath).isEmpty());
     QVERIFY(!f.screen.isLoading());
+}
+
+// The clerk types at once, without a click: the keys reach the e-mail field through the
+// stage that draws the card.
+void TestLoginScreen::opensWithTheKeysInTheEmailField()
+{
+    LoginFixture f;
+    f.screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.screen));
+    QVERIFY(waitUntil([&] { return f.email()->hasFocus(); }));
+    // Typed as the window system sends keys: to the view that draws the card.
+    QTest::keyClicks(f.screen.stage(), QStringLiteral("clerk@example.com"));
+    QCOMPARE(f.email()->text(), QStringLiteral("clerk@example.com"));
 }
 
 void TestLoginScreen::enterOnTheButtonSignsIn_data()

@@ -199,6 +199,8 @@ private slots:
     void billKeysNeedALineAndNoSaving();
     void heldKeysActOnce();
     void removingALineKeepsTheOthers();
+    void linesAreWalkedWhereTheyStand();
+    void typingOnTheCounterSearches();
     void billSurvivesAVisitToAnotherPage();
     void focusStaysWhenTheCounterHasLeft();
     void cellsAreNamedForScreenReaders();
@@ -701,6 +703,49 @@ void TestRetailCounterPage::heldKeysActOnce()
     QCOMPARE(counter.lines().size(), 1);
     // The repeated End did not reach the field either.
     QCOMPARE(counter.page->searchField()->cursorPosition(), 2);
+}
+
+// The lines come before the search field and the buttons in the Tab order, as they stand
+// on the screen, and removing one by keys leaves the keys on the line below it.
+void TestRetailCounterPage::linesAreWalkedWhereTheyStand()
+{
+    Counter counter;
+    counter.add("8901234567890");
+    counter.add("limited");
+    QWidget *search = counter.page->searchField();
+    QCOMPARE(search->previousInFocusChain(), counter.page->row(1)->removeButton());
+    QList<QWidget *> walked;
+    for (QWidget *stop = counter.page->row(0)->cell(PosCell::Strips); stop != search;
+         stop = stop->nextInFocusChain()) {
+        if (stop->focusPolicy() & Qt::TabFocus)
+            walked.append(stop);
+    }
+    const QList<QWidget *> expected{
+        counter.page->row(0)->cell(PosCell::Strips),   counter.page->row(0)->cell(PosCell::Tabs),
+        counter.page->row(0)->cell(PosCell::Discount), counter.page->row(0)->removeButton(),
+        counter.page->row(1)->cell(PosCell::Strips),   counter.page->row(1)->cell(PosCell::Tabs),
+        counter.page->row(1)->cell(PosCell::Discount), counter.page->row(1)->removeButton()};
+    QCOMPARE(walked, expected);
+
+    PosCartRow *second = counter.page->row(1);
+    counter.page->row(0)->removeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(counter.page->row(0)->removeButton(), Qt::Key_Return);
+    QCOMPARE(counter.lines().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), second->removeButton());
+    QTest::keyClick(second->removeButton(), Qt::Key_Return);
+    QVERIFY(counter.lines().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), search);
+}
+
+// The counter holds the keys when it opens: a medicine typed then is searched for, not
+// lost.
+void TestRetailCounterPage::typingOnTheCounterSearches()
+{
+    Counter counter;
+    counter.page->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(counter.page, "do");
+    QCOMPARE(counter.page->searchField()->text(), "do");
+    QCOMPARE(QApplication::focusWidget(), counter.page->searchField());
 }
 
 void TestRetailCounterPage::removingALineKeepsTheOthers()

@@ -16,10 +16,12 @@
 #include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -135,7 +137,6 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     : QDialog(parent)
     , _pendingInvoices(std::move(pendingInvoices))
     , _send(std::move(send))
-    , _idempotencyKey(QUuid::createUuid())
 {
     setObjectName(QStringLiteral("recordPaymentDialog"));
     setWindowTitle(QStringLiteral("Record customer payment"));
@@ -166,6 +167,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
         QPushButton *close = plainButton(QStringLiteral("Close"), QStringLiteral("paymentClose"), this);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
         outer->addLayout(partyDialogButtonRow({close}));
+        close->setFocus(Qt::OtherFocusReason);
         return;
     }
 
@@ -229,6 +231,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);
+    _invoiceBox->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordPaymentDialog::selectInvoice(int index)
@@ -253,9 +256,10 @@ QCoro::Task<void> RecordPaymentDialog::submit()
                         NoticeKind::Error);
         co_return;
     }
-    const CustomerPayment payment{customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
-                                                     _referenceCtrl->text(), _notesCtrl->text()),
-                                  _idempotencyKey};
+    const QJsonObject map = customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
+                                               _referenceCtrl->text(), _notesCtrl->text());
+    const CustomerPayment payment{map, QStringLiteral("The payment of ")
+                                           + formatRupee(map.value(QStringLiteral("amount")).toDouble())};
     if (!_send) {
         _result = payment;
         accept();
@@ -269,18 +273,20 @@ QCoro::Task<void> RecordPaymentDialog::submit()
         QStringLiteral("Failed to record payment"));
 }
 
-QCoro::Task<void> RecordPaymentDialog::sendPayment(QPointer<RecordPaymentDialog> self,
+QCoro::Task<bool> RecordPaymentDialog::sendPayment(QPointer<RecordPaymentDialog> self,
                                                    CustomerPaymentSender send, CustomerPayment payment)
 {
-    co_await send(payment);
+    const bool sent = co_await send(payment);
     // Before the dialog closes: whoever waits for it reads the payment then.
-    if (self)
+    if (sent && self)
         self->_result = std::move(payment);
+    co_return sent;
 }
 
 void RecordPaymentDialog::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _submit->setEnabled(!saving);
     const QString text = saving ? QStringLiteral("Recording payment…") : QStringLiteral("Submit Payment");
@@ -384,10 +390,20 @@ InvoiceWaitingDialog::InvoiceWaitingDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("invoiceWaitingDialog"));
-    setAccessibleName(QStringLiteral("Loading"));
+    setAccessibleName(QStringLiteral("Loading invoice"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque, with words: without a compositor a see-through window shows as a black
+    // bar that says nothing.
+    setStyleSheet(QStringLiteral("QDialog#invoiceWaitingDialog { background: %1; border: 1px solid %2; }")
+                      .arg(theme::surface.name(), theme::border.name()));
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(10);
+    auto *words = plainLabel(QStringLiteral("Loading invoice…"), this);
+    words->setObjectName(QStringLiteral("invoiceWaitingText"));
+    words->setAccessibleName(words->text());
+    words->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
+    column->addWidget(words, 0, Qt::AlignCenter);
     auto *ring = new QProgressBar(this);
     ring->setObjectName(QStringLiteral("invoiceWaitingRing"));
     ring->setAccessibleName(QStringLiteral("Loading"));

@@ -19,6 +19,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -139,6 +140,10 @@ MedicineEditDialog::MedicineEditDialog(MedicineStockState &state, MedicineItem m
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(_save, 2);
     layout->addLayout(buttons);
+    // Opens on the first field, where the edit starts, not on Save, which a stray Enter
+    // would press.
+    if (!_fields.isEmpty())
+        _fields.first()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *MedicineEditDialog::editField(const QString &label, const QString &text, LineIcon icon, bool numeric)
@@ -186,6 +191,7 @@ QLineEdit *MedicineEditDialog::field(const QString &label) const
 void MedicineEditDialog::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _save->setEnabled(!saving);
     _save->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"));

@@ -22,6 +22,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -202,9 +203,15 @@ void PrinterForm::followDefaultMark(bool isDefault)
     _defaultSwitch->setChecked(isDefault);
 }
 
+void PrinterForm::focusFirstField()
+{
+    _name->setFocus(Qt::OtherFocusReason);
+}
+
 void PrinterForm::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     const QString label = saving ? tr("Saving…") : isEditing() ? tr("Update Printer") : tr("Add Printer");
     _saveButton->setText(label);
     _saveButton->setAccessibleName(label);

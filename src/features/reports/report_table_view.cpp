@@ -34,7 +34,11 @@ protected:
         initStyleOption(&option);
         option.rect = rect;
         option.section = logicalIndex;
+        // The style sheet's section leaves the painter clipped to nothing; without its own
+        // state the caption drawn next never showed, leaving the header row blank.
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
         const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
         const QVariant ink = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
         painter->save();
@@ -134,6 +138,8 @@ ReportTableView::ReportTableView(const reporttables::Table &table, const QString
     _view->setSelectionMode(QAbstractItemView::NoSelection);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _view->setFocusPolicy(Qt::StrongFocus);
+    // One stop of the Tab chain: the arrows walk its cells, Tab goes on past it.
+    _view->setTabKeyNavigation(false);
     _view->setWordWrap(false);
     _view->setShowGrid(false);
     _view->verticalHeader()->hide();

@@ -17,6 +17,7 @@
 #include "shared/utils/app_error.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -116,6 +117,8 @@ UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidg
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setObjectName(QStringLiteral("usersScroll"));
+    // A Tab stop of its own, whose arrows scroll a long list: named for screen readers.
+    scroll->setAccessibleName(QStringLiteral("Users"));
     column->addWidget(scroll, 1);
     content()->addWidget(_table, 1);
     renderTable();
@@ -358,6 +361,7 @@ QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString b
     QPointer<UserFormDialog> self(this);
     QPointer<QWidget> host = _noticeHost;
     _saving = true;
+    markDialogWorkUnderWay(this, true);
     _submit->setEnabled(false);
     _submit->setText(busyLabel);
     try {
@@ -376,6 +380,7 @@ QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString b
     if (!self)
         co_return;
     _saving = false;
+    markDialogWorkUnderWay(this, false);
     _submit->setEnabled(true);
     _submit->setText(_submitLabel);
 }

@@ -29,7 +29,12 @@ constexpr int rowHeight = 26;
 class WeightedTableView : public QTableView
 {
 public:
-    using QTableView::QTableView;
+    explicit WeightedTableView(QWidget *parent = nullptr)
+        : QTableView(parent)
+    {
+        // One stop of the Tab chain: the arrows walk its cells, Tab goes on past it.
+        setTabKeyNavigation(false);
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -40,7 +45,11 @@ protected:
         for (double weight : weights)
             total += weight;
         const int width = viewport()->width();
-        const QFontMetrics metrics(horizontalHeader()->font());
+        // Measured in the bold of the sections' style sheet: the header's own font is
+        // narrower, and the captions were cut without a sign.
+        QFont captionFont = horizontalHeader()->font();
+        captionFont.setBold(true);
+        const QFontMetrics metrics(captionFont);
         const int padding = 16;
         QList<int> widths;
         int used = 0;

@@ -65,6 +65,7 @@ private slots:
     void cardLeansTowardThePointer();
     void leavingLaysTheCardFlatButKeepsThePointer();
     void animationRunsWhileShown();
+    void cardComesFirstOnAPlainGround();
     void fieldsTakeClicksWhereTheyAreDrawn();
     void keysThroughTheViewStayOnTheCard_data();
     void keysThroughTheViewStayOnTheCard();
@@ -195,6 +196,10 @@ void TestBackdropStage::keysThroughTheViewStayOnTheCard()
     if (fieldFocused) {
         email->setFocus();
         QTRY_VERIFY(email->hasFocus());
+    } else {
+        // The screen opens on the e-mail field; here nothing of the card holds the keys.
+        email->clearFocus();
+        QTRY_VERIFY(!email->hasFocus());
     }
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Up, Qt::Key_F5})
         QTest::keyClick(stage, key);
@@ -275,6 +280,20 @@ void TestBackdropStage::framesRepaintOnlyWhatMoved()
     QVERIFY(renders
             <= elapsed * SignInStage::particleFramesPerSecond / SignInStage::particleFramesPerBandFrame / 1000
                    + 2);
+}
+
+// The first frame is the card on the plain ground, drawn before the bands are worked
+// out; the animated backdrop joins on a later frame.
+void TestBackdropStage::cardComesFirstOnAPlainGround()
+{
+    ShownLogin f;
+    SignInStage *stage = f.stage();
+    QVERIFY(stage->showsPlainBackdrop());
+    stage->viewport()->repaint();
+    QCOMPARE(stage->smoothLayerRenderCount(), 0);
+    QVERIFY(stage->showsPlainBackdrop());
+    QTRY_VERIFY(!stage->showsPlainBackdrop());
+    QTRY_VERIFY(stage->smoothLayerRenderCount() > 0);
 }
 
 void TestBackdropStage::crossOnTheCardStopsWhileTheScreenIsHidden()

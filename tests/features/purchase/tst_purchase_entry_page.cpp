@@ -345,10 +345,14 @@ private slots:
     void walkingAnImportedLineConfirmsIt()
     {
         PageFixture f;
+        const int supplierWidth = f.page->supplierField()->width();
         PurchaseLine imported = line("Azee", "25", "10", "12");
         imported.quantityConfidence = 50;
         f.state->replaceLines({imported});
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
+        // The longer label takes no room from the supplier's name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(f.page->supplierField()->width(), supplierWidth);
         f.focusCell(0, NameColumn);
         for (int i = 0; i < 9; ++i)
             PageFixture::key(Qt::Key_Return);
@@ -524,6 +528,32 @@ private slots:
         QVERIFY(focused);
         QVERIFY2(focused == f.grid() || f.grid()->isAncestorOf(focused),
                  qPrintable(focused->accessibleName()));
+    }
+
+    // What is typed after Tab from the invoice number is the first line's medicine; Tab
+    // from the last line's last cell goes on past the grid, and Shift+Tab walks back.
+    void tabEntersAndLeavesTheGrid()
+    {
+        PageFixture f;
+        QLineEdit *invoice = f.page->findChild<QLineEdit *>(QStringLiteral("purchaseInvoiceField"));
+        invoice->setFocus();
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 1"));
+        PageFixture::type(QStringLiteral("Azee"));
+        for (int cell = 0; cell < 9; ++cell)
+            PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Master Fields"));
+        QCOMPARE(f.fields().lines.size(), 1);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee"));
+        PageFixture::key(Qt::Key_Backtab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
+        PageFixture::key(Qt::Key_Backtab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("MRP ₹, line 1"));
+        f.focusCell(0, NameColumn);
+        PageFixture::key(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), invoice);
     }
 
     // The painted review links and the remove cross by keyboard, from the line's cells.

@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_cart_row.h"
@@ -19,6 +18,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
@@ -112,7 +112,7 @@ struct SaleCounter
         shell->state().onNavItemTapped(shellpage::billing);
         page = shell->findChild<RetailCounterPage *>();
         auto &list = fixture.container().read(medicineListProvider);
-        list.setSearchDelay(std::chrono::milliseconds(30));
+        counterState().medicineSearch()->setSearchDelay(std::chrono::milliseconds(30));
         waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
         fixture.lookupLoadsDone(2);
         fixture.server.clearRequests();
@@ -183,6 +183,7 @@ private slots:
     void cancelledCheckoutChangesNothing();
     void billThatCannotBeQueuedStaysWithAMessage();
     void savingLocksTheBill();
+    void checkoutKeyWhileSavingOpensNothing();
     void typedQuantityCountsAtCheckout();
     void scheduleChecksRunAgainAtCheckout_data();
     void scheduleChecksRunAgainAtCheckout();
@@ -195,6 +196,7 @@ private slots:
     void holdShowsANoticeThatRecalls();
     void heldBillsDialog_data();
     void heldBillsDialog();
+    void heldBillsByKeysOpenOnTheirSafeAnswers();
 };
 
 void TestRetailSaleFlow::saleSavedOnlinePostsTheBillAndStartsANewOne()
@@ -467,6 +469,31 @@ void TestRetailSaleFlow::savingLocksTheBill()
     QVERIFY(counter.retail().cartLines.isEmpty());
     QVERIFY(newBill->isEnabled());
     QCOMPARE(counter.posted().first().json().toObject().value("items").toArray().size(), 2);
+}
+
+// F9 while the sale is on its way would offer the same lines for a second sale.
+void TestRetailSaleFlow::checkoutKeyWhileSavingOpensNothing()
+{
+    SaleCounter counter;
+    auto gate = std::make_shared<FakeReplyGate>();
+    counter.server().setReply("POST", api("/invoices"), savedReply().heldBy(gate));
+    counter.bill({{1, 1, 0}});
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    QPointer<PosCheckoutDialog> first = counter.checkout();
+    QVERIFY(first);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return counter.posted().size() == 1; }));
+    QVERIFY(waitUntil([&] { return !first || !first->isVisible(); }));
+
+    // The checkout opens at once when it opens at all. Neither the key nor a direct
+    // call, past the page's own check, offers it.
+    QTest::keyClick(counter.page, Qt::Key_F9);
+    emit counter.page->checkoutRequested();
+    for (PosCheckoutDialog *dialog : counter.page->findChildren<PosCheckoutDialog *>())
+        QVERIFY(!dialog->isVisible());
+    gate->open();
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
+    QCOMPARE(counter.posted().size(), 1);
 }
 
 void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
@@ -743,7 +770,7 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QTest::mouseClick(counter.page->findChild<QPushButton *>("posHoldButton"), Qt::LeftButton);
     NoticeBar *bar = NoticeBar::of(counter.shell.get());
     QVERIFY(bar && bar->isShowingNotice());
-    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Tap HOLD badge to recall.");
+    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Press HELD to recall it.");
     QCOMPARE(bar->currentKind(), NoticeKind::Success);
     QCOMPARE(bar->currentActionLabel(), "RECALL");
     QVERIFY(counter.retail().cartLines.isEmpty());
@@ -751,6 +778,12 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
     QVERIFY(badge->isVisible());
     QCOMPARE(badge->text(), "HELD: 1");
+    // The notice floats above the buttons it points to, never over them.
+    for (const char *name : {"posNewButton", "posBillButton", "posHeldBadge"}) {
+        auto *button = counter.page->findChild<QPushButton *>(name);
+        const QRect shown(button->mapTo(bar->parentWidget(), QPoint(0, 0)), button->size());
+        QVERIFY2(!bar->geometry().intersects(shown), name);
+    }
 
     bar->findChild<QPushButton *>("noticeAction")->click();
     QCOMPARE(counter.retail().cartLines.size(), 2);
@@ -799,6 +832,9 @@ void TestRetailSaleFlow::heldBillsDialog()
     // Held with an empty Patient field.
     QCOMPARE(held->findChild<QLabel *>("heldBillLabel")->text(), "Bill #1");
     QCOMPARE(held->findChild<QLabel *>("heldBillSummary")->text(), "1 item(s) • ₹115.92");
+    // The total shows whole beside the buttons.
+    auto *summary = held->findChild<QLabel *>("heldBillSummary");
+    QVERIFY(summary->width() >= summary->sizeHint().width());
     press(held, button);
     if (!answer.isEmpty()) {
         QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");
@@ -813,6 +849,38 @@ void TestRetailSaleFlow::heldBillsDialog()
     QTEST(int(counter.retail().cartLines.size()), "linesAfter");
     QCOMPARE(counter.page->findChild<QPushButton *>("posHeldBadge")->isVisible(),
              !counter.retail().heldBills.isEmpty());
+}
+
+// A clerk at the keyboard: Enter on the HELD badge, Enter on the first focus of the list
+// and of the question that follows; the bill on the counter is never thrown away.
+void TestRetailSaleFlow::heldBillsByKeysOpenOnTheirSafeAnswers()
+{
+    SaleCounter counter;
+    counter.bill({{1, 2, 3}});
+    emit counter.page->holdRequested();
+    drainNotices(counter.shell.get());
+    for (int i = 0; i < 3; ++i)
+        counter.bill({{i + 1, 1, 0}});
+
+    auto *badge = counter.page->findChild<QPushButton *>("posHeldBadge");
+    badge->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(badge, Qt::Key_Return);
+    QDialog *held = waitForDialog(counter.page, "heldBillsDialog");
+    QVERIFY(held);
+    QVERIFY(QTest::qWaitForWindowActive(held));
+    QVERIFY(waitUntil(
+        [&] { return QApplication::focusWidget() == held->findChild<QPushButton *>("heldBillRecall"); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");
+    QVERIFY(question);
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QVERIFY(waitUntil([&] {
+        return QApplication::focusWidget() == question->findChild<QPushButton *>("recallCancelButton");
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
+    QCOMPARE(int(counter.retail().heldBills.size()), 1);
+    QCOMPARE(int(counter.retail().cartLines.size()), 3);
 }
 
 TESSARO_TEST(TestRetailSaleFlow)

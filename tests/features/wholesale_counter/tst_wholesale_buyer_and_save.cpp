@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 
 #include "core/sync/offline_sync_queue_service.h"
@@ -61,8 +62,10 @@ private slots:
     void creditLineWarning();
     void creditDialogThreshold_data();
     void creditDialogThreshold();
+    void submitsWaitingOnTheCreditQuestionPostOnce();
     void overrideByRole_data();
     void overrideByRole();
+    void aQuickEnterNeverApprovesTheOverride();
     void unloadedFiguresNeedTheOverride();
     void savePostsPrintsAndResets();
     void queuedInvoicePrintsWithoutNumber();
@@ -259,6 +262,41 @@ void TestWholesaleBuyerAndSave::creditDialogThreshold()
     QVERIFY(waitUntil([&] { return fixture.posted().size() == 1; }));
 }
 
+// Two submits that both waited for the credit question, once both are approved, are one
+// invoice; and a submit while it travels asks nothing.
+void TestWholesaleBuyerAndSave::submitsWaitingOnTheCreditQuestionPostOnce()
+{
+    CounterFixture fixture;
+    auto gate = std::make_shared<FakeReplyGate>();
+    fixture.base.server.setReply("POST", api("/invoices"),
+                                 FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
+    billTo13(fixture, "5714.28571428571");
+    WholesaleCounterActions &actions = fixture.counter->actions();
+    actions.submitB2BInvoice();
+    actions.submitB2BInvoice();
+    const auto answerAll = [&](const char *dialogName, const char *button) {
+        for (int answered = 0; answered < 2; ++answered) {
+            QDialog *dialog = shell::waitForDialog(fixture.screen.get(), QString::fromLatin1(dialogName));
+            QVERIFY(dialog);
+            shell::press(dialog, button);
+            QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+            dialog->setObjectName(QString());
+        }
+    };
+    answerAll("rateAboveMrpDialog", "billAboveMrpButton");
+    answerAll("creditLimitDialog", "approveOverrideButton");
+    QVERIFY(waitUntil([&] { return fixture.posted().size() == 1; }));
+    QVERIFY(fixture.fields().b2bSubmitting);
+
+    // Asked nothing: the question would be on show at once.
+    actions.submitB2BInvoice();
+    for (QDialog *dialog : fixture.screen->findChildren<QDialog *>(QStringLiteral("rateAboveMrpDialog")))
+        QVERIFY(!dialog->isVisible());
+    gate->open();
+    QVERIFY(waitUntil([&] { return !fixture.fields().b2bSubmitting; }));
+    QCOMPARE(fixture.posted().size(), 1);
+}
+
 void TestWholesaleBuyerAndSave::overrideByRole_data()
 {
     QTest::addColumn<std::optional<QString>>("role");
@@ -289,6 +327,28 @@ void TestWholesaleBuyerAndSave::overrideByRole()
     QCOMPARE(fixture.fields().b2bLines.first()->rateText, "10000");
     QVERIFY(!fixture.fields().b2bSubmitting);
     QVERIFY(shell::drainNotices(fixture.screen.get()).isEmpty());
+}
+
+// F9 and a quick Enter, by an administrator who may approve: the question opens on its
+// safe answer, so the sale is cancelled rather than let past the limit.
+void TestWholesaleBuyerAndSave::aQuickEnterNeverApprovesTheOverride()
+{
+    CounterFixture fixture(QStringLiteral("tenant_admin"));
+    billTo13(fixture, "10000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    billAboveMrp(fixture);
+    QPointer<QDialog> dialog = creditDialog(fixture);
+    QVERIFY(dialog);
+    QVERIFY(dialog->findChild<QAbstractButton *>("approveOverrideButton")->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(waitUntil([&] {
+        return QApplication::focusWidget() == dialog->findChild<QAbstractButton *>("cancelSaleButton");
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
+    QCOMPARE(fixture.posted().size(), 0);
+    QVERIFY(!fixture.fields().b2bSubmitting);
 }
 
 void TestWholesaleBuyerAndSave::unloadedFiguresNeedTheOverride()

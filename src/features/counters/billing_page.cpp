@@ -1,0 +1,142 @@
+#include "features/counters/billing_page.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "shared/theme/app_theme.h"
+#include "features/retail_counter/retail_counter_page.h"
+#include "features/auth/auth_state_notifier.h"
+#include "core/state/provider_container.h"
+#include "features/wholesale_counter/wholesale_counter_screen.h"
+#include "shared/widgets/page_redraw.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int retailSubTab = 0;
+constexpr int wholesaleSubTab = 1;
+
+} // namespace
+
+BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retail,
+                         WholesaleCounterState &wholesale, QWidget *parent)
+    : QWidget(parent)
+    , _container(container)
+    , _subTabStrip(new QWidget(this))
+    , _counters(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("billingPage"));
+    _redraw = new PageRedraw(this, [this] { render(); });
+    // A distributor bills at the wholesale counter.
+    if (session().businessType == QStringLiteral("distributor"))
+        _subTab = wholesaleSubTab;
+    setAccessibleName(tr("Billing"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    _subTabStrip->setObjectName(QStringLiteral("billingSubTabStrip"));
+    _subTabStrip->setAccessibleName(tr("Billing counters"));
+    auto *strip = new QHBoxLayout(_subTabStrip);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(8);
+    _retailTab = makeSubTabButton(retailSubTab, QStringLiteral("Retail POS (B2C)"), LineIcon::PointOfSale);
+    _wholesaleTab =
+        makeSubTabButton(wholesaleSubTab, QStringLiteral("Wholesale Invoice (B2B)"), LineIcon::Briefcase);
+    strip->addWidget(_retailTab);
+    strip->addWidget(_wholesaleTab);
+    strip->addStretch(1);
+    layout->addWidget(_subTabStrip);
+
+    _counters->setObjectName(QStringLiteral("billingCounters"));
+    _retailCounter = new RetailCounterPage(retail, _counters);
+    _wholesaleCounter = new WholesaleCounterScreen(wholesale, _counters);
+    _counters->addWidget(_retailCounter);
+    _counters->addWidget(_wholesaleCounter);
+    layout->addWidget(_counters, 1);
+
+    // The strip follows the business type of the session.
+    container.listen(authStateProvider, this, [this] { render(); });
+    render();
+}
+
+QPushButton *BillingPage::makeSubTabButton(int index, const QString &label, LineIcon icon)
+{
+    auto *button = new QPushButton(label, _subTabStrip);
+    button->setObjectName(QStringLiteral("billingSubTabButton%1").arg(index));
+    button->setAccessibleName(label);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(18, 18));
+    // Icons for both states: white on the filled accent, accent on the plain button.
+    QIcon both = lineIconAsIcon(icon, theme::primaryDark);
+    const QIcon onAccent = lineIconAsIcon(icon, Qt::white);
+    for (const QSize &size : onAccent.availableSizes())
+        both.addPixmap(onAccent.pixmap(size), QIcon::Normal, QIcon::On);
+    button->setIcon(both);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                       " padding: 9px 16px; font-size: 13px; font-weight: 600; }"
+                       "QPushButton:hover { border-color: %4; }"
+                       "QPushButton:focus { border-color: %4; }"
+                       "QPushButton:checked { background: %4; color: white; border-color: %4; }")
+            .arg(theme::surface.name(), theme::textPrimary.name(), theme::border.name(),
+                 theme::primary.name()));
+    // A press chooses the counter and loads nothing. The counter takes the focus, so that
+    // its keys (Esc, F2, F9, ...) work at once rather than going to the tab.
+    connect(button, &QPushButton::clicked, this, [this, index] {
+        setSubTab(index);
+        _counters->currentWidget()->setFocus(Qt::OtherFocusReason);
+    });
+    return button;
+}
+
+bool BillingPage::showsSubTabs() const
+{
+    return !_subTabStrip->isHidden();
+}
+
+QPushButton *BillingPage::subTabButton(int index) const
+{
+    return index == wholesaleSubTab ? _wholesaleTab : _retailTab;
+}
+
+QWidget *BillingPage::currentCounter() const
+{
+    return _counters->currentWidget();
+}
+
+void BillingPage::setSubTab(int index)
+{
+    _subTab = index;
+    render();
+}
+
+const AuthSession &BillingPage::session() const
+{
+    return _container.read(authStateProvider).state();
+}
+
+void BillingPage::render()
+{
+    _redraw->ran();
+    const int subTab = _subTab;
+    _subTabStrip->setVisible(session().businessType == QStringLiteral("both"));
+    _retailTab->setChecked(subTab != wholesaleSubTab);
+    _wholesaleTab->setChecked(subTab == wholesaleSubTab);
+    _counters->setCurrentWidget(subTab == wholesaleSubTab ? _wholesaleCounter : _retailCounter);
+    // A stack is as wide as its widest page: the counter not on show would keep its own
+    // least width on the page and widen the window.
+    for (QWidget *counter :
+         {static_cast<QWidget *>(_retailCounter), static_cast<QWidget *>(_wholesaleCounter)}) {
+        QSizePolicy policy = counter->sizePolicy();
+        policy.setHorizontalPolicy(counter == _counters->currentWidget() ? QSizePolicy::Preferred
+                                                                         : QSizePolicy::Ignored);
+        counter->setSizePolicy(policy);
+    }
+}
+
+} // namespace tessaro

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include "shared/widgets/line_icon.h"
+
+class QPushButton;
+class QStackedWidget;
+
+namespace tessaro {
+
+struct AuthSession;
+class PageRedraw;
+class ProviderContainer;
+class RetailCounterState;
+class WholesaleCounterState;
+
+// The billing page: the retail counter, the wholesale counter, or for a business that
+// is both, the two under a strip of sub-tabs. Both counters stay built, so a half-typed
+// bill on one survives a visit to the other. The page is built once for the session,
+// so it holds the choice of counter itself: a distributor starts at the wholesale one.
+class BillingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BillingPage(ProviderContainer &container, RetailCounterState &retail, WholesaleCounterState &wholesale,
+                QWidget *parent = nullptr);
+
+    bool showsSubTabs() const;
+    QPushButton *subTabButton(int index) const;
+    // The counter on show: the retail one (sub-tab 0) or the wholesale one (1).
+    QWidget *currentCounter() const;
+    // The counter chosen: 0 the retail counter, 1 the wholesale counter.
+    int subTab() const { return _subTab; }
+    void setSubTab(int index);
+
+private:
+    QPushButton *makeSubTabButton(int index, const QString &label, LineIcon icon);
+    void render();
+    const AuthSession &session() const;
+
+    ProviderContainer &_container;
+    int _subTab = 0;
+    QWidget *_subTabStrip;
+    QPushButton *_retailTab;
+    QPushButton *_wholesaleTab;
+    QStackedWidget *_counters;
+    QWidget *_retailCounter;
+    QWidget *_wholesaleCounter;
+    PageRedraw *_redraw = nullptr;
+};
+
+} // namespace tessaro

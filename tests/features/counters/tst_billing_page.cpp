@@ -1,0 +1,182 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "features/counters/billing_page.h"
+#include "features/retail_counter/retail_counter_page.h"
+#include "features/shell/shell_nav_entry.h"
+#include "features/shell/shell_nav_item.h"
+#include "features/shell/shell_sidebar.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "support/replies_settled.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+namespace {
+
+std::optional<QString> typeOrNone(const QString &type)
+{
+    return type.isEmpty() ? std::nullopt : std::optional<QString>(type);
+}
+
+void tap(ErpShellScreen &shell, int index)
+{
+    QTest::mouseClick(shell.sidebar()->entry(index), Qt::LeftButton);
+}
+
+} // namespace
+
+// The billing page as the shell hosts it: its counters by the business type, its
+// sub-tabs, and the counters it keeps across visits.
+class TestBillingPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void billingFollowsTheBusinessType_data();
+    void billingFollowsTheBusinessType();
+    void subTabsKeepEachCounter();
+    void onlyTheCounterOnShowSetsTheLeastWidth();
+    void escWorksAfterClickingASubTab();
+};
+
+void TestBillingPage::billingFollowsTheBusinessType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<bool>("subTabs");
+    QTest::addColumn<QString>("counter");
+    QTest::newRow("pharmacy") << "pharmacy"
+                              << "Sales POS"
+                              << "Fast billing counter" << false << "retailCounter";
+    QTest::newRow("distributor") << "distributor"
+                                 << "Wholesale Billing"
+                                 << "Distributor invoice entry" << false << "wholesaleCounter";
+    QTest::newRow("both") << "both"
+                          << "Billing"
+                          << "Retail & Wholesale billing" << true << "retailCounter";
+    QTest::newRow("no business type") << ""
+                                      << "Sales POS"
+                                      << "Fast billing counter" << false << "retailCounter";
+    QTest::newRow("another type") << "clinic"
+                                  << "Sales POS"
+                                  << "Fast billing counter" << false << "retailCounter";
+}
+
+void TestBillingPage::billingFollowsTheBusinessType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, label);
+    QFETCH(QString, subtitle);
+    QFETCH(bool, subTabs);
+    QFETCH(QString, counter);
+    ShellFixture fixture(typeOrNone(type));
+    auto shell = fixture.openShell();
+
+    ShellNavEntry *entry = shell->sidebar()->entry(shellpage::billing);
+    QCOMPARE(entry->label(), label);
+    QCOMPARE(entry->subtitle(), subtitle);
+    QCOMPARE(entry->accessibleName(), label);
+    // The other entries never change with the type.
+    QCOMPARE(shell->sidebar()->entry(shellpage::b2bOrders)->label(), "B2B Smart Orders");
+
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QCOMPARE(page->showsSubTabs(), subTabs);
+    QCOMPARE(page->currentCounter()->objectName(), counter);
+    if (subTabs) {
+        QVERIFY(page->subTabButton(0)->isChecked());
+        QVERIFY(!page->subTabButton(1)->isChecked());
+        QCOMPARE(page->subTabButton(0)->text(), "Retail POS (B2C)");
+        QCOMPARE(page->subTabButton(1)->text(), "Wholesale Invoice (B2B)");
+    }
+}
+
+// A click on a counter's tab hands the keys to that counter: Esc on the retail counter
+// clears its search and puts the cursor there, however the counter was reached.
+void TestBillingPage::escWorksAfterClickingASubTab()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QApplication::setActiveWindow(shell.get());
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    auto *retail = qobject_cast<RetailCounterPage *>(page->currentCounter());
+    QVERIFY(retail);
+    retail->searchField()->setText(QStringLiteral("dolo"));
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused && focused != page->subTabButton(0));
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCOMPARE(retail->searchField()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), retail->searchField());
+}
+
+void TestBillingPage::subTabsKeepEachCounter()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QWidget *retail = page->currentCounter();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
+    fixture.server.clearRequests();
+
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QCOMPARE(page->subTab(), 1);
+    QCOMPARE(page->currentCounter()->objectName(), "wholesaleCounter");
+    QVERIFY(page->subTabButton(1)->isChecked());
+    QVERIFY(!page->subTabButton(0)->isChecked());
+    QWidget *wholesale = page->currentCounter();
+
+    // Another page and back: the same page, on the same counter.
+    tap(*shell, shellpage::purchaseEntry);
+    tap(*shell, shellpage::billing);
+    QCOMPARE(shell->currentPage(), page);
+    QCOMPARE(page->currentCounter(), wholesale);
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    QCOMPARE(page->currentCounter(), retail);
+
+    // A sub-tab loads nothing; only the tap on the billing entry loaded the lookups.
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    QCOMPARE(fixture.server.requests().size(), 7);
+}
+
+void TestBillingPage::onlyTheCounterOnShowSetsTheLeastWidth()
+{
+    ShellFixture fixture(QStringLiteral("both"));
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    QWidget *retail = page->currentCounter();
+    auto *counters = page->findChild<QWidget *>(QStringLiteral("billingCounters"));
+    QVERIFY(counters);
+    QTest::mouseClick(page->subTabButton(1), Qt::LeftButton);
+    QWidget *wholesale = page->currentCounter();
+    QVERIFY(retail != wholesale);
+    QCOMPARE(counters->minimumSizeHint().width(), wholesale->minimumSizeHint().width());
+
+    QTest::mouseClick(page->subTabButton(0), Qt::LeftButton);
+    QCOMPARE(page->currentCounter(), retail);
+    QVERIFY2(retail->minimumSizeHint().width() < wholesale->minimumSizeHint().width(),
+             "the retail counter is no narrower than the wholesale one: nothing to show here");
+    QCOMPARE(counters->minimumSizeHint().width(), retail->minimumSizeHint().width());
+}
+
+TESSARO_TEST(TestBillingPage)
+#include "tst_billing_page.moc"

@@ -20,15 +20,11 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
 namespace {
-
-QString twoDecimals(double amount)
-{
-    return QString::number(amount, 'f', 2);
-}
 
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
@@ -109,7 +105,7 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     options.check = checkCreditLimit;
     _limitCtrl = new PartyFormField(LineIcon::Payments, QStringLiteral("Credit limit (INR)"),
                                     QStringLiteral("creditLimitInput"), options, this);
-    _limitCtrl->setText(twoDecimals(currentLimit));
+    _limitCtrl->setText(amountText(currentLimit));
     body->addWidget(_limitCtrl);
     outer->addLayout(body);
     outer->addWidget(partyRule(this));
@@ -239,7 +235,7 @@ void RecordPaymentDialog::selectInvoice(int index)
     }
     _selectedInvoice = _pendingInvoices.at(index);
     // Another invoice drops whatever was typed: its own amount is what is owed.
-    _amountCtrl->setText(twoDecimals(_selectedInvoice->amount));
+    _amountCtrl->setText(amountText(_selectedInvoice->amount));
 }
 
 QCoro::Task<void> RecordPaymentDialog::submit()
@@ -322,7 +318,7 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px; font-weight: 700;"
                                           " letter-spacing: 2px;"));
     bandColumn->addWidget(caption, 0, Qt::AlignHCenter);
-    auto *amount = plainLabel(QStringLiteral("₹") + twoDecimals(_receipt.amount), band);
+    auto *amount = plainLabel(QStringLiteral("₹") + amountText(_receipt.amount), band);
     amount->setObjectName(QStringLiteral("receiptAmount"));
     amount->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 800;"));
     bandColumn->addWidget(amount, 0, Qt::AlignHCenter);

@@ -12,6 +12,7 @@
 #include "features/parties/customer_repository.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -394,8 +395,8 @@ QCoro::Task<> CustomerStateNotifier::deleteCustomer(qint64 customerId)
 QCoro::Task<> CustomerStateNotifier::updateCreditLimit(qint64 customerId, double creditLimit)
 {
     // The same limit for the same customer is one action until the server took it.
-    const QString action = QStringLiteral("credit-limit/%1/%2")
-                               .arg(QString::number(customerId), QString::number(creditLimit, 'f', 2));
+    const QString action =
+        QStringLiteral("credit-limit/%1/%2").arg(QString::number(customerId), amountText(creditLimit));
     if (_bookings.isRunning(action))
         co_return;
     const std::shared_ptr<CustomerRepository> customers = _customerRepository;

@@ -8,6 +8,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -99,9 +100,8 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
     label->setAccessibleName(bill.label);
     label->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
     texts->addWidget(label);
-    const QString summary = QStringLiteral("%1 item(s) \u2022 \u20b9%2")
-                                .arg(bill.lines.size())
-                                .arg(QString::number(bill.total(), 'f', 2));
+    const QString summary =
+        QStringLiteral("%1 item(s) \u2022 \u20b9%2").arg(bill.lines.size()).arg(amountText(bill.total()));
     auto *detail = plainLabel(summary, row);
     detail->setObjectName(QStringLiteral("heldBillSummary"));
     detail->setTextFormat(Qt::PlainText);

@@ -7,8 +7,9 @@ namespace tessaro::documents {
 // The words line of the tax invoices: rupees and paise spelt out with the Indian
 // grouping, "and" only after "Hundred": 1234.56 gives "Amount in Words: Rupees One
 // Thousand Two Hundred and Thirty Four and Paise Fifty Six Only"; exactly 0 gives
-// "Rupees Zero Only". Paise are rounded half away from zero and 100 paise carry into
-// the rupees. A negative amount reads "Minus " before the words of its absolute value
+// "Rupees Zero Only". The amount is first rounded to the paisa by roundToPaisa(), as
+// the figure it stands beside is printed, so the words always name that figure. A negative amount reads
+// "Minus " before the words of its absolute value
 // ("Amount in Words: Minus Rupees Five Only"); a non-finite amount gives no words
 // (an empty text). Amounts beyond a crore repeat the rule for the number of crores,
 // however large.

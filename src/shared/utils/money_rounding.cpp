@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace tessaro {
@@ -29,7 +28,13 @@ double roundToPaisa(double amount)
         return amount;
     const std::string_view text(buffer, std::size_t(end - buffer));
     const std::size_t e = text.find('e');
-    const int exponent = std::atoi(buffer + e + 1);
+    // The exponent is read within the text to_chars wrote: the buffer has no terminating
+    // zero, so reading on to one would take whatever follows for more digits.
+    const char *exponentStart = text.data() + e + 1;
+    if (*exponentStart == '+')
+        ++exponentStart;
+    int exponent = 0;
+    std::from_chars(exponentStart, end, exponent);
     char digits[significantDigits];
     int count = 0;
     for (std::size_t i = 0; i < e; ++i) {

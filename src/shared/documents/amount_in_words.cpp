@@ -106,7 +106,8 @@ QString numberToWords(double amount)
 {
     if (!std::isfinite(amount))
         return QString();
-    const QString words = wholeWords(integralDigits(std::fabs(amount)), false);
+    // The whole rupees of the figure as it prints: 982.995 prints 983.00 and reads 983.
+    const QString words = wholeWords(integralDigits(std::fabs(roundToPaisa(amount))), false);
     if (words.isEmpty())
         return QStringLiteral("Zero Rupees Only");
     return (amount < 0 ? QStringLiteral("Minus Rs. ") : QStringLiteral("Rs. ")) + words

@@ -15,7 +15,8 @@ namespace tessaro::documents {
 // however large.
 QString convertNumberToWords(double amount);
 
-// The purchase document's words: whole rupees only (the fraction is cut off), no
+// The purchase document's words: the whole rupees of the amount rounded to the paisa as
+// it prints (the paise are then cut off; 0.995 prints 1.00 and reads one rupee), no
 // "and": 1234.56 gives "Rs. One Thousand Two Hundred Thirty Four Only"; below one
 // rupee "Zero Rupees Only". Negative and non-finite amounts as above ("Minus Rs. Five
 // Only", empty); a crore count of 1000 or more is itself grouped into lakh, thousand

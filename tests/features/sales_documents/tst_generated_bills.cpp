@@ -1,14 +1,7 @@
 // Generated bills through every sales document builder: each PDF is built by the
 // program's own builders, its text read back, and the printed figures checked against
-// each other and against what was billed.
-//
-// Every bill comes from its own seed, which a failure prints; the run's first seed and
-// the number of bills per builder can be set:
-//   TESSARO_GENERATED_BILLS=1000 TESSARO_GENERATED_SEED=7 build-tests/bin/tst_features_sales_documents \
-//       -class TestGeneratedBills
-// Without them a run makes 60 bills per builder (a few seconds under the sanitizers).
-
-#include <random>
+// each other and against what was billed. support/seeded_bills.h says how to run more
+// bills or one failing seed alone.
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -23,7 +16,7 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
-#include "shared/utils/money_rounding.h"
+#include "support/seeded_bills.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -37,56 +30,10 @@ const QString localBuyerGst = QStringLiteral("29LAKES1234L1Z9");
 const QString otherStateBuyerGst = QStringLiteral("33HOSUR1234H1Z3");
 const QString money = QStringLiteral(R"((-?\d+\.\d\d))");
 
-int envNumber(const char *name, int fallback)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariableIntValue(name, &ok);
-    return ok && value > 0 ? value : fallback;
-}
-
-int billCount()
-{
-    return envNumber("TESSARO_GENERATED_BILLS", 60);
-}
-
-quint64 firstSeed()
-{
-    return quint64(envNumber("TESSARO_GENERATED_SEED", 1));
-}
-
-// A printed amount in whole paise: the figures are compared as the reader adds them.
-qint64 paise(const QString &printed)
-{
-    QString digits = printed;
-    digits.remove(QLatin1Char('.'));
-    return digits.toLongLong();
-}
-
-qint64 paiseOf(double amount)
-{
-    return std::llround(roundToPaisa(amount) * 100);
-}
-
-class Random
-{
-public:
-    explicit Random(quint64 seed)
-        : _engine(seed)
-    {}
-    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(_engine); }
-    bool chance(int percent) { return between(1, 100) <= percent; }
-    template <typename T> T pick(const QList<T> &from) { return from.at(between(0, int(from.size()) - 1)); }
-    // An amount in rupees with whole paise, as prices are typed.
-    double price(int lowPaise, int highPaise) { return between(lowPaise, highPaise) / 100.0; }
-
-private:
-    std::mt19937_64 _engine;
-};
-
 const QList<double> gstRates{0, 5, 12, 18, 28};
 const QList<qint64> packs{1, 6, 10, 15, 30};
 
-MedicineItem generatedMedicine(Random &random, int index)
+MedicineItem generatedMedicine(BillRandom &random, int index)
 {
     MedicineItem item;
     item.id = index + 1;
@@ -106,7 +53,7 @@ MedicineItem generatedMedicine(Random &random, int index)
 
 // A retail bill: whole strips, loose tablets, both, or a fraction of a strip typed in
 // the strips cell (half a strip of an even pack), with or without a line discount.
-QList<PosCartLine> generatedCart(Random &random)
+QList<PosCartLine> generatedCart(BillRandom &random)
 {
     QList<PosCartLine> cart;
     const int lines = random.between(1, 8);
@@ -208,7 +155,7 @@ struct RetailBill
     explicit RetailBill(quint64 seed)
         : seed(seed)
     {
-        Random random(seed);
+        BillRandom random(seed);
         cart = generatedCart(random);
         fields = retailFields(cart);
     }
@@ -315,8 +262,8 @@ void TestGeneratedBills::thermalReceipts()
 {
     const QRegularExpression totals(
         QStringLiteral("TOTAL: Rs %1 DISCOUNT: Rs %1 GST: Rs %1 GRAND TOTAL: Rs %1").arg(money));
-    for (int n = 0; n < billCount(); ++n) {
-        const RetailBill bill(firstSeed() + quint64(n));
+    for (int n = 0; n < generatedBillCount(); ++n) {
+        const RetailBill bill(firstGeneratedSeed() + quint64(n));
         const quint64 seed = bill.seed;
         const QList<PosCartLine> &cart = bill.cart;
         const QString text = bill.printed(true);
@@ -356,8 +303,8 @@ void TestGeneratedBills::retailSlips()
     const QRegularExpression totals(
         QStringLiteral("Total %1 GST Amount %1 Discount %1 Round Off %1").arg(money));
     const QRegularExpression pay(QStringLiteral("PLEASE PAY : INR %1").arg(money));
-    for (int n = 0; n < billCount(); ++n) {
-        const RetailBill bill(firstSeed() + quint64(n));
+    for (int n = 0; n < generatedBillCount(); ++n) {
+        const RetailBill bill(firstGeneratedSeed() + quint64(n));
         const quint64 seed = bill.seed;
         const QList<PosCartLine> &cart = bill.cart;
         const QString text = bill.printed(false);
@@ -403,8 +350,8 @@ void TestGeneratedBills::retailSlips()
 
 void TestGeneratedBills::counterAndServerPrintTheSameBill()
 {
-    for (int n = 0; n < billCount(); ++n) {
-        const RetailBill bill(firstSeed() + quint64(n));
+    for (int n = 0; n < generatedBillCount(); ++n) {
+        const RetailBill bill(firstGeneratedSeed() + quint64(n));
         const QJsonObject details = retailInvoiceDetails(
             retailSalePayload(RetailSaleParties{}, PosPaymentMode::cash, bill.cart), bill.cart);
         for (const bool thermal : {true, false}) {
@@ -424,9 +371,9 @@ void TestGeneratedBills::wholesaleTaxInvoices()
                        "CR/DR %1 ROUND OFF %1 G.TOTAL %1")
             .arg(money));
     const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
-    for (int n = 0; n < billCount(); ++n) {
-        const quint64 seed = firstSeed() + quint64(n);
-        Random random(seed);
+    for (int n = 0; n < generatedBillCount(); ++n) {
+        const quint64 seed = firstGeneratedSeed() + quint64(n);
+        BillRandom random(seed);
         WholesaleCounterFields counter;
         counter.b2bLines.clear();
         const int lines = random.between(1, 8);
@@ -518,9 +465,9 @@ void TestGeneratedBills::combinedInvoices()
             "SUB TOTAL %1 DISCOUNT %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 CR/DR %1 ROUND OFF %1 G.TOTAL %1")
             .arg(money));
     const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
-    for (int n = 0; n < billCount(); ++n) {
-        const quint64 seed = firstSeed() + quint64(n);
-        Random random(seed);
+    for (int n = 0; n < generatedBillCount(); ++n) {
+        const quint64 seed = firstGeneratedSeed() + quint64(n);
+        BillRandom random(seed);
         CombinedInvoicesParties parties;
         parties.companyName = QStringLiteral("Halcyra Distributors");
         parties.companyGst = storeGst;

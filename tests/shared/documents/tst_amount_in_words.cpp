@@ -78,6 +78,8 @@ void TestAmountInWords::purchaseWords_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("0.75") << 0.75 << QStringLiteral("Zero Rupees Only");
     QTest::newRow("0") << 0.0 << QStringLiteral("Zero Rupees Only");
+    // The whole rupees of the printed 983.00, not of the double below it.
+    QTest::newRow("982.995") << 982.995 << QStringLiteral("Rs. Nine Hundred Eighty Three Only");
     QTest::newRow("21") << 21.0 << QStringLiteral("Rs. Twenty One Only");
     QTest::newRow("100") << 100.0 << QStringLiteral("Rs. One Hundred Only");
     QTest::newRow("300") << 300.0 << QStringLiteral("Rs. Three Hundred Only");

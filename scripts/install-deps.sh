@@ -7,6 +7,8 @@ packages=(
     cmake ninja-build clang g++ ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-websockets-dev qt6-httpserver-dev
     qt6-pdf-dev qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev fonts-dejavu-core fonts-roboto-unhinted
+    # The documents bundle their faces: Roboto, and Noto's UI faces for the Indian scripts.
+    fonts-noto-ui-core
     # The smoke test drives the client with xdotool and reads its screen through libxcb.
     xvfb xauth xdotool libxcb1-dev dbus dbus-x11 gnome-keyring libsecret-tools
     # The client hands web addresses to the browser through xdg-open.

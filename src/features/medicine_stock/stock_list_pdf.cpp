@@ -151,7 +151,7 @@ QByteArray buildStockListPdf(const QList<MedicineItem> &medicines,
                   QStringLiteral("Medicine Stock Master"));
     if (output.bytes.isEmpty())
         throw AppError(QStringLiteral("The stock list could not be laid out."));
-    return output.bytes;
+    return completePdfBytes(output);
 }
 
 QString stockListFileName(const QDateTime &writtenAt)

@@ -40,7 +40,8 @@ StockListHeader stockListHeader(const std::optional<CompanyProfile> &profile, co
                                 const QDateTime &builtAt);
 
 documents::Document stockListDocument(const QList<MedicineItem> &medicines, const StockListHeader &header);
-// The document's bytes; throws AppError when it cannot be laid out.
+// The document's bytes; throws AppError when it cannot be laid out, was cut at a page's
+// foot or holds a character no font draws (see completePdfBytes).
 QByteArray buildStockListPdf(const QList<MedicineItem> &medicines,
                              const std::optional<CompanyProfile> &profile, const QString &fallbackName,
                              const QDateTime &builtAt);

@@ -165,6 +165,12 @@ QStringList purchasePreviewTerms()
             QStringLiteral("3. Disputes subject to DUNMERE Jurisdiction.")};
 }
 
+QList<int> purchaseLineColumnWidths()
+{
+    // The Qty column holds strips and loose tablets ("8 + 5 Tab").
+    return {65, -1, 45, 60, 70, 45, 60, 35, 55, 55, 45, 45, 70};
+}
+
 QString purchaseDocumentTime(const QDateTime &when)
 {
     return when.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
@@ -254,22 +260,25 @@ Node lineCell(const QString &value, const TextStyle &style, const QColor &ruleCo
     return box(text(value, style), cell);
 }
 
-Table linesTable(const PurchaseDocumentInputs &inputs)
+Table linesTable(const PurchaseDocumentInputs &inputs, double width)
 {
     Table table;
-    const auto end = Align::End;
-    table.columns = {TableColumn::fixed(50), TableColumn::flex(1), TableColumn::fixed(35, end),
-                     TableColumn::fixed(45, end), TableColumn::fixed(50, end), TableColumn::fixed(35, end),
-                     // Wide enough for strips and loose tablets ("8 + 5 Tab").
-                     TableColumn::fixed(38, end), TableColumn::fixed(25, end), TableColumn::fixed(45, end),
-                     TableColumn::fixed(45, end), TableColumn::fixed(35, end), TableColumn::fixed(35, end),
-                     TableColumn::fixed(55, end)};
+    // The preview's columns and paddings at the page's scale (its 12 px text is the
+    // document's 8 points on A4).
+    const double scale = width / purchaseSheetWidth;
+    const QList<int> widths = purchaseLineColumnWidths();
+    for (int c = 0; c < widths.size(); ++c) {
+        const Align align = c <= 1 ? Align::Start : Align::End;
+        table.columns.append(widths.at(c) < 0
+                                 ? TableColumn::flex(1, align)
+                                 : TableColumn::fraction(double(widths.at(c)) / purchaseSheetWidth, align));
+    }
     const QStringList headers{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty.",
                               "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
     const auto alignOf = [&table](int column) { return table.columns.at(column).align; };
     for (int c = 0; c < headers.size(); ++c) {
-        table.header.append(
-            lineCell(headers.at(c), sizedText(8, true).aligned(alignOf(c)), Qt::black, 1, Edges::all(4)));
+        table.header.append(lineCell(headers.at(c), sizedText(8, true).aligned(alignOf(c)), Qt::black, 1,
+                                     Edges::symmetric(2 * scale, 4 * scale)));
     }
     table.headerBackground = lightGrey;
     table.headerPadding = {};
@@ -277,7 +286,7 @@ Table linesTable(const PurchaseDocumentInputs &inputs)
     table.borders = Table::Borders::None;
     table.cellVertical = Align::End;
     table.repeatHeader = true;
-    const Edges padding{2, 3, 2, 3};
+    const Edges padding = Edges::symmetric(2 * scale, 3);
     for (const PurchaseLinePrintData &line : inputs.entry.lines) {
         const QStringList values{getHsnCode(line.hsnCode),
                                  line.medicineName.toUpper(),
@@ -398,7 +407,7 @@ Document purchaseEntryDocument(const PurchaseDocumentInputs &inputs)
     const double half = inner / 2;
     flow.body = {splitBand(supplierBlock(inputs), half, storeBlock(inputs, store), inner - half,
                            Edges::all(8), Bottom),
-                 table(linesTable(inputs)),
+                 table(linesTable(inputs, inner)),
                  // The footer band stays whole, after the last line.
                  keepTogether({splitBand(footerLeft(inputs, store), inner * 0.6, footerRight(inputs),
                                          inner * 0.4, Edges::all(6), Top)})};
@@ -414,7 +423,7 @@ QByteArray buildPurchaseEntryPdf(const PurchaseDocumentInputs &inputs)
     // A page too small for the footer band would cut the totals off a filed document.
     if (output.bytes.isEmpty() || output.report.overflowed())
         throw AppError(QStringLiteral("The purchase document does not fit the page"));
-    return output.bytes;
+    return completePdfBytes(output);
 }
 
 } // namespace tessaro

@@ -95,6 +95,13 @@ QStringList purchaseDocumentTerms();
 // The shorter terms of the on-screen preview.
 QStringList purchasePreviewTerms();
 
+// The width of the lines table on the preview's sheet, in pixels.
+constexpr int purchaseSheetWidth = 832;
+// The widths of the lines table's thirteen columns on the preview's sheet; the name's
+// -1 takes what the others leave. The document gives each column the same share of its
+// page, so a saved or printed document breaks its lines where the preview does.
+QList<int> purchaseLineColumnWidths();
+
 // "dd-MM-yyyy HH:mm", as both printed and shown.
 QString purchaseDocumentTime(const QDateTime &when);
 

@@ -304,4 +304,13 @@ QString purchaseQuantityText(double strips, qint64 tabsPerStrip)
            + QStringLiteral(" Tab");
 }
 
+std::optional<QString> refusedLineProblem(const QList<PurchaseLine> &lines)
+{
+    for (qsizetype row = 0; row < lines.size(); ++row) {
+        if (const auto problem = lines.at(row).cellProblem())
+            return QStringLiteral("Line %1: %2").arg(QString::number(row + 1), *problem);
+    }
+    return std::nullopt;
+}
+
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 namespace tessaro {
@@ -168,5 +169,11 @@ QString purchaseQuantityText(double strips, qint64 tabsPerStrip);
 // from 0 to 100 %, strips, rate and MRP from 0 to ten million, which keeps every total
 // finite and exact). An empty cell is not refused, and other fields never are.
 std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QString &text);
+
+// The first line of `lines` with a refused number cell, as "Line 2: " and its reason,
+// or none. Submitting and printing stop on it alike: a refused cell counts as 0 in the
+// totals, so a line carrying one would be dropped from the bill or printed against
+// totals that leave it out.
+std::optional<QString> refusedLineProblem(const QList<PurchaseLine> &lines);
 
 } // namespace tessaro

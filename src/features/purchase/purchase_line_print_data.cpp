@@ -42,6 +42,9 @@ std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry)
 {
     if (entry.supplierName.trimmed().isEmpty() || entry.invoiceNumber.trimmed().isEmpty())
         return QStringLiteral("Enter supplier name and purchase invoice number before printing.");
+    // A refused cell counts as 0 in the totals; printed, its line would not add up.
+    if (auto problem = refusedLineProblem(entry.lines))
+        return problem;
     if (std::none_of(entry.lines.cbegin(), entry.lines.cend(), isNamed))
         return QStringLiteral("Add at least one medicine line before printing.");
     return std::nullopt;

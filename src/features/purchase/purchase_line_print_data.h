@@ -49,7 +49,8 @@ struct PurchasePrintInputs
 };
 
 // Why the entry cannot be printed yet, or none. Printing needs a supplier, an invoice
-// number and one named line; it does not look at the review rules.
+// number, no refused number cell (with submit's message) and one named line; it does
+// not look at the review rules.
 std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry);
 PurchasePrintInputs purchasePrintInputs(const PurchaseEntryFields &entry);
 

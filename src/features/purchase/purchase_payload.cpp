@@ -66,10 +66,8 @@ std::optional<QString> purchaseSubmitRefusal(const PurchaseEntryFields &entry)
     if (entry.supplierName.trimmed().isEmpty() || entry.invoiceNumber.trimmed().isEmpty())
         return QStringLiteral("Enter supplier name and purchase invoice number.");
     // A refused cell would otherwise drop its line from the bill without a word.
-    for (qsizetype row = 0; row < entry.lines.size(); ++row) {
-        if (const auto problem = entry.lines.at(row).cellProblem())
-            return QStringLiteral("Line %1: %2").arg(QString::number(row + 1), *problem);
-    }
+    if (auto problem = refusedLineProblem(entry.lines))
+        return problem;
     const double grandTotal = PurchaseTotals::of(entry.lines, entry.discountText).grandTotal;
     if (hasPendingReviews(entry.lines, grandTotal, entry.extractedInvoiceTotal))
         return QStringLiteral("Resolve all highlighted items and quantity warnings before submitting.");

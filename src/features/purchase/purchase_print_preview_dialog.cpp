@@ -33,8 +33,6 @@ namespace {
 
 const QStringList previewHeaders{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty",
                                  "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
-// The Qty column holds strips and loose tablets ("8 + 5 Tab").
-const QList<int> previewWidths{65, -1, 45, 60, 70, 45, 60, 35, 55, 55, 45, 45, 70};
 
 QLabel *label(const QString &text, int pointSize, bool bold = false, const QString &colour = {})
 {
@@ -226,7 +224,8 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
 
     auto *sheet = new QFrame;
     sheet->setObjectName(QStringLiteral("purchaseSheet"));
-    sheet->setFixedWidth(840);
+    // Its border and margins take 4 pixels a side from the lines table's width.
+    sheet->setFixedWidth(purchaseSheetWidth + 8);
     sheet->setStyleSheet(QStringLiteral("#purchaseSheet { background: white; border: 1.5px solid black; }"
                                         " QLabel { color: black; background: transparent; }"));
     outer->addStretch();
@@ -303,12 +302,13 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
                        " font-size: 12px; }"));
     QHeaderView *header = _lines->horizontalHeader();
     header->setHighlightSections(false);
-    for (int c = 0; c < previewWidths.size(); ++c) {
-        if (previewWidths.at(c) < 0) {
+    const QList<int> widths = purchaseLineColumnWidths();
+    for (int c = 0; c < widths.size(); ++c) {
+        if (widths.at(c) < 0) {
             header->setSectionResizeMode(c, QHeaderView::Stretch);
         } else {
             header->setSectionResizeMode(c, QHeaderView::Fixed);
-            header->resizeSection(c, previewWidths.at(c));
+            header->resizeSection(c, widths.at(c));
         }
     }
     column->addWidget(_lines, 1);

@@ -260,9 +260,8 @@ Document purchaseReturnNoteDocument(const ReturnNoteStore &store, const Purchase
 
 QByteArray buildPurchaseReturnNotePdf(const ReturnNoteStore &store, const PurchaseReturn &record)
 {
-    return renderPdf(purchaseReturnNoteDocument(store, record),
-                     QStringLiteral("Purchase Return Note ") + record.returnNumber)
-        .bytes;
+    return completePdfBytes(renderPdf(purchaseReturnNoteDocument(store, record),
+                                      QStringLiteral("Purchase Return Note ") + record.returnNumber));
 }
 
 } // namespace tessaro

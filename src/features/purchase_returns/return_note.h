@@ -26,6 +26,8 @@ ReturnNoteStore returnNoteStore(const CompanyProfile &profile);
 // not fit one page continue on further pages, each with the table's header; the totals,
 // the remarks and the signature stand at the foot of the last page.
 documents::Document purchaseReturnNoteDocument(const ReturnNoteStore &store, const PurchaseReturn &record);
+// The note's bytes; throws AppError when it was cut at a page's foot or holds a
+// character no font draws.
 QByteArray buildPurchaseReturnNotePdf(const ReturnNoteStore &store, const PurchaseReturn &record);
 
 } // namespace tessaro

@@ -286,7 +286,7 @@ QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInp
     QByteArray bytes;
     try {
         bytes = co_await threads.run([input = std::move(input)] {
-            return documents::renderPdf(reportpdf::reportDocument(input)).bytes;
+            return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
         });
     } catch (const std::exception &error) {
         throw AppError(errorText(error));

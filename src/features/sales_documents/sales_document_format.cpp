@@ -102,12 +102,7 @@ QByteArray renderWithPageMarks(const std::function<documents::Document(bool page
 
 QByteArray completePdf(const documents::PdfOutput &output)
 {
-    if (output.report.overflowed()) {
-        throw AppError(QStringLiteral("The document does not fit its paper: a part of page %1 is taller than "
-                                      "a whole page and would be cut off")
-                           .arg(output.report.overflowPages.first()));
-    }
-    return output.bytes;
+    return documents::completePdfBytes(output);
 }
 
 } // namespace tessaro::sales_documents

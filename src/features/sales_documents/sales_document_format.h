@@ -45,8 +45,9 @@ double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, 
 documents::Node pageMarks(const QString &billLabel);
 
 // The bytes of a rendered document that holds all its content. A document the painter
-// had to cut (a line taller than a whole page) throws AppError with a text for the user:
-// a bill with a part missing must never be printed, saved or filed as if complete.
+// had to cut (a line taller than a whole page) or with a character no font draws throws
+// AppError with a text for the user: a bill with a part missing must never be printed,
+// saved or filed as if complete.
 QByteArray completePdf(const documents::PdfOutput &output);
 
 // The PDF of a document built by `build`, asked first without page marks; a document

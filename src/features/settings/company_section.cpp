@@ -23,7 +23,7 @@ struct FieldEntry
 
 // In the order of the request body, after "name" and "businessType".
 const FieldEntry fieldEntries[] = {
-    {"gstNumber", "GST Number", "27AABCU9603R1ZX"},
+    {"gstNumber", "GST Number", "27AABCU9603R1ZN"},
     {"panNumber", "PAN Number", "AABCU9603R"},
     {"drugLicenseNumber", "Drug License No.", "DL-KA-2024-001"},
     {"fssaiNumber", "FSSAI No.", "10019022001234"},

@@ -144,9 +144,8 @@ Document supplierReportDocument(const SupplierItemsReport &report, const Supplie
 QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const SupplierReportPeriod &period,
                                   const QDateTime &generatedAt, const PageFormat &format)
 {
-    return renderPdf(supplierReportDocument(report, period, generatedAt, format),
-                     QStringLiteral("Supplier Report - ") + report.summary.supplierName)
-        .bytes;
+    return completePdfBytes(renderPdf(supplierReportDocument(report, period, generatedAt, format),
+                                      QStringLiteral("Supplier Report - ") + report.summary.supplierName));
 }
 
 QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(OwnedWorkerThreads &threads,

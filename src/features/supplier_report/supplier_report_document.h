@@ -20,8 +20,9 @@ documents::Document supplierReportDocument(const SupplierItemsReport &report,
                                            const SupplierReportPeriod &period, const QDateTime &generatedAt,
                                            const documents::PageFormat &format = documents::PageFormat::a4());
 
-// The document as PDF bytes with the bundled Roboto faces. Lays out and paints without
-// widgets, so it may run on a worker thread.
+// The document as PDF bytes with the bundled faces. Lays out and paints without
+// widgets, so it may run on a worker thread. Throws AppError when it was cut at a page's
+// foot or holds a character no font draws (see completePdfBytes).
 QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const SupplierReportPeriod &period,
                                   const QDateTime &generatedAt,
                                   const documents::PageFormat &format = documents::PageFormat::a4());

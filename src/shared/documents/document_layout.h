@@ -122,7 +122,7 @@ private:
 // Leaves.
 Node text(const QString &value, const TextStyle &style = {});
 Node runs(const QList<Run> &parts, const TextStyle &style = {});
-// A bold label followed by its value in the regular face ("GSTIN: " 29ABCDE1234F1Z5).
+// A bold label followed by its value in the regular face ("GSTIN: " 29ABCDE1234F1ZW).
 Node labelValue(const QString &label, const QString &value, const TextStyle &style = {});
 // Fixed space: a height inside a column, a width inside a row.
 Node gap(double points);

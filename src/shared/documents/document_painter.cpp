@@ -9,6 +9,7 @@
 #include "shared/documents/node_painter_p.h"
 #include "shared/documents/page_planner_p.h"
 #include "shared/documents/text_shaper_p.h"
+#include "shared/utils/app_error.h"
 
 namespace tessaro::documents {
 
@@ -44,6 +45,8 @@ RenderReport paintDocument(const Document &document, QPagedPaintDevice &device)
     }
     if (painter.isActive())
         painter.end();
+    report.undrawable = shaper.undrawable();
+    report.undrawableText = shaper.undrawableText();
     return report;
 }
 
@@ -60,6 +63,24 @@ PdfOutput renderPdf(const Document &document, const QString &title)
     }
     buffer.close();
     return output;
+}
+
+QByteArray completePdfBytes(const PdfOutput &output)
+{
+    if (output.report.overflowed()) {
+        throw AppError(QStringLiteral("The document does not fit its paper: a part of page %1 is taller than "
+                                      "a whole page and would be cut off")
+                           .arg(output.report.overflowPages.first()));
+    }
+    if (!output.report.undrawable.isEmpty()) {
+        constexpr int shownLength = 60;
+        const QString &text = output.report.undrawableText;
+        const QString shown =
+            text.size() > shownLength ? text.left(shownLength) + QStringLiteral("...") : text;
+        throw AppError(QStringLiteral("The document cannot print \"%1\": no font of the program draws %2")
+                           .arg(shown, output.report.undrawable));
+    }
+    return output.bytes;
 }
 
 } // namespace tessaro::documents

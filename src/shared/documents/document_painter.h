@@ -17,6 +17,10 @@ struct RenderReport
     // area, or a flow item taller than a whole page. Their content is cut at the
     // bottom margin; the caller decides whether that is an error.
     QList<int> overflowPages;
+    // The characters of the document's texts that no bundled face draws, each once,
+    // and the first text that holds one: they print as empty boxes.
+    QString undrawable;
+    QString undrawableText;
 
     bool overflowed() const { return !overflowPages.isEmpty(); }
 };
@@ -33,5 +37,10 @@ RenderReport paintDocument(const Document &document, QPagedPaintDevice &device);
 
 // The document as the bytes of a PDF file, with the bundled fonts embedded.
 PdfOutput renderPdf(const Document &document, const QString &title = {});
+
+// The bytes of a document that printed whole; throws AppError when a part of it was
+// cut at the foot of a page or a character could not be drawn. A document that lost
+// some of its text is never handed on as if it were complete.
+QByteArray completePdfBytes(const PdfOutput &output);
 
 } // namespace tessaro::documents

@@ -47,9 +47,9 @@ double TextShaper::letterSpacingUnit(const QFont &font) const
     return _spacingUnit;
 }
 
-QFont TextShaper::font(const TextStyle &style, bool bold, bool italic) const
+QFont TextShaper::font(const TextStyle &style, bool bold, bool italic, const QString &family) const
 {
-    QFont result(_family.isEmpty() ? QFont().family() : _family);
+    QFont result(!family.isEmpty() ? family : _family.isEmpty() ? QFont().family() : _family);
     result.setPointSizeF(qMax(0.5, style.size));
     result.setBold(bold);
     result.setItalic(italic);
@@ -74,6 +74,56 @@ std::shared_ptr<ShapedText> TextShaper::shape(const NodeData &data, double width
     return block;
 }
 
+void TextShaper::appendRuns(const QString &text, const QTextCharFormat &format, const TextStyle &style,
+                            bool bold, bool italic, int start, QList<QTextLayout::FormatRange> &formats)
+{
+    // Each stretch of one face gets its own range: Qt would otherwise draw what Roboto
+    // lacks from whatever font the machine has, or from none.
+    std::optional<int> current;
+    int from = 0;
+    const auto close = [&](int end) {
+        if (end <= from)
+            return;
+        QTextLayout::FormatRange range;
+        range.start = start + from;
+        range.length = end - from;
+        range.format = format;
+        range.format.setFont(font(style, bold, italic, current ? _fonts.family(*current) : QString()),
+                             QTextCharFormat::FontPropertiesAll);
+        formats.append(range);
+        from = end;
+    };
+    for (int i = 0; i < text.size();) {
+        const char32_t character = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                       ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                       : text.at(i).unicode();
+        const int length = character > 0xFFFF ? 2 : 1;
+        std::optional<int> face = _fonts.faceFor(character, current);
+        if (!face) {
+            const QString missing = QString::fromUcs4(&character, 1);
+            if (!_undrawable.contains(missing))
+                _undrawable += missing;
+            if (_undrawableText.isEmpty())
+                _undrawableText = text;
+            face = current;
+        }
+        if (face != current) {
+            close(i);
+            current = face;
+        }
+        i += length;
+    }
+    close(int(text.size()));
+    if (text.isEmpty()) {
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = 0;
+        range.format = format;
+        range.format.setFont(font(style, bold, italic), QTextCharFormat::FontPropertiesAll);
+        formats.append(range);
+    }
+}
+
 std::shared_ptr<ShapedText> TextShaper::build(const NodeData &data, double width)
 {
     const TextStyle &style = data.style;
@@ -87,14 +137,11 @@ std::shared_ptr<ShapedText> TextShaper::build(const NodeData &data, double width
         parts.first().text = parts.first().text.arg(QString::number(number), QString::number(count));
     }
     for (const Run &part : parts) {
-        QTextLayout::FormatRange range;
-        range.start = int(composed.size());
-        range.length = int(part.text.size());
-        range.format.setFont(font(style, part.bold.value_or(style.bold), part.italic.value_or(style.italic)),
-                             QTextCharFormat::FontPropertiesAll);
-        range.format.setForeground(part.color.value_or(style.color));
+        QTextCharFormat format;
+        format.setForeground(part.color.value_or(style.color));
+        appendRuns(part.text, format, style, part.bold.value_or(style.bold),
+                   part.italic.value_or(style.italic), int(composed.size()), formats);
         composed += part.text;
-        formats.append(range);
     }
     composed.replace(QLatin1Char('\n'), QChar::LineSeparator);
     const QFont base = font(style, style.bold, style.italic);

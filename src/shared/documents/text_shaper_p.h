@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include "shared/documents/document_layout_p.h"
+#include "shared/documents/font_chooser_p.h"
 
 class QPaintDevice;
 
@@ -39,19 +40,31 @@ public:
     QPaintDevice *device() const { return _device; }
     // Device pixels per point.
     double scale() const { return _k; }
-    QFont font(const TextStyle &style, bool bold, bool italic) const;
+    // In Roboto, or in the bundled face `family` names.
+    QFont font(const TextStyle &style, bool bold, bool italic, const QString &family = {}) const;
     // A negative width sets the text on one line of unbounded width.
     std::shared_ptr<ShapedText> shape(const NodeData &data, double width);
+
+    // The characters laid out so far that no bundled face draws, each once, and the
+    // first text that held one; they print as empty boxes.
+    const QString &undrawable() const { return _undrawable; }
+    const QString &undrawableText() const { return _undrawableText; }
 
 private:
     double letterSpacingUnit(const QFont &font) const;
     std::shared_ptr<ShapedText> build(const NodeData &data, double width);
+    // The text as ranges of one face each, appended to `formats`.
+    void appendRuns(const QString &text, const QTextCharFormat &format, const TextStyle &style, bool bold,
+                    bool italic, int start, QList<QTextLayout::FormatRange> &formats);
 
     QPaintDevice *_device;
     double _k;
     QString _family;
     mutable double _spacingUnit = 0;
     QHash<QPair<quint64, qint64>, std::shared_ptr<ShapedText>> _texts;
+    FontChooser _fonts;
+    QString _undrawable;
+    QString _undrawableText;
 };
 
 } // namespace tessaro::documents::detail

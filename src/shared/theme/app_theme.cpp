@@ -7,6 +7,8 @@
 #include <QStyleFactory>
 #include <QToolTip>
 
+#include "shared/documents/document_fonts.h"
+
 namespace tessaro::theme {
 
 void apply(QApplication &app)
@@ -35,10 +37,16 @@ void apply(QApplication &app)
     QToolTip::setPalette(palette);
 
     // A clean sans-serif where the platform offers one; the point sizes of the screens
-    // are set against this base.
+    // are set against this base. The faces the documents bring for the Indian scripts
+    // follow, so that a name typed in Hindi or Tamil shows also where the machine has
+    // no font for it.
     QFont font = app.font();
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    QStringList families{QStringLiteral("Segoe UI"), QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
+                         QStringLiteral("DejaVu Sans")};
+    documents::documentFontFamily();
+    for (const documents::BundledFace &face : documents::bundledFaces().mid(1))
+        families.append(face.family);
+    font.setFamilies(families);
     font.setPointSizeF(10);
     app.setFont(font);
 

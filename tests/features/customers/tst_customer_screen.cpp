@@ -317,7 +317,7 @@ void TestCustomerScreen::aDistributorWithEveryDetailNeverGrowsTheWindow()
     full["shopName"] = "Sri Venkateshwara Medical and General Stores, Main Bazaar Road";
     full["phone"] = "9845012345";
     full["email"] = "accounts.department@srivenkateshwarapharma.example.com";
-    full["gstNumber"] = "29ABCDE1234F1Z5";
+    full["gstNumber"] = "29ABCDE1234F1ZW";
     full["panNumber"] = "ABCDE1234F";
     full["drugLicenseNumber"] = "KA-BLR-20B-123456 / KA-BLR-21B-123457";
     full["fssaiNumber"] = "10019022001234";

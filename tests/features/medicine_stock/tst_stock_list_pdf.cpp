@@ -78,6 +78,7 @@ private slots:
     void cells();
     void absentAndEmptyCells();
     void longTextsWrapInTheirOwnColumns();
+    void refusesARowTallerThanAPage();
     void header_data();
     void header();
     void headerAndFooterOnEveryPage();
@@ -196,6 +197,24 @@ void TestStockListPdf::longTextsWrapInTheirOwnColumns()
                                 QStringLiteral("Analgesics"), QStringLiteral("non-steroidal")}) {
         QVERIFY2(text.contains(word), qPrintable(text));
         QVERIFY(pdf.find(0, word).right() <= 595.28 - 32 + 0.5);
+    }
+}
+
+// A row taller than a whole page is cut at the page's foot; the list with the rest of
+// its words missing is an error, not a file.
+void TestStockListPdf::refusesARowTallerThanAPage()
+{
+    QList<MedicineItem> items = numbered(2);
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    items[1].category = words.join(QLatin1Char(' '));
+    try {
+        stock::buildStockListPdf(items, profile(), QString(), builtAt);
+        QFAIL("a cut stock list was returned");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("The document does not fit its paper")),
+                 qPrintable(error.message()));
     }
 }
 

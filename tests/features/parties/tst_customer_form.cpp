@@ -20,7 +20,7 @@ CustomerModel wholesaleRecord()
     record.id = 41;
     record.name = "Asha Traders";
     record.shopName = "Asha Medicals";
-    record.gstNumber = "29ABCDE1234F1Z5";
+    record.gstNumber = "29ABCDE1234F1ZW";
     record.panNumber = "ABCDE1234F";
     record.drugLicenseNumber = "KA-DL-9";
     record.fssaiNumber = "100200";
@@ -255,8 +255,14 @@ void TestCustomerForm::dialogRefusesAMalformedGstin()
     dialog.submit();
     QVERIFY(!dialog.result());
     QCOMPARE(dialog.findChild<PartyFormField *>("customerGstInputField")->errorText(),
-             "GSTIN must be 15 characters (e.g. 29ABCDE1234F1Z5)");
-    dialog.findChild<QLineEdit *>("customerGstInput")->setText("29ABCDE1234F1Z5");
+             "GSTIN must be 15 characters (e.g. 29ABCDE1234F1ZW)");
+    // A state code typed wrong would switch the buyer's tax between IGST and CGST + SGST.
+    dialog.findChild<QLineEdit *>("customerGstInput")->setText("27ABCDE1234F1ZW");
+    dialog.submit();
+    QVERIFY(!dialog.result());
+    QCOMPARE(dialog.findChild<PartyFormField *>("customerGstInputField")->errorText(),
+             "The GSTIN's check character does not match: please check it for a typing error.");
+    dialog.findChild<QLineEdit *>("customerGstInput")->setText("29ABCDE1234F1ZW");
     dialog.submit();
     QVERIFY(dialog.result());
     // A retail customer has no GST number to check.

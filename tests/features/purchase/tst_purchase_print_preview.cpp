@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
@@ -288,6 +289,55 @@ private slots:
         auto dialog = f.open();
         await(dialog->print());
         QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Print failed: No printer is installed"));
+    }
+
+    // The saved document draws the lines table with the preview's columns: each column
+    // starts at the same share of the table's width, and a name the preview shows on one
+    // line is not wrapped.
+    void savesTheLayoutThePreviewShows()
+    {
+        PreviewFixture f;
+        PurchasePrintInputs inputs = sampleInputs();
+        inputs.lines.first().medicineName = QStringLiteral("Dolo 650 Tablet");
+        inputs.lines.first().manufacturer = QStringLiteral("Micro Labs");
+        auto dialog = f.open(inputs);
+        QVERIFY(PreviewFixture::settle(*dialog));
+        await(dialog->savePdf());
+        QFile file(QDir(TempFolders::downloads()).filePath(QStringLiteral("purchase_SUP-77.pdf")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const PdfReader pdf(file.readAll());
+        QVERIFY2(pdf.pageText(0).contains(QStringLiteral("DOLO 650 TABLET")), qPrintable(pdf.pageText(0)));
+
+        const QHeaderView *header =
+            dialog->findChild<QTableView *>(QStringLiteral("purchaseLines"))->horizontalHeader();
+        QCOMPARE(header->length(), purchaseSheetWidth);
+        // The first column's heading starts and the last one's ends at the table's
+        // edges, less the same padding.
+        const double left = pdf.find(0, QStringLiteral("HSN.C")).left();
+        const double right = pdf.find(0, QStringLiteral("Amount")).right();
+        QVERIFY(left > 0 && right > left);
+        const double padding = (right - left) / (purchaseSheetWidth - 4) * 2;
+        const double width = right - left + 2 * padding;
+        const auto share = [&](double x) { return (x - left + padding) / width; };
+        // The name's heading stands at the start of its column, the figures' at the end.
+        for (const auto &[column, heading] : {std::pair{1, "Product Name"}}) {
+            const double shown = double(header->sectionPosition(column)) / purchaseSheetWidth;
+            const double printed = share(pdf.find(0, QString::fromUtf8(heading)).left() - padding);
+            QVERIFY2(qAbs(printed - shown) < 0.01,
+                     qPrintable(QStringLiteral("%1: %2 printed, %3 shown")
+                                    .arg(QString::fromUtf8(heading), QString::number(printed),
+                                         QString::number(shown))));
+        }
+        for (const auto &[column, heading] :
+             {std::pair{2, "Pack"}, std::pair{3, "Mfr"}, std::pair{4, "Batch No."}, std::pair{9, "Rate"}}) {
+            const double shown =
+                double(header->sectionPosition(column) + header->sectionSize(column)) / purchaseSheetWidth;
+            const double printed = share(pdf.find(0, QString::fromUtf8(heading)).right() + padding);
+            QVERIFY2(qAbs(printed - shown) < 0.01,
+                     qPrintable(QStringLiteral("%1: %2 printed, %3 shown")
+                                    .arg(QString::fromUtf8(heading), QString::number(printed),
+                                         QString::number(shown))));
+        }
     }
 
     void showsTheDocumentOnScreen()

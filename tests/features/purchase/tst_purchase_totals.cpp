@@ -249,6 +249,44 @@ private slots:
         QCOMPARE(purchasePrintRefusal(fields), std::optional<QString>(message));
     }
 
+    // A refused cell counts as 0 in the totals; printed, it would stand in the lines and
+    // the GST breakup against totals that leave it out. Print stops as submit does.
+    void printRefusesARefusedCell_data()
+    {
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("gst");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rate 1e8") << "3"
+                                  << "1e8"
+                                  << "12"
+                                  << "Line 2: Rate must be from 0 to 10000000: 1e8 is outside.";
+        QTest::newRow("quantity 1e303") << "1e303"
+                                        << "10"
+                                        << "12"
+                                        << "Line 2: Strips must be from 0 to 10000000: 1e303 is outside.";
+        QTest::newRow("GST -50 %") << "3"
+                                   << "10"
+                                   << "-50"
+                                   << "Line 2: GST % must be from 0 to 100: -50 is outside.";
+        QTest::newRow("rate not a number") << "3"
+                                           << "12,50"
+                                           << "12"
+                                           << "Line 2: Rate must be a number: \"12,50\" is not one.";
+    }
+
+    void printRefusesARefusedCell()
+    {
+        QFETCH(QString, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, gst);
+        QFETCH(QString, message);
+        const PurchaseEntryFields fields =
+            entry("Apex", "INV-1", {line("Azee 500", "2", "45.50", "12"), line("Dolo 650", qty, rate, gst)});
+        QCOMPARE(purchasePrintRefusal(fields), std::optional<QString>(message));
+        QCOMPARE(purchaseSubmitRefusal(fields), std::optional<QString>(message));
+    }
+
     // Printing needs names only: an unchecked import and an incomplete line print too.
     void printNamedLinesWithAllTotals()
     {

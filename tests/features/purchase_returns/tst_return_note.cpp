@@ -6,6 +6,7 @@
 #include "features/purchase_returns/return_note.h"
 #include "features/purchase_returns/return_note_preview.h"
 #include "features/settings/company_profile.h"
+#include "shared/utils/app_error.h"
 #include "return_fixtures.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_service.h"
@@ -61,6 +62,7 @@ private slots:
     void withoutSupplierReasonRemarksOrStore();
     void footStandsAtThePageFoot();
     void longReturnContinuesWithTheHeaderRepeated();
+    void refusesAnItemTallerThanAPage();
     void storeLinesFromTheCompanyProfile();
     void letterStaysA4();
 };
@@ -182,6 +184,24 @@ void TestReturnNote::longReturnContinuesWithTheHeaderRepeated()
     QVERIFY(pdf.pageText(last).contains(QRegularExpression("Total Items:\\s+60")));
     const QRectF footLine = pdf.find(last, "This is a computer generated Purchase Return Note.");
     QVERIFY(footLine.bottom() > pageHeight(pdf, last) - 16 - 12);
+}
+
+// An item whose name alone is taller than a page would be cut at the page's foot: the
+// note with the rest of it missing is an error, not a file.
+void TestReturnNote::refusesAnItemTallerThanAPage()
+{
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    const PurchaseReturn record =
+        PurchaseReturn::fromJson(returnJson(7, "COMPLETED", {itemJson(1, words.join(QLatin1Char(' ')))}));
+    try {
+        buildPurchaseReturnNotePdf(store(), record);
+        QFAIL("a cut return note was returned");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("The document does not fit its paper")),
+                 qPrintable(error.message()));
+    }
 }
 
 void TestReturnNote::storeLinesFromTheCompanyProfile()

@@ -101,6 +101,7 @@ private slots:
     void lowStockTitle();
     void titlesAndFileNames();
     void buildRunsOffTheUiThreadAndReportsFontFailures();
+    void buildRefusesARowTallerThanAPage();
     void samples();
 };
 
@@ -335,6 +336,24 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
         threads, input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
     QVERIFY(failure);
     QCOMPARE(failure->message(), "fonts unavailable");
+}
+
+// A row taller than a whole page would be cut at the page's foot: the report with the
+// rest of it missing is an error, not a file.
+void TestReportPdf::buildRefusesARowTallerThanAPage()
+{
+    ReportPdfInput input = inputOf("sales");
+    input.sales = SalesReport();
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    input.sales->topCustomers.append(
+        QJsonObject{{"name", words.join(QLatin1Char(' '))}, {"total_spent", 10}});
+    OwnedWorkerThreads threads;
+    const auto failure = awaitFailure<AppError>(buildReportPdf(threads, input));
+    QVERIFY(failure);
+    QVERIFY2(failure->message().startsWith(QStringLiteral("The document does not fit its paper")),
+             qPrintable(failure->message()));
 }
 
 // Each type's document for review; only when TESSARO_SCREENSHOT_DIR names a folder.

@@ -161,15 +161,21 @@ void TestCompanyInvoiceSections::companyRefusesAMalformedGstin()
     gst->setText("29ABC");
     click(section->actionButton());
     const auto notices = drainNotices(section);
-    QCOMPARE(noticeTexts(notices), QStringList{"GSTIN must be 15 characters (e.g. 29ABCDE1234F1Z5)"});
+    QCOMPARE(noticeTexts(notices), QStringList{"GSTIN must be 15 characters (e.g. 29ABCDE1234F1ZW)"});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
     QCOMPARE(fixture.count("PUT", "/settings/company"), 0);
     QCOMPARE(gst->text(), "29ABC");
 
     gst->setText("29ABCDE1234F1Z5");
     click(section->actionButton());
+    QCOMPARE(noticeTexts(drainNotices(section)),
+             QStringList{"The GSTIN's check character does not match: please check it for a typing error."});
+    QCOMPARE(fixture.count("PUT", "/settings/company"), 0);
+
+    gst->setText("29ABCDE1234F1ZW");
+    click(section->actionButton());
     QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/company") == 1; }));
-    QCOMPARE(fixture.lastBody("PUT", "/settings/company").value("gstNumber").toString(), "29ABCDE1234F1Z5");
+    QCOMPARE(fixture.lastBody("PUT", "/settings/company").value("gstNumber").toString(), "29ABCDE1234F1ZW");
 }
 
 void TestCompanyInvoiceSections::financialYear_data()

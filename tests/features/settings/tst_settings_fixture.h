@@ -29,7 +29,7 @@ inline QJsonObject sampleCompany()
                        {"name", "  Sunrise Pharma "},
                        {"businessType", "both"},
                        {"code", "SUN-4821"},
-                       {"gstNumber", "27AABCU9603R1ZX"},
+                       {"gstNumber", "27AABCU9603R1ZN"},
                        {"city", "Pune"},
                        {"bankName", "State Bank of India"}};
 }

@@ -88,7 +88,7 @@ void TestSettingsScreen::anotherSectionDropsTheEdits()
     SettingsFixture fixture;
     auto *page = fixture.show(new SettingsScreen(fixture.container()), "/settings/company");
     auto *gst = page->findChild<QLineEdit *>("gstNumberField");
-    QCOMPARE(gst->text(), "27AABCU9603R1ZX");
+    QCOMPARE(gst->text(), "27AABCU9603R1ZN");
     gst->setText("EDITED");
 
     // The entry on show keeps the editor and its edits.
@@ -102,7 +102,7 @@ void TestSettingsScreen::anotherSectionDropsTheEdits()
     QVERIFY(waitUntil([&] { return fixture.count("GET", "/settings/company") == 2; }));
     QVERIFY(waitUntil([&] {
         auto *field = page->sectionEditor()->findChild<QLineEdit *>("gstNumberField");
-        return field && field->text() == "27AABCU9603R1ZX";
+        return field && field->text() == "27AABCU9603R1ZN";
     }));
 }
 

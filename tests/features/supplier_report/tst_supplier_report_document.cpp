@@ -8,6 +8,7 @@
 #include "features/supplier_report/supplier_report_document.h"
 #include "features/supplier_report/supplier_report_lines.h"
 #include "features/supplier_report/supplier_report_preview_dialog.h"
+#include "shared/utils/app_error.h"
 #include "supplier_report_fixtures.h"
 #include "support/pdf_reader.h"
 #include "support/scoped_time_zone.h"
@@ -48,6 +49,7 @@ private slots:
     void noPurchasesStillListsTheReturns();
     void noReturns();
     void longReportRunsOverPagesWithEveryRowOnce();
+    void refusesALineTallerThanAPage();
     void periodTexts_data();
     void periodTexts();
     void rowDateIsTheStoresDay_data();
@@ -180,6 +182,24 @@ void TestSupplierReportDocument::longReportRunsOverPagesWithEveryRowOnce()
             QVERIFY(pageText.contains(QStringLiteral("Return No")));
     }
     QVERIFY(pagesWithPurchaseHeader > 1);
+}
+
+// A line whose medicine name alone is taller than a page would be cut at the page's
+// foot: the report with the rest of it missing is an error, not a file.
+void TestSupplierReportDocument::refusesALineTallerThanAPage()
+{
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words.append(QStringLiteral("word%1").arg(i));
+    const QJsonArray lines{lineJson("purchase_in", "2025-03-05T22:00:00Z", "INV-7",
+                                    words.join(QLatin1Char(' ')), "B1", std::nullopt, 10, 2.5, 25)};
+    try {
+        buildSupplierReportPdf(report(lines), march, generatedAt);
+        QFAIL("a cut supplier report was returned");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(QStringLiteral("The document does not fit its paper")),
+                 qPrintable(error.message()));
+    }
 }
 
 void TestSupplierReportDocument::periodTexts_data()

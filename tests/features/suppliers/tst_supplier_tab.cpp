@@ -207,11 +207,16 @@ void TestSupplierTab::supplierForm_data()
                                        << "  " << QString() << "gstNumber" << QJsonValue(QJsonValue::Null);
     QTest::newRow("gst too short") << "gst"
                                    << "29ABC"
-                                   << "GSTIN must be 15 characters (e.g. 29ABCDE1234F1Z5)" << QString()
+                                   << "GSTIN must be 15 characters (e.g. 29ABCDE1234F1ZW)" << QString()
                                    << QJsonValue();
+    QTest::newRow("gst with a typing error")
+        << "gst"
+        << "29ABCDE1234F1Z5"
+        << "The GSTIN's check character does not match: please check it for a typing error." << QString()
+        << QJsonValue();
     QTest::newRow("gst well formed") << "gst"
-                                     << "29ABCDE1234F1Z5" << QString() << "gstNumber"
-                                     << QJsonValue("29ABCDE1234F1Z5");
+                                     << "29ABCDE1234F1ZW" << QString() << "gstNumber"
+                                     << QJsonValue("29ABCDE1234F1ZW");
     QTest::newRow("9 digits") << "phone"
                               << "984501234"
                               << "Must be 10 digits" << QString() << QJsonValue();

@@ -7,6 +7,7 @@
 
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
+#include "shared/utils/app_error.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 
@@ -88,6 +89,11 @@ private slots:
     void fillPushesTheRestToThePageFoot();
     void bundledFontsAreEmbedded();
     void rupeeTimesAndDashRender();
+    void indianScriptsPrintWithTheBundledFaces_data();
+    void indianScriptsPrintWithTheBundledFaces();
+    void eachRunOfAMixedTextTakesItsScriptsFace();
+    void textNoBundledFaceDrawsIsAnError_data();
+    void textNoBundledFaceDrawsIsAnError();
 };
 
 void TestDocumentLayout::pageSizesReadBack_data()
@@ -530,6 +536,85 @@ void TestDocumentLayout::rupeeTimesAndDashRender()
     // Drawn from the bundled faces, not from a fallback font of the machine.
     for (const QString &name : pdf.embeddedFonts())
         QVERIFY2(name.startsWith(QStringLiteral("Roboto")), qPrintable(name));
+}
+
+void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("Devanagari") << QStringLiteral("राम कुमार") << QStringLiteral("NotoSansDevanagariUI");
+    QTest::newRow("Bengali") << QStringLiteral("অমিত দাস") << QStringLiteral("NotoSansBengaliUI");
+    QTest::newRow("Gujarati") << QStringLiteral("પટેલ ફાર્મા") << QStringLiteral("NotoSansGujaratiUI");
+    QTest::newRow("Gurmukhi") << QStringLiteral("ਹਰਪ੍ਰੀਤ ਸਿੰਘ") << QStringLiteral("NotoSansGurmukhiUI");
+    QTest::newRow("Kannada") << QStringLiteral("ರಾಮು ಮೆಡಿಕಲ್ಸ್") << QStringLiteral("NotoSansKannadaUI");
+    QTest::newRow("Malayalam") << QStringLiteral("മോഹൻ ലാൽ") << QStringLiteral("NotoSansMalayalamUI");
+    QTest::newRow("Oriya") << QStringLiteral("ସୁରେଶ ପାଣ୍ଡା") << QStringLiteral("NotoSansOriyaUI");
+    QTest::newRow("Tamil") << QStringLiteral("முருகன் மருந்தகம்") << QStringLiteral("NotoSansTamilUI");
+    QTest::newRow("Telugu") << QStringLiteral("రాము మందులు") << QStringLiteral("NotoSansTeluguUI");
+}
+
+// A name in an Indian script prints from the face the program brings for it, in the
+// regular and the bold weight, whatever fonts the machine has.
+void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, face);
+    const Node content = column({text(name), text(name, TextStyle{}.withBold())});
+    const PdfOutput output = renderPdf(onePage(content));
+    QVERIFY2(output.report.undrawable.isEmpty(), qPrintable(output.report.undrawable));
+    const QStringList fonts = PdfReader(completePdfBytes(output)).embeddedFonts();
+    QVERIFY2(fonts.contains(face + QStringLiteral("-Regular")), qPrintable(fonts.join(QLatin1Char(','))));
+    QVERIFY2(fonts.contains(face + QStringLiteral("-Bold")), qPrintable(fonts.join(QLatin1Char(','))));
+    for (const QString &font : fonts) {
+        QVERIFY2(font.startsWith(QStringLiteral("Roboto")) || font.startsWith(face), qPrintable(font));
+    }
+}
+
+void TestDocumentLayout::eachRunOfAMixedTextTakesItsScriptsFace()
+{
+    // Glyphs that stand for several letters (conjuncts, ligatures) are printed but read
+    // back from the PDF without their letters, so the words read back here have none.
+    const QString line = QStringLiteral("Ram राम 12 ராஜா ₹40.00");
+    const PdfOutput output = renderPdf(onePage(column({text(line)})));
+    QVERIFY(output.report.undrawable.isEmpty());
+    const PdfReader pdf(output.bytes);
+    QStringList fonts = pdf.embeddedFonts();
+    fonts.sort();
+    QCOMPARE(fonts,
+             (QStringList{"NotoSansDevanagariUI-Regular", "NotoSansTamilUI-Regular", "Roboto-Regular"}));
+    const QString printed = pdf.pageText(0);
+    for (const QString &word :
+         {QStringLiteral("Ram"), QStringLiteral("राम"), QStringLiteral("ராஜா"), QStringLiteral("₹40.00")})
+        QVERIFY2(printed.contains(word), qPrintable(printed));
+}
+
+void TestDocumentLayout::textNoBundledFaceDrawsIsAnError_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("Han") << QStringLiteral("Wang 王药房") << QStringLiteral("王药房");
+    QTest::newRow("emoji outside the basic plane") << QStringLiteral("Paracetamol 💊") << QStringLiteral("💊");
+    QTest::newRow("Ol Chiki") << QStringLiteral("ᱥᱟᱱᱛᱟᱲᱤ") << QStringLiteral("ᱥᱟᱱᱛᱲᱤ");
+}
+
+// A character no bundled face draws would print as an empty box, or from whatever font
+// the machine happens to have: the document is refused, naming the text.
+void TestDocumentLayout::textNoBundledFaceDrawsIsAnError()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, missing);
+    const PdfOutput output = renderPdf(
+        onePage(column({text(QStringLiteral("Customer")), labelValue(QStringLiteral("Name: "), name)})));
+    QCOMPARE(output.report.undrawable, missing);
+    QCOMPARE(output.report.undrawableText, name);
+    try {
+        completePdfBytes(output);
+        QFAIL("a document with undrawable text was returned");
+    } catch (const tessaro::AppError &error) {
+        QCOMPARE(error.message(),
+                 QStringLiteral("The document cannot print \"%1\": no font of the program draws %2")
+                     .arg(name, missing));
+    }
 }
 
 TESSARO_TEST(TestDocumentLayout)

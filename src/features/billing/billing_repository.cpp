@@ -7,8 +7,8 @@
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
+#include "core/state/session_source.h"
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/auth/auth_state_notifier.h"
 #include "features/billing/push_reply.h"
 #include "shared/utils/debug_log.h"
 #include "shared/utils/json_read.h"
@@ -18,10 +18,10 @@ namespace tessaro {
 
 const Provider<BillingRepository>
     billingRepositoryProvider("billingRepositoryProvider", [](ProviderContainer &c) {
-        std::weak_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
-        auto currentTenant = [auth]() -> std::optional<qint64> {
-            const auto notifier = auth.lock();
-            return notifier ? notifier->state().tenantId : std::nullopt;
+        std::weak_ptr<SessionSource> session = c.readShared(sessionSourceProvider);
+        auto currentTenant = [session]() -> std::optional<qint64> {
+            const auto current = session.lock();
+            return current ? current->state().tenantId : std::nullopt;
         };
         return std::make_shared<BillingRepository>(
             c.readShared(apiClientProvider), c.readShared(offlineSyncQueueServiceProvider), currentTenant);

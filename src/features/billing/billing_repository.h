@@ -15,12 +15,12 @@
 #include "core/state/provider_container.h"
 #include "core/sync/sync_pending_result.h"
 #include "features/billing/billing_submit_result.h"
+#include "features/billing/doctor_commissions_result.h"
+#include "features/billing/doctor_model.h"
 #include "features/billing/invoice_list_result.h"
 #include "features/billing/invoice_summary.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
-#include "features/parties/doctor_commissions_result.h"
-#include "features/parties/doctor_model.h"
 
 namespace tessaro {
 

@@ -15,7 +15,6 @@
 #include "core/state/provider_container.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/customers/add_customer_dialog.h"
 #include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
@@ -26,6 +25,7 @@
 #include "features/doctors/doctor_tab.h"
 #include "features/parties/party_dialogs.h"
 #include "features/parties/party_widgets.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/suppliers/supplier_tab.h"
 #include "features/sales_documents/combined_invoices.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
@@ -399,10 +399,11 @@ QCoro::Task<void> CustomerScreen::_recordPayment(CustomerModel customer, QList<L
     // payment under the same key, never a second one.
     const std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
     const qint64 customerId = customer.id;
-    co_await showRecordPaymentDialog(
-        this, std::move(pending), [notifier, customerId](CustomerPayment payment) {
-            return notifier->recordPayment(customerId, std::move(payment.map), payment.idempotencyKey);
-        });
+    co_await showRecordPaymentDialog(this, std::move(pending),
+                                     [notifier, customerId](CustomerPayment payment) {
+                                         return notifier->recordPayment(customerId, std::move(payment.map),
+                                                                        std::move(payment.description));
+                                     });
 }
 
 QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)

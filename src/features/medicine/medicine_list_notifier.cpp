@@ -53,9 +53,10 @@ void writeErrorLog(const QString &error, const QString &trace)
         debugLine(QStringLiteral("DEBUG: failed to write to error_log.txt: ") + problem);
 }
 
-} // namespace
-
-const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider", [](ProviderContainer &c) {
+// A list that follows the session of the container: a sign-out empties it and drops its
+// loads, a sign-in after none loads it.
+std::shared_ptr<MedicineListNotifier> sessionList(ProviderContainer &c)
+{
     std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
     std::weak_ptr<AuthStateNotifier> weakAuth = auth;
     auto readTenantId = [weakAuth]() -> qint64 {
@@ -79,9 +80,21 @@ const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider"
                          else
                              list->sessionEnded();
                      });
+    return notifier;
+}
+
+} // namespace
+
+const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider", [](ProviderContainer &c) {
+    std::shared_ptr<MedicineListNotifier> notifier = sessionList(c);
     notifier->initialize();
     return notifier;
 });
+
+std::shared_ptr<MedicineListNotifier> MedicineListNotifier::searchOfItsOwn(ProviderContainer &container)
+{
+    return sessionList(container);
+}
 
 MedicineListNotifier::MedicineListNotifier(std::shared_ptr<MedicineRemoteRepository> remote,
                                            std::shared_ptr<MedicineLocalRepository> local,

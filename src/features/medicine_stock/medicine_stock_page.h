@@ -27,6 +27,7 @@ class EmptyState;
 class MedicineStockState;
 class ExpiryCards;
 class MedicineListNotifier;
+class PageRedraw;
 class StockSidePane;
 class StockTableModel;
 
@@ -126,6 +127,7 @@ private:
     QTableView *_table = nullptr;
     StockTableModel *_model = nullptr;
     StockSidePane *_pane = nullptr;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

@@ -26,6 +26,7 @@
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
 #include "features/lookups/shared_lookups.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
@@ -121,6 +122,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("purchaseEntryPage"));
     setAccessibleName(QStringLiteral("Purchase Entry"));
+    _redraw = new PageRedraw(this, [this] { render(); });
 
     _model = new PurchaseLinesModel(_state, this);
     _delegate = new PurchaseLineDelegate(this);
@@ -138,7 +140,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 
     connect(&_state, &PurchaseEntryState::changed, this, &PurchaseEntryPage::render);
     // The categories of the cells' pick list.
-    connect(&_state.lookups(), &SharedLookups::changed, this, &PurchaseEntryPage::render);
+    connect(&_state.lookups(), &SharedLookups::categoriesChanged, this, &PurchaseEntryPage::render);
     render();
 }
 
@@ -208,6 +210,13 @@ QWidget *PurchaseEntryPage::buildHeader()
     });
     connect(_completer, qOverload<const QString &>(&QCompleter::activated), this,
             [this](const QString &name) { _state.setSupplierName(name); });
+    // Away from the field a long name shows from its start, not scrolled to its end.
+    // (The field alone is touched: it also finishes editing while the page is destroyed.)
+    QLineEdit *supplier = _supplier;
+    connect(supplier, &QLineEdit::editingFinished, supplier, [supplier] {
+        if (!supplier->hasFocus())
+            supplier->setCursorPosition(0);
+    });
     fields->addWidget(_supplier, 3);
 
     _invoice = new QLineEdit(header);
@@ -258,6 +267,11 @@ QWidget *PurchaseEntryPage::buildHeader()
     _submit = new PrimaryButton(QStringLiteral("Submit (F9)"), header);
     _submit->setObjectName(QStringLiteral("purchaseSubmitButton"));
     _submit->setAccessibleName(QStringLiteral("Submit (F9)"));
+    // As wide as its widest label from the start: a label that grows must not take the
+    // room of the supplier's name ("arnataka Medical Agencies").
+    _submit->setLabel(QStringLiteral("Resolve Warnings"));
+    _submit->setMinimumWidth(_submit->sizeHint().width());
+    _submit->setLabel(QStringLiteral("Submit (F9)"));
     fields->addWidget(_submit);
     column->addLayout(fields);
     return header;
@@ -394,6 +408,8 @@ QWidget *PurchaseEntryPage::buildFooter()
 
 void PurchaseEntryPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const PurchaseEntryFields &entry = _state.fields();
     const bool saving = entry.saving;
 
@@ -409,7 +425,8 @@ void PurchaseEntryPage::render()
             _grid->setColumnHidden(column, !entry.showMasterFields);
         _grid->fitNameColumn();
     }
-    _delegate->setCategories(_state.lookups().fields().categories);
+    const LookupLists &lists = _state.lookups();
+    _delegate->setCategories(lists.categories());
 
     // The model keeps each line's figures and reads only the lines a change touched: with
     // thousands of imported lines a keystroke must not parse every line again.

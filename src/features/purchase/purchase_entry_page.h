@@ -19,6 +19,7 @@ class QStringListModel;
 
 namespace tessaro {
 
+class PageRedraw;
 class PurchaseEntryState;
 class PrimaryButton;
 class PurchaseGridView;
@@ -118,6 +119,7 @@ private:
     QLabel *_grandTotal = nullptr;
     QPushButton *_print = nullptr;
     bool _listening = false;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

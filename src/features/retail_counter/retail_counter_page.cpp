@@ -26,6 +26,8 @@
 #include "shared/session/page_index.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 
 namespace tessaro {
 
@@ -46,11 +48,12 @@ const QString counterFontRule = QStringLiteral(
 RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
-    , _medicines(state.container().readShared(medicineListProvider))
+    , _medicines(state.medicineSearch())
     , _flow(RetailSaleFlow::of(state))
 {
     setObjectName(QStringLiteral("retailCounter"));
     setAccessibleName(QStringLiteral("Retail POS (B2C)"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     setStyleSheet(counterFontRule);
     // The page itself listens for the counter's keys while no field has the focus.
     setFocusPolicy(Qt::StrongFocus);
@@ -61,13 +64,19 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     layout->setSpacing(8);
     layout->addWidget(buildHeader());
     layout->addWidget(buildGrid(), 1);
-    layout->addWidget(buildFooter());
-    layout->addWidget(buildActionBar());
+    // A notice (a bill held, a sale saved) floats above the totals and the actions,
+    // never over NEW, BILL or the HELD badge it may point to.
+    QWidget *footer = buildFooter();
+    QWidget *actions = buildActionBar();
+    NoticeBar::keepClear(footer);
+    NoticeBar::keepClear(actions);
+    layout->addWidget(footer);
+    layout->addWidget(actions);
     connectSearch();
 
     connect(&state, &RetailCounterState::changed, this, &RetailCounterPage::render);
     // The header shows the next bill number and today's count from the lookups.
-    connect(&state.lookups(), &SharedLookups::changed, this, &RetailCounterPage::render);
+    connect(&state.lookups(), &SharedLookups::invoiceSummaryChanged, this, &RetailCounterPage::render);
     _flow.setDialogHost(this);
     connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
     connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);
@@ -214,6 +223,8 @@ void RetailCounterPage::watchKeys(QWidget *widget)
 
 void RetailCounterPage::render()
 {
+    if (_redraw->postpone())
+        return;
     renderHeader();
     renderRows();
     renderFooter();

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class PageRedraw;
 class RetailCounterState;
 class MedicineListNotifier;
 class PosSearchRow;
@@ -175,6 +176,7 @@ private:
     // text: the first option is taken once the load is in.
     std::optional<QString> _pendingEnter;
     bool _firstShow = true;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

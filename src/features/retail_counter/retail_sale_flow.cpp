@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/held_bill.h"
@@ -264,9 +264,12 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
             showMessage(result.message);
             clearPosBill();
             _state.lookups().load();
-            // The stock moved on the server; a queued bill has moved none yet.
-            if (result.mode == BillingSubmitMode::online)
+            // The stock moved on the server; a queued bill has moved none yet. The
+            // counter's own search holds stock from before the sale as well.
+            if (result.mode == BillingSubmitMode::online) {
                 _state.container().readShared(medicineListProvider)->refresh();
+                _state.medicineSearch()->refresh();
+            }
         }
     } catch (...) {
         // The bill could neither reach the server nor be queued: it stays on the counter.
@@ -300,7 +303,7 @@ void RetailSaleFlow::holdPosBill()
         return;
     _state.rebuild();
     QPointer<RetailSaleFlow> self(this);
-    NoticeBar::show(dialogHost(), QStringLiteral("\"%1\" held. Tap HOLD badge to recall.").arg(*label),
+    NoticeBar::show(dialogHost(), QStringLiteral("\"%1\" held. Press HELD to recall it.").arg(*label),
                     NoticeKind::Success, heldNoticeMs,
                     NoticeAction{QStringLiteral("RECALL"), [self] {
                                      if (self && !self->_state.fields.heldBills.isEmpty())

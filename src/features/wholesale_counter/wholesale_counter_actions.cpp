@@ -5,9 +5,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "features/billing/wholesale_tax_type.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/parties/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/settings_repository.h"
@@ -17,7 +18,6 @@
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
-#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"

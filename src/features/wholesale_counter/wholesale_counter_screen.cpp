@@ -19,6 +19,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/buyer_match.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/suggestion_popup.h"
 #include "features/wholesale_counter/wholesale_counter_actions.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
@@ -27,6 +28,7 @@
 #include "shared/widgets/figure_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/elided_label.h"
 
 namespace tessaro {
 
@@ -129,6 +131,7 @@ WholesaleCounterScreen::WholesaleCounterScreen(WholesaleCounterState &state, QWi
 {
     setObjectName(QStringLiteral("wholesaleCounter"));
     setAccessibleName(QStringLiteral("Wholesale Invoice (B2B)"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     setFocusPolicy(Qt::ClickFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -309,8 +312,8 @@ QWidget *WholesaleCounterScreen::buildGrid()
     headings->setContentsMargins(WholesaleLineRow::sideMargin, 8, WholesaleLineRow::sideMargin, 8);
     headings->setSpacing(WholesaleLineRow::spacing);
     const auto heading = [&](const QString &text, int width, Qt::Alignment alignment = Qt::AlignLeft) {
-        auto *label = plainLabel(text, band);
-        label->setAccessibleName(text);
+        // A caption too long for its column ends in an ellipsis, the whole of it a tooltip.
+        auto *label = new ElidedLabel(text, band);
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
             label->setFixedWidth(width);
@@ -508,6 +511,8 @@ void WholesaleCounterScreen::showBuyerSuggestions(const QString &text)
 
 void WholesaleCounterScreen::render()
 {
+    if (_redraw->postpone())
+        return;
     const WholesaleCounterFields &fields = _actions->fields();
     setTextIfChanged(_buyer, fields.b2bCustomerText);
     selectValue(_paymentMode, fields.b2bPaymentMode);

@@ -12,10 +12,10 @@
 #include <QToolButton>
 
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/invoice_history/invoice_history_model.h"
 #include "features/invoice_history/invoice_history_screen.h"
 #include "features/invoice_history/invoice_history_state.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"

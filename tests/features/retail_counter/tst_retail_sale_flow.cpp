@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_cart_row.h"
@@ -19,6 +18,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
@@ -112,7 +112,7 @@ struct SaleCounter
         shell->state().onNavItemTapped(shellpage::billing);
         page = shell->findChild<RetailCounterPage *>();
         auto &list = fixture.container().read(medicineListProvider);
-        list.setSearchDelay(std::chrono::milliseconds(30));
+        counterState().medicineSearch()->setSearchDelay(std::chrono::milliseconds(30));
         waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
         fixture.lookupLoadsDone(2);
         fixture.server.clearRequests();
@@ -183,6 +183,7 @@ private slots:
     void cancelledCheckoutChangesNothing();
     void billThatCannotBeQueuedStaysWithAMessage();
     void savingLocksTheBill();
+    void checkoutKeyWhileSavingOpensNothing();
     void typedQuantityCountsAtCheckout();
     void scheduleChecksRunAgainAtCheckout_data();
     void scheduleChecksRunAgainAtCheckout();
@@ -469,6 +470,31 @@ void TestRetailSaleFlow::savingLocksTheBill()
     QCOMPARE(counter.posted().first().json().toObject().value("items").toArray().size(), 2);
 }
 
+// F9 while the sale is on its way would offer the same lines for a second sale.
+void TestRetailSaleFlow::checkoutKeyWhileSavingOpensNothing()
+{
+    SaleCounter counter;
+    auto gate = std::make_shared<FakeReplyGate>();
+    counter.server().setReply("POST", api("/invoices"), savedReply().heldBy(gate));
+    counter.bill({{1, 1, 0}});
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    QPointer<PosCheckoutDialog> first = counter.checkout();
+    QVERIFY(first);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return counter.posted().size() == 1; }));
+    QVERIFY(waitUntil([&] { return !first || !first->isVisible(); }));
+
+    // The checkout opens at once when it opens at all. Neither the key nor a direct
+    // call, past the page's own check, offers it.
+    QTest::keyClick(counter.page, Qt::Key_F9);
+    emit counter.page->checkoutRequested();
+    for (PosCheckoutDialog *dialog : counter.page->findChildren<PosCheckoutDialog *>())
+        QVERIFY(!dialog->isVisible());
+    gate->open();
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
+    QCOMPARE(counter.posted().size(), 1);
+}
+
 void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
 {
     SaleCounter counter;
@@ -743,7 +769,7 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QTest::mouseClick(counter.page->findChild<QPushButton *>("posHoldButton"), Qt::LeftButton);
     NoticeBar *bar = NoticeBar::of(counter.shell.get());
     QVERIFY(bar && bar->isShowingNotice());
-    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Tap HOLD badge to recall.");
+    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Press HELD to recall it.");
     QCOMPARE(bar->currentKind(), NoticeKind::Success);
     QCOMPARE(bar->currentActionLabel(), "RECALL");
     QVERIFY(counter.retail().cartLines.isEmpty());
@@ -751,6 +777,12 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
     QVERIFY(badge->isVisible());
     QCOMPARE(badge->text(), "HELD: 1");
+    // The notice floats above the buttons it points to, never over them.
+    for (const char *name : {"posNewButton", "posBillButton", "posHeldBadge"}) {
+        auto *button = counter.page->findChild<QPushButton *>(name);
+        const QRect shown(button->mapTo(bar->parentWidget(), QPoint(0, 0)), button->size());
+        QVERIFY2(!bar->geometry().intersects(shown), name);
+    }
 
     bar->findChild<QPushButton *>("noticeAction")->click();
     QCOMPARE(counter.retail().cartLines.size(), 2);
@@ -799,6 +831,9 @@ void TestRetailSaleFlow::heldBillsDialog()
     // Held with an empty Patient field.
     QCOMPARE(held->findChild<QLabel *>("heldBillLabel")->text(), "Bill #1");
     QCOMPARE(held->findChild<QLabel *>("heldBillSummary")->text(), "1 item(s) • ₹115.92");
+    // The total shows whole beside the buttons.
+    auto *summary = held->findChild<QLabel *>("heldBillSummary");
+    QVERIFY(summary->width() >= summary->sizeHint().width());
     press(held, button);
     if (!answer.isEmpty()) {
         QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");

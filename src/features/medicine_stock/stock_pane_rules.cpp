@@ -9,6 +9,7 @@
 #include "features/medicine/medicine_expiry.h"
 #include "features/settings/warehouse_rules.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 #include "shared/utils/server_id.h"
 
 namespace tessaro::stock {
@@ -129,7 +130,7 @@ BatchRow batchRow(const QJsonObject &batch)
     const std::optional<QString> number = json::scalarText(batch.value(QStringLiteral("batchNumber")));
     row.batchNumber = number ? *number : dash;
     row.expiry = formatExpiry(textOrNull(batch, QStringLiteral("expiryDate")));
-    row.mrp = QString::number(json::lenientDouble(batch.value(QStringLiteral("mrp"))), 'f', 2);
+    row.mrp = amountText(json::lenientDouble(batch.value(QStringLiteral("mrp"))));
     const double stock = json::lenientDouble(batch.value(QStringLiteral("availableQty")));
     row.stock = QString::number(stock, 'f', 0);
     row.inStock = stock > 0;

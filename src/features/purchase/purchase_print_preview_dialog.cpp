@@ -424,7 +424,7 @@ void PurchasePrintPreviewDialog::refreshTaxSplit()
         _breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     int r = 1;
     for (const PurchaseRateRow &row :
-         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
+         printedRateBreakup(purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount))) {
         const QStringList cells = purchaseBreakupCells(row, interstate);
         for (int c = 0; c < cells.size(); ++c)
             _breakup->addWidget(label(cells.at(c), 9, c == cells.size() - 1), r, c,

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_item.h"
 #include "features/medicine_stock/stock_index.h"
 #include "features/medicine_stock/stock_rules.h"
@@ -126,6 +127,8 @@ private:
     QTableView *_table = nullptr;
     StockTableModel *_model = nullptr;
     StockSidePane *_pane = nullptr;
+    // A download's document ends before the page does.
+    OwnedWorkerThreads _pdfBuilds;
 };
 
 } // namespace tessaro

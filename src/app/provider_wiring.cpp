@@ -1,9 +1,11 @@
 #include "app/provider_wiring.h"
 
+#include "core/state/booking_actions.h"
 #include "core/state/session_source.h"
 #include "core/sync/pending_bills.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
+#include "shared/widgets/pending_booking_prompt.h"
 
 namespace tessaro {
 
@@ -14,6 +16,30 @@ void wireProviders(ProviderContainer &container)
     });
     container.overrideWith(pendingBillsProvider, [](ProviderContainer &c) -> std::shared_ptr<PendingBills> {
         return c.readShared(billingStateProvider);
+    });
+    // The bookings live as long as the signed-in session: a sign-out, or another user or
+    // tenant, ends them, and no key of theirs is sent again.
+    container.overrideWith(bookingActionsProvider, [](ProviderContainer &c) {
+        auto bookings = std::make_shared<BookingActions>();
+        bookings->setPrompt(askAboutPendingBooking);
+        std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
+        std::weak_ptr<AuthStateNotifier> weakAuth = auth;
+        const auto identity = [](const AuthSession &session) {
+            return std::tuple(session.isLoggedIn(), session.tenantId, session.userName);
+        };
+        QObject::connect(
+            auth.get(), &AuthStateNotifier::changed, bookings.get(),
+            [held = bookings.get(), weakAuth, identity, shown = identity(auth->state())]() mutable {
+                const auto current = weakAuth.lock();
+                if (!current)
+                    return;
+                const auto now = identity(current->state());
+                if (now == shown)
+                    return;
+                shown = now;
+                held->clear();
+            });
+        return bookings;
     });
 }
 

@@ -14,8 +14,17 @@
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/navigator.h"
+#include "shared/widgets/notice_bar.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
+
+namespace {
+
+// Long enough to read after the sign-in screen replaced the page.
+constexpr int cutOffNoticeMs = 12000;
+
+} // namespace
 
 TessaroApp::TessaroApp(ProviderContainer &container, QWidget *parent, SessionFollowing following)
     : QWidget(parent)
@@ -65,8 +74,13 @@ void TessaroApp::build()
     // refresh) keeps the shell and the bill in progress on it.
     const Home wanted = homeFor(_container.read(authStateProvider).state());
     if (wanted != _currentHome) {
+        // The dialogs of a session go with it, before the pages they work on.
+        const bool sessionEnds = wanted == Home::Login;
+        const QStringList cutOff = sessionEnds ? closeSessionDialogs(window()) : QStringList();
         _currentHome = wanted;
         _navigator->setHome(createHome(wanted));
+        if (!cutOff.isEmpty())
+            NoticeBar::show(this, cutOffWorkNotice(cutOff), NoticeKind::Warning, cutOffNoticeMs);
     }
 }
 

@@ -276,11 +276,11 @@ ApiRequest ApiClient::withCredentials(ApiRequest request, const RequestCredentia
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 {
     QPointer<ApiClient> self(this);
-    // Qt's HTTP layer sends a POST or PUT once more on a new connection when the first
-    // one closes after the request went out and before any answer; neither it nor the
-    // refresh below can be told to leave it. So every such request carries a key, the
-    // caller's own (made once per user action) or one made here, and each copy of it
-    // carries the same key: the server books it once.
+    // Qt's HTTP layer sends a write (POST, PUT, DELETE) once more on a new connection
+    // when the first one closes after the request went out and before any answer;
+    // neither it nor the refresh below can be told to leave it. So every such request
+    // carries a key, the caller's own (made once per booking) or one made here, and
+    // each copy of it carries the same key: the server books it once.
     if (sendsAgainUnasked(request.method) && request.header(idempotencyKeyHeader).isEmpty())
         request.setHeader(idempotencyKeyHeader, newIdempotencyKey());
     const RequestCredentials sentWith = currentCredentials();

@@ -16,7 +16,9 @@ HeaderList idempotencyHeaders(const QByteArray &key)
 
 bool sendsAgainUnasked(const QByteArray &method)
 {
-    return method == "POST" || method == "PUT";
+    // Qt resends whatever it holds as idempotent too, DELETE among them; a delete done
+    // once and sent again is a 404 that hides its success unless the server knows it.
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
 }
 
 } // namespace tessaro

@@ -15,7 +15,8 @@ QByteArray newIdempotencyKey();
 // The headers of a request sent under `key`.
 HeaderList idempotencyHeaders(const QByteArray &key);
 
-// The methods Qt's HTTP layer may send twice on its own when a connection drops.
+// The methods that change something on the server, which Qt's HTTP layer may send twice
+// on its own when a connection drops: each carries a key.
 bool sendsAgainUnasked(const QByteArray &method);
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "core/state/booking_actions.h"
 
+#include <algorithm>
+
 #include <QPointer>
 
 #include "core/network/api_error.h"
@@ -7,17 +9,30 @@
 
 namespace tessaro {
 
-std::optional<QByteArray> BookingActions::start(const QString &action)
+const Provider<BookingActions> bookingActionsProvider("bookingActionsProvider", [](ProviderContainer &) {
+    return std::make_shared<BookingActions>();
+});
+
+QString PendingBooking::question() const
 {
-    if (_running.contains(action))
+    return QStringLiteral("%1 sent at %2 got no answer; the server may have recorded it.")
+        .arg(description, sentAt.toString(QStringLiteral("HH:mm")));
+}
+
+std::optional<PendingBooking> BookingActions::pending(const QString &action) const
+{
+    const auto found = _pending.find(action);
+    if (found == _pending.end())
         return std::nullopt;
-    _running.insert(action);
-    auto key = _keys.find(action);
-    if (key == _keys.end())
-        key = _keys.insert(action, newIdempotencyKey());
-    const QByteArray sent = *key;
-    emit runningChanged(action);
-    return sent;
+    return *found;
+}
+
+QList<PendingBooking> BookingActions::pendingBookings() const
+{
+    QList<PendingBooking> all = _pending.values();
+    std::sort(all.begin(), all.end(),
+              [](const PendingBooking &a, const PendingBooking &b) { return a.sentAt < b.sentAt; });
+    return all;
 }
 
 BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
@@ -25,7 +40,12 @@ BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        return error.hasReply() ? Outcome::Refused : Outcome::NoAnswer;
+        const std::optional<int> status = error.status();
+        // A gateway that timed out or failed (5xx) may stand before a server that
+        // committed; 408 and 429 say nothing of what was done either.
+        if (status && *status >= 400 && *status < 500 && *status != 408 && *status != 429)
+            return Outcome::Refused;
+        return Outcome::NoAnswer;
     } catch (...) {
         // Anything else failed before the request went out or on reading a 2xx reply:
         // either way the key has done its work.
@@ -33,33 +53,107 @@ BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
     }
 }
 
+QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
+{
+    const QString action = booking.action;
+    if (_running.contains(action))
+        co_return false;
+    // Running from here on: a second press while the clerk is asked does nothing.
+    _running.insert(action);
+    emit runningChanged(action);
+    QPointer<BookingActions> self(this);
+    const auto stop = [self, action] {
+        if (self && self->_running.remove(action))
+            emit self->runningChanged(action);
+    };
+
+    const quint64 session = _session;
+    QByteArray key;
+    QJsonValue body = booking.body;
+    if (const std::optional<PendingBooking> waiting = pending(action)) {
+        const Prompt prompt = _prompt;
+        const PendingChoice choice = prompt ? co_await prompt(*waiting) : PendingChoice::SendAgain;
+        if (!self)
+            co_return false;
+        // The session may have ended while the clerk was asked.
+        const auto still = _pending.find(action);
+        if (still == _pending.end()) {
+            stop();
+            co_return false;
+        }
+        switch (choice) {
+        case PendingChoice::SendAgain:
+            key = still->key;
+            body = still->body;
+            break;
+        case PendingChoice::CheckFirst:
+            still->checked = true;
+            stop();
+            co_return false;
+        case PendingChoice::Drop:
+            stop();
+            drop(action);
+            co_return false;
+        case PendingChoice::Leave:
+            stop();
+            co_return false;
+        }
+    } else {
+        key = newIdempotencyKey();
+    }
+
+    std::exception_ptr failure;
+    try {
+        co_await send(key, body);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        const Outcome outcome = failure ? outcomeOf(failure) : Outcome::Booked;
+        if (outcome == Outcome::NoAnswer && session == _session) {
+            PendingBooking &held = _pending[action];
+            if (held.key.isEmpty())
+                held = PendingBooking{action, booking.description, body, key, {}, false};
+            held.sentAt = QDateTime::currentDateTime();
+            emit pendingChanged();
+        }
+        finish(action, outcome);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return true;
+}
+
+QCoro::Task<bool> BookingActions::run(QString action, QString description,
+                                      std::function<QCoro::Task<void>(QByteArray key)> send)
+{
+    return run(Booking{std::move(action), std::move(description), QJsonValue(QJsonValue::Undefined)},
+               [send = std::move(send)](QByteArray key, QJsonValue) { return send(std::move(key)); });
+}
+
 void BookingActions::finish(const QString &action, Outcome outcome)
 {
-    if (outcome != Outcome::NoAnswer)
-        _keys.remove(action);
+    if (outcome != Outcome::NoAnswer && _pending.remove(action))
+        emit pendingChanged();
     if (_running.remove(action))
         emit runningChanged(action);
     if (outcome == Outcome::Booked)
         emit booked(action);
 }
 
-QCoro::Task<bool> BookingActions::run(QString action, std::function<QCoro::Task<void>(QByteArray key)> send)
+void BookingActions::drop(const QString &action)
 {
-    const std::optional<QByteArray> key = start(action);
-    if (!key)
-        co_return false;
-    QPointer<BookingActions> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await send(*key);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self)
-        finish(action, failure ? outcomeOf(failure) : Outcome::Booked);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return true;
+    if (_pending.remove(action))
+        emit pendingChanged();
+}
+
+void BookingActions::clear()
+{
+    ++_session;
+    if (_pending.isEmpty())
+        return;
+    _pending.clear();
+    emit pendingChanged();
 }
 
 } // namespace tessaro

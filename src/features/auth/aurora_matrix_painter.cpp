@@ -144,6 +144,15 @@ QList<AuroraMatrixPainter::Particle> AuroraMatrixPainter::particles(const QSizeF
     return result;
 }
 
+QLinearGradient AuroraMatrixPainter::ground(const QSizeF &size)
+{
+    QLinearGradient diagonal(QPointF(0, 0), QPointF(size.width(), size.height()));
+    diagonal.setColorAt(0.0, QColor::fromRgb(0xFF02000A));
+    diagonal.setColorAt(0.5, QColor::fromRgb(0xFF0F0B2A));
+    diagonal.setColorAt(1.0, QColor::fromRgb(0xFF050B1A));
+    return diagonal;
+}
+
 QImage AuroraMatrixPainter::smoothLayer(const QSizeF &size) const
 {
     const double scale = 1.0 / smoothLayerDivisor;
@@ -151,11 +160,7 @@ QImage AuroraMatrixPainter::smoothLayer(const QSizeF &size) const
     QImage ground(small, QImage::Format_RGB32);
     QPainter painter(&ground);
     painter.scale(scale, scale);
-    QLinearGradient diagonal(QPointF(0, 0), QPointF(size.width(), size.height()));
-    diagonal.setColorAt(0.0, QColor::fromRgb(0xFF02000A));
-    diagonal.setColorAt(0.5, QColor::fromRgb(0xFF0F0B2A));
-    diagonal.setColorAt(1.0, QColor::fromRgb(0xFF050B1A));
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(small) * smoothLayerDivisor), diagonal);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(small) * smoothLayerDivisor), AuroraMatrixPainter::ground(size));
 
     QImage mask(small, QImage::Format_Alpha8);
     QImage band(small, QImage::Format_ARGB32_Premultiplied);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QLinearGradient>
 #include <QList>
 #include <QPointF>
 #include <QPolygonF>
@@ -49,6 +50,8 @@ public:
     // what a frosted pane in front of the backdrop shows.
     QImage smoothLayer(const QSizeF &size) const;
     static void drawSmoothLayer(QPainter &painter, const QImage &layer);
+    // The ground under the bands: a plain diagonal gradient across (0, 0, size).
+    static QLinearGradient ground(const QSizeF &size);
     void paintParticles(QPainter &painter, const QSizeF &size) const;
 
     // Geometry, for the painting and for checks.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "features/auth/sign_in_card.h"
 #include "shared/utils/paced_loop.h"
@@ -232,12 +233,29 @@ void SignInStage::hideEvent(QHideEvent *event)
     _card->setAnimating(false);
 }
 
+void SignInStage::joinAnimation()
+{
+    _plainBackdrop = false;
+    viewport()->update();
+    _particlesDrawn = particleRegion();
+}
+
 void SignInStage::drawBackground(QPainter *painter, const QRectF &)
 {
     // The backdrop covers the screen, not the scene: it stays put while the card scrolls.
     painter->save();
     painter->resetTransform();
     const QSizeF area = viewport()->size();
+    if (_plainBackdrop) {
+        painter->fillRect(QRectF(QPointF(0, 0), area), AuroraMatrixPainter::ground(area));
+        painter->restore();
+        if (!_joinQueued) {
+            // Queued: it runs once this frame has gone to the screen.
+            _joinQueued = true;
+            QTimer::singleShot(0, this, &SignInStage::joinAnimation);
+        }
+        return;
+    }
     const AuroraMatrixPainter aurora(_animationValue, _mouse.x(), _mouse.y());
     const QImage &smooth =
         _smoothLayer.layer(AuroraMatrixPainter(bandValue(_animationValue), _mouse.x(), _mouse.y()), area,

@@ -43,6 +43,10 @@ public:
     double tiltX() const { return _tiltX; }
     double tiltY() const { return _tiltY; }
     bool isAnimating() const;
+    // Until the stage has shown its first frame, the backdrop is its plain ground: the
+    // card is on the screen before the bands have been worked out, which takes longer
+    // than the rest of the first frame. The animation joins on the next frame.
+    bool showsPlainBackdrop() const { return _plainBackdrop; }
     // The animation value the bands are drawn at: the value held to the bands' slower pace.
     static double bandValue(double animationValue);
     // How often the ground and the bands have been worked out, for checks.
@@ -71,6 +75,7 @@ private:
     void applyTilt();
     void setPointer(const QPointF &position);
     void advance(double value);
+    void joinAnimation();
     QRegion particleRegion() const;
 
     SignInCard *_card;
@@ -85,6 +90,8 @@ private:
     QSize _cacheSize;
     AuroraSmoothLayerCache _smoothLayer;
     QRegion _particlesDrawn;
+    bool _plainBackdrop = true;
+    bool _joinQueued = false;
 };
 
 } // namespace tessaro

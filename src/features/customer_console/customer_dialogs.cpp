@@ -16,10 +16,12 @@
 #include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -135,7 +137,6 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     : QDialog(parent)
     , _pendingInvoices(std::move(pendingInvoices))
     , _send(std::move(send))
-    , _idempotencyKey(QUuid::createUuid())
 {
     setObjectName(QStringLiteral("recordPaymentDialog"));
     setWindowTitle(QStringLiteral("Record customer payment"));
@@ -253,9 +254,10 @@ QCoro::Task<void> RecordPaymentDialog::submit()
                         NoticeKind::Error);
         co_return;
     }
-    const CustomerPayment payment{customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
-                                                     _referenceCtrl->text(), _notesCtrl->text()),
-                                  _idempotencyKey};
+    const QJsonObject map = customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
+                                               _referenceCtrl->text(), _notesCtrl->text());
+    const CustomerPayment payment{map, QStringLiteral("The payment of ")
+                                           + formatRupee(map.value(QStringLiteral("amount")).toDouble())};
     if (!_send) {
         _result = payment;
         accept();
@@ -269,18 +271,20 @@ QCoro::Task<void> RecordPaymentDialog::submit()
         QStringLiteral("Failed to record payment"));
 }
 
-QCoro::Task<void> RecordPaymentDialog::sendPayment(QPointer<RecordPaymentDialog> self,
+QCoro::Task<bool> RecordPaymentDialog::sendPayment(QPointer<RecordPaymentDialog> self,
                                                    CustomerPaymentSender send, CustomerPayment payment)
 {
-    co_await send(payment);
+    const bool sent = co_await send(payment);
     // Before the dialog closes: whoever waits for it reads the payment then.
-    if (self)
+    if (sent && self)
         self->_result = std::move(payment);
+    co_return sent;
 }
 
 void RecordPaymentDialog::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _submit->setEnabled(!saving);
     const QString text = saving ? QStringLiteral("Recording payment…") : QStringLiteral("Submit Payment");

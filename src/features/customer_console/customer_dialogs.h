@@ -38,13 +38,14 @@ private:
     std::optional<double> _result;
 };
 
-// Sends one customer payment; throws when it was not booked.
-using CustomerPaymentSender = std::function<QCoro::Task<void>(CustomerPayment)>;
+// Sends one customer payment: true once booked, false when the clerk chose not to send
+// it now; throws when it failed.
+using CustomerPaymentSender = std::function<QCoro::Task<bool>(CustomerPayment)>;
 
 // "Record customer payment" against one of the pending invoices. Without any it offers
 // only "Close". Given a sender, the dialog itself sends the payment: it stays open while
-// the request runs (Submit and Cancel do nothing and show it) and after a failure, and
-// every try from it carries the key made when it opened.
+// the request runs (Submit and Cancel do nothing and show it) and after a failure; the
+// key of each try is the session's for this customer's payment.
 class RecordPaymentDialog : public QDialog
 {
     Q_OBJECT
@@ -63,12 +64,11 @@ public:
 private:
     void selectInvoice(int index);
     void setSaving(bool saving);
-    static QCoro::Task<void> sendPayment(QPointer<RecordPaymentDialog> self, CustomerPaymentSender send,
+    static QCoro::Task<bool> sendPayment(QPointer<RecordPaymentDialog> self, CustomerPaymentSender send,
                                          CustomerPayment payment);
 
     QList<LedgerTimelineItem> _pendingInvoices;
     CustomerPaymentSender _send;
-    QUuid _idempotencyKey;
     std::optional<LedgerTimelineItem> _selectedInvoice;
     QString _paymentMode = QStringLiteral("cash");
     QComboBox *_invoiceBox = nullptr;

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QUuid>
 
 #include "features/parties/ledger_timeline_item.h"
 
@@ -32,12 +31,12 @@ std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmo
 QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, const QString &mode,
                                const QString &referenceNo, const QString &notes);
 
-// What the payment dialog returns: the map and the key made once for its submission, so
-// that a payment whose reply was lost is not booked twice when it is sent again.
+// What the payment dialog returns: the map, and how the clerk is told of it should its
+// reply be lost ("The payment of ₹250.00").
 struct CustomerPayment
 {
     QJsonObject map;
-    QUuid idempotencyKey;
+    QString description;
 };
 
 } // namespace tessaro

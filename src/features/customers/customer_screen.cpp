@@ -399,10 +399,11 @@ QCoro::Task<void> CustomerScreen::_recordPayment(CustomerModel customer, QList<L
     // payment under the same key, never a second one.
     const std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
     const qint64 customerId = customer.id;
-    co_await showRecordPaymentDialog(
-        this, std::move(pending), [notifier, customerId](CustomerPayment payment) {
-            return notifier->recordPayment(customerId, std::move(payment.map), payment.idempotencyKey);
-        });
+    co_await showRecordPaymentDialog(this, std::move(pending),
+                                     [notifier, customerId](CustomerPayment payment) {
+                                         return notifier->recordPayment(customerId, std::move(payment.map),
+                                                                        std::move(payment.description));
+                                     });
 }
 
 QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)

@@ -9,6 +9,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -115,6 +116,7 @@ DoctorRegistrationForm RegisterDoctorDialog::form() const
 void RegisterDoctorDialog::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _saveButton->setLoading(saving);
 }
 

@@ -93,8 +93,15 @@ DeleteBatchDialog::DeleteBatchDialog(MedicineStockState &state, MedicineItem med
     layout->addLayout(buttons);
 }
 
+void DeleteBatchDialog::reject()
+{
+    if (!_running)
+        QDialog::reject();
+}
+
 void DeleteBatchDialog::setRunning(bool running)
 {
+    _running = running;
     _cancel->setEnabled(!running);
     _delete->setEnabled(!running);
     _delete->setIcon(running ? QIcon() : lineIconAsIcon(LineIcon::Delete, Qt::white));
@@ -104,7 +111,7 @@ void DeleteBatchDialog::setRunning(bool running)
 QCoro::Task<void> DeleteBatchDialog::deleteBatch()
 {
     QPointer<DeleteBatchDialog> self(this);
-    if (!_state)
+    if (!_state || _running)
         co_return;
     setRunning(true);
     const bool deleted = co_await _state->deleteExpiredBatch(_medicine, _batchId);

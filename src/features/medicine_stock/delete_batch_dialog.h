@@ -27,6 +27,8 @@ public:
 
     QPushButton *deleteButton() const { return _delete; }
     QPushButton *cancelButton() const { return _cancel; }
+    // Refused while the deletion runs: its outcome needs the dialog.
+    void reject() override;
 
 private:
     QCoro::Task<void> deleteBatch();
@@ -39,6 +41,7 @@ private:
     QPushButton *_cancel = nullptr;
     QPushButton *_delete = nullptr;
     QProgressBar *_spinner = nullptr;
+    bool _running = false;
 };
 
 } // namespace tessaro

@@ -19,6 +19,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -186,6 +187,7 @@ QLineEdit *MedicineEditDialog::field(const QString &label) const
 void MedicineEditDialog::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _save->setEnabled(!saving);
     _save->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"));

@@ -38,6 +38,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/elided_header_view.h"
 
 namespace tessaro {
 
@@ -311,14 +312,22 @@ QWidget *MedicineStockPage::buildTableCard()
     // Fixed heights: the view never asks each of tens of thousands of rows for a size.
     _table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _table->verticalHeader()->setDefaultSectionSize(StockRowDelegate::rowHeight);
+    // Captions too long for their narrowed columns end in an ellipsis, whole in a tooltip.
+    _table->setHorizontalHeader(new ElidedHeaderView(Qt::Horizontal, _table));
     QHeaderView *header = _table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    QFont captionFont = header->font();
+    captionFont.setPixelSize(11);
+    captionFont.setBold(true);
+    header->setFont(captionFont);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setHighlightSections(false);
     for (int column = 0; column < StockTableModel::ColumnCount; ++column)
         header->resizeSection(column, StockTableModel::columnWidth(column));
+    // The columns follow the table's width, so that Edit is on the screen at 1366.
+    _table->viewport()->installEventFilter(this);
     header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: %1; color: white; font-weight: 700; "
-                       "font-size: 11px; padding: 8px 10px; border: none; }")
+        QStringLiteral("QHeaderView::section { background: %1; color: white; padding: 8px 0; border: none; }")
             .arg(palette::slate800.name()));
     _table->setStyleSheet(QStringLiteral("QTableView { border: none; background: white; }"));
     // The table is one stop of the Tab chain (the arrows walk its cells), and Enter on
@@ -532,6 +541,14 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
 
 bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _table->viewport() && event->type() == QEvent::Resize) {
+        const QList<int> widths = StockTableModel::columnWidthsFor(_table->viewport()->width());
+        QHeaderView *header = _table->horizontalHeader();
+        for (int column = 0; column < widths.size(); ++column) {
+            if (header->sectionSize(column) != widths.at(column))
+                header->resizeSection(column, widths.at(column));
+        }
+    }
     if (watched == _table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const QModelIndex current = _table->currentIndex();

@@ -22,6 +22,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/dialog_size.h"
 
 namespace tessaro {
 
@@ -71,7 +72,7 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     setObjectName(QStringLiteral("stockListPreviewDialog"));
     setWindowTitle(QStringLiteral("Medicine Stock Print Preview"));
     setAccessibleName(QStringLiteral("Medicine Stock Print Preview"));
-    resize(dialogWidth, dialogHeight);
+    resizeWithinScreen(this, QSize(dialogWidth, dialogHeight), parent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
 
@@ -161,6 +162,8 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
     _preview->setWindowFlags(Qt::Widget);
     if (auto *ownClose = _preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
         ownClose->hide();
+    // Escape reaches the inner preview first; it closes this dialog, not just the page.
+    connect(_preview, &QDialog::rejected, this, &QDialog::reject);
     _body->addWidget(_preview);
     _body->setCurrentWidget(_preview);
     _download->show();

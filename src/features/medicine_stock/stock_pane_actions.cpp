@@ -3,7 +3,8 @@
 #include <QPointer>
 
 #include "core/network/api_client.h"
-#include "core/network/reply_envelope.h"
+#include "core/network/idempotency_key.h"
+#include "core/state/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/medicine_stock/medicine_stock_state.h"
@@ -20,6 +21,14 @@ namespace {
 QString batchesPath(qint64 medicineId)
 {
     return QStringLiteral("/medicines/") + QString::number(medicineId) + QStringLiteral("/batches");
+}
+
+QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path, QByteArray key,
+                                std::shared_ptr<QJsonValue> reply)
+{
+    *reply = (co_await client->del(std::move(path), QJsonValue(QJsonValue::Undefined), {},
+                                   idempotencyHeaders(key)))
+                 .body;
 }
 
 } // namespace
@@ -60,19 +69,34 @@ QCoro::Task<bool> MedicineStockState::deleteExpiredBatch(MedicineItem medicine, 
 {
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
+    const std::shared_ptr<BookingActions> bookings = _container.readShared(bookingActionsProvider);
+    const QString path = batchesPath(medicine.id) + QLatin1Char('/') + QString::number(batchId);
+    auto reply = std::make_shared<QJsonValue>();
     QString failure;
+    bool sent = false;
     try {
-        const ApiResponse response =
-            co_await client->del(batchesPath(medicine.id) + QLatin1Char('/') + QString::number(batchId));
-        const QJsonObject body = envelope::body(response.body);
-        // The server may answer 200 and still refuse.
-        if (body.value(QStringLiteral("success")) == QJsonValue(false))
+        // A delete whose reply was lost is sent again under its key: the server answers
+        // it as done instead of "not found".
+        sent = co_await bookings->run(QStringLiteral("batch-delete/%1").arg(batchId),
+                                      QStringLiteral("The deletion of a batch of ") + medicine.medicineName,
+                                      [client, path, reply](QByteArray key) {
+                                          return deleteWithKey(client, path, std::move(key), reply);
+                                      });
+        // The server may answer 200 and still refuse; any other 2xx is done, whatever
+        // its body.
+        const QJsonObject body = reply->toObject();
+        if (sent && body.value(QStringLiteral("success")) == QJsonValue(false))
             failure = body.value(QStringLiteral("message")).toString(QStringLiteral("The server refused."));
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }
     if (!self)
         co_return false;
+    if (!sent && failure.isNull()) {
+        // The clerk looks at the batches as the server has them now.
+        loadMedicineBatches(medicine.id);
+        co_return false;
+    }
     if (!failure.isNull()) {
         _host.showNotice(QStringLiteral("Failed to delete batch: ") + failure, ShellNotice::Error,
                          PageHost::defaultNoticeMs);

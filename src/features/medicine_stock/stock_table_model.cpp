@@ -1,5 +1,9 @@
 #include "features/medicine_stock/stock_table_model.h"
 
+#include <algorithm>
+
+#include <QColor>
+
 #include "features/medicine/medicine_expiry.h"
 #include "features/medicine_stock/stock_rules.h"
 
@@ -38,6 +42,26 @@ StockTableModel::StockTableModel(QObject *parent)
 int StockTableModel::columnWidth(int column)
 {
     return column >= 0 && column < ColumnCount ? columns[column].width : 0;
+}
+
+QList<int> StockTableModel::columnWidthsFor(int room)
+{
+    int shared = 0;
+    for (int column = 0; column < EditColumn; ++column)
+        shared += columns[column].width;
+    const int rest = room - columns[EditColumn].width;
+    const double scale = std::max(narrowestShare, double(rest) / shared);
+    QList<int> widths;
+    int given = 0;
+    for (int column = 0; column < EditColumn; ++column) {
+        widths.append(int(columns[column].width * scale));
+        given += widths.last();
+    }
+    // What rounding left over goes to the name, which needs it most.
+    if (scale > narrowestShare)
+        widths[NameColumn] += std::max(0, rest - given);
+    widths.append(columns[EditColumn].width);
+    return widths;
 }
 
 void StockTableModel::setRows(std::shared_ptr<const StockIndex> index, QList<int> rows)
@@ -157,8 +181,10 @@ QVariant StockTableModel::headerData(int section, Qt::Orientation orientation, i
         return {};
     if (role == Qt::DisplayRole)
         return section == EditColumn ? QString() : QString::fromLatin1(columns[section].header);
-    if (role == Qt::AccessibleTextRole)
+    if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
         return QString::fromLatin1(columns[section].header);
+    if (role == Qt::ForegroundRole)
+        return QColor(Qt::white);
     return {};
 }
 

@@ -56,6 +56,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     static int columnWidth(int column);
+    // The columns' widths in a table `room` pixels wide: the edit column keeps its own,
+    // the others share the rest in their proportions, down to `narrowestShare` of their
+    // own widths, below which the table scrolls sideways.
+    static QList<int> columnWidthsFor(int room);
+    static constexpr double narrowestShare = 0.6;
 
 private:
     QString cellText(const MedicineItem &medicine, int column) const;

@@ -28,9 +28,10 @@ QCoro::Task<void> sendStatus(std::shared_ptr<OnlineOrdersRepository> repository,
 } // namespace
 
 OnlineOrdersNotifier::OnlineOrdersNotifier(std::shared_ptr<OnlineOrdersRepository> repository,
-                                           QObject *parent)
+                                           std::shared_ptr<BookingActions> bookings, QObject *parent)
     : QObject(parent)
     , _repository(std::move(repository))
+    , _bookings(std::move(bookings))
 {}
 
 QCoro::Task<QList<OnlineOrder>> OnlineOrdersNotifier::fetchQueue(QStringList statusFilter)
@@ -91,9 +92,13 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
     const std::shared_ptr<OnlineOrdersRepository> repository = _repository;
     std::optional<QList<OnlineOrder>> orders;
     std::optional<QString> error;
+    bool sent = false;
     try {
-        const QString action = QStringLiteral("%1/%2").arg(QString::number(id), newStatus);
-        co_await _bookings.run(action, [repository, id, newStatus](QByteArray key) {
+        const QString action = QStringLiteral("online-order/%1/%2").arg(QString::number(id), newStatus);
+        const std::shared_ptr<BookingActions> bookings = _bookings;
+        const QString description =
+            QStringLiteral("The change of order %1 to %2").arg(QString::number(id), newStatus);
+        sent = co_await bookings->run(action, description, [repository, id, newStatus](QByteArray key) {
             return sendStatus(repository, id, newStatus, key);
         });
         // Nothing else of the page may be touched once it has gone.
@@ -105,7 +110,8 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
     }
     if (!self)
         co_return false;
-    const bool saved = !error.has_value();
+    // Not sent (the clerk chose to look first): the queue reloaded is what there is to see.
+    const bool saved = sent && !error.has_value();
     finish(ticket, std::move(orders), std::move(error),
            saved ? std::optional<QString>(statusUpdatedMessage(newStatus)) : std::nullopt);
     co_return saved;

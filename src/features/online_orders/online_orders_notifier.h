@@ -29,8 +29,9 @@ class OnlineOrdersNotifier : public QObject
     Q_OBJECT
 
 public:
-    explicit OnlineOrdersNotifier(std::shared_ptr<OnlineOrdersRepository> repository,
-                                  QObject *parent = nullptr);
+    // `bookings` are the session's: a status change outlives the page that sent it.
+    OnlineOrdersNotifier(std::shared_ptr<OnlineOrdersRepository> repository,
+                         std::shared_ptr<BookingActions> bookings, QObject *parent = nullptr);
 
     const OnlineOrdersState &state() const { return _state; }
 
@@ -55,7 +56,7 @@ private:
 
     std::shared_ptr<OnlineOrdersRepository> _repository;
     // One change of an order's status is one action: its key is kept across retries.
-    BookingActions _bookings;
+    std::shared_ptr<BookingActions> _bookings;
     GenerationCounter _runs;
     // The run whose list is on show.
     Ticket _appliedTicket = 0;

@@ -33,7 +33,8 @@ constexpr int headerHeight = 132;
 
 OnlineOrdersScreen::OnlineOrdersScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
-    , _notifier(new OnlineOrdersNotifier(container.readShared(onlineOrdersRepositoryProvider), this))
+    , _notifier(new OnlineOrdersNotifier(container.readShared(onlineOrdersRepositoryProvider),
+                                         container.readShared(bookingActionsProvider), this))
 {
     setObjectName(QStringLiteral("onlineOrdersPage"));
     setAccessibleName(QStringLiteral("Online Orders"));

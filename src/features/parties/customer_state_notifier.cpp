@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <QPointer>
+#include <QUuid>
 
 #include "core/network/api_error.h"
 #include "features/auth/auth_state_notifier.h"
@@ -12,6 +13,7 @@
 #include "features/parties/customer_repository.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -31,6 +33,12 @@ struct SessionIdentity
     }
     bool operator==(const SessionIdentity &) const = default;
 };
+
+// A payment's key as the repository takes it.
+QUuid paymentKey(const QByteArray &key)
+{
+    return QUuid::fromString(QString::fromLatin1(key));
+}
 
 template <typename Party> bool containsId(const QList<Party> &parties, qint64 id)
 {
@@ -59,7 +67,8 @@ QString partyErrorText(const QString &prefix, std::exception_ptr failure)
 const Provider<CustomerStateNotifier>
     customerStateProvider("customerStateProvider", [](ProviderContainer &c) {
         auto notifier = std::make_shared<CustomerStateNotifier>(c.readShared(customerRepositoryProvider),
-                                                                c.readShared(billingRepositoryProvider));
+                                                                c.readShared(billingRepositoryProvider),
+                                                                c.readShared(bookingActionsProvider));
         std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
         std::weak_ptr<AuthStateNotifier> weakAuth = auth;
         QObject::connect(
@@ -78,10 +87,12 @@ const Provider<CustomerStateNotifier>
     });
 
 CustomerStateNotifier::CustomerStateNotifier(std::shared_ptr<CustomerRepository> customers,
-                                             std::shared_ptr<BillingRepository> billing, QObject *parent)
+                                             std::shared_ptr<BillingRepository> billing,
+                                             std::shared_ptr<BookingActions> bookings, QObject *parent)
     : QObject(parent)
     , _customerRepository(std::move(customers))
     , _billingRepository(std::move(billing))
+    , _bookings(std::move(bookings))
 {}
 
 void CustomerStateNotifier::publish(CustomerState state)
@@ -393,35 +404,66 @@ QCoro::Task<> CustomerStateNotifier::deleteCustomer(qint64 customerId)
 
 QCoro::Task<> CustomerStateNotifier::updateCreditLimit(qint64 customerId, double creditLimit)
 {
-    // The same limit for the same customer is one action until the server took it.
-    const QString action = QStringLiteral("credit-limit/%1/%2")
-                               .arg(QString::number(customerId), QString::number(creditLimit, 'f', 2));
-    if (_bookings.isRunning(action))
+    // A limit whose reply was lost stays the customer's pending change: another limit is
+    // a new change only once that one is settled.
+    const BookingActions::Booking booking{QStringLiteral("credit-limit/%1").arg(customerId),
+                                          QStringLiteral("The credit limit of ") + formatRupee(creditLimit),
+                                          QJsonObject{{QStringLiteral("creditLimit"), creditLimit}}};
+    const std::shared_ptr<BookingActions> bookings = _bookings;
+    if (bookings->isRunning(booking.action))
         co_return;
     const std::shared_ptr<CustomerRepository> customers = _customerRepository;
     const bool done = co_await submit(
         QStringLiteral("Failed to update credit limit"), OnFailure::Publish,
-        [this, action, customers, customerId, creditLimit] {
-            return _bookings.run(action, [customers, customerId, creditLimit](QByteArray key) {
-                return customers->updateCreditLimit(customerId, creditLimit, key);
+        [bookings, booking, customers, customerId] {
+            return bookings->run(booking, [customers, customerId](QByteArray key, QJsonValue body) {
+                return customers->updateCreditLimit(
+                    customerId, body.toObject().value(QStringLiteral("creditLimit")).toDouble(), key);
             });
         },
-        [](CustomerState &state) { state.message = QStringLiteral("Credit limit updated successfully."); });
+        [](CustomerState &state, bool booked) {
+            if (booked)
+                state.message = QStringLiteral("Credit limit updated successfully.");
+        });
     if (done)
         co_await loadCustomers();
 }
 
-QCoro::Task<> CustomerStateNotifier::recordPayment(qint64 customerId, QJsonObject payment,
-                                                   QUuid idempotencyKey)
+QCoro::Task<CustomerStateNotifier::PaymentOutcome>
+CustomerStateNotifier::bookPayment(QString action, QString failurePrefix, QJsonObject payment,
+                                   QString description, PaymentPost post)
 {
+    const BookingActions::Booking booking{std::move(action), std::move(description), std::move(payment)};
+    const std::shared_ptr<BookingActions> bookings = _bookings;
+    bool sent = false;
     const bool done = co_await submit(
-        QStringLiteral("Failed to record payment"), OnFailure::PublishAndRethrow,
-        [this, customerId, &payment, &idempotencyKey] {
-            return _customerRepository->recordPayment(customerId, payment, idempotencyKey);
+        std::move(failurePrefix), OnFailure::PublishAndRethrow,
+        [bookings, booking, post] {
+            return bookings->run(booking, [post](QByteArray key, QJsonValue body) {
+                return post(body.toObject(), paymentKey(key));
+            });
         },
-        [](CustomerState &state) { state.message = QStringLiteral("Payment recorded successfully."); });
-    if (done)
+        [&sent](CustomerState &state, bool booked) {
+            sent = booked;
+            if (booked)
+                state.message = QStringLiteral("Payment recorded successfully.");
+        });
+    co_return PaymentOutcome{done, sent};
+}
+
+QCoro::Task<bool> CustomerStateNotifier::recordPayment(qint64 customerId, QJsonObject payment,
+                                                       QString description)
+{
+    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
+    const PaymentOutcome outcome = co_await bookPayment(
+        QStringLiteral("customer-payment/%1").arg(customerId), QStringLiteral("Failed to record payment"),
+        std::move(payment), std::move(description), [customers, customerId](QJsonObject body, QUuid key) {
+            return customers->recordPayment(customerId, std::move(body), key);
+        });
+    // Also when not sent: the clerk asked to see the ledger as the server has it now.
+    if (outcome.done)
         co_await loadLedger(customerId);
+    co_return outcome.sent;
 }
 
 QCoro::Task<> CustomerStateNotifier::settleCommissions(QString startDate, QString endDate)
@@ -429,22 +471,29 @@ QCoro::Task<> CustomerStateNotifier::settleCommissions(QString startDate, QStrin
     if (!_state.selectedDoctorId)
         co_return;
     const qint64 doctorId = *_state.selectedDoctorId;
-    // One settlement of these days is one action: a second press while it runs does
-    // nothing, and a retry after a lost reply sends the same key.
-    const QString action =
-        QStringLiteral("settle/%1/%2/%3").arg(QString::number(doctorId), startDate, endDate);
-    if (_bookings.isRunning(action))
+    // One settlement of the doctor is one action: a second press while it runs does
+    // nothing, and a retry after a lost reply sends the same key and days.
+    const BookingActions::Booking booking{
+        QStringLiteral("doctor-settle/%1").arg(doctorId),
+        QStringLiteral("The settlement of doctor commissions from %1 to %2").arg(startDate, endDate),
+        QJsonObject{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}}};
+    const std::shared_ptr<BookingActions> bookings = _bookings;
+    if (bookings->isRunning(booking.action))
         co_return;
     const std::shared_ptr<BillingRepository> billing = _billingRepository;
     const bool done = co_await submit(
         QStringLiteral("Failed to settle commissions"), OnFailure::Publish,
-        [this, action, billing, doctorId, &startDate, &endDate] {
-            return _bookings.run(action, [billing, doctorId, startDate, endDate](QByteArray key) {
-                return billing->settleDoctorCommissions(doctorId, startDate, endDate, key);
+        [bookings, booking, billing, doctorId] {
+            return bookings->run(booking, [billing, doctorId](QByteArray key, QJsonValue body) {
+                const QJsonObject days = body.toObject();
+                return billing->settleDoctorCommissions(
+                    doctorId, days.value(QStringLiteral("startDate")).toString(),
+                    days.value(QStringLiteral("endDate")).toString(), key);
             });
         },
-        [](CustomerState &state) {
-            state.message = QStringLiteral("Doctor commissions cleared/settled successfully.");
+        [](CustomerState &state, bool booked) {
+            if (booked)
+                state.message = QStringLiteral("Doctor commissions cleared/settled successfully.");
         });
     if (done)
         co_await loadCommissionsReport(startDate, endDate);
@@ -522,22 +571,24 @@ QCoro::Task<> CustomerStateNotifier::deleteSupplier(qint64 supplierId)
         co_await loadSuppliers();
 }
 
-QCoro::Task<> CustomerStateNotifier::recordSupplierPayment(qint64 supplierId, QJsonObject payment,
-                                                           QUuid idempotencyKey)
+QCoro::Task<bool> CustomerStateNotifier::recordSupplierPayment(qint64 supplierId, QJsonObject payment,
+                                                               QString description)
 {
     QPointer<CustomerStateNotifier> self(this);
     const quint64 epoch = _epoch;
-    const bool done = co_await submit(
-        QStringLiteral("Failed to record supplier payment"), OnFailure::PublishAndRethrow,
-        [this, supplierId, &payment, &idempotencyKey] {
-            return _customerRepository->recordSupplierPayment(supplierId, payment, idempotencyKey);
-        },
-        [](CustomerState &state) { state.message = QStringLiteral("Payment recorded successfully."); });
-    if (!done)
-        co_return;
+    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
+    const PaymentOutcome outcome =
+        co_await bookPayment(QStringLiteral("supplier-payment/%1").arg(supplierId),
+                             QStringLiteral("Failed to record supplier payment"), std::move(payment),
+                             std::move(description), [customers, supplierId](QJsonObject body, QUuid key) {
+                                 return customers->recordSupplierPayment(supplierId, std::move(body), key);
+                             });
+    if (!outcome.done || !self)
+        co_return false;
     co_await loadSuppliers();
     if (self && sameSession(epoch))
         co_await loadSupplierPayments(supplierId);
+    co_return outcome.sent;
 }
 
 } // namespace tessaro

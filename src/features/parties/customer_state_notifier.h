@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -42,8 +43,10 @@ class CustomerStateNotifier : public QObject
     Q_OBJECT
 
 public:
+    // `bookings` are the session's: a payment outlives the dialog and page that sent it.
     CustomerStateNotifier(std::shared_ptr<CustomerRepository> customers,
-                          std::shared_ptr<BillingRepository> billing, QObject *parent = nullptr);
+                          std::shared_ptr<BillingRepository> billing,
+                          std::shared_ptr<BookingActions> bookings, QObject *parent = nullptr);
 
     const CustomerState &state() const { return _state; }
 
@@ -64,9 +67,11 @@ public:
     // Rethrows after publishing the error.
     QCoro::Task<> deleteCustomer(qint64 customerId);
     QCoro::Task<> updateCreditLimit(qint64 customerId, double creditLimit);
-    // `idempotencyKey` is made once per payment and given again on its retries. Rethrows
-    // after publishing the error, so that the payment dialog stays open.
-    QCoro::Task<> recordPayment(qint64 customerId, QJsonObject payment, QUuid idempotencyKey);
+    // The customer's payment under the session's key for it (see BookingActions): true
+    // once booked, false when the clerk chose not to send it now. Rethrows after
+    // publishing the error, so that the payment dialog stays open. `description` names
+    // it to the clerk should its reply be lost.
+    QCoro::Task<bool> recordPayment(qint64 customerId, QJsonObject payment, QString description);
     // Settles the selected doctor's commissions of the days given; nothing at all when no
     // doctor is selected.
     QCoro::Task<> settleCommissions(QString startDate, QString endDate);
@@ -78,7 +83,8 @@ public:
     QCoro::Task<> createSupplier(QJsonObject supplier);
     QCoro::Task<> updateSupplier(qint64 supplierId, QJsonObject supplier);
     QCoro::Task<> deleteSupplier(qint64 supplierId);
-    QCoro::Task<> recordSupplierPayment(qint64 supplierId, QJsonObject payment, QUuid idempotencyKey);
+    // Like recordPayment(), for a payment to a supplier.
+    QCoro::Task<bool> recordSupplierPayment(qint64 supplierId, QJsonObject payment, QString description);
 
     // Another user or tenant signed in, or nobody is: back to the initial state, and the
     // replies of loads started before are dropped.
@@ -124,6 +130,18 @@ private:
     template <typename Call, typename Apply>
     QCoro::Task<bool> submit(QString failurePrefix, OnFailure onFailure, Call call, Apply apply);
 
+    // A payment booked under the session's key for `action` (see BookingActions), sent
+    // by `post` with its body and key: whether its outcome was published, and whether
+    // the server took it.
+    struct PaymentOutcome
+    {
+        bool done = false;
+        bool sent = false;
+    };
+    using PaymentPost = std::function<QCoro::Task<>(QJsonObject body, QUuid key)>;
+    QCoro::Task<PaymentOutcome> bookPayment(QString action, QString failurePrefix, QJsonObject payment,
+                                            QString description, PaymentPost post);
+
     std::shared_ptr<CustomerRepository> _customerRepository;
     std::shared_ptr<BillingRepository> _billingRepository;
     CustomerState _state;
@@ -132,7 +150,7 @@ private:
     GenerationCounter _doctorLoads;
     GenerationCounter _supplierLoads;
     GenerationCounter _commissionLoads;
-    BookingActions _bookings;
+    std::shared_ptr<BookingActions> _bookings;
 };
 
 extern const Provider<CustomerStateNotifier> customerStateProvider;

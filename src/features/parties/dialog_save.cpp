@@ -5,27 +5,36 @@
 
 #include "features/parties/customer_state_notifier.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
 QCoro::Task<void> saveFromDialog(QDialog *dialog, std::function<void(bool)> setSaving,
-                                 std::function<QCoro::Task<void>()> save, QString failurePrefix)
+                                 std::function<QCoro::Task<bool>()> save, QString failurePrefix)
 {
     QPointer<QDialog> self(dialog);
     setSaving(true);
+    bool sent = false;
+    markDialogWorkUnderWay(dialog, true);
     try {
-        co_await save();
+        sent = co_await save();
     } catch (...) {
         // Closed meanwhile by a click outside: nothing left to show it in.
         if (self) {
             setSaving(false);
+            markDialogWorkUnderWay(dialog, false);
             NoticeBar::show(dialog, partyErrorText(failurePrefix, std::current_exception()),
                             NoticeKind::Error);
         }
         co_return;
     }
-    if (self)
+    if (!self)
+        co_return;
+    markDialogWorkUnderWay(dialog, false);
+    if (sent)
         dialog->accept();
+    else
+        setSaving(false);
 }
 
 } // namespace tessaro

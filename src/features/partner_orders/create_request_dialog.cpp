@@ -24,22 +24,45 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
 namespace {
 
-// The dialog may be closed (×, Escape) while the call runs: the notice and the reload
-// still follow, and only a dialog that is still open closes or becomes usable again.
+// The request to one partner is one booking of the session: a dialog closed after a
+// try that got no answer takes nothing with it, and the next request to that partner
+// asks about it first. The body carries the key too, where the server also reads it.
 QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
                                       QPointer<PartnerOrdersState> state, QPointer<QWidget> host,
-                                      std::shared_ptr<PartnerOrdersRepository> repository, QJsonObject body)
+                                      std::shared_ptr<PartnerOrdersRepository> repository,
+                                      std::shared_ptr<BookingActions> bookings, QJsonObject body)
 {
+    const QString partner = QString::number(body.value(QStringLiteral("supplierTenantId")).toInteger());
+    const BookingActions::Booking booking{
+        QStringLiteral("partner-order-create/") + partner,
+        QStringLiteral("The purchase request of %1 line(s) to partner %2")
+            .arg(QString::number(body.value(QStringLiteral("items")).toArray().size()), partner),
+        body};
     std::optional<QString> failure;
+    bool sent = false;
     try {
-        co_await repository->createRequest(body);
+        sent = co_await bookings->run(booking, [repository, dialog](QByteArray key, QJsonValue sentBody) {
+            QJsonObject keyed = sentBody.toObject();
+            keyed.insert(QStringLiteral("idempotencyKey"), QString::fromLatin1(key));
+            if (dialog)
+                dialog->setSentKey(QString::fromLatin1(key));
+            return repository->createRequest(keyed);
+        });
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
+    }
+    if (!failure && !sent) {
+        if (dialog)
+            dialog->setBusy(false);
+        if (state)
+            state->loadB2BData();
+        co_return;
     }
     if (failure) {
         if (host)
@@ -63,9 +86,6 @@ CreateRequestDialog::CreateRequestDialog(PartnerOrdersState &state, QWidget *not
     : QDialog(parent)
     , _state(state)
     , _noticeHost(noticeHost)
-    // A random v4 UUID: two terminals never make the same key, as they could from the
-    // clock, and the server would take the second request for a retry of the first.
-    , _idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
     , _lines(initialItems.isEmpty() ? QList<QJsonObject>{b2b::blankLine()} : initialItems)
 {
     setObjectName(QStringLiteral("createRequestDialog"));
@@ -218,6 +238,7 @@ void CreateRequestDialog::renderLines()
 void CreateRequestDialog::setBusy(bool busy)
 {
     _busy = busy;
+    markDialogWorkUnderWay(this, busy);
     _cancel->setEnabled(!busy);
     _submit->setEnabled(!busy);
     _submit->setText(busy ? QStringLiteral("Sending...") : QStringLiteral("Submit Request"));
@@ -232,13 +253,21 @@ void CreateRequestDialog::submit()
                         b2b::negativeRequestText, NoticeKind::Error);
         return;
     }
-    const std::optional<QJsonObject> body =
-        b2b::createRequestBody(_partnerId, _remarks->text(), _lines, _idempotencyKey);
+    // The key goes in once the booking has one.
+    const std::optional<QJsonObject> body = b2b::createRequestBody(_partnerId, _remarks->text(), _lines, {});
     if (!body)
         return;
     setBusy(true);
     submitCreateRequest(this, &_state, _noticeHost,
-                        _state.container().readShared(partnerOrdersRepositoryProvider), *body);
+                        _state.container().readShared(partnerOrdersRepositoryProvider),
+                        _state.container().readShared(bookingActionsProvider), *body);
+}
+
+void CreateRequestDialog::reject()
+{
+    // Its outcome needs the dialog: Escape, a click outside and × wait for the answer.
+    if (!_busy)
+        QDialog::reject();
 }
 
 } // namespace tessaro

@@ -18,8 +18,9 @@ namespace tessaro {
 class PartnerOrdersState;
 
 // "Create Purchase Request": a partner, named lines with quantities and remarks, sent
-// as one order request. Its idempotency key is made once, so every retry of this
-// dialog's Submit is the same request to the server.
+// as one order request. Its key is the session's for a request to that partner, so every
+// retry, from this dialog or another, is the same request to the server until it is
+// settled. It cannot be dismissed while a request runs.
 class CreateRequestDialog : public QDialog
 {
     Q_OBJECT
@@ -28,7 +29,9 @@ public:
     CreateRequestDialog(PartnerOrdersState &state, QWidget *noticeHost,
                         const QList<QJsonObject> &initialItems, QWidget *parent = nullptr);
 
+    // The key of this dialog's last try; empty before its first.
     const QString &idempotencyKey() const { return _idempotencyKey; }
+    void setSentKey(const QString &key) { _idempotencyKey = key; }
     std::optional<qint64> chosenPartner() const { return _partnerId; }
     const QList<QJsonObject> &lines() const { return _lines; }
     QComboBox *partnerChoice() const { return _partner; }
@@ -42,6 +45,8 @@ public:
     void submit();
     // While a submit runs: both actions disabled, a spinner in place of Submit's label.
     void setBusy(bool busy);
+    // Refused while a request runs.
+    void reject() override;
 
 private:
     void renderPartners();
@@ -49,7 +54,7 @@ private:
 
     PartnerOrdersState &_state;
     QPointer<QWidget> _noticeHost;
-    const QString _idempotencyKey;
+    QString _idempotencyKey;
     std::optional<qint64> _partnerId;
     QList<QJsonObject> _lines;
     QList<QJsonObject> _shownPartners;

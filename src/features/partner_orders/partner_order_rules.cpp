@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QJsonArray>
+#include <QSet>
 
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
@@ -311,6 +312,42 @@ LineMappings initialMappings(const QList<QJsonObject> &lines, const QList<Medici
         mappings.append({*id, match});
     }
     return mappings;
+}
+
+QList<MedicineItem> mappingOptions(const QList<MedicineItem> &rows)
+{
+    QList<MedicineItem> options;
+    QSet<qint64> seen;
+    for (const MedicineItem &row : rows) {
+        if (!seen.contains(row.id)) {
+            seen.insert(row.id);
+            options.append(row);
+        }
+    }
+    return options;
+}
+
+QStringList unmappedLineNames(const QList<QJsonObject> &lines, const LineMappings &mappings)
+{
+    QStringList names;
+    for (const QJsonObject &line : lines) {
+        const std::optional<qint64> id = integerId(line.value(QStringLiteral("id")));
+        if (!id)
+            continue;
+        const bool mapped = std::any_of(mappings.begin(), mappings.end(), [&](const auto &entry) {
+            return entry.first == *id && entry.second.has_value();
+        });
+        if (!mapped)
+            names.append(textOf(line, QStringLiteral("medicineName")));
+    }
+    return names;
+}
+
+QString unmappedLinesQuestion(const QStringList &names)
+{
+    return QStringLiteral("Not mapped to a medicine of your store: %1. Their stock cannot be moved when "
+                          "the order is invoiced. Approve anyway?")
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 QJsonObject approveBody(const QList<QJsonObject> &lines, const ApprovedQuantities &approved,

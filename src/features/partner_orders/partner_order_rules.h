@@ -106,6 +106,13 @@ bool hasNegativeRequest(const QList<QJsonObject> &lines);
 inline const QString negativeRequestText = QStringLiteral("Requested quantities cannot be negative.");
 // The approved quantity as a typed text reads: a number, else 0.
 double typedApprovedQty(const QString &text);
+// The medicines a line may be mapped to from a search's rows (one row per batch): each
+// medicine once, at its first row, in the rows' order.
+QList<MedicineItem> mappingOptions(const QList<MedicineItem> &rows);
+// The names of the lines that approving would send without a medicine of the store.
+QStringList unmappedLineNames(const QList<QJsonObject> &lines, const LineMappings &mappings);
+// The question asked before approving with those lines unmapped.
+QString unmappedLinesQuestion(const QStringList &names);
 // What a line's mapping shows on a side that cannot change it.
 QString getMappedName(const QList<MedicineItem> &medicines, std::optional<qint64> medicineId);
 // A quantity cell of a side that cannot edit it: the value as text, "-" when absent.

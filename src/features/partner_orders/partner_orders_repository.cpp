@@ -34,11 +34,14 @@ const QString PartnerOrdersRepository::incomingPath = base + QStringLiteral("/in
 
 const Provider<PartnerOrdersRepository>
     partnerOrdersRepositoryProvider("partnerOrdersRepositoryProvider", [](ProviderContainer &c) {
-        return std::make_shared<PartnerOrdersRepository>(c.readShared(apiClientProvider));
+        return std::make_shared<PartnerOrdersRepository>(c.readShared(apiClientProvider),
+                                                         c.readShared(bookingActionsProvider));
     });
 
-PartnerOrdersRepository::PartnerOrdersRepository(std::shared_ptr<ApiClient> client)
+PartnerOrdersRepository::PartnerOrdersRepository(std::shared_ptr<ApiClient> client,
+                                                 std::shared_ptr<BookingActions> bookings)
     : _client(std::move(client))
+    , _requestActions(std::move(bookings))
 {}
 
 QCoro::Task<std::optional<QList<QJsonObject>>> PartnerOrdersRepository::fetchList(QString path)
@@ -122,7 +125,7 @@ QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::Requ
 
 QString PartnerOrdersRepository::actionName(qint64 requestId, b2b::RequestAction action)
 {
-    return QStringLiteral("%1/%2").arg(b2b::actionLabel(action), QString::number(requestId));
+    return QStringLiteral("partner-order/%1/%2").arg(b2b::actionLabel(action), QString::number(requestId));
 }
 
 } // namespace tessaro

@@ -30,7 +30,7 @@ public:
         std::optional<QString> message;
     };
 
-    explicit PartnerOrdersRepository(std::shared_ptr<ApiClient> client);
+    PartnerOrdersRepository(std::shared_ptr<ApiClient> client, std::shared_ptr<BookingActions> bookings);
 
     // One list of the partner data under `path`: none when "success" is not true (the
     // list on hand stays), the "data" list otherwise (empty when absent). A "data" that
@@ -49,8 +49,8 @@ public:
     QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonObject body,
                                 QByteArray key);
 
-    // The request actions under way, for the session: a details dialog closed and
-    // opened again while its call runs finds it running and offers nothing.
+    // The session's bookings, under which the request actions run: a details dialog
+    // closed and opened again while its call runs finds it running and offers nothing.
     BookingActions &requestActions() { return *_requestActions; }
     // The name of `action` on the request `requestId` in requestActions().
     static QString actionName(qint64 requestId, b2b::RequestAction action);
@@ -62,7 +62,7 @@ public:
 
 private:
     std::shared_ptr<ApiClient> _client;
-    std::shared_ptr<BookingActions> _requestActions = std::make_shared<BookingActions>();
+    std::shared_ptr<BookingActions> _requestActions;
 };
 
 extern const Provider<PartnerOrdersRepository> partnerOrdersRepositoryProvider;

@@ -1,6 +1,5 @@
 #include "features/partner_orders/request_details_dialog.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -9,11 +8,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
 
+#include "features/medicine/medicine_remote_repository.h"
 #include "features/partner_orders/order_timeline.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_table_model.h"
@@ -26,6 +25,10 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
+#include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/shell_alert_dialog.h"
+#include "shared/widgets/suggestion_popup.h"
 
 namespace tessaro {
 
@@ -40,14 +43,24 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
                                    b2b::RequestAction action, QJsonObject body)
 {
     std::optional<QString> failure;
+    bool sent = false;
     try {
-        co_await repository->requestActions().run(PartnerOrdersRepository::actionName(requestId, action),
-                                                  [repository, requestId, action, body](QByteArray key) {
-                                                      return repository->runAction(requestId, action, body,
-                                                                                   key);
-                                                  });
+        const BookingActions::Booking booking{PartnerOrdersRepository::actionName(requestId, action),
+                                              QStringLiteral("\u201C%1\u201D for request %2")
+                                                  .arg(b2b::actionLabel(action), QString::number(requestId)),
+                                              body};
+        sent = co_await repository->requestActions().run(
+            booking, [repository, requestId, action](QByteArray key, QJsonValue sentBody) {
+                return repository->runAction(requestId, action, sentBody.toObject(), key);
+            });
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
+    }
+    if (!failure && !sent) {
+        // Nothing went out: the clerk looks at the request as the server has it now.
+        if (state)
+            state->loadB2BData();
+        co_return;
     }
     if (failure) {
         // The dialog stays open for another try; the page says why this one failed.
@@ -236,15 +249,6 @@ QWidget *RequestDetailsDialog::buildLines()
     for (int c = 0; c < 4; ++c)
         layout->setColumnStretch(c, stretches[c]);
 
-    if (_editable) {
-        // One list of the medicines serves every line's drop-down.
-        _medicineChoices = new QStandardItemModel(this);
-        for (const MedicineItem &medicine : _medicines) {
-            auto *item = new QStandardItem(medicine.medicineName);
-            item->setData(QVariant(medicine.id), Qt::UserRole);
-            _medicineChoices->appendRow(item);
-        }
-    }
     // Digits and one decimal point: no minus sign, so no negative quantity is typed.
     static const QRegularExpression quantityPattern(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
 
@@ -275,26 +279,7 @@ QWidget *RequestDetailsDialog::buildLines()
             layout->addWidget(field, row, 2);
             _approvedFields.append(field);
 
-            auto *choice = new QComboBox;
-            choice->setObjectName(QStringLiteral("mapping%1").arg(i));
-            choice->setAccessibleName(QStringLiteral("Supplier mapping, ") + name);
-            choice->setModel(_medicineChoices);
-            choice->setPlaceholderText(QStringLiteral("Map item..."));
-            std::optional<qint64> mapped;
-            for (const auto &[id, medicineId] : _mappings) {
-                if (id == *lineId)
-                    mapped = medicineId;
-            }
-            choice->setCurrentIndex(mapped ? choice->findData(QVariant(*mapped)) : -1);
-            connect(choice, &QComboBox::activated, this, [this, choice, id = *lineId](int index) {
-                const qint64 medicineId = choice->itemData(index).toLongLong();
-                for (auto &entry : _mappings) {
-                    if (entry.first == id)
-                        entry.second = medicineId;
-                }
-            });
-            layout->addWidget(choice, row, 3);
-            _mappingChoices.append(choice);
+            layout->addWidget(buildMappingField(int(_mappingFields.size()), *lineId, name), row, 3);
         } else {
             layout->addWidget(plainLabel(b2b::quantityText(line.value(QStringLiteral("approvedQty")))), row,
                               2);
@@ -307,6 +292,77 @@ QWidget *RequestDetailsDialog::buildLines()
     return grid;
 }
 
+QLineEdit *RequestDetailsDialog::buildMappingField(int position, qint64 lineId, const QString &name)
+{
+    std::optional<qint64> mapped;
+    for (const auto &[id, medicineId] : _mappings) {
+        if (id == lineId)
+            mapped = medicineId;
+    }
+    auto *field = new QLineEdit(mapped ? b2b::getMappedName(_medicines, mapped) : QString());
+    field->setObjectName(QStringLiteral("mapping%1").arg(position));
+    field->setAccessibleName(QStringLiteral("Supplier mapping, ") + name);
+    field->setPlaceholderText(QStringLiteral("Map item..."));
+    field->setToolTip(QStringLiteral("Type to search the medicines of your store"));
+    auto *suggestions = new SuggestionPopup(field, this, 280, 220);
+    suggestions->setObjectName(QStringLiteral("mappingSuggestions%1").arg(position));
+    suggestions->setAccessibleName(QStringLiteral("Medicines for ") + name);
+    // A mapping is only ever what its field names: typing over it drops it.
+    connect(field, &QLineEdit::textEdited, this, [this, position, lineId](const QString &text) {
+        setMapping(lineId, std::nullopt);
+        searchMapping(position, text);
+    });
+    connect(suggestions, &SuggestionPopup::chosen, this, [this, position, lineId, field](int row) {
+        const QList<MedicineItem> &options = _mappingOptions.at(position);
+        if (row < 0 || row >= options.size())
+            return;
+        setMapping(lineId, options.at(row).id);
+        field->setText(options.at(row).medicineName);
+    });
+    _mappingFields.append(field);
+    _mappingSuggestions.append(suggestions);
+    _mappingOptions.append(QList<MedicineItem>());
+    _mappingSearches.append(0);
+    return field;
+}
+
+void RequestDetailsDialog::setMapping(qint64 lineId, std::optional<qint64> medicineId)
+{
+    for (auto &entry : _mappings) {
+        if (entry.first == lineId)
+            entry.second = medicineId;
+    }
+}
+
+QCoro::Task<void> RequestDetailsDialog::searchMapping(int position, QString text)
+{
+    QPointer<RequestDetailsDialog> self(this);
+    const int search = ++_mappingSearches[position];
+    const QString wanted = text.trimmed();
+    QList<MedicineItem> rows;
+    if (!wanted.isEmpty()) {
+        // The store's whole list on the server, as the counters search it, not the page
+        // of it the client holds.
+        const auto remote = _state.container().readShared(medicineRemoteRepositoryProvider);
+        try {
+            rows = (co_await remote->fetchPage(wanted)).data;
+        } catch (...) {
+            if (self && _mappingSearches.at(position) == search)
+                NoticeBar::show(_noticeHost ? _noticeHost.data() : this,
+                                QStringLiteral("Medicine search failed: ")
+                                    + currentExceptionText(std::current_exception()),
+                                NoticeKind::Error);
+        }
+    }
+    if (!self || _mappingSearches.at(position) != search)
+        co_return;
+    _mappingOptions[position] = b2b::mappingOptions(rows);
+    QStringList labels;
+    for (const MedicineItem &option : _mappingOptions.at(position))
+        labels << option.medicineName;
+    _mappingSuggestions.at(position)->setSuggestions(labels);
+}
+
 QPushButton *RequestDetailsDialog::button(b2b::RequestAction action) const
 {
     for (const auto &[kind, button] : _actionButtons) {
@@ -316,9 +372,18 @@ QPushButton *RequestDetailsDialog::button(b2b::RequestAction action) const
     return nullptr;
 }
 
+void RequestDetailsDialog::reject()
+{
+    if (!_busy)
+        QDialog::reject();
+}
+
 void RequestDetailsDialog::setBusy(bool busy)
 {
     _busy = busy;
+    if (!_buttons.isEmpty())
+        _buttons.first()->setEnabled(!busy);
+    markDialogWorkUnderWay(this, busy);
     for (const auto &[kind, button] : _actionButtons) {
         button->setEnabled(!busy);
         const QString name =
@@ -342,7 +407,7 @@ bool RequestDetailsDialog::anyActionRunning() const
 
 void RequestDetailsDialog::run(b2b::RequestAction action)
 {
-    if (_busy || !_requestId || anyActionRunning())
+    if (_busy || _asking || !_requestId || anyActionRunning())
         return;
     QJsonObject body;
     switch (action) {
@@ -350,15 +415,8 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
         body.insert(QStringLiteral("status"), QStringLiteral("REJECTED"));
         break;
     case b2b::RequestAction::Approve:
-        // A quantity from a request made elsewhere may be below zero; the server would
-        // book it as goods going back.
-        if (b2b::hasNegativeQuantity(_approved)) {
-            NoticeBar::show(_noticeHost ? _noticeHost.data() : this, b2b::negativeQuantityText,
-                            NoticeKind::Error);
-            return;
-        }
-        body = b2b::approveBody(_lines, _approved, _mappings);
-        break;
+        approve();
+        return;
     case b2b::RequestAction::Invoice:
         body.insert(QStringLiteral("branchId"), _state.lookups().fields().branchId
                                                     ? QJsonValue(double(*_state.lookups().fields().branchId))
@@ -370,6 +428,40 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
     runRequestAction(this, &_state, _noticeHost,
                      _state.container().readShared(partnerOrdersRepositoryProvider), *_requestId, action,
                      body);
+}
+
+QCoro::Task<void> RequestDetailsDialog::approve()
+{
+    QPointer<RequestDetailsDialog> self(this);
+    // A quantity from a request made elsewhere may be below zero; the server would book
+    // it as goods going back.
+    if (b2b::hasNegativeQuantity(_approved)) {
+        NoticeBar::show(_noticeHost ? _noticeHost.data() : this, b2b::negativeQuantityText, NoticeKind::Error);
+        co_return;
+    }
+    const QStringList unmapped = b2b::unmappedLineNames(_lines, _mappings);
+    if (!unmapped.isEmpty()) {
+        _asking = true;
+        QPointer<ShellAlertDialog> ask =
+            new ShellAlertDialog(LineIcon::Warning, QColor(0xD9, 0x77, 0x06), QStringLiteral("Items Not Mapped"),
+                                 b2b::unmappedLinesQuestion(unmapped), this);
+        ask->setObjectName(QStringLiteral("unmappedItemsDialog"));
+        ask->setAttribute(Qt::WA_DeleteOnClose);
+        // The safe answer comes first and is the default: Enter goes back to the mapping.
+        ask->addButton(QStringLiteral("Go Back"), QStringLiteral("unmappedGoBackButton"), QDialog::Rejected, true);
+        ask->addButton(QStringLiteral("Approve Anyway"), QStringLiteral("unmappedApproveButton"),
+                       QDialog::Accepted);
+        const int outcome = co_await awaitDialogOutcome(ask);
+        if (!self)
+            co_return;
+        _asking = false;
+        if (outcome != QDialog::Accepted || _busy || anyActionRunning())
+            co_return;
+    }
+    const QJsonObject body = b2b::approveBody(_lines, _approved, _mappings);
+    runRequestAction(this, &_state, _noticeHost,
+                     _state.container().readShared(partnerOrdersRepositoryProvider), *_requestId,
+                     b2b::RequestAction::Approve, body);
 }
 
 } // namespace tessaro

@@ -5,22 +5,25 @@
 #include <QList>
 #include <QPointer>
 
+#include <qcoro/qcorotask.h>
+
 #include "features/medicine/medicine_item.h"
 #include "features/partner_orders/partner_order_rules.h"
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 
 namespace tessaro {
 
 class PartnerOrdersState;
+class SuggestionPopup;
 
 // "Order Request Details": one request with its timeline and lines, and the actions its
 // state offers to the side looking at it (the distributor on panel 1, the retailer on
 // panel 0). The distributor of a pending request edits the approved quantities and maps
-// each line to one of its own medicines before approving.
+// each line to one of its own medicines before approving: typing in a line's mapping
+// field searches every medicine of the store, each offered once. Approving with a line
+// left unmapped asks first.
 class RequestDetailsDialog : public QDialog
 {
     Q_OBJECT
@@ -33,19 +36,26 @@ public:
     QList<QPushButton *> actionButtons() const { return _buttons; }
     QPushButton *button(b2b::RequestAction action) const;
     QLineEdit *approvedField(int line) const { return _approvedFields.value(line); }
-    QComboBox *mappingChoice(int line) const { return _mappingChoices.value(line); }
+    QLineEdit *mappingField(int line) const { return _mappingFields.value(line); }
+    SuggestionPopup *mappingSuggestions(int line) const { return _mappingSuggestions.value(line); }
     const b2b::ApprovedQuantities &approvedQuantities() const { return _approved; }
     const b2b::LineMappings &mappings() const { return _mappings; }
     bool isBusy() const { return _busy; }
     bool editable() const { return _editable; }
 
     void run(b2b::RequestAction action);
-    // While an action runs every button but "Close" is disabled.
+    // While an action runs every button is disabled.
     void setBusy(bool busy);
+    // Refused while an action on the request runs: its outcome needs the dialog.
+    void reject() override;
 
 private:
     bool anyActionRunning() const;
     QWidget *buildLines();
+    QLineEdit *buildMappingField(int position, qint64 lineId, const QString &name);
+    void setMapping(qint64 lineId, std::optional<qint64> medicineId);
+    QCoro::Task<void> searchMapping(int position, QString text);
+    QCoro::Task<void> approve();
 
     PartnerOrdersState &_state;
     QPointer<QWidget> _noticeHost;
@@ -58,11 +68,17 @@ private:
     std::optional<qint64> _requestId;
     bool _editable = false;
     bool _busy = false;
+    // The unmapped-lines question is on show.
+    bool _asking = false;
     b2b::ApprovedQuantities _approved;
     b2b::LineMappings _mappings;
-    QStandardItemModel *_medicineChoices = nullptr;
     QList<QLineEdit *> _approvedFields;
-    QList<QComboBox *> _mappingChoices;
+    QList<QLineEdit *> _mappingFields;
+    QList<SuggestionPopup *> _mappingSuggestions;
+    // Per mapping field: the options on show, and the number of the search last typed,
+    // so that an older search's late reply is dropped.
+    QList<QList<MedicineItem>> _mappingOptions;
+    QList<int> _mappingSearches;
     QList<QPushButton *> _buttons;
     QList<std::pair<b2b::RequestAction, QPushButton *>> _actionButtons;
 };

@@ -22,6 +22,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -205,6 +206,7 @@ void PrinterForm::followDefaultMark(bool isDefault)
 void PrinterForm::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     const QString label = saving ? tr("Saving…") : isEditing() ? tr("Update Printer") : tr("Add Printer");
     _saveButton->setText(label);
     _saveButton->setAccessibleName(label);

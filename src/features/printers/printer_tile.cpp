@@ -79,16 +79,20 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
     name->setMinimumWidth(40);
     _name = name;
     name->setToolTip(_device.name);
-    // The name takes the room first; the badges follow it.
-    first->addWidget(name, 100);
-    first->addWidget(badge(_device.role.toUpper(), roleColor(_device.role), this));
+    // The name has the line to itself, so that long words are not cut ("LaserJe"); the
+    // badges follow under it.
+    first->addWidget(name, 1);
+    lines->addLayout(first);
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(6);
+    badges->addWidget(badge(_device.role.toUpper(), roleColor(_device.role), this));
     if (_device.isDefault) {
         QLabel *mark = badge(tr("DEFAULT"), QColor(0x10, 0xB9, 0x81), this);
         mark->setObjectName(QStringLiteral("defaultBadge"));
-        first->addWidget(mark);
+        badges->addWidget(mark);
     }
-    first->addStretch(1);
-    lines->addLayout(first);
+    badges->addStretch(1);
+    lines->addLayout(badges);
     auto *second = plainLabel(_device.connectionType + QStringLiteral(" · ") + _device.paperSize, this);
     second->setObjectName(QStringLiteral("printerTileConnection"));
     second->setStyleSheet(

@@ -28,9 +28,6 @@ struct PurchaseEntryFields
     // An import is under way (from the file choice or the fetch until its lines are
     // placed); a second one does not start meanwhile.
     bool importing = false;
-    // The idempotency key of this entry's submit: kept after a try that got no answer,
-    // so that F9 again cannot book the stock twice; dropped once the server answered.
-    QByteArray submitKey;
     // The grand total printed on a scanned bill, to compare the entry with.
     std::optional<double> extractedInvoiceTotal;
 };

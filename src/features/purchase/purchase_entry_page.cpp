@@ -207,6 +207,13 @@ QWidget *PurchaseEntryPage::buildHeader()
     });
     connect(_completer, qOverload<const QString &>(&QCompleter::activated), this,
             [this](const QString &name) { _state.setSupplierName(name); });
+    // Away from the field a long name shows from its start, not scrolled to its end.
+    // (The field alone is touched: it also finishes editing while the page is destroyed.)
+    QLineEdit *supplier = _supplier;
+    connect(supplier, &QLineEdit::editingFinished, supplier, [supplier] {
+        if (!supplier->hasFocus())
+            supplier->setCursorPosition(0);
+    });
     fields->addWidget(_supplier, 3);
 
     _invoice = new QLineEdit(header);
@@ -257,6 +264,11 @@ QWidget *PurchaseEntryPage::buildHeader()
     _submit = new PrimaryButton(QStringLiteral("Submit (F9)"), header);
     _submit->setObjectName(QStringLiteral("purchaseSubmitButton"));
     _submit->setAccessibleName(QStringLiteral("Submit (F9)"));
+    // As wide as its widest label from the start: a label that grows must not take the
+    // room of the supplier's name ("arnataka Medical Agencies").
+    _submit->setLabel(QStringLiteral("Resolve Warnings"));
+    _submit->setMinimumWidth(_submit->sizeHint().width());
+    _submit->setLabel(QStringLiteral("Submit (F9)"));
     fields->addWidget(_submit);
     column->addLayout(fields);
     return header;

@@ -14,6 +14,7 @@
 #include "features/purchase/purchase_review.h"
 #include "shared/session/page_host.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -26,6 +27,14 @@ QString messageText(const QJsonValue &message)
     const QJsonDocument document =
         message.isArray() ? QJsonDocument(message.toArray()) : QJsonDocument(message.toObject());
     return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
+}
+
+// One try of a purchase, its result kept where the caller reads it.
+QCoro::Task<void> sendPurchase(std::shared_ptr<PurchaseRepository> repository,
+                               std::shared_ptr<std::optional<PurchaseSubmitResult>> result, QByteArray key,
+                               QJsonObject payload)
+{
+    *result = co_await repository->submitPurchase(std::move(payload), std::move(key));
 }
 
 } // namespace
@@ -178,7 +187,6 @@ void PurchaseEntryState::clearEntry()
     f.discountText = PurchaseEntryFields().discountText;
     f.extractedInvoiceTotal.reset();
     f.lines = {PurchaseLine()};
-    f.submitKey.clear();
 }
 
 PurchaseTotals PurchaseEntryState::totals() const
@@ -202,34 +210,52 @@ QCoro::Task<void> PurchaseEntryState::submit()
     }
     const QJsonObject payload = purchasePayload(_fields);
     const auto repository = _container.readShared(purchaseRepositoryProvider);
-    if (_fields.submitKey.isEmpty())
-        _fields.submitKey = newIdempotencyKey();
-    const QByteArray key = _fields.submitKey;
+    const std::shared_ptr<BookingActions> bookings = _container.readShared(bookingActionsProvider);
+    // The purchase invoice is the subject: one that got no answer stays pending for the
+    // session, and F9 on it again, edited or not, asks first and never books it twice.
+    const BookingActions::Booking booking{
+        QStringLiteral("purchase/%1/%2").arg(_fields.supplierName.trimmed(), _fields.invoiceNumber.trimmed()),
+        QStringLiteral("The purchase %1 from %2 of %3")
+            .arg(_fields.invoiceNumber.trimmed(), _fields.supplierName.trimmed(),
+                 formatRupee(totals().grandTotal)),
+        payload};
     setSaving(true);
     rebuild();
 
-    std::optional<PurchaseSubmitResult> result;
+    auto result = std::make_shared<std::optional<PurchaseSubmitResult>>();
+    std::optional<QJsonValue> sentBody;
     std::exception_ptr failure;
+    bool sent = false;
     try {
-        result = co_await repository->submitPurchase(payload, key);
+        sent =
+            co_await bookings->run(booking, [repository, result, &sentBody](QByteArray key, QJsonValue body) {
+                sentBody = body;
+                return sendPurchase(repository, result, std::move(key), body.toObject());
+            });
     } catch (...) {
         failure = std::current_exception();
     }
     if (!alive)
         co_return;
-    if (result) {
-        // Nothing could change while the purchase travelled, so this drops exactly
-        // what the server saved.
-        clearEntry();
+    if (*result) {
+        // Nothing could change while the purchase travelled, so this drops exactly what
+        // the server saved; an entry edited after an earlier try that got no answer is
+        // not what was sent again, and stays for the clerk.
+        const bool entrySent = sentBody == QJsonValue(payload);
+        if (entrySent)
+            clearEntry();
         // The received batches are stock now.
         _container.readShared(medicineListProvider)->refresh();
-        _host.showMessage(savedNotice(*result));
-    } else {
-        // A purchase that got no answer may be saved: the next F9 sends it under the
-        // same key. One the server refused is not, and once corrected it is a new one.
-        if (BookingActions::outcomeOf(failure) != BookingActions::Outcome::NoAnswer)
-            _fields.submitKey.clear();
+        _host.showMessage(entrySent
+                              ? savedNotice(**result)
+                              : savedNotice(**result)
+                                    + QStringLiteral(" That was the purchase as first sent; the entry as "
+                                                     "edited was not sent."));
+    } else if (failure) {
         _host.showMessage(purchaseErrorMessage(failure));
+    } else if (!sent && bookings->pending(booking.action)) {
+        // The clerk wants to look first: the stock as the server has it now.
+        _container.readShared(medicineListProvider)->refresh();
     }
     setSaving(false);
     rebuild();

@@ -116,7 +116,7 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
     : QWidget(parent)
     , _container(container)
     , _repository(container.read(purchaseReturnRepositoryProvider))
-    , _notifier(new ReturnsNotifier(_repository, this))
+    , _notifier(new ReturnsNotifier(_repository, container.read(bookingActionsProvider), this))
 {
     setObjectName(QStringLiteral("purchaseReturnsPage"));
     setAccessibleName(QStringLiteral("Purchase Returns"));
@@ -192,6 +192,11 @@ PurchaseReturnsScreen::PurchaseReturnsScreen(ProviderContainer &container, QWidg
                        " color: #475569; font-weight: bold; border: none; padding: 8px; }"));
     QHeaderView *header = _table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
+    // The number and the date take what they need, so a return number is not cut while
+    // the item count beside it has room to spare. (The cells shown by widgets give no
+    // size of their own: they share the rest.)
+    for (int column : {int(NumberColumn), int(DateColumn)})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ActionsColumn, QHeaderView::Fixed);
     _table->setColumnWidth(ActionsColumn, 128);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -11,6 +11,7 @@
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/dialog_size.h"
 
 namespace tessaro {
 
@@ -25,7 +26,7 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     setObjectName(QStringLiteral("returnNotePreview"));
     setWindowTitle(title);
     setAccessibleName(title);
-    resize(700, 600);
+    resizeWithinScreen(this, QSize(700, 600), parent);
     new OutsideClickCloser(this);
 
     auto *bar = new QFrame(this);

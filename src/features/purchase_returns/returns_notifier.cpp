@@ -7,9 +7,11 @@
 
 namespace tessaro {
 
-ReturnsNotifier::ReturnsNotifier(PurchaseReturnRepository &repository, QObject *parent)
+ReturnsNotifier::ReturnsNotifier(PurchaseReturnRepository &repository, BookingActions &bookings,
+                                 QObject *parent)
     : StateHolder<ReturnsState>(ReturnsState{})
     , _repository(repository)
+    , _bookings(bookings)
 {
     setParent(parent);
     load();
@@ -74,14 +76,22 @@ QCoro::Task<void> ReturnsNotifier::setStatus(std::optional<QString> status)
 QCoro::Task<bool> ReturnsNotifier::cancel(qint64 id)
 {
     QPointer<ReturnsNotifier> self(this);
-    const QString action = QStringLiteral("cancel/%1").arg(id);
+    const QString action = QStringLiteral("return-cancel/%1").arg(id);
     if (_bookings.isRunning(action))
         co_return false;
     setCancelling(id, true);
     PurchaseReturnRepository *repository = &_repository;
     try {
-        co_await _bookings.run(
-            action, [repository, id](QByteArray key) { return repository->cancelReturn(id, key); });
+        const bool sent = co_await _bookings.run(
+            action, QStringLiteral("The cancel of return %1").arg(id),
+            [repository, id](QByteArray key) { return repository->cancelReturn(id, key); });
+        if (!sent) {
+            if (self) {
+                setCancelling(id, false);
+                co_await load();
+            }
+            co_return false;
+        }
     } catch (const std::exception &error) {
         if (self) {
             setCancelling(id, false);

@@ -45,7 +45,9 @@ class ReturnsNotifier : public StateHolder<ReturnsState>
     Q_OBJECT
 
 public:
-    explicit ReturnsNotifier(PurchaseReturnRepository &repository, QObject *parent = nullptr);
+    // `bookings` are the session's: a cancel outlives the page that started it.
+    ReturnsNotifier(PurchaseReturnRepository &repository, BookingActions &bookings,
+                    QObject *parent = nullptr);
 
     QCoro::Task<void> load();
     QCoro::Task<void> setDateRange(std::optional<DateRange> range);
@@ -64,7 +66,7 @@ private:
 
     PurchaseReturnRepository &_repository;
     GenerationCounter _loads;
-    BookingActions _bookings;
+    BookingActions &_bookings;
 };
 
 } // namespace tessaro

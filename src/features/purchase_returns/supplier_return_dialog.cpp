@@ -10,6 +10,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
+#include "core/state/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_line.h"
 #include "shared/widgets/outside_click_closer.h"
@@ -20,6 +21,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -39,6 +41,13 @@ QLabel *labelled(const QString &caption, const QString &value, QWidget *parent, 
         + (semiBold ? QStringLiteral("<span style=\"font-weight:600\">%1</span>").arg(shown) : shown));
     label->setAccessibleName(caption + value);
     return label;
+}
+
+// One try of a return, its reply kept where the dialog reads it.
+QCoro::Task<void> postReturn(std::shared_ptr<ApiClient> client, QString path, QJsonValue body, QByteArray key,
+                             std::shared_ptr<QJsonValue> reply)
+{
+    *reply = (co_await client->post(std::move(path), std::move(body), {}, idempotencyHeaders(key))).body;
 }
 
 } // namespace
@@ -105,7 +114,6 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
     , _available(batchAvailableQuantity(batch))
     , _host(host)
     , _onReturned(std::move(onReturned))
-    , _idempotencyKey(newIdempotencyKey())
 {
     setObjectName(QStringLiteral("supplierReturnDialog"));
     setWindowTitle(QStringLiteral("Supplier Return"));
@@ -194,17 +202,20 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     connect(_quantity, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    // Closed while its request runs, the dialog lives on until the request ends, which
-    // still shows its notice.
-    connect(this, &QDialog::finished, this, [this] {
-        if (!_busy)
-            deleteLater();
-    });
+    connect(this, &QDialog::finished, this, [this] { deleteLater(); });
+}
+
+void SupplierReturnDialog::reject()
+{
+    // Its outcome needs the dialog: Escape, a click outside and × wait for the answer.
+    if (!_busy)
+        QDialog::reject();
 }
 
 void SupplierReturnDialog::setBusy(bool busy)
 {
     _busy = busy;
+    markDialogWorkUnderWay(this, busy);
     _cancel->setEnabled(!busy);
     _confirm->setEnabled(!busy);
     _confirm->setText(busy ? QString() : QStringLiteral("Confirm Return"));
@@ -231,14 +242,35 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     ProviderContainer &container = _container;
     const QPointer<QWidget> host = _host;
     const std::function<void()> onReturned = _onReturned;
+    // The batch is the subject: a return of it that got no answer stays pending for the
+    // session, whichever dialog asks for the next one.
+    const BookingActions::Booking booking{
+        QStringLiteral("supplier-return/%1")
+            .arg(json::scalarText(_batch.value(QStringLiteral("id"))).value_or(path)),
+        QStringLiteral("The return of %1 of %2").arg(wholeQuantityText(quantity), _medicine.medicineName),
+        body};
+    const std::shared_ptr<BookingActions> bookings = container.readShared(bookingActionsProvider);
+    const std::shared_ptr<ApiClient> client = container.readShared(apiClientProvider);
+    auto reply = std::make_shared<QJsonValue>();
     std::optional<QString> success;
     QString failure;
+    bool sent = false;
     try {
-        const ApiResponse reply = co_await container.read(apiClientProvider)
-                                      .post(path, body, {}, idempotencyHeaders(_idempotencyKey));
-        success = supplierReturnSuccessText(reply.body);
+        sent = co_await bookings->run(booking, [client, path, reply](QByteArray key, QJsonValue sentBody) {
+            return postReturn(client, path, std::move(sentBody), std::move(key), reply);
+        });
+        if (sent)
+            success = supplierReturnSuccessText(*reply);
     } catch (const std::exception &error) {
         failure = QStringLiteral("Failed to process return: ") + errorText(error);
+    }
+    if (!sent && failure.isEmpty()) {
+        // Not sent: the clerk looks at the stock as the server has it now.
+        if (self)
+            self->setBusy(false);
+        if (host && onReturned)
+            onReturned();
+        co_return;
     }
     if (host) {
         if (success) {
@@ -252,11 +284,8 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
             NoticeBar::show(host, failure, NoticeKind::Error);
         }
     }
-    if (!self)
-        co_return;
-    self->setBusy(false);
-    if (!self->isVisible())
-        self->deleteLater();
+    if (self)
+        self->setBusy(false);
 }
 
 SupplierReturnDialog *showSupplierReturnDialog(QWidget *host, ProviderContainer &container,

@@ -38,10 +38,10 @@ QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch,
 // throws an AppError "Exception: " and the reply's "message" (or "Unknown error").
 QString supplierReturnSuccessText(const QJsonValue &reply);
 
-// Goods of one batch going back to the supplier recorded on the batch; every try from
-// one dialog carries the key made when it opened. Opened by
-// showSupplierReturnDialog(); it closes on "Cancel", on a press outside it (also while
-// the request runs, whose notice and refresh still follow) and after a success.
+// Goods of one batch going back to the supplier recorded on the batch; every try carries
+// the session's key for a return of that batch, kept until the server's answer is known.
+// Opened by showSupplierReturnDialog(); it closes on "Cancel", Escape or a press outside
+// it, never while its request runs, and after a success.
 class SupplierReturnDialog : public QDialog
 {
     Q_OBJECT
@@ -53,6 +53,8 @@ public:
 
     bool isBusy() const { return _busy; }
     QCoro::Task<void> confirm();
+    // Refused while the request runs: its outcome needs the dialog.
+    void reject() override;
 
 private:
     void setBusy(bool busy);
@@ -63,7 +65,6 @@ private:
     double _available = 0;
     QPointer<QWidget> _host;
     std::function<void()> _onReturned;
-    const QByteArray _idempotencyKey;
     bool _busy = false;
     QLineEdit *_quantity = nullptr;
     QPlainTextEdit *_reason = nullptr;

@@ -77,24 +77,32 @@ ReportBarLayout ReportBarPainter::layout(const QSizeF &size, const TextMeasure &
         return result;
     const qreal width = size.width();
     const qreal height = size.height();
-    const qreal plotWidth = width - leftMargin - rightMargin;
     const qreal plotHeight = height - topMargin - bottomMargin;
     const qreal baseY = height - bottomMargin;
     const qreal right = width - rightMargin;
 
+    QList<QSizeF> levelBoxes;
+    qreal widestLevel = 0;
     for (int i = 0; i <= 4; ++i) {
         const qreal f = i / 4.0;
         ReportBarLevel level;
         level.y = topMargin + (1 - f) * plotHeight;
         level.label = i == 0 ? QStringLiteral("₹0") : reportformat::fmtLevel(maxValue * f, maxValue / 4);
-        const QSizeF box = measure(level.label, Text::Level);
-        level.labelBox =
-            QRectF(leftMargin - 8 - box.width(), level.y - box.height() / 2, box.width(), box.height());
         level.gridLine = i >= 1 && i <= 3;
+        levelBoxes.append(measure(level.label, Text::Level));
+        widestLevel = std::max(widestLevel, levelBoxes.last().width());
         result.levels.append(level);
     }
-    result.valueAxis = QLineF(leftMargin, topMargin, leftMargin, baseY);
-    result.baseLine = QLineF(leftMargin, baseY, right, baseY);
+    // The axis moves right for long level figures ("381.68"), so none is cut at the edge.
+    const qreal left = std::max(leftMargin, edgeGap + widestLevel + levelGap);
+    for (int i = 0; i < result.levels.size(); ++i) {
+        ReportBarLevel &level = result.levels[i];
+        const QSizeF box = levelBoxes.at(i);
+        level.labelBox = QRectF(left - levelGap - box.width(), level.y - box.height() / 2, box.width(), box.height());
+    }
+    const qreal plotWidth = width - left - rightMargin;
+    result.valueAxis = QLineF(left, topMargin, left, baseY);
+    result.baseLine = QLineF(left, baseY, right, baseY);
 
     const qsizetype count = data.size();
     const qreal slot = plotWidth / qreal(count);
@@ -106,7 +114,7 @@ ReportBarLayout ReportBarPainter::layout(const QSizeF &size, const TextMeasure &
         const double value = reportformat::safeDouble(row.value(valueKey));
         const double ratio = maxValue > 0 ? std::clamp(value / maxValue, 0.0, 1.0) : 0.0;
         const qreal barHeight = ratio * plotHeight;
-        const qreal x = leftMargin + qreal(i) * slot + (slot - barWidth) / 2;
+        const qreal x = left + qreal(i) * slot + (slot - barWidth) / 2;
 
         ReportBarSlot bar;
         bar.bar = QRectF(x, baseY - barHeight, barWidth, std::max<qreal>(barHeight, 2));
@@ -148,7 +156,8 @@ void ReportBarPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.setPen(QPen(gridColor, 1));
     for (const ReportBarLevel &level : shape.levels) {
         if (level.gridLine)
-            painter.drawLines(dashes(QPointF(leftMargin, level.y), QPointF(shape.baseLine.x2(), level.y)));
+            painter.drawLines(
+                dashes(QPointF(shape.valueAxis.x1(), level.y), QPointF(shape.baseLine.x2(), level.y)));
     }
     painter.setFont(fonts[int(Text::Level)]);
     painter.setPen(levelColor);

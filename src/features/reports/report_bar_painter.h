@@ -59,7 +59,11 @@ struct ReportBarLayout
 // size (layout), the drawing a thin pass over it (paint), like the dashboard's bars.
 struct ReportBarPainter
 {
+    // The least room left of the value axis; more when a level figure needs it.
     static constexpr qreal leftMargin = 48;
+    // Between a level figure and the axis, and between the figure and the left edge.
+    static constexpr qreal levelGap = 8;
+    static constexpr qreal edgeGap = 2;
     static constexpr qreal topMargin = 15;
     static constexpr qreal rightMargin = 15;
     static constexpr qreal bottomMargin = 25;

@@ -19,6 +19,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/dialog_size.h"
 
 namespace tessaro {
 
@@ -41,7 +42,7 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     const QString title = _getReportTitle() + QStringLiteral(" Preview");
     setWindowTitle(title);
     setAccessibleName(title);
-    resize(1000, 800);
+    resizeWithinScreen(this, QSize(1000, 800), parent);
 
     auto *icon = plainLabel();
     icon->setPixmap(lineIconPixmap(LineIcon::Document, 22, palette::teal700, devicePixelRatioF()));

@@ -34,7 +34,11 @@ protected:
         initStyleOption(&option);
         option.rect = rect;
         option.section = logicalIndex;
+        // The style sheet's section leaves the painter clipped to nothing; without its own
+        // state the caption drawn next never showed, leaving the header row blank.
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
         const QString caption = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
         const QVariant ink = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
         painter->save();

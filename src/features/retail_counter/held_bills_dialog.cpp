@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
+#include "shared/utils/rupee_format.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
 
@@ -37,7 +39,7 @@ HeldBillsDialog::HeldBillsDialog(const QList<HeldBill> &bills, QWidget *parent)
     setObjectName(QStringLiteral("heldBillsDialog"));
     setWindowTitle(QStringLiteral("Held Bills"));
     setAccessibleName(QStringLiteral("Held Bills"));
-    setFixedWidth(360);
+    setFixedWidth(400);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
 
     auto *layout = new QVBoxLayout(this);
@@ -93,19 +95,19 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *label = plainLabel(bill.label, row);
+    // A long name ends in an ellipsis (the whole of it a tooltip) rather than squeezing
+    // the bill's total beside it.
+    auto *label = new ElidedLabel(bill.label, row);
     label->setObjectName(QStringLiteral("heldBillLabel"));
-    label->setTextFormat(Qt::PlainText);
-    label->setAccessibleName(bill.label);
     label->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
     texts->addWidget(label);
     const QString summary = QStringLiteral("%1 item(s) \u2022 \u20b9%2")
-                                .arg(bill.lines.size())
-                                .arg(QString::number(bill.total(), 'f', 2));
+                                .arg(QString::number(bill.lines.size()), amountText(bill.total()));
     auto *detail = plainLabel(summary, row);
     detail->setObjectName(QStringLiteral("heldBillSummary"));
     detail->setTextFormat(Qt::PlainText);
     detail->setAccessibleName(summary);
+    detail->setMinimumWidth(detail->sizeHint().width());
     detail->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
     texts->addWidget(detail);
     layout->addLayout(texts, 1);

@@ -26,6 +26,7 @@
 #include "shared/session/page_index.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
 
@@ -61,8 +62,14 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     layout->setSpacing(8);
     layout->addWidget(buildHeader());
     layout->addWidget(buildGrid(), 1);
-    layout->addWidget(buildFooter());
-    layout->addWidget(buildActionBar());
+    // A notice (a bill held, a sale saved) floats above the totals and the actions,
+    // never over NEW, BILL or the HELD badge it may point to.
+    QWidget *footer = buildFooter();
+    QWidget *actions = buildActionBar();
+    NoticeBar::keepClear(footer);
+    NoticeBar::keepClear(actions);
+    layout->addWidget(footer);
+    layout->addWidget(actions);
     connectSearch();
 
     connect(&state, &RetailCounterState::changed, this, &RetailCounterPage::render);

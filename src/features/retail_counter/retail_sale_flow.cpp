@@ -300,7 +300,7 @@ void RetailSaleFlow::holdPosBill()
         return;
     _state.rebuild();
     QPointer<RetailSaleFlow> self(this);
-    NoticeBar::show(dialogHost(), QStringLiteral("\"%1\" held. Tap HOLD badge to recall.").arg(*label),
+    NoticeBar::show(dialogHost(), QStringLiteral("\"%1\" held. Press HELD to recall it.").arg(*label),
                     NoticeKind::Success, heldNoticeMs,
                     NoticeAction{QStringLiteral("RECALL"), [self] {
                                      if (self && !self->_state.fields.heldBills.isEmpty())

@@ -23,6 +23,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/dialog_size.h"
 
 namespace tessaro {
 
@@ -54,7 +55,7 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     setObjectName(QStringLiteral("salesReceiptPrintPreviewDialog"));
     setWindowTitle(tr("Sales Invoice Print Preview"));
     setAccessibleName(tr("Sales Invoice Print Preview"));
-    resize(960, 720);
+    resizeWithinScreen(this, QSize(960, 720), parent);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);

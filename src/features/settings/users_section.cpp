@@ -17,6 +17,7 @@
 #include "shared/utils/app_error.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -358,6 +359,7 @@ QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString b
     QPointer<UserFormDialog> self(this);
     QPointer<QWidget> host = _noticeHost;
     _saving = true;
+    markDialogWorkUnderWay(this, true);
     _submit->setEnabled(false);
     _submit->setText(busyLabel);
     try {
@@ -376,6 +378,7 @@ QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString b
     if (!self)
         co_return;
     _saving = false;
+    markDialogWorkUnderWay(this, false);
     _submit->setEnabled(true);
     _submit->setText(_submitLabel);
 }

@@ -1,14 +1,17 @@
 #include "features/shell/shell_sidebar.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/morvane_animated_header.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/pending_booking_prompt.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_palette.h"
 #include "features/shell/shell_sync_box.h"
@@ -81,26 +84,24 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
         layout->addWidget(entry);
     }
 
-    layout->addSpacing(8);
-    layout->addWidget(dividerLine(column));
-    layout->addSpacing(8);
-    _syncBox = new ShellSyncBox(column);
-    connect(_syncBox, &ShellSyncBox::refreshRequested, this,
-            [this] { _state.refreshCurrentPage(_state.frame.selectedIndex); });
-    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
-    layout->addWidget(_syncBox);
-    layout->addSpacing(8);
-
     layout->addStretch(1);
 
-    // The user card and "Sign out" stay below the menu, never scrolled away, on however
-    // low a screen: the menu above them scrolls instead.
+    // The sync block, the user card and "Sign out" stay below the menu, whole and never
+    // scrolled away, on however low a screen: the menu above them scrolls instead.
     auto *footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("sidebarFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
     auto *footerLayout = new QVBoxLayout(footer);
-    footerLayout->setContentsMargins(10, 6, 10, 10);
+    footerLayout->setContentsMargins(10, 0, 10, 10);
     footerLayout->setSpacing(2);
+    footerLayout->addWidget(dividerLine(footer));
+    footerLayout->addSpacing(6);
+    _syncBox = new ShellSyncBox(footer);
+    connect(_syncBox, &ShellSyncBox::refreshRequested, this,
+            [this] { _state.refreshCurrentPage(_state.frame.selectedIndex); });
+    connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
+    footerLayout->addWidget(_syncBox);
+    footerLayout->addSpacing(6);
     _userCard = new ShellUserCard(footer);
     footerLayout->addWidget(_userCard);
     footerLayout->addSpacing(4);
@@ -117,7 +118,7 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
                        "QPushButton:hover, QPushButton:focus { background: rgba(248,113,113,0.12);"
                        " border-color: rgba(248,113,113,0.35); }")
             .arg(signOutText.name()));
-    connect(_signOut, &QPushButton::clicked, this, &ShellSidebar::signOut);
+    connect(_signOut, &QPushButton::clicked, this, [this] { signOut(); });
     footerLayout->addWidget(_signOut);
 
     outer->addWidget(footer);
@@ -139,10 +140,16 @@ void ShellSidebar::render()
     _userCard->setSession(session);
 }
 
-void ShellSidebar::signOut()
+QCoro::Task<void> ShellSidebar::signOut()
 {
+    QPointer<ShellSidebar> self(this);
+    ProviderContainer &container = _state.container();
+    // A booking that got no answer can be sent again safely only in this session.
+    const QList<PendingBooking> pending = container.read(bookingActionsProvider).pendingBookings();
+    if (!co_await confirmSignOutWithPendingBookings(window(), pending) || !self)
+        co_return;
     // The root shows the sign-in screen once the session is empty; nothing else to do.
-    _state.container().read(authStateProvider).logout();
+    container.read(authStateProvider).logout();
 }
 
 } // namespace tessaro

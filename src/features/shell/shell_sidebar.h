@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 class QPushButton;
 
 namespace tessaro {
@@ -33,7 +35,8 @@ public:
 
 private:
     void render();
-    void signOut();
+    // Asks first when a booking of the session got no answer.
+    QCoro::Task<void> signOut();
 
     ErpShellScreenState &_state;
     MorvaneAnimatedHeader *_header;

@@ -40,7 +40,11 @@ protected:
         for (double weight : weights)
             total += weight;
         const int width = viewport()->width();
-        const QFontMetrics metrics(horizontalHeader()->font());
+        // Measured in the bold of the sections' style sheet: the header's own font is
+        // narrower, and the captions were cut without a sign.
+        QFont captionFont = horizontalHeader()->font();
+        captionFont.setBold(true);
+        const QFontMetrics metrics(captionFont);
         const int padding = 16;
         QList<int> widths;
         int used = 0;

@@ -33,6 +33,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/dialog_size.h"
 
 namespace tessaro {
 
@@ -84,7 +85,7 @@ SupplierReportPreviewDialog::SupplierReportPreviewDialog(qint64 supplierId, QStr
     setObjectName(QStringLiteral("supplierReportPreviewDialog"));
     setWindowTitle(title);
     setAccessibleName(title);
-    resize(1000, 720);
+    resizeWithinScreen(this, QSize(1000, 720), parent);
     new OutsideClickCloser(this);
     connect(this, &QDialog::finished, this, [this] { _closed = true; });
 

@@ -15,8 +15,10 @@
 #include "features/parties/party_widgets.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/theme/app_theme.h"
+#include "shared/utils/rupee_format.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
@@ -81,8 +83,15 @@ void SupplierDialogBase::finishForm(QWidget *first)
 void SupplierDialogBase::setSaving(bool saving)
 {
     _saving = saving;
+    markDialogWorkUnderWay(this, saving);
     _cancel->setEnabled(!saving);
     _primary->setLoading(saving);
+}
+
+void SupplierDialogBase::reject()
+{
+    if (!_saving)
+        QDialog::reject();
 }
 
 QCoro::Task<void> SupplierDialogBase::submit()
@@ -192,13 +201,14 @@ bool SupplierFormDialog::validate()
     return errors.isEmpty();
 }
 
-QCoro::Task<void> SupplierFormDialog::save()
+QCoro::Task<bool> SupplierFormDialog::save()
 {
     std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
     if (_supplier)
         co_await notifier->updateSupplier(_supplier->id, payload());
     else
         co_await notifier->createSupplier(payload());
+    co_return true;
 }
 
 SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerStateNotifier> notifier,
@@ -206,7 +216,6 @@ SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerState
     : SupplierDialogBase(std::move(notifier), QStringLiteral("Record Payment / Settlement"), LineIcon::Check,
                          QStringLiteral("Record Payment"), 440, parent)
     , _supplier(std::move(supplier))
-    , _idempotencyKey(QUuid::createUuid())
 {
     setObjectName(QStringLiteral("supplierSettlementDialog"));
     auto *form = new QVBoxLayout(formArea());
@@ -236,10 +245,14 @@ bool SupplierSettlementDialog::validate()
     return !error;
 }
 
-QCoro::Task<void> SupplierSettlementDialog::save()
+QCoro::Task<bool> SupplierSettlementDialog::save()
 {
     std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
-    co_await notifier->recordSupplierPayment(_supplier.id, settlementBody(_amount->text()), _idempotencyKey);
+    const QJsonObject body = settlementBody(_amount->text());
+    const QString description =
+        QStringLiteral("The payment of %1 to %2")
+            .arg(formatRupee(body.value(QStringLiteral("amount")).toDouble()), _supplier.name);
+    co_return co_await notifier->recordSupplierPayment(_supplier.id, body, description);
 }
 
 } // namespace tessaro

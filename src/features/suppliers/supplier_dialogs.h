@@ -4,7 +4,6 @@
 #include <optional>
 
 #include <QDialog>
-#include <QUuid>
 
 #include <qcoro/qcorotask.h>
 
@@ -30,6 +29,8 @@ public:
     bool isSaving() const { return _saving; }
     // Checks and, when all passes, saves; a press while saving does nothing.
     QCoro::Task<void> submit();
+    // Refused while saving: the outcome needs the dialog.
+    void reject() override;
 
 protected:
     SupplierDialogBase(std::shared_ptr<CustomerStateNotifier> notifier, const QString &title, LineIcon icon,
@@ -37,8 +38,9 @@ protected:
 
     // The form's own check, showing its messages; true when all pass.
     virtual bool validate() = 0;
-    // The state operation of this dialog; throws when it failed.
-    virtual QCoro::Task<void> save() = 0;
+    // The state operation of this dialog: true once done, false when the clerk chose not
+    // to send it now; throws when it failed.
+    virtual QCoro::Task<bool> save() = 0;
 
     QWidget *formArea() const { return _form; }
     // For each dialog once its fields exist: Tab walks the fields, then Cancel and the
@@ -70,7 +72,7 @@ public:
 
 protected:
     bool validate() override;
-    QCoro::Task<void> save() override;
+    QCoro::Task<bool> save() override;
 
 private:
     std::optional<SupplierModel> _supplier;
@@ -87,9 +89,9 @@ private:
     PartyFormField *_address;
 };
 
-// "Record Payment / Settlement": a manual payment against the supplier's dues. The
-// payment's key is made once per dialog and sent again on every retry from it, so a
-// payment whose reply was lost is booked once.
+// "Record Payment / Settlement": a manual payment against the supplier's dues. Its key
+// is the session's for this supplier's payment: one whose reply was lost is booked
+// once, whichever dialog sends it again.
 class SupplierSettlementDialog : public SupplierDialogBase
 {
     Q_OBJECT
@@ -98,15 +100,12 @@ public:
     SupplierSettlementDialog(std::shared_ptr<CustomerStateNotifier> notifier, SupplierModel supplier,
                              QWidget *parent = nullptr);
 
-    QUuid idempotencyKey() const { return _idempotencyKey; }
-
 protected:
     bool validate() override;
-    QCoro::Task<void> save() override;
+    QCoro::Task<bool> save() override;
 
 private:
     SupplierModel _supplier;
-    QUuid _idempotencyKey;
     PartyFormField *_amount;
 };
 

@@ -27,6 +27,7 @@
 #include "shared/widgets/figure_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/elided_label.h"
 
 namespace tessaro {
 
@@ -309,8 +310,8 @@ QWidget *WholesaleCounterScreen::buildGrid()
     headings->setContentsMargins(WholesaleLineRow::sideMargin, 8, WholesaleLineRow::sideMargin, 8);
     headings->setSpacing(WholesaleLineRow::spacing);
     const auto heading = [&](const QString &text, int width, Qt::Alignment alignment = Qt::AlignLeft) {
-        auto *label = plainLabel(text, band);
-        label->setAccessibleName(text);
+        // A caption too long for its column ends in an ellipsis, the whole of it a tooltip.
+        auto *label = new ElidedLabel(text, band);
         label->setAlignment(alignment | Qt::AlignVCenter);
         if (width > 0)
             label->setFixedWidth(width);

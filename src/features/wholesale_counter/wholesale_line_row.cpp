@@ -1,6 +1,7 @@
 #include "features/wholesale_counter/wholesale_line_row.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include "shared/utils/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/elided_combo_box.h"
+#include "shared/widgets/figure_label.h"
 
 namespace tessaro {
 
@@ -85,6 +88,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _suggestions->setObjectName(QStringLiteral("b2bProductSuggestions"));
     connect(_product, &QLineEdit::textEdited, this,
             [this](const QString &text) { _actions.editProductText(_line, text); });
+    _product->installEventFilter(this);
     connect(_suggestions, &SuggestionPopup::chosen, this, [this](int row) {
         if (row < _line->suggestions.size())
             _actions.chooseProduct(_line, _line->suggestions.at(row));
@@ -92,7 +96,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
 
     _batchCell = new QStackedWidget(this);
     _batchCell->setFixedWidth(batchWidth);
-    _batch = new QComboBox(_batchCell);
+    _batch = new ElidedComboBox(_batchCell);
     _batch->setObjectName(QStringLiteral("b2bBatchChoice"));
     _noBatch = plainLabel(QStringLiteral("-- No Batch --"), _batchCell);
     _noBatch->setObjectName(QStringLiteral("b2bNoBatch"));
@@ -195,15 +199,15 @@ void WholesaleLineRow::setCellNames(int position)
     _suggestions->setAccessibleName(prefix + QStringLiteral("product suggestions"));
     _batch->setAccessibleName(prefix + QStringLiteral("Select Batch"));
     _noBatch->setAccessibleName(prefix + QStringLiteral("Select Batch"));
-    _expiry->setAccessibleName(prefix + QStringLiteral("Expiry"));
-    _pack->setAccessibleName(prefix + QStringLiteral("Pack"));
-    _stock->setAccessibleName(prefix + QStringLiteral("Stock"));
+    setFigureCaption(_expiry, prefix + QStringLiteral("Expiry"));
+    setFigureCaption(_pack, prefix + QStringLiteral("Pack"));
+    setFigureCaption(_stock, prefix + QStringLiteral("Stock"));
     _qty->setAccessibleName(prefix + QStringLiteral("Qty (Str)"));
     _free->setAccessibleName(prefix + QStringLiteral("Free (Str)"));
     _rate->setAccessibleName(prefix + QStringLiteral("Rate ₹"));
     _discount->setAccessibleName(prefix + QStringLiteral("Disc %"));
-    _gst->setAccessibleName(prefix + QStringLiteral("GST %"));
-    _amount->setAccessibleName(prefix + QStringLiteral("Amount"));
+    setFigureCaption(_gst, prefix + QStringLiteral("GST %"));
+    setFigureCaption(_amount, prefix + QStringLiteral("Amount"));
     _delete->setAccessibleName(prefix + QStringLiteral("Delete"));
     _delete->setToolTip(prefix + QStringLiteral("Delete"));
 }
@@ -217,6 +221,7 @@ void WholesaleLineRow::render(int index, bool isLast, const QDateTime &now)
         setCellNames(index + 1);
     }
     setTextKeepingCursor(_product, line.productText);
+    _product->setToolTip(line.medicine ? line.productText : QString());
     QStringList suggestions;
     for (const MedicineSearchItem &item : line.suggestions)
         suggestions << suggestionLabel(item);
@@ -247,20 +252,30 @@ void WholesaleLineRow::render(int index, bool isLast, const QDateTime &now)
 
     const ExpiryMark mark =
         expiryMarkFor(line.batch ? line.batch->expiryDate : std::optional<QString>(), now);
-    _expiry->setText(line.expiry + mark.mark);
+    showFigure(_expiry, line.expiry + mark.mark);
     _expiry->setStyleSheet(QStringLiteral("color: %1;").arg(expiryColour(mark.level).name()));
-    _pack->setText(line.pack);
-    _stock->setText(QString::number(line.stock, 'f', 0));
+    showFigure(_pack, line.pack);
+    showFigure(_stock, QString::number(line.stock, 'f', 0));
     setTextKeepingCursor(_qty, line.qtyText);
     setTextKeepingCursor(_free, line.freeText);
     setTextKeepingCursor(_rate, line.rateText);
     setTextKeepingCursor(_discount, line.discountText);
-    _gst->setText(QString::number(line.gstPercent, 'f', 0) + QLatin1Char('%'));
-    _amount->setText(QStringLiteral("₹") + amountText(line.gross()));
+    showFigure(_gst, QString::number(line.gstPercent, 'f', 0) + QLatin1Char('%'));
+    showFigure(_amount, QStringLiteral("₹") + amountText(line.gross()));
 }
 
 bool WholesaleLineRow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == _product) {
+        // Away from the field a long name shows from its start, not scrolled to its end
+        // ("ısulin 30/70…"); back in it by the keys, typing goes on at the end.
+        if (event->type() == QEvent::FocusOut)
+            _product->setCursorPosition(0);
+        else if (event->type() == QEvent::FocusIn
+                 && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
+            _product->setCursorPosition(int(_product->text().size()));
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

@@ -15,6 +15,7 @@
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/dialog_size.h"
 
 namespace tessaro {
 
@@ -43,7 +44,7 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
     setObjectName(QStringLiteral("pdfPreviewDialog"));
     setWindowTitle(title);
     setAccessibleName(title);
-    resize(1000, 800);
+    resizeWithinScreen(this, QSize(1000, 800), parent);
 
     auto *heading = plainLabel(title, this);
     heading->setObjectName(QStringLiteral("previewTitle"));

@@ -399,6 +399,8 @@ void TestApiClient::resentWritesCarryOneKey_data()
     QTest::newRow("PUT, key made by the client") << QByteArray("PUT") << QByteArray();
     QTest::newRow("POST, the caller's key") << QByteArray("POST") << QByteArray("action-key-1");
     QTest::newRow("PUT, the caller's key") << QByteArray("PUT") << QByteArray("action-key-1");
+    QTest::newRow("DELETE, key made by the client") << QByteArray("DELETE") << QByteArray();
+    QTest::newRow("DELETE, the caller's key") << QByteArray("DELETE") << QByteArray("action-key-1");
 }
 
 // The connection drops after the request went out: Qt sends it again by itself, and

@@ -65,6 +65,7 @@ private slots:
     void cardLeansTowardThePointer();
     void leavingLaysTheCardFlatButKeepsThePointer();
     void animationRunsWhileShown();
+    void cardComesFirstOnAPlainGround();
     void fieldsTakeClicksWhereTheyAreDrawn();
     void keysThroughTheViewStayOnTheCard_data();
     void keysThroughTheViewStayOnTheCard();
@@ -275,6 +276,20 @@ void TestBackdropStage::framesRepaintOnlyWhatMoved()
     QVERIFY(renders
             <= elapsed * SignInStage::particleFramesPerSecond / SignInStage::particleFramesPerBandFrame / 1000
                    + 2);
+}
+
+// The first frame is the card on the plain ground, drawn before the bands are worked
+// out; the animated backdrop joins on a later frame.
+void TestBackdropStage::cardComesFirstOnAPlainGround()
+{
+    ShownLogin f;
+    SignInStage *stage = f.stage();
+    QVERIFY(stage->showsPlainBackdrop());
+    stage->viewport()->repaint();
+    QCOMPARE(stage->smoothLayerRenderCount(), 0);
+    QVERIFY(stage->showsPlainBackdrop());
+    QTRY_VERIFY(!stage->showsPlainBackdrop());
+    QTRY_VERIFY(stage->smoothLayerRenderCount() > 0);
 }
 
 void TestBackdropStage::crossOnTheCardStopsWhileTheScreenIsHidden()

@@ -14,6 +14,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 
+#include "core/state/booking_actions.h"
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/customer_dialogs.h"
 #include "features/customers/customer_screen.h"
@@ -26,6 +27,9 @@
 #include "features/online_orders/order_card.h"
 #include "features/online_orders/order_card_list.h"
 #include "features/online_orders/tst_online_orders_fixture.h"
+#include "features/medicine_stock/delete_batch_dialog.h"
+#include "features/partner_orders/create_request_dialog.h"
+#include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"
 #include "features/partner_orders/partner_orders_repository.h"
@@ -42,13 +46,16 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 
 // Every action that books money or moves stock, driven through its screen the way a
 // clerk does it, against a server that loses the first attempt, loses the reply until
-// the clerk tries again, is slow while the clerk presses twice, or answers 2xx with a
-// body nobody can read. What counts is what the server received: how many requests,
-// under how many keys.
+// the clerk tries again, answers 502 after it committed, is slow while the clerk presses
+// twice or tries to close the dialog, or answers 2xx with a body nobody can read; and a
+// clerk who cancels the failed dialog and starts the same booking again, or edits its
+// figures first. What counts is what the server received: how many requests, under how
+// many keys, with which bodies. The server books each key once.
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -73,7 +80,24 @@ public:
     // The screen says it failed, and waits for the clerk to try again.
     virtual bool showsFailed() = 0;
     virtual FakeReply savedReply() const { return FakeReply::json(200, QJsonObject{{"success", true}}); }
+    // The dialog that stays open while the request runs, when the action has one.
+    virtual QDialog *busyDialog() const { return nullptr; }
+    // The clerk gives up on a failed try: the dialog closed with its Cancel.
+    virtual void cancel() {}
+    // The clerk changes the figures of the failed booking before trying again; false when
+    // it has none.
+    virtual bool edit() { return false; }
 };
+
+// The dialog of type `Dialog` on show under `root`, if any.
+template <typename Dialog> Dialog *shownDialog(const QWidget *root)
+{
+    for (Dialog *found : root->findChildren<Dialog *>()) {
+        if (found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
 
 void sendKey(QWidget *target, Qt::Key key)
 {
@@ -99,6 +123,7 @@ public:
         entry.replaceLines({tessaro::test::purchase::line("Azee 500", "3", "10", "12")});
     }
     void press() override { sendKey(_page.get(), Qt::Key_F9); }
+    bool edit() override { return _state->edit(0, PurchaseLineField::quantity, QStringLiteral("4")); }
     bool showsSaved() override
     {
         return lastNotice().startsWith("Purchase saved") && !_state->fields().saving;
@@ -170,6 +195,15 @@ public:
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !submitting(); }
     bool showsFailed() override { return dialog() && !dialog()->isSaving() && !submitting(); }
+    QDialog *busyDialog() const override { return dialog(); }
+    void cancel() override { dialog()->findChild<QPushButton *>("paymentCancel")->click(); }
+    bool edit() override
+    {
+        auto *amount = dialog()->findChild<QLineEdit *>("paymentAmountInput");
+        amount->selectAll();
+        QTest::keyClicks(amount, "1000");
+        return true;
+    }
 
 private:
     // The console's button is off while a payment is on its way.
@@ -179,14 +213,7 @@ private:
         return shown && !shown->findChild<QPushButton *>("recordPaymentButton")->isEnabled();
     }
     CustomerConsole *console() const { return consoleOf(_page.get()); }
-    RecordPaymentDialog *dialog() const
-    {
-        for (RecordPaymentDialog *found : _page->findChildren<RecordPaymentDialog *>()) {
-            if (found->isVisible())
-                return found;
-        }
-        return nullptr;
-    }
+    RecordPaymentDialog *dialog() const { return shownDialog<RecordPaymentDialog>(_page.get()); }
 
     std::unique_ptr<CustomerScreen> _page;
     int _dialogsOpened = 0;
@@ -218,12 +245,18 @@ public:
             return;
         update->click();
         CreditLimitDialog *dialog = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (CreditLimitDialog *found : _page->findChildren<CreditLimitDialog *>())
-                dialog = found->isVisible() ? found : dialog;
-            return dialog != nullptr;
-        }));
+        QVERIFY(waitUntil([&] { return (dialog = shownDialog<CreditLimitDialog>(_page.get())) != nullptr; }));
+        if (!_typed.isEmpty()) {
+            auto *limit = dialog->findChild<QLineEdit *>("creditLimitInput");
+            limit->selectAll();
+            QTest::keyClicks(limit, _typed);
+        }
         dialog->findChild<QPushButton *>("creditLimitUpdate")->click();
+    }
+    bool edit() override
+    {
+        _typed = QStringLiteral("60000");
+        return true;
     }
     bool showsSaved() override { return _said == "Credit limit updated successfully." && idle(); }
     bool showsFailed() override { return _said.startsWith("Failed to update credit limit") && idle(); }
@@ -236,6 +269,7 @@ private:
     std::unique_ptr<CustomerScreen> _page;
     CustomerStateNotifier *_notifier = nullptr;
     QString _said;
+    QString _typed;
 };
 
 // "Record Payment / Settlement" for a supplier: the dialog stays open until the
@@ -251,19 +285,40 @@ public:
         medline.id = 6;
         medline.name = QStringLiteral("Medline");
         medline.outstandingBalance = 500;
-        _dialog = std::make_unique<SupplierSettlementDialog>(
-            fixture.container().readShared(customerStateProvider), medline);
-        _dialog->show();
+        _notifier = fixture.container().readShared(customerStateProvider);
+        _medline = medline;
+        reopen();
     }
     void press() override
     {
+        if (_dialog->result() == QDialog::Rejected && !_dialog->isVisible())
+            reopen();
         if (_dialog->isVisible())
             _dialog->findChild<QPushButton *>("supplierDialogPrimary")->click();
     }
     bool showsSaved() override { return !_dialog->isVisible() && _dialog->result() == QDialog::Accepted; }
     bool showsFailed() override { return _dialog->isVisible() && !_dialog->isSaving(); }
+    QDialog *busyDialog() const override { return _dialog->isVisible() ? _dialog.get() : nullptr; }
+    void cancel() override { _dialog->findChild<QPushButton *>("supplierDialogCancel")->click(); }
+    bool edit() override
+    {
+        auto *amount = _dialog->findChild<QLineEdit *>("settlementAmountInput");
+        amount->selectAll();
+        QTest::keyClicks(amount, "120");
+        return true;
+    }
 
 private:
+    void reopen()
+    {
+        _dialog = std::make_unique<SupplierSettlementDialog>(_notifier, _medline, &_window);
+        _window.show();
+        _dialog->show();
+    }
+
+    QWidget _window;
+    std::shared_ptr<CustomerStateNotifier> _notifier;
+    SupplierModel _medline;
     std::unique_ptr<SupplierSettlementDialog> _dialog;
 };
 
@@ -400,20 +455,48 @@ public:
         amoxil.medicineName = QStringLiteral("Amoxil 500");
         const QJsonObject batch{
             {"id", 41}, {"batchNumber", "AMX-22"}, {"supplierId", 3}, {"availableQty", 20}};
-        _dialog = showSupplierReturnDialog(&_host, fixture.container(), amoxil, batch, [] {});
-        QVERIFY(_dialog);
-        _dialog->findChild<QLineEdit *>("returnQuantityField")->setText(QStringLiteral("5"));
+        _container = &fixture.container();
+        _medicine = amoxil;
+        _batch = batch;
+        reopen();
     }
+    // The batch offers "Return" again once its dialog has gone.
     void press() override
     {
+        if (!_dialog)
+            reopen();
         if (_dialog && _dialog->isVisible())
             QTest::mouseClick(_dialog->findChild<QPushButton *>("confirmReturnButton"), Qt::LeftButton);
     }
     bool showsSaved() override { return _said.startsWith("Return") && (!_dialog || !_dialog->isVisible()); }
-    bool showsFailed() override { return _said.startsWith("Failed to process return") && !_dialog->isBusy(); }
+    bool showsFailed() override
+    {
+        return _said.startsWith("Failed to process return") && _dialog && !_dialog->isBusy();
+    }
     FakeReply savedReply() const override { return FakeReply::json(201, QJsonObject{{"success", true}}); }
+    QDialog *busyDialog() const override { return _dialog; }
+    void cancel() override
+    {
+        QTest::mouseClick(_dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !_dialog; }));
+    }
+    bool edit() override
+    {
+        _dialog->findChild<QLineEdit *>("returnQuantityField")->setText(QStringLiteral("7"));
+        return true;
+    }
 
 private:
+    void reopen()
+    {
+        _dialog = showSupplierReturnDialog(&_host, *_container, _medicine, _batch, [] {});
+        QVERIFY(_dialog);
+        _dialog->findChild<QLineEdit *>("returnQuantityField")->setText(QStringLiteral("5"));
+    }
+
+    ProviderContainer *_container = nullptr;
+    MedicineItem _medicine;
+    QJsonObject _batch;
     QWidget _host;
     QPointer<SupplierReturnDialog> _dialog;
     QString _said;
@@ -469,26 +552,37 @@ private:
     QString _lastNotice;
 };
 
-// The distributor invoices an approved order from its details dialog; after a failure
-// the clerk closes the dialog and opens the order again.
-class PartnerInvoiceDriver : public ActionDriver
+// The shell on the partner orders page, with the server's partners and requests.
+std::unique_ptr<ErpShellScreen> openPartnerOrders(ShellFixture &fixture, const QJsonArray &partners,
+                                                  const QJsonArray &outgoing, const QJsonArray &incoming)
+{
+    const QString base = QStringLiteral("/purchases/b2b-orders");
+    fixture.server.setReply("GET", api(base + "/partners"), dataReply(partners));
+    fixture.server.setReply("GET", api(base + "/partners/pending"), dataReply(QJsonArray{}));
+    fixture.server.setReply("GET", api(base + "/outgoing"), dataReply(outgoing));
+    fixture.server.setReply("GET", api(base + "/incoming"), dataReply(incoming));
+    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    shell->state().onNavItemTapped(shellpage::b2bOrders);
+    return shell;
+}
+
+// A partner order moved on from its details dialog: the distributor approves, rejects,
+// invoices, dispatches or delivers it, the retailer confirms its receipt. After a
+// failure the clerk closes the dialog and opens the order again.
+template <b2b::RequestAction Action> class PartnerActionDriver : public ActionDriver
 {
 public:
-    QByteArray method() const override { return "POST"; }
-    QString path() const override { return api("/purchases/b2b-orders/201/invoice"); }
+    QByteArray method() const override { return b2b::actionMethod(Action); }
+    QString path() const override { return api(b2b::actionPath(201, Action)); }
     void open(ShellFixture &fixture) override
     {
-        const QString base = QStringLiteral("/purchases/b2b-orders");
-        fixture.server.setReply("GET", api(base + "/partners"), dataReply(QJsonArray{}));
-        fixture.server.setReply("GET", api(base + "/partners/pending"), dataReply(QJsonArray{}));
-        fixture.server.setReply("GET", api(base + "/outgoing"), dataReply(QJsonArray{}));
-        fixture.server.setReply("GET", api(base + "/incoming"), dataReply(QJsonArray{_request}));
-        _shell = fixture.openShell();
-        _shell->state().onNavItemTapped(shellpage::b2bOrders);
+        const bool retailer = Action == b2b::RequestAction::ConfirmReceipt;
+        _shell = openPartnerOrders(fixture, {}, retailer ? QJsonArray{request()} : QJsonArray{},
+                                   retailer ? QJsonArray{} : QJsonArray{request()});
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-        _shell->partnerOrders().fields.b2bPanel = 1;
+        _shell->partnerOrders().fields.b2bPanel = retailer ? b2b::retailerPanel : b2b::distributorPanel;
     }
     // The clerk closes whatever dialog is up and opens the order again: while its action
     // runs it must not be offered a second time, after a failure it is tried again.
@@ -496,43 +590,167 @@ public:
     {
         if (RequestDetailsDialog *shown = dialog())
             shown->close();
-        _page->showB2BRequestDetailsDialog(_request);
-        QVERIFY(waitForDialog(_shell.get(), "requestDetailsDialog"));
-        _dialogsOpened++;
-        QTest::mouseClick(dialog()->button(b2b::RequestAction::Invoice), Qt::LeftButton);
+        if (!dialog()) {
+            _page->showB2BRequestDetailsDialog(request());
+            QVERIFY(waitForDialog(_shell.get(), "requestDetailsDialog"));
+            _dialogsOpened++;
+        }
+        QTest::mouseClick(dialog()->button(Action), Qt::LeftButton);
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !running(); }
     // Its failure shows as the dialog offering the action again.
     bool showsFailed() override { return dialog() && !dialog()->isBusy() && !running(); }
+    QDialog *busyDialog() const override { return dialog(); }
+    void cancel() override
+    {
+        QTest::mouseClick(dialog()->actionButtons().first(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !dialog(); }));
+    }
+    bool edit() override
+    {
+        if (Action != b2b::RequestAction::Approve)
+            return false;
+        QLineEdit *approved = dialog()->approvedField(0);
+        approved->selectAll();
+        QTest::keyClicks(approved, "6");
+        return true;
+    }
 
 private:
-    RequestDetailsDialog *dialog() const
-    {
-        for (auto *found : _shell->findChildren<RequestDetailsDialog *>()) {
-            if (found->isVisible())
-                return found;
-        }
-        return nullptr;
-    }
+    RequestDetailsDialog *dialog() const { return shownDialog<RequestDetailsDialog>(_shell.get()); }
     bool running() const
     {
         return _shell->state()
             .container()
             .read(partnerOrdersRepositoryProvider)
             .requestActions()
-            .isRunning(PartnerOrdersRepository::actionName(201, b2b::RequestAction::Invoice));
+            .isRunning(PartnerOrdersRepository::actionName(201, Action));
+    }
+    static QString status()
+    {
+        switch (Action) {
+        case b2b::RequestAction::Approve:
+        case b2b::RequestAction::Reject:
+            return QStringLiteral("PENDING");
+        case b2b::RequestAction::Invoice:
+            return QStringLiteral("APPROVED");
+        case b2b::RequestAction::Dispatch:
+            return QStringLiteral("INVOICED");
+        case b2b::RequestAction::Deliver:
+            return QStringLiteral("DISPATCHED");
+        case b2b::RequestAction::ConfirmReceipt:
+            return QStringLiteral("DELIVERED");
+        }
+        return {};
+    }
+    static QJsonObject request()
+    {
+        return {{"id", 201},
+                {"requestNumber", "REQ-201"},
+                {"status", status()},
+                {"requestedAt", "2026-12-14T09:30:00.000Z"},
+                {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
+                {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
+                {"items", QJsonArray{QJsonObject{{"id", 1},
+                                                 {"medicineName", "Dolo 650"},
+                                                 {"requestedQty", 10},
+                                                 {"approvedQty", 10},
+                                                 {"medicineId", 1}}}}};
     }
 
-    const QJsonObject _request{
-        {"id", 201},
-        {"requestNumber", "REQ-201"},
-        {"status", "APPROVED"},
-        {"requestedAt", "2026-12-14T09:30:00.000Z"},
-        {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
-        {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
-        {"items", QJsonArray{QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}}}}};
     std::unique_ptr<ErpShellScreen> _shell;
     PartnerOrdersPage *_page = nullptr;
+    int _dialogsOpened = 0;
+};
+
+// "Create Purchase Request" to a partner, from the page's "New Request".
+class PartnerCreateDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "POST"; }
+    QString path() const override { return api("/purchases/b2b-orders"); }
+    void open(ShellFixture &fixture) override
+    {
+        const QJsonObject apex{{"id", 9}, {"name", "Apex Pharma"}, {"code", "DIST-9"}, {"connectionId", 500}};
+        _shell = openPartnerOrders(fixture, {apex}, {}, {});
+        _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
+        QVERIFY(_page);
+        QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields.b2bPartners.size() == 1; }));
+    }
+    void press() override
+    {
+        if (!dialog()) {
+            QTest::mouseClick(_page->newRequestButton(), Qt::LeftButton);
+            QVERIFY(waitForDialog(_shell.get(), "createRequestDialog"));
+            QTest::keyClicks(dialog()->findChild<QLineEdit *>("lineName0"), "Dolo 650");
+            _dialogsOpened++;
+        }
+        QTest::mouseClick(dialog()->submitButton(), Qt::LeftButton);
+    }
+    bool showsSaved() override { return _dialogsOpened > 0 && !dialog(); }
+    bool showsFailed() override { return dialog() && !dialog()->isBusy(); }
+    QDialog *busyDialog() const override { return dialog(); }
+    void cancel() override
+    {
+        QTest::mouseClick(dialog()->cancelButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !dialog(); }));
+    }
+    bool edit() override
+    {
+        QLineEdit *quantity = dialog()->findChild<QLineEdit *>("lineQty0");
+        quantity->selectAll();
+        QTest::keyClicks(quantity, "25");
+        return true;
+    }
+
+private:
+    CreateRequestDialog *dialog() const { return shownDialog<CreateRequestDialog>(_shell.get()); }
+
+    std::unique_ptr<ErpShellScreen> _shell;
+    PartnerOrdersPage *_page = nullptr;
+    int _dialogsOpened = 0;
+};
+
+// "Delete Expired Batch" from a batch of the stock page.
+class BatchDeleteDriver : public ActionDriver
+{
+public:
+    QByteArray method() const override { return "DELETE"; }
+    QString path() const override { return api("/medicines/2/batches/23"); }
+    void open(ShellFixture &fixture) override
+    {
+        _shell = fixture.openShell();
+        MedicineItem azee;
+        azee.id = 2;
+        azee.medicineName = QStringLiteral("Azee");
+        _medicine = azee;
+    }
+    void press() override
+    {
+        if (!_dialog) {
+            _dialog =
+                new DeleteBatchDialog(_shell->medicineStock(), _medicine,
+                                      QJsonObject{{"id", 23}, {"batchNumber", "AZ-EXP"}}, 23, _shell.get());
+            _dialog->setAttribute(Qt::WA_DeleteOnClose);
+            _dialog->show();
+            _dialogsOpened++;
+        }
+        QTest::mouseClick(_dialog->deleteButton(), Qt::LeftButton);
+    }
+    bool showsSaved() override { return _dialogsOpened > 0 && !_dialog; }
+    bool showsFailed() override { return _dialog && _dialog->deleteButton()->isEnabled(); }
+    QDialog *busyDialog() const override { return _dialog; }
+    void cancel() override
+    {
+        QTest::mouseClick(_dialog->cancelButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !_dialog; }));
+    }
+    FakeReply savedReply() const override { return dataReply(QJsonObject{}); }
+
+private:
+    std::unique_ptr<ErpShellScreen> _shell;
+    MedicineItem _medicine;
+    QPointer<DeleteBatchDialog> _dialog;
     int _dialogsOpened = 0;
 };
 
@@ -541,6 +759,10 @@ enum class Fault {
     ReplyLostThenRetried,
     DoublePress,
     OddSuccess,
+    BadGatewayAfterCommit,
+    DismissedWhileRunning,
+    CancelledAndStartedAgain,
+    EditedAfterNoAnswer,
 };
 
 using DriverFactory = std::function<std::unique_ptr<ActionDriver>()>;
@@ -558,12 +780,21 @@ int distinctKeys(const RecordedRequests &requests)
     return int(keys.size());
 }
 
+int distinctBodies(const RecordedRequests &requests)
+{
+    QSet<QByteArray> bodies;
+    for (const RecordedRequest &request : requests)
+        bodies.insert(request.body);
+    return int(bodies.size());
+}
+
 // What the server received, for a failure's message.
 QString receivedText(const FakeHttpServer &server)
 {
     QStringList lines;
     for (const RecordedRequest &request : server.requests())
-        lines << QString::fromLatin1(request.method) + ' ' + request.path;
+        lines << QString::fromLatin1(request.method) + ' ' + request.path + ' '
+                     + QString::fromLatin1(request.header("idempotency-key"));
     return lines.join(QStringLiteral(", "));
 }
 
@@ -574,6 +805,16 @@ bool everyOneHasAKey(const RecordedRequests &requests)
             return false;
     }
     return true;
+}
+
+// Escape, the window's close and a click on the window beneath: the ways a clerk tries
+// to put a dialog away.
+void tryToDismiss(QDialog *dialog)
+{
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    if (QWidget *beneath = dialog->parentWidget())
+        QTest::mouseClick(beneath->window(), Qt::LeftButton, {}, QPoint(2, 2));
 }
 
 } // namespace
@@ -588,6 +829,7 @@ class TestBookingsOnce : public QObject
 private slots:
     void bookedOnce_data();
     void bookedOnce();
+    void checkFirstThenDrop();
 };
 
 void TestBookingsOnce::bookedOnce_data()
@@ -595,34 +837,62 @@ void TestBookingsOnce::bookedOnce_data()
     QTest::addColumn<DriverFactory>("driver");
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<int>("requests");
-    QTest::addColumn<int>("keys");
-    const QList<std::pair<const char *, DriverFactory>> actions{
-        {"purchase", make<PurchaseDriver>()},
-        {"customer payment", make<CustomerPaymentDriver>()},
-        {"credit limit", make<CreditLimitDriver>()},
-        {"supplier settlement", make<SupplierSettlementDriver>()},
-        {"doctor settlement", make<DoctorSettlementDriver>()},
-        {"supplier return", make<SupplierReturnDriver>()},
-        {"cancel return", make<CancelReturnDriver>()},
-        {"partner order invoice", make<PartnerInvoiceDriver>()},
-        {"online order status", make<OnlineOrderStatusDriver>()},
+    // Whether a dialog stays open while the request runs, and whether the clerk can
+    // change the booking's figures after a try.
+    struct Action
+    {
+        const char *name;
+        DriverFactory driver;
+        bool dialog;
+        bool figures;
     };
-    for (const auto &[name, driver] : actions) {
+    using enum b2b::RequestAction;
+    const QList<Action> actions{
+        {"purchase", make<PurchaseDriver>(), false, true},
+        {"customer payment", make<CustomerPaymentDriver>(), true, true},
+        {"credit limit", make<CreditLimitDriver>(), false, true},
+        {"supplier payment", make<SupplierSettlementDriver>(), true, true},
+        {"doctor settlement", make<DoctorSettlementDriver>(), false, false},
+        {"supplier return", make<SupplierReturnDriver>(), true, true},
+        {"cancel return", make<CancelReturnDriver>(), false, false},
+        {"partner order create", make<PartnerCreateDriver>(), true, true},
+        {"partner order approve", make<PartnerActionDriver<Approve>>(), true, true},
+        {"partner order reject", make<PartnerActionDriver<Reject>>(), true, false},
+        {"partner order invoice", make<PartnerActionDriver<Invoice>>(), true, false},
+        {"partner order dispatch", make<PartnerActionDriver<Dispatch>>(), true, false},
+        {"partner order deliver", make<PartnerActionDriver<Deliver>>(), true, false},
+        {"partner order receive", make<PartnerActionDriver<ConfirmReceipt>>(), true, false},
+        {"online order status", make<OnlineOrderStatusDriver>(), false, false},
+        {"batch delete", make<BatchDeleteDriver>(), true, false},
+    };
+    for (const Action &action : actions) {
+        const char *name = action.name;
+        const DriverFactory &driver = action.driver;
         // Qt sends the request again by itself once the connection drops.
-        QTest::addRow("%s, first attempt dropped", name) << driver << Fault::FirstAttemptDropped << 2 << 1;
-        // Qt's own second attempt is lost too; then the clerk tries again.
-        QTest::addRow("%s, reply lost then retried", name) << driver << Fault::ReplyLostThenRetried << 3 << 1;
-        QTest::addRow("%s, double press", name) << driver << Fault::DoublePress << 1 << 1;
-        QTest::addRow("%s, 2xx of unexpected shape", name) << driver << Fault::OddSuccess << 1 << 1;
+        QTest::addRow("%s, first attempt dropped", name) << driver << Fault::FirstAttemptDropped << 2;
+        // Qt's own second attempt is lost too; then the clerk starts it again.
+        QTest::addRow("%s, reply lost then retried", name) << driver << Fault::ReplyLostThenRetried << 3;
+        QTest::addRow("%s, 502 after the commit", name) << driver << Fault::BadGatewayAfterCommit << 2;
+        QTest::addRow("%s, double press", name) << driver << Fault::DoublePress << 1;
+        QTest::addRow("%s, 2xx of unexpected shape", name) << driver << Fault::OddSuccess << 1;
+        if (action.dialog) {
+            QTest::addRow("%s, dismissed while it runs", name) << driver << Fault::DismissedWhileRunning << 1;
+            QTest::addRow("%s, cancelled and started again", name)
+                << driver << Fault::CancelledAndStartedAgain << 3;
+        }
+        if (action.figures)
+            QTest::addRow("%s, edited after no answer", name) << driver << Fault::EditedAfterNoAnswer << 3;
     }
 }
 
+// The server books each key once: however often it hears one, one booking; any other
+// key is a second booking. Every row ends with exactly one key and, where the clerk
+// edited the figures, the figures first sent.
 void TestBookingsOnce::bookedOnce()
 {
     QFETCH(DriverFactory, driver);
     QFETCH(Fault, fault);
     QFETCH(int, requests);
-    QFETCH(int, keys);
     ShellFixture fixture;
     std::unique_ptr<ActionDriver> action = driver();
     action->open(fixture);
@@ -638,8 +908,14 @@ void TestBookingsOnce::bookedOnce()
         case Fault::FirstAttemptDropped:
             return received == 1 ? FakeReply::drop() : action->savedReply();
         case Fault::ReplyLostThenRetried:
+        case Fault::CancelledAndStartedAgain:
+        case Fault::EditedAfterNoAnswer:
             return lost ? FakeReply::drop() : action->savedReply();
+        case Fault::BadGatewayAfterCommit:
+            return received == 1 ? FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}})
+                                 : action->savedReply();
         case Fault::DoublePress:
+        case Fault::DismissedWhileRunning:
             return action->savedReply().heldBy(gate);
         case Fault::OddSuccess:
             break;
@@ -647,22 +923,101 @@ void TestBookingsOnce::bookedOnce()
         return FakeReply::text(200, "<html>saved</html>");
     });
 
-    action->press();
-    if (fault == Fault::ReplyLostThenRetried) {
-        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
+    // The clerk starts the booking again: the screen first tells of the one that got no
+    // answer, and "Send it again" sends that one.
+    const auto sendAgain = [&] {
         lost = false;
         action->press();
-    } else if (fault == Fault::DoublePress) {
+        QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    };
+
+    action->press();
+    switch (fault) {
+    case Fault::ReplyLostThenRetried:
+    case Fault::BadGatewayAfterCommit:
+        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
+        sendAgain();
+        break;
+    case Fault::CancelledAndStartedAgain:
+        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
+        action->cancel();
+        sendAgain();
+        break;
+    case Fault::EditedAfterNoAnswer:
+        QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
+        QVERIFY(action->edit());
+        sendAgain();
+        break;
+    case Fault::DoublePress:
         QVERIFY(waitUntil([&] { return received == 1; }));
         action->press();
         gate->open();
+        break;
+    case Fault::DismissedWhileRunning: {
+        QVERIFY(waitUntil([&] { return received == 1; }));
+        QPointer<QDialog> dialog = action->busyDialog();
+        QVERIFY(dialog);
+        tryToDismiss(dialog);
+        QVERIFY(dialog && dialog->isVisible());
+        // A second start is nothing while the first runs.
+        action->press();
+        gate->open();
+        break;
     }
+    case Fault::FirstAttemptDropped:
+    case Fault::OddSuccess:
+        break;
+    }
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
     // A late second request would have been sent before the reply came.
     const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
     QCOMPARE(sent.size(), requests);
-    QCOMPARE(distinctKeys(sent), keys);
+    QCOMPARE(distinctKeys(sent), 1);
+    QCOMPARE(distinctBodies(sent), 1);
     QVERIFY(everyOneHasAKey(sent));
+    // Booked: nothing is left to ask about when signing out.
+    QVERIFY(fixture.container().read(bookingActionsProvider).pendingBookings().isEmpty());
+}
+
+// "Check first" reloads the customer and sends nothing; once the clerk has looked, the
+// pending payment may be dropped, and the payment sent next is a new booking.
+void TestBookingsOnce::checkFirstThenDrop()
+{
+    ShellFixture fixture;
+    CustomerPaymentDriver action;
+    action.open(fixture);
+    bool lost = true;
+    const QString path = action.path();
+    fixture.server.setHandler("POST", path, [&](const RecordedRequest &) {
+        return lost ? FakeReply::drop() : action.savedReply();
+    });
+    const auto posts = [&] { return fixture.server.requestsTo("POST", path); };
+    const auto ledgerLoads = [&] {
+        return fixture.server.requestsTo("GET", api("/customers/1/ledger")).size();
+    };
+    action.press();
+    QVERIFY(waitUntil([&] { return action.showsFailed(); }));
+    action.cancel();
+    const qsizetype loadsBefore = ledgerLoads();
+    action.press();
+    QVERIFY(answerPendingBooking("checkFirstButton"));
+    QVERIFY(waitUntil([&] { return ledgerLoads() > loadsBefore; }));
+    QVERIFY(waitUntil([&] { return action.showsFailed(); }));
+    QCOMPARE(posts().size(), 2);
+
+    action.press();
+    QVERIFY(answerPendingBooking("dropPendingButton"));
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QVERIFY(waitUntil([&] { return bookings.pendingBookings().isEmpty() && action.showsFailed(); }));
+    QCOMPARE(posts().size(), 2);
+
+    lost = false;
+    action.press();
+    QVERIFY(waitUntil([&] { return action.showsSaved(); }));
+    QCOMPARE(posts().size(), 3);
+    QCOMPARE(distinctKeys(posts()), 2);
 }
 
 TESSARO_TEST(TestBookingsOnce)

@@ -91,7 +91,8 @@ void TestCustomerPaymentDialogs::paymentOpensWithTheFirstInvoice()
     QCOMPARE(map.value("amount").toDouble(), 1250.0);
     QCOMPARE(map.value("paymentMode").toString(), "cash");
     QVERIFY(map.value("notes").isNull());
-    QCOMPARE(dialog.result()->idempotencyKey.version(), QUuid::Random);
+    // How the clerk is told of it should its reply be lost.
+    QCOMPARE(dialog.result()->description, "The payment of ₹1,250.00");
 }
 
 void TestCustomerPaymentDialogs::paymentAmountAgainstTheInvoice_data()

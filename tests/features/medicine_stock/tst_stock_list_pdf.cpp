@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/utils/app_error.h"
+#include "shared/widgets/dialog_size.h"
 #include "shared/widgets/notice_bar.h"
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
@@ -407,7 +409,8 @@ void TestStockListPdf::previewShowsTheDocument()
     QVERIFY(dialog->isLoading());
     QCOMPARE(dialog->messageLabel()->text(), QStringLiteral("Generating PDF preview..."));
     QVERIFY(!dialog->downloadButton()->isVisible());
-    QCOMPARE(dialog->size(), QSize(1000, 800));
+    // As large as asked where the screen has room, never past its free area.
+    QCOMPARE(dialog->size(), sizeWithin(QSize(1000, 800), window.screen()->availableGeometry().size()));
     QVERIFY(waitUntil([&] { return !dialog->isLoading(); }));
     QVERIFY(dialog->pdf());
     QVERIFY(dialog->preview());
@@ -429,7 +432,14 @@ void TestStockListPdf::previewShowsTheDocument()
             unnamed << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName();
     }
     QCOMPARE(unnamed, QStringList());
-    delete dialog;
+
+    // Escape, which the preview inside takes first, closes the whole dialog.
+    QPointer<StockListPreviewDialog> open(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->preview()->setFocus();
+    QTest::keyClick(dialog->preview(), Qt::Key_Escape);
+    QVERIFY(!open || !open->isVisible());
+    delete open;
 }
 
 void TestStockListPdf::previewShowsABuildFailure()

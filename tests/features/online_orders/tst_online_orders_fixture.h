@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
@@ -72,6 +73,7 @@ struct OrdersFixture
     }
 
     ProviderContainer &container() { return env->container(); }
+    std::shared_ptr<BookingActions> bookings() { return container().readShared(bookingActionsProvider); }
     std::shared_ptr<OnlineOrdersRepository> repository()
     {
         return container().readShared(onlineOrdersRepositoryProvider);

@@ -136,7 +136,7 @@ void TestOnlineOrdersNotifier::loadSequence()
 {
     OrdersFixture fixture;
     fixture.serve({{"ACCEPTED", QJsonArray{order(4, "ACCEPTED"), order(2, "ACCEPTED")}}});
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     QCOMPARE(notifier.state(), OnlineOrdersState());
     StateLog log(notifier);
     await(notifier.loadOrders({"ACCEPTED"}));
@@ -165,7 +165,7 @@ void TestOnlineOrdersNotifier::failedLoadKeepsTheOrders()
     QFETCH(QString, errorPart);
     OrdersFixture fixture;
     fixture.serve({{"ACCEPTED", QJsonArray{order(4, "ACCEPTED")}}});
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     await(notifier.loadOrders({"ACCEPTED"}));
     // Qt sends an idempotent request once more when the connection drops under it.
     fixture.server.enqueue("GET", ordersPath, reply);
@@ -189,7 +189,7 @@ void TestOnlineOrdersNotifier::mergesStatusesInTheServersOrder()
     // A server whose "PLACED" already includes a paid order must not list it twice.
     fixture.serve({{"PLACED", QJsonArray{order(5, "PLACED"), order(9, "PAID"), order(1, "PLACED")}},
                    {"PAID", QJsonArray{order(9, "PAID"), order(3, "PAID")}}});
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     await(notifier.loadOrders({"PLACED", "PAID"}));
     QCOMPARE(fixture.askedStatuses(), (QStringList{"PLACED", "PAID"}));
     QCOMPARE(idsOf(notifier.state().orders), (QList<qint64>{5, 9, 1, 3}));
@@ -207,7 +207,7 @@ void TestOnlineOrdersNotifier::statusChangeSequence()
     OrdersFixture fixture;
     fixture.serve({{"PLACED", QJsonArray{order(17, "PLACED")}}});
     fixture.server.setReply("PUT", statusPath(17), orderReply(order(17, "ACCEPTED")));
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     await(notifier.loadOrders({"PLACED", "PAID"}));
     fixture.serve({});
     fixture.server.clearRequests();
@@ -254,7 +254,7 @@ void TestOnlineOrdersNotifier::statusChangeFailures()
     QFETCH(QString, errorPart);
     OrdersFixture fixture;
     fixture.serve({{"PLACED", QJsonArray{order(17, "PLACED")}}});
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     await(notifier.loadOrders({"PLACED"}));
     fixture.server.clearRequests();
     fixture.server.enqueue("PUT", statusPath(17), change);
@@ -282,7 +282,7 @@ void TestOnlineOrdersNotifier::replyWithoutTheOrderIsAChange()
 {
     OrdersFixture fixture;
     fixture.serve({{"PLACED", QJsonArray{order(17, "PLACED")}}});
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     await(notifier.loadOrders({"PLACED"}));
     fixture.server.clearRequests();
     fixture.server.enqueue("PUT", statusPath(17), FakeReply::json(200, QJsonObject{{"success", true}}));
@@ -302,7 +302,7 @@ void TestOnlineOrdersNotifier::olderLoadNeverReplacesANewerList()
     auto olderReply = std::make_shared<FakeReplyGate>();
     fixture.server.enqueue("GET", ordersPath, listReply({order(1, "PLACED")}).heldBy(olderReply));
     fixture.server.enqueue("GET", ordersPath, listReply({order(2, "ACCEPTED")}));
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     StateLog log(notifier);
     auto first = notifier.loadOrders({"PLACED"});
     QVERIFY(fixture.server.waitForRequests(1));
@@ -323,7 +323,7 @@ void TestOnlineOrdersNotifier::newerFailureKeepsAnOlderSuccess()
     fixture.server.enqueue("GET", ordersPath, listReply({order(1, "PLACED")}));
     fixture.server.enqueue("GET", ordersPath,
                            FakeReply::json(500, QJsonObject{{"message", "Down"}}).heldBy(newerReply));
-    OnlineOrdersNotifier notifier(fixture.repository());
+    OnlineOrdersNotifier notifier(fixture.repository(), fixture.bookings());
     auto first = notifier.loadOrders({"PLACED"});
     QVERIFY(fixture.server.waitForRequests(1));
     auto second = notifier.loadOrders({"ACCEPTED"});
@@ -343,7 +343,7 @@ void TestOnlineOrdersNotifier::notifierGoneBeforeTheReply()
     OrdersFixture fixture;
     fixture.server.setReply("GET", ordersPath, listReply({order(1, "PLACED")}).after(100));
     fixture.server.setReply("PUT", statusPath(1), orderReply(order(1, "ACCEPTED")).after(100));
-    auto notifier = std::make_unique<OnlineOrdersNotifier>(fixture.repository());
+    auto notifier = std::make_unique<OnlineOrdersNotifier>(fixture.repository(), fixture.bookings());
     auto load = notifier->loadOrders({"PLACED"});
     auto change = notifier->updateStatus(1, "ACCEPTED", {"PLACED"});
     QVERIFY(fixture.server.waitForRequests(2));

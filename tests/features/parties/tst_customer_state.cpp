@@ -157,8 +157,9 @@ void TestCustomerState::failureTextAndRethrow_data()
                                   << Operation([](auto &n) { return n.updateCreditLimit(1, 500); })
                                   << "Failed to update credit limit" << false;
     QTest::newRow("payment") << QByteArray("POST") << customerPath(1) + "/payments"
-                             << Operation(
-                                    [map](auto &n) { return n.recordPayment(1, map, QUuid::createUuid()); })
+                             << Operation([map](auto &n) -> QCoro::Task<> {
+                                    co_await n.recordPayment(1, map, QStringLiteral("The payment"));
+                                })
                              << "Failed to record payment" << true;
     QTest::newRow("settle") << QByteArray("POST") << doctorPath(4) + "/settle" << Operation([](auto &n) {
         return n.settleCommissions("2025-03-01", "2025-03-31");
@@ -183,8 +184,9 @@ void TestCustomerState::failureTextAndRethrow_data()
                                      << Operation([](auto &n) { return n.deleteSupplier(6); })
                                      << "Failed to delete supplier" << true;
     QTest::newRow("supplier payment")
-        << QByteArray("POST") << supplierPaymentsPath(6)
-        << Operation([map](auto &n) { return n.recordSupplierPayment(6, map, QUuid::createUuid()); })
+        << QByteArray("POST") << supplierPaymentsPath(6) << Operation([map](auto &n) -> QCoro::Task<> {
+               co_await n.recordSupplierPayment(6, map, QStringLiteral("The payment"));
+           })
         << "Failed to record supplier payment" << true;
 }
 

@@ -68,6 +68,8 @@ private slots:
     void timeline_data();
     void timeline();
     void initialQuantitiesAndMappings();
+    void mappingOptionsNameEachMedicineOnce();
+    void unmappedLinesAreNamed();
     void approveBody_data();
     void approveBody();
     void negativeQuantities();
@@ -319,6 +321,32 @@ void TestPartnerOrderRules::initialQuantitiesAndMappings()
                                         medicine(60, "Azee 500")};
     QCOMPARE(initialMappings(lines, medicines),
              (LineMappings{{1, 50}, {2, std::nullopt}, {3, std::nullopt}, {4, 50}}));
+}
+
+void TestPartnerOrderRules::mappingOptionsNameEachMedicineOnce()
+{
+    // One row per batch: Shelcal 500 has two.
+    const QList<MedicineItem> rows{medicine(80, "Shelcal 500", 20), medicine(81, "Shelcal CT", 0),
+                                   medicine(80, "Shelcal 500", 5)};
+    QList<qint64> ids;
+    for (const MedicineItem &option : mappingOptions(rows))
+        ids << option.id;
+    QCOMPARE(ids, (QList<qint64>{80, 81}));
+    // The first row stands for its medicine.
+    QCOMPARE(mappingOptions(rows).first().stockQty, 20.0);
+    QVERIFY(mappingOptions({}).isEmpty());
+}
+
+void TestPartnerOrderRules::unmappedLinesAreNamed()
+{
+    const QList<QJsonObject> lines{line(1, "Dolo 650", 10), line(2, "Azee", 4), line(QJsonValue(), "No id", 1)};
+    QCOMPARE(unmappedLineNames(lines, {{1, 70}, {2, std::nullopt}}), QStringList{"Azee"});
+    // A line the mappings do not know is unmapped as well.
+    QCOMPARE(unmappedLineNames(lines, {{1, 70}}), QStringList{"Azee"});
+    QCOMPARE(unmappedLineNames(lines, {{1, 70}, {2, 71}}), QStringList{});
+    QCOMPARE(unmappedLinesQuestion({"Dolo 650", "Azee"}),
+             "Not mapped to a medicine of your store: Dolo 650, Azee. Their stock cannot be moved when the "
+             "order is invoiced. Approve anyway?");
 }
 
 void TestPartnerOrderRules::approveBody_data()

@@ -19,6 +19,7 @@
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"
+#include "shared/widgets/suggestion_popup.h"
 #include "support/log_capture.h"
 #include "support/replies_settled.h"
 #include "support/scoped_time_zone.h"
@@ -58,6 +59,18 @@ QJsonObject request(const QJsonValue &id, const QString &number, const QString &
             {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
             {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
             {"items", items}};
+}
+
+// Presses Approve and, where a line is left unmapped, answers the question with yes.
+void approveAnyway(RequestDetailsDialog *dialog)
+{
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    auto *ask = dialog->findChild<QDialog *>("unmappedItemsDialog");
+    if (ask && ask->isVisible()) {
+        press(ask, "unmappedApproveButton");
+        // The approval goes once the question has closed.
+        QVERIFY(waitUntil([&] { return dialog->isBusy(); }));
+    }
 }
 
 QStringList b2bCalls(const RecordedRequests &requests)
@@ -101,7 +114,7 @@ private slots:
     void createSendsNothingWithoutPartnerOrName();
     void createRefusesANegativeQuantity();
     void createFailureKeepsDialogAndKey();
-    void closedCreateDialogStillReloads();
+    void createDialogStaysWhileSending();
     void lowStockOpensTheDialog();
     void noLowStockSaysSo();
 
@@ -112,13 +125,15 @@ private slots:
 
     void approveSendsTheEditedQuantities();
     void approveRefusesNegativeQuantities();
+    void mappingSearchOffersEachMedicineOnce();
+    void approvingWithAnUnmappedLineAsksFirst();
     void invoiceSendsTheBranch_data();
     void invoiceSendsTheBranch();
     void failedActionKeepsEdits();
     void failedConfirmReceiptSaysSo();
     void requestWithoutIdsOpensWithCloseAlone();
     void retailerSeesMappedNames();
-    void outsideClickClosesAndTheCallOnlyReloads();
+    void outsideClickWaitsForTheAnswer();
 
     void everyControlHasAName();
     void screenshots();
@@ -468,24 +483,36 @@ void TestPartnerOrdersPage::createFailureKeepsDialogAndKey()
     QVERIFY(notices.first().text.contains("Partner blocked"));
     QCOMPARE(notices.first().kind, NoticeKind::Error);
 
-    // The retry is the same request to the server.
+    // Refused, nothing was booked: the retry is a new request, its key in the header too.
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("POST", api(ordersBase)).size() == 2; }));
     const RecordedRequests posts = _fixture->server.requestsTo("POST", api(ordersBase));
-    const QString key = posts.at(0).json().toObject().value("idempotencyKey").toString();
-    QCOMPARE(posts.at(1).json().toObject().value("idempotencyKey").toString(), key);
+    const QString key = posts.at(1).json().toObject().value("idempotencyKey").toString();
+    QVERIFY(posts.at(0).json().toObject().value("idempotencyKey").toString() != key);
+    QCOMPARE(QString::fromLatin1(posts.at(1).header("idempotency-key")), key);
     QCOMPARE(dialog->idempotencyKey(), key);
     QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
 
-    // A new dialog is a new request.
+    // Refused, it is settled: a new dialog is a new request.
     dialog->reject();
     CreateRequestDialog *next = openCreate();
     QVERIFY(next);
-    QVERIFY(next->idempotencyKey() != key);
-    QCOMPARE(QUuid(next->idempotencyKey()).version(), QUuid::Random);
+    QVERIFY(next->idempotencyKey().isEmpty());
+    QTest::keyClicks(next->findChild<QLineEdit *>("lineName0"), "Dolo 650");
+    QTest::mouseClick(next->submitButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("POST", api(ordersBase)).size() == 3; }));
+    const QString nextKey = _fixture->server.requestsTo("POST", api(ordersBase))
+                                .at(2)
+                                .json()
+                                .toObject()
+                                .value("idempotencyKey")
+                                .toString();
+    QVERIFY(nextKey != key);
+    QCOMPARE(QUuid(nextKey).version(), QUuid::Random);
+    QVERIFY(waitUntil([&] { return !next->isBusy(); }));
 }
 
-void TestPartnerOrdersPage::closedCreateDialogStillReloads()
+void TestPartnerOrdersPage::createDialogStaysWhileSending()
 {
     QVERIFY(openPage());
     _fixture->server.setReply("POST", api(ordersBase), ok().after(300));
@@ -494,9 +521,15 @@ void TestPartnerOrdersPage::closedCreateDialogStillReloads()
     QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     _fixture->server.clearRequests();
-    // × while the call runs.
+    // ×, Escape and a click outside while the call runs leave it open: its outcome
+    // needs it.
+    QPointer<CreateRequestDialog> shown(dialog);
     dialog->close();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::mouseClick(_page, Qt::LeftButton);
+    QVERIFY(dialog->isVisible());
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
+    QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
     QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"Purchase request sent successfully!"});
     QVERIFY(_shell->isVisible());
 }
@@ -711,9 +744,9 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
     QVERIFY(dialog);
     QCOMPARE(dialog->approvedField(0)->text(), QString("10.0"));
     QCOMPARE(dialog->approvedField(0)->accessibleName(), QString("Approved quantity, Dolo 650"));
-    QCOMPARE(dialog->mappingChoice(0)->currentText(), QString(" DOLO 650 "));
-    QCOMPARE(dialog->mappingChoice(1)->currentIndex(), -1);
-    QCOMPARE(dialog->mappingChoice(1)->placeholderText(), QString("Map item..."));
+    QCOMPARE(dialog->mappingField(0)->text(), QString(" DOLO 650 "));
+    QCOMPARE(dialog->mappingField(1)->text(), QString());
+    QCOMPARE(dialog->mappingField(1)->placeholderText(), QString("Map item..."));
     QStringList labels;
     for (QPushButton *button : dialog->actionButtons())
         labels << button->text();
@@ -726,6 +759,8 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    // "Azee" has no medicine of the store: approved only once the clerk says so.
+    press(waitForDialog(dialog, "unmappedItemsDialog"), "unmappedApproveButton");
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     const QJsonObject body =
         _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
@@ -741,6 +776,7 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
     QVERIFY(again);
     _fixture->server.clearRequests();
     QTest::mouseClick(again->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    press(waitForDialog(again, "unmappedItemsDialog"), "unmappedApproveButton");
     QVERIFY(waitUntil(
         [&] { return _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).size() == 1; }));
     QCOMPARE(_fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond"))
@@ -748,6 +784,87 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
                  .json()["status"]
                  .toString(),
              QString("APPROVED"));
+}
+
+// The mapping searches the store's whole list on the server, as the counters do: a
+// medicine beyond the page the client holds is found by typing, each medicine once
+// however many batches it has.
+void TestPartnerOrdersPage::mappingSearchOffersEachMedicineOnce()
+{
+    QVERIFY(openPage());
+    const QJsonArray found{
+        QJsonObject{{"id", 80}, {"batchId", 1}, {"medicineName", "Shelcal 500"}, {"stockQty", 20}},
+        QJsonObject{{"id", 80}, {"batchId", 2}, {"medicineName", "Shelcal 500"}, {"stockQty", 5}},
+        QJsonObject{{"id", 81}, {"batchId", 3}, {"medicineName", "Shelcal CT"}, {"stockQty", 0}}};
+    _fixture->server.setHandler("GET", api("/medicines"), [found](const RecordedRequest &asked) {
+        const QJsonArray rows = asked.queryValue("search") == "shel" ? found : QJsonArray();
+        return FakeReply::json(200, QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", rows.size()}}}});
+    });
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(dialog);
+    QLineEdit *field = dialog->mappingField(1);
+    SuggestionPopup *list = dialog->mappingSuggestions(1);
+    QApplication::setActiveWindow(dialog);
+    field->setFocus();
+    // Whatever the line was mapped to from the list on hand is typed over.
+    field->selectAll();
+    QTest::keyClicks(field, "shel");
+    QVERIFY(waitUntil([&] { return list->isOpen(); }));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QString("Shelcal 500"));
+    QCOMPARE(list->item(1)->text(), QString("Shelcal CT"));
+    // The arrow keys move the highlight only; Enter takes it.
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(field->text(), QString("shel"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QString("Shelcal CT"));
+    QVERIFY(!list->isOpen());
+
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok());
+    approveAnyway(dialog);
+    QVERIFY(waitUntil(
+        [&] { return _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).size() == 1; }));
+    const QJsonObject body =
+        _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
+    QCOMPARE(body.value("mappings").toObject().value("Azee").toInt(), 81);
+}
+
+void TestPartnerOrdersPage::approvingWithAnUnmappedLineAsksFirst()
+{
+    QVERIFY(openPage());
+    RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
+    QVERIFY(dialog);
+    // A mapping typed over is a mapping no more, whatever the list held.
+    QApplication::setActiveWindow(dialog);
+    for (int line : {0, 1}) {
+        dialog->mappingField(line)->setFocus();
+        QTest::keyClicks(dialog->mappingField(line), "x");
+    }
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok());
+    _fixture->server.clearRequests();
+
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    QDialog *ask = waitForDialog(dialog, "unmappedItemsDialog");
+    QVERIFY(ask);
+    QStringList texts;
+    for (QLabel *label : ask->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains(b2b::unmappedLinesQuestion({"Dolo 650", "Azee"})), qPrintable(texts.join(" | ")));
+    // Enter takes the safe answer: back to the mapping, nothing sent.
+    QTest::keyClick(ask->focusWidget() ? ask->focusWidget() : ask, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !dialog->findChild<QDialog *>("unmappedItemsDialog"); }));
+    QVERIFY(dialog->isVisible());
+
+    // Asked again and approved: the one request sent is this one.
+    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    press(waitForDialog(dialog, "unmappedItemsDialog"), "unmappedApproveButton");
+    QVERIFY(waitUntil(
+        [&] { return _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).size() == 1; }));
+    QCOMPARE(_fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond"))
+                 .first()
+                 .json()["mappings"]
+                 .toObject(),
+             QJsonObject());
 }
 
 void TestPartnerOrdersPage::approveRefusesNegativeQuantities()
@@ -813,10 +930,11 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"),
                               FakeReply::json(500, QJsonObject{{"message", "down"}}).after(200));
     drainNotices(_shell.get());
-    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    approveAnyway(dialog);
     QVERIFY(dialog->isBusy());
     QVERIFY(!dialog->button(b2b::RequestAction::Reject)->isEnabled());
-    QVERIFY(dialog->actionButtons().first()->isEnabled()); // Close
+    // Close waits for the answer too: the outcome needs the dialog.
+    QVERIFY(!dialog->actionButtons().first()->isEnabled());
     QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->button(b2b::RequestAction::Approve)->isEnabled());
@@ -898,7 +1016,7 @@ void TestPartnerOrdersPage::retailerSeesMappedNames()
     QCOMPARE(dialog->approvedField(0), nullptr);
 }
 
-void TestPartnerOrdersPage::outsideClickClosesAndTheCallOnlyReloads()
+void TestPartnerOrdersPage::outsideClickWaitsForTheAnswer()
 {
     QVERIFY(openPage());
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
@@ -906,13 +1024,16 @@ void TestPartnerOrdersPage::outsideClickClosesAndTheCallOnlyReloads()
     QPointer<RequestDetailsDialog> watched(dialog);
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok().after(300));
     _fixture->server.clearRequests();
-    QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
+    approveAnyway(dialog);
     QVERIFY(dialog->isBusy());
-    // A click on the page beneath closes the dialog and presses nothing there.
+    // A click on the page beneath presses nothing there, and leaves the dialog open
+    // until the answer, which closes it and reloads.
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
-    QVERIFY(!watched || !watched->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(watched && watched->isVisible());
     QCOMPARE(_fixture->count(incomingPath), 0);
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
+    QVERIFY(waitUntil([&] { return !watched || !watched->isVisible(); }));
     QVERIFY(loadSettled());
     QCOMPARE(_fixture->count(incomingPath), 1);
     QVERIFY(_shell->isVisible());

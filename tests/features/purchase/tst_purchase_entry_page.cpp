@@ -345,10 +345,14 @@ private slots:
     void walkingAnImportedLineConfirmsIt()
     {
         PageFixture f;
+        const int supplierWidth = f.page->supplierField()->width();
         PurchaseLine imported = line("Azee", "25", "10", "12");
         imported.quantityConfidence = 50;
         f.state->replaceLines({imported});
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
+        // The longer label takes no room from the supplier's name.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(f.page->supplierField()->width(), supplierWidth);
         f.focusCell(0, NameColumn);
         for (int i = 0; i < 9; ++i)
             PageFixture::key(Qt::Key_Return);

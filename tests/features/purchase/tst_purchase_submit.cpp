@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/network/api_error.h"
+#include "core/state/booking_actions.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/tst_purchase_fixture.h"
@@ -316,7 +317,7 @@ private slots:
             qPrintable(fixture.host.notices.first()));
         QVERIFY(fixture.fields().supplierName.isEmpty());
         QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
-        QVERIFY(fixture.fields().submitKey.isEmpty());
+        QVERIFY(fixture.base.container().read(bookingActionsProvider).pendingBookings().isEmpty());
         QCOMPARE(fixture.sent().size(), 1);
     }
 

@@ -2,6 +2,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "core/state/booking_actions.h"
 #include "features/purchase_returns/purchase_return_repository.h"
 #include "features/purchase_returns/returns_notifier.h"
 #include "return_fixtures.h"
@@ -70,7 +71,8 @@ void TestPurchaseReturnRepository::cleanup()
 ReturnsNotifier *TestPurchaseReturnRepository::openNotifier(const QJsonObject &firstReply)
 {
     _server->enqueue("GET", listPath, FakeReply::json(200, firstReply));
-    _notifier = std::make_unique<ReturnsNotifier>(_env->container().read(purchaseReturnRepositoryProvider));
+    _notifier = std::make_unique<ReturnsNotifier>(_env->container().read(purchaseReturnRepositoryProvider),
+                                                  _env->container().read(bookingActionsProvider));
     waitUntil([&] { return !_notifier->state().loading; });
     return _notifier.get();
 }

@@ -12,6 +12,7 @@
 #include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
 #include "support/test_environment.h"
+#include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
 
@@ -61,7 +62,7 @@ private slots:
     void unreadableSuccessIsASuccess_data();
     void unreadableSuccessIsASuccess();
     void retryFromTheDialogKeepsItsKey();
-    void pressOutsideWhileBusyStillEndsInTheNotice();
+    void pressOutsideWhileBusyKeepsTheDialog();
 
 private:
     SupplierReturnDialog *open(const QJsonObject &batchJson);
@@ -271,7 +272,9 @@ void TestSupplierReturnDialog::retryFromTheDialogKeepsItsKey()
     QVERIFY(open(batch(12)));
     confirmWith("5");
     QVERIFY(waitUntil([&] { return !_dialog->isBusy(); }));
+    // A 500 may stand after a commit: the clerk is told, and sends the same return again.
     QTest::mouseClick(_dialog->findChild<QPushButton *>("confirmReturnButton"), Qt::LeftButton);
+    QVERIFY(answerPendingBooking("sendAgainButton"));
     QVERIFY(waitUntil([&] { return !_dialog; }));
     const RecordedRequests sent = _server->requestsTo("POST", returnPath);
     QCOMPARE(sent.size(), 2);
@@ -279,7 +282,8 @@ void TestSupplierReturnDialog::retryFromTheDialogKeepsItsKey()
     QCOMPARE(sent.last().header("idempotency-key"), sent.first().header("idempotency-key"));
 }
 
-void TestSupplierReturnDialog::pressOutsideWhileBusyStillEndsInTheNotice()
+// A dialog put away while its return runs would offer "Return" on the batch again.
+void TestSupplierReturnDialog::pressOutsideWhileBusyKeepsTheDialog()
 {
     _server->setReply("POST", returnPath,
                       FakeReply::json(200, QJsonObject{{"success", true},
@@ -292,7 +296,9 @@ void TestSupplierReturnDialog::pressOutsideWhileBusyStillEndsInTheNotice()
     QVERIFY(!_dialog->findChild<QPushButton *>("cancelButton")->isEnabled());
     QVERIFY(!_dialog->findChild<QPushButton *>("confirmReturnButton")->isEnabled());
     QTest::mousePress(_host.get(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!_dialog->isVisible());
+    QTest::keyClick(_dialog, Qt::Key_Escape);
+    _dialog->close();
+    QVERIFY(_dialog->isVisible());
     QVERIFY(waitUntil([&] { return !_dialog; }));
     QCOMPARE(lastNotice(), QStringLiteral("Return PR-0042 recorded. Stock adjusted."));
     QCOMPARE(_reloads, 1);

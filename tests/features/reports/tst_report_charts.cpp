@@ -54,6 +54,8 @@ private slots:
     void theLargestBarReachesTheTop();
     void smallLevelsNeverRepeat_data();
     void smallLevelsNeverRepeat();
+    void levelFiguresAreNeverCut_data();
+    void levelFiguresAreNeverCut();
     void axisLabelsLoseTheYear();
     void dashesAreCutAtTheEnd();
     void crowdedLabelsThinOut();
@@ -138,6 +140,34 @@ void TestReportCharts::smallLevelsNeverRepeat()
     for (int i = 1; i < shape.levels.size(); ++i)
         shown << shape.levels.at(i).label;
     QCOMPARE(shown, levels);
+}
+
+void TestReportCharts::levelFiguresAreNeverCut_data()
+{
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<qreal>("axis");
+    QTest::newRow("fits the margin") << 400.0 << "400" << ReportBarPainter::leftMargin;
+    // Six characters of 10 pixels: "381.68" once read "81.68".
+    QTest::newRow("two decimals") << 381.68 << "381.68" << 2 + 60 + ReportBarPainter::levelGap;
+}
+
+void TestReportCharts::levelFiguresAreNeverCut()
+{
+    QFETCH(double, largest);
+    QFETCH(QString, top);
+    QFETCH(qreal, axis);
+    const ReportBarLayout shape = painterOf({largest / 2, largest}).layout(QSizeF(600, 180), measure);
+    QCOMPARE(shape.levels.last().label, top);
+    QCOMPARE(shape.valueAxis.x1(), axis);
+    QCOMPARE(shape.baseLine.x1(), axis);
+    for (const ReportBarLevel &level : shape.levels) {
+        QVERIFY2(level.labelBox.left() >= 0, qPrintable(level.label));
+        QCOMPARE(level.labelBox.right(), axis - ReportBarPainter::levelGap);
+    }
+    // The bars share what is left right of the axis.
+    QVERIFY(shape.bars.first().bar.left() > axis);
+    QVERIFY(shape.bars.last().bar.right() < 600 - ReportBarPainter::rightMargin);
 }
 
 void TestReportCharts::axisLabelsLoseTheYear()

@@ -183,6 +183,7 @@ private slots:
     void cancelledCheckoutChangesNothing();
     void billThatCannotBeQueuedStaysWithAMessage();
     void savingLocksTheBill();
+    void checkoutKeyWhileSavingOpensNothing();
     void typedQuantityCountsAtCheckout();
     void scheduleChecksRunAgainAtCheckout_data();
     void scheduleChecksRunAgainAtCheckout();
@@ -469,6 +470,31 @@ void TestRetailSaleFlow::savingLocksTheBill()
     QCOMPARE(counter.posted().first().json().toObject().value("items").toArray().size(), 2);
 }
 
+// F9 while the sale is on its way would offer the same lines for a second sale.
+void TestRetailSaleFlow::checkoutKeyWhileSavingOpensNothing()
+{
+    SaleCounter counter;
+    auto gate = std::make_shared<FakeReplyGate>();
+    counter.server().setReply("POST", api("/invoices"), savedReply().heldBy(gate));
+    counter.bill({{1, 1, 0}});
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    QPointer<PosCheckoutDialog> first = counter.checkout();
+    QVERIFY(first);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return counter.posted().size() == 1; }));
+    QVERIFY(waitUntil([&] { return !first || !first->isVisible(); }));
+
+    // The checkout opens at once when it opens at all. Neither the key nor a direct
+    // call, past the page's own check, offers it.
+    QTest::keyClick(counter.page, Qt::Key_F9);
+    emit counter.page->checkoutRequested();
+    for (PosCheckoutDialog *dialog : counter.page->findChildren<PosCheckoutDialog *>())
+        QVERIFY(!dialog->isVisible());
+    gate->open();
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
+    QCOMPARE(counter.posted().size(), 1);
+}
+
 void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
 {
     SaleCounter counter;
@@ -743,7 +769,7 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QTest::mouseClick(counter.page->findChild<QPushButton *>("posHoldButton"), Qt::LeftButton);
     NoticeBar *bar = NoticeBar::of(counter.shell.get());
     QVERIFY(bar && bar->isShowingNotice());
-    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Tap HOLD badge to recall.");
+    QCOMPARE(bar->currentText(), "\"Ravi Kumar\" held. Press HELD to recall it.");
     QCOMPARE(bar->currentKind(), NoticeKind::Success);
     QCOMPARE(bar->currentActionLabel(), "RECALL");
     QVERIFY(counter.retail().cartLines.isEmpty());
@@ -751,6 +777,12 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
     QVERIFY(waitUntil([&] { return counter.page->patientField()->hasFocus(); }));
     QVERIFY(badge->isVisible());
     QCOMPARE(badge->text(), "HELD: 1");
+    // The notice floats above the buttons it points to, never over them.
+    for (const char *name : {"posNewButton", "posBillButton", "posHeldBadge"}) {
+        auto *button = counter.page->findChild<QPushButton *>(name);
+        const QRect shown(button->mapTo(bar->parentWidget(), QPoint(0, 0)), button->size());
+        QVERIFY2(!bar->geometry().intersects(shown), name);
+    }
 
     bar->findChild<QPushButton *>("noticeAction")->click();
     QCOMPARE(counter.retail().cartLines.size(), 2);
@@ -799,6 +831,9 @@ void TestRetailSaleFlow::heldBillsDialog()
     // Held with an empty Patient field.
     QCOMPARE(held->findChild<QLabel *>("heldBillLabel")->text(), "Bill #1");
     QCOMPARE(held->findChild<QLabel *>("heldBillSummary")->text(), "1 item(s) • ₹115.92");
+    // The total shows whole beside the buttons.
+    auto *summary = held->findChild<QLabel *>("heldBillSummary");
+    QVERIFY(summary->width() >= summary->sizeHint().width());
     press(held, button);
     if (!answer.isEmpty()) {
         QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include "shared/theme/app_theme.h"
+#include "core/state/booking_actions.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
@@ -20,6 +22,7 @@
 #include "features/billing/billing_page.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
+#include "features/parties/customer_state_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/purchase/purchase_entry_state.h"
@@ -86,6 +89,7 @@ private slots:
     void userCard_data();
     void userCard();
     void signOutEmptiesTheSession();
+    void signOutWithAnUnansweredBookingAsksFirst();
     void companyNameBecomesTheTitle();
     void companyNameFailureIsOnlyLogged();
     void noticesWaitInLine();
@@ -489,6 +493,42 @@ void TestShellScreen::signOutEmptiesTheSession()
     QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
 }
 
+// A payment that got no answer can be sent again safely only in this session: the clerk
+// is told which before signing out, and the next session starts without it.
+void TestShellScreen::signOutWithAnUnansweredBookingAsksFirst()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    fixture.server.setReply("POST", api("/customers/11/payments"), FakeReply::drop());
+    CustomerStateNotifier &parties = fixture.container().read(customerStateProvider);
+    QVERIFY_THROWS_EXCEPTION(std::exception, await(parties.recordPayment(11, QJsonObject{{"amount", 250}},
+                                                                         "The payment of ₹250.00")));
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QCOMPARE(bookings.pendingBookings().size(), 1);
+
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    QDialog *ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    const QString named = bookings.pendingBookings().first().question();
+    QVERIFY2(named.startsWith("The payment of ₹250.00 sent at "), qPrintable(named));
+    QVERIFY(named.endsWith(" got no answer; the server may have recorded it."));
+    QVERIFY2(ask->findChild<QLabel *>("alertMessage")->text().contains(named),
+             qPrintable(ask->findChild<QLabel *>("alertMessage")->text()));
+    press(ask, "staySignedInButton");
+    QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
+    QVERIFY(fixture.container().read(authStateProvider).state().isLoggedIn());
+    QCOMPARE(bookings.pendingBookings().size(), 1);
+    QVERIFY(fixture.server.requestsTo("POST", api("/auth/logout")).isEmpty());
+
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    press(ask, "signOutAnywayButton");
+    QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
+    QVERIFY(bookings.pendingBookings().isEmpty());
+}
+
 void TestShellScreen::companyNameBecomesTheTitle()
 {
     ShellFixture fixture;
@@ -695,9 +735,6 @@ void TestShellScreen::everyPageFitsTheCommonCounterScreen()
                             + QString::number(shell->minimumSizeHint().height())));
         QCOMPARE(shell->size(), small);
         for (auto *area : shell->currentPage()->findChildren<QAbstractScrollArea *>()) {
-            // The stock table is made 1,395 wide to scroll sideways inside its card.
-            if (area->objectName() == QLatin1String("stockTable"))
-                continue;
             if (area->isVisibleTo(shell.get()) && area->horizontalScrollBar()->maximum() > 0
                 && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) {
                 QFAIL(qPrintable(page + QStringLiteral(" scrolls sideways in ") + area->objectName()

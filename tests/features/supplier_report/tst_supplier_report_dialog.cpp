@@ -14,10 +14,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QFontMetrics>
 #include <QTest>
 
 #include "features/supplier_report/supplier_report_csv.h"
 #include "features/supplier_report/supplier_report_preview_dialog.h"
+#include "features/supplier_report/supplier_report_table_model.h"
 #include "features/supplier_report/supplier_report_table_model.h"
 #include "features/printers/print_service_provider.h"
 #include "shared/utils/app_error.h"
@@ -293,6 +295,18 @@ void TestSupplierReportDialog::purchasesOnlyShowsNoReturns()
     QVERIFY(!_dialog->findChild<QTableView *>("returnsTable")->isVisible());
     QVERIFY(!_dialog->findChild<QLabel *>("purchasesEmptyText")->isVisible());
     QCOMPARE(_dialog->findChild<QTableView *>("purchasesTable")->model()->rowCount(), 2);
+    // Every caption but the medicine's (which gives way first) fits its column in the
+    // bold the header draws it in.
+    auto *table = _dialog->findChild<QTableView *>("purchasesTable");
+    QFont bold = table->horizontalHeader()->font();
+    bold.setBold(true);
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        if (column == SupplierReportTableModel::MedicineColumn)
+            continue;
+        const QString caption = table->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(table->horizontalHeader()->sectionSize(column) >= QFontMetrics(bold).horizontalAdvance(caption) + 8,
+                 qPrintable(caption));
+    }
 }
 
 void TestSupplierReportDialog::tableCellsAndSummary()

@@ -16,6 +16,7 @@
 #include "features/suppliers/supplier_view.h"
 #include "support/async.h"
 #include "support/scoped_time_zone.h"
+#include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 #include "features/parties/parties_fixture.h"
 
@@ -352,15 +353,23 @@ void TestSupplierTab::settlementRetryKeepsItsKey()
     await(std::move(first));
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isSaving());
-    await(dialog.submit());
+    // The clerk is told the first may be booked, and sends it again.
+    auto retry = dialog.submit();
+    QVERIFY(answerPendingBooking("sendAgainButton"));
+    await(std::move(retry));
     const RecordedRequests posts = f.server.requestsTo("POST", path);
     QCOMPARE(posts.size(), 2);
     QCOMPARE(posts[0].header("idempotency-key"), posts[1].header("idempotency-key"));
     QVERIFY(!QUuid::fromString(QString::fromLatin1(posts[0].header("idempotency-key"))).isNull());
     QVERIFY(!dialog.isVisible());
 
+    // Once booked, the next payment is a new one.
     SupplierSettlementDialog another(f.container().readShared(customerStateProvider), medline);
-    QVERIFY(another.idempotencyKey() != dialog.idempotencyKey());
+    another.show();
+    await(another.submit());
+    const RecordedRequests all = f.server.requestsTo("POST", path);
+    QCOMPARE(all.size(), 3);
+    QVERIFY(all[2].header("idempotency-key") != posts[0].header("idempotency-key"));
 }
 
 void TestSupplierTab::settlementOpensOnTheAmountAndEnterPays()

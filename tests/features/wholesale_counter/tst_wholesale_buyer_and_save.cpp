@@ -61,6 +61,7 @@ private slots:
     void creditLineWarning();
     void creditDialogThreshold_data();
     void creditDialogThreshold();
+    void submitsWaitingOnTheCreditQuestionPostOnce();
     void overrideByRole_data();
     void overrideByRole();
     void unloadedFiguresNeedTheOverride();
@@ -257,6 +258,41 @@ void TestWholesaleBuyerAndSave::creditDialogThreshold()
     QCOMPARE(dialogText(dialog, "alertMessage"), message);
     shell::press(dialog, "approveOverrideButton");
     QVERIFY(waitUntil([&] { return fixture.posted().size() == 1; }));
+}
+
+// Two submits that both waited for the credit question, once both are approved, are one
+// invoice; and a submit while it travels asks nothing.
+void TestWholesaleBuyerAndSave::submitsWaitingOnTheCreditQuestionPostOnce()
+{
+    CounterFixture fixture;
+    auto gate = std::make_shared<FakeReplyGate>();
+    fixture.base.server.setReply("POST", api("/invoices"),
+                                 FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
+    billTo13(fixture, "5714.28571428571");
+    WholesaleCounterActions &actions = fixture.counter->actions();
+    actions.submitB2BInvoice();
+    actions.submitB2BInvoice();
+    const auto answerAll = [&](const char *dialogName, const char *button) {
+        for (int answered = 0; answered < 2; ++answered) {
+            QDialog *dialog = shell::waitForDialog(fixture.screen.get(), QString::fromLatin1(dialogName));
+            QVERIFY(dialog);
+            shell::press(dialog, button);
+            QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+            dialog->setObjectName(QString());
+        }
+    };
+    answerAll("rateAboveMrpDialog", "billAboveMrpButton");
+    answerAll("creditLimitDialog", "approveOverrideButton");
+    QVERIFY(waitUntil([&] { return fixture.posted().size() == 1; }));
+    QVERIFY(fixture.fields().b2bSubmitting);
+
+    // Asked nothing: the question would be on show at once.
+    actions.submitB2BInvoice();
+    for (QDialog *dialog : fixture.screen->findChildren<QDialog *>(QStringLiteral("rateAboveMrpDialog")))
+        QVERIFY(!dialog->isVisible());
+    gate->open();
+    QVERIFY(waitUntil([&] { return !fixture.fields().b2bSubmitting; }));
+    QCOMPARE(fixture.posted().size(), 1);
 }
 
 void TestWholesaleBuyerAndSave::overrideByRole_data()

@@ -119,11 +119,21 @@ void TestWholesaleCounterScreen::typedFiguresFollowEachKeystroke()
         auto *figure = fixture.counter->findChild<QLabel *>(name);
         QCOMPARE(figure->accessibleName(), figure->text());
     }
+    // So it does a line's figures, each with its line and caption.
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bAmount")->accessibleName(), "Line 1 Amount: ₹1000.00");
+    QCOMPARE(fixture.cell<QLabel>(0, "b2bGst")->accessibleName(), "Line 1 GST %: 5%");
+    for (const char *name : {"b2bExpiry", "b2bPack", "b2bStock"}) {
+        auto *figure = fixture.cell<QLabel>(0, name);
+        QVERIFY2(!figure->text().isEmpty(), name);
+        QVERIFY2(figure->accessibleName().startsWith("Line 1 "), name);
+        QVERIFY2(figure->accessibleName().endsWith(": " + figure->text()), qPrintable(figure->accessibleName()));
+    }
 
     // A second line typed without a product shows its amount but is no part of the bill.
     QTest::keyClick(fixture.counter, Qt::Key_F6);
     QTest::keyClicks(fixture.cell<QLineEdit>(1, "b2bRateField"), "400");
     QCOMPARE(fixture.cell<QLabel>(1, "b2bAmount")->text(), "₹400.00");
+    QCOMPARE(fixture.cell<QLabel>(1, "b2bAmount")->accessibleName(), "Line 2 Amount: ₹400.00");
     QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹997.50");
     QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 2");
 
@@ -262,6 +272,12 @@ void TestWholesaleCounterScreen::overtypingTheProductDropsIt()
     QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 1");
 
     QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
+    // Left for the other cells, the chosen name shows from its start, whole in its tooltip.
+    fixture.cell<QLineEdit>(0, "b2bQtyField")->setFocus();
+    QVERIFY(!product->hasFocus());
+    QCOMPARE(product->cursorPosition(), 0);
+    QCOMPARE(product->toolTip(), product->text());
+    // Back in it by the keys, typing goes on at its end.
     product->setFocus();
     QTest::keyClick(product, Qt::Key_Backspace);
     QVERIFY(!line->medicine);

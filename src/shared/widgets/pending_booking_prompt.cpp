@@ -1,0 +1,76 @@
+#include "shared/widgets/pending_booking_prompt.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/shell_alert_dialog.h"
+
+namespace tessaro {
+
+namespace {
+
+// The window the clerk works in: a dialog open over a page, else the page's window.
+QWidget *frontWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending)
+{
+    QPointer<ShellAlertDialog> dialog =
+        new ShellAlertDialog(LineIcon::Warning, theme::warning, QStringLiteral("No answer from the server"),
+                             pending.question(), frontWindow());
+    dialog->setObjectName(QStringLiteral("pendingBookingPrompt"));
+    dialog->setAccessibleName(pending.question());
+    auto choice = std::make_shared<PendingChoice>(PendingChoice::Leave);
+    const auto offer = [&](const QString &label, const QString &name, PendingChoice answer, bool primary) {
+        QPushButton *button = dialog->addButton(label, name, QDialog::Accepted, primary);
+        QObject::connect(button, &QPushButton::pressed, dialog, [choice, answer] { *choice = answer; });
+    };
+    if (pending.checked)
+        offer(QStringLiteral("Drop it"), QStringLiteral("dropPendingButton"), PendingChoice::Drop, false);
+    else
+        offer(QStringLiteral("Check first"), QStringLiteral("checkFirstButton"), PendingChoice::CheckFirst,
+              false);
+    offer(QStringLiteral("Send it again"), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, true);
+    const int outcome = co_await awaitDialogOutcome(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return outcome == QDialog::Accepted ? *choice : PendingChoice::Leave;
+}
+
+QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending)
+{
+    if (pending.isEmpty())
+        co_return true;
+    QStringList named;
+    for (const PendingBooking &booking : std::as_const(pending))
+        named << QStringLiteral("\u2022 ") + booking.question();
+    const QString message = named.join(QLatin1Char('\n'))
+                            + QStringLiteral("\n\nCheck these on the server before signing out: once signed "
+                                             "out, they cannot be sent again safely.");
+    QPointer<ShellAlertDialog> dialog =
+        new ShellAlertDialog(LineIcon::Warning, theme::warning,
+                             QStringLiteral("Sign out with bookings unanswered?"), message, parent);
+    dialog->setObjectName(QStringLiteral("signOutPendingDialog"));
+    dialog->setAccessibleName(QStringLiteral("Sign out with bookings unanswered?"));
+    dialog->addButton(QStringLiteral("Sign out"), QStringLiteral("signOutAnywayButton"), QDialog::Accepted);
+    dialog->addButton(QStringLiteral("Stay signed in"), QStringLiteral("staySignedInButton"),
+                      QDialog::Rejected, true);
+    const int outcome = co_await awaitDialogOutcome(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    co_return outcome == QDialog::Accepted;
+}
+
+} // namespace tessaro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include "core/state/booking_actions.h"
+
+class QWidget;
+
+namespace tessaro {
+
+// Asks the clerk, over the window in front, what to do with a booking that got no
+// answer and is being started again: "Send it again" (safe: the same key and body),
+// "Check first" (the caller reloads what it is about) and, once checked, "Drop it".
+// Escape does nothing now.
+QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending);
+
+// Whether signing out may go on: asks first when bookings are pending and names each.
+// True at once when none is.
+QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending);
+
+} // namespace tessaro

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace tessaro {
+
+// Marks `dialog` as sending work to the server (true) or done with it (false), so that
+// a sign-out meanwhile can tell the user which work it cut off.
+void markDialogWorkUnderWay(QWidget *dialog, bool underWay);
+
+// Closes every dialog on show over `window` (and every one without a parent), inner
+// ones first, as the session that opened them ends: none outlives it over the sign-in
+// screen, holding the state of a page that is gone. A dialog that refuses to close by
+// itself (work under way) is closed all the same. Returns the titles of the dialogs
+// that were closed while their work was under way.
+QStringList closeSessionDialogs(QWidget *window);
+
+// What the sign-in screen says after `cutOff` (from closeSessionDialogs) was lost.
+QString cutOffWorkNotice(const QStringList &cutOff);
+
+} // namespace tessaro

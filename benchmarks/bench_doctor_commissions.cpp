@@ -4,8 +4,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "features/billing/doctor_commissions_result.h"
 #include "features/doctors/commission_list.h"
-#include "features/parties/doctor_commissions_result.h"
 
 using namespace tessaro;
 

@@ -98,6 +98,8 @@ private slots:
     void savePage();
     void queryCached_data();
     void queryCached();
+    void checkAtStart_data();
+    void checkAtStart();
 
 private:
     QList<MedicineItem> page();
@@ -148,6 +150,35 @@ void BenchMedicineCache::cleanupTestCase()
     QSqlDatabase::database(QStringLiteral("plain")).close();
     QSqlDatabase::removeDatabase(QStringLiteral("plain"));
     _db->close();
+}
+
+void BenchMedicineCache::checkAtStart_data()
+{
+    QTest::addColumn<bool>("wholeOpen");
+    QTest::newRow("PRAGMA quick_check") << false;
+    QTest::newRow("openAt, check included") << true;
+}
+
+// The integrity check the open runs on the database thread, after the first frame: it
+// holds back the first statements (the session restore), never the frame.
+void BenchMedicineCache::checkAtStart()
+{
+    QFETCH(bool, wholeOpen);
+    const QString path = _db->path();
+    if (!wholeOpen) {
+        QBENCHMARK
+        {
+            const QVariant result = test::await(_db->run(
+                [](QSqlDatabase &db) { return sql::scalar(db, QStringLiteral("PRAGMA quick_check")); }));
+            QCOMPARE(result.toString(), QStringLiteral("ok"));
+        }
+        return;
+    }
+    QBENCHMARK
+    {
+        _db->close();
+        test::await(_db->openAt(path));
+    }
 }
 
 QList<MedicineItem> BenchMedicineCache::page()

@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMetaMethod>
-#include <QSignalSpy>
 #include <QTest>
 
 #include "features/partner_orders/partner_orders_repository.h"
@@ -14,6 +12,7 @@
 #include "features/shell/erp_shell_screen_state.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
+#include "support/page_redraws.h"
 #include "bench_timing.h"
 #include "imported_purchase_lines.h"
 
@@ -23,58 +22,10 @@ using namespace tessaro::test;
 
 namespace {
 
-// QObject::receivers() is protected; a class derived from QObject may name it.
-struct ReceiverCount : QObject
-{
-    static int of(const QObject *sender, const QMetaMethod &signal)
-    {
-        const QByteArray code = QByteArray::number(QSIGNAL_CODE) + signal.methodSignature();
-        return (sender->*(&ReceiverCount::receivers))(code.constData());
-    }
-};
-
-// A signal the pages may redraw on, and how many of its receivers each kept page added
-// when it was built.
-struct WatchedSignal
-{
-    QObject *sender = nullptr;
-    QMetaMethod signal;
-    QString name;
-    QHash<QString, int> pageReceivers;
-    std::unique_ptr<QSignalSpy> spy;
-};
-
-// The signals of the objects whose changes the pages listen to: the shell's state, the
-// shared pick lists and the pages' own states the shell holds.
-std::vector<WatchedSignal> watchedSignals(ErpShellScreen &shell)
-{
-    std::vector<WatchedSignal> watched;
-    const QList<std::pair<QObject *, QString>> senders{
-        {&shell.state(), QStringLiteral("shell state")},
-        {&shell.state().lookups, QStringLiteral("shared lookups")},
-        {&shell.purchaseEntry(), QStringLiteral("purchase entry state")},
-    };
-    for (const auto &[sender, owner] : senders) {
-        const QMetaObject *meta = sender->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() != QMetaMethod::Signal)
-                continue;
-            WatchedSignal entry;
-            entry.sender = sender;
-            entry.signal = method;
-            entry.name = owner + QLatin1Char(' ') + QString::fromLatin1(method.name());
-            watched.push_back(std::move(entry));
-        }
-    }
-    return watched;
-}
-
 struct Bench
 {
     shell::ShellFixture fixture;
     std::unique_ptr<ErpShellScreen> shell;
-    std::vector<WatchedSignal> watched;
 
     Bench()
     {
@@ -92,32 +43,14 @@ struct Bench
         if (!shell::ShellFixture::lookupsLoaded(*shell))
             qWarning("the lookups did not load");
 
-        // Every page that keeps its work, built as a visit builds it; what each one
-        // connects to the watched signals is its share of their receivers.
-        watched = watchedSignals(*shell);
-        const QList<std::pair<int, QString>> pages{
-            {shellpage::medicineStock, QStringLiteral("medicine stock")},
-            {shellpage::billing, QStringLiteral("billing (both counters)")},
-            {shellpage::b2bOrders, QStringLiteral("partner orders")},
-            {shellpage::purchaseEntry, QStringLiteral("purchase entry")},
-        };
-        for (const auto &[index, name] : pages) {
-            QList<int> before;
-            for (const WatchedSignal &entry : watched)
-                before.append(ReceiverCount::of(entry.sender, entry.signal));
+        // Every page that keeps its work, built as a visit builds it.
+        for (int index : {shellpage::dashboard, shellpage::medicineStock, shellpage::billing,
+                          shellpage::b2bOrders, shellpage::purchaseEntry})
             shell->state().onNavItemTapped(index);
-            QCoreApplication::processEvents();
-            for (qsizetype i = 0; i < qsizetype(watched.size()); ++i) {
-                const int added = ReceiverCount::of(watched[i].sender, watched[i].signal) - before.at(i);
-                if (added > 0)
-                    watched[i].pageReceivers.insert(name, added);
-            }
-        }
+        QCoreApplication::processEvents();
         waitUntilRepliesSettled(fixture.server, fixture.container());
         shell->purchaseEntry().replaceLines(importedLines(5000));
         QCoreApplication::processEvents();
-        for (WatchedSignal &entry : watched)
-            entry.spy = std::make_unique<QSignalSpy>(entry.sender, entry.signal);
     }
 
     QWidget *page() const { return shell->currentPage(); }
@@ -142,8 +75,7 @@ private slots:
         QCoreApplication::processEvents();
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         QVERIFY(editor);
-        for (WatchedSignal &entry : bench.watched)
-            entry.spy->clear();
+        const QHash<QString, qint64> before = redrawsByPage(*bench.shell);
 
         const int rounds = 200;
         QList<qint64> times;
@@ -157,24 +89,20 @@ private slots:
         }
         QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget()), editor);
 
-        // Each emission of a watched signal runs every page's redraw connected to it.
-        QHash<QString, qint64> redraws;
+        // The redraws the pages ran, counted where each page draws.
+        const QHash<QString, qint64> after = redrawsByPage(*bench.shell);
         qint64 total = 0;
-        for (const WatchedSignal &entry : bench.watched) {
-            const qint64 emitted = entry.spy->size();
-            if (emitted == 0)
-                continue;
-            qInfo("%s: %.2f emissions a keystroke", qPrintable(entry.name), double(emitted) / rounds);
-            for (auto it = entry.pageReceivers.cbegin(); it != entry.pageReceivers.cend(); ++it) {
-                redraws[it.key()] += emitted * it.value();
-                total += emitted * it.value();
-            }
+        qint64 own = 0;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const qint64 ran = it.value() - before.value(it.key());
+            if (ran > 0)
+                qInfo("  redraws of %s: %.2f a keystroke", qPrintable(it.key()), double(ran) / rounds);
+            total += ran;
+            if (it.key() == QStringLiteral("purchaseEntryPage"))
+                own = ran;
         }
-        for (auto it = redraws.cbegin(); it != redraws.cend(); ++it)
-            qInfo("  redraws of %s: %.2f a keystroke", qPrintable(it.key()), double(it.value()) / rounds);
         qInfo("page redraws per keystroke: %.2f, of pages other than purchase entry: %.2f",
-              double(total) / rounds,
-              double(total - redraws.value(QStringLiteral("purchase entry"))) / rounds);
+              double(total) / rounds, double(total - own) / rounds);
         reportTimes("keystroke in a purchase cell, 5,000 lines, through the shell", times);
         QTest::setBenchmarkResult(percentileMs(times, 50), QTest::WalltimeMilliseconds);
     }

@@ -19,3 +19,5 @@ tessaro_layer_probe(layer_core_includes_widgets tessaro_core core_includes_widge
 tessaro_layer_probe(layer_shared_includes_app tessaro_shared shared_includes_app.cpp "app/startup.h")
 tessaro_layer_probe(layer_feature_includes_shell tessaro_features feature_includes_shell.cpp
     "features/shell/erp_shell_screen_state.h")
+tessaro_layer_probe(layer_bills_include_page tessaro_bills bills_include_page.cpp
+    "features/counters/billing_page.h")

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "app/client_files.h"
 #include "app/window_channel.h"
 
 namespace tessaro {
@@ -55,6 +56,9 @@ void HostWindow::rememberGeometry()
 {
     QSettings settings;
     settings.setValue(geometryKey(), saveGeometry());
+    settings.sync();
+    // The settings file and the client's folder for it are the client's own.
+    keepClientFilesToOwner();
 }
 
 } // namespace tessaro

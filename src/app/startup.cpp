@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
+#include "app/client_files.h"
+#include "shared/widgets/button_enter_keys.h"
 #include "app/database_startup.h"
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
@@ -123,6 +125,9 @@ int runClient(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Tessaro"));
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     theme::apply(app);
+    useEnterOnFocusedButtons(app);
+
+    keepClientFilesToOwner();
 
     Running running;
     // Started from the event loop, so that a failure's exit() ends the loop.

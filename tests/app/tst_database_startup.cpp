@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,21 +31,19 @@
 #include "core/storage/sql.h"
 #include "support/async.h"
 #include "support/client_database_file.h"
+#include "support/damaged_database.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/small_disk.h"
 #include "support/test_environment.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -124,10 +123,17 @@ private slots:
     void quitLeavesEverythingAsItWas();
     void newerFileOnlyGetsTheAdviceToUpdate();
     void storedSessionRestoresAfterTheFirstFrame();
+    void fullDiskOffersTryAgainNeverAFreshStart();
+    void damageMetLaterAsksTheSameQuestion();
 };
 
 void TestDatabaseStartup::cleanup()
 {
+    // A notice a test left open is not the next test's.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "recoveredBillsNotice")
+            top->close();
+    }
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (const QString &name : filesIn(documents))
         QFile::remove(QDir(documents).filePath(name));
@@ -324,6 +330,99 @@ void TestDatabaseStartup::storedSessionRestoresAfterTheFirstFrame()
     QCOMPARE(env.container().read(authStateProvider).state().accessToken,
              TestEnvironment::sampleSession().accessToken);
     QVERIFY(!log.hasLineStartingWith("Session restore failed"));
+}
+
+// A full disk is no damage: the healthy file and its queued bill stay where they are,
+// and the client opens it once there is room again.
+void TestDatabaseStartup::fullDiskOffersTryAgainNeverAFreshStart()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    SmallDisk disk(2 * 1024 * 1024, documents);
+    if (!disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
+    const QString file = QDir(documents).filePath("tessaro.db");
+    writeQueuedBillsDatabase(file, {"ref-full"});
+    // Opening brings an older file up to date, which needs the disk.
+    onClosedFile(file, {"ALTER TABLE offline_sync_queue DROP COLUMN failure_reason"});
+    QVERIFY(disk.fill());
+    QWidget window;
+    window.show();
+    bool lastWindowClosed = false;
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [&] { lastWindowClosed = true; });
+
+    LocalDb db;
+    QCoro::Task<bool> starting = openDatabaseAtStart(db, true, &window);
+    QPointer<QMessageBox> dialog;
+    QVERIFY(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    QVERIFY2(
+        dialog->text().contains("Free some space on the disk, then choose Try again. The bills queued in "
+                                "the file are kept, and sent once it opens."),
+        qPrintable(dialog->text()));
+    QVERIFY(!dialog->text().contains("fresh database"));
+    QVERIFY(!dialog->findChild<QPushButton *>("startFreshButton"));
+    auto *again = dialog->findChild<QPushButton *>("tryAgainButton");
+    QVERIFY(again);
+    QCOMPARE(dialog->defaultButton(), again);
+    QVERIFY(window.isVisible());
+
+    // Still full: the same question, nothing moved.
+    again->click();
+    QVERIFY(waitUntil([&] { return !dialog && shownDialog() != nullptr; }));
+    dialog = shownDialog();
+    QCOMPARE(filesIn(documents), QStringList{"tessaro.db"});
+
+    disk.free();
+    dialog->findChild<QPushButton *>("tryAgainButton")->click();
+    QVERIFY(await(std::move(starting)));
+    QCOMPARE(queueStatuses(db), QStringList{"pending"});
+    QCOMPARE(filesIn(documents).filter(QRegularExpression("^tessaro-")), QStringList{});
+    QVERIFY(window.isVisible());
+    QVERIFY(!lastWindowClosed);
+    db.close();
+}
+
+// A statement that meets damage after the start brings up the damaged-file question;
+// a fresh start keeps the window on show and moves the file aside.
+void TestDatabaseStartup::damageMetLaterAsksTheSameQuestion()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    writeQueuedBillsDatabase(QDir(documents).filePath("tessaro.db"), {"ref-later"});
+    QWidget window;
+    window.show();
+    bool lastWindowClosed = false;
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [&] { lastWindowClosed = true; });
+    LocalDb db;
+    QVERIFY(await(openDatabaseAtStart(db, true, &window)));
+
+    QVERIFY(awaitFailure<DbError>(db.run([](QSqlDatabase &) -> int {
+        throw DbError(QStringLiteral("database disk image is malformed"), 11);
+    })));
+    QMessageBox *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    QVERIFY2(dialog->text().startsWith("The client's local database is damaged and cannot be read."),
+             qPrintable(dialog->text()));
+    QVERIFY(dialog->text().contains("Details: database disk image is malformed"));
+    QVERIFY(!dialog->findChild<QPushButton *>("tryAgainButton"));
+    dialog->findChild<QPushButton *>("startFreshButton")->click();
+
+    // The bill of the old file is back in the new one, and the clerk is told.
+    QVERIFY(waitUntil([&] {
+        return db.isOpen() && !filesIn(documents).filter(QRegularExpression("^tessaro-")).isEmpty();
+    }));
+    QVERIFY(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *notice = qobject_cast<QMessageBox *>(top);
+            if (notice && notice->objectName() == "recoveredBillsNotice" && notice->isVisible()
+                && notice->text().startsWith("1 queued bill was recovered from \"tessaro-"))
+                return true;
+        }
+        return false;
+    }));
+    QCOMPARE(queueStatuses(db), QStringList{"pending"});
+    QVERIFY(window.isVisible());
+    QVERIFY(!lastWindowClosed);
+    db.close();
 }
 
 TESSARO_TEST(TestDatabaseStartup)

@@ -1,9 +1,16 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
+#include "app/client_files.h"
 #include "app/host_window.h"
 #include "app/tessaro_app.h"
 #include "app/window_channel.h"
@@ -58,6 +65,8 @@ private slots:
     void titleFailureIsOnlyLogged();
     void startupFailureIsReported();
     void windowOpensMaximisedThenAsLeft();
+    void rememberedGeometryIsTheOwnersAlone();
+    void tightensWhatAnOlderVersionLeftOpen();
     void firstFrameNeedsNoDatabase();
 };
 
@@ -228,6 +237,68 @@ void TestTessaroApp::windowOpensMaximisedThenAsLeft()
     QVERIFY(!again.isMaximized());
     QCOMPARE(again.size(), QSize(700, 520));
     QSettings().remove(HostWindow::geometryKey());
+}
+
+// The settings file and the client's folder for it are its owner's, whatever the umask.
+void TestTessaroApp::rememberedGeometryIsTheOwnersAlone()
+{
+    const QString file = QSettings().fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    QFile::remove(file);
+    QDir(folder).removeRecursively();
+    TestEnvironment env;
+    const mode_t oldMask = ::umask(0);
+    {
+        HostWindow window(env.container());
+        window.showAsLastLeft();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.close());
+    }
+    ::umask(oldMask);
+    QVERIFY(QFile::exists(file));
+    // Owner bits (0x7000) and those of group and others (0x0077).
+    constexpr int shown = 0x7077;
+    QCOMPARE(int(QFileInfo(file).permissions()) & shown, int(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(int(QFileInfo(folder).permissions()) & shown,
+             int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QSettings().remove(HostWindow::geometryKey());
+}
+
+// An older version left its folders and files readable to all: the start takes that
+// away, and never gives any access.
+void TestTessaroApp::tightensWhatAnOlderVersionLeftOpen()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString errorLog = QDir(data).filePath("error_log.txt");
+    const QString settings = QSettings().fileName();
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(QDir().mkpath(QFileInfo(settings).absolutePath()));
+    const auto write = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    QVERIFY(write(errorLog));
+    QVERIFY(write(settings));
+    const QFile::Permissions open =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions openFolder = open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(errorLog, open));
+    QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ReadGroup));
+    for (const QString &folder : {data, QFileInfo(data).absolutePath(), QFileInfo(settings).absolutePath()})
+        QVERIFY(QFile::setPermissions(folder, openFolder));
+
+    keepClientFilesToOwner();
+    // Owner bits (0x7000) and those of group and others (0x0077).
+    constexpr int shown = 0x7077;
+    const int ownerFolder = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(int(QFileInfo(errorLog).permissions()) & shown, int(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(int(QFileInfo(settings).permissions()) & shown, int(QFile::ReadOwner));
+    QCOMPARE(int(QFileInfo(data).permissions()) & shown, ownerFolder);
+    QCOMPARE(int(QFileInfo(QFileInfo(data).absolutePath()).permissions()) & shown, ownerFolder);
+    QCOMPARE(int(QFileInfo(QFileInfo(settings).absolutePath()).permissions()) & shown, ownerFolder);
+    QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(settings);
+    QFile::remove(errorLog);
 }
 
 // The start-up puts up its first frame before the database is open: the root then reads

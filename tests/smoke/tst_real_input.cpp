@@ -32,6 +32,7 @@
 #include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
 #include "support/real_client.h"
+#include "support/screen_twin.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -44,23 +45,7 @@ const QString loginPath = QStringLiteral("/api/v1/auth/login");
 const QString registerPath = QStringLiteral("/api/v1/auth/register");
 constexpr int replyTimeoutMs = 10000;
 
-// An offscreen copy of a sign-in screen at the client window's size, to find where
-// the client draws its controls.
-template <typename Screen> struct Twin
-{
-    ProviderContainer container;
-    Screen screen{container};
-
-    explicit Twin(const QSize &size)
-    {
-        screen.resize(size);
-        screen.show();
-        if (!QTest::qWaitForWindowExposed(&screen))
-            qWarning("the offscreen copy of the screen was not exposed");
-    }
-
-    QPoint centre(const QString &objectName) { return signInControlCentre(screen, objectName); }
-};
+template <typename Screen> using Twin = ScreenTwin<Screen>;
 
 bool sawRequestOutsideSignIn(const FakeHttpServer &server)
 {
@@ -73,22 +58,7 @@ bool sawRequestOutsideSignIn(const FakeHttpServer &server)
 
 // The replies the pages ask for when they open, on top of the shell's own: empty lists,
 // so that each page shows its search and its empty state.
-void scriptPageReplies(FakeHttpServer &server)
-{
-    using shell::api;
-    using shell::dataReply;
-    shell::scriptUsualReplies(server);
-    const QJsonObject emptyPage{
-        {"success", true},
-        {"data", QJsonArray()},
-        {"pagination", QJsonObject{{"page", 1}, {"limit", 20}, {"total", 0}, {"totalPages", 0}}}};
-    for (const char *path :
-         {"/invoices", "/purchase-returns", "/online-orders", "/print/printers",
-          "/purchases/b2b-orders/partners", "/purchases/b2b-orders/partners/pending",
-          "/purchases/b2b-orders/outgoing", "/purchases/b2b-orders/incoming", "/settings/users"})
-        server.setReply("GET", api(QString::fromLatin1(path)), FakeReply::json(200, emptyPage));
-    server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject()));
-}
+using shell::scriptPageReplies;
 
 // Whether the server saw, after the first `since` requests, one that carries `text` in
 // its query or its body.

@@ -29,4 +29,24 @@ inline void writeClientDatabase(const QString &path)
     db.close();
 }
 
+// A small database file as a counter leaves it with bills it could not send: each of
+// `refs` queued as the sale stores it (its reference, invoice and tenant 7), closed.
+inline void writeQueuedBillsDatabase(const QString &path, const QStringList &refs)
+{
+    LocalDb db;
+    await(db.openAt(path));
+    await(db.run([refs](QSqlDatabase &c) {
+        for (const QString &ref : refs) {
+            sql::exec(
+                c,
+                "INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, status, created_at) "
+                "VALUES ('invoice_create', ?, ?, 'pending', '2026-12-14T10:00:00.000Z')",
+                {ref, QStringLiteral("{\"clientRef\":\"%1\",\"invoice\":{\"customerId\":12,\"notes\":"
+                                     "\"bill %1\"},\"tenantId\":7}")
+                          .arg(ref)});
+        }
+    }));
+    db.close();
+}
+
 } // namespace tessaro::test

@@ -24,4 +24,21 @@ inline QJsonObject medicinePageReply(const QStringList &names, int total = -1)
                        {"meta", QJsonObject{{"total", total < 0 ? int(rows.size()) : total}}}};
 }
 
+// One "/medicines" row the counters can sell: a priced batch of 100 in stock, ten
+// tablets a strip, 12 % GST.
+inline QJsonObject sellableMedicineRow(int id, const QString &name, const QString &schedule = "OTC")
+{
+    return QJsonObject{{"id", id},
+                       {"batchId", id * 10},
+                       {"medicineName", name},
+                       {"batchNumber", QStringLiteral("B%1").arg(id)},
+                       {"salePrice", 50},
+                       {"mrp", 56},
+                       {"gstPercent", 12},
+                       {"unitsPerPack", 10},
+                       {"stockQty", 100},
+                       {"drugSchedule", schedule},
+                       {"expiryDate", "2030-01-01"}};
+}
+
 } // namespace tessaro::test

@@ -125,7 +125,11 @@ bool VirtualDisplay::start(QString *error, const QSize &screen)
     arguments
         << QStringLiteral("-screen") << QStringLiteral("0")
         << QStringLiteral("%1x%2x24").arg(QString::number(screen.width()), QString::number(screen.height()))
-        << QStringLiteral("-nolisten") << QStringLiteral("tcp");
+        << QStringLiteral("-nolisten")
+        << QStringLiteral("tcp")
+        // Without it the server resets whenever its last client leaves (a client that
+        // quit, between two tests), and a client starting meanwhile cannot connect.
+        << QStringLiteral("-noreset");
     _xvfb.setProcessChannelMode(QProcess::SeparateChannels);
     _xvfb.start(QStringLiteral("Xvfb"), arguments);
     if (!_xvfb.waitForStarted(5000)) {

@@ -6,6 +6,10 @@
 #include "support/temp_folders.h"
 #include "support/test_registry.h"
 
+#ifdef TESSARO_TEST_CLIENT_KEYS
+#include "shared/widgets/button_enter_keys.h"
+#endif
+
 // Runs every test class registered in this executable. Arguments are passed to each
 // class; "-class Name" (first) runs one class only.
 int main(int argc, char **argv)
@@ -18,6 +22,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("TessaroTests"));
     QApplication::setApplicationName(QStringLiteral("TessaroTests"));
+#ifdef TESSARO_TEST_CLIENT_KEYS
+    // The client's keys hold for every window it opens, so its widgets are tested with
+    // them.
+    tessaro::useEnterOnFocusedButtons(app);
+#endif
 
     const char *only = nullptr;
     QStringList args = app.arguments();

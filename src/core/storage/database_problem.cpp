@@ -31,6 +31,21 @@ const QStringList &companionSuffixes()
 QString headline(const DatabaseProblem &problem, int knownVersion)
 {
     using Kind = DatabaseProblem::Kind;
+    // Without a file the client was making a new one: nothing of the user's is at stake.
+    if (!problem.fileExisted) {
+        switch (problem.kind) {
+        case Kind::DiskFull:
+            return QStringLiteral("The disk is full, so the client cannot create its local database.");
+        case Kind::DiskError:
+            return QStringLiteral("The client's local database could not be created: the disk may be full "
+                                  "or failing.");
+        case Kind::NotWritable:
+            return QStringLiteral("The client's local database cannot be created: its folder is read-only, "
+                                  "or belongs to another user.");
+        default:
+            return QStringLiteral("The client's local database cannot be created.");
+        }
+    }
     switch (problem.kind) {
     case Kind::Damaged:
         return QStringLiteral("The client's local database is damaged and cannot be read.");
@@ -54,7 +69,37 @@ QString headline(const DatabaseProblem &problem, int knownVersion)
     return QStringLiteral("The client's local database cannot be opened.");
 }
 
+// What the user can mend before trying again.
+QString mending(const DatabaseProblem &problem)
+{
+    using Kind = DatabaseProblem::Kind;
+    QString first;
+    switch (problem.kind) {
+    case Kind::DiskFull:
+    case Kind::DiskError:
+        first = QStringLiteral("Free some space on the disk, then choose Try again.");
+        break;
+    case Kind::NotWritable:
+        first = problem.fileExisted
+                    ? QStringLiteral(
+                        "Make the folder and the file writable for this user, then choose Try again.")
+                    : QStringLiteral("Make the folder writable for this user, then choose Try again.");
+        break;
+    default:
+        first = QStringLiteral("Choose Try again once the cause is mended.");
+        break;
+    }
+    if (!problem.fileExisted)
+        return first;
+    return first + QStringLiteral(" The bills queued in the file are kept, and sent once it opens.");
+}
+
 } // namespace
+
+bool DatabaseProblem::isDamage(const DbError &error)
+{
+    return error.sqliteCode() == sqliteCorrupt || error.sqliteCode() == sqliteNotADatabase;
+}
 
 DatabaseProblem DatabaseProblem::of(const DbError &error, const QString &path)
 {
@@ -117,22 +162,25 @@ QString DatabaseProblem::text(const QString &asideName) const
 {
     QStringList parts;
     parts << headline(*this, LocalDb::schemaVersion);
-    parts << QStringLiteral("File: %1").arg(path);
+    if (fileExisted) {
+        parts << QStringLiteral("File: %1").arg(path);
+    } else {
+        parts << QStringLiteral("Folder: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        parts << QStringLiteral("There was no database file there yet, and none has been left behind.");
+    }
     if (kind == Kind::Newer) {
         parts << QStringLiteral("This version does not change the file, so that the newer version can still "
                                 "use it, with any bills queued in it.");
-    } else {
+    } else if (offersFreshStart()) {
         parts << QStringLiteral("The file has been left exactly as it is.");
-        QString wayOn =
-            QStringLiteral("To go on, start with a fresh database: the old file is then moved aside "
-                           "to \"%1\" in the same folder and never deleted, so that bills still "
-                           "queued in it can be recovered from it.")
-                .arg(asideName);
-        if (kind == Kind::DiskFull || kind == Kind::DiskError)
-            wayOn += QStringLiteral(" Free some space on the disk first.");
-        else if (kind == Kind::NotWritable)
-            wayOn += QStringLiteral(" The folder must be writable for that.");
-        parts << wayOn;
+        parts << QStringLiteral("To go on, start with a fresh database: the old file is then moved aside "
+                                "to \"%1\" in the same folder and never deleted, so that bills still "
+                                "queued in it can be recovered from it.")
+                     .arg(asideName);
+    } else {
+        if (fileExisted)
+            parts << QStringLiteral("The file has been left exactly as it is.");
+        parts << mending(*this);
     }
     parts << QStringLiteral("Details: %1").arg(detail);
     return parts.join(QStringLiteral("\n\n"));

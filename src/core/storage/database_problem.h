@@ -34,7 +34,12 @@ struct DatabaseProblem
     QString detail;
     // The schema version of a newer file.
     int fileVersion = 0;
+    // Whether there was a file at `path` before the open: without one, nothing is
+    // damaged and nothing can be moved aside.
+    bool fileExisted = true;
 
+    // Whether SQLite found the file damaged (or no database at all).
+    static bool isDamage(const DbError &error);
     // Reads a failed open of the file at `path`.
     static DatabaseProblem of(const DbError &error, const QString &path);
 
@@ -42,11 +47,15 @@ struct DatabaseProblem
     // moment, e.g. "tessaro-2026-12-15-004512.db".
     static QString asidePath(const QString &path, const QDateTime &when);
 
-    // Whether starting with a fresh database is offered: never for a newer file, which
-    // the newer client can still use as it is.
-    bool offersFreshStart() const { return kind != Kind::Newer; }
+    // Whether starting with a fresh database is offered: only for a damaged file. A full
+    // disk, a failing one or a folder without rights leaves a healthy file, whose queued
+    // bills a fresh start would hide; a newer file is still of use to the newer client.
+    bool offersFreshStart() const { return kind == Kind::Damaged && fileExisted; }
+    // Whether opening the same file again may succeed once the user has mended what is
+    // wrong (freed space, given rights).
+    bool offersTryAgain() const { return kind != Kind::Newer && !offersFreshStart(); }
     // The whole text shown to the user: what is wrong, where the file is, that it is
-    // kept, and the way on (the file it would be moved to is `asideName`).
+    // kept, and the way on (the file a fresh start would move it to is `asideName`).
     QString text(const QString &asideName) const;
 };
 

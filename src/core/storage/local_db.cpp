@@ -11,6 +11,7 @@
 #include "core/storage/database_problem.h"
 #include "core/storage/schema.h"
 #include "shared/utils/debug_log.h"
+#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -28,6 +29,13 @@ QString nextConnectionName()
 }
 
 constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// The database file and the companions SQLite keeps beside it.
+QStringList databaseFiles(const QString &path)
+{
+    return {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm"),
+            path + QStringLiteral("-journal")};
+}
 
 // The file holds the user's name, role and tenant, the queued bills and the medicine
 // cache: readable by its owner only, whatever the umask. SQLite gives the "-wal" and
@@ -55,22 +63,6 @@ void makeOwnerOnly(const QString &path)
         file.setPermissions(now & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
-// A folder the client creates: its owner's alone (0700), whatever the umask. Folders
-// that already exist are the user's own and keep their access.
-bool makeFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return true;
-    const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !makeFolder(parent))
-        return false;
-    if (!QDir().mkdir(folder) && !QFileInfo(folder).isDir())
-        return false;
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return true;
-}
-
 } // namespace
 
 LocalDb &LocalDb::instance()
@@ -93,9 +85,25 @@ QCoro::Task<void> LocalDb::init()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         throw DbError(QStringLiteral("The Documents folder cannot be found."));
-    if (!makeFolder(QFileInfo(folder).absoluteFilePath()))
+    if (!makeOwnerOnlyFolder(QFileInfo(folder).absoluteFilePath()))
         throw DbError(QStringLiteral("The Documents folder \"%1\" cannot be created.").arg(folder));
     co_await openAt(QDir(folder).filePath(QStringLiteral("tessaro.db")));
+}
+
+void LocalDb::noticeFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseProblemError &) {
+        // A failed open: the start-up tells of it itself.
+    } catch (const DbError &error) {
+        if (DatabaseProblem::isDamage(error)) {
+            const QString detail = error.message();
+            QMetaObject::invokeMethod(
+                this, [this, detail] { emit damaged(detail); }, Qt::QueuedConnection);
+        }
+    } catch (...) {
+    }
 }
 
 QCoro::Task<void> LocalDb::openAt(QString path)
@@ -104,6 +112,20 @@ QCoro::Task<void> LocalDb::openAt(QString path)
     const QString name = worker->connectionName();
     std::swap(_worker, worker);
     auto opened = post([name, path](QSqlDatabase &) {
+        // What the open finds already there is the user's; what it creates and cannot
+        // finish (a full disk, a read-only folder) it takes away again, so that a failed
+        // start leaves no empty database behind to be mistaken for one.
+        QStringList foundBefore;
+        for (const QString &file : databaseFiles(path)) {
+            if (QFileInfo::exists(file))
+                foundBefore << file;
+        }
+        const auto removeWhatWasCreated = [&] {
+            for (const QString &file : databaseFiles(path)) {
+                if (!foundBefore.contains(file))
+                    QFile::remove(file);
+            }
+        };
         makeOwnerOnly(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -115,12 +137,16 @@ QCoro::Task<void> LocalDb::openAt(QString path)
             debugLine(QStringLiteral("error ") + errorText(error)
                       + QStringLiteral(" during open, closing..."));
             db.close();
+            removeWhatWasCreated();
             // What the user can do about it depends on what is wrong with the file.
-            throw DatabaseProblemError(DatabaseProblem::of(error, path));
+            DatabaseProblem problem = DatabaseProblem::of(error, path);
+            problem.fileExisted = foundBefore.contains(path);
+            throw DatabaseProblemError(problem);
         } catch (const std::exception &error) {
             debugLine(QStringLiteral("error ") + errorText(error)
                       + QStringLiteral(" during open, closing..."));
             db.close();
+            removeWhatWasCreated();
             throw;
         }
     });

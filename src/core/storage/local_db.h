@@ -53,7 +53,15 @@ public:
 
     static void throwNotInitialized();
 
+signals:
+    // A statement found the open file damaged (SQLite's own words in `detail`): what it
+    // read cannot be trusted, and the user must be told, whatever the statement was for.
+    void damaged(const QString &detail);
+
 private:
+    // Tells of a job's failure that shows the file damaged; called on the worker thread.
+    void noticeFailure(std::exception_ptr failure);
+
     template <typename Job> auto post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
     template <typename Result> static QCoro::Task<Result> awaitJob(QFuture<Result> job);
 
@@ -70,7 +78,7 @@ template <typename Job> auto LocalDb::post(Job job) -> QFuture<std::invoke_resul
     QFuture<Result> future = promise->future();
     promise->start();
     const QString name = _worker->connectionName();
-    _worker->post([promise, name, job = std::move(job)]() mutable {
+    _worker->post([this, promise, name, job = std::move(job)]() mutable {
         try {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             if constexpr (std::is_void_v<Result>) {
@@ -79,6 +87,7 @@ template <typename Job> auto LocalDb::post(Job job) -> QFuture<std::invoke_resul
                 promise->addResult(job(db));
             }
         } catch (...) {
+            noticeFailure(std::current_exception());
             promise->setException(std::current_exception());
         }
         promise->finish();

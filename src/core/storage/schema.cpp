@@ -30,7 +30,23 @@ void createQueue(QSqlDatabase &db)
                                  "request_key TEXT NOT NULL, "
                                  "payload_json TEXT NOT NULL, "
                                  "status TEXT NOT NULL, "
-                                 "created_at TEXT NOT NULL)"));
+                                 "created_at TEXT NOT NULL, "
+                                 "failure_reason TEXT)"));
+}
+
+// Files from before the queue kept why a bill was set aside get the column, empty for
+// every row they hold. Only a column that may be empty is added, and every statement
+// names its columns, so a client that does not know it keeps working on the same file:
+// the file's version stays.
+void addQueueFailureReason(QSqlDatabase &db)
+{
+    const bool present =
+        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('offline_sync_queue') "
+                                       "WHERE name = 'failure_reason'"))
+            .toInt()
+        > 0;
+    if (!present)
+        sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue ADD COLUMN failure_reason TEXT"));
 }
 
 void createMedicinesCache(QSqlDatabase &db)
@@ -254,6 +270,24 @@ void upgrade(QSqlDatabase &db, int oldVersion)
     }
 }
 
+// Damage past the first page (a session or queue table) would otherwise only show when
+// a statement reads it, as a failed sign-in or a queued bill gone from view. SQLite's
+// quick check reads every page of the file without comparing indexes with their
+// tables; it runs on the database thread, after the first frame.
+void requireIntact(QSqlDatabase &db)
+{
+    constexpr int sqliteCorrupt = 11;
+    const QVariantList found = sql::column(db, QStringLiteral("PRAGMA quick_check(5)"));
+    if (found.size() == 1 && found.first().toString() == QLatin1String("ok"))
+        return;
+    QStringList problems;
+    for (const QVariant &problem : found)
+        problems << problem.toString();
+    throw DbError(QStringLiteral("The database's own check found it damaged: ")
+                      + problems.join(QStringLiteral("; ")),
+                  sqliteCorrupt);
+}
+
 } // namespace
 
 int userVersion(QSqlDatabase &db)
@@ -272,6 +306,7 @@ void openAtCurrentVersion(QSqlDatabase &db)
     sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     if (version > LocalDb::schemaVersion)
         throw NewerDatabaseError(version, LocalDb::schemaVersion);
+    requireIntact(db);
 
     // WAL with FULL sync: a committed row (a queued bill above all) survives a crash or
     // a power cut, and readers never wait for the writer.
@@ -292,6 +327,7 @@ void openAtCurrentVersion(QSqlDatabase &db)
                     upgrade(db, version);
                 sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(LocalDb::schemaVersion));
             }
+            addQueueFailureReason(db);
             // The search table is no change of the file's shape: a client that does not
             // know it keeps working on the same file.
             createMedicinesCacheSearch(db);

@@ -141,9 +141,26 @@ QJsonObject OfflineSyncQueueService::decodePayload(const sql::Row &row)
 
 QCoro::Task<void> OfflineSyncQueueService::setStatus(qint64 id, QString status)
 {
-    co_await _db->run([id, status](QSqlDatabase &db) {
-        sql::update(db, QStringLiteral("offline_sync_queue"), {{QStringLiteral("status"), status}},
-                    QStringLiteral("id = ?"), {id});
+    co_await setStatuses({StatusChange{id, std::move(status), std::nullopt}});
+}
+
+QCoro::Task<void> OfflineSyncQueueService::setStatuses(QList<StatusChange> changes)
+{
+    if (changes.isEmpty())
+        co_return;
+    co_await _db->run([changes = std::move(changes)](QSqlDatabase &db) {
+        // One commit for the whole push: with FULL sync each commit waits for the disk.
+        sql::inTransaction(db, [&] {
+            for (const StatusChange &change : changes) {
+                const sql::Kept update(
+                    db,
+                    QStringLiteral("UPDATE offline_sync_queue SET status = ?, "
+                                   "failure_reason = ? WHERE id = ?"),
+                    {change.status,
+                     change.reason ? QVariant(*change.reason) : QVariant(QMetaType(QMetaType::QString)),
+                     change.id});
+            }
+        });
     });
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -28,6 +29,10 @@ public:
     static inline const QString pendingStatus = QStringLiteral("pending");
     static inline const QString syncedStatus = QStringLiteral("synced");
     static inline const QString failedStatus = QStringLiteral("failed");
+    // Why a row was set aside as "failed" without the server's word: it could not be
+    // sent as it is. Empty for rows the server refused (its reason goes to the log) and
+    // for rows set aside before the reason was kept.
+    static inline const QString failureReasonColumn = QStringLiteral("failure_reason");
     // Key of the stored payload that names the tenant the bill was made under. It stays
     // on this machine: a push sends only a bill's "clientRef" and "invoice".
     static inline const QString tenantKey = QStringLiteral("tenantId");
@@ -57,8 +62,18 @@ public:
     // not a JSON object throws.
     static QJsonObject decodePayload(const sql::Row &row);
 
+    // A row's new status, with the reason it was set aside when it is "failed".
+    struct StatusChange
+    {
+        qint64 id = 0;
+        QString status;
+        std::optional<QString> reason;
+    };
+
     // Moves one row to "synced" or "failed".
     QCoro::Task<void> setStatus(qint64 id, QString status);
+    // Moves every row of one push in one transaction: all of them, or none.
+    QCoro::Task<void> setStatuses(QList<StatusChange> changes);
 
 private:
     std::shared_ptr<LocalDb> _db;

@@ -1,8 +1,10 @@
 #include "features/auth/login_screen.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/storage/sql.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/register_screen.h"
 #include "features/auth/sign_in_card.h"
@@ -48,6 +50,39 @@ LoginScreen::LoginScreen(ProviderContainer &container, QWidget *parent)
     render();
 }
 
+std::optional<QString> LoginScreen::localFailureText(std::exception_ptr failure)
+{
+    // The server may have answered yes: what failed is this computer's own database,
+    // and blaming the credentials would send the clerk the wrong way.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError &error) {
+        return QStringLiteral("Signed in at the server, but this computer's local database could not keep "
+                              "the session: %1")
+            .arg(error.message());
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_firstShow)
+        return;
+    _firstShow = false;
+    // The clerk types the e-mail address first, without a click to get there. The card
+    // takes the keys through its proxy in the stage's scene, which is live only once the
+    // stage is on show: asked sooner, the field would take the letters but not Tab.
+    QPointer<LoginScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        self->_stage->setFocus(Qt::OtherFocusReason);
+        self->_emailController->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 QString LoginScreen::defaultErrorText()
 {
     return QStringLiteral("Login failed. Please verify credentials.");
@@ -89,7 +124,8 @@ QCoro::Task<void> LoginScreen::_onLogin()
     if (!self)
         co_return;
     if (failure)
-        _errorMessage = serverReplyMessage(failure).value_or(defaultErrorText());
+        _errorMessage =
+            localFailureText(failure).value_or(serverReplyMessage(failure).value_or(defaultErrorText()));
     _isLoading = false;
     render();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 
 #include <QWidget>
@@ -29,6 +30,12 @@ public:
     SignInStage *stage() const { return _stage; }
 
     static QString defaultErrorText();
+    // What to say when the sign-in failed on this computer rather than at the server (its
+    // local database); none for any other failure.
+    static std::optional<QString> localFailureText(std::exception_ptr failure);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<void> _onLogin();
@@ -42,6 +49,7 @@ private:
     PrimaryButton *_loginButton;
     SignInStage *_stage;
     bool _isLoading = false;
+    bool _firstShow = true;
     std::optional<QString> _errorMessage;
 };
 

@@ -7,9 +7,10 @@
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
+#include "core/state/session_source.h"
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/auth/auth_state_notifier.h"
 #include "features/billing/push_reply.h"
+#include "features/billing/queued_bill.h"
 #include "shared/utils/debug_log.h"
 #include "shared/utils/json_read.h"
 #include "shared/utils/json_text_writer.h"
@@ -18,10 +19,10 @@ namespace tessaro {
 
 const Provider<BillingRepository>
     billingRepositoryProvider("billingRepositoryProvider", [](ProviderContainer &c) {
-        std::weak_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
-        auto currentTenant = [auth]() -> std::optional<qint64> {
-            const auto notifier = auth.lock();
-            return notifier ? notifier->state().tenantId : std::nullopt;
+        std::weak_ptr<SessionSource> session = c.readShared(sessionSourceProvider);
+        auto currentTenant = [session]() -> std::optional<qint64> {
+            const auto current = session.lock();
+            return current ? current->state().tenantId : std::nullopt;
         };
         return std::make_shared<BillingRepository>(
             c.readShared(apiClientProvider), c.readShared(offlineSyncQueueServiceProvider), currentTenant);
@@ -115,17 +116,6 @@ std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
         return failedResult(QStringLiteral("Could not save bill: ")
                             + currentExceptionText(std::current_exception()));
     }
-}
-
-QJsonValue orNull(const QJsonValue &value)
-{
-    return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
-}
-
-std::optional<QString> clientRefOf(const sql::Row &row)
-{
-    const QJsonValue ref = OfflineSyncQueueService::decodePayload(row).value(clientRefKey);
-    return ref.isString() ? std::optional<QString>(ref.toString()) : std::nullopt;
 }
 
 } // namespace
@@ -361,6 +351,7 @@ QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString star
 
 QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
 {
+    using StatusChange = OfflineSyncQueueService::StatusChange;
     // Held here: the repository may be gone when an await resumes.
     const auto client = _client;
     const auto offlineQueue = _offlineQueue;
@@ -369,66 +360,80 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     if (queued.isEmpty())
         co_return SyncPendingResult{};
 
-    // A row that cannot be read is set aside as "failed" with its reason: left
-    // "pending" it would stop every later push at the same place, and the bills behind
-    // it would never be sent.
-    SyncPendingResult unreadable;
-    sql::Rows rows;
-    QJsonArray bills;
+    // Each bill goes out as the very text it was stored with (its reference and its
+    // invoice), so that what the server books is what the sale wrote, and a push of
+    // many bills costs no more than copying them.
+    QList<StatusChange> setAside;
+    SyncPendingResult result;
+    QList<std::pair<qint64, QString>> sent;
+    QByteArray body("{\"bills\":[");
     for (const sql::Row &row : queued) {
-        QJsonObject stored;
-        std::optional<QString> unreadReason;
-        try {
-            stored = OfflineSyncQueueService::decodePayload(row);
-        } catch (const AppError &error) {
-            unreadReason = error.message();
-        }
-        if (unreadReason) {
-            const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-            const QString reason = QStringLiteral("a queued bill could not be read (%1)").arg(*unreadReason);
-            debugLine(
-                QStringLiteral("DEBUG: Queued bill row %1 set aside: %2").arg(QString::number(id), reason));
-            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
-            ++unreadable.refusedRows;
-            if (!unreadable.firstRefusal)
-                unreadable.firstRefusal = reason;
-            continue;
-        }
-        rows.append(row);
-        bills.append(QJsonObject{
-            {clientRefKey, orNull(stored.value(clientRefKey))},
-            {invoiceKey, orNull(stored.value(invoiceKey))},
-        });
-    }
-    if (rows.isEmpty())
-        co_return unreadable;
-    const QJsonObject body{{QStringLiteral("bills"), bills}};
-    const QString path = QStringLiteral("/sync/push/offline-invoices");
-    const ApiResponse reply = co_await client->post(path, body);
-    const PushReply answer = PushReply::read(reply.body, int(bills.size()));
-
-    SyncPendingResult result = answer.counts;
-    result.refusedRows = unreadable.refusedRows;
-    result.firstRefusal = unreadable.firstRefusal;
-    for (const sql::Row &row : rows) {
-        const auto ref = clientRefOf(row);
-        if (!ref)
-            continue;
         const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        const QueuedBill bill = QueuedBill::read(row);
+        if (!bill.clientRef) {
+            // Left "pending" it would go out again with every push, and a bill without
+            // its reference could be booked twice: it is set aside, with its reason
+            // kept on its row, and counted among the refused ones.
+            debugLine(QStringLiteral("DEBUG: Queued bill row %1 set aside: %2")
+                          .arg(QString::number(id), bill.problem));
+            setAside.append({id, OfflineSyncQueueService::failedStatus, bill.problem});
+            ++result.refusedRows;
+            if (!result.firstRefusal)
+                result.firstRefusal = bill.problem;
+            continue;
+        }
+        if (!sent.isEmpty())
+            body.append(',');
+        body.append("{\"clientRef\":").append(bill.clientRefText).append(",\"invoice\":");
+        body.append(bill.invoiceText.isEmpty() ? QByteArrayView("null") : QByteArrayView(bill.invoiceText));
+        body.append('}');
+        sent.append({id, *bill.clientRef});
+    }
+    body.append("]}");
+    if (sent.isEmpty()) {
+        co_await offlineQueue->setStatuses(setAside);
+        co_return result;
+    }
+
+    ApiRequest request{"POST", QStringLiteral("/sync/push/offline-invoices")};
+    request.bodyText = body;
+    std::optional<PushReply> answer;
+    std::exception_ptr failure;
+    try {
+        const ApiResponse reply = co_await client->send(std::move(request));
+        answer = PushReply::read(reply.body, int(sent.size()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // What could not be sent at all is set aside all the same; the rows that went
+        // stay as they were.
+        co_await offlineQueue->setStatuses(setAside);
+        std::rethrow_exception(failure);
+    }
+
+    QList<StatusChange> changes = setAside;
+    const int setAsideRows = result.refusedRows;
+    const std::optional<QString> firstSetAside = result.firstRefusal;
+    result = answer->counts;
+    result.refusedRows = setAsideRows;
+    result.firstRefusal = firstSetAside;
+    for (const auto &[id, ref] : sent) {
         // A bill reported both ways counts as accepted: marking a saved bill "failed"
         // would invite somebody to bill it again.
-        if (answer.accepted.contains(*ref)) {
-            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::syncedStatus);
-        } else if (answer.refused.contains(*ref)) {
-            const QString reason = answer.refused.value(*ref);
+        if (answer->accepted.contains(ref)) {
+            changes.append({id, OfflineSyncQueueService::syncedStatus, std::nullopt});
+        } else if (answer->refused.contains(ref)) {
+            const QString reason = answer->refused.value(ref);
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
-                          .arg(*ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
-            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
+                          .arg(ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
+            changes.append({id, OfflineSyncQueueService::failedStatus, std::nullopt});
             ++result.refusedRows;
             if (!result.firstRefusal && !reason.isEmpty())
                 result.firstRefusal = reason;
         }
     }
+    co_await offlineQueue->setStatuses(changes);
     co_return result;
 }
 

@@ -15,12 +15,12 @@
 #include "core/state/provider_container.h"
 #include "core/sync/sync_pending_result.h"
 #include "features/billing/billing_submit_result.h"
+#include "features/billing/doctor_commissions_result.h"
+#include "features/billing/doctor_model.h"
 #include "features/billing/invoice_list_result.h"
 #include "features/billing/invoice_summary.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
-#include "features/parties/doctor_commissions_result.h"
-#include "features/parties/doctor_model.h"
 
 namespace tessaro {
 
@@ -89,9 +89,11 @@ public:
     // under `key`, made once per settlement and kept across its retries.
     QCoro::Task<> settleDoctorCommissions(qint64 id, QString startDate, QString endDate, QByteArray key);
 
-    // Sends the oldest pending bills of the signed-in tenant in one request and marks
-    // each row by the server's answer. Fails, changing no row, when the request fails or
-    // the reply is malformed.
+    // Sends the oldest pending bills of the signed-in tenant in one request, each as the
+    // text it was stored with, and marks the rows by the server's answer in one commit.
+    // A row that cannot be sent as it is (not JSON, no client reference) is set aside as
+    // "failed" with its reason and counted as refused. Fails, changing no row that was
+    // sent, when the request fails or the reply is malformed.
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:

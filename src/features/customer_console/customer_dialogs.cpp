@@ -167,6 +167,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
         QPushButton *close = plainButton(QStringLiteral("Close"), QStringLiteral("paymentClose"), this);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
         outer->addLayout(partyDialogButtonRow({close}));
+        close->setFocus(Qt::OtherFocusReason);
         return;
     }
 
@@ -230,6 +231,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
 
     selectInvoice(0);
     connect(_invoiceBox, &QComboBox::currentIndexChanged, this, &RecordPaymentDialog::selectInvoice);
+    _invoiceBox->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordPaymentDialog::selectInvoice(int index)
@@ -388,10 +390,20 @@ InvoiceWaitingDialog::InvoiceWaitingDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("invoiceWaitingDialog"));
-    setAccessibleName(QStringLiteral("Loading"));
+    setAccessibleName(QStringLiteral("Loading invoice"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque, with words: without a compositor a see-through window shows as a black
+    // bar that says nothing.
+    setStyleSheet(QStringLiteral("QDialog#invoiceWaitingDialog { background: %1; border: 1px solid %2; }")
+                      .arg(theme::surface.name(), theme::border.name()));
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 18, 24, 18);
+    column->setSpacing(10);
+    auto *words = plainLabel(QStringLiteral("Loading invoice…"), this);
+    words->setObjectName(QStringLiteral("invoiceWaitingText"));
+    words->setAccessibleName(words->text());
+    words->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
+    column->addWidget(words, 0, Qt::AlignCenter);
     auto *ring = new QProgressBar(this);
     ring->setObjectName(QStringLiteral("invoiceWaitingRing"));
     ring->setAccessibleName(QStringLiteral("Loading"));

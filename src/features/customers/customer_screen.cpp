@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -15,7 +16,6 @@
 #include "core/state/provider_container.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/customers/add_customer_dialog.h"
 #include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
@@ -26,6 +26,7 @@
 #include "features/doctors/doctor_tab.h"
 #include "features/parties/party_dialogs.h"
 #include "features/parties/party_widgets.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/suppliers/supplier_tab.h"
 #include "features/sales_documents/combined_invoices.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
@@ -178,6 +179,13 @@ void CustomerScreen::selectTab(int index)
     if (index < 0 || index > 3 || index == _selectedTab)
         return;
     _selectedTab = index;
+    // A search belongs to the list it was typed over: kept, it would hide the other
+    // tab's customers behind "No customers found".
+    if (_search && !_search->text().isEmpty()) {
+        const QSignalBlocker quiet(_search);
+        _search->clear();
+        _searchText.clear();
+    }
     showTabBody();
     render();
 }

@@ -22,6 +22,7 @@
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/kpi_stat_card.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
@@ -69,6 +70,7 @@ DashboardPage::DashboardPage(ProviderContainer &container, QWidget *parent)
 {
     setObjectName(QStringLiteral("dashboardPage"));
     setAccessibleName(tr("Dashboard"));
+    _redraw = new PageRedraw(this, [this] { renderNow(); });
     _dashboard();
 
     // Asking for the summary starts its first load; the chart's days load alongside it.
@@ -302,6 +304,7 @@ void DashboardPage::render()
 
 void DashboardPage::renderNow()
 {
+    _redraw->ran();
     _renderPending = false;
     DashboardSummaryLoader &loader = _container.read(dashboardSummaryProvider);
     loader.ensureLoaded();

@@ -18,6 +18,7 @@ class DashboardActivityRow;
 class DashboardBarChart;
 class DashboardSalesTrend;
 class KpiStatCard;
+class PageRedraw;
 class ProviderContainer;
 
 // Page 0 of the shell: the server's figures, the live counters and the sales chart.
@@ -72,6 +73,7 @@ private:
     DashboardActivityRow *_medicineRow = nullptr;
     DashboardBarChart *_chart = nullptr;
     QLabel *_chartNote = nullptr;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

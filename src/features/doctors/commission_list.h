@@ -4,7 +4,7 @@
 #include <QList>
 #include <QListView>
 
-#include "features/parties/doctor_commission_record.h"
+#include "features/billing/doctor_commission_record.h"
 #include "features/parties/party_cards.h"
 
 namespace tessaro {

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "features/parties/doctor_commissions_result.h"
+#include "features/billing/doctor_commissions_result.h"
 
 namespace tessaro {
 

@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "features/parties/doctor_model.h"
+#include "features/billing/doctor_model.h"
 
 namespace tessaro {
 

@@ -110,7 +110,10 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QPainterPath card;
     card.addRoundedRect(rect, 10, 10);
     painter->fillPath(card, Qt::white);
-    painter->setPen(QColor(224, 224, 224));
+    // The card the keys are on carries a mark: Enter opens it, as a click on its Download
+    // or Print does.
+    const bool focused = option.state & QStyle::State_HasFocus;
+    painter->setPen(focused ? QPen(blue, 2) : QPen(QColor(224, 224, 224)));
     painter->drawPath(card);
 
     const bool cash = record.paymentMode == QStringLiteral("cash");

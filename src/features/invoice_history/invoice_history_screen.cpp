@@ -17,9 +17,9 @@
 #include "core/state/provider_container.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/invoice_history/invoice_history_model.h"
 #include "features/sales_documents/invoice_reprint.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/date_range_dialog.h"
@@ -178,6 +178,8 @@ QWidget *InvoiceHistoryScreen::buildFilterRow()
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(48);
+    // The chips are the Tab stops; the strip that holds them is none.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 4, 0, 4);
@@ -302,6 +304,11 @@ QWidget *InvoiceHistoryScreen::buildBody()
     _list->setItemDelegate(_delegate);
     connect(_delegate, &InvoiceCardDelegate::previewRequested, this,
             [this](const InvoiceRecord &record) { showInvoicePreview(record); });
+    // Enter on the focused card opens it, with its Download and Print, without a mouse.
+    connect(_list, &QListView::activated, this, [this](const QModelIndex &index) {
+        if (index.isValid() && !index.data(InvoiceHistoryModel::SpinnerRole).toBool())
+            showInvoicePreview(index.data(InvoiceHistoryModel::RecordRole).value<InvoiceRecord>());
+    });
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { loadMoreWhenNearTheEnd(true); });
     connect(_list->verticalScrollBar(), &QScrollBar::rangeChanged, this,

@@ -1,5 +1,7 @@
 #include "features/lookups/shared_lookups.h"
 
+#include <utility>
+
 #include <QPointer>
 
 #include "core/network/api_client.h"
@@ -69,28 +71,30 @@ QCoro::Task<void> SharedLookups::load()
     // failed stored nothing, so this one's lists are the newest there are.
     if (!self || !_lookupLoads.tryApply(ticket))
         co_return;
+    LookupFields next = _fields;
     if (!branches.isEmpty())
-        _fields.branchId = branches.first().id;
-    _fields.customers = customers;
-    _fields.doctors.clear();
+        next.branchId = branches.first().id;
+    next.customers = customers;
+    next.doctors.clear();
     for (const DoctorModel &doctor : doctors)
-        _fields.doctors.append(LookupItem{doctor.id, doctor.label, std::nullopt});
+        next.doctors.append(LookupItem{doctor.id, doctor.label, std::nullopt});
     if (_supplierLoads.tryApply(supplierTicket))
-        _fields.suppliers = std::move(suppliers);
+        next.suppliers = std::move(suppliers);
     // Without the summary the header shows "AUTO-GEN" and no count rather than
     // yesterday's figures.
     if (_invoiceCountLoads.tryApply(countTicket))
-        _fields.todayInvoiceCount = summary ? summary->invoiceCount : 0;
-    _fields.nextInvoiceNumber = summary ? summary->nextInvoiceNumber : std::nullopt;
+        next.todayInvoiceCount = summary ? summary->invoiceCount : 0;
+    next.nextInvoiceNumber = summary ? summary->nextInvoiceNumber : std::nullopt;
     // A failed read of the layout or the categories keeps those of the last good load:
     // emptying them would leave the stock page without racks and the purchase lines
     // without categories until the next load.
     if (layout && _layoutLoads.tryApply(layoutTicket))
-        _fields.warehouseLayout = std::move(*layout);
+        next.warehouseLayout = std::move(*layout);
     if (categories)
-        _fields.categories = std::move(*categories);
+        next.categories = std::move(*categories);
+    const LookupFields previous = std::exchange(_fields, std::move(next));
     emit customersLoaded(_fields.customers);
-    emit changed();
+    tellChanges(previous);
 }
 
 QCoro::Task<void> SharedLookups::reloadWarehouseLayout()
@@ -105,8 +109,9 @@ QCoro::Task<void> SharedLookups::reloadWarehouseLayout()
     }
     if (!self || !layout || !_layoutLoads.tryApply(ticket))
         co_return;
-    _fields.warehouseLayout = std::move(*layout);
-    emit changed();
+    LookupFields next = _fields;
+    next.warehouseLayout = std::move(*layout);
+    apply(std::move(next));
 }
 
 QCoro::Task<void> SharedLookups::reloadSuppliersAndLayout()
@@ -127,11 +132,12 @@ QCoro::Task<void> SharedLookups::reloadSuppliersAndLayout()
     }
     if (!self || !suppliers || !layout)
         co_return;
+    LookupFields next = _fields;
     if (_supplierLoads.tryApply(supplierTicket))
-        _fields.suppliers = std::move(*suppliers);
+        next.suppliers = std::move(*suppliers);
     if (_layoutLoads.tryApply(layoutTicket))
-        _fields.warehouseLayout = std::move(*layout);
-    emit changed();
+        next.warehouseLayout = std::move(*layout);
+    apply(std::move(next));
 }
 
 QCoro::Task<void> SharedLookups::reloadTodayInvoiceCount()
@@ -149,21 +155,48 @@ QCoro::Task<void> SharedLookups::reloadTodayInvoiceCount()
     }
     if (!self || !count || !_invoiceCountLoads.tryApply(ticket))
         co_return;
-    _fields.todayInvoiceCount = *count;
-    emit changed();
+    LookupFields next = _fields;
+    next.todayInvoiceCount = *count;
+    apply(std::move(next));
 }
 
 void SharedLookups::setWarehouseLayout(WarehouseLayout layout)
 {
     _layoutLoads.tryApply(_layoutLoads.next());
-    _fields.warehouseLayout = std::move(layout);
-    emit changed();
+    LookupFields next = _fields;
+    next.warehouseLayout = std::move(layout);
+    apply(std::move(next));
 }
 
 void SharedLookups::replace(LookupFields fields)
 {
-    _fields = std::move(fields);
-    emit changed();
+    apply(std::move(fields));
+}
+
+void SharedLookups::apply(LookupFields next)
+{
+    tellChanges(std::exchange(_fields, std::move(next)));
+}
+
+void SharedLookups::tellChanges(const LookupFields &previous)
+{
+    // Every list is stored before any signal goes, so a page that reads two lists on
+    // one signal never sees one old and one new.
+    if (previous.branchId != _fields.branchId)
+        emit branchChanged();
+    if (previous.customers != _fields.customers)
+        emit customersChanged();
+    if (previous.doctors != _fields.doctors)
+        emit doctorsChanged();
+    if (previous.suppliers != _fields.suppliers)
+        emit suppliersChanged();
+    if (previous.todayInvoiceCount != _fields.todayInvoiceCount
+        || previous.nextInvoiceNumber != _fields.nextInvoiceNumber)
+        emit invoiceSummaryChanged();
+    if (previous.warehouseLayout != _fields.warehouseLayout)
+        emit warehouseLayoutChanged();
+    if (previous.categories != _fields.categories)
+        emit categoriesChanged();
 }
 
 } // namespace tessaro

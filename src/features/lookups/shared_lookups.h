@@ -10,6 +10,7 @@
 
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/parties/supplier_model.h"
 #include "features/settings/warehouse_layout.h"
 
@@ -35,9 +36,10 @@ struct LookupFields
 
 // The pick lists of the signed-in session: the counters' customers and doctors, the
 // suppliers and categories of Purchase Entry, the shelves of the stock page. One object
-// for the session, so a list loaded for one page is there for the next; each page
-// listens to `changed` and reads what it shows.
-class SharedLookups : public QObject
+// for the session, so a list loaded for one page is there for the next. Each list has a
+// signal of its own, sent only when a load or a change made it differ, so a page listens
+// to the lists it shows: a reload after a sale wakes only what shows what the sale moved.
+class SharedLookups : public QObject, public LookupLists
 {
     Q_OBJECT
 
@@ -46,6 +48,16 @@ public:
     ~SharedLookups() override;
 
     const LookupFields &fields() const { return _fields; }
+
+    // LookupLists
+    std::optional<qint64> branchId() const override { return _fields.branchId; }
+    const QList<LookupItem> &customers() const override { return _fields.customers; }
+    const QList<LookupItem> &doctors() const override { return _fields.doctors; }
+    const QList<SupplierModel> &suppliers() const override { return _fields.suppliers; }
+    qint64 todayInvoiceCount() const override { return _fields.todayInvoiceCount; }
+    const std::optional<QString> &nextInvoiceNumber() const override { return _fields.nextInvoiceNumber; }
+    const std::optional<WarehouseLayout> &warehouseLayout() const override { return _fields.warehouseLayout; }
+    const QStringList &categories() const override { return _fields.categories; }
 
     // Loads every list in one pass and applies them in one change; never fails. Without
     // branches, customers, doctors or suppliers nothing is stored.
@@ -64,11 +76,22 @@ public:
     void replace(LookupFields fields);
 
 signals:
-    void changed();
-    // A load stored a new customer list; sent before `changed`.
+    void branchChanged();
+    void customersChanged();
+    void doctorsChanged();
+    void suppliersChanged();
+    // Today's invoice count or the next invoice number.
+    void invoiceSummaryChanged();
+    void warehouseLayoutChanged();
+    void categoriesChanged();
+    // A load stored a customer list, changed or not; sent before the lists' signals.
     void customersLoaded(const QList<LookupItem> &customers);
 
 private:
+    // Stores `next` and tells of each list that differs from the one it replaces.
+    void apply(LookupFields next);
+    void tellChanges(const LookupFields &previous);
+
     ProviderContainer &_container;
     LookupFields _fields;
     // A load never overwrites what a newer load stored, and a newer load that failed

@@ -11,6 +11,7 @@
 #include "features/medicine/medicine_remote_repository.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
+#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -40,22 +41,25 @@ void writeErrorLog(const QString &error, const QString &trace)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QString problem;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    // The requests and messages it holds are the business's own: its owner's alone.
+    if (folder.isEmpty() || !makeOwnerOnlyFolder(folder)) {
         problem = QStringLiteral("no writable data folder");
     } else {
         QSaveFile file(QDir(folder).filePath(QStringLiteral("error_log.txt")));
         const QString content = QStringLiteral("ERROR in refresh:\n") + error
                                 + QStringLiteral("\n\nSTACKTRACE:\n") + trace + QLatin1Char('\n');
-        if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+            || file.write(content.toUtf8()) < 0 || !file.commit())
             problem = file.errorString();
     }
     if (!problem.isEmpty())
         debugLine(QStringLiteral("DEBUG: failed to write to error_log.txt: ") + problem);
 }
 
-} // namespace
-
-const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider", [](ProviderContainer &c) {
+// A list that follows the session of the container: a sign-out empties it and drops its
+// loads, a sign-in after none loads it.
+std::shared_ptr<MedicineListNotifier> sessionList(ProviderContainer &c)
+{
     std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
     std::weak_ptr<AuthStateNotifier> weakAuth = auth;
     auto readTenantId = [weakAuth]() -> qint64 {
@@ -79,9 +83,21 @@ const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider"
                          else
                              list->sessionEnded();
                      });
+    return notifier;
+}
+
+} // namespace
+
+const Provider<MedicineListNotifier> medicineListProvider("medicineListProvider", [](ProviderContainer &c) {
+    std::shared_ptr<MedicineListNotifier> notifier = sessionList(c);
     notifier->initialize();
     return notifier;
 });
+
+std::shared_ptr<MedicineListNotifier> MedicineListNotifier::searchOfItsOwn(ProviderContainer &container)
+{
+    return sessionList(container);
+}
 
 MedicineListNotifier::MedicineListNotifier(std::shared_ptr<MedicineRemoteRepository> remote,
                                            std::shared_ptr<MedicineLocalRepository> local,

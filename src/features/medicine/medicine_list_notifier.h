@@ -21,8 +21,9 @@ namespace tessaro {
 class MedicineLocalRepository;
 class MedicineRemoteRepository;
 
-// Holds the one medicine list: loaded from the server and written through to the local
-// cache; answered from the cache when the server cannot be reached. A session the
+// Holds a medicine list: loaded from the server and written through to the local cache;
+// answered from the cache when the server cannot be reached. The session shares one
+// (medicineListProvider); a page whose search is its own holds another. A session the
 // server rejects (401 after the client's own token refresh) is signed out.
 //
 // Loads may overlap (a search, a manual refresh, the reload after a sale): the one
@@ -43,6 +44,11 @@ public:
     MedicineListNotifier(std::shared_ptr<MedicineRemoteRepository> remote,
                          std::shared_ptr<MedicineLocalRepository> local, TenantReader readTenantId,
                          Logout logout, QObject *parent = nullptr);
+
+    // A list of its own for a page whose search must not move the shared list that other
+    // pages show. It loads, falls back on the cache and follows the session as the shared
+    // one does, but starts empty: its first search loads it.
+    static std::shared_ptr<MedicineListNotifier> searchOfItsOwn(ProviderContainer &container);
 
     const MedicineListState &state() const { return _state; }
 

@@ -9,8 +9,8 @@
 
 namespace tessaro {
 
-// The one medicine list of the application: the first page for the current search,
-// from the server or, when it cannot be reached, from the local cache.
+// A medicine list: the first page for the current search, from the server or, when it
+// cannot be reached, from the local cache.
 struct MedicineListState
 {
     QList<MedicineItem> items;

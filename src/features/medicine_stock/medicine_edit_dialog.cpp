@@ -140,6 +140,10 @@ MedicineEditDialog::MedicineEditDialog(MedicineStockState &state, MedicineItem m
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(_save, 2);
     layout->addLayout(buttons);
+    // Opens on the first field, where the edit starts, not on Save, which a stray Enter
+    // would press.
+    if (!_fields.isEmpty())
+        _fields.first()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *MedicineEditDialog::editField(const QString &label, const QString &text, LineIcon icon, bool numeric)

@@ -36,6 +36,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/primary_button.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/elided_header_view.h"
@@ -105,6 +106,7 @@ MedicineStockPage::MedicineStockPage(MedicineStockState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("medicineStockPage"));
     setAccessibleName(QStringLiteral("Medicine Stock"));
+    _redraw = new PageRedraw(this, [this] { render(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -124,7 +126,7 @@ MedicineStockPage::MedicineStockPage(MedicineStockState &state, QWidget *parent)
     connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
     connect(&_state, &MedicineStockState::changed, this, &MedicineStockPage::render);
     // The side pane shows the racks of the warehouse layout.
-    connect(&_state.lookups(), &SharedLookups::changed, this, &MedicineStockPage::render);
+    connect(&_state.lookups(), &SharedLookups::warehouseLayoutChanged, this, &MedicineStockPage::render);
     connect(_medicines.get(), &MedicineListNotifier::changed, this, &MedicineStockPage::render);
     render();
 }
@@ -353,6 +355,8 @@ QWidget *MedicineStockPage::buildTableCard()
 
 void MedicineStockPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const MedicineListState &list = _medicines->state();
     const bool listChanged = !_built || !list.items.isSharedWith(_listedItems);
     if (listChanged) {
@@ -429,8 +433,8 @@ void MedicineStockPage::renderTableCard()
 void MedicineStockPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The counter's search drives the same shared list; back on this page, the table
-    // must list what this page's own search asks for, at once.
+    // The list is shared with other pages; whatever searched it meanwhile, back on this
+    // page the table lists what this page's own search asks for, at once.
     const QString wanted = _state.fields.searchText.trimmed();
     if (_medicines->state().query != wanted)
         _medicines->searchNow(wanted);

@@ -28,6 +28,7 @@ class EmptyState;
 class MedicineStockState;
 class ExpiryCards;
 class MedicineListNotifier;
+class PageRedraw;
 class StockSidePane;
 class StockTableModel;
 
@@ -127,6 +128,7 @@ private:
     QTableView *_table = nullptr;
     StockTableModel *_model = nullptr;
     StockSidePane *_pane = nullptr;
+    PageRedraw *_redraw = nullptr;
     // A download's document ends before the page does.
     OwnedWorkerThreads _pdfBuilds;
 };

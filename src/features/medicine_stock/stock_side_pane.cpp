@@ -265,7 +265,8 @@ void StockSidePane::render()
 
 void StockSidePane::renderRacks(const MedicineItem &medicine)
 {
-    const QList<WarehouseRack> racks = stock::paneRacks(_state.lookups().fields().warehouseLayout);
+    const LookupLists &lookups = _state.lookups();
+    const QList<WarehouseRack> racks = stock::paneRacks(lookups.warehouseLayout());
     const std::optional<stock::SlotMatch> match = stock::matchSlot(racks, medicine.rackLocation);
     const int shown = stock::shownRackIndex(_state.fields.selectedRackIndex, int(racks.size()), match);
 

@@ -1,8 +1,10 @@
 #include "features/parties/party_widgets.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QBoxLayout>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -14,25 +16,94 @@
 
 namespace tessaro {
 
+namespace {
+
+QList<PartyRow *> shownRowsOf(QWidget *list)
+{
+    QList<PartyRow *> rows;
+    if (!list)
+        return rows;
+    for (auto *row : list->findChildren<PartyRow *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!row->isHidden())
+            rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
 PartyRow::PartyRow(std::function<void()> onClick, bool selected, QWidget *parent)
     : QFrame(parent)
     , _onClick(std::move(onClick))
 {
     setObjectName(QStringLiteral("partyRow"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setProperty("selected", selected);
     // Qt writes the namespaced class as "tessaro--PartyRow"; a plain QFrame rule would
     // also frame every label of the row.
-    setStyleSheet(
-        QStringLiteral("tessaro--PartyRow { background: %1; border-bottom: 1px solid %2; }")
-            .arg(selected ? QStringLiteral("#f1f5f9") : QStringLiteral("transparent"), theme::border.name()));
+    setStyleSheet(QStringLiteral("tessaro--PartyRow { background: %1; border: 2px solid transparent;"
+                                 " border-bottom: 1px solid %2; }"
+                                 "tessaro--PartyRow:focus { border: 2px solid %3; }")
+                      .arg(selected ? QStringLiteral("#f1f5f9") : QStringLiteral("transparent"),
+                           theme::border.name(), theme::primary.name()));
 }
 
 void PartyRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        _onClick();
+    const bool clicked = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     QFrame::mouseReleaseEvent(event);
+    if (clicked)
+        _onClick();
+}
+
+void PartyRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat())
+            select();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const QList<PartyRow *> rows = shownRows();
+        const int next = int(rows.indexOf(this)) + (event->key() == Qt::Key_Down ? 1 : -1);
+        if (next >= 0 && next < rows.size())
+            rows.at(next)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+// The rows of the same list on show, top to bottom: a list makes them in that order.
+QList<PartyRow *> PartyRow::shownRows() const
+{
+    return shownRowsOf(parentWidget());
+}
+
+void PartyRow::select()
+{
+    // Choosing a party draws its list again: the keys stay on the row chosen, at the
+    // same place in the new list, not on whatever follows the old one.
+    const int position = int(shownRows().indexOf(this));
+    QPointer<QWidget> list = parentWidget();
+    QPointer<PartyRow> self(this);
+    _onClick();
+    if (!list || position < 0 || (self && !self->isHidden()))
+        return;
+    // The new rows show on the next turn of the event loop.
+    QMetaObject::invokeMethod(
+        list,
+        [list, position] {
+            const QList<PartyRow *> rows = shownRowsOf(list);
+            if (position < rows.size())
+                rows.at(position)->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 QToolButton *partyIconButton(LineIcon icon, const QColor &color, const QString &tip,
@@ -166,6 +237,9 @@ PartyFormBody makePartyFormBody(QWidget *dialog)
     body.scroll = new QScrollArea(dialog);
     body.scroll->setWidgetResizable(true);
     body.scroll->setFrameShape(QFrame::NoFrame);
+    // The fields are the stops of the Tab chain; the frame around them is none, and
+    // still brings the focused field into view.
+    body.scroll->setFocusPolicy(Qt::NoFocus);
     body.content = new QWidget(body.scroll);
     body.form = new QVBoxLayout(body.content);
     body.form->setContentsMargins(22, 16, 22, 4);
@@ -210,6 +284,8 @@ PartyListPane buildPartyListPane(const PartyListPaneSetup &setup,
     column->addWidget(partyRule(left));
 
     auto *scroll = new QScrollArea(left);
+    // The rows are the Tab stops, and scroll themselves into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     if (!setup.scrollName.isEmpty())
         scroll->setObjectName(setup.scrollName);
     scroll->setWidgetResizable(true);

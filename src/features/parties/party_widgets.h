@@ -17,7 +17,9 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-// A row of a party list: a click anywhere outside its buttons selects the party.
+// A row of a party list: a click anywhere outside its buttons selects the party, and so
+// do Enter and Space on the focused row, which Tab reaches and which shows a focus
+// mark. Up and Down move to the row above or below.
 class PartyRow : public QFrame
 {
     Q_OBJECT
@@ -27,8 +29,12 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QList<PartyRow *> shownRows() const;
+    void select();
+
     std::function<void()> _onClick;
 };
 

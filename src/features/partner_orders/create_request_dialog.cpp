@@ -1,5 +1,7 @@
 #include "features/partner_orders/create_request_dialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -106,6 +108,8 @@ CreateRequestDialog::CreateRequestDialog(PartnerOrdersState &state, QWidget *not
     outer->addWidget(title);
 
     auto *scroll = new QScrollArea;
+    // The fields are the Tab stops, and scroll themselves into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
@@ -144,6 +148,7 @@ CreateRequestDialog::CreateRequestDialog(PartnerOrdersState &state, QWidget *not
     connect(_addItem, &QPushButton::clicked, this, [this] {
         _lines.append(b2b::blankLine());
         renderLines();
+        focusLine(int(_lines.size()) - 1);
     });
 
     _remarks = new QLineEdit;
@@ -197,9 +202,20 @@ void CreateRequestDialog::renderPartners()
     _partner->setCurrentIndex(_partnerId ? _partner->findData(QVariant(*_partnerId)) : -1);
 }
 
+void CreateRequestDialog::focusLine(int index)
+{
+    if (auto *name = findChild<QLineEdit *>(QStringLiteral("lineName%1").arg(index)))
+        name->setFocus(Qt::OtherFocusReason);
+    else
+        _addItem->setFocus(Qt::OtherFocusReason);
+}
+
 void CreateRequestDialog::renderLines()
 {
     retireRows(_lineRows);
+    // Lines made after the buttons would come after Submit in the Tab order; they
+    // follow the distributor, where they stand.
+    QWidget *previous = _partner;
     for (int i = 0; i < _lines.size(); ++i) {
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
@@ -223,6 +239,11 @@ void CreateRequestDialog::renderLines()
         layout->addWidget(qty, 1);
         layout->addWidget(remove);
         _lineRows->addWidget(row);
+        for (QWidget *stop :
+             {static_cast<QWidget *>(name), static_cast<QWidget *>(qty), static_cast<QWidget *>(remove)}) {
+            setTabOrder(previous, stop);
+            previous = stop;
+        }
         connect(name, &QLineEdit::textEdited, this,
                 [this, i](const QString &text) { _lines[i].insert(QStringLiteral("medicineName"), text); });
         connect(qty, &QLineEdit::textEdited, this, [this, i](const QString &text) {
@@ -231,6 +252,7 @@ void CreateRequestDialog::renderLines()
         connect(remove, &QToolButton::clicked, this, [this, i] {
             _lines.removeAt(i);
             renderLines();
+            focusLine(std::min(i, int(_lines.size()) - 1));
         });
     }
 }

@@ -51,6 +51,8 @@ public:
 private:
     void renderPartners();
     void renderLines();
+    // The keys into line `index`'s name, or onto Add Item when there is no such line.
+    void focusLine(int index);
 
     PartnerOrdersState &_state;
     QPointer<QWidget> _noticeHost;

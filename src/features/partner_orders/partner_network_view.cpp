@@ -152,6 +152,9 @@ PartnerNetworkView::PartnerNetworkView(PartnerOrdersState &state, QWidget *paren
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("partnerNetworkScroll"));
+    // A Tab stop of its own, whose arrows scroll the cards: named for screen readers.
+    scroll->setAccessibleName(QStringLiteral("Partner network"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // The page's ground shows through around the cards.

@@ -24,6 +24,7 @@
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
@@ -41,6 +42,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     , _state(state)
 {
     setObjectName(QStringLiteral("b2bOrdersPage"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -144,6 +146,8 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setSelectionMode(QAbstractItemView::SingleSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One stop of the Tab chain: the arrows walk its rows, Tab goes on past it.
+    _table->setTabKeyNavigation(false);
     _table->setShowGrid(false);
     _table->setFrameShape(QFrame::NoFrame);
     _table->verticalHeader()->hide();
@@ -182,6 +186,8 @@ QAbstractButton *PartnerOrdersPage::segment(int panel) const
 
 void PartnerOrdersPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const PartnerOrdersFields &fields = _state.fields;
     const int panel = fields.b2bPanel;
     if (QAbstractButton *chosen = _segments->button(panel))

@@ -15,6 +15,7 @@ class QToolButton;
 namespace tessaro {
 
 class EmptyState;
+class PageRedraw;
 class PartnerOrdersState;
 class PartnerNetworkView;
 class RequestTableModel;
@@ -70,6 +71,7 @@ private:
     // the table's scroll position and selection.
     QList<QJsonObject> _shownRequests;
     int _shownPanel = -1;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

@@ -203,6 +203,11 @@ void PrinterForm::followDefaultMark(bool isDefault)
     _defaultSwitch->setChecked(isDefault);
 }
 
+void PrinterForm::focusFirstField()
+{
+    _name->setFocus(Qt::OtherFocusReason);
+}
+
 void PrinterForm::setSaving(bool saving)
 {
     _saving = saving;

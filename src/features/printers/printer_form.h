@@ -37,6 +37,8 @@ public:
                 std::function<void()> onCancel, PrintService &printService, QWidget *parent = nullptr);
 
     void setSaving(bool saving);
+    // Puts the keys in the form's first field, where the clerk who opened it types.
+    void focusFirstField();
     // The record's default mark changed elsewhere (the list's "Set as Default"): the
     // form follows it, so that saving the form keeps it.
     void followDefaultMark(bool isDefault);

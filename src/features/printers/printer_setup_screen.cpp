@@ -1,5 +1,6 @@
 #include "features/printers/printer_setup_screen.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -221,6 +223,8 @@ void PrinterSetupScreen::_selectPrinter(const PrinterDevice &device)
     _selected = device;
     _isAddingNew = false;
     render();
+    if (_form)
+        _form->focusFirstField();
 }
 
 void PrinterSetupScreen::_startNew()
@@ -228,6 +232,8 @@ void PrinterSetupScreen::_startNew()
     _selected.reset();
     _isAddingNew = true;
     render();
+    if (_form)
+        _form->focusFirstField();
 }
 
 void PrinterSetupScreen::_cancelEdit()
@@ -340,8 +346,14 @@ void PrinterSetupScreen::renderList()
     _listTitle->setText(QStringLiteral("▤  ") + tr("Configured Printers (")
                         + QString::number(state.printers.size()) + QStringLiteral(")"));
     _listTitle->setAccessibleName(_listTitle->text());
+    // The keys stay on the tile they were on (after "Set as Default", say), not on
+    // whatever follows the list once its tiles go.
+    std::optional<qint64> focusedId;
+    QWidget *focus = QApplication::focusWidget();
     // Tiles go later: the tile that was clicked is still handling its click.
     for (PrinterTile *tile : _tiles->findChildren<PrinterTile *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (focus && (focus == tile || tile->isAncestorOf(focus)))
+            focusedId = tile->device().id;
         tile->hide();
         tile->setParent(nullptr);
         tile->deleteLater();
@@ -366,6 +378,8 @@ void PrinterSetupScreen::renderList()
             },
             _tiles);
         _tilesLayout->insertWidget(position++, tile);
+        if (focusedId && device.id == focusedId)
+            tile->menuButton()->setFocus(Qt::OtherFocusReason);
     }
     _listStack->setCurrentIndex(tilesPage);
 }

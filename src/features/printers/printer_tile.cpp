@@ -120,6 +120,12 @@ PrinterTile::PrinterTile(PrinterDevice device, bool isSelected, std::function<vo
                                               "QToolButton::menu-indicator { image: none; }"));
     auto *menu = new QMenu(_menuButton);
     menu->setAccessibleName(tr("Printer actions"));
+    // The keyboard's way to the form a click on the tile opens.
+    if (_onTap) {
+        QAction *edit = menu->addAction(tr("Edit"));
+        edit->setObjectName(QStringLiteral("editPrinterAction"));
+        connect(edit, &QAction::triggered, this, [this] { _onTap(); });
+    }
     // Only a saved printer can be made the default or removed.
     if (_device.id && !_device.isDefault) {
         QAction *setDefault = menu->addAction(QStringLiteral("★  ") + tr("Set as Default"));

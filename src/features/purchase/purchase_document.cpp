@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
-#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
 #include "shared/utils/app_error.h"

@@ -26,6 +26,7 @@
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
 #include "features/lookups/shared_lookups.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/theme/app_theme.h"
@@ -120,6 +121,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
 {
     setObjectName(QStringLiteral("purchaseEntryPage"));
     setAccessibleName(QStringLiteral("Purchase Entry"));
+    _redraw = new PageRedraw(this, [this] { render(); });
 
     _model = new PurchaseLinesModel(_state, this);
     _delegate = new PurchaseLineDelegate(this);
@@ -135,9 +137,13 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
     // From the invoice number the cursor goes on to the lines, not through every button.
     setTabOrder(_invoice, _grid);
 
+    connect(&_state, &PurchaseEntryState::savingChanged, this, [this](bool saving) {
+        if (!saving)
+            _refocusAfterSubmit = true;
+    });
     connect(&_state, &PurchaseEntryState::changed, this, &PurchaseEntryPage::render);
     // The categories of the cells' pick list.
-    connect(&_state.lookups(), &SharedLookups::changed, this, &PurchaseEntryPage::render);
+    connect(&_state.lookups(), &SharedLookups::categoriesChanged, this, &PurchaseEntryPage::render);
     render();
 }
 
@@ -300,6 +306,18 @@ QWidget *PurchaseEntryPage::buildLines()
     layout->addWidget(_grid, 1);
     connect(_delegate, &PurchaseLineDelegate::advance, this,
             [this](const QModelIndex &index) { advance(index.row(), index.column()); });
+    connect(_delegate, &PurchaseLineDelegate::tabbed, this, [this](const QModelIndex &index) {
+        // Enter from a line's last cell starts a new line; Tab from the last line goes
+        // on past the grid, which would otherwise keep the keys for good.
+        const bool lastCell = nextColumn(index.column(), _state.fields().showMasterFields) == nextLine
+                              && index.row() + 1 >= _model->rowCount();
+        if (lastCell)
+            leaveGrid(true);
+        else
+            advance(index.row(), index.column());
+    });
+    connect(_delegate, &PurchaseLineDelegate::backtabbed, this,
+            [this](const QModelIndex &index) { stepBack(index.row(), index.column()); });
     connect(_grid, &PurchaseGridView::removeRequested, this, &PurchaseEntryPage::removeLine);
     connect(_grid, &PurchaseGridView::stripLinkActivated, this,
             [this](int row, StripKind kind) { followLink(row, int(kind)); });
@@ -405,6 +423,8 @@ QWidget *PurchaseEntryPage::buildFooter()
 
 void PurchaseEntryPage::render()
 {
+    if (_redraw->postpone())
+        return;
     const PurchaseEntryFields &entry = _state.fields();
     const bool saving = entry.saving;
 
@@ -420,7 +440,8 @@ void PurchaseEntryPage::render()
             _grid->setColumnHidden(column, !entry.showMasterFields);
         _grid->fitNameColumn();
     }
-    _delegate->setCategories(_state.lookups().fields().categories);
+    const LookupLists &lists = _state.lookups();
+    _delegate->setCategories(lists.categories());
 
     // The model keeps each line's figures and reads only the lines a change touched: with
     // thousands of imported lines a keystroke must not parse every line again.
@@ -470,6 +491,24 @@ void PurchaseEntryPage::render()
         _submit->setOnPressed([this] { _state.submit(); });
     }
     _submit->setAccessibleName(_submit->label());
+    if (_refocusAfterSubmit) {
+        _refocusAfterSubmit = false;
+        refocusAfterSubmit();
+    }
+}
+
+void PurchaseEntryPage::refocusAfterSubmit()
+{
+    // The fields were disabled while the submit ran, which took the focus off them. A
+    // saved purchase leaves an empty entry, started at its supplier; one that was not
+    // saved stays to be corrected or sent again.
+    QWidget *focus = QApplication::focusWidget();
+    if (!isVisible() || (focus && focus->window() != window()))
+        return;
+    if (_state.fields().supplierName.isEmpty())
+        _supplier->setFocus(Qt::OtherFocusReason);
+    else
+        _submit->setFocus(Qt::OtherFocusReason);
 }
 
 void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
@@ -527,6 +566,37 @@ void PurchaseEntryPage::addLine()
             self->_grid->focusCell(row, NameColumn);
     });
     _grid->focusCell(row, NameColumn);
+}
+
+void PurchaseEntryPage::leaveGrid(bool forward)
+{
+    // The editor closes as it loses the focus to the stop before or after the grid.
+    for (QWidget *next = forward ? _grid->nextInFocusChain() : _grid->previousInFocusChain();
+         next && next != _grid; next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (_grid->isAncestorOf(next) || !next->isVisible() || !next->isEnabled()
+            || !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+void PurchaseEntryPage::stepBack(int row, int column)
+{
+    // The cell before `column` in the order Enter walks a line, if any.
+    const bool master = _state.fields().showMasterFields;
+    const auto before = [master](int until) {
+        int previous = nextLine;
+        for (int cell = NameColumn; cell != nextLine && cell != until; cell = nextColumn(cell, master))
+            previous = cell;
+        return previous;
+    };
+    if (const int previous = before(column); previous != nextLine)
+        _grid->focusCell(row, previous);
+    else if (row > 0)
+        _grid->focusCell(row - 1, before(nextLine));
+    else
+        leaveGrid(false);
 }
 
 void PurchaseEntryPage::advance(int row, int column)

@@ -19,6 +19,7 @@ class QStringListModel;
 
 namespace tessaro {
 
+class PageRedraw;
 class PurchaseEntryState;
 class PrimaryButton;
 class PurchaseGridView;
@@ -42,6 +43,12 @@ public:
 
     // Shows the entry as its state holds it: only what changed.
     void render();
+    void refocusAfterSubmit();
+    // Sends the keys on to the stop after (or before) the grid, its editor closed.
+    void leaveGrid(bool forward);
+    // Shift+Tab from the cell at `row`, `column`: the cell before it in the line, the
+    // previous line's last, or the stop before the grid.
+    void stepBack(int row, int column);
 
     void addLine();
     void print();
@@ -118,6 +125,9 @@ private:
     QLabel *_grandTotal = nullptr;
     QPushButton *_print = nullptr;
     bool _listening = false;
+    PageRedraw *_redraw = nullptr;
+    // A submit just ended: the next drawing hands the keys back to the entry.
+    bool _refocusAfterSubmit = false;
 };
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #include "features/purchase/purchase_grid_view.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -67,6 +68,27 @@ void PurchaseGridView::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     fitNameColumn();
+}
+
+void PurchaseGridView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if ((!forward && event->reason() != Qt::BacktabFocusReason) || state() == QAbstractItemView::EditingState
+        || model()->rowCount() == 0)
+        return;
+    // Tab from the header's fields lands where typing goes: on the first line's first
+    // cell that takes text, never on "#", where what is typed next would be lost.
+    // Shift+Tab from below lands on the last line's last such cell.
+    const int row = forward ? 0 : model()->rowCount() - 1;
+    const int columns = model()->columnCount();
+    for (int step = 0; step < columns; ++step) {
+        const int column = forward ? step : columns - 1 - step;
+        if (!isColumnHidden(column) && (model()->flags(model()->index(row, column)) & Qt::ItemIsEditable)) {
+            focusCell(row, column);
+            return;
+        }
+    }
 }
 
 void PurchaseGridView::focusCell(int row, int column)

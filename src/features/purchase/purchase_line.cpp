@@ -30,10 +30,8 @@ QString &textOf(PurchaseLine &line, PurchaseLineField field)
 }
 
 constexpr PurchaseLineField numberFields[] = {
-    PurchaseLineField::quantity,
-    PurchaseLineField::purchasePrice,
-    PurchaseLineField::mrp,
-    PurchaseLineField::gstPercent,
+    PurchaseLineField::quantity,   PurchaseLineField::purchasePrice, PurchaseLineField::mrp,
+    PurchaseLineField::gstPercent, PurchaseLineField::tabsPerStrip,
 };
 
 // isValid() with the quantity and rate already read.
@@ -77,6 +75,11 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     case PurchaseLineField::gstPercent:
         range = {"GST %", 100};
         break;
+    case PurchaseLineField::tabsPerStrip:
+        // Tablets booked are strips times this: a pack never holds more, and the
+        // product stays exact.
+        range = {"Tabs/Strip", double(maxTabsPerStrip)};
+        break;
     default:
         return std::nullopt;
     }
@@ -87,6 +90,12 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     const std::optional<double> number = json::parseNumber(trimmed);
     if (!number)
         return QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(label, trimmed);
+    if (field == PurchaseLineField::tabsPerStrip) {
+        if (*number < 1 || *number > range.max || *number != std::trunc(*number))
+            return QStringLiteral("%1 must be a whole number from 1 to %2: %3 is not.")
+                .arg(label, QString::number(range.max, 'f', 0), trimmed);
+        return std::nullopt;
+    }
     if (*number < 0 || *number > range.max)
         return QStringLiteral("%1 must be from 0 to %2: %3 is outside.")
             .arg(label, QString::number(range.max, 'f', 0), trimmed);

@@ -164,10 +164,15 @@ bool hasWholeTablets(const PurchaseLine &line);
 // for less than a strip), and a fraction of a tablet with its decimals.
 QString purchaseQuantityText(double strips, qint64 tabsPerStrip);
 
-// Why the text of a number cell (strips, rate, MRP, GST) cannot be taken, or none: it
-// is not a finite number, or lies outside what a purchase line can hold (a GST rate
-// from 0 to 100 %, strips, rate and MRP from 0 to ten million, which keeps every total
-// finite and exact). An empty cell is not refused, and other fields never are.
+// The most tablets a strip (a pack) of a purchase line holds.
+constexpr qint64 maxTabsPerStrip = 10'000;
+
+// Why the text of a number cell (strips, rate, MRP, GST, tablets per strip) cannot be
+// taken, or none: it is not a finite number, or lies outside what a purchase line can
+// hold (a GST rate from 0 to 100 %, strips, rate and MRP from 0 to ten million, a whole
+// number of tablets per strip from 1 to maxTabsPerStrip, which keeps every total and
+// the tablets booked finite and exact). An empty cell is not refused, and other fields
+// never are.
 std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QString &text);
 
 // The first line of `lines` with a refused number cell, as "Line 2: " and its reason,

@@ -348,6 +348,19 @@ bool PurchaseLineDelegate::eventFilter(QObject *object, QEvent *event)
         const bool moves =
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab)
             && !(key->modifiers() & Qt::ShiftModifier);
+        if (key->key() == Qt::Key_Backtab && !key->isAutoRepeat()) {
+            QWidget *editor = qobject_cast<QWidget *>(object);
+            if (auto *box = qobject_cast<QComboBox *>(editor ? editor->parentWidget() : nullptr))
+                editor = box;
+            auto *view =
+                editor ? qobject_cast<QAbstractItemView *>(editor->parentWidget()->parentWidget()) : nullptr;
+            const QModelIndex index = view ? view->indexAt(editor->geometry().center()) : QModelIndex();
+            if (index.isValid()) {
+                emit commitData(editor);
+                emit backtabbed(index);
+                return true;
+            }
+        }
         if (moves) {
             if (key->isAutoRepeat())
                 return false;
@@ -363,7 +376,10 @@ bool PurchaseLineDelegate::eventFilter(QObject *object, QEvent *event)
             if (!index.isValid())
                 return false;
             emit commitData(editor);
-            emit advance(index);
+            if (key->key() == Qt::Key_Tab)
+                emit tabbed(index);
+            else
+                emit advance(index);
             return true;
         }
     }

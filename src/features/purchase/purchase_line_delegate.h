@@ -14,7 +14,8 @@ namespace tessaro {
 // stays in a cell, so thousands of imported lines cost only the rows on screen.
 //
 // Enter and Tab (without Shift, not repeated) in an editor ask the view to move on
-// (`advance`); every other key is left to the editor and the view.
+// (`advance`, or `tabbed` for Tab, which may leave the grid); every other key is left to
+// the editor and the view.
 class PurchaseLineDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -54,6 +55,10 @@ public:
 signals:
     // Enter or Tab in the editor of `index`, or a choice made in a drop-down.
     void advance(const QModelIndex &index);
+    // Tab in the editor of `index`.
+    void tabbed(const QModelIndex &index);
+    // Shift+Tab in the editor of `index`.
+    void backtabbed(const QModelIndex &index);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

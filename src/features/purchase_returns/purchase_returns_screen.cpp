@@ -487,7 +487,6 @@ QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
     auto *yes = new QPushButton(QStringLiteral("Yes, Cancel Return"), dialog);
     yes->setObjectName(QStringLiteral("yesCancelButton"));
     yes->setAccessibleName(yes->text());
-    yes->setAutoDefault(false);
     yes->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 6px;"
                                       " padding: 6px 14px; font-weight: 600; }"));
     no->setDefault(true);
@@ -500,6 +499,8 @@ QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
     layout->addLayout(buttons);
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+    // The question opens on its safe answer; Enter on "Yes" still cancels the return.
+    no->setFocus(Qt::OtherFocusReason);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return;

@@ -138,6 +138,8 @@ ReportTableView::ReportTableView(const reporttables::Table &table, const QString
     _view->setSelectionMode(QAbstractItemView::NoSelection);
     _view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _view->setFocusPolicy(Qt::StrongFocus);
+    // One stop of the Tab chain: the arrows walk its cells, Tab goes on past it.
+    _view->setTabKeyNavigation(false);
     _view->setWordWrap(false);
     _view->setShowGrid(false);
     _view->verticalHeader()->hide();

@@ -74,6 +74,10 @@ HeldBillsDialog::HeldBillsDialog(const QList<HeldBill> &bills, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    // Opens on the first bill's Recall (which asks before it replaces a bill on the
+    // counter), never on a Delete that a quick Enter would take.
+    auto *firstRecall = findChild<QPushButton *>(QStringLiteral("heldBillRecall"));
+    (firstRecall ? firstRecall : close)->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)

@@ -56,6 +56,8 @@ QWidget *RetailCounterPage::buildGrid()
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The cells and the search are the Tab stops; the body that scrolls them is none.
+    _scroll->setFocusPolicy(Qt::NoFocus);
     _rowsHost = new QWidget;
     _rowsHost->setObjectName(QStringLiteral("posGridRows"));
     // One style sheet for every cell of the grid: a focused cell takes a teal border,
@@ -162,6 +164,19 @@ void RetailCounterPage::renderRows()
         }
         _rows = ordered;
         _rowsByKey = kept;
+        // New rows join the end of the Tab order; the keys walk the lines where they
+        // stand, above the search field and before the buttons under them.
+        QWidget *previous = _searchRow;
+        for (PosCartRow *row : std::as_const(_rows)) {
+            for (QWidget *stop : {static_cast<QWidget *>(row->cell(PosCell::Strips)),
+                                  static_cast<QWidget *>(row->cell(PosCell::Tabs)),
+                                  static_cast<QWidget *>(row->cell(PosCell::Discount)),
+                                  static_cast<QWidget *>(row->removeButton())}) {
+                QWidget::setTabOrder(previous, stop);
+                previous = stop;
+            }
+        }
+        QWidget::setTabOrder(previous, searchField());
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         _rows[i]->sync(lines[i], int(i));
@@ -221,8 +236,16 @@ void RetailCounterPage::commitCell(qint64 key, PosCell cell, const QString &text
 void RetailCounterPage::removeLine(qint64 key)
 {
     QList<PosCartLine> &lines = _state.fields.cartLines;
+    const qsizetype position = _rows.indexOf(_rowsByKey.value(key));
     lines.removeIf([key](const PosCartLine &line) { return line.key == key; });
     _state.rebuild();
+    // The keys go to the line that took its place (or the one above), so that the next
+    // line can be removed as well, and to the search once the cart is empty.
+    if (_rows.isEmpty())
+        focusSearch();
+    else
+        _rows[qBound(qsizetype(0), position, _rows.size() - 1)]->removeButton()->setFocus(
+            Qt::OtherFocusReason);
 }
 
 void RetailCounterPage::commitFocusedCell()

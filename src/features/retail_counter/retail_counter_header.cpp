@@ -102,10 +102,10 @@ QWidget *RetailCounterPage::buildHeader()
 
 void RetailCounterPage::renderHeader()
 {
-    const LookupFields &lookups = _state.lookups().fields();
+    const LookupLists &lookups = _state.lookups();
     setPosLabelText(_billNumber, QStringLiteral("Bill No. : %1  |  Today's Bills: %2")
-                                     .arg(lookups.nextInvoiceNumber.value_or(QStringLiteral("AUTO-GEN")),
-                                          QString::number(lookups.todayInvoiceCount)));
+                                     .arg(lookups.nextInvoiceNumber().value_or(QStringLiteral("AUTO-GEN")),
+                                          QString::number(lookups.todayInvoiceCount())));
     setPosLabelText(_date, QStringLiteral("Date    : ")
                                + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
     const RetailCounterFields &retail = _state.fields;

@@ -27,6 +27,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 
 namespace tessaro {
 
@@ -47,11 +48,12 @@ const QString counterFontRule = QStringLiteral(
 RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
-    , _medicines(state.container().readShared(medicineListProvider))
+    , _medicines(state.medicineSearch())
     , _flow(RetailSaleFlow::of(state))
 {
     setObjectName(QStringLiteral("retailCounter"));
     setAccessibleName(QStringLiteral("Retail POS (B2C)"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     setStyleSheet(counterFontRule);
     // The page itself listens for the counter's keys while no field has the focus.
     setFocusPolicy(Qt::StrongFocus);
@@ -74,9 +76,13 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
 
     connect(&state, &RetailCounterState::changed, this, &RetailCounterPage::render);
     // The header shows the next bill number and today's count from the lookups.
-    connect(&state.lookups(), &SharedLookups::changed, this, &RetailCounterPage::render);
+    connect(&state.lookups(), &SharedLookups::invoiceSummaryChanged, this, &RetailCounterPage::render);
     _flow.setDialogHost(this);
     connect(&_flow, &RetailSaleFlow::patientFocusWanted, this, &RetailCounterPage::focusPatient);
+    connect(&_flow, &RetailSaleFlow::cartFocusWanted, this, [this] {
+        if (isVisible())
+            focusSearch();
+    });
     connect(this, &RetailCounterPage::checkoutRequested, &_flow, &RetailSaleFlow::openPosCheckout);
     connect(this, &RetailCounterPage::holdRequested, &_flow, &RetailSaleFlow::holdPosBill);
     connect(this, &RetailCounterPage::heldBillsRequested, &_flow, &RetailSaleFlow::showHeldBillsDialog);
@@ -221,6 +227,8 @@ void RetailCounterPage::watchKeys(QWidget *widget)
 
 void RetailCounterPage::render()
 {
+    if (_redraw->postpone())
+        return;
     renderHeader();
     renderRows();
     renderFooter();
@@ -284,6 +292,9 @@ bool RetailCounterPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && handlePageKey(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == this && event->type() == QEvent::KeyPress
+        && typeIntoSearch(static_cast<QKeyEvent *>(event)))
+        return true;
     if ((watched == _patient || watched == _doctor)
         && handlePartyFieldEvent(static_cast<QLineEdit *>(watched), event))
         return true;
@@ -293,6 +304,19 @@ bool RetailCounterPage::eventFilter(QObject *watched, QEvent *event)
             _scroll->ensureWidgetVisible(widget, 0, 4);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A medicine typed while the counter itself holds the keys (as it does when it opens)
+// goes to the search, instead of being lost without a sign.
+bool RetailCounterPage::typeIntoSearch(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    focusSearch();
+    QCoreApplication::sendEvent(searchField(), event);
+    return true;
 }
 
 bool RetailCounterPage::handlePageKey(QKeyEvent *event)

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class PageRedraw;
 class RetailCounterState;
 class MedicineListNotifier;
 class PosSearchRow;
@@ -118,6 +119,7 @@ private:
     // F12 or "NEW": a new bill, unless a sale is being saved.
     void startNewBill();
     void focusSearch();
+    bool typeIntoSearch(QKeyEvent *event);
     void focusPatient();
     // The header's option lists follow the text of their field.
     void updatePartyOptions(QLineEdit *field);
@@ -175,6 +177,7 @@ private:
     // text: the first option is taken once the load is in.
     std::optional<QString> _pendingEnter;
     bool _firstShow = true;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include "features/billing/party_lookup.h"
 #include "features/lookups/shared_lookups.h"
+#include "features/medicine/medicine_list_notifier.h"
 
 namespace tessaro {
 
@@ -11,6 +12,7 @@ RetailCounterState::RetailCounterState(ProviderContainer &container, SharedLooku
     , _container(container)
     , _lookups(lookups)
     , _host(host)
+    , _medicineSearch(MedicineListNotifier::searchOfItsOwn(container))
 {
     connect(&lookups, &SharedLookups::customersLoaded, this, &RetailCounterState::applyWalkInPatient);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QObject>
 
@@ -8,6 +10,7 @@
 
 namespace tessaro {
 
+class MedicineListNotifier;
 class PageHost;
 class ProviderContainer;
 class SharedLookups;
@@ -27,6 +30,9 @@ public:
     ProviderContainer &container() { return _container; }
     SharedLookups &lookups() { return _lookups; }
     PageHost &host() { return _host; }
+    // The counter's medicine search: a list of its own, so what the clerk types here
+    // moves no other page's list.
+    const std::shared_ptr<MedicineListNotifier> &medicineSearch() const { return _medicineSearch; }
 
     // Publishes a change of the fields to the counter.
     void rebuild();
@@ -43,6 +49,7 @@ private:
     ProviderContainer &_container;
     SharedLookups &_lookups;
     PageHost &_host;
+    std::shared_ptr<MedicineListNotifier> _medicineSearch;
 };
 
 } // namespace tessaro

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/held_bill.h"
@@ -264,9 +264,12 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
             showMessage(result.message);
             clearPosBill();
             _state.lookups().load();
-            // The stock moved on the server; a queued bill has moved none yet.
-            if (result.mode == BillingSubmitMode::online)
+            // The stock moved on the server; a queued bill has moved none yet. The
+            // counter's own search holds stock from before the sale as well.
+            if (result.mode == BillingSubmitMode::online) {
                 _state.container().readShared(medicineListProvider)->refresh();
+                _state.medicineSearch()->refresh();
+            }
         }
     } catch (...) {
         // The bill could neither reach the server nor be queued: it stays on the counter.
@@ -278,6 +281,9 @@ QCoro::Task<void> RetailSaleFlow::completePosSale(PosCheckoutConfirm confirm, QL
         co_return;
     retail.posSubmitting = false;
     _state.rebuild();
+    // The buttons were disabled while the sale ran, which took the focus off them.
+    if (!retail.cartLines.isEmpty())
+        emit cartFocusWanted();
 }
 
 void RetailSaleFlow::clearPosBill()
@@ -346,9 +352,12 @@ QCoro::Task<void> RetailSaleFlow::recallHeldBill(qint64 key)
                              dialogHost());
     dialog->setObjectName(QStringLiteral("recallHeldBillDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("recallCancelButton"), QDialog::Rejected);
+    QPushButton *cancel =
+        dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("recallCancelButton"), QDialog::Rejected);
     dialog->addButton(QStringLiteral("Yes, Recall"), QStringLiteral("recallConfirmButton"), QDialog::Accepted,
                       true);
+    // Recalling throws the bill on the counter away.
+    dialog->setSafeAnswer(cancel);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return;

@@ -67,6 +67,9 @@ public:
 signals:
     // The keyboard focus belongs in the Patient field (a new bill, a held one).
     void patientFocusWanted();
+    // The keyboard focus belongs back at the cart (a sale the server refused or that
+    // could not be saved stays there to be corrected).
+    void cartFocusWanted();
 
 private:
     explicit RetailSaleFlow(RetailCounterState &state);

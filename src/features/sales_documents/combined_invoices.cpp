@@ -1,8 +1,8 @@
 #include "features/sales_documents/combined_invoices.h"
 
+#include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
-#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "shared/documents/document_painter.h"
 
 namespace tessaro::sales_documents {

@@ -1,7 +1,7 @@
 #include "features/sales_documents/sales_preview_state.h"
 
+#include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/receipt_line_mapping.h"
-#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "shared/documents/file_names.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"

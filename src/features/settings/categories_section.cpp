@@ -147,11 +147,12 @@ QCoro::Task<void> CategoriesSection::_removeCategory(int index)
         QStringLiteral("Are you sure you want to delete the category \"%1\"?").arg(name), this);
     dialog->setObjectName(QStringLiteral("deleteCategoryDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("deleteCategoryCancelButton"),
-                      QDialog::Rejected);
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"),
+                                            QStringLiteral("deleteCategoryCancelButton"), QDialog::Rejected);
     QPushButton *confirm = dialog->addButton(
         QStringLiteral("Delete"), QStringLiteral("deleteCategoryConfirmButton"), QDialog::Accepted, true);
     confirm->setStyleSheet(confirm->styleSheet().replace(theme::primary.name(), theme::error.name()));
+    dialog->setSafeAnswer(cancel);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self || outcome != QDialog::Accepted)
         co_return;

@@ -133,6 +133,22 @@ void CompanySection::fillBasics()
         _basicCard->addRow(fresh);
     }
     _basicsRow = fresh;
+    // Made after the other fields, the name and type would come last in the Tab order;
+    // they are the first fields of the section.
+    if (!_fields.isEmpty()) {
+        // Put after the widget before the first field's boxes: setTabOrder() places a
+        // widget after all of its first argument's children.
+        QWidget *first = _fields.first().second;
+        QWidget *previous = first->previousInFocusChain();
+        while (previous != first && previous->isAncestorOf(first))
+            previous = previous->previousInFocusChain();
+        for (QWidget *stop : fresh->findChildren<QWidget *>()) {
+            if (!(stop->focusPolicy() & Qt::TabFocus))
+                continue;
+            setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 QCoro::Task<void> CompanySection::load()

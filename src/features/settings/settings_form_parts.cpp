@@ -356,6 +356,8 @@ SectionEditor::SectionEditor(std::shared_ptr<SettingsRepository> repository, con
         scroll->setObjectName(QStringLiteral("sectionScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        // The section's fields are the Tab stops, and bring themselves into view.
+        scroll->setFocusPolicy(Qt::NoFocus);
         scroll->setWidget(_body);
         scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         _body->setObjectName(QStringLiteral("sectionBody"));

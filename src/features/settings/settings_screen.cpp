@@ -143,6 +143,10 @@ void SettingsScreen::selectEntry(int index)
 {
     _selectedIndex = index;
     build();
+    // The entries are made again: the keys stay on the one chosen, one Tab away from
+    // its section, instead of falling out of the page.
+    if (QLayoutItem *item = _navEntries->itemAt(_selectedIndex); item && item->widget())
+        item->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsScreen::build()

@@ -117,6 +117,8 @@ UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidg
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setObjectName(QStringLiteral("usersScroll"));
+    // A Tab stop of its own, whose arrows scroll a long list: named for screen readers.
+    scroll->setAccessibleName(QStringLiteral("Users"));
     column->addWidget(scroll, 1);
     content()->addWidget(_table, 1);
     renderTable();

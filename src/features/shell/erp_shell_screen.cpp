@@ -4,6 +4,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "features/counters/billing_page.h"
 #include "shared/theme/app_theme.h"
 #include "features/customers/customer_screen.h"
 #include "features/invoice_history/invoice_history_screen.h"
@@ -12,7 +13,6 @@
 #include "features/purchase_returns/purchase_returns_screen.h"
 #include "features/reports/reports_screen.h"
 #include "features/settings/settings_screen.h"
-#include "features/billing/billing_page.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/medicine_stock/medicine_stock_state.h"

@@ -29,7 +29,12 @@ constexpr int rowHeight = 26;
 class WeightedTableView : public QTableView
 {
 public:
-    using QTableView::QTableView;
+    explicit WeightedTableView(QWidget *parent = nullptr)
+        : QTableView(parent)
+    {
+        // One stop of the Tab chain: the arrows walk its cells, Tab goes on past it.
+        setTabKeyNavigation(false);
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override

@@ -235,6 +235,8 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
     auto *scroll = new QScrollArea(_detail);
     scroll->setObjectName(QStringLiteral("supplierDetail"));
     scroll->setProperty("supplierId", supplier.id);
+    // A Tab stop of its own, whose arrows scroll the payments: named for screen readers.
+    scroll->setAccessibleName(QStringLiteral("Supplier details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

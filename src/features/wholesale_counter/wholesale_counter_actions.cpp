@@ -5,9 +5,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "features/billing/wholesale_tax_type.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/parties/customer_repository.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/settings_repository.h"
@@ -17,7 +18,6 @@
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
-#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
@@ -432,7 +432,8 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
     auto *dialog = new ShellAlertDialog(LineIcon::Shield, theme::error, title, message, _dialogHost);
     dialog->setObjectName(QStringLiteral("creditLimitDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel Sale"), QStringLiteral("cancelSaleButton"), QDialog::Rejected);
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel Sale"), QStringLiteral("cancelSaleButton"),
+                                            QDialog::Rejected);
     QPushButton *approve = dialog->addButton(
         QStringLiteral("Approve Override"), QStringLiteral("approveOverrideButton"), QDialog::Accepted, true);
     // Only an administrator may let an invoice past the limit; others can only cancel.
@@ -441,6 +442,8 @@ QCoro::Task<bool> WholesaleCounterActions::askForOverride(QString title, QString
         approve->styleSheet()
         + QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %1; }")
               .arg(theme::disabledFill.name(), theme::disabledText.name()));
+    // F9 and a quick Enter must not let a bill past the limit.
+    dialog->setSafeAnswer(cancel);
     QPointer<WholesaleCounterActions> self(this);
     const int outcome = co_await awaitDialogOutcome(dialog);
     // A shell closed over the question (a sign-out, an expired session) took the

@@ -19,6 +19,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/buyer_match.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/suggestion_popup.h"
 #include "features/wholesale_counter/wholesale_counter_actions.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
@@ -130,6 +131,7 @@ WholesaleCounterScreen::WholesaleCounterScreen(WholesaleCounterState &state, QWi
 {
     setObjectName(QStringLiteral("wholesaleCounter"));
     setAccessibleName(QStringLiteral("Wholesale Invoice (B2B)"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     setFocusPolicy(Qt::ClickFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -509,6 +511,8 @@ void WholesaleCounterScreen::showBuyerSuggestions(const QString &text)
 
 void WholesaleCounterScreen::render()
 {
+    if (_redraw->postpone())
+        return;
     const WholesaleCounterFields &fields = _actions->fields();
     setTextIfChanged(_buyer, fields.b2bCustomerText);
     selectValue(_paymentMode, fields.b2bPaymentMode);

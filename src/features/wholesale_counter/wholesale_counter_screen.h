@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class PageRedraw;
 class WholesaleCounterState;
 class SuggestionPopup;
 class WholesaleCounterActions;
@@ -105,6 +106,7 @@ private:
     QTimer *_spinner = nullptr;
     int _spinnerAngle = 0;
     bool _closing = false;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

@@ -279,9 +279,12 @@ bool WholesaleLineRow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    // A new line from the keyboard: Enter, or Tab without Shift, in the last discount cell.
+    // A new line from the keyboard: Enter in the last discount cell, or Tab there once the
+    // line names a product. Tab on an empty last line goes on to the buttons below, so
+    // that Tab always leaves the lines.
+    const bool tab = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
     if (watched == _discount && _isLast
-        && (isEnter(key) || (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)))) {
+        && (isEnter(key) || (tab && !_line->productText.trimmed().isEmpty()))) {
         emit addLineRequested();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -217,9 +218,11 @@ QWidget *CustomDateRangePickerDialog::buildCalendar()
             const QDate day = button->property("day").toDate();
             if (!isSelectable(day))
                 return;
+            _keyDay = day;
             _state.onDayTap(day);
             redraw();
         });
+        button->installEventFilter(this);
         _dayCells.append(button);
     }
     column->addLayout(_dayGrid);
@@ -321,6 +324,8 @@ void CustomDateRangePickerDialog::redrawCalendar()
         button->setAccessibleName(english().toString(day, QStringLiteral("d MMMM yyyy")));
         button->setObjectName(QStringLiteral("dateRangeDay_") + day.toString(Qt::ISODate));
         button->setEnabled(enabled);
+        // The month is one stop of the Tab chain, the arrows walk its days.
+        button->setFocusPolicy(day == keyDay() ? Qt::StrongFocus : Qt::ClickFocus);
         button->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         QString fill = QStringLiteral("transparent");
         QString number = darkSlate.name();
@@ -348,6 +353,71 @@ void CustomDateRangePickerDialog::redrawCalendar()
                 .arg(QString::number(dayCellSize / 2), fill, number, weight, rgba(_options.accent, 0.5)));
         _dayGrid->addWidget(button, 1 + cell / 7, cell % 7, Qt::AlignCenter);
         button->show();
+    }
+}
+
+QDate CustomDateRangePickerDialog::keyDay() const
+{
+    const QDate month = _state.currentMonth();
+    const auto inMonth = [&month](QDate day) {
+        return day.isValid() && day.year() == month.year() && day.month() == month.month();
+    };
+    QDate day = month;
+    for (const QDate candidate : {_keyDay, _state.start().value_or(QDate()), today()}) {
+        if (inMonth(candidate)) {
+            day = candidate;
+            break;
+        }
+    }
+    // A day that cannot be picked cannot take the focus: the nearest earlier one that
+    // can, else the month's first that can.
+    for (const int step : {-1, 1}) {
+        for (QDate near = day; inMonth(near); near = near.addDays(step)) {
+            if (isSelectable(near))
+                return near;
+        }
+    }
+    return day;
+}
+
+void CustomDateRangePickerDialog::moveKeyDay(int days)
+{
+    const QDate target = keyDay().addDays(days);
+    if (!isSelectable(target))
+        return;
+    while (target < _state.currentMonth())
+        _state.showPreviousMonth();
+    while (target >= _state.currentMonth().addMonths(1))
+        _state.showNextMonth();
+    _keyDay = target;
+    redraw();
+    for (QPushButton *button : std::as_const(_dayCells)) {
+        if (button->isVisible() && button->property("day").toDate() == target)
+            button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool CustomDateRangePickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *cell = qobject_cast<QPushButton *>(watched);
+    if (event->type() != QEvent::KeyPress || !cell || !_dayCells.contains(cell))
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Left:
+        moveKeyDay(-1);
+        return true;
+    case Qt::Key_Right:
+        moveKeyDay(1);
+        return true;
+    case Qt::Key_Up:
+        moveKeyDay(-7);
+        return true;
+    case Qt::Key_Down:
+        moveKeyDay(7);
+        return true;
+    default:
+        return QDialog::eventFilter(watched, event);
     }
 }
 

@@ -42,6 +42,9 @@ public:
 
     const DateRangePickerState &pickerState() const { return _state; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QDate today() const;
     bool isSelectable(QDate day) const;
@@ -52,6 +55,10 @@ private:
     void redraw();
     void redrawShortcuts();
     void redrawCalendar();
+    // The day the calendar's one Tab stop stands on in the month on show.
+    QDate keyDay() const;
+    // Moves the keys `days` days on (seven for a week), turning the month when needed.
+    void moveKeyDay(int days);
 
     DateRangePickerState _state;
     DateRangeDialogOptions _options;
@@ -63,6 +70,8 @@ private:
     QPushButton *_nextMonth = nullptr;
     QGridLayout *_dayGrid = nullptr;
     QList<QPushButton *> _dayCells;
+    // The day the keys were last on; invalid until they move.
+    QDate _keyDay;
     QLabel *_selectionText = nullptr;
     QPushButton *_apply = nullptr;
 };

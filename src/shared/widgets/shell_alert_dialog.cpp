@@ -58,6 +58,13 @@ ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const
     layout->addLayout(_buttons);
 }
 
+void ShellAlertDialog::setSafeAnswer(QPushButton *answer)
+{
+    for (QPushButton *button : findChildren<QPushButton *>())
+        button->setDefault(button == answer);
+    answer->setFocus(Qt::OtherFocusReason);
+}
+
 void ShellAlertDialog::addContent(QWidget *content)
 {
     _content->addWidget(content);

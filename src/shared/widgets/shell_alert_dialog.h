@@ -24,6 +24,10 @@ public:
     // the accent colour and is the default.
     QPushButton *addButton(const QString &label, const QString &objectName, DialogCode result,
                            bool primary = false);
+    // Makes `answer`, one of this dialog's buttons, the question's safe answer: the
+    // default, and where the focus starts, however the other buttons look. A quick
+    // Enter after the question opens then never takes the action it asks about.
+    void setSafeAnswer(QPushButton *answer);
     // Adds `content` under the message, above the buttons.
     void addContent(QWidget *content);
 

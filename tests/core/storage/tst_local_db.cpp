@@ -15,7 +15,10 @@
 #include "core/storage/local_db.h"
 #include "support/async.h"
 #include "support/client_database_file.h"
+#include "support/damaged_database.h"
 #include "support/log_capture.h"
+#include "support/small_disk.h"
+#include "support/file_bytes.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -91,12 +94,6 @@ void writeOldFile(const QString &path, int version)
     file.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The permission bits of a file or folder.
 int modeOf(const QString &path)
 {
@@ -131,6 +128,8 @@ private slots:
     void opensWhenTheTrigramIndexCannotBeMade();
     void refusesUseBeforeOpening();
     void failedOpenLeavesTheDatabaseClosed();
+    void failedCreateLeavesNoFileBehind();
+    void tellsOfDamageMetLater();
     void initUsesTheDocumentsFolder();
 
 private:
@@ -189,6 +188,8 @@ void TestLocalDb::upgradesOlderFiles()
     QCOMPARE(raw.count("medicines_cache_search"), 0);
     QCOMPARE(raw.scalar("SELECT payload_json FROM offline_sync_queue WHERE request_key = 'k2'").toString(),
              "{\"b\":2}");
+    // Older queues learn to keep why a bill was set aside; their rows hold no reason.
+    QCOMPARE(raw.scalar("SELECT COUNT(*) FROM offline_sync_queue WHERE failure_reason IS NULL").toInt(), 2);
 }
 
 void TestLocalDb::leavesANewerFileAlone()
@@ -274,20 +275,26 @@ void TestLocalDb::refusesADamagedFileAsItIs_data()
     QTest::addColumn<QString>("damage");
     QTest::newRow("garbage") << "garbage";
     QTest::newRow("truncated") << "truncated";
+    QTest::newRow("damaged session table") << "session";
+    QTest::newRow("damaged queue table") << "offline_sync_queue";
 }
 
 // A damaged file fails the open with what is wrong, and stays byte for byte as it was.
 void TestLocalDb::refusesADamagedFileAsItIs()
 {
     QFETCH(QString, damage);
-    const QString file = path(damage == "garbage" ? "garbage.db" : "truncated.db");
+    const QString file = path(qPrintable(damage + ".db"));
     if (damage == "garbage") {
         QFile garbage(file);
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray("These are not the pages of a database.\n").repeated(200));
-    } else {
+    } else if (damage == "truncated") {
         writeClientDatabase(file);
         QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
+    } else {
+        // Past the first page: the file opens and reads its other tables.
+        writeClientDatabase(file);
+        QVERIFY(damageTable(file, damage));
     }
     const QByteArray before = bytesOf(file);
     LocalDb db;
@@ -549,6 +556,52 @@ void TestLocalDb::failedOpenLeavesTheDatabaseClosed()
     QVERIFY(failure);
     QVERIFY(!db.isOpen());
     QVERIFY(awaitFailure<DbError>(db.clearAllCaches()));
+}
+
+// A file the open made itself and could not finish is taken away again: an empty file
+// left behind would be taken for the user's database.
+void TestLocalDb::failedCreateLeavesNoFileBehind()
+{
+    SmallDisk disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
+    QVERIFY(disk.fill());
+    const QString file = QDir(disk.path()).filePath("tessaro.db");
+    LocalDb db;
+    const auto failure = awaitFailure<DatabaseProblemError>(db.openAt(file));
+    QVERIFY(failure);
+    QVERIFY(!failure->problem().fileExisted);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{});
+    QVERIFY2(failure->problem()
+                 .text("unused.db")
+                 .startsWith("The disk is full, so the client cannot create its "
+                             "local database.\n\nFolder: "
+                             + QDir::toNativeSeparators(disk.path())),
+             qPrintable(failure->problem().text("unused.db")));
+    QVERIFY(!failure->problem().text("unused.db").contains("old file"));
+
+    disk.free();
+    await(db.openAt(file));
+    QVERIFY(db.isOpen());
+    db.close();
+}
+
+// A statement that finds the file damaged after the open is told of, whatever it was
+// for; other failures are not.
+void TestLocalDb::tellsOfDamageMetLater()
+{
+    LocalDb db;
+    await(db.openAt(path("later.db")));
+    QStringList told;
+    connect(&db, &LocalDb::damaged, this, [&](const QString &detail) { told << detail; });
+    QVERIFY(awaitFailure<DbError>(
+        db.run([](QSqlDatabase &c) { sql::exec(c, "INSERT INTO no_such_table VALUES (1)"); })));
+    QVERIFY(awaitFailure<DbError>(db.run([](QSqlDatabase &) -> int {
+        throw DbError(QStringLiteral("database disk image is malformed"), 11);
+    })));
+    QVERIFY(waitUntil([&] { return !told.isEmpty(); }));
+    QCOMPARE(told, QStringList{"database disk image is malformed"});
+    db.close();
 }
 
 void TestLocalDb::initUsesTheDocumentsFolder()

@@ -196,6 +196,10 @@ void TestBackdropStage::keysThroughTheViewStayOnTheCard()
     if (fieldFocused) {
         email->setFocus();
         QTRY_VERIFY(email->hasFocus());
+    } else {
+        // The screen opens on the e-mail field; here nothing of the card holds the keys.
+        email->clearFocus();
+        QTRY_VERIFY(!email->hasFocus());
     }
     for (Qt::Key key : {Qt::Key_A, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Up, Qt::Key_F5})
         QTest::keyClick(stage, key);

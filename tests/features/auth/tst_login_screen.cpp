@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include "features/auth/sign_in_stage.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
+#include "core/storage/local_db.h"
+#include "core/storage/sql.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
@@ -67,6 +70,7 @@ class TestLoginScreen : public QObject
 private slots:
     void showsTheFormWithNamedControls();
     void enterDoesNotSignIn();
+    void opensWithTheKeysInTheEmailField();
     void enterOnTheButtonSignsIn_data();
     void enterOnTheButtonSignsIn();
     void sendsTrimmedEmailAndPasswordAsTyped();
@@ -74,6 +78,7 @@ private slots:
     void failureShowsServerMessageOrDefault_data();
     void failureShowsServerMessageOrDefault();
     void newAttemptHidesTheOldError();
+    void localDatabaseFailureIsNotBlamedOnTheCredentials();
     void registerLinkOpensRegistrationAndComesBack();
 };
 
@@ -112,6 +117,19 @@ void TestLoginScreen::enterDoesNotSignIn()
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requestsTo("POST", loginPath).isEmpty());
     QVERIFY(!f.screen.isLoading());
+}
+
+// The clerk types at once, without a click: the keys reach the e-mail field through the
+// stage that draws the card.
+void TestLoginScreen::opensWithTheKeysInTheEmailField()
+{
+    LoginFixture f;
+    f.screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.screen));
+    QVERIFY(waitUntil([&] { return f.email()->hasFocus(); }));
+    // Typed as the window system sends keys: to the view that draws the card.
+    QTest::keyClicks(f.screen.stage(), QStringLiteral("clerk@example.com"));
+    QCOMPARE(f.email()->text(), QStringLiteral("clerk@example.com"));
 }
 
 void TestLoginScreen::enterOnTheButtonSignsIn_data()
@@ -211,6 +229,25 @@ void TestLoginScreen::failureShowsServerMessageOrDefault()
     QCOMPARE(f.password()->text(), QStringLiteral("wrong"));
     QVERIFY(f.button()->isEnabled());
     QVERIFY(!f.env.container().read(authStateProvider).state().isLoggedIn());
+}
+
+// The server said yes, and this computer's database could not keep the session: the
+// clerk is told so, never that the credentials were wrong.
+void TestLoginScreen::localDatabaseFailureIsNotBlamedOnTheCredentials()
+{
+    LoginFixture f;
+    f.server.setReply("POST", loginPath,
+                      FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
+    await(f.env.db().run([](QSqlDatabase &db) { sql::exec(db, QStringLiteral("DROP TABLE session")); }));
+    f.signIn(QStringLiteral("clerk@example.com"), QStringLiteral("right"));
+    QVERIFY(waitUntil([&] { return !f.screen.isLoading(); }));
+    const QString shown = f.screen.errorMessage().value_or(QString());
+    QVERIFY2(
+        shown.startsWith("Signed in at the server, but this computer's local database could not keep the "
+                         "session: "),
+        qPrintable(shown));
+    QVERIFY2(shown.contains("session"), qPrintable(shown));
+    QVERIFY(f.errorBox()->isVisibleTo(&f.screen));
 }
 
 void TestLoginScreen::newAttemptHidesTheOldError()

@@ -1,5 +1,6 @@
 #include <limits>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/small_disk.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -52,6 +54,7 @@ private slots:
     void textBodyIsSentAndQueuedByteForByte();
     void numberJsonCannotCarryIsRefusedBeforeSending();
     void billIsQueuedWhenItsClientIsDestroyed();
+    void diskFillingDuringASaleLosesNoBill();
     void closedDatabase_data();
     void closedDatabase();
 
@@ -210,6 +213,32 @@ void TestBillingSubmit::billIsQueuedWhenItsClientIsDestroyed()
     const BillingSubmitResult result = await(std::move(submitting));
     QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
     QCOMPARE(queueRows(_env->db()).size(), 1);
+}
+
+// The disk fills while the server is away: the bill can be neither sent nor queued, so
+// the call fails with what is wrong (the counter keeps the bill on screen) and nothing
+// half-written stays in the queue. With room again, the same bill queues once.
+void TestBillingSubmit::diskFillingDuringASaleLosesNoBill()
+{
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
+    LocalDb &db = _env->db();
+    db.close();
+    await(db.openAt(QDir(disk.path()).filePath("tessaro.db")));
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    QVERIFY(disk.fill());
+    const QJsonObject sale = samplePayload(QString(4000, QLatin1Char('x')));
+
+    const auto failure = awaitFailure<DbError>(repository().submitInvoice(sale));
+    QVERIFY(failure);
+    QVERIFY2(failure->message().contains("full"), qPrintable(failure->message()));
+
+    disk.free();
+    QVERIFY(queueRows(db).isEmpty());
+    QCOMPARE(await(repository().submitInvoice(sale)).mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(queueRows(db).size(), 1);
+    db.close();
 }
 
 void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()

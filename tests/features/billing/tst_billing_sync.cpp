@@ -1,3 +1,4 @@
+#include <QJsonDocument>
 #include <QTest>
 
 #include "core/sync/offline_sync_queue_service.h"
@@ -75,12 +76,18 @@ private slots:
     void failedPushLeavesRowsPending();
     void pushesOnlyTheSignedInTenantsBills();
     void unreadableBillIsSetAside();
+    void billThatCannotBeSentAsItIsIsSetAside_data();
+    void billThatCannotBeSentAsItIsIsSetAside();
+    void billReportedBothWaysCountsAsSent();
+    void sendsTheStoredTextAsItIs();
+    void marksTheWholeBatchOrNoRow();
     void closedDatabaseIsReported();
 
 private:
     OfflineSyncQueueService &queue() { return _env->container().read(offlineSyncQueueServiceProvider); }
     BillingStateNotifier &billing() { return _env->container().read(billingStateProvider); }
     void queueBill(const QString &ref, const QJsonObject &invoice, std::optional<qint64> tenant = 7);
+    void queueText(const QString &key, const QString &stored);
 
     std::unique_ptr<FakeHttpServer> _server;
     std::unique_ptr<TestEnvironment> _env;
@@ -106,6 +113,19 @@ void TestBillingSync::queueBill(const QString &ref, const QJsonObject &invoice, 
     if (tenant)
         stored.insert("tenantId", double(*tenant));
     await(queue().enqueue(stored, ref));
+}
+
+// A row written as it is, whatever its text.
+void TestBillingSync::queueText(const QString &key, const QString &stored)
+{
+    await(_env->db().run([key, stored](QSqlDatabase &db) {
+        sql::insert(db, QStringLiteral("offline_sync_queue"),
+                    {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                     {"request_key", key},
+                     {"payload_json", stored},
+                     {"status", OfflineSyncQueueService::pendingStatus},
+                     {"created_at", "2026-01-01T00:00:00.000Z"}});
+    }));
 }
 
 void TestBillingSync::emptyQueueSendsNothing()
@@ -203,16 +223,17 @@ void TestBillingSync::sendsTheOldest200ThenTheRest()
 void TestBillingSync::malformedReplyChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("data");
-    QTest::newRow("results not a list") << QByteArray(R"({"results":{"clientRef":"ref-a","ok":true}})");
+    QTest::newRow("results not a list") << QByteArray("{\"results\":{\"clientRef\":\"ref-a\",\"ok\":true}}");
     QTest::newRow("a result that is not an object")
-        << QByteArray(R"({"results":[{"clientRef":"ref-a","ok":true},1]})");
-    QTest::newRow("accepted without a clientRef") << QByteArray(R"({"results":[{"ok":true}]})");
+        << QByteArray("{\"results\":[{\"clientRef\":\"ref-a\",\"ok\":true},1]}");
+    QTest::newRow("accepted without a clientRef") << QByteArray("{\"results\":[{\"ok\":true}]}");
     QTest::newRow("accepted with a numeric clientRef")
-        << QByteArray(R"({"results":[{"clientRef":5,"ok":true}]})");
-    QTest::newRow("refusal whose error is no text") << QByteArray(
-        R"({"results":[{"clientRef":"ref-a","ok":true},{"clientRef":"ref-b","ok":false,"error":7}]})");
+        << QByteArray("{\"results\":[{\"clientRef\":5,\"ok\":true}]}");
+    QTest::newRow("refusal whose error is no text")
+        << QByteArray("{\"results\":[{\"clientRef\":\"ref-a\",\"ok\":true},{\"clientRef\":\"ref-b\",\"ok\":"
+                      "false,\"error\":7}]}");
     QTest::newRow("processed as text")
-        << QByteArray(R"({"results":[{"clientRef":"ref-a","ok":true}],"processed":"2"})");
+        << QByteArray("{\"results\":[{\"clientRef\":\"ref-a\",\"ok\":true}],\"processed\":\"2\"}");
 }
 
 void TestBillingSync::malformedReplyChangesNothing()
@@ -232,7 +253,7 @@ void TestBillingSync::replyWithoutResultsLeavesRowsPending()
 {
     queueBill("ref-a", invoiceNumbered(1));
     queueBill("ref-b", invoiceNumbered(2));
-    _server->setReply("POST", pushPath, FakeReply::json(200, parseJson(R"({"success":true,"data":[]})")));
+    _server->setReply("POST", pushPath, FakeReply::json(200, parseJson("{\"success\":true,\"data\":[]}")));
     await(billing().syncPending());
     QCOMPARE(billing().state().message,
              std::optional<QString>("Sync done. processed=2, success=0, failed=0"));
@@ -313,6 +334,107 @@ void TestBillingSync::unreadableBillIsSetAside()
     await(billing().syncPending());
     QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
     QCOMPARE(billing().state().refusedCount, 0);
+}
+
+void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no reference") << "{\"invoice\":{\"customerId\":4},\"tenantId\":7}"
+                                  << "a queued bill has no client reference";
+    QTest::newRow("a number for a reference") << "{\"clientRef\":41,\"invoice\":{\"customerId\":4}}"
+                                              << "a queued bill has no client reference";
+    QTest::newRow("an empty reference") << "{\"clientRef\":\"\",\"invoice\":{\"customerId\":4}}"
+                                        << "a queued bill has no client reference";
+    QTest::newRow("not JSON") << "{\"clientRef\": \"ref-garbled\", \"invoice\": {"
+                              << "a queued bill could not be read";
+    QTest::newRow("not an object") << "[\"ref-array\"]"
+                                   << "a queued bill could not be read";
+}
+
+// A row that cannot go out as it is: set aside with its reason on its row, counted with
+// the refused ones, and never sent again; the good rows around it go out.
+void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, reason);
+    queueBill("ref-before", invoiceNumbered(1));
+    queueText("odd-row", stored);
+    queueBill("ref-after", invoiceNumbered(3));
+    _server->setHandler("POST", pushPath, acceptAll);
+
+    await(billing().syncPending());
+    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-before", "ref-after"}));
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+    const QString kept = queueRows(_env->db()).at(1).value("failure_reason").toString();
+    QVERIFY2(kept.startsWith(reason), qPrintable(kept));
+    QCOMPARE(billing().state().refusedCount, 1);
+    QVERIFY(billing().state().firstRefusal.value_or(QString()).startsWith(reason));
+
+    await(billing().syncPending());
+    QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+}
+
+// A reply that lists one bill as both saved and refused: the bill was saved, and a row
+// marked "failed" would invite somebody to bill it again.
+void TestBillingSync::billReportedBothWaysCountsAsSent()
+{
+    queueBill("ref-both", invoiceNumbered(1));
+    queueBill("ref-refused", invoiceNumbered(2));
+    _server->enqueue("POST", pushPath,
+                     FakeReply::json(200, pushReply(QJsonArray{result("ref-both", false, "Duplicate bill"),
+                                                               result("ref-refused", false, "Expired batch"),
+                                                               result("ref-both", true)})));
+    await(billing().syncPending());
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed"}));
+    QCOMPARE(billing().state().refusedCount, 1);
+    QCOMPARE(billing().state().firstRefusal, std::optional<QString>("Expired batch"));
+}
+
+// Each bill goes out as the text it was stored with: for the rows the client stores,
+// the same bytes as Qt writes of the reference and the invoice.
+void TestBillingSync::sendsTheStoredTextAsItIs()
+{
+    const QJsonObject first = samplePayload();
+    const QJsonObject second{{"customerId", 9},
+                             {"notes", "நன்றி \"உடனே\" \\ {["},
+                             {"total", 1e-7},
+                             {"items", QJsonArray{QJsonObject{{"unitPrice", 0.1 + 0.2}, {"quantity", 3}}}}};
+    queueBill("ref-qt", first);
+    const QByteArray invoiceText = QJsonDocument(second).toJson(QJsonDocument::Compact);
+    await(
+        queue().enqueueText(BillingRepository::queuedBillText("ref-written", invoiceText, 7), "ref-written"));
+    _server->setHandler("POST", pushPath, acceptAll);
+
+    await(billing().syncPending());
+    const QJsonObject sent{
+        {"bills", QJsonArray{QJsonObject{{"clientRef", "ref-qt"}, {"invoice", first}},
+                             QJsonObject{{"clientRef", "ref-written"}, {"invoice", second}}}}};
+    QCOMPARE(_server->requests().last().body, QJsonDocument(sent).toJson(QJsonDocument::Compact));
+    QCOMPARE(_server->requests().last().header("content-type"), "application/json");
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced"}));
+}
+
+// The statuses of one push are written together: when writing them fails, every row
+// stays pending and goes again under its own reference.
+void TestBillingSync::marksTheWholeBatchOrNoRow()
+{
+    for (int n = 1; n <= 3; ++n)
+        queueBill(QStringLiteral("ref-%1").arg(n), invoiceNumbered(n));
+    await(_env->db().run([](QSqlDatabase &db) {
+        sql::exec(db, "CREATE TRIGGER refuse_third BEFORE UPDATE ON offline_sync_queue "
+                      "WHEN NEW.request_key = 'ref-3' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
+    }));
+    _server->setHandler("POST", pushPath, acceptAll);
+    await(billing().syncPending());
+    QVERIFY(billing().state().error.value_or(QString()).contains("disk trouble"));
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"pending", "pending", "pending"}));
+
+    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER refuse_third"); }));
+    await(billing().syncPending());
+    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-1", "ref-2", "ref-3"}));
+    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced", "synced"}));
 }
 
 void TestBillingSync::closedDatabaseIsReported()

@@ -7,13 +7,13 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/customer_dialogs.h"
 #include "features/customers/customer_screen.h"
 #include "features/customers/customer_view.h"
 #include "features/customer_console/ledger_timeline.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/test_registry.h"

@@ -108,7 +108,8 @@ private slots:
     void searchFilter();
     void tabsListTheirTypeInStoredOrder();
     void retailTabShowsThePlaceholderForADistributor();
-    void tabSwitchKeepsSearchAndSelection();
+    void tabSwitchStartsItsOwnSearchAndKeepsSelection();
+    void rowsAreChosenByKeys();
     void balanceBadge();
     void deleteDismissedDeletesNothing();
     void createShowsActionCompleted();
@@ -168,22 +169,50 @@ void TestCustomerScreen::retailTabShowsThePlaceholderForADistributor()
     QCOMPARE(f.rightPane()->property("customerId").toLongLong(), 1);
 }
 
-void TestCustomerScreen::tabSwitchKeepsSearchAndSelection()
+// A search typed over one list would hide the other tab's customers behind "No
+// customers found": each tab starts with its whole list.
+void TestCustomerScreen::tabSwitchStartsItsOwnSearchAndKeepsSelection()
 {
     PageFixture f;
-    f.customers = {customer(1, "Ravi"), customer(2, "Ravi Traders", "wholesale")};
-    f.serveLedgers({1, 2});
+    f.customers = {customer(1, "Ravi"), customer(2, "Ravi Traders", "wholesale"),
+                   customer(3, "Kiran Agencies", "wholesale")};
+    f.serveLedgers({1, 2, 3});
     f.open();
     QVERIFY(waitUntil([&] { return f.tiles().size() == 1; }));
-    QTest::keyClicks(f.page->findChild<QLineEdit *>("customerSearch"), "ravi");
+    auto *search = f.page->findChild<QLineEdit *>("customerSearch");
+    QTest::keyClicks(search, "ravi");
     f.page->findChild<QPushButton *>("distributorCustomersTab")->click();
-    QCOMPARE(f.tileNames(), QStringList{"Ravi Traders"});
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(f.tileNames(), (QStringList{"Ravi Traders", "Kiran Agencies"}));
+    QTest::keyClicks(search, "kiran");
+    QCOMPARE(f.tileNames(), QStringList{"Kiran Agencies"});
     f.page->findChild<QPushButton *>("retailCustomersTab")->click();
-    QCOMPARE(f.page->findChild<QLineEdit *>("customerSearch")->text(), "ravi");
-    QCOMPARE(f.page->searchText(), "ravi");
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(f.page->searchText(), QString());
     QCOMPARE(f.state().selectedCustomerId, 1);
     QCOMPARE(f.tileNames(), QStringList{"Ravi"});
     QCOMPARE(f.server.requestsTo("GET", customersPath).size(), 1);
+}
+
+// The third customer's ledger, without a mouse: Down, Down, Enter; the keys stay on the
+// row chosen though the list is drawn again.
+void TestCustomerScreen::rowsAreChosenByKeys()
+{
+    PageFixture f;
+    f.customers = {customer(1, "R one"), customer(2, "R two"), customer(3, "R three")};
+    f.serveLedgers({1, 2, 3});
+    f.open();
+    QVERIFY(waitUntil([&] { return f.tiles().size() == 3 && f.state().selectedLedger().has_value(); }));
+    f.page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+    f.tileOf("R one")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), f.tileOf("R three"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.state().selectedCustomerId, 3);
+    QVERIFY(waitUntil([&] { return f.rightPane()->property("customerId").toLongLong() == 3; }));
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == f.tileOf("R three"); }));
 }
 
 void TestCustomerScreen::balanceBadge()

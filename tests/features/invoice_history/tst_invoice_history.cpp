@@ -12,10 +12,10 @@
 #include <QToolButton>
 
 #include "features/billing/billing_repository.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/invoice_history/invoice_history_model.h"
 #include "features/invoice_history/invoice_history_screen.h"
 #include "features/invoice_history/invoice_history_state.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -132,6 +132,7 @@ private slots:
     void bodyOrder();
     void dateChipUsesThePicker();
     void reprintOpensThePreviewOrTellsTheFailure();
+    void aFocusedCardOpensByEnter();
     void pageReleasedDuringAReprintOpensNothing();
     void escOnTheLoadingOpensNoPreview();
     void shortFirstPageFillsTheList();
@@ -635,6 +636,32 @@ void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()
     QVERIFY(waitUntil(
         [&] { return !notices.isEmpty() && notices.last().startsWith("Failed to load invoice details: "); }));
     QVERIFY(notices.last().contains("Invoice not found"));
+}
+
+// The keyboard's way to a card's Download and Print: Tab into the list, the arrows to
+// the bill, Enter opens its preview.
+void TestInvoiceHistory::aFocusedCardOpensByEnter()
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    _server->setReply("GET", "/api/v1/invoices/3",
+                      FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "INV-0003"},
+                                                                            {"items", QJsonArray{}},
+                                                                            {"totalAmount", 103}}}}));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
+    screen->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen->window()));
+    auto *list = screen->findChild<QListView *>("invoiceHistoryList");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 2);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return opener->opened.size() == 1; }));
+    QCOMPARE(opener->opened.first().invoiceId, 3);
+    QCOMPARE(_server->requestsTo("GET", "/api/v1/invoices/3").size(), 1);
 }
 
 void TestInvoiceHistory::shortFirstPageFillsTheList()

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
@@ -68,6 +71,7 @@ private slots:
     void refusesToClearAClosedCache();
     void logsFailuresWithoutSecrets();
     void reportsAnErrorLogItCannotWrite();
+    void writesTheErrorLogForItsOwnerOnly();
 
 private:
     MedicineListNotifier &list() { return _env->container().read(medicineListProvider); }
@@ -416,6 +420,25 @@ void TestMedicineListNotifier::logsFailuresWithoutSecrets()
     QCOMPARE(lines.size(), 1);
     QVERIFY(lines.first().contains("database unavailable"));
     QVERIFY(!lines.first().contains("access-token-1"));
+}
+
+// The log names requests and the server's messages: whatever the umask, the folder the
+// client makes for it and the file are its owner's alone.
+void TestMedicineListNotifier::writesTheErrorLogForItsOwnerOnly()
+{
+    const QString folder = QFileInfo(errorLogPath()).absolutePath();
+    QVERIFY(QDir(folder).removeRecursively());
+    _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "unavailable"}}));
+    const mode_t oldMask = ::umask(0);
+    loadedList();
+    ::umask(oldMask);
+    QVERIFY(QFile::exists(errorLogPath()));
+    // Owner bits (0x7000) and those of group and others (0x0077); the "user" bits say
+    // what the running user may do.
+    constexpr int shown = 0x7077;
+    QCOMPARE(int(QFileInfo(folder).permissions()) & shown,
+             int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(int(QFileInfo(errorLogPath()).permissions()) & shown, int(QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void TestMedicineListNotifier::reportsAnErrorLogItCannotWrite()

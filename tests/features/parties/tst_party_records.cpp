@@ -4,9 +4,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "features/billing/doctor_commissions_result.h"
+#include "features/billing/doctor_model.h"
 #include "features/parties/customer_model.h"
-#include "features/parties/doctor_commissions_result.h"
-#include "features/parties/doctor_model.h"
 #include "features/parties/ledger_data.h"
 #include "features/parties/supplier_items_report.h"
 #include "features/parties/supplier_model.h"

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -111,6 +112,7 @@ private slots:
     void emptyListShowsThePlaceholder();
 
     void createPostsTheRequest();
+    void createWalksTheLinesBeforeSubmit();
     void createSendsNothingWithoutPartnerOrName();
     void createRefusesANegativeQuantity();
     void createFailureKeepsDialogAndKey();
@@ -357,6 +359,35 @@ CreateRequestDialog *TestPartnerOrdersPage::openCreate()
 {
     QTest::mouseClick(_page->newRequestButton(), Qt::LeftButton);
     return qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+}
+
+// The lines stand under the distributor and come next in the Tab order, before Submit;
+// Add Item puts the keys in the new line.
+void TestPartnerOrdersPage::createWalksTheLinesBeforeSubmit()
+{
+    QVERIFY(openPage());
+    CreateRequestDialog *dialog = openCreate();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(waitUntil([&] { return QApplication::activeWindow() == dialog; }));
+    auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
+    dialog->addItemButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->addItemButton(), Qt::Key_Return);
+    QVERIFY(field("lineName1"));
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == field("lineName1"); }));
+    // The new rows show on the next turn of the event loop.
+    QVERIFY(waitUntil([&] { return field("lineName1")->isVisible(); }));
+    QStringList order;
+    dialog->partnerChoice()->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == dialog->partnerChoice(); }));
+    for (int steps = 0; steps < 20 && QApplication::focusWidget() != dialog->submitButton(); ++steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    const QStringList expected{"lineName0",    "lineQty0",           "removeLine0",   "lineName1",
+                               "lineQty1",     "removeLine1",        "addItemButton", "remarksField",
+                               "cancelButton", "submitRequestButton"};
+    QCOMPARE(order.join(' '), expected.join(' '));
 }
 
 void TestPartnerOrdersPage::createPostsTheRequest()

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QJsonArray>
@@ -64,6 +65,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void savingANewPrinterTwiceCreatesThenUpdates();
     void setDefaultLeavesOneDefaultMark();
+    void aPrinterIsEditedAndSetByKeys();
     void savingADefaultPrinterShowsTheServersMarks();
     void removingThePrinterInTheFormClosesIt_data();
     void removingThePrinterInTheFormClosesIt();
@@ -250,6 +252,35 @@ void TestPrinterSetupScreen::setDefaultLeavesOneDefaultMark()
     QVERIFY(!tile("Billing A4")->device().isDefault);
     QCOMPARE(_server->requestsTo("POST", listPath + "/2/default").first().body, QByteArray());
     QCOMPARE(_notices.last().first, "Zebra Labels set as default");
+}
+
+// The tile's menu holds Edit, as a click on the tile; the form opens with the keys in its
+// first field, as Add Printer's does; after "Set as Default" the keys stay on that tile.
+void TestPrinterSetupScreen::aPrinterIsEditedAndSetByKeys()
+{
+    openPage({printerJson(1, "Billing A4", "invoice", true, "A4"),
+              printerJson(2, "Zebra Labels", "label", false)});
+    _page->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_page->window()));
+    menuAction("Zebra Labels", "editPrinterAction")->trigger();
+    QVERIFY(_page->selected() && _page->selected()->id == 2);
+    QVERIFY(_page->form());
+    QCOMPARE(QApplication::focusWidget(), _page->form()->findChild<QLineEdit *>("printerName"));
+    QCOMPARE(_page->form()->findChild<QLineEdit *>("printerName")->text(), "Zebra Labels");
+
+    auto *add = _page->findChild<QPushButton *>("headerAddPrinter");
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Return);
+    QVERIFY(_page->isAddingNew());
+    QCOMPARE(QApplication::focusWidget(), _page->form()->findChild<QLineEdit *>("printerName"));
+
+    _server->setReply(
+        "POST", listPath + "/2/default",
+        FakeReply::json(200, QJsonObject{{"data", printerJson(2, "Zebra Labels", "label", true)}}));
+    tile("Zebra Labels")->menuButton()->setFocus(Qt::TabFocusReason);
+    menuAction("Zebra Labels", "setDefaultAction")->trigger();
+    QVERIFY(waitUntil([&] { return tile("Zebra Labels") && tile("Zebra Labels")->device().isDefault; }));
+    QCOMPARE(QApplication::focusWidget(), tile("Zebra Labels")->menuButton());
 }
 
 void TestPrinterSetupScreen::savingADefaultPrinterShowsTheServersMarks()

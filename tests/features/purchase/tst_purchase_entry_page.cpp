@@ -530,6 +530,32 @@ private slots:
                  qPrintable(focused->accessibleName()));
     }
 
+    // What is typed after Tab from the invoice number is the first line's medicine; Tab
+    // from the last line's last cell goes on past the grid, and Shift+Tab walks back.
+    void tabEntersAndLeavesTheGrid()
+    {
+        PageFixture f;
+        QLineEdit *invoice = f.page->findChild<QLineEdit *>(QStringLiteral("purchaseInvoiceField"));
+        invoice->setFocus();
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Medicine Name, line 1"));
+        PageFixture::type(QStringLiteral("Azee"));
+        for (int cell = 0; cell < 9; ++cell)
+            PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
+        PageFixture::key(Qt::Key_Tab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("Master Fields"));
+        QCOMPARE(f.fields().lines.size(), 1);
+        QCOMPARE(f.fields().lines[0].medicineName, QStringLiteral("Azee"));
+        PageFixture::key(Qt::Key_Backtab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
+        PageFixture::key(Qt::Key_Backtab);
+        QCOMPARE(PageFixture::focused(), QStringLiteral("MRP ₹, line 1"));
+        f.focusCell(0, NameColumn);
+        PageFixture::key(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), invoice);
+    }
+
     // The painted review links and the remove cross by keyboard, from the line's cells.
     void reviewLinksAndRemoveByKeyboard()
     {

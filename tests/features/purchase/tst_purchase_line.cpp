@@ -115,6 +115,40 @@ private slots:
         }
     }
 
+    void boundsTabletsPerStrip_data()
+    {
+        QTest::addColumn<QString>("tabs");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("the largest whole number")
+            << "9223372036854775807"
+            << "Tabs/Strip must be a whole number from 1 to 10000: 9223372036854775807 is not.";
+        QTest::newRow("one above the bound")
+            << "10001"
+            << "Tabs/Strip must be a whole number from 1 to 10000: 10001 is not.";
+        QTest::newRow("zero") << "0"
+                              << "Tabs/Strip must be a whole number from 1 to 10000: 0 is not.";
+        QTest::newRow("a fraction") << "7.5"
+                                    << "Tabs/Strip must be a whole number from 1 to 10000: 7.5 is not.";
+        QTest::newRow("not a number") << "ten"
+                                      << "Tabs/Strip must be a number: \"ten\" is not one.";
+        QTest::newRow("the bound") << "10000" << QString();
+        QTest::newRow("empty: a strip of ten") << "" << QString();
+    }
+
+    // Tablets booked are strips times tablets per strip: a cell beyond any pack makes the
+    // line incomplete instead of sending a quantity the screen never showed.
+    void boundsTabletsPerStrip()
+    {
+        QFETCH(QString, tabs);
+        QFETCH(QString, problem);
+        const PurchaseLine typed = line(QStringLiteral("Azee 500"), "2", "71.4", "0", tabs);
+        QCOMPARE(purchaseCellProblem(PurchaseLineField::tabsPerStrip, tabs),
+                 problem.isEmpty() ? std::nullopt : std::optional<QString>(problem));
+        QCOMPARE(typed.cellProblem(), problem.isEmpty() ? std::nullopt : std::optional<QString>(problem));
+        QCOMPARE(typed.isValid(), problem.isEmpty());
+        QCOMPARE(typed.figures().valid, problem.isEmpty());
+    }
+
     void tabsPerStrip_data()
     {
         QTest::addColumn<QString>("text");

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -80,6 +81,8 @@ private slots:
     void dateRangeLabelsTheButtonAndQueries();
     void statusFilterQueriesAndChipsFollowTheStatus();
     void answeringNoSendsNothing();
+    void theCancelQuestionAnswersByKeys_data();
+    void theCancelQuestionAnswersByKeys();
     void cancelNoticesAndBanner_data();
     void cancelNoticesAndBanner();
     void viewDetailsAlwaysFetches();
@@ -427,6 +430,40 @@ void TestPurchaseReturnsScreen::answeringNoSendsNothing()
     QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
     QVERIFY(_server->requests().isEmpty());
     QVERIFY(_notices.isEmpty());
+}
+
+void TestPurchaseReturnsScreen::theCancelQuestionAnswersByKeys_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<bool>("cancels");
+    // The question opens on "No"; one Tab reaches "Yes, Cancel Return".
+    QTest::newRow("Enter at once") << 0 << false;
+    QTest::newRow("Tab to Yes, then Enter") << 1 << true;
+}
+
+// Enter does what the focused answer says, never the dialog's default instead.
+void TestPurchaseReturnsScreen::theCancelQuestionAnswersByKeys()
+{
+    QFETCH(int, tabs);
+    QFETCH(bool, cancels);
+    openPage(listReply({returnJson(1)}, 1));
+    _server->setReply("PUT", listPath + "/1/cancel", FakeReply::json(200, QJsonObject{{"success", true}}));
+    _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
+    _server->clearRequests();
+    QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
+    QPointer<QDialog> dialog = waitForWindow<QDialog>("cancelReturnDialog");
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(waitUntil(
+        [&] { return QApplication::focusWidget() == dialog->findChild<QPushButton *>("noButton"); }));
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    if (cancels)
+        QVERIFY(waitUntil([&] { return lastNotice() == "Return PR-0001 cancelled and stock restored."; }));
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QCOMPARE(_server->requestsTo("PUT", listPath + "/1/cancel").size(), cancels ? 1 : 0);
 }
 
 void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -116,6 +117,7 @@ private slots:
     void showsTheTabsOfTheRole_data();
     void showsTheTabsOfTheRole();
     void everyControlHasAName();
+    void tabLeavesEveryTable();
     void groupingShowsOnSalesOnly();
     void changePeriodAppliesThePickedRange();
     void closingThePickerChangesNothing();
@@ -165,6 +167,32 @@ void TestReportsScreen::everyControlHasAName()
         for (QTableView *table : f.screen->findChildren<QTableView *>())
             QVERIFY(!table->accessibleName().isEmpty());
     }
+}
+
+// A table is one stop: Tab and Shift+Tab go past it, the arrows walk its cells.
+void TestReportsScreen::tabLeavesEveryTable()
+{
+    Fixture f(QStringLiteral("tenant_admin"));
+    f.open();
+    f.screen->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.screen->window()));
+    int tables = 0;
+    for (const QString &tab : {"sales", "gst", "stock", "topMedicines"}) {
+        f.screen->findChild<QToolButton *>("reportTab_" + tab)->click();
+        QVERIFY(waitUntil([&] { return !f.screen->notifier().state().loading; }));
+        for (QTableView *table : f.screen->findChildren<QTableView *>()) {
+            if (!table->isVisible() || !(table->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++tables;
+            for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                table->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(table, key);
+                QVERIFY2(QApplication::focusWidget() != table,
+                         qPrintable(tab + ": " + table->accessibleName()));
+            }
+        }
+    }
+    QVERIFY(tables > 0);
 }
 
 void TestReportsScreen::groupingShowsOnSalesOnly()

@@ -120,7 +120,7 @@ struct Counter
         shell->state().onNavItemTapped(shellpage::billing);
         page = shell->findChild<RetailCounterPage *>();
         auto &list = fixture.container().read(medicineListProvider);
-        list.setSearchDelay(std::chrono::milliseconds(60));
+        counterSearch().setSearchDelay(std::chrono::milliseconds(60));
         waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
         fixture.lookupLoadsDone(2);
     }
@@ -129,15 +129,16 @@ struct Counter
     RetailCounterState &counterState() { return shell->retailCounter(); }
     QList<PosCartLine> &lines() { return counterState().fields.cartLines; }
     MedicineListNotifier &list() { return fixture.container().read(medicineListProvider); }
+    MedicineListNotifier &counterSearch() { return *counterState().medicineSearch(); }
 
-    // Types `text` into the search field and waits for the list to hold its search.
+    // Types `text` into the search field and waits for the counter's search to hold it.
     void search(const QString &text)
     {
         page->searchField()->setFocus();
         QTest::keyClicks(page->searchField(), text);
         waitUntil([&] {
-            return !list().searchPending() && !list().state().isLoading
-                   && list().state().query == text.trimmed();
+            return !counterSearch().searchPending() && !counterSearch().state().isLoading
+                   && counterSearch().state().query == text.trimmed();
         });
     }
 
@@ -180,6 +181,7 @@ private slots:
     void emptyBill();
     void headerShowsTheBillNumberAndToday();
     void searchFindsMedicinesBeyondTheLoadedPage();
+    void theCounterAndTheStockListSearchApart();
     void optionsShowStockAndTabletPrice();
     void offlineTheCacheAnswers();
     void scanAndEnterAddsTheBatch();
@@ -197,6 +199,8 @@ private slots:
     void billKeysNeedALineAndNoSaving();
     void heldKeysActOnce();
     void removingALineKeepsTheOthers();
+    void linesAreWalkedWhereTheyStand();
+    void typingOnTheCounterSearches();
     void billSurvivesAVisitToAnotherPage();
     void focusStaysWhenTheCounterHasLeft();
     void cellsAreNamedForScreenReaders();
@@ -252,6 +256,24 @@ void TestRetailCounterPage::searchFindsMedicinesBeyondTheLoadedPage()
     QCOMPARE(optionNames(counter.page).size(), 30);
 }
 
+// The stock page shows the shared list; what the clerk types at the counter moves only
+// the counter's own search, and the stock page's search leaves the counter's options.
+void TestRetailCounterPage::theCounterAndTheStockListSearchApart()
+{
+    Counter counter;
+    const MedicineListState shared = counter.list().state();
+    counter.search("zinc");
+    QCOMPARE(optionNames(counter.page), QStringList{"Zincovit"});
+    QCOMPARE(counter.list().state(), shared);
+
+    counter.list().searchNow("Fill");
+    QVERIFY(waitUntil([&] { return !counter.list().state().isLoading; }));
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
+    QCOMPARE(counter.list().state().query, "Fill");
+    QCOMPARE(counter.counterSearch().state().query, "zinc");
+    QCOMPARE(optionNames(counter.page), QStringList{"Zincovit"});
+}
+
 void TestRetailCounterPage::optionsShowStockAndTabletPrice()
 {
     Counter counter;
@@ -270,7 +292,7 @@ void TestRetailCounterPage::offlineTheCacheAnswers()
                                       [](const RecordedRequest &) { return FakeReply::drop(); });
     counter.search("filler 1");
     QVERIFY(waitUntil([&] { return optionNames(counter.page).contains("Filler 12"); }));
-    QCOMPARE(counter.list().state().error, std::nullopt);
+    QCOMPARE(counter.counterSearch().state().error, std::nullopt);
     QTest::keyClick(counter.page->searchField(), Qt::Key_Return);
     QCOMPARE(counter.lines().size(), 1);
 }
@@ -299,7 +321,7 @@ void TestRetailCounterPage::checkoutDropsAScanStillWaiting()
     counter.page->searchField()->setFocus();
     QTest::keyClicks(counter.page->searchField(), "ZN-5501");
     QTest::keyClick(counter.page->searchField(), Qt::Key_Return);
-    QVERIFY(counter.list().searchPending() || counter.list().state().isLoading);
+    QVERIFY(counter.counterSearch().searchPending() || counter.counterSearch().state().isLoading);
     QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
     QDialog *checkout = nullptr;
     QVERIFY(waitUntil([&] {
@@ -314,8 +336,10 @@ void TestRetailCounterPage::checkoutDropsAScanStillWaiting()
         }
         return false;
     };
-    QVERIFY(waitUntil(
-        [&] { return searched() && !counter.list().searchPending() && !counter.list().state().isLoading; }));
+    QVERIFY(waitUntil([&] {
+        return searched() && !counter.counterSearch().searchPending()
+               && !counter.counterSearch().state().isLoading;
+    }));
     QCoreApplication::processEvents();
     QCOMPARE(counter.lines().size(), 1);
     QCOMPARE(counter.lines().first().medicine.medicineName, "Paracetamol 500");
@@ -679,6 +703,49 @@ void TestRetailCounterPage::heldKeysActOnce()
     QCOMPARE(counter.lines().size(), 1);
     // The repeated End did not reach the field either.
     QCOMPARE(counter.page->searchField()->cursorPosition(), 2);
+}
+
+// The lines come before the search field and the buttons in the Tab order, as they stand
+// on the screen, and removing one by keys leaves the keys on the line below it.
+void TestRetailCounterPage::linesAreWalkedWhereTheyStand()
+{
+    Counter counter;
+    counter.add("8901234567890");
+    counter.add("limited");
+    QWidget *search = counter.page->searchField();
+    QCOMPARE(search->previousInFocusChain(), counter.page->row(1)->removeButton());
+    QList<QWidget *> walked;
+    for (QWidget *stop = counter.page->row(0)->cell(PosCell::Strips); stop != search;
+         stop = stop->nextInFocusChain()) {
+        if (stop->focusPolicy() & Qt::TabFocus)
+            walked.append(stop);
+    }
+    const QList<QWidget *> expected{
+        counter.page->row(0)->cell(PosCell::Strips),   counter.page->row(0)->cell(PosCell::Tabs),
+        counter.page->row(0)->cell(PosCell::Discount), counter.page->row(0)->removeButton(),
+        counter.page->row(1)->cell(PosCell::Strips),   counter.page->row(1)->cell(PosCell::Tabs),
+        counter.page->row(1)->cell(PosCell::Discount), counter.page->row(1)->removeButton()};
+    QCOMPARE(walked, expected);
+
+    PosCartRow *second = counter.page->row(1);
+    counter.page->row(0)->removeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(counter.page->row(0)->removeButton(), Qt::Key_Return);
+    QCOMPARE(counter.lines().size(), 1);
+    QCOMPARE(QApplication::focusWidget(), second->removeButton());
+    QTest::keyClick(second->removeButton(), Qt::Key_Return);
+    QVERIFY(counter.lines().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), search);
+}
+
+// The counter holds the keys when it opens: a medicine typed then is searched for, not
+// lost.
+void TestRetailCounterPage::typingOnTheCounterSearches()
+{
+    Counter counter;
+    counter.page->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(counter.page, "do");
+    QCOMPARE(counter.page->searchField()->text(), "do");
+    QCOMPARE(QApplication::focusWidget(), counter.page->searchField());
 }
 
 void TestRetailCounterPage::removingALineKeepsTheOthers()

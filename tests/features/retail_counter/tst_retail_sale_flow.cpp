@@ -8,7 +8,6 @@
 #include <QUuid>
 
 #include "core/sync/offline_sync_queue_service.h"
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_cart_row.h"
@@ -19,6 +18,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
@@ -112,7 +112,7 @@ struct SaleCounter
         shell->state().onNavItemTapped(shellpage::billing);
         page = shell->findChild<RetailCounterPage *>();
         auto &list = fixture.container().read(medicineListProvider);
-        list.setSearchDelay(std::chrono::milliseconds(30));
+        counterState().medicineSearch()->setSearchDelay(std::chrono::milliseconds(30));
         waitUntil([&] { return !list.state().isLoading && !list.state().items.isEmpty(); });
         fixture.lookupLoadsDone(2);
         fixture.server.clearRequests();
@@ -196,6 +196,7 @@ private slots:
     void holdShowsANoticeThatRecalls();
     void heldBillsDialog_data();
     void heldBillsDialog();
+    void heldBillsByKeysOpenOnTheirSafeAnswers();
 };
 
 void TestRetailSaleFlow::saleSavedOnlinePostsTheBillAndStartsANewOne()
@@ -848,6 +849,38 @@ void TestRetailSaleFlow::heldBillsDialog()
     QTEST(int(counter.retail().cartLines.size()), "linesAfter");
     QCOMPARE(counter.page->findChild<QPushButton *>("posHeldBadge")->isVisible(),
              !counter.retail().heldBills.isEmpty());
+}
+
+// A clerk at the keyboard: Enter on the HELD badge, Enter on the first focus of the list
+// and of the question that follows; the bill on the counter is never thrown away.
+void TestRetailSaleFlow::heldBillsByKeysOpenOnTheirSafeAnswers()
+{
+    SaleCounter counter;
+    counter.bill({{1, 2, 3}});
+    emit counter.page->holdRequested();
+    drainNotices(counter.shell.get());
+    for (int i = 0; i < 3; ++i)
+        counter.bill({{i + 1, 1, 0}});
+
+    auto *badge = counter.page->findChild<QPushButton *>("posHeldBadge");
+    badge->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(badge, Qt::Key_Return);
+    QDialog *held = waitForDialog(counter.page, "heldBillsDialog");
+    QVERIFY(held);
+    QVERIFY(QTest::qWaitForWindowActive(held));
+    QVERIFY(waitUntil(
+        [&] { return QApplication::focusWidget() == held->findChild<QPushButton *>("heldBillRecall"); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QDialog *question = waitForDialog(counter.page, "recallHeldBillDialog");
+    QVERIFY(question);
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QVERIFY(waitUntil([&] {
+        return QApplication::focusWidget() == question->findChild<QPushButton *>("recallCancelButton");
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
+    QCOMPARE(int(counter.retail().heldBills.size()), 1);
+    QCOMPARE(int(counter.retail().cartLines.size()), 3);
 }
 
 TESSARO_TEST(TestRetailSaleFlow)

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "features/billing/sales_receipt_preview_opener.h"
 #include "features/sales_documents/sales_preview_pages.h"
 #include "features/sales_documents/sales_preview_state.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"

@@ -33,6 +33,7 @@ private slots:
     void companySaveSendsSeventeenTrimmedKeys();
     void companyFailedSaveKeepsTheName();
     void companyFailedLoadRetries();
+    void companyTabsFromTheNameDown();
     void companyRefusesAMalformedGstin();
     void financialYear_data();
     void financialYear();
@@ -176,6 +177,24 @@ void TestCompanyInvoiceSections::companyRefusesAMalformedGstin()
     click(section->actionButton());
     QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/company") == 1; }));
     QCOMPARE(fixture.lastBody("PUT", "/settings/company").value("gstNumber").toString(), "29ABCDE1234F1ZW");
+}
+
+// The name and type stand first on the card and come first in the Tab order, though
+// they are made again once the profile is in.
+void TestCompanyInvoiceSections::companyTabsFromTheNameDown()
+{
+    SettingsFixture fixture;
+    fixture.server.setReply("GET", api("/settings/company"), dataReply(sampleCompany()));
+    auto *section =
+        fixture.show(new CompanySection(fixture.container(), fixture.repository()), "/settings/company");
+    QStringList order;
+    QWidget *stop = section->findChild<QLineEdit *>("businessNameField");
+    for (int steps = 0; stop && steps < 200 && order.size() < 4; ++steps, stop = stop->nextInFocusChain()) {
+        if ((stop->focusPolicy() & Qt::TabFocus) && qobject_cast<QLineEdit *>(stop) && stop->isVisible())
+            order << stop->objectName();
+    }
+    QCOMPARE(order,
+             (QStringList{"businessNameField", "businessTypeField", "partnerCodeField", "gstNumberField"}));
 }
 
 void TestCompanyInvoiceSections::financialYear_data()

@@ -67,6 +67,22 @@ inline void scriptUsualReplies(FakeHttpServer &server)
     server.setReply("GET", api("/reports/dashboard-summary"), dataReply(QJsonObject()));
 }
 
+// The usual answers, and an empty first page for every list the other pages load.
+inline void scriptPageReplies(FakeHttpServer &server)
+{
+    scriptUsualReplies(server);
+    const QJsonObject emptyPage{
+        {"success", true},
+        {"data", QJsonArray()},
+        {"pagination", QJsonObject{{"page", 1}, {"limit", 20}, {"total", 0}, {"totalPages", 0}}}};
+    for (const char *path :
+         {"/invoices", "/purchase-returns", "/online-orders", "/print/printers",
+          "/purchases/b2b-orders/partners", "/purchases/b2b-orders/partners/pending",
+          "/purchases/b2b-orders/outgoing", "/purchases/b2b-orders/incoming", "/settings/users"})
+        server.setReply("GET", api(QString::fromLatin1(path)), FakeReply::json(200, emptyPage));
+    server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject()));
+}
+
 // The machine's network as a test wants it.
 class FixedConnectivity : public Connectivity
 {

@@ -1,4 +1,6 @@
+#include <QMetaMethod>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "features/retail_counter/retail_counter_state.h"
@@ -38,6 +40,8 @@ class TestShellLookups : public QObject
 
 private slots:
     void openingTheShellLoadsEveryLookup();
+    void aReloadTellsOnlyOfTheListsThatChanged_data();
+    void aReloadTellsOnlyOfTheListsThatChanged();
     void walkInPatient_data();
     void walkInPatient();
     void noBranchLeavesTheBranchAbsent();
@@ -86,6 +90,74 @@ void TestShellLookups::openingTheShellLoadsEveryLookup()
             lookupOrder << path;
     }
     QCOMPARE(lookupOrder, expected);
+}
+
+void TestShellLookups::aReloadTellsOnlyOfTheListsThatChanged_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<QStringList>("signalsSent");
+
+    QTest::newRow("nothing changed") << "/branches"
+                                     << QJsonValue(QJsonArray{QJsonObject{{"id", 4}, {"name", "Main"}}})
+                                     << QStringList();
+    QTest::newRow("another branch") << "/branches"
+                                    << QJsonValue(QJsonArray{QJsonObject{{"id", 5}, {"name", "Two"}}})
+                                    << QStringList{"branchChanged"};
+    QTest::newRow("a new customer") << "/customers"
+                                    << QJsonValue(QJsonArray{
+                                           customer(12, "Walk-in Customer", "retail", "9845012345")})
+                                    << QStringList{"customersChanged"};
+    QTest::newRow("a new doctor") << "/doctors"
+                                  << QJsonValue(QJsonArray{QJsonObject{{"id", 23}, {"name", "Dr. Rao"}}})
+                                  << QStringList{"doctorsChanged"};
+    QTest::newRow("a new supplier") << "/suppliers"
+                                    << QJsonValue(
+                                           QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}})
+                                    << QStringList{"suppliersChanged"};
+    QTest::newRow("a sale's invoice count")
+        << "/invoices/summary"
+        << QJsonValue(QJsonObject{{"invoiceCount", 8}, {"nextInvoiceNumber", "INV-0009"}})
+        << QStringList{"invoiceSummaryChanged"};
+    QTest::newRow("another rack") << "/settings/warehouse"
+                                  << QJsonValue(QJsonObject{
+                                         {"racks", QJsonArray{QJsonObject{{"name", "R2"}, {"shelves", 3}}}}})
+                                  << QStringList{"warehouseLayoutChanged"};
+    QTest::newRow("another category")
+        << "/settings/categories" << QJsonValue(QJsonArray{"Tablets"}) << QStringList{"categoriesChanged"};
+}
+
+// A reload after a sale brings seven lists; only a page that shows one that changed
+// may wake.
+void TestShellLookups::aReloadTellsOnlyOfTheListsThatChanged()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonValue, data);
+    QFETCH(QStringList, signalsSent);
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    SharedLookups &lookups = shell->state().lookups;
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
+    const QMetaObject *meta = lookups.metaObject();
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name() != "customersLoaded")
+            spies.emplace_back(QString::fromLatin1(method.name()),
+                               std::make_unique<QSignalSpy>(&lookups, method));
+    }
+    QVERIFY(spies.size() == 7);
+
+    fixture.server.setReply("GET", api(path), dataReply(data));
+    load(*shell);
+
+    QStringList sent;
+    for (const auto &[name, spy] : spies) {
+        QVERIFY(spy->size() <= 1);
+        if (!spy->isEmpty())
+            sent << name;
+    }
+    QCOMPARE(sent, signalsSent);
 }
 
 void TestShellLookups::walkInPatient_data()

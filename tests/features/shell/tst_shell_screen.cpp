@@ -13,13 +13,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "features/counters/billing_page.h"
 #include "shared/theme/app_theme.h"
 #include "core/state/booking_actions.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
-#include "features/billing/billing_page.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/parties/customer_state_notifier.h"

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 
 #include "core/sync/offline_sync_queue_service.h"
@@ -64,6 +65,7 @@ private slots:
     void submitsWaitingOnTheCreditQuestionPostOnce();
     void overrideByRole_data();
     void overrideByRole();
+    void aQuickEnterNeverApprovesTheOverride();
     void unloadedFiguresNeedTheOverride();
     void savePostsPrintsAndResets();
     void queuedInvoicePrintsWithoutNumber();
@@ -325,6 +327,28 @@ void TestWholesaleBuyerAndSave::overrideByRole()
     QCOMPARE(fixture.fields().b2bLines.first()->rateText, "10000");
     QVERIFY(!fixture.fields().b2bSubmitting);
     QVERIFY(shell::drainNotices(fixture.screen.get()).isEmpty());
+}
+
+// F9 and a quick Enter, by an administrator who may approve: the question opens on its
+// safe answer, so the sale is cancelled rather than let past the limit.
+void TestWholesaleBuyerAndSave::aQuickEnterNeverApprovesTheOverride()
+{
+    CounterFixture fixture(QStringLiteral("tenant_admin"));
+    billTo13(fixture, "10000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    billAboveMrp(fixture);
+    QPointer<QDialog> dialog = creditDialog(fixture);
+    QVERIFY(dialog);
+    QVERIFY(dialog->findChild<QAbstractButton *>("approveOverrideButton")->isEnabled());
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(waitUntil([&] {
+        return QApplication::focusWidget() == dialog->findChild<QAbstractButton *>("cancelSaleButton");
+    }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
+    QCOMPARE(fixture.posted().size(), 0);
+    QVERIFY(!fixture.fields().b2bSubmitting);
 }
 
 void TestWholesaleBuyerAndSave::unloadedFiguresNeedTheOverride()

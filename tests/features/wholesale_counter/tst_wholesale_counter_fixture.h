@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "features/billing/sales_receipt_preview_opener.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_nav_item.h"
 #include "features/shell/shell_sidebar.h"

@@ -54,7 +54,7 @@ private slots:
     void blankSearchAsksNothing();
     void overtypingTheProductDropsIt();
     void functionKeys();
-    void tabInTheLastDiscountAddsALine();
+    void tabInAFilledLastDiscountAddsALine();
     void enterMovesOnAndDeleteKeepsOneLine();
     void fiveLinesFitTheCommonCounterScreen();
 };
@@ -310,7 +310,7 @@ void TestWholesaleCounterScreen::functionKeys()
     QCOMPARE(QApplication::focusWidget(), fixture.row(3)->productField());
 }
 
-void TestWholesaleCounterScreen::tabInTheLastDiscountAddsALine()
+void TestWholesaleCounterScreen::tabInAFilledLastDiscountAddsALine()
 {
     CounterFixture fixture;
     QTest::keyClick(fixture.counter, Qt::Key_F6);
@@ -321,8 +321,15 @@ void TestWholesaleCounterScreen::tabInTheLastDiscountAddsALine()
     QTest::keyClick(first, Qt::Key_Tab);
     QCOMPARE(fixture.counter->rowCount(), 2);
     QCOMPARE(QApplication::focusWidget()->objectName(), "b2bDeleteButton");
-    // The last line: a new line, and the focus in its product cell.
+    // The last line, still empty: Tab goes on to the buttons under the lines, so that it
+    // always leaves them.
     QLineEdit *last = fixture.cell<QLineEdit>(1, "b2bDiscountField");
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Tab);
+    QCOMPARE(fixture.counter->rowCount(), 2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "b2bAddLineButton");
+    // The last line naming a product: a new line, and the focus in its product cell.
+    fixture.row(1)->line()->productText = QStringLiteral("Dolo 650");
     last->setFocus();
     QTest::keyClick(last, Qt::Key_Tab);
     QCOMPARE(fixture.counter->rowCount(), 3);

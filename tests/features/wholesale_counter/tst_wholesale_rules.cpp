@@ -1,11 +1,11 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "features/billing/wholesale_tax_type.h"
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/expiry_mark.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
-#include "features/wholesale_counter/wholesale_tax_type.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "support/test_registry.h"
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -43,6 +44,8 @@ private slots:
     void closingWithoutApplyGivesNothing_data();
     void closingWithoutApplyGivesNothing();
     void everyControlHasAnAccessibleName();
+    void theMonthIsOneTabStopWalkedByArrows_data();
+    void theMonthIsOneTabStopWalkedByArrows();
 };
 
 void TestDateRangeDialog::shortcutsCountCalendarDays_data()
@@ -243,6 +246,45 @@ void TestDateRangeDialog::closingWithoutApplyGivesNothing()
             QTest::mouseClick(namedButton(*dialog, how), Qt::LeftButton);
     });
     QCOMPARE(await(pickDateRange(widget.get(), {today, today}, {.today = today})), std::nullopt);
+}
+
+void TestDateRangeDialog::theMonthIsOneTabStopWalkedByArrows_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QDate>("landsOn");
+    // The range of 2 to 10 March: the keys start on its first day.
+    QTest::newRow("Down is a week") << QList<int>{Qt::Key_Down} << QDate(2025, 3, 9);
+    QTest::newRow("Right is a day") << QList<int>{Qt::Key_Right} << QDate(2025, 3, 3);
+    QTest::newRow("Up turns to February") << QList<int>{Qt::Key_Up} << QDate(2025, 2, 23);
+    QTest::newRow("Left turns to February") << QList<int>{Qt::Key_Left, Qt::Key_Left} << QDate(2025, 2, 28);
+    // Past today (12 March) there is nothing to pick: the keys stay.
+    QTest::newRow("not past today") << QList<int>{Qt::Key_Down, Qt::Key_Down} << QDate(2025, 3, 9);
+}
+
+void TestDateRangeDialog::theMonthIsOneTabStopWalkedByArrows()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QDate, landsOn);
+    const QDate today(2025, 3, 12);
+    CustomDateRangePickerDialog dialog({QDate(2025, 3, 2), QDate(2025, 3, 10)}, {.today = today});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QList<QPushButton *> stops;
+    for (QPushButton *day : dialog.findChildren<QPushButton *>()) {
+        if (day->objectName().startsWith(QStringLiteral("dateRangeDay_")) && day->isVisible()
+            && (day->focusPolicy() & Qt::TabFocus))
+            stops.append(day);
+    }
+    QCOMPARE(stops.size(), 1);
+    QCOMPARE(stops.first(), dayButton(dialog, QDate(2025, 3, 2)));
+    stops.first()->setFocus(Qt::TabFocusReason);
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), dayButton(dialog, landsOn));
+    // Enter picks the day the keys are on, as a click does.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.pickerState().start(), landsOn);
+    QVERIFY(dialog.isVisible());
 }
 
 void TestDateRangeDialog::everyControlHasAnAccessibleName()

@@ -10,6 +10,7 @@ class QStackedWidget;
 namespace tessaro {
 
 struct AuthSession;
+class PageRedraw;
 class ProviderContainer;
 class RetailCounterState;
 class WholesaleCounterState;
@@ -47,6 +48,7 @@ private:
     QStackedWidget *_counters;
     QWidget *_retailCounter;
     QWidget *_wholesaleCounter;
+    PageRedraw *_redraw = nullptr;
 };
 
 } // namespace tessaro

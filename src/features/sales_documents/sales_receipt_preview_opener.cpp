@@ -1,4 +1,4 @@
-#include "features/billing/sales_receipt_preview_opener.h"
+#include "features/sales_documents/sales_receipt_preview_opener.h"
 
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "shared/widgets/dialog_outcome.h"

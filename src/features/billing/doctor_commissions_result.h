@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <QList>
 
-#include "features/parties/doctor_commission_record.h"
-#include "features/parties/doctor_commission_summary.h"
+#include "features/billing/doctor_commission_record.h"
+#include "features/billing/doctor_commission_summary.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "features/wholesale_counter/wholesale_tax_type.h"
+#include "features/billing/wholesale_tax_type.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "features/billing/billing_page.h"
+#include "features/counters/billing_page.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_nav_item.h"

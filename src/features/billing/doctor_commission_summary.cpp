@@ -1,6 +1,6 @@
-#include "features/parties/doctor_commission_summary.h"
+#include "features/billing/doctor_commission_summary.h"
 
-#include "features/parties/party_json.h"
+#include "shared/utils/party_json.h"
 
 namespace tessaro {
 

@@ -1,4 +1,4 @@
-#include "features/billing/billing_page.h"
+#include "features/counters/billing_page.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -10,6 +10,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "core/state/provider_container.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
+#include "shared/widgets/page_redraw.h"
 
 namespace tessaro {
 
@@ -28,6 +29,7 @@ BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retai
     , _counters(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("billingPage"));
+    _redraw = new PageRedraw(this, [this] { render(); });
     // A distributor bills at the wholesale counter.
     if (session().businessType == QStringLiteral("distributor"))
         _subTab = wholesaleSubTab;
@@ -120,6 +122,7 @@ const AuthSession &BillingPage::session() const
 
 void BillingPage::render()
 {
+    _redraw->ran();
     const int subTab = _subTab;
     _subTabStrip->setVisible(session().businessType == QStringLiteral("both"));
     _retailTab->setChecked(subTab != wholesaleSubTab);

@@ -1,4 +1,4 @@
-#include "features/parties/party_json.h"
+#include "shared/utils/party_json.h"
 
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"

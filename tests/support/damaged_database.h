@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace tessaro::test {
+
+// Statements straight on a closed database file, from the test's thread; the value of
+// the last one's first column.
+inline QVariant onClosedFile(const QString &path, const QStringList &statements)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("test-raw-%1").arg(++counter);
+    QVariant last;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            for (const QString &statement : statements) {
+                QSqlQuery query(db);
+                if (query.exec(statement) && query.next())
+                    last = query.value(0);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return last;
+}
+
+// Overwrites the first page of `table` in the closed file at `path` with bytes that are
+// no page at all: the file still opens and reads its other tables, as a file damaged by
+// a failing disk past its first page does. False when the page cannot be written.
+inline bool damageTable(const QString &path, const QString &table)
+{
+    const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
+    const int rootPage =
+        onClosedFile(path,
+                     {QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)})
+            .toInt();
+    if (pageSize <= 0 || rootPage <= 1)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(qint64(rootPage - 1) * pageSize))
+        return false;
+    return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
+}
+
+} // namespace tessaro::test

@@ -258,6 +258,7 @@ private slots:
     void wholesaleSale();
     void purchaseEntrySubmitted();
     void paymentForTheThirdCustomer();
+    void billReprintedFromTheInvoices();
 
 private:
     VirtualDisplay _display;
@@ -458,6 +459,62 @@ void TestKeyFlows::paymentForTheThirdCustomer()
     const QJsonObject payment = posted->json().toObject();
     QCOMPARE(payment.value("invoiceId").toInteger(), 700 + third);
     QCOMPARE(payment.value("amount").toDouble(), 1000.0);
+}
+
+void TestKeyFlows::billReprintedFromTheInvoices()
+{
+    KeyedClient keyed(_display, QStringLiteral("pharmacy"), [](FakeHttpServer &server) {
+        server.setReply(
+            "GET", api("/invoices"),
+            FakeReply::json(
+                200,
+                QJsonObject{{"success", true},
+                            {"data", QJsonArray{QJsonObject{{"id", 90},
+                                                            {"invoiceNumber", "INV-0090"},
+                                                            {"totalAmount", "1050"},
+                                                            {"createdAt", "2026-12-01T10:00:00Z"}}}},
+                            {"pagination",
+                             QJsonObject{{"page", 1}, {"limit", 20}, {"total", 1}, {"totalPages", 1}}}}));
+        server.setReply(
+            "GET", api("/invoices/90"),
+            dataReply(QJsonObject{
+                {"invoiceNumber", "INV-0090"},
+                {"paymentMode", "cash"},
+                {"subtotalAmount", 1000},
+                {"totalTaxAmount", 50},
+                {"totalAmount", 1050},
+                {"createdAt", "2026-12-01T10:00:00Z"},
+                {"customer", QJsonObject{{"name", "Ravi Kumar"}}},
+                {"items", QJsonArray{QJsonObject{{"quantity", 200},
+                                                 {"unitPrice", 50},
+                                                 {"gstRate", 5},
+                                                 {"lineTotal", 1050},
+                                                 {"medicine", QJsonObject{{"medicineName", "Dolo 650"},
+                                                                          {"unitsPerPack", 10}}}}}}}));
+    });
+    QString error;
+    QVERIFY2(keyed.start(&error), qPrintable(error));
+    QVERIFY2(keyed.openPage(shellpage::invoices), qPrintable(keyed.lastWalk()));
+    QVERIFY(keyed.serverGets("GET", api("/invoices")));
+    keyed.settle();
+    // Enter on the bill's card opens its preview, with its Print.
+    QVERIFY2(keyed.tabTo(QStringLiteral("invoiceHistoryList")), qPrintable(keyed.lastWalk()));
+    QVERIFY(keyed.keys(QStringLiteral("Return")));
+    QVERIFY2(keyed.serverGets("GET", api("/invoices/90")), "Enter on the bill did not ask for it");
+    const QString title = QStringLiteral("Sales Invoice Print Preview");
+    const bool shown =
+        QTest::qWaitFor([&] { return keyed.client->windowTitled(title).isValid(); }, replyTimeoutMs);
+    if (!shown)
+        keyed.keepPicture(QStringLiteral("reprint-no-preview"));
+    QVERIFY2(shown, "the print preview did not open");
+    keyed.keepPicture(QStringLiteral("reprint-preview"));
+    // Esc puts it away again, once it holds the keys.
+    QVERIFY2(QTest::qWaitFor([&] { return keyed.client->focusIsOn(title); }, 5000),
+             "the print preview did not take the keys");
+    QVERIFY(keyed.keys(QStringLiteral("Escape")));
+    QVERIFY2(QTest::qWaitFor([&] { return !keyed.client->windowTitled(title).isValid(); }, replyTimeoutMs),
+             "Esc did not close the print preview");
+    QVERIFY2(keyed.client->isRunning(), qPrintable(keyed.client->output()));
 }
 
 TESSARO_TEST(TestKeyFlows)

@@ -23,10 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::read([&] {
         for (const QJsonObject &batch : stock::successfulBatches(body)) {
             const stock::BatchRow row = stock::batchRow(batch);
-            // The id goes into the path of a return or a deletion: it must be the batch's own.
-            if (row.id)
-                fuzz::require(batch.value(QStringLiteral("id")) == QJsonValue(double(*row.id)),
+            // The id goes into the path of a return or a deletion: it must be the batch's own,
+            // given as a number or as text, and stay that id when sent as a JSON number.
+            if (row.id) {
+                const QJsonValue given = batch.value(QStringLiteral("id"));
+                fuzz::require(given.isDouble() ? given.toDouble() == double(*row.id)
+                                               : given.toString().trimmed().toLongLong() == *row.id,
                               "a batch is acted on under its own id");
+                fuzz::require(qint64(double(*row.id)) == *row.id && qint64(double(*row.id) + 1) != *row.id,
+                              "a batch id survives being sent as a number");
+            }
             if (row.action == stock::BatchAction::Return)
                 fuzz::require(row.inStock, "only a batch in stock is offered for return");
         }

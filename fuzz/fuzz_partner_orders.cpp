@@ -1,85 +1,10 @@
-// The partner order lists (requests both ways, partners, connection requests) and the
-// rules the B2B page applies to what they hold: the table cells, the actions and
-// timeline of a request, and the approve body written back from a request's lines.
+// The outgoing order requests and the rules the B2B page applies to each of them (see
+// partner_request_checks.h); the other partner lists have fuzz_partner_lists.
 
-#include <cmath>
-
-#include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
-#include "fuzz_support.h"
+#include "partner_request_checks.h"
 
 using namespace tessaro;
-
-namespace {
-
-void requireTimeline(const QString &status)
-{
-    const QList<b2b::TimelineStep> steps = b2b::timelineSteps(status);
-    if (status == QLatin1String("REJECTED")) {
-        fuzz::require(steps.isEmpty(), "a rejected request shows no timeline");
-        return;
-    }
-    fuzz::require(steps.size() == 6, "a timeline has its six steps");
-    const auto current = std::count_if(steps.begin(), steps.end(), [](const b2b::TimelineStep &step) {
-        return step.state == b2b::StepState::Current;
-    });
-    fuzz::require(current == 1, "exactly one step of a timeline is current");
-}
-
-// The approve body sends each line with an integer id once, its quantity a number,
-// and calls the response partial exactly when a quantity differs from the one asked.
-void requireApproveBody(const QList<QJsonObject> &lines)
-{
-    const b2b::ApprovedQuantities approved = b2b::initialApprovedQuantities(lines);
-    const QJsonObject body = b2b::approveBody(lines, approved, b2b::initialMappings(lines, {}));
-    const QJsonArray items = body.value(QStringLiteral("items")).toArray();
-    fuzz::require(items.size() == approved.size(), "every line with an id is answered");
-    bool partial = false;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QJsonObject item = items.at(i).toObject();
-        fuzz::require(b2b::integerId(item.value(QStringLiteral("id"))) == approved.at(i).first,
-                      "a line is answered under its own id");
-        const double qty = item.value(QStringLiteral("approvedQty")).toDouble(std::nan(""));
-        fuzz::require(std::isfinite(qty), "an approved quantity is a finite number");
-        const double requested =
-            b2b::numberFromValueText(lines.at(i).value(QStringLiteral("requestedQty"))).value_or(0.0);
-        partial = partial || qty != requested;
-    }
-    const QString status = body.value(QStringLiteral("status")).toString();
-    fuzz::require(status == (partial ? QStringLiteral("PARTIALLY_APPROVED") : QStringLiteral("APPROVED")),
-                  "the response is partial exactly when a quantity changed");
-}
-
-void showRequest(const QJsonObject &request)
-{
-    b2b::requestNumberText(request);
-    b2b::partyText(request, b2b::retailerPanel);
-    b2b::partyText(request, b2b::distributorPanel);
-    b2b::requestedAtText(request);
-    b2b::remarksText(request);
-    b2b::partnerChoiceText(request);
-    const QString status = b2b::statusText(request);
-    requireTimeline(status);
-    const std::optional<qint64> id = b2b::integerId(request.value(QStringLiteral("id")));
-    for (const int panel : {b2b::retailerPanel, b2b::distributorPanel}) {
-        for (const b2b::RequestAction action : b2b::actionsFor(panel, status)) {
-            if (id)
-                fuzz::require(
-                    b2b::actionPath(*id, action)
-                        .startsWith(QStringLiteral("/purchases/b2b-orders/") + QString::number(*id) + u'/'),
-                    "an action goes to its request's own path");
-        }
-    }
-    const QList<QJsonObject> lines = b2b::requestLines(request);
-    for (const QJsonObject &line : lines) {
-        b2b::quantityText(line.value(QStringLiteral("requestedQty")));
-        b2b::quantityText(line.value(QStringLiteral("approvedQty")));
-    }
-    if (b2b::actionableRequest(request))
-        requireApproveBody(lines);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -89,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!rows)
             return;
         for (const QJsonObject &row : *rows)
-            showRequest(row);
+            fuzz::showRequest(row);
     });
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "features/purchase/purchase_line.h"
 #include "features/purchase/purchase_submit_result.h"
+#include "shared/utils/rupee_format.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::require(
             notice.mid(result.message.size())
                 == QStringLiteral(" · %1 line(s) · INR %2")
-                       .arg(QString::number(result.lineCount), QString::number(result.grandTotal, 'f', 2)),
+                       .arg(QString::number(result.lineCount), amountText(result.grandTotal)),
             "the figures follow the message unchanged");
     });
 

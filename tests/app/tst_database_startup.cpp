@@ -35,6 +35,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/program_for_other_user.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
 #include "support/file_bytes.h"
@@ -169,9 +170,20 @@ void TestDatabaseStartup::realClientSaysWhatIsWrong()
     const QString client = qEnvironmentVariable("TESSARO_CLIENT_EXE");
     if (client.isEmpty())
         QSKIP("TESSARO_CLIENT_EXE is not set (run through CTest)");
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    const QString documents = QDir(home.path()).filePath("Documents");
+    // Folder modes do not stop root: the client then runs as nobody, from a copy and in a
+    // home that nobody can reach wherever this checkout lies.
+    const bool asNobody = damage == "read-only folder" && ::geteuid() == 0;
+    std::optional<ProgramForOtherUser> forNobody;
+    if (asNobody) {
+        forNobody.emplace(client);
+        QVERIFY2(forNobody->error().isEmpty(), qPrintable(forNobody->error()));
+    }
+    QTemporaryDir ownHome;
+    QVERIFY(ownHome.isValid());
+    const QString homePath = asNobody ? forNobody->newFolder("home") : ownHome.path();
+    QVERIFY(!homePath.isEmpty());
+    const QDir home(homePath);
+    const QString documents = home.filePath("Documents");
     QVERIFY(QDir().mkpath(documents));
     const QString file = prepare(documents, damage);
     const QByteArray before = bytesOf(file);
@@ -184,18 +196,19 @@ void TestDatabaseStartup::realClientSaysWhatIsWrong()
     environment.insert("XDG_DATA_HOME", home.path() + "/.local/share");
     environment.insert("XDG_CACHE_HOME", home.path() + "/.cache");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(asNobody ? forNobody->environment(environment) : environment);
     if (damage == "read-only folder") {
         QVERIFY(QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                        | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
                                                        | QFile::ExeGroup));
         QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-        // Folder modes do not stop root: the client then runs as nobody.
-        process.setChildProcessModifier([] {
-            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-                ::_exit(99);
-        });
+        if (asNobody) {
+            process.setChildProcessModifier([] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(99);
+            });
+        }
     } else if (damage == "cache to index") {
         // A disk that takes no more than 64 KiB in any file.
         process.setChildProcessModifier([] {
@@ -204,9 +217,11 @@ void TestDatabaseStartup::realClientSaysWhatIsWrong()
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
-    process.start(client, {});
-    QVERIFY(process.waitForFinished(30000));
+    process.start(asNobody ? forNobody->program() : client, {});
+    QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(30000);
     const QString shown = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(finished, qPrintable(process.errorString() + "\n" + shown));
     QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);

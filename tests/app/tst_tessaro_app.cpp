@@ -205,11 +205,13 @@ void TestTessaroApp::startupFailureIsReported()
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.start(client, {});
-    QVERIFY(process.waitForFinished(20000));
+    QVERIFY2(process.waitForStarted(20000), qPrintable(process.errorString()));
+    const bool finished = process.waitForFinished(20000);
+    const QByteArray shown = process.readAllStandardError();
+    QVERIFY2(finished, qPrintable(process.errorString() + "\n" + QString::fromLocal8Bit(shown)));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
-    QVERIFY2(process.readAllStandardError().contains("The client cannot start: "),
-             "message on standard error");
+    QVERIFY2(shown.contains("The client cannot start: "), shown.constData());
 }
 
 void TestTessaroApp::windowOpensMaximisedThenAsLeft()

@@ -84,9 +84,10 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
         utcTimestamp(QDateTime::currentDateTimeUtc()),
     };
     co_return co_await _db->run([values](QSqlDatabase &db) {
-        // Kept prepared: every sale queues its bill here first. Outside a transaction
-        // the row commits when the statement is reset, which the Kept does as it goes,
-        // before this job returns.
+        // Kept prepared: a sale the server neither booked nor refused queues its bill
+        // here while the counter waits. Outside a transaction the row commits when the
+        // statement is reset; the driver resets an INSERT once it has run, and the Kept
+        // again as it ends, so the row is committed before this job returns.
         const sql::Kept insert(db,
                                QStringLiteral("INSERT INTO offline_sync_queue "
                                               "(sync_type, request_key, payload_json, status, created_at) "

@@ -7,7 +7,7 @@ namespace tessaro {
 DoctorModel DoctorModel::fromJson(const QJsonObject &json)
 {
     DoctorModel doctor;
-    doctor.id = party::wholeNumber(json, QStringLiteral("id"));
+    doctor.id = party::id(json, QStringLiteral("id"));
     doctor.name = party::text(json, QStringLiteral("name"));
     doctor.phone = party::optionalText(json, QStringLiteral("phone"));
     doctor.hospitalName = party::optionalText(json, QStringLiteral("hospitalName"));

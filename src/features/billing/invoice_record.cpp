@@ -5,13 +5,14 @@
 #include "shared/utils/rupee_format.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
 InvoiceRecord InvoiceRecord::fromJson(const QJsonObject &json)
 {
     InvoiceRecord record;
-    record.id = json::optionalWholeNumber(json, QStringLiteral("id")).value_or(0);
+    record.id = json::optionalId(json, QStringLiteral("id")).value_or(0);
     record.invoiceNumber =
         json::optionalString(json, QStringLiteral("invoiceNumber")).value_or(QStringLiteral("-"));
     record.totalAmount = json::lenientDouble(json.value(QStringLiteral("totalAmount")));

@@ -1,6 +1,7 @@
 #include "features/billing/lookup_item.h"
 
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
@@ -17,7 +18,7 @@ QString rawIdText(const QJsonObject &json)
 LookupItem LookupItem::customerFromJson(const QJsonObject &json)
 {
     LookupItem item;
-    item.id = json::optionalWholeNumber(json, QStringLiteral("id")).value_or(0);
+    item.id = json::optionalId(json, QStringLiteral("id")).value_or(0);
     item.name = json::optionalString(json, QStringLiteral("name"))
                     .value_or(QStringLiteral("Customer ") + rawIdText(json));
     const auto phone = json::optionalString(json, QStringLiteral("phone"));
@@ -32,7 +33,7 @@ LookupItem LookupItem::customerFromJson(const QJsonObject &json)
 LookupItem LookupItem::branchFromJson(const QJsonObject &json)
 {
     LookupItem item;
-    item.id = json::optionalWholeNumber(json, QStringLiteral("id")).value_or(0);
+    item.id = json::optionalId(json, QStringLiteral("id")).value_or(0);
     item.name = json::optionalString(json, QStringLiteral("name"))
                     .value_or(QStringLiteral("Branch ") + rawIdText(json));
     return item;

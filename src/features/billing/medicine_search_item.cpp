@@ -1,6 +1,7 @@
 #include "features/billing/medicine_search_item.h"
 
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
@@ -8,7 +9,7 @@ MedicineSearchItem MedicineSearchItem::fromJson(const QJsonObject &json)
 {
     MedicineSearchItem item;
     const QJsonValue rawId = json.value(QStringLiteral("id"));
-    item.id = json::optionalWholeNumber(json, QStringLiteral("id")).value_or(0);
+    item.id = json::optionalId(json, QStringLiteral("id")).value_or(0);
     item.medicineName =
         json::firstPresent(json, QStringLiteral("medicineName"), QStringLiteral("medicine_name"),
                            json::optionalString)
@@ -30,7 +31,7 @@ MedicineSearchItem MedicineSearchItem::fromJson(const QJsonObject &json)
     item.batchNumber = json::firstPresent(json, QStringLiteral("batchNumber"), QStringLiteral("batch_number"),
                                           json::optionalString)
                            .value_or(QStringLiteral("UNKNOWN"));
-    item.batchId = json::optionalWholeNumber(json, QStringLiteral("batchId"));
+    item.batchId = json::optionalId(json, QStringLiteral("batchId"));
     item.expiryDate = json::optionalString(json, QStringLiteral("expiryDate"));
     item.salePrice = json::optionalDouble(json, QStringLiteral("salePrice"));
     item.gstPercent = json::optionalDouble(json, QStringLiteral("gstPercent"));

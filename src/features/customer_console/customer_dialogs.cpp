@@ -27,11 +27,6 @@ namespace tessaro {
 
 namespace {
 
-QString twoDecimals(double amount)
-{
-    return QString::number(amount, 'f', 2);
-}
-
 QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = plainLabel(text, parent);
@@ -111,7 +106,7 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     options.check = checkCreditLimit;
     _limitCtrl = new PartyFormField(LineIcon::Payments, QStringLiteral("Credit limit (INR)"),
                                     QStringLiteral("creditLimitInput"), options, this);
-    _limitCtrl->setText(twoDecimals(currentLimit));
+    _limitCtrl->setText(amountText(currentLimit));
     body->addWidget(_limitCtrl);
     outer->addLayout(body);
     outer->addWidget(partyRule(this));
@@ -242,7 +237,7 @@ void RecordPaymentDialog::selectInvoice(int index)
     }
     _selectedInvoice = _pendingInvoices.at(index);
     // Another invoice drops whatever was typed: its own amount is what is owed.
-    _amountCtrl->setText(twoDecimals(_selectedInvoice->amount));
+    _amountCtrl->setText(amountText(_selectedInvoice->amount));
 }
 
 QCoro::Task<void> RecordPaymentDialog::submit()
@@ -328,7 +323,7 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     caption->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.85); font-size: 11px; font-weight: 700;"
                                           " letter-spacing: 2px;"));
     bandColumn->addWidget(caption, 0, Qt::AlignHCenter);
-    auto *amount = plainLabel(QStringLiteral("₹") + twoDecimals(_receipt.amount), band);
+    auto *amount = plainLabel(QStringLiteral("₹") + amountText(_receipt.amount), band);
     amount->setObjectName(QStringLiteral("receiptAmount"));
     amount->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 800;"));
     bandColumn->addWidget(amount, 0, Qt::AlignHCenter);

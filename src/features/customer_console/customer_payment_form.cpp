@@ -4,15 +4,11 @@
 
 #include "features/customer_console/customer_console_logic.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
 namespace {
-
-QString twoDecimals(double amount)
-{
-    return QString::number(amount, 'f', 2);
-}
 
 QJsonValue textOrNull(const QString &text)
 {
@@ -45,8 +41,7 @@ const QList<std::pair<QString, QString>> &customerPaymentModes()
 QString pendingInvoiceLabel(const LedgerTimelineItem &entry)
 {
     return entry.number.value_or(QStringLiteral("INV #") + QString::number(entry.id)) + QStringLiteral(" (")
-           + pendingInvoiceDateText(entry.date) + QStringLiteral(") - Pending: ₹")
-           + twoDecimals(entry.amount);
+           + pendingInvoiceDateText(entry.date) + QStringLiteral(") - Pending: ₹") + amountText(entry.amount);
 }
 
 std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount)
@@ -57,7 +52,7 @@ std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmo
     if (!amount || *amount <= 0)
         return QStringLiteral("Enter a positive amount");
     if (*amount > pendingAmount)
-        return QStringLiteral("Cannot exceed pending amount (₹") + twoDecimals(pendingAmount)
+        return QStringLiteral("Cannot exceed pending amount (₹") + amountText(pendingAmount)
                + QLatin1Char(')');
     return std::nullopt;
 }

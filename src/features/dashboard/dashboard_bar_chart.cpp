@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "shared/theme/app_theme.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -46,9 +47,8 @@ void DashboardBarChart::updateDescription()
     if (!_message.isEmpty())
         parts << _message;
     for (const QVariantMap &point : _painter.data) {
-        parts << QStringLiteral("%1 %2").arg(
-            point.value(_painter.labelKey).toString(),
-            QString::number(point.value(_painter.valueKey).toDouble(), 'f', 2));
+        parts << QStringLiteral("%1 %2").arg(point.value(_painter.labelKey).toString(),
+                                             amountText(point.value(_painter.valueKey).toDouble()));
     }
     setAccessibleDescription(parts.join(QStringLiteral(", ")));
 }

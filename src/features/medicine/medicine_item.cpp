@@ -9,6 +9,7 @@
 #include "shared/utils/app_error.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
@@ -164,13 +165,13 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
     };
 
     MedicineItem item;
-    item.id = _readInt(json.value(QLatin1String("id")));
-    item.batchId = _readIntOrNull(value("batchId", "batch_id"));
+    item.id = serverId(json.value(QLatin1String("id"))).value_or(0);
+    item.batchId = serverId(value("batchId", "batch_id"));
     // The one field whose snake_case twin is consulted whenever the camelCase key does
-    // not read as a whole number.
+    // not read as an id.
     item.tenantId =
-        _readIntOrNull(json.value(QLatin1String("tenantId")))
-            .value_or(_readIntOrNull(json.value(QLatin1String("tenant_id"))).value_or(fallbackTenantId));
+        serverId(json.value(QLatin1String("tenantId")))
+            .value_or(serverId(json.value(QLatin1String("tenant_id"))).value_or(fallbackTenantId));
     item.medicineName = textOf("medicineName", "medicine_name").value_or(QString());
     item.genericName = textOf("genericName", "generic_name");
     item.companyName = textOf("companyName", "company_name");

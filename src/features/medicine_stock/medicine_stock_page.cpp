@@ -32,6 +32,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/theme/palette.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
@@ -524,11 +525,17 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
     QByteArray pdf;
     QString failure;
     try {
-        pdf = stock::buildStockListPdf(rows, profile, container.read(companyNameProvider).state(), clock());
+        pdf = co_await buildPdfOffUiThread(
+            _pdfBuilds,
+            [rows, profile, fallbackName = container.read(companyNameProvider).state(), builtAt = clock()] {
+                return stock::buildStockListPdf(rows, profile, fallbackName, builtAt);
+            });
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }
     delete progress;
+    if (!self)
+        co_return;
     if (!failure.isNull()) {
         NoticeBar::show(this, QStringLiteral("Download failed: ") + failure, NoticeKind::Error);
         co_return;

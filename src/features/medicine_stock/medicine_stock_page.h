@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_item.h"
 #include "features/medicine_stock/stock_index.h"
 #include "features/medicine_stock/stock_rules.h"
@@ -128,6 +129,8 @@ private:
     StockTableModel *_model = nullptr;
     StockSidePane *_pane = nullptr;
     PageRedraw *_redraw = nullptr;
+    // A download's document ends before the page does.
+    OwnedWorkerThreads _pdfBuilds;
 };
 
 } // namespace tessaro

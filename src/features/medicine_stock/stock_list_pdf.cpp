@@ -5,6 +5,7 @@
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
 #include "shared/utils/app_error.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro::stock {
 
@@ -65,7 +66,7 @@ QString stockListPrice(const MedicineItem &medicine)
         price = *medicine.salePrice;
     else if (medicine.mrp && *medicine.mrp > 0)
         price = *medicine.mrp;
-    return QString::number(price, 'f', 2);
+    return amountText(price);
 }
 
 QStringList stockListCells(const MedicineItem &medicine, int position)

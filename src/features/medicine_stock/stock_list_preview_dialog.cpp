@@ -6,16 +6,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorotimer.h>
 
 #include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/stock_list_pdf.h"
 #include "features/printers/print_service_provider.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
@@ -137,15 +135,20 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
         container, QStringLiteral("Failed to load company profile for stock report: "));
     if (!self)
         co_return;
-    // Let the dialog paint its "Generating" state before the build takes the thread.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    std::optional<QByteArray> pdf;
+    std::optional<QString> failure;
+    try {
+        pdf = co_await buildPdfOffUiThread(
+            _buildThreads, [build = _builder, items = _items, profile,
+                            fallbackName = container.read(companyNameProvider).state(),
+                            builtAt = _clock()] { return build(items, profile, fallbackName, builtAt); });
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
     if (!self)
         co_return;
-    try {
-        _pdf = _builder(_items, profile, container.read(companyNameProvider).state(), _clock());
-    } catch (...) {
-        _error = currentExceptionText(std::current_exception());
-    }
+    _pdf = std::move(pdf);
+    _error = std::move(failure);
     _loading = false;
     if (_error) {
         _message->setText(QStringLiteral("Error generating PDF: ") + *_error);

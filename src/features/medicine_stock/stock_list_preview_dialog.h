@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_item.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/file_names.h"
@@ -41,7 +42,7 @@ class StockListPreviewDialog : public QDialog
 
 public:
     // Builds the document from the rows, the profile or none, the fallback name and the
-    // build time; buildStockListPdf unless a test needs another.
+    // build time, on a worker thread; buildStockListPdf unless a test needs another.
     using Builder =
         std::function<QByteArray(const QList<MedicineItem> &, const std::optional<CompanyProfile> &,
                                  const QString &, const QDateTime &)>;
@@ -71,6 +72,8 @@ private:
     bool _loading = true;
     std::optional<QByteArray> _pdf;
     std::optional<QString> _error;
+    // The build this dialog started ends before the dialog does.
+    OwnedWorkerThreads _buildThreads;
     QPushButton *_download = nullptr;
     QStackedWidget *_body = nullptr;
     QLabel *_message = nullptr;

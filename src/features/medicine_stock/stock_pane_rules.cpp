@@ -9,6 +9,8 @@
 #include "features/medicine/medicine_expiry.h"
 #include "features/settings/warehouse_rules.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro::stock {
 
@@ -122,15 +124,13 @@ QList<QJsonObject> successfulBatches(const QJsonValue &reply)
 BatchRow batchRow(const QJsonObject &batch)
 {
     BatchRow row;
-    const QJsonValue id = batch.value(QStringLiteral("id"));
-    // Beyond ±2^63 the conversion would be undefined and could name another batch.
-    if (id.isDouble() && std::isfinite(id.toDouble()) && id.toDouble() == std::trunc(id.toDouble())
-        && std::abs(id.toDouble()) < 9.2e18)
-        row.id = qint64(id.toDouble());
+    // Only a number: text is no batch id here.
+    if (const QJsonValue id = batch.value(QStringLiteral("id")); id.isDouble())
+        row.id = serverId(id);
     const std::optional<QString> number = json::scalarText(batch.value(QStringLiteral("batchNumber")));
     row.batchNumber = number ? *number : dash;
     row.expiry = formatExpiry(textOrNull(batch, QStringLiteral("expiryDate")));
-    row.mrp = QString::number(json::lenientDouble(batch.value(QStringLiteral("mrp"))), 'f', 2);
+    row.mrp = amountText(json::lenientDouble(batch.value(QStringLiteral("mrp"))));
     const double stock = json::lenientDouble(batch.value(QStringLiteral("availableQty")));
     row.stock = QString::number(stock, 'f', 0);
     row.inStock = stock > 0;

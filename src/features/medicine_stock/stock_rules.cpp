@@ -4,6 +4,7 @@
 
 #include "features/medicine/medicine_expiry.h"
 #include "shared/theme/palette.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro::stock {
 
@@ -39,11 +40,6 @@ ScheduleKind scheduleKind(const QString &schedule)
 QString countOf(int count, const char *one, const char *many)
 {
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
-}
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 bool present(const std::optional<QString> &text)
@@ -246,8 +242,8 @@ QString priceText(const MedicineItem &medicine)
     if (!medicine.minMrp || !medicine.maxMrp)
         return QStringLiteral("\u2014");
     if (*medicine.minMrp == *medicine.maxMrp)
-        return twoDecimals(*medicine.minMrp);
-    return twoDecimals(*medicine.minMrp) + QStringLiteral(" - ") + twoDecimals(*medicine.maxMrp);
+        return amountText(*medicine.minMrp);
+    return amountText(*medicine.minMrp) + QStringLiteral(" - ") + amountText(*medicine.maxMrp);
 }
 
 bool hasRack(const MedicineItem &medicine)

@@ -7,6 +7,7 @@
 #include "shared/utils/app_error.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
@@ -17,22 +18,16 @@ bool isAbsent(const QJsonValue &value)
     return value.isUndefined() || value.isNull();
 }
 
-// An id: a JSON integer or text that holds one ("17"). Anything else, absence included,
-// refuses the order. (Qt reads the literal 17.0 as the integer 17, so that form passes.)
+// An id: a JSON integer or text that holds one ("17"), as serverId reads it. Anything
+// else, absence included, refuses the order.
 qint64 integer(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 number = value.toString().trimmed().toLongLong(&ok);
-        if (!ok)
-            throw TypeError(
-                QStringLiteral("\"%1\" should be an integer but is \"%2\"").arg(key, value.toString()));
-        return number;
-    }
     if (isAbsent(value))
         throw TypeError(QStringLiteral("\"%1\" is missing").arg(key));
-    return *json::optionalInt(json, key);
+    if (const std::optional<qint64> id = serverId(value))
+        return *id;
+    throw TypeError(QStringLiteral("\"%1\" should be an order id").arg(key));
 }
 
 QString text(const QJsonObject &json, const QString &key, const QString &fallback = QString())

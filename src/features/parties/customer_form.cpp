@@ -5,6 +5,7 @@
 
 #include "shared/utils/gstin.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -29,11 +30,6 @@ std::optional<QString> checkAmount(const QString &text)
     return std::nullopt;
 }
 
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
 } // namespace
 
 CustomerFormInput CustomerFormInput::from(const std::optional<CustomerModel> &record)
@@ -50,8 +46,8 @@ CustomerFormInput CustomerFormInput::from(const std::optional<CustomerModel> &re
     input.drugLicenseNumber = record->drugLicenseNumber.value_or(QString());
     input.fssaiNumber = record->fssaiNumber.value_or(QString());
     input.address = record->address.value_or(QString());
-    input.creditLimit = twoDecimals(record->creditLimit);
-    input.openingBalance = twoDecimals(record->openingBalance);
+    input.creditLimit = amountText(record->creditLimit);
+    input.openingBalance = amountText(record->openingBalance);
     return input;
 }
 

@@ -7,7 +7,7 @@ namespace tessaro {
 CustomerModel CustomerModel::fromJson(const QJsonObject &json)
 {
     CustomerModel customer;
-    customer.id = party::wholeNumber(json, QStringLiteral("id"));
+    customer.id = party::id(json, QStringLiteral("id"));
     customer.name = party::text(json, QStringLiteral("name"));
     customer.shopName = party::optionalText(json, QStringLiteral("shopName"));
     customer.phone = party::optionalText(json, QStringLiteral("phone"));

@@ -7,7 +7,7 @@ namespace tessaro {
 LedgerTimelineItem LedgerTimelineItem::fromJson(const QJsonObject &json)
 {
     LedgerTimelineItem item;
-    item.id = party::wholeNumber(json, QStringLiteral("id"));
+    item.id = party::id(json, QStringLiteral("id"));
     item.type = party::text(json, QStringLiteral("type"));
     item.amount = party::amount(json, QStringLiteral("amount"));
     item.date = party::dateTime(json, QStringLiteral("date"));

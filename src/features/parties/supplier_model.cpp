@@ -7,7 +7,7 @@ namespace tessaro {
 SupplierModel SupplierModel::fromJson(const QJsonObject &json)
 {
     SupplierModel supplier;
-    supplier.id = party::wholeNumber(json, QStringLiteral("id"));
+    supplier.id = party::id(json, QStringLiteral("id"));
     supplier.name = party::text(json, QStringLiteral("name"));
     supplier.phone = party::optionalText(json, QStringLiteral("phone"));
     supplier.gstNumber = party::optionalText(json, QStringLiteral("gstNumber"), QStringLiteral("gst_number"));

@@ -7,7 +7,7 @@ namespace tessaro {
 SupplierPaymentModel SupplierPaymentModel::fromJson(const QJsonObject &json)
 {
     SupplierPaymentModel payment;
-    payment.id = party::wholeNumber(json, QStringLiteral("id"));
+    payment.id = party::id(json, QStringLiteral("id"));
     payment.amount = party::amount(json, QStringLiteral("amount"));
     payment.paymentMode = party::text(json, QStringLiteral("paymentMode"), QStringLiteral("cash"));
     payment.notes = party::optionalText(json, QStringLiteral("notes"));

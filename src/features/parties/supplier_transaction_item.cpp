@@ -8,7 +8,7 @@ SupplierTransactionItem SupplierTransactionItem::fromJson(const QJsonObject &jso
 {
     const QString unknown = QStringLiteral("Unknown");
     SupplierTransactionItem item;
-    item.id = party::wholeNumber(json, QStringLiteral("id"));
+    item.id = party::id(json, QStringLiteral("id"));
     item.txnType = party::text(json, QStringLiteral("txnType"), QStringLiteral("purchase_in"));
     item.quantity = party::amount(json, QStringLiteral("quantity"));
     item.unitCost = party::amount(json, QStringLiteral("unitCost"));

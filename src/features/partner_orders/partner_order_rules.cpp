@@ -1,7 +1,6 @@
 #include "features/partner_orders/partner_order_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QJsonArray>
 #include <QSet>
@@ -9,6 +8,7 @@
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
 #include "shared/utils/number_text.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro::b2b {
 
@@ -136,22 +136,7 @@ QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines)
 
 std::optional<qint64> integerId(const QJsonValue &value)
 {
-    // Beyond 2^53 a double no longer holds every integer exactly. The approve body sends
-    // ids as JSON numbers, so a text id past it would reach the server as another line's.
-    constexpr qint64 exactLimit = qint64(1) << 53;
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (number != std::floor(number) || std::abs(number) > double(exactLimit))
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 id = value.toString().trimmed().toLongLong(&ok);
-        if (ok && id >= -exactLimit && id <= exactLimit)
-            return id;
-    }
-    return std::nullopt;
+    return serverId(value);
 }
 
 QList<QJsonObject> requestLines(const QJsonObject &request)

@@ -52,9 +52,8 @@ QString partnerChoiceText(const QJsonObject &partner);
 QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines);
 
 // ---- Ids ----
-// An integer id: a whole JSON number or a text of digits, within the integers a JSON
-// number holds exactly (2^53); anything else is none, so no other value ever reaches a
-// request path or an approve body.
+// An id as every feature reads one (serverId); anything else is none, so no other value
+// ever reaches a request path or an approve body.
 std::optional<qint64> integerId(const QJsonValue &value);
 // A request whose id and every line's id are integers may be acted on.
 bool actionableRequest(const QJsonObject &request);

@@ -8,6 +8,8 @@
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
 #include "shared/utils/app_error.h"
+#include "shared/utils/gst_halves.h"
+#include "shared/utils/money_rounding.h"
 
 namespace tessaro {
 
@@ -58,7 +60,29 @@ QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &l
 
 double purchaseRoundOff(const PurchasePrintInputs &inputs)
 {
-    return inputs.grandTotal - (inputs.subtotal - inputs.discount + inputs.gst);
+    return roundToPaisa(
+        roundToPaisa(inputs.grandTotal)
+        - (roundToPaisa(inputs.subtotal) - roundToPaisa(inputs.discount) + roundToPaisa(inputs.gst)));
+}
+
+QList<PurchaseRateRow> printedRateBreakup(const QList<PurchaseRateRow> &rows)
+{
+    QList<double> subtotals, discounts, gsts;
+    for (const PurchaseRateRow &row : rows) {
+        subtotals.append(row.subtotal);
+        discounts.append(row.discount);
+        gsts.append(row.gst);
+    }
+    subtotals = roundedParts(subtotals);
+    discounts = roundedParts(discounts);
+    gsts = roundedParts(gsts);
+    QList<PurchaseRateRow> printed = rows;
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        printed[i].subtotal = subtotals.at(i);
+        printed[i].discount = discounts.at(i);
+        printed[i].gst = gsts.at(i);
+    }
+    return printed;
 }
 
 bool purchaseIsInterstate(const PurchasePrintInputs &entry, const std::optional<CompanyProfile> &company)
@@ -73,6 +97,16 @@ QStringList purchaseBreakupHeader(bool interstate)
     if (interstate)
         return {"CLASS", "SUB TOTAL", "DISC", "IGST", "TOTAL GST"};
     return {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
+}
+
+double PurchaseRateRow::sgst() const
+{
+    return splitGstHalves(gst).sgst;
+}
+
+double PurchaseRateRow::cgst() const
+{
+    return splitGstHalves(gst).cgst;
 }
 
 QStringList purchaseBreakupCells(const PurchaseRateRow &row, bool interstate)
@@ -300,7 +334,8 @@ Table breakupTable(const PurchaseDocumentInputs &inputs)
     table.borders = Table::Borders::Grid;
     table.borderColor = ruleGrey;
     const PurchasePrintInputs &entry = inputs.entry;
-    for (const PurchaseRateRow &r : purchaseRateBreakup(entry.lines, entry.subtotal, entry.discount)) {
+    for (const PurchaseRateRow &r :
+         printedRateBreakup(purchaseRateBreakup(entry.lines, entry.subtotal, entry.discount))) {
         const QStringList values = purchaseBreakupCells(r, interstate);
         QList<Cell> cells;
         for (int c = 0; c + 1 < values.size(); ++c)

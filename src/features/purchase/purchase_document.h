@@ -31,8 +31,9 @@ struct PurchaseRateRow
     double discount = 0;
     double gst = 0;
 
-    double sgst() const { return gst / 2; }
-    double cgst() const { return gst / 2; }
+    // The halves as printed: whole paise that add up to the row's GST (splitGstHalves()).
+    double sgst() const;
+    double cgst() const;
 };
 
 // The breakup by rate, rows in the order their rate first occurs. Each line's amount
@@ -42,6 +43,10 @@ struct PurchaseRateRow
 QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines, double subtotal,
                                            double discount);
 
+// The breakup as the document and its preview print it: each column in whole paise, the
+// rows adding up to the totals printed beside them (roundedParts()).
+QList<PurchaseRateRow> printedRateBreakup(const QList<PurchaseRateRow> &rows);
+
 // Whether the supplier billed across a state border (IGST): the supplier's state code
 // against the store's, by the same rule as the wholesale counter's tax type.
 bool purchaseIsInterstate(const PurchasePrintInputs &entry, const std::optional<CompanyProfile> &company);
@@ -50,8 +55,8 @@ bool purchaseIsInterstate(const PurchasePrintInputs &entry, const std::optional<
 QStringList purchaseBreakupHeader(bool interstate);
 QStringList purchaseBreakupCells(const PurchaseRateRow &row, bool interstate);
 
-// What the grand total differs from subtotal − discount + GST: 0 unless the entry
-// raised a negative total to 0.
+// What the grand total differs from subtotal − discount + GST, each figure as it prints
+// (to the paisa): 0 unless the entry raised a negative total to 0.
 double purchaseRoundOff(const PurchasePrintInputs &inputs);
 
 // The store's block and bank details as both the document and its on-screen twin print

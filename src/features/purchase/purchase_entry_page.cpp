@@ -34,6 +34,7 @@
 #include "shared/widgets/figure_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -104,7 +105,7 @@ QWidget *banner(const QString &objectName, const QColor &fill, const QColor &lin
 
 QString tileAmount(double amount)
 {
-    return QStringLiteral("₹ ") + QString::number(amount, 'f', 2);
+    return QStringLiteral("₹ ") + amountText(amount);
 }
 
 void setTextKeepingCursor(QLineEdit *field, const QString &text)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "features/purchase/purchase_review.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro::purchasegrid {
 
@@ -43,11 +44,6 @@ const ColumnInfo &info(int column)
         {"", "", 40, std::nullopt, false},
     };
     return columns[qBound(0, column, int(ColumnCount) - 1)];
-}
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
 }
 
 } // namespace
@@ -160,7 +156,7 @@ int nextColumn(int column, bool showMasterFields)
 
 QString amountText(const PurchaseLine &line)
 {
-    return QStringLiteral("₹") + twoDecimals(line.taxableTotal());
+    return QStringLiteral("₹") + tessaro::amountText(line.taxableTotal());
 }
 
 QStringList categoryOptions(const QStringList &storeCategories, const QString &lineCategory)
@@ -290,8 +286,8 @@ std::optional<QString> mismatchBannerText(double grandTotal, std::optional<doubl
     const double difference = std::abs(grandTotal - *extractedTotal);
     return QStringLiteral("Financial Mismatch Alert: Calculated total (₹%1) differs from extracted invoice "
                           "total (₹%2) by %3% (₹%4). Suspicious rows are highlighted.")
-        .arg(twoDecimals(grandTotal), twoDecimals(*extractedTotal),
-             QString::number(difference / *extractedTotal * 100, 'f', 1), twoDecimals(difference));
+        .arg(tessaro::amountText(grandTotal), tessaro::amountText(*extractedTotal),
+             QString::number(difference / *extractedTotal * 100, 'f', 1), tessaro::amountText(difference));
 }
 
 QString reviewBannerText()

@@ -5,6 +5,7 @@
 #include "features/purchase/purchase_import_progress.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
@@ -75,7 +76,7 @@ B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
     number(QStringLiteral("gstPercentConfidence"), item.gstPercentConfidence);
     number(QStringLiteral("batchNumberConfidence"), item.batchNumberConfidence);
     number(QStringLiteral("expiryDateConfidence"), item.expiryDateConfidence);
-    item.matchedMedicineId = optionalWholeNumber(json, QStringLiteral("matchedMedicineId"));
+    item.matchedMedicineId = optionalId(json, QStringLiteral("matchedMedicineId"));
     item.matchedMedicineName = optionalString(json, QStringLiteral("matchedMedicineName"));
     number(QStringLiteral("matchConfidence"), item.matchConfidence);
     item.suspiciousQty = optionalBool(json, QStringLiteral("suspiciousQty")).value_or(false);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "features/settings/settings_repository.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/file_names.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
@@ -397,17 +399,25 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     total->setObjectName(QStringLiteral("footerGrandTotal"));
     row->addWidget(total);
     row->addSpacing(12);
-    auto *save = button(QStringLiteral("Save PDF"), LineIcon::Document, false);
-    save->setObjectName(QStringLiteral("savePdf"));
-    auto *print = button(QStringLiteral("Print"), LineIcon::Printer, true);
-    print->setObjectName(QStringLiteral("print"));
+    _buildingBar = new QProgressBar;
+    _buildingBar->setObjectName(QStringLiteral("buildingPdf"));
+    _buildingBar->setAccessibleName(QStringLiteral("Generating PDF..."));
+    _buildingBar->setRange(0, 0);
+    _buildingBar->setTextVisible(false);
+    _buildingBar->setFixedWidth(80);
+    _buildingBar->hide();
+    _save = button(QStringLiteral("Save PDF"), LineIcon::Document, false);
+    _save->setObjectName(QStringLiteral("savePdf"));
+    _print = button(QStringLiteral("Print"), LineIcon::Printer, true);
+    _print->setObjectName(QStringLiteral("print"));
     auto *close = button(QStringLiteral("Close"), std::nullopt, false);
     close->setObjectName(QStringLiteral("close"));
-    connect(save, &QPushButton::clicked, this, [this] { savePdf(); });
-    connect(print, &QPushButton::clicked, this, [this] { this->print(); });
+    connect(_save, &QPushButton::clicked, this, [this] { savePdf(); });
+    connect(_print, &QPushButton::clicked, this, [this] { this->print(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(save);
-    row->addWidget(print);
+    row->addWidget(_buildingBar);
+    row->addWidget(_save);
+    row->addWidget(_print);
     row->addWidget(close);
     return bar;
 }
@@ -424,7 +434,7 @@ void PurchasePrintPreviewDialog::refreshTaxSplit()
         _breakup->addWidget(label(heads.at(c), 9, true), 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
     int r = 1;
     for (const PurchaseRateRow &row :
-         purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount)) {
+         printedRateBreakup(purchaseRateBreakup(_inputs.lines, _inputs.subtotal, _inputs.discount))) {
         const QStringList cells = purchaseBreakupCells(row, interstate);
         for (int c = 0; c < cells.size(); ++c)
             _breakup->addWidget(label(cells.at(c), 9, c == cells.size() - 1), r, c,
@@ -497,10 +507,13 @@ QCoro::Task<void> PurchasePrintPreviewDialog::print()
     QString failure;
     try {
         co_await _printService.printBuiltWithDialog(
-            [inputs](QSizeF paper) {
+            [self, inputs](QSizeF paper) {
+                // The preview may have closed while the user chose the paper.
+                if (!self)
+                    throw AppError(QStringLiteral("The preview was closed"));
                 PurchaseDocumentInputs sized = inputs;
                 sized.format = documents::PageFormat{paper};
-                return buildPurchaseEntryPdf(sized);
+                return self->buildOffUiThread(std::move(sized));
             },
             job, this);
     } catch (const std::exception &error) {
@@ -520,7 +533,7 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
     QByteArray bytes;
     QString failure;
     try {
-        bytes = buildPurchaseEntryPdf(documentInputs(documents::PageFormat::a4()));
+        bytes = co_await buildOffUiThread(documentInputs(documents::PageFormat::a4()));
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -546,6 +559,38 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
         co_return;
     NoticeBar::show(this, QStringLiteral("Could not save PDF: ") + failure, NoticeKind::Error);
     emit saveFinished();
+}
+
+QCoro::Task<QByteArray> PurchasePrintPreviewDialog::buildOffUiThread(PurchaseDocumentInputs inputs)
+{
+    QPointer<PurchasePrintPreviewDialog> self(this);
+    ++_buildsRunning;
+    showBuilding();
+    std::optional<QByteArray> bytes;
+    std::exception_ptr failure;
+    try {
+        bytes = co_await buildPdfOffUiThread(
+            _buildThreads, [inputs = std::move(inputs)] { return buildPurchaseEntryPdf(inputs); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        --_buildsRunning;
+        showBuilding();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*bytes);
+}
+
+void PurchasePrintPreviewDialog::showBuilding()
+{
+    // A second document of the same entry while one is being made would only queue
+    // behind it: the actions wait until the document is done.
+    const bool building = isBuilding();
+    _buildingBar->setVisible(building);
+    _save->setEnabled(!building);
+    _print->setEnabled(!building);
 }
 
 std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name)

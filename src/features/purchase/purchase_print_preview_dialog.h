@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
+#include "core/threading/worker_thread.h"
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line_print_data.h"
@@ -17,6 +18,8 @@
 #include "features/settings/company_profile.h"
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
 class QTableView;
 
 namespace tessaro {
@@ -67,9 +70,12 @@ public:
     // The document as it would be printed or saved now, on `format`.
     PurchaseDocumentInputs documentInputs(const documents::PageFormat &format) const;
 
-    // The button actions. Each may run again while an earlier one runs.
+    // The button actions. Each may run again while an earlier one runs; the buttons
+    // stay disabled while a document is being made.
     QCoro::Task<void> print();
     QCoro::Task<void> savePdf();
+    // True while a document is being made off the UI thread.
+    bool isBuilding() const { return _buildsRunning > 0; }
 
 signals:
     void profileLoaded();
@@ -85,6 +91,9 @@ private:
     // The GST breakup and the tax's label, split as the supplier's and the store's
     // states say; again once the store's profile (its GST number) has arrived.
     void refreshTaxSplit();
+    // The document's bytes, made on a thread this dialog waits for as it closes.
+    QCoro::Task<QByteArray> buildOffUiThread(PurchaseDocumentInputs inputs);
+    void showBuilding();
 
     PurchasePrintInputs _inputs;
     ProviderContainer &_container;
@@ -100,6 +109,12 @@ private:
     QLabel *_bankDetails = nullptr;
     QGridLayout *_breakup = nullptr;
     QLabel *_gstPayable = nullptr;
+    QProgressBar *_buildingBar = nullptr;
+    QPushButton *_save = nullptr;
+    QPushButton *_print = nullptr;
+    int _buildsRunning = 0;
+    // Declared last, so a build still running ends before anything above is freed.
+    OwnedWorkerThreads _buildThreads;
 };
 
 // Opens the purchase document preview over a screen and completes once it is closed.

@@ -2,6 +2,7 @@
 
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -26,7 +27,7 @@ QString PurchaseSubmitResult::notice() const
 {
     // One substitution: a message holding "%1" stays as the server wrote it.
     return QStringLiteral("%1 · %2 line(s) · INR %3")
-        .arg(message, QString::number(lineCount), QString::number(grandTotal, 'f', 2));
+        .arg(message, QString::number(lineCount), amountText(grandTotal));
 }
 
 } // namespace tessaro

@@ -5,6 +5,7 @@
 #include "shared/utils/app_error.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro {
 
@@ -22,9 +23,9 @@ double requiredDouble(const QJsonObject &json, const QString &key)
     return required(json::optionalDouble(json, key), key);
 }
 
-qint64 requiredWholeNumber(const QJsonObject &json, const QString &key)
+qint64 recordId(const QJsonObject &json, const QString &key)
 {
-    return required(json::optionalWholeNumber(json, key), key);
+    return required(json::optionalId(json, key), key);
 }
 
 QList<QJsonObject> objectsOf(const QJsonObject &json, const QString &key)
@@ -41,10 +42,10 @@ QList<QJsonObject> objectsOf(const QJsonObject &json, const QString &key)
 PurchaseReturnItem PurchaseReturnItem::fromJson(const QJsonObject &json)
 {
     PurchaseReturnItem item;
-    item.id = requiredWholeNumber(json, QStringLiteral("id"));
+    item.id = recordId(json, QStringLiteral("id"));
     // Read to refuse a line that does not name its medicine and batch, not kept.
-    requiredWholeNumber(json, QStringLiteral("medicineId"));
-    requiredWholeNumber(json, QStringLiteral("batchId"));
+    recordId(json, QStringLiteral("medicineId"));
+    recordId(json, QStringLiteral("batchId"));
     item.medicineName =
         json::optionalString(json, QStringLiteral("medicineName")).value_or(item.medicineName);
     item.batchNumber = json::optionalString(json, QStringLiteral("batchNumber")).value_or(QString());
@@ -58,7 +59,7 @@ PurchaseReturnItem PurchaseReturnItem::fromJson(const QJsonObject &json)
 PurchaseReturn PurchaseReturn::fromJson(const QJsonObject &json)
 {
     PurchaseReturn record;
-    record.id = requiredWholeNumber(json, QStringLiteral("id"));
+    record.id = recordId(json, QStringLiteral("id"));
     record.returnNumber = json::optionalString(json, QStringLiteral("returnNumber")).value_or(QString());
     record.supplierName = json::optionalString(json, QStringLiteral("supplierName"));
     record.supplierPhone = json::optionalString(json, QStringLiteral("supplierPhone"));

@@ -56,11 +56,9 @@ QString fmtC(double amount)
 {
     const double magnitude = std::abs(amount);
     if (magnitude >= 10'000'000)
-        return sign(amount) + rupeeSign + QString::number(magnitude / 10'000'000, 'f', 2)
-               + QStringLiteral(" Crore");
+        return sign(amount) + rupeeSign + amountText(magnitude / 10'000'000) + QStringLiteral(" Crore");
     if (magnitude >= 100'000)
-        return sign(amount) + rupeeSign + QString::number(magnitude / 100'000, 'f', 2)
-               + QStringLiteral(" Lakh");
+        return sign(amount) + rupeeSign + amountText(magnitude / 100'000) + QStringLiteral(" Lakh");
     if (magnitude == std::floor(magnitude))
         return sign(amount) + rupeeSign + indianGrouping(QString::number(qint64(magnitude)));
     return sign(amount) + formatRupee(magnitude);
@@ -105,9 +103,7 @@ QString fmtLevel(double value, double step)
 
 QString plainAmount(double amount)
 {
-    // Rounded first, so that -0.001 does not print as "-0.00".
-    const double cents = std::round(amount * 100) / 100;
-    return QString::number(cents == 0 ? 0.0 : cents, 'f', 2);
+    return amountText(amount);
 }
 
 QString gstRateText(const QJsonValue &value)

@@ -5,6 +5,7 @@
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -285,7 +286,7 @@ QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInp
 
     QByteArray bytes;
     try {
-        bytes = co_await threads.run([input = std::move(input)] {
+        bytes = co_await buildPdfOffUiThread(threads, [input = std::move(input)] {
             return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
         });
     } catch (const std::exception &error) {

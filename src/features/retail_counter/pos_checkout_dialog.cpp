@@ -11,6 +11,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -18,7 +19,7 @@ namespace {
 
 QString inr(double amount)
 {
-    return QStringLiteral("INR ") + QString::number(amount, 'f', 2);
+    return formatPlainAmount(amount);
 }
 
 struct Segment

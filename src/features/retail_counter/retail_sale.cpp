@@ -95,12 +95,14 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         printed.name = medicine.medicineName;
         const BilledQuantity billed = billedQuantity(line);
         printed.qtyLabel = quantityLabel(billed);
-        // Whole strips print the strip price; anything with loose tablets the tablet price.
-        printed.rate = billed.strips > 0 && billed.tabs == 0 ? line.stripPrice() : medicine.tabletPrice();
+        // The price of one tablet with the quantity in tablets, as the sale is posted and
+        // as the server's invoice reads back: quantity times rate is the line's amount on
+        // every document, whichever of the two it is printed from.
+        printed.rate = medicine.tabletPrice();
         printed.gstAmount = line.taxAmount();
         printed.lineTotal = line.taxableTotal() + line.taxAmount();
         printed.qty = line.stockQuantity();
-        printed.mrp = line.stripPrice();
+        printed.mrp = medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : line.stripPrice();
         printed.companyName = medicine.companyName;
         printed.batchNumber = medicine.batchNumber;
         printed.expiryDate = medicine.expiryDate;

@@ -33,7 +33,8 @@ QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines);
 
 RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines);
 
-// One printable line per cart line, in order.
+// One printable line per cart line, in order: the quantity in tablets at the price of one
+// tablet, the medicine's MRP (its strip price when it has none).
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 
 // The body posted to "/invoices" for a retail sale of `lines` (the valid lines): every

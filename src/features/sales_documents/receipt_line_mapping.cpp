@@ -62,17 +62,18 @@ std::optional<double> mrpOf(const QJsonObject &source, double fallback)
 
 QString retailQuantityLabel(double quantity, double perPack)
 {
-    // Counted in doubles: a quantity beyond the range of an integer still prints.
+    // Counted in doubles: a quantity beyond the range of an integer still prints. The
+    // loose tablets keep their fraction, so 12.5 tablets of 10 print as billed.
     const double strips = std::floor(quantity / perPack);
     double remainder = std::fmod(quantity, perPack);
     if (remainder < 0)
         remainder += perPack;
-    const qint64 tablets = qint64(remainder);
+    const QString tablets = exactQuantityText(remainder);
     if (strips <= 0)
-        return QStringLiteral("%1 Tab").arg(tablets);
-    if (tablets <= 0)
+        return tablets + QStringLiteral(" Tab");
+    if (tablets == QLatin1String("0"))
         return noDecimals(strips) + QStringLiteral(" Str");
-    return noDecimals(strips) + QStringLiteral(" Str + %1 Tab").arg(tablets);
+    return noDecimals(strips) + QStringLiteral(" Str + ") + tablets + QStringLiteral(" Tab");
 }
 
 } // namespace
@@ -131,7 +132,7 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
             netPackPrice > 0 ? round3(taxableValue(lineTotal, gstRate) / netPackPrice) : round3(packs);
         if (!std::isfinite(paid))
             paid = round3(packs);
-        line.qtyLabel = noDecimals(paid);
+        line.qtyLabel = exactQuantityText(paid);
         line.rate = packPrice;
         line.qty = paid;
         line.freeQty = std::max(0.0, round3(packs - paid));

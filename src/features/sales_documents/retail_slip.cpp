@@ -2,6 +2,7 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/document_painter.h"
+#include "shared/utils/money_rounding.h"
 
 namespace tessaro::sales_documents {
 
@@ -82,7 +83,11 @@ RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
         totals.gross += gross;
         totals.discount += gross * line.discountPercent / 100.0;
     }
-    totals.roundOff = slip.grandTotal - (totals.gross - totals.discount + slip.tax);
+    // In whole paise, as they print, so the printed column adds up to the amount to pay.
+    totals.gross = roundToPaisa(totals.gross);
+    totals.discount = roundToPaisa(totals.discount);
+    totals.roundOff = roundToPaisa(roundToPaisa(slip.grandTotal)
+                                   - (totals.gross - totals.discount + roundToPaisa(slip.tax)));
     return totals;
 }
 

@@ -8,6 +8,8 @@
 #include "shared/documents/document_painter.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/money_rounding.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro::sales_documents {
 
@@ -25,7 +27,7 @@ QString fixed(double value, int decimals)
 
 QString twoDecimals(double value)
 {
-    return fixed(value, 2);
+    return amountText(value);
 }
 
 QString noDecimals(double value)
@@ -75,7 +77,11 @@ double labelQuantity(const QString &qtyLabel)
 
 double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax, double adjustment)
 {
-    return std::clamp(grandTotal - (subtotal - discounts + tax + adjustment), -1.0, 1.0);
+    // Worked from the figures as they print, so that the printed column adds up to the
+    // printed grand total to the paisa.
+    const double printed =
+        roundToPaisa(subtotal) - roundToPaisa(discounts) + roundToPaisa(tax) + roundToPaisa(adjustment);
+    return std::clamp(roundToPaisa(roundToPaisa(grandTotal) - printed), -1.0, 1.0);
 }
 
 documents::Node pageMarks(const QString &billLabel)

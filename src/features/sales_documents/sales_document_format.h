@@ -15,9 +15,8 @@ namespace tessaro::sales_documents {
 // The dark teal of the table header bands.
 inline const QColor bandTeal = QColor(0, 77, 64);
 
-// An amount or quantity as the sales documents print it: exactly two decimals,
-// fixed-point, no grouping, no currency sign. A value that rounds to zero prints
-// "0.00", never "-0.00".
+// An amount or quantity as the sales documents print it: amountText(), rounded to the
+// paisa with halves away from zero, no grouping, no currency sign, never "-0.00".
 QString twoDecimals(double value);
 // A whole number with no decimals, rounded ("9.996" prints "10").
 QString noDecimals(double value);
@@ -35,7 +34,8 @@ QString batchText(const std::optional<QString> &batch);
 // The number a wholesale quantity label holds ("12" is 12 strips); 0 when it holds none.
 double labelQuantity(const QString &qtyLabel);
 // The round-off of a tax invoice: what the grand total adds to the subtotal less the
-// item and bill discounts plus tax and adjustment, never more than one rupee either way.
+// item and bill discounts plus tax and adjustment, each figure taken as it prints (to the
+// paisa), never more than one rupee either way.
 double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax,
                           double adjustment);
 

@@ -261,7 +261,7 @@ QString taxInvoicePreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
                        + QStringLiteral("</span>"))
                 + cell(esc(line.companyName.value_or(QStringLiteral("-"))))
                 + cell(esc(line.packSize.value_or(QString()))) + cell(esc(line.qtyLabel))
-                + cell(noDecimals(line.freeQty.value_or(0))) + cell(esc(expiryText(line.expiryDate)))
+                + cell(exactQuantityText(line.freeQty.value_or(0))) + cell(esc(expiryText(line.expiryDate)))
                 + cell(esc(line.batchNumber.value_or(QString()))) + cell(money(line.mrp))
                 + cell(money(line.rate)) + cell(noDecimals(line.discountPercent))
                 + cell(noDecimals(line.gstRate))

@@ -2,6 +2,8 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/amount_in_words.h"
+#include "shared/utils/gst_halves.h"
+#include "shared/utils/money_rounding.h"
 
 namespace tessaro::sales_documents {
 
@@ -141,7 +143,7 @@ Table linesTable(const TaxInvoicePage &page)
         const double amount = combined ? line.lineTotal : grossAmount(line, page.style);
         table.rows.append({line.hsnCode.value_or(QString()), line.name,
                            line.companyName.value_or(QStringLiteral("-")), line.packSize.value_or(QString()),
-                           line.qtyLabel, free > 0 ? noDecimals(free) : QStringLiteral("0"), expiry,
+                           line.qtyLabel, free > 0 ? exactQuantityText(free) : QStringLiteral("0"), expiry,
                            batchText(line.batchNumber), twoDecimals(line.mrp), twoDecimals(line.rate),
                            twoDecimals(line.discountPercent), noDecimals(line.gstRate), twoDecimals(amount)});
     }
@@ -248,30 +250,44 @@ QString gstPayableLabel(bool interstate)
 
 QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style, bool interstate)
 {
-    QList<GstClassSums> sums(gstClassRates.size() + 1);
-    GstClassSums &total = sums.last();
+    // The exact sums of each class, and of the lines whose rate is none of them, which
+    // count in the TOTAL row alone.
+    const qsizetype classes = gstClassRates.size();
+    QList<double> sub(classes + 1), disc(classes + 1), gst(classes + 1);
     for (const PosReceiptLine &line : lines) {
         const double gross = grossAmount(line, style);
+        qsizetype at = gstClassRates.indexOf(line.gstRate);
+        if (at < 0)
+            at = classes;
+        sub[at] += style == TaxInvoiceStyle::Combined ? line.lineTotal - line.gstAmount : gross;
+        disc[at] += gross * line.discountPercent / 100.0;
+        gst[at] += line.gstAmount;
+    }
+    // Rounded so that the printed class rows add up to the printed TOTAL row, and the
+    // halves of each row to the GST printed beside them.
+    sub = roundedParts(sub);
+    disc = roundedParts(disc);
+    gst = roundedParts(gst);
+    QList<GstClassSums> sums(classes + 1);
+    GstClassSums &total = sums.last();
+    for (qsizetype at = 0; at <= classes; ++at) {
         GstClassSums share;
-        share.sub = style == TaxInvoiceStyle::Combined ? line.lineTotal - line.gstAmount : gross;
-        share.disc = gross * line.discountPercent / 100.0;
+        share.sub = sub.at(at);
+        share.disc = disc.at(at);
         if (interstate) {
-            share.igst = line.gstAmount;
+            share.igst = gst.at(at);
         } else {
-            share.sgst = line.gstAmount / 2;
-            share.cgst = line.gstAmount / 2;
+            const GstHalves halves = splitGstHalves(gst.at(at));
+            share.sgst = halves.sgst;
+            share.cgst = halves.cgst;
         }
-        const auto add = [&share](GstClassSums &into) {
-            into.sub += share.sub;
-            into.disc += share.disc;
-            into.sgst += share.sgst;
-            into.cgst += share.cgst;
-            into.igst += share.igst;
-        };
-        const qsizetype rate = gstClassRates.indexOf(line.gstRate);
-        if (rate >= 0)
-            add(sums[rate]);
-        add(total);
+        if (at < classes)
+            sums[at] = share;
+        total.sub += share.sub;
+        total.disc += share.disc;
+        total.sgst += share.sgst;
+        total.cgst += share.cgst;
+        total.igst += share.igst;
     }
     return sums;
 }

@@ -75,8 +75,10 @@ struct GstClassSums
 // The five classes 0, 5, 12, 18 and 28 % in that order, then the TOTAL over every line
 // whatever its rate. A line's base amount is its gross (quantity from the label times
 // the rate) on the wholesale invoice, its taxable amount on the combined one; the
-// discount is always taken on the amount before discount. Within a state a line's tax
-// is split in equal CGST and SGST halves; across a border it is IGST whole.
+// discount is always taken on the amount before discount. Every figure is in whole
+// paise, the class rows adding up to the TOTAL row (roundedParts()). Within a state a
+// class's tax is split in CGST and SGST halves that add up to it (splitGstHalves());
+// across a border it is IGST whole.
 QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceStyle style, bool interstate);
 
 // The label of the totals row that carries the tax: "GST PAYABLE" within a state,

@@ -2,6 +2,7 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/document_painter.h"
+#include "shared/utils/money_rounding.h"
 
 namespace tessaro::sales_documents {
 
@@ -30,7 +31,9 @@ Node edgeRow(const Node &left, const Node &right)
 
 double thermalReceiptDiscount(double subtotal, double tax, double grandTotal)
 {
-    return subtotal + tax - grandTotal;
+    // Taken from the figures as they print: worked from the exact ones and rounded on
+    // its own, it can leave TOTAL - DISCOUNT + GST a paisa off the GRAND TOTAL.
+    return roundToPaisa(roundToPaisa(subtotal) + roundToPaisa(tax) - roundToPaisa(grandTotal));
 }
 
 Document thermalReceiptDocument(const ThermalReceipt &receipt)

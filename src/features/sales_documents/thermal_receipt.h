@@ -41,7 +41,8 @@ struct ThermalReceipt
 };
 
 // The discount that takes the subtotal and the tax to the grand total: what the line
-// discounts come to, worked out of the same set of figures the receipt prints.
+// discounts come to, worked out of the same figures the receipt prints, each rounded to
+// the paisa, so TOTAL - DISCOUNT + GST is the GRAND TOTAL to the paisa.
 double thermalReceiptDiscount(double subtotal, double tax, double grandTotal);
 
 // One roll page, 320 mm long, that grows longer when the bill needs it: a roll printer

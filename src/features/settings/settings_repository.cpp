@@ -31,16 +31,7 @@ QCoro::Task<QStringList> categoryList(std::shared_ptr<ApiClient> client, QCoro::
 {
     Q_UNUSED(client);
     const ApiResponse response = co_await std::move(request);
-    const QJsonArray elements = envelope::dataList(response.body);
-    QStringList categories;
-    categories.reserve(elements.size());
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        const QJsonValue element = elements.at(i);
-        if (!element.isString())
-            throw TypeError(QStringLiteral("\"data[%1]\" should be text").arg(i));
-        categories.append(element.toString());
-    }
-    co_return categories;
+    co_return SettingsRepository::readCategories(response.body);
 }
 
 QCoro::Task<QList<StaffUser>> userList(std::shared_ptr<ApiClient> client, QCoro::Task<ApiResponse> request)
@@ -92,6 +83,20 @@ QCoro::Task<InvoiceSettings> SettingsRepository::fetchInvoiceSettings()
 QCoro::Task<InvoiceSettings> SettingsRepository::updateInvoiceSettings(QJsonObject body)
 {
     return record<InvoiceSettings>(_client, _client->put(QStringLiteral("/settings/invoice"), body));
+}
+
+QStringList SettingsRepository::readCategories(const QJsonValue &reply)
+{
+    const QJsonArray elements = envelope::dataList(reply);
+    QStringList categories;
+    categories.reserve(elements.size());
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const QJsonValue element = elements.at(i);
+        if (!element.isString())
+            throw TypeError(QStringLiteral("\"data[%1]\" should be text").arg(i));
+        categories.append(element.toString());
+    }
+    return categories;
 }
 
 QCoro::Task<QStringList> SettingsRepository::fetchCategories()

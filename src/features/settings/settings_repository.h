@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QStringList>
 
@@ -35,6 +36,8 @@ public:
 
     QCoro::Task<QStringList> fetchCategories();
     QCoro::Task<QStringList> updateCategories(QStringList categories);
+    // The category names of either reply: "data" a list of texts (none when absent).
+    static QStringList readCategories(const QJsonValue &reply);
 
     QCoro::Task<WarehouseLayout> fetchWarehouseLayout();
     QCoro::Task<WarehouseLayout> updateWarehouseLayout(QJsonObject body);

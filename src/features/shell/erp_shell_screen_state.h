@@ -36,12 +36,11 @@ struct ShellSyncFields
     bool isForceSyncing = false;
 };
 
-// The one state of the main window after sign-in. It outlives every change of page, so
-// the work on the pages built from it (a bill in progress, a purchase being entered)
-// survives until the user signs out. It holds the fields of those pages, grouped by
-// the page that owns them, and the operations that more than one page uses. Pages are
-// widgets of their own: they read the fields, change them through the operations (or
-// directly, followed by rebuild()), and redraw on `changed`.
+// The main window's own state after sign-in: the page on show, the sidebar's sync box,
+// the pick lists the pages share and the host the pages call for notices and a change
+// of page. It holds no page's fields: each page works on a state of its own, kept for
+// the session so that a bill in progress survives a change of page, and redraws on
+// that state's signal; `changed` concerns only the shell's screen and sidebar.
 class ErpShellScreenState : public QObject, public PageHost
 {
     Q_OBJECT

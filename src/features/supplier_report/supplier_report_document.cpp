@@ -1,8 +1,8 @@
 #include "features/supplier_report/supplier_report_document.h"
 
 #include "features/supplier_report/supplier_report_lines.h"
-#include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
+#include "shared/printing/pdf_build.h"
 
 namespace tessaro {
 
@@ -153,11 +153,10 @@ QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(OwnedWorkerThreads &th
                                                           SupplierReportPeriod period, QDateTime generatedAt,
                                                           PageFormat format)
 {
-    // The bundled faces are registered with the font database on the UI thread.
-    documentFontFamily();
-    return threads.run(
-        [report = std::move(report), period = std::move(period), generatedAt = std::move(generatedAt),
-         format = std::move(format)] { return buildSupplierReportPdf(report, period, generatedAt, format); });
+    return buildPdfOffUiThread(threads, [report = std::move(report), period = std::move(period),
+                                         generatedAt = std::move(generatedAt), format = std::move(format)] {
+        return buildSupplierReportPdf(report, period, generatedAt, format);
+    });
 }
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shared/documents/file_names.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -42,10 +43,7 @@ QString supplierReportQuantity(double quantity)
 
 QString supplierReportFixed(double amount)
 {
-    QString digits = QString::number(amount, 'f', 2);
-    if (digits == QLatin1String("-0.00"))
-        digits = QStringLiteral("0.00");
-    return digits;
+    return amountText(amount);
 }
 
 QString supplierReportMoney(double amount)

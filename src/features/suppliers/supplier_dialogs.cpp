@@ -232,7 +232,7 @@ SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerState
     PartyFieldOptions options = amountOptions();
     _amount = new PartyFormField(LineIcon::Payments, QStringLiteral("Payment / Amount Settled (₹) *"),
                                  QStringLiteral("settlementAmountInput"), options, formArea());
-    _amount->setText(QString::number(_supplier.outstandingBalance, 'f', 2));
+    _amount->setText(amountText(_supplier.outstandingBalance));
     form->addWidget(_amount);
     // On the amount, not on Cancel: the clerk types the sum paid and presses Enter.
     finishForm(_amount->editor());

@@ -5,6 +5,7 @@
 #include "shared/utils/gstin.h"
 #include "features/parties/customer_form.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -65,7 +66,7 @@ SupplierFormInput SupplierFormInput::from(const std::optional<SupplierModel> &su
     input.panNumber = supplier->panNumber.value_or(QString());
     input.drugLicenseNumber = supplier->drugLicenseNumber.value_or(QString());
     input.fssaiNumber = supplier->fssaiNumber.value_or(QString());
-    input.outstandingBalance = QString::number(supplier->outstandingBalance, 'f', 2);
+    input.outstandingBalance = amountText(supplier->outstandingBalance);
     input.address = supplier->address.value_or(QString());
     return input;
 }

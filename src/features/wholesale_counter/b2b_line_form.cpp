@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shared/utils/typed_number.h"
+#include "shared/utils/rupee_format.h"
 
 namespace tessaro {
 
@@ -72,6 +73,17 @@ bool B2BLineForm::isValid() const
     return std::isfinite(lineTotal()) && std::isfinite(sentQuantity);
 }
 
+bool B2BLineForm::hasWholeTablets() const
+{
+    const double units = double(unitsPerPack());
+    // Rounded to a millionth of a tablet first: 0.7 strips of 10 is 6.999999999 in binary.
+    const auto whole = [](double tablets) {
+        const double settled = std::round(tablets * 1e6) / 1e6;
+        return settled == std::round(settled);
+    };
+    return whole(quantity() * units) && whole(freeQty() * units);
+}
+
 qint64 B2BLineForm::unitsPerPack() const
 {
     if (!batch || !batch->unitsPerPack)
@@ -94,7 +106,7 @@ void B2BLineForm::fillBatch(const MedicineSearchItem &row)
     batchText = row.batchNumber;
     expiry = row.expiryDate.value_or(QString());
     stock = row.stockQty;
-    rateText = QString::number(row.salePrice.value_or(row.mrp), 'f', 2);
+    rateText = amountText(row.salePrice.value_or(row.mrp));
 }
 
 void B2BLineForm::clearProduct()

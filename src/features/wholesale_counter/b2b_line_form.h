@@ -69,6 +69,11 @@ struct B2BLineForm
     // is sent, printed and totalled.
     bool isValid() const;
 
+    // The strips sold and the free strips each come to a whole number of tablets. Stock
+    // is counted in tablets: 2.5 strips of 15 would book 37.5 of them and leave a batch
+    // holding half a tablet, so such a line is refused rather than sent.
+    bool hasWholeTablets() const;
+
     // Tablets per strip of the chosen batch: 10 without a batch or without a figure, and
     // never below 1, so no unit price is ever infinite.
     qint64 unitsPerPack() const;

@@ -324,6 +324,10 @@ QCoro::Task<void> WholesaleCounterActions::submitB2BInvoice()
         showMessage(_state, QStringLiteral("Please add at least one valid product line."));
         co_return;
     }
+    if (const std::optional<QString> refusal = fractionalTabletsMessage(fields())) {
+        showMessage(_state, *refusal);
+        co_return;
+    }
 
     // A rate typed with a digit too many is billed to the buyer unless someone looks.
     if (const std::optional<QString> question = rateAboveMrpMessage(fields())) {

@@ -1,7 +1,10 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 
+#include "features/sales_documents/sales_document_format.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/utils/typed_number.h"
 
@@ -79,7 +82,7 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
 {
     PosReceiptLine printed;
     printed.name = line.medicine->medicineName;
-    printed.qtyLabel = QString::number(line.quantity(), 'f', 0);
+    printed.qtyLabel = sales_documents::exactQuantityText(line.quantity());
     printed.rate = line.rate();
     printed.gstAmount = line.gstAmount();
     printed.lineTotal = line.lineTotal();
@@ -155,6 +158,25 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
         return std::nullopt;
     return QStringLiteral("These strip rates are far above the MRP:\n\n") + lines.join(QLatin1Char('\n'))
            + QStringLiteral("\n\nBill them at these rates?");
+}
+
+std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields)
+{
+    using sales_documents::exactQuantityText;
+    for (const auto &line : fields.b2bLines) {
+        if (!line->isValid() || line->hasWholeTablets())
+            continue;
+        const double units = double(line->unitsPerPack());
+        const double soldTablets = line->quantity() * units;
+        const bool soldWhole = std::abs(soldTablets - std::round(soldTablets)) < 1e-6;
+        const double strips = soldWhole ? line->freeQty() : line->quantity();
+        return QStringLiteral("%1: %2 %3 of %4 tablets make %5 tablets. Stock is counted in whole tablets: "
+                              "please change the quantity.")
+            .arg(line->medicine->medicineName, exactQuantityText(strips),
+                 soldWhole ? QStringLiteral("free strips") : QStringLiteral("strips"), QString::number(units),
+                 exactQuantityText(strips * units));
+    }
+    return std::nullopt;
 }
 
 QString creditFiguresMissingMessage()

@@ -30,7 +30,8 @@ QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64
 // an item at no price and no discount.
 QJsonArray wholesaleInvoiceItems(const B2BLineForm &line);
 
-// A complete line as the tax invoice prints it: whole strips, the rate per strip.
+// A complete line as the tax invoice prints it: the strips as billed ("2", "1.5"), the
+// rate per strip.
 PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line);
 
 // The buyer's balance as the tax invoice prints it, when there is one to show.
@@ -43,6 +44,9 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
 QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit);
 // The question when a line's strip rate is far above its MRP; none when no line's is.
 std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields);
+// Why the invoice cannot be sent when a complete line's strips sold or free do not come
+// to whole tablets (see B2BLineForm::hasWholeTablets()); none when every line's do.
+std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields);
 // The question when the buyer's credit figures could not be had.
 QString creditFiguresMissingMessage();
 

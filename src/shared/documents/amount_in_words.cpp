@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include "shared/utils/money_rounding.h"
+
 namespace tessaro::documents {
 
 namespace {
@@ -82,13 +84,11 @@ QString convertNumberToWords(double amount)
     if (amount == 0)
         return QStringLiteral("Rupees Zero Only");
     const bool negative = amount < 0;
-    const double absolute = std::fabs(amount);
-    double rupees = std::trunc(absolute);
-    double paise = std::round((absolute - rupees) * 100);
-    if (paise >= 100) {
-        rupees += 1;
-        paise = 0;
-    }
+    // Rounded once, by the rule that printed the figure beside the words, so that the
+    // words name that figure: 0.995 prints and reads as one rupee.
+    const double absolute = std::fabs(roundToPaisa(amount));
+    const double rupees = std::trunc(absolute);
+    const double paise = std::round((absolute - rupees) * 100);
     QString words = wholeWords(integralDigits(rupees), true);
     if (words.isEmpty())
         words = QStringLiteral("Zero");
@@ -106,7 +106,8 @@ QString numberToWords(double amount)
 {
     if (!std::isfinite(amount))
         return QString();
-    const QString words = wholeWords(integralDigits(std::fabs(amount)), false);
+    // The whole rupees of the figure as it prints: 982.995 prints 983.00 and reads 983.
+    const QString words = wholeWords(integralDigits(std::fabs(roundToPaisa(amount))), false);
     if (words.isEmpty())
         return QStringLiteral("Zero Rupees Only");
     return (amount < 0 ? QStringLiteral("Minus Rs. ") : QStringLiteral("Rs. ")) + words

@@ -17,6 +17,11 @@ namespace tessaro {
 
 namespace {
 
+QCoro::Task<QByteArray> builtAlready(QByteArray pdf)
+{
+    co_return pdf;
+}
+
 SystemPrintService::DialogHook &dialogHook()
 {
     static SystemPrintService::DialogHook hook;
@@ -89,12 +94,13 @@ void SystemPrintService::setDialogHook(DialogHook hook)
 
 QCoro::Task<bool> PrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
 {
-    co_return co_await printWithDialog(build(a4Points()), jobName, parent);
+    QByteArray pdf = co_await build(a4Points());
+    co_return co_await printWithDialog(std::move(pdf), jobName, parent);
 }
 
 QCoro::Task<bool> SystemPrintService::printWithDialog(QByteArray pdf, QString jobName, QWidget *parent)
 {
-    co_return co_await printBuiltWithDialog([pdf](QSizeF) { return pdf; }, jobName, parent);
+    co_return co_await printBuiltWithDialog([pdf](QSizeF) { return builtAlready(pdf); }, jobName, parent);
 }
 
 QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
@@ -118,7 +124,7 @@ QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QSt
         co_return false;
     // The paper as chosen, turned as the user turned it.
     const QSizeF paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
-    const QByteArray pdf = build(paper);
+    const QByteArray pdf = co_await build(paper);
     if (printer->outputFormat() == QPrinter::PdfFormat) {
         // "Print to file": the document is that file, as it is.
         QSaveFile file(printer->outputFileName());

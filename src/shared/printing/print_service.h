@@ -41,9 +41,10 @@ public:
     // the printer took the job, false when cancelled or failed.
     virtual QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
 
-    // Builds a document for a page of the given size in points, as the paper lies.
-    // It may throw; the failure then reaches the caller of printBuiltWithDialog.
-    using PdfForPage = std::function<QByteArray(QSizeF pagePoints)>;
+    // Builds a document for a page of the given size in points, as the paper lies, off
+    // the UI thread if it likes. It may throw; the failure then reaches the caller of
+    // printBuiltWithDialog.
+    using PdfForPage = std::function<QCoro::Task<QByteArray>(QSizeF pagePoints)>;
     // The system print dialog under `jobName`, the document built once the user has
     // chosen the paper, at that paper's size. This default builds it on A4 first and
     // hands it to printWithDialog.

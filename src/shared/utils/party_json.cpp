@@ -2,12 +2,18 @@
 
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/server_id.h"
 
 namespace tessaro::party {
 
 qint64 wholeNumber(const QJsonObject &object, const QString &key)
 {
     return json::optionalWholeNumber(object, key).value_or(0);
+}
+
+qint64 id(const QJsonObject &object, const QString &key)
+{
+    return json::optionalId(object, key).value_or(0);
 }
 
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key, const QString &fallbackKey)

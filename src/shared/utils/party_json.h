@@ -16,6 +16,8 @@ namespace tessaro::party {
 
 // A JSON number, a fraction cut off toward zero; 0 when missing.
 qint64 wholeNumber(const QJsonObject &object, const QString &key);
+// A record's id (see serverId); 0 when missing.
+qint64 id(const QJsonObject &object, const QString &key);
 
 // A JSON string or none. With a second key, that key is read only when the first is
 // missing or null: an empty text under the first key wins.

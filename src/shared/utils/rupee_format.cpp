@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shared/utils/money_rounding.h"
+
 namespace tessaro {
 
 namespace {
@@ -33,29 +35,26 @@ QString formatRupee(double amount)
         return (amount < 0 ? QStringLiteral("-") : QString()) + rupeeSign + QStringLiteral("\u221E");
 
     // Qt's own currency format writes negatives in brackets, so the sign is put in
-    // front of the symbol here and only the absolute value is formatted. The 'f'
-    // conversion rounds the exact binary value to two decimals.
-    const QString fixed = QString::number(std::abs(amount), 'f', 2);
+    // front of the symbol here and only the absolute value is formatted.
+    const double rounded = roundToPaisa(amount);
+    const QString fixed = QString::number(std::abs(rounded), 'f', 2);
     const qsizetype point = fixed.indexOf(QLatin1Char('.'));
     const QString whole = fixed.left(point);
     const QString decimals = fixed.mid(point + 1);
-    const bool zero = fixed == QLatin1String("0.00");
-    const QString sign = amount < 0 && !zero ? QStringLiteral("-") : QString();
+    const QString sign = rounded < 0 ? QStringLiteral("-") : QString();
     return sign + rupeeSign + indianGrouping(whole) + QLatin1Char('.') + decimals;
 }
 
 QString formatRupeeUngrouped(double amount)
 {
-    const QString fixed = QString::number(std::abs(amount), 'f', 2);
-    const bool negative = amount < 0 && fixed != QLatin1String("0.00");
-    return (negative ? QStringLiteral("-") : QString()) + rupeeSign + fixed;
+    const double rounded = roundToPaisa(amount);
+    const QString fixed = QString::number(std::abs(rounded), 'f', 2);
+    return (rounded < 0 ? QStringLiteral("-") : QString()) + rupeeSign + fixed;
 }
 
 QString amountText(double amount)
 {
-    const QString digits = QString::number(amount, 'f', 2);
-    // A refund of a fraction of a paisa rounds to nothing, which has no sign.
-    return digits == QLatin1String("-0.00") ? QStringLiteral("0.00") : digits;
+    return QString::number(roundToPaisa(amount), 'f', 2);
 }
 
 QString formatPlainAmount(double amount)

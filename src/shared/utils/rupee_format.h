@@ -15,9 +15,10 @@ QString formatRupee(double amount);
 // "-₹250.50"). An amount that rounds to zero carries no sign.
 QString formatRupeeUngrouped(double amount);
 
-// An amount as the counters' grids, footers and notices write it: the number with
+// An amount as the counters' grids, footers and notices, the documents and every other
+// place that writes a bare amount write it: the number rounded by roundToPaisa() with
 // exactly two decimals, no grouping and no currency ("1250.50", "-75.50"). An amount
-// that rounds to zero carries no sign.
+// that rounds to zero carries no sign. Every money text in this header rounds the same.
 QString amountText(double amount);
 
 // An amount as the dashboard, the counters and the documents write it in plain text:

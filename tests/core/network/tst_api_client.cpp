@@ -85,6 +85,7 @@ private slots:
     void silentServerGivesAReceiveTimeout_data();
     void silentServerGivesAReceiveTimeout();
     void concurrent401sShareOneRefresh();
+    void a401AfterAnotherRefreshUsesItsToken();
     void destroyedClientCancelsItsRequests();
 };
 
@@ -551,6 +552,44 @@ void TestApiClient::concurrent401sShareOneRefresh()
     QCOMPARE(sent.size(), 4);
     QCOMPARE(sent.at(2).header("authorization"), "Bearer access-token-2");
     QCOMPARE(sent.at(3).header("authorization"), "Bearer access-token-2");
+}
+
+// A request sent with the old token whose 401 arrives only once another request's
+// refresh is over: the new token is already there, and a second refresh would spend the
+// refresh token again.
+void TestApiClient::a401AfterAnotherRefreshUsesItsToken()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession());
+    server.clearRequests();
+    auto refreshes = std::make_shared<int>(0);
+    server.setHandler("POST", "/api/v1/auth/refresh", [refreshes](const RecordedRequest &) {
+        ++*refreshes;
+        const QJsonObject data{{"accessToken", QStringLiteral("access-token-%1").arg(*refreshes + 1)},
+                               {"refreshToken", QStringLiteral("refresh-token-%1").arg(*refreshes + 1)}};
+        return FakeReply::json(200, object({{"data", data}}));
+    });
+    const auto late = std::make_shared<FakeReplyGate>();
+    server.enqueue("GET", "/api/v1/orders",
+                   FakeReply::json(401, object({{"message", "Unauthorized"}})).heldBy(late));
+    server.enqueue("GET", "/api/v1/orders", FakeReply::json(200, object({{"data", "orders"}})));
+    server.enqueue("GET", "/api/v1/medicines", FakeReply::json(401, object({{"message", "Unauthorized"}})));
+    server.enqueue("GET", "/api/v1/medicines", FakeReply::json(200, object({{"data", "medicines"}})));
+
+    auto &client = env.container().read(apiClientProvider);
+    auto orders = client.get("/orders");
+    QVERIFY(server.waitForRequests(1));
+    QCOMPARE(dataOrFailure(client.get("/medicines")), "medicines");
+    QCOMPARE(server.requestsTo("POST", "/api/v1/auth/refresh").size(), 1);
+    late->open();
+    QCOMPARE(dataOrFailure(std::move(orders)), "orders");
+
+    QCOMPARE(server.requestsTo("POST", "/api/v1/auth/refresh").size(), 1);
+    const auto sent = server.requestsTo("GET", "/api/v1/orders");
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(0).header("authorization"), "Bearer access-token-1");
+    QCOMPARE(sent.at(1).header("authorization"), "Bearer access-token-2");
 }
 
 void TestApiClient::destroyedClientCancelsItsRequests()

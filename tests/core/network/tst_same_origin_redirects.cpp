@@ -51,13 +51,15 @@ void TestSameOriginRedirects::refusesARedirectToAnotherOrigin_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("otherHost");
+    QTest::addColumn<QString>("changed"); // what of the origin the redirect changes
     QTest::newRow("302 on a GET with the token, another port")
-        << QByteArray("GET") << "/medicines" << 302 << false;
+        << QByteArray("GET") << "/medicines" << 302 << "port";
     QTest::newRow("307 on the sign-in with the password, another port")
-        << QByteArray("POST") << "/auth/login" << 307 << false;
+        << QByteArray("POST") << "/auth/login" << 307 << "port";
     QTest::newRow("308 on the sign-in, another host name")
-        << QByteArray("POST") << "/auth/login" << 308 << true;
+        << QByteArray("POST") << "/auth/login" << 308 << "host";
+    QTest::newRow("302 on a GET with the token, only the scheme")
+        << QByteArray("GET") << "/medicines" << 302 << "scheme";
 }
 
 void TestSameOriginRedirects::refusesARedirectToAnotherOrigin()
@@ -65,14 +67,16 @@ void TestSameOriginRedirects::refusesARedirectToAnotherOrigin()
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(int, status);
-    QFETCH(bool, otherHost);
+    QFETCH(QString, changed);
     FakeHttpServer api;
     FakeHttpServer elsewhere;
     elsewhere.setHandler(method, "/collect", [](const RecordedRequest &) {
         return FakeReply::json(200, QJsonObject{{"data", "taken"}});
     });
-    const QString target = otherHost ? QStringLiteral("http://localhost:%1/collect").arg(api.port())
-                                     : elsewhere.baseUrl(QStringLiteral("/collect"));
+    const QString target = changed == "host" ? QStringLiteral("http://localhost:%1/collect").arg(api.port())
+                           : changed == "scheme"
+                               ? QStringLiteral("https://127.0.0.1:%1/api/v1/collect").arg(api.port())
+                               : elsewhere.baseUrl(QStringLiteral("/collect"));
     api.setReply(method, "/api/v1" + path, FakeReply::redirect(status, target));
 
     ApiClient client(ApiClientOptions{api.baseUrl()}, signedIn());
@@ -134,6 +138,9 @@ void TestSameOriginRedirects::comparesSchemeHostAndPort_data()
                                << "http://api.example.in:3000/b" << true;
     QTest::newRow("down to http") << "https://api.example.in/a"
                                   << "http://api.example.in/a" << false;
+    // With both ports written out the ports agree, and only the scheme tells them apart.
+    QTest::newRow("only the scheme, same port") << "https://api.example.in:8443/a"
+                                                << "http://api.example.in:8443/a" << false;
     QTest::newRow("other port") << "http://api.example.in:3000/a"
                                 << "http://api.example.in:3001/a" << false;
     QTest::newRow("other host") << "https://api.example.in/a"

@@ -166,7 +166,10 @@ void TestMedicineItem::fromApiReadsLeniently_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("expected");
 
-    QTest::newRow("fractional id number is cut") << QByteArray(R"({"id":7.9})") << "id" << QVariant(7);
+    // Cut to 7, a fraction would name another medicine.
+    QTest::newRow("fractional id number is no id") << QByteArray(R"({"id":7.9})") << "id" << QVariant(0);
+    QTest::newRow("id text past 2^53 is no id")
+        << QByteArray(R"({"id":"9007199254740993"})") << "id" << QVariant(0);
     QTest::newRow("fractional id text is no id") << QByteArray(R"({"id":"7.9"})") << "id" << QVariant(0);
     QTest::newRow("batch id as text") << QByteArray(R"({"batchId":"12"})") << "batchId" << QVariant(12);
     QTest::newRow("unreadable mrp is none") << QByteArray(R"({"mrp":"abc"})") << "mrp" << QVariant();

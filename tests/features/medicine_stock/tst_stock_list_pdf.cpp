@@ -1,12 +1,18 @@
+#include <atomic>
+#include <thread>
+
 #include <QAbstractScrollArea>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSemaphore>
+#include <QThread>
 #include <QTest>
 
 #include "features/medicine_stock/medicine_stock_page.h"
@@ -93,6 +99,8 @@ private slots:
     void previewShowsTheDocument();
     void previewShowsABuildFailure();
     void previewClosedMidBuild();
+    void previewBuildsOffTheUiThread();
+    void previewClosedDuringTheBuildWaitsForIt();
     void pageHandsOverItsShownRows();
     void pageDownloadWithoutProfile();
     // Only with TESSARO_SCREENSHOT_DIR set, on a real X display: the preview, and a
@@ -473,6 +481,69 @@ void TestStockListPdf::previewClosedMidBuild()
     gate->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(builds, 0);
+}
+
+// A list of thousands of rows takes seconds to lay out: the window keeps answering
+// meanwhile, showing that it works, with nothing to download yet.
+void TestStockListPdf::previewBuildsOffTheUiThread()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    QWidget window;
+    std::atomic<QThread *> buildThread = nullptr;
+    QSemaphore gate;
+    auto gated = [&](const QList<MedicineItem> &items, const std::optional<CompanyProfile> &company,
+                     const QString &fallbackName, const QDateTime &at) {
+        buildThread = QThread::currentThread();
+        // Bounded, so that a build on the UI thread fails the test instead of hanging it.
+        gate.tryAcquire(1, defaultAwaitMs);
+        return stock::buildStockListPdf(items, company, fallbackName, at);
+    };
+    StockListPreviewDialog dialog(
+        _fixture->container(), numbered(2), [] { return builtAt; }, &window, gated);
+    dialog.show();
+    // The UI thread turns its event loop while the build is held.
+    QVERIFY(waitUntil([&] { return buildThread.load() != nullptr; }));
+    QVERIFY(buildThread.load() != QThread::currentThread());
+    QVERIFY(dialog.isLoading());
+    QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("stockPreviewSpinner"))->isVisible());
+    QCOMPARE(dialog.messageLabel()->text(), QStringLiteral("Generating PDF preview..."));
+    QVERIFY(!dialog.downloadButton()->isVisible());
+    gate.release();
+    QVERIFY(waitUntil([&] { return !dialog.isLoading(); }));
+    QVERIFY(dialog.pdf());
+    QVERIFY(PdfReader(*dialog.pdf()).allText().contains(QStringLiteral("Total Items Listed: 2")));
+    QVERIFY(dialog.downloadButton()->isVisible());
+}
+
+// The layout reads the application's font database to its last line: the dialog closed
+// mid-build lets the build end first, and the finished build touches nothing of it.
+void TestStockListPdf::previewClosedDuringTheBuildWaitsForIt()
+{
+    _fixture = std::make_unique<ShellFixture>();
+    QWidget window;
+    std::atomic_bool started = false;
+    std::atomic_bool finished = false;
+    QSemaphore gate;
+    auto gated = [&](const QList<MedicineItem> &items, const std::optional<CompanyProfile> &company,
+                     const QString &fallbackName, const QDateTime &at) {
+        started = true;
+        gate.tryAcquire(1, defaultAwaitMs);
+        QByteArray bytes = stock::buildStockListPdf(items, company, fallbackName, at);
+        finished = true;
+        return bytes;
+    };
+    auto *dialog = new StockListPreviewDialog(
+        _fixture->container(), numbered(2), [] { return builtAt; }, &window, gated);
+    dialog->show();
+    QVERIFY(waitUntil([&] { return started.load(); }));
+    std::thread releaser([&] { gate.release(); });
+    dialog->reject();
+    delete dialog;
+    QVERIFY(finished);
+    releaser.join();
+    // The build posted its end before the wait returned: delivering it resumes the load,
+    // which must leave the freed dialog alone.
+    QCoreApplication::sendPostedEvents();
 }
 
 // The page prints what it shows: filtered and sorted, copied at the press.

@@ -159,6 +159,9 @@ void TestOnlineOrderRecords::refusesMisshapenOrders_data()
     QTest::newRow("fractional id") << QByteArray(R"({"id":17.5,"tenantId":7})");
     QTest::newRow("id text not an integer") << QByteArray(R"({"id":"17.0","tenantId":7})");
     QTest::newRow("id bool") << QByteArray(R"({"id":true,"tenantId":7})");
+    // A status change sends the id back; past 2^53 it would name a neighbouring order.
+    QTest::newRow("id text past 2^53") << QByteArray(R"({"id":"9007199254740993","tenantId":7})");
+    QTest::newRow("id number rounded to 2^53") << QByteArray(R"({"id":9007199254740993,"tenantId":7})");
     QTest::newRow("no tenant") << QByteArray(R"({"id":17})");
     QTest::newRow("amount text") << QByteArray(R"({"id":17,"tenantId":7,"totalAmount":"abc"})");
     QTest::newRow("amount bool") << QByteArray(R"({"id":17,"tenantId":7,"totalAmount":true})");

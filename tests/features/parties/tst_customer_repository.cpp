@@ -260,6 +260,7 @@ void TestCustomerRepository::supplierListReplies_data()
     QTest::newRow("element not an object") << QByteArray(R"({"data":[{"id":1},"x"]})") << -1;
     QTest::newRow("data an object") << QByteArray(R"({"data":{"id":1}})") << -1;
     QTest::newRow("element with id as text") << QByteArray(R"({"data":[{"id":"1"}]})") << -1;
+    QTest::newRow("element with a fractional id") << QByteArray(R"({"data":[{"id":1.5}]})") << -1;
 }
 
 void TestCustomerRepository::supplierListReplies()

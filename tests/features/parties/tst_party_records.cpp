@@ -41,8 +41,8 @@ private slots:
     void amountsReadNumbersAndNumericText();
     void snakeCaseKeyOnlyWhenCamelCaseMissingOrNull_data();
     void snakeCaseKeyOnlyWhenCamelCaseMissingOrNull();
-    void wholeNumbersAreCutAndOtherKindsRefused_data();
-    void wholeNumbersAreCutAndOtherKindsRefused();
+    void idsAreExactNumbersOrRefused_data();
+    void idsAreExactNumbersOrRefused();
     void textsOfAnotherKindAreRefused_data();
     void textsOfAnotherKindAreRefused();
     void supplierReadsEveryFieldAndHasAPlainConstructor();
@@ -149,18 +149,22 @@ void TestPartyRecords::snakeCaseKeyOnlyWhenCamelCaseMissingOrNull()
     QCOMPARE(SupplierModel::fromJson(parse(json)).gstNumber, expected);
 }
 
-void TestPartyRecords::wholeNumbersAreCutAndOtherKindsRefused_data()
+void TestPartyRecords::idsAreExactNumbersOrRefused_data()
 {
     QTest::addColumn<QByteArray>("id");
     QTest::addColumn<std::optional<qint64>>("expected"); // none: the read is refused
-    QTest::newRow("fraction cut") << QByteArray("7.9") << std::optional<qint64>(7);
-    QTest::newRow("negative fraction cut toward zero") << QByteArray("-7.9") << std::optional<qint64>(-7);
+    QTest::newRow("whole number") << QByteArray("7") << std::optional<qint64>(7);
+    // A fraction names no record: cut to 7, an edit or payment would reach record 7.
+    QTest::newRow("fraction") << QByteArray("7.9") << std::optional<qint64>();
+    QTest::newRow("negative fraction") << QByteArray("-7.9") << std::optional<qint64>();
     QTest::newRow("null") << QByteArray("null") << std::optional<qint64>(0);
     QTest::newRow("text") << QByteArray(R"("7")") << std::optional<qint64>();
+    QTest::newRow("number past 2^53") << QByteArray("9007199254740994") << std::optional<qint64>();
+    QTest::newRow("number rounded to 2^53") << QByteArray("9007199254740993") << std::optional<qint64>();
     QTest::newRow("boolean") << QByteArray("true") << std::optional<qint64>();
 }
 
-void TestPartyRecords::wholeNumbersAreCutAndOtherKindsRefused()
+void TestPartyRecords::idsAreExactNumbersOrRefused()
 {
     QFETCH(QByteArray, id);
     QFETCH(std::optional<qint64>, expected);

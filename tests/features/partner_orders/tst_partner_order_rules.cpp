@@ -419,7 +419,8 @@ void TestPartnerOrderRules::integerIds_data()
     QTest::newRow("huge") << QJsonValue(1e300) << std::optional<qint64>();
     // The approve body writes ids as JSON numbers: a text id must come back the same.
     QTest::newRow("text at the exact limit")
-        << QJsonValue("9007199254740992") << std::optional<qint64>(9007199254740992);
+        << QJsonValue("9007199254740991") << std::optional<qint64>(9007199254740991);
+    QTest::newRow("text at 2^53") << QJsonValue("9007199254740992") << std::optional<qint64>();
     QTest::newRow("text past the exact limit") << QJsonValue("9007199254740993") << std::optional<qint64>();
     QTest::newRow("negative text past the limit")
         << QJsonValue("-9007199254740993") << std::optional<qint64>();

@@ -181,6 +181,9 @@ private slots:
                                                         "ROUND OFF 0.00",
                                                         "G.TOTAL INR 982.80",
                                                         "Rs. Nine Hundred Eighty Two Only"};
+        // 54.01 of GST: two halves of 27.005 printed 27.01 each, a paisa above the total.
+        QTest::newRow("an odd paisa of GST") << entryOf({printLine("Odd", 1, 450.0833333, 12)}, 0)
+                                             << QStringList{"GST 12.00% 450.08 0.00 27.00 27.01 54.01"};
         QTest::newRow("subtotal 0") << entryOf({printLine("A", 0, 100, 12)}, 20)
                                     << QStringList{"GST 12.00% 0.00 0.00 0.00 0.00 0.00", "G.TOTAL INR 0.00",
                                                    "Zero Rupees Only"};

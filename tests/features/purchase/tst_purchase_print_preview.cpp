@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -43,7 +44,7 @@ public:
     {
         if (!failure.isEmpty())
             throw AppError(failure);
-        printed.append(build(paper));
+        printed.append(co_await build(paper));
         jobs.append(jobName);
         co_return true;
     }
@@ -268,6 +269,56 @@ private slots:
         await(std::move(saving));
         QVERIFY(
             QFile::exists(QDir(TempFolders::downloads()).filePath(QStringLiteral("purchase_SUP-77.pdf"))));
+    }
+
+    void buildsOffTheUiThreadWithTheActionsDisabled_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("save") << false;
+        QTest::newRow("print") << true;
+    }
+
+    // The press returns to the event loop at once: the document is made on a worker
+    // while the dialog shows it works and takes no second press.
+    void buildsOffTheUiThreadWithTheActionsDisabled()
+    {
+        QFETCH(bool, print);
+        PreviewFixture f;
+        auto dialog = f.open();
+        QVERIFY(PreviewFixture::settle(*dialog));
+        auto *save = dialog->findChild<QPushButton *>(QStringLiteral("savePdf"));
+        auto *printButton = dialog->findChild<QPushButton *>(QStringLiteral("print"));
+        auto *busy = dialog->findChild<QWidget *>(QStringLiteral("buildingPdf"));
+        QVERIFY(!busy->isVisible());
+        QCoro::Task<void> running = print ? dialog->print() : dialog->savePdf();
+        QVERIFY(dialog->isBuilding());
+        QVERIFY(busy->isVisible());
+        QCOMPARE(busy->accessibleName(), QStringLiteral("Generating PDF..."));
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!printButton->isEnabled());
+        await(std::move(running));
+        QVERIFY(!dialog->isBuilding());
+        QVERIFY(!busy->isVisible());
+        QVERIFY(save->isEnabled());
+        QVERIFY(printButton->isEnabled());
+        if (print)
+            QCOMPARE(f.printing->printed.size(), 1);
+        else
+            QVERIFY(!PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf")).isEmpty());
+    }
+
+    void reportsADocumentThatCannotBeBuilt()
+    {
+        PreviewFixture f;
+        // Too small for the totals band, which is never cut.
+        f.printing->paper = QSizeF(300, 200);
+        auto dialog = f.open();
+        await(dialog->print());
+        QCOMPARE(PreviewFixture::notice(*dialog),
+                 QStringLiteral("Print failed: The purchase document does not fit the page"));
+        QVERIFY(f.printing->printed.isEmpty());
+        QVERIFY(!dialog->isBuilding());
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("print"))->isEnabled());
     }
 
     void printsAtThePaperChosen()

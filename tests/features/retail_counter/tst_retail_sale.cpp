@@ -186,13 +186,15 @@ void TestRetailSale::receiptLine_data()
     QTest::addColumn<double>("rate");
     QTest::addColumn<double>("qty");
     QTest::newRow("strips and tablets: tablet price") << 2.0 << 3.0 << "2 Str + 3 Tab" << 5.0 << 23.0;
-    QTest::newRow("whole strips: strip price") << 2.0 << 0.0 << "2 Str" << 50.0 << 20.0;
+    // Tablets times the price of one, as the sale is posted: a strip price beside a count
+    // of tablets once printed 20 x 50.00 for two strips.
+    QTest::newRow("whole strips: tablet price") << 2.0 << 0.0 << "2 Str" << 5.0 << 20.0;
     QTest::newRow("tablets only: tablet price") << 0.0 << 4.0 << "4 Tab" << 5.0 << 4.0;
     // A strips cell of "1.5" bills 15 tablets and once printed "2 Str"; "0.4" billed 4.
     QTest::newRow("a fraction of a strip: strips and tablets as billed")
         << 1.5 << 0.0 << "1 Str + 5 Tab" << 5.0 << 15.0;
     QTest::newRow("less than half a strip") << 0.4 << 0.0 << "4 Tab" << 5.0 << 4.0;
-    QTest::newRow("loose tablets that make a strip") << 1.5 << 5.0 << "2 Str" << 50.0 << 20.0;
+    QTest::newRow("loose tablets that make a strip") << 1.5 << 5.0 << "2 Str" << 5.0 << 20.0;
     QTest::newRow("a fraction of a tablet keeps its decimals") << 0.0 << 2.5 << "2.5 Tab" << 5.0 << 2.5;
 }
 
@@ -207,8 +209,9 @@ void TestRetailSale::receiptLine()
     QTEST(printed.qtyLabel, "qtyLabel");
     QTEST(printed.rate, "rate");
     QTEST(printed.qty, "qty");
-    // The strip selling price, not the printed MRP.
-    QCOMPARE(printed.mrp, 50.0);
+    // The medicine's MRP, not its selling price.
+    QCOMPARE(printed.mrp, 56.0);
+    QCOMPARE(printed.qty * printed.rate, line(medicine(), strips, tabs).baseTotal());
     QCOMPARE(printed.discountPercent, 10.0);
     QCOMPARE(printed.gstRate, 12.0);
     QCOMPARE(printed.companyName, "Maker");

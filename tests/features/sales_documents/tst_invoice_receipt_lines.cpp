@@ -125,9 +125,11 @@ void TestInvoiceReceiptLines::wholesalePacks_data()
     QTest::newRow("negative free is 0") << QByteArray(
         R"({"quantity":50,"unitPrice":5,"gstRate":12,"lineTotal":560,"medicine":{"unitsPerPack":10}})")
                                         << 50.0 << 10.0 << "10" << 0.0 << 60.0;
-    QTest::newRow("packs round half away from zero in the label") << QByteArray(
+    // A label of "11" beside an amount of 10.5 packs once made the lines disagree with
+    // the subtotal.
+    QTest::newRow("packs print as billed") << QByteArray(
         R"({"quantity":110,"unitPrice":5,"gstRate":0,"lineTotal":525,"medicine":{"unitsPerPack":10}})")
-                                                                  << 50.0 << 10.5 << "11" << 0.5 << 0.0;
+                                           << 50.0 << 10.5 << "10.5" << 0.5 << 0.0;
 }
 
 void TestInvoiceReceiptLines::wholesalePacks()
@@ -163,7 +165,7 @@ void TestInvoiceReceiptLines::nothingToDivideBy_data()
         << true << "3" << 3.0 << 0.0;
     QTest::newRow("zero price: packs from the units") << QByteArray(
         R"({"quantity":25,"unitPrice":0,"gstRate":12,"lineTotal":0,"medicine":{"unitsPerPack":10}})")
-                                                      << true << "3" << 2.5 << 0.0;
+                                                      << true << "2.5" << 2.5 << 0.0;
     QTest::newRow("wholesale, 0 units per pack counts as 1") << QByteArray(
         R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":0}})")
                                                              << true << "4" << 4.0 << 0.0;

@@ -52,8 +52,8 @@ void TestReceiptLineMapping::retailQuantityLabels_data()
                                   << "7 Tab";
     QTest::newRow("nothing") << R"({"quantity":0})"
                              << "0 Tab";
-    QTest::newRow("fraction cut off") << R"({"quantity":12.5,"medicine":{"unitsPerPack":10}})"
-                                      << "1 Str + 2 Tab";
+    QTest::newRow("a fraction of a tablet as billed") << R"({"quantity":12.5,"medicine":{"unitsPerPack":10}})"
+                                                      << "1 Str + 2.5 Tab";
     QTest::newRow("strips of 15") << R"({"quantity":30,"medicine":{"unitsPerPack":15}})"
                                   << "2 Str";
     QTest::newRow("10.5 counts as 10") << R"({"quantity":21,"medicine":{"unitsPerPack":10.5}})"
@@ -84,7 +84,7 @@ void TestReceiptLineMapping::wholesaleStrips_data()
         << "10" << 10.0 << 2.0 << 50.0 << 72.0;
     QTest::newRow("uneven total")
         << R"({"quantity":100,"unitPrice":5,"gstRate":12,"lineTotal":559.776,"medicine":{"unitsPerPack":10}})"
-        << "10" << 9.996 << 0.004 << 50.0 << 60.0;
+        << "9.996" << 9.996 << 0.004 << 50.0 << 60.0;
     QTest::newRow("line discount")
         << R"({"quantity":100,"unitPrice":5,"gstRate":12,"discountPercent":10,"discountAmount":50,
                "lineTotal":504,"medicine":{"unitsPerPack":10}})"

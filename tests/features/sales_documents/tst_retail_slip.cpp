@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include "features/retail_counter/retail_sale.h"
 #include "features/sales_documents/retail_slip.h"
+#include "features/sales_documents/sales_preview_state.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/document_painter.h"
@@ -77,6 +79,8 @@ private slots:
     void expiryAndBatchTexts_data();
     void expiryAndBatchTexts();
     void longBillContinuesOnFurtherSheets();
+    void slipFromTheCountersLines_data();
+    void slipFromTheCountersLines();
 };
 
 void TestRetailSlip::totalsAndRoundOff_data()
@@ -277,6 +281,65 @@ void TestRetailSlip::longBillContinuesOnFurtherSheets()
                  qPrintable(text));
     }
     QVERIFY(!slipText(sampleSlip()).contains(QStringLiteral("Page 1")));
+}
+
+void TestRetailSlip::slipFromTheCountersLines_data()
+{
+    QTest::addColumn<double>("strips");
+    QTest::addColumn<double>("tabs");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<QString>("pay");
+    // Dolo 650: 15 tablets a strip at 31.20 (MRP 35.00), 12 % GST. The slip of a bill
+    // printed before the server's invoice has loaded once multiplied the 30 tablets by
+    // the strip price: Total 936.00, Round Off -873.60.
+    QTest::newRow("two strips") << 2.0 << 0.0 << QStringLiteral("0")
+                                << QStringLiteral(
+                                       "1 30.00 Dolo 650 Micro Labs D650 06/27 35.00 6.00 6.00 62.40")
+                                << QStringLiteral("Total 62.40 GST Amount 7.49 Discount 0.00 Round Off 0.00")
+                                << QStringLiteral("PLEASE PAY : INR 69.89");
+    QTest::newRow("a strip and loose tablets, 10 % off")
+        << 1.0 << 5.0 << QStringLiteral("10")
+        << QStringLiteral("1 20.00 Dolo 650 Micro Labs D650 06/27 35.00 6.00 6.00 37.44")
+        << QStringLiteral("Total 41.60 GST Amount 4.49 Discount 4.16 Round Off 0.00")
+        << QStringLiteral("PLEASE PAY : INR 41.93");
+}
+
+void TestRetailSlip::slipFromTheCountersLines()
+{
+    QFETCH(double, strips);
+    QFETCH(double, tabs);
+    QFETCH(QString, discount);
+    QFETCH(QString, line);
+    QFETCH(QString, totals);
+    QFETCH(QString, pay);
+    MedicineItem dolo;
+    dolo.id = 7;
+    dolo.medicineName = QStringLiteral("Dolo 650");
+    dolo.companyName = QStringLiteral("Micro Labs");
+    dolo.batchNumber = QStringLiteral("D650");
+    dolo.expiryDate = QStringLiteral("2027-06-30");
+    dolo.salePrice = 31.2;
+    dolo.mrp = 35;
+    dolo.unitsPerPack = 15;
+    dolo.gstPercent = 12;
+    dolo.stockQty = 300;
+    PosCartLine cart(dolo);
+    cart.strips = strips;
+    cart.tabs = tabs;
+    cart.discountText = discount;
+    const RetailCheckoutAmounts amounts = retailCheckoutAmounts({cart});
+    SalesReceiptPreviewFields fields;
+    fields.items = posReceiptLines({cart});
+    fields.subtotal = amounts.subtotal;
+    fields.tax = amounts.tax;
+    fields.grandTotal = amounts.grandTotal;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.thermalOverride = false;
+    const QString text = slipText(retailSlipFor(fields, state, QDateTime()));
+    for (const QString &expected : {line, totals, pay})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
 }
 
 TESSARO_TEST(TestRetailSlip)

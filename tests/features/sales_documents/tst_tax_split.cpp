@@ -62,6 +62,8 @@ private slots:
     void taxInvoiceAndPreviewPrintTheSplit();
     void combinedInvoicesPrintTheSplit_data();
     void combinedInvoicesPrintTheSplit();
+    void halvesAddUpToTheGstBesideThem_data();
+    void halvesAddUpToTheGstBesideThem();
 };
 
 void TestTaxSplit::documentTaxType_data()
@@ -143,6 +145,9 @@ void TestTaxSplit::combinedInvoicesPrintTheSplit_data()
     QTest::newRow("Hosur buyer") << hosurBuyer << QString() << true;
     QTest::newRow("buyer in the store's state") << bangaloreBuyer << QString() << false;
     QTest::newRow("the server's type stands") << bangaloreBuyer << QStringLiteral("inter") << true;
+    QTest::newRow("the server's type with blanks and capitals")
+        << bangaloreBuyer << QStringLiteral(" INTER ") << true;
+    QTest::newRow("the server's type capitalised") << hosurBuyer << QStringLiteral("Intra") << false;
 }
 
 void TestTaxSplit::combinedInvoicesPrintTheSplit()
@@ -169,6 +174,54 @@ void TestTaxSplit::combinedInvoicesPrintTheSplit()
     QVERIFY2(text.contains(row), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("IGST PAYABLE 54.00")), interstate);
     QCOMPARE(text.contains(QStringLiteral("SGST")), !interstate);
+}
+
+void TestTaxSplit::halvesAddUpToTheGstBesideThem_data()
+{
+    QTest::addColumn<bool>("combined");
+    QTest::addColumn<QString>("classRow");
+    QTest::addColumn<QString>("totalRow");
+    // 54.01 of GST: two halves of 27.005 each printed 27.01, a paisa more than the total.
+    QTest::newRow("tax invoice") << false
+                                 << QStringLiteral("GST 12.00% 500.00 50.00 27.00 27.01 54.01 500.00")
+                                 << QStringLiteral("TOTAL 500.00 50.00 27.00 27.01 54.01 500.00");
+    QTest::newRow("combined invoices")
+        << true << QStringLiteral("GST 12.00% 450.00 50.00 27.00 27.01 54.01 450.00")
+        << QStringLiteral("TOTAL 450.00 50.00 27.00 27.01 54.01 450.00");
+}
+
+void TestTaxSplit::halvesAddUpToTheGstBesideThem()
+{
+    QFETCH(bool, combined);
+    QFETCH(QString, classRow);
+    QFETCH(QString, totalRow);
+    PosReceiptLine line = discountedLine();
+    line.gstAmount = 54.01;
+    line.lineTotal = 504.01;
+    QString text;
+    if (combined) {
+        CombinedInvoicesParties parties;
+        parties.companyGst = karnatakaStore;
+        parties.customerGst = bangaloreBuyer;
+        CombinedInvoice invoice;
+        invoice.lines = {line};
+        invoice.invoiceNo = QStringLiteral("INV-1");
+        invoice.subtotal = 500;
+        invoice.tax = 54.01;
+        invoice.grandTotal = 504.01;
+        text = flatText(PdfReader(buildCombinedWholesaleInvoicesPdf(parties, {invoice})));
+    } else {
+        SalesReceiptPreviewFields fields = wholesaleFields(bangaloreBuyer);
+        fields.items = {line};
+        fields.tax = 54.01;
+        fields.grandTotal = 504.01;
+        SalesPreviewState state = SalesPreviewState::initial(fields);
+        state.applyCompany(store(), std::nullopt);
+        text = flatText(PdfReader(salesDocumentPdf(fields, state, QDateTime())));
+    }
+    QVERIFY2(text.contains(classRow), qPrintable(text));
+    QVERIFY2(text.contains(totalRow), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("PAYABLE 54.01")), qPrintable(text));
 }
 
 TESSARO_TEST(TestTaxSplit)

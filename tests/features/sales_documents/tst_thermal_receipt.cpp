@@ -61,6 +61,8 @@ private slots:
     void termsAndFooter();
     void emptyBillPrintsTheTotals();
     void totalsAddUpWithTheDiscount();
+    void printedFiguresAddUpToThePaisa_data();
+    void printedFiguresAddUpToThePaisa();
     void fractionOfAStripPrintsAsBilled();
     void longBillGrowsTheRoll_data();
     void longBillGrowsTheRoll();
@@ -314,6 +316,42 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
     QCOMPARE(QString::number(grossA + grossB, 'f', 2).toDouble()
                  - QString::number(discount, 'f', 2).toDouble() + QString::number(tax, 'f', 2).toDouble(),
              QString::number(grand, 'f', 2).toDouble());
+}
+
+void TestThermalReceipt::printedFiguresAddUpToThePaisa_data()
+{
+    QTest::addColumn<double>("subtotal");
+    QTest::addColumn<double>("tax");
+    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<QString>("printed");
+    // Each figure rounds on its own; the discount is what makes the printed ones add up.
+    QTest::newRow("every figure rounds up")
+        << 10.006 << 1.006 << 10.002
+        << QStringLiteral("TOTAL: Rs 10.01 DISCOUNT: Rs 1.02 GST: Rs 1.01 GRAND TOTAL: Rs 10.00");
+    QTest::newRow("the total rounds up, the rest down")
+        << 100.005 << 12.004 << 111.004
+        << QStringLiteral("TOTAL: Rs 100.01 DISCOUNT: Rs 1.01 GST: Rs 12.00 GRAND TOTAL: Rs 111.00");
+    QTest::newRow("no discount") << 50.0 << 6.0 << 56.0
+                                 << QStringLiteral("TOTAL: Rs 50.00 DISCOUNT: Rs 0.00 GST: Rs 6.00 GRAND "
+                                                   "TOTAL: Rs 56.00");
+}
+
+void TestThermalReceipt::printedFiguresAddUpToThePaisa()
+{
+    QFETCH(double, subtotal);
+    QFETCH(double, tax);
+    QFETCH(double, grandTotal);
+    QFETCH(QString, printed);
+    SalesReceiptPreviewFields fields;
+    fields.items = sampleReceipt().items;
+    fields.subtotal = subtotal;
+    fields.tax = tax;
+    fields.grandTotal = grandTotal;
+    SalesPreviewState state = SalesPreviewState::initial(fields);
+    state.thermalOverride = true;
+    const QString text =
+        flatText(PdfReader(buildThermalReceiptPdf(thermalReceiptFor(fields, state, QDateTime()))));
+    QVERIFY2(text.contains(printed), qPrintable(text));
 }
 
 void TestThermalReceipt::fractionOfAStripPrintsAsBilled()

@@ -495,16 +495,26 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving_data()
 {
     QTest::addColumn<bool>("buyer");
     QTest::addColumn<bool>("completeLine");
+    QTest::addColumn<QString>("qty");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("no buyer, no line") << false << false << "Please select a Pharmacy Buyer/Customer first.";
-    QTest::newRow("no buyer") << false << true << "Please select a Pharmacy Buyer/Customer first.";
-    QTest::newRow("a line without a batch") << true << false << "Please add at least one valid product line.";
+    QTest::newRow("no buyer, no line") << false << false << "1"
+                                       << "Please select a Pharmacy Buyer/Customer first.";
+    QTest::newRow("no buyer") << false << true << "1"
+                              << "Please select a Pharmacy Buyer/Customer first.";
+    QTest::newRow("a line without a batch") << true << false << "1"
+                                            << "Please add at least one valid product line.";
+    // Booked as it was typed, this would leave the batch holding half a tablet.
+    QTest::newRow("strips that make half a tablet")
+        << true << true << "0.25"
+        << "Azee 500: 0.25 strips of 10 tablets make 2.5 tablets. Stock is counted in whole tablets: "
+           "please change the quantity.";
 }
 
 void TestWholesaleBuyerAndSave::checksBeforeSaving()
 {
     QFETCH(bool, buyer);
     QFETCH(bool, completeLine);
+    QFETCH(QString, qty);
     QFETCH(QString, notice);
     CounterFixture fixture;
     if (buyer) {
@@ -512,7 +522,7 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving()
         QVERIFY(fixture.buyerLoaded());
     }
     if (completeLine)
-        fixture.fillLine(0, "100", "1");
+        fixture.fillLine(0, "100", qty);
     else
         QTest::keyClicks(fixture.cell<QLineEdit>(0, "b2bRateField"), "100");
     QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);

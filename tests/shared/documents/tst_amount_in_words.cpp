@@ -46,6 +46,11 @@ void TestAmountInWords::invoiceWords_data()
     QTest::newRow("12.996 carries") << 12.996 << label + "Rupees Thirteen Only";
     QTest::newRow("999.995 carries") << 999.995 << label + "Rupees One Thousand Only";
     QTest::newRow("0.29") << 0.29 << label + "Rupees Zero and Paise Twenty Nine Only";
+    // The words name the figure printed beside them, which rounds the decimal the
+    // amount stands for, not the double just below its half.
+    QTest::newRow("0.995 names the printed 1.00") << 0.995 << label + "Rupees One Only";
+    QTest::newRow("2.675 names the printed 2.68") << 2.675 << label + "Rupees Two and Paise Sixty Eight Only";
+    QTest::newRow("1.005 names the printed 1.01") << 1.005 << label + "Rupees One and Paise One Only";
     QTest::newRow("hundred crore") << 1e9 << label + "Rupees One Hundred Crore Only";
     QTest::newRow("lakh crore") << 1e12 << label + "Rupees One Lakh Crore Only";
     // Below zero: "Minus " and the words of the absolute value.
@@ -73,6 +78,8 @@ void TestAmountInWords::purchaseWords_data()
     QTest::addColumn<QString>("line");
     QTest::newRow("0.75") << 0.75 << QStringLiteral("Zero Rupees Only");
     QTest::newRow("0") << 0.0 << QStringLiteral("Zero Rupees Only");
+    // The whole rupees of the printed 983.00, not of the double below it.
+    QTest::newRow("982.995") << 982.995 << QStringLiteral("Rs. Nine Hundred Eighty Three Only");
     QTest::newRow("21") << 21.0 << QStringLiteral("Rs. Twenty One Only");
     QTest::newRow("100") << 100.0 << QStringLiteral("Rs. One Hundred Only");
     QTest::newRow("300") << 300.0 << QStringLiteral("Rs. Three Hundred Only");

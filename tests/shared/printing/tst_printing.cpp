@@ -111,11 +111,11 @@ void TestPrinting::documentIsBuiltForThePaperChosen()
     QList<QSizeF> asked;
     SystemPrintService service;
     const bool printed = test::await(service.printBuiltWithDialog(
-        [&](QSizeF paper) {
+        [&](QSizeF paper) -> QCoro::Task<QByteArray> {
             asked.append(paper);
             Document document;
             document.add(Page{PageFormat{paper}, Edges::all(20), text(QStringLiteral("Letter sheet"))});
-            return renderPdf(document).bytes;
+            co_return renderPdf(document).bytes;
         },
         QStringLiteral("purchase-P-77"), nullptr));
     QCOMPARE(asked.size(), 1);

@@ -1,0 +1,157 @@
+// Generated GST reports through the report document: the PDF is built by the program's
+// own builder, its text read back, and the printed figures checked against each other.
+// The figures are the server's, kept in paise as its ledger keeps them; the report
+// must print every one of them by the same rounding, so that what adds up on the
+// server adds up on paper. support/seeded_bills.h says how to run more reports or one
+// failing seed alone.
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include "features/reports/report_pdf.h"
+#include "shared/documents/document_painter.h"
+#include "support/pdf_reader.h"
+#include "support/seeded_bills.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+const QString money = QStringLiteral(R"((-?\d+\.\d\d))");
+const QList<int> gstRates{0, 5, 12, 18, 28};
+
+double rupeesOf(qint64 paise)
+{
+    return double(paise) / 100.0;
+}
+
+// Invoices of the period at every GST class, within the state (halves) or across a
+// border (IGST), with the summary and the slabs the server works out of them.
+GstReport generatedReport(quint64 seed)
+{
+    BillRandom random(seed);
+    GstReport report;
+    QMap<int, QList<qint64>> slabs;
+    qint64 taxable = 0, cgst = 0, sgst = 0, igst = 0;
+    const int invoices = random.between(1, 25);
+    for (int i = 0; i < invoices; ++i) {
+        const int rate = random.pick(gstRates);
+        const qint64 value = random.between(100, 5000000);
+        const qint64 tax = (value * rate + 50) / 100;
+        const bool interstate = random.chance(30);
+        const qint64 half = interstate ? 0 : tax / 2;
+        const qint64 otherHalf = interstate ? 0 : tax - half;
+        taxable += value;
+        cgst += half;
+        sgst += otherHalf;
+        igst += interstate ? tax : 0;
+        QList<qint64> &slab = slabs[rate];
+        slab.resize(2);
+        slab[0] += value;
+        slab[1] += tax;
+        report.invoices.append(
+            QJsonObject{{"invoice_number", QStringLiteral("INV-%1").arg(i + 1, 5, 10, QLatin1Char('0'))},
+                        {"date", "2025-03-05"},
+                        {"customer_name", "Buyer"},
+                        {"customer_gstin", interstate ? "33HOSUR1234H1Z3" : ""},
+                        {"taxable_value", rupeesOf(value)},
+                        {"cgst_amount", rupeesOf(half)},
+                        {"sgst_amount", rupeesOf(otherHalf)},
+                        {"igst_amount", rupeesOf(interstate ? tax : 0)},
+                        {"total_gst", rupeesOf(tax)},
+                        {"gross_total", rupeesOf(value + tax)}});
+    }
+    for (auto slab = slabs.cbegin(); slab != slabs.cend(); ++slab)
+        report.slabs.append(QJsonObject{{"gst_rate", slab.key()},
+                                        {"taxable_value", rupeesOf(slab.value().at(0))},
+                                        {"tax_amount", rupeesOf(slab.value().at(1))},
+                                        {"gross_value", rupeesOf(slab.value().at(0) + slab.value().at(1))}});
+    report.summary.invoiceCount = invoices;
+    report.summary.taxableValue = rupeesOf(taxable);
+    report.summary.cgstTotal = rupeesOf(cgst);
+    report.summary.sgstTotal = rupeesOf(sgst);
+    report.summary.igstTotal = rupeesOf(igst);
+    report.summary.totalGst = rupeesOf(cgst + sgst + igst);
+    report.summary.grossTotal = rupeesOf(taxable + cgst + sgst + igst);
+    return report;
+}
+
+qint64 tile(const QString &text, const QString &label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(" Rs. ") + money);
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? paise(match.captured(1)) : -1;
+}
+
+} // namespace
+
+class TestGeneratedGstReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printedFiguresAddUp();
+};
+
+void TestGeneratedGstReports::printedFiguresAddUp()
+{
+    // "Inv No Date Customer GSTIN Taxable CGST SGST IGST Total Tax Gross Total"; a long GSTIN
+    // wraps in its narrow cell.
+    const QRegularExpression registerRow(
+        QStringLiteral(R"(INV-\d{5} 05-03-2025 Buyer (?:B2C|33[A-Z0-9 ]+?) %1 %1 %1 %1 %1 %1)").arg(money));
+    // "GST Rate % Taxable Value Tax Amount Gross Value".
+    const QRegularExpression slabRow(QStringLiteral(R"(\b(?:0|5|12|18|28)% %1 %1 %1)").arg(money));
+    for (int n = 0; n < generatedBillCount(); ++n) {
+        const quint64 seed = firstGeneratedSeed() + quint64(n);
+        ReportPdfInput input;
+        input.reportType = QStringLiteral("gst");
+        input.periodText = QStringLiteral("01-03-2025 to 31-03-2025");
+        input.generatedAt = QDateTime(QDate(2025, 4, 1), QTime(9, 0));
+        input.fallbackName = QStringLiteral("Sai Medicals");
+        input.gst = generatedReport(seed);
+        const QString text =
+            PdfReader(documents::renderPdf(reportpdf::reportDocument(input)).bytes).allText().simplified();
+
+        const qint64 cgst = tile(text, QStringLiteral("CGST TOTAL"));
+        const qint64 sgst = tile(text, QStringLiteral("SGST TOTAL"));
+        const qint64 igst = tile(text, QStringLiteral("IGST TOTAL"));
+        const qint64 total = tile(text, QStringLiteral("TOTAL GST TAX"));
+        const qint64 taxable = tile(text, QStringLiteral("TAXABLE VALUE"));
+        const qint64 gross = tile(text, QStringLiteral("GROSS SALES"));
+        CHECK_BILL(cgst >= 0 && sgst >= 0 && igst >= 0 && total >= 0 && taxable >= 0 && gross >= 0, seed,
+                   QStringLiteral("the summary"), text);
+        CHECK_BILL(cgst + sgst + igst == total && taxable + total == gross, seed,
+                   QStringLiteral("the summary's figures"), text);
+
+        QList<qint64> sums(6);
+        int rows = 0;
+        for (const QRegularExpressionMatch &row : registerRow.globalMatch(text)) {
+            QList<qint64> c;
+            for (int i = 1; i <= 6; ++i)
+                c.append(paise(row.captured(i)));
+            CHECK_BILL(c[1] + c[2] + c[3] == c[4] && c[0] + c[4] == c[5], seed,
+                       QStringLiteral("the register row ") + row.captured(0), text);
+            for (int i = 0; i < 6; ++i)
+                sums[i] += c[i];
+            ++rows;
+        }
+        CHECK_BILL(rows == input.gst->invoices.size(), seed, QStringLiteral("every invoice printed"), text);
+        CHECK_BILL(sums == (QList<qint64>{taxable, cgst, sgst, igst, total, gross}), seed,
+                   QStringLiteral("the register against the summary"), text);
+
+        qint64 slabTaxable = 0, slabTax = 0;
+        for (const QRegularExpressionMatch &row : slabRow.globalMatch(text)) {
+            CHECK_BILL(paise(row.captured(1)) + paise(row.captured(2)) == paise(row.captured(3)), seed,
+                       QStringLiteral("the slab ") + row.captured(0), text);
+            slabTaxable += paise(row.captured(1));
+            slabTax += paise(row.captured(2));
+        }
+        CHECK_BILL(slabTaxable == taxable && slabTax == total, seed,
+                   QStringLiteral("the slabs against the summary"), text);
+    }
+}
+
+TESSARO_TEST(TestGeneratedGstReports)
+#include "tst_generated_gst_reports.moc"

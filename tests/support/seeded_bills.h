@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cmath>
+#include <random>
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include "shared/utils/money_rounding.h"
+
+// What the generated-bill tests share: how many bills a run makes and from which seed,
+// a random source per bill, and printed amounts read as whole paise.
+//
+// A run makes 60 bills per builder unless told otherwise:
+//   TESSARO_GENERATED_BILLS=1000 TESSARO_GENERATED_SEED=7 build-tests/bin/<test> -class <TestClass>
+// A failure names the seed of its bill, which TESSARO_GENERATED_SEED with
+// TESSARO_GENERATED_BILLS=1 then rebuilds alone.
+namespace tessaro::test {
+
+inline int generatedBillCount()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("TESSARO_GENERATED_BILLS", &ok);
+    return ok && count > 0 ? count : 60;
+}
+
+inline quint64 firstGeneratedSeed()
+{
+    bool ok = false;
+    const int seed = qEnvironmentVariableIntValue("TESSARO_GENERATED_SEED", &ok);
+    return ok && seed > 0 ? quint64(seed) : 1;
+}
+
+// A printed amount ("-12.34") in whole paise: the figures are added as a reader adds them.
+inline qint64 paise(QString printed)
+{
+    printed.remove(QLatin1Char(','));
+    printed.remove(QStringLiteral("₹"));
+    printed.remove(QLatin1Char('.'));
+    return printed.toLongLong();
+}
+
+inline qint64 paiseOf(double amount)
+{
+    return std::llround(roundToPaisa(amount) * 100);
+}
+
+class BillRandom
+{
+public:
+    explicit BillRandom(quint64 seed)
+        : _engine(seed)
+    {}
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(_engine); }
+    bool chance(int percent) { return between(1, 100) <= percent; }
+    template <typename T> T pick(const QList<T> &from) { return from.at(between(0, int(from.size()) - 1)); }
+    // An amount in rupees of whole paise, as prices are typed.
+    double price(int lowPaise, int highPaise) { return between(lowPaise, highPaise) / 100.0; }
+
+private:
+    std::mt19937_64 _engine;
+};
+
+} // namespace tessaro::test
+
+// Fails the test with the bill's seed, what disagreed and the document's text.
+#define CHECK_BILL(condition, seed, what, text)                                                              \
+    QVERIFY2(condition, qPrintable(QStringLiteral("seed %1: %2\n%3").arg(QString::number(seed), what, text)))

@@ -9,7 +9,7 @@ namespace tessaro {
 
 namespace {
 
-constexpr int entryHeight = 42;
+constexpr int entryHeight = 38;
 constexpr int entryIconSize = 19;
 constexpr int textLeft = 46;
 

@@ -1,6 +1,7 @@
 #include "features/shell/shell_sidebar.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -68,13 +69,13 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     column->setObjectName(QStringLiteral("sidebarColumn"));
     column->setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(10, 4, 10, 12);
+    layout->setContentsMargins(10, 2, 10, 6);
     layout->setSpacing(2);
 
     _header = new MorvaneAnimatedHeader(column);
     layout->addWidget(_header);
     layout->addWidget(dividerLine(column));
-    layout->addSpacing(6);
+    layout->addSpacing(4);
 
     const std::optional<QString> businessType = state.session().businessType;
     for (int index = 0; index < ShellNavItem::count; ++index) {
@@ -85,15 +86,19 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     }
 
     layout->addStretch(1);
+    // Placed before the footer is made: placing reparents the column, which moves its
+    // entries to the end of the Tab order, after "Sign out".
+    scroll->setWidget(column);
 
     // The sync block, the user card and "Sign out" stay below the menu, whole and never
-    // scrolled away, on however low a screen: the menu above them scrolls instead.
+    // scrolled away, on however low a screen: the menu above them scrolls instead. They
+    // are kept low so that on the common 1366x768 screen the menu needs no scrolling.
     auto *footer = new QWidget(this);
     footer->setObjectName(QStringLiteral("sidebarFooter"));
     footer->setAttribute(Qt::WA_StyledBackground);
     auto *footerLayout = new QVBoxLayout(footer);
-    footerLayout->setContentsMargins(10, 0, 10, 10);
-    footerLayout->setSpacing(2);
+    footerLayout->setContentsMargins(8, 0, 8, 8);
+    footerLayout->setSpacing(0);
     footerLayout->addWidget(dividerLine(footer));
     footerLayout->addSpacing(6);
     _syncBox = new ShellSyncBox(footer);
@@ -102,28 +107,29 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
     footerLayout->addWidget(_syncBox);
     footerLayout->addSpacing(6);
-    _userCard = new ShellUserCard(footer);
-    footerLayout->addWidget(_userCard);
-    footerLayout->addSpacing(4);
 
+    auto *account = new QHBoxLayout;
+    account->setSpacing(6);
+    _userCard = new ShellUserCard(footer);
+    account->addWidget(_userCard, 1);
     _signOut = new QPushButton(lineIconAsIcon(LineIcon::Logout, signOutText), tr("Sign out"), footer);
     _signOut->setObjectName(QStringLiteral("signOutButton"));
     _signOut->setAccessibleName(tr("Sign out"));
     _signOut->setCursor(Qt::PointingHandCursor);
-    _signOut->setIconSize(QSize(16, 16));
+    _signOut->setIconSize(QSize(14, 14));
+    _signOut->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     _signOut->setStyleSheet(
-        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid transparent;"
-                       " border-radius: 8px; padding: 8px 10px; text-align: left; font-size: 12px;"
-                       " font-weight: 600; }"
+        QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                       " border-radius: 10px; padding: 0 7px; font-size: 11px; font-weight: 600; }"
                        "QPushButton:hover, QPushButton:focus { background: rgba(248,113,113,0.12);"
-                       " border-color: rgba(248,113,113,0.35); }")
-            .arg(signOutText.name()));
+                       " border-color: rgba(248,113,113,0.45); }")
+            .arg(signOutText.name(), divider.name(QColor::HexArgb)));
     connect(_signOut, &QPushButton::clicked, this, [this] { signOut(); });
-    footerLayout->addWidget(_signOut);
+    account->addWidget(_signOut);
+    footerLayout->addLayout(account);
 
     outer->addWidget(footer);
 
-    scroll->setWidget(column);
     connect(&state, &ErpShellScreenState::changed, this, &ShellSidebar::render);
     render();
 }

@@ -16,8 +16,8 @@ class ShellSyncBox;
 class ShellUserCard;
 
 // The main window's dark left column, 260 logical pixels wide: the animated header, the
-// twelve page entries, the sync box, the signed-in user and "Sign out". The whole
-// column scrolls when the window is too low for it.
+// twelve page entries, then a footer with the sync box, the signed-in user and "Sign out".
+// The footer always shows whole; the entries above it scroll when the window is too low.
 class ShellSidebar : public QWidget
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "shared/widgets/line_icon.h"
@@ -18,7 +19,10 @@ QPushButton *syncCommand(const QString &label, LineIcon icon, const QString &obj
     button->setObjectName(objectName);
     button->setAccessibleName(label);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(QSize(13, 13));
+    // Side by side the two share the row evenly, however long either label is.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    button->setToolTip(label);
     return button;
 }
 
@@ -35,10 +39,9 @@ ShellSyncBox::ShellSyncBox(QWidget *parent)
     setObjectName(QStringLiteral("shellSyncBox"));
     setAccessibleName(QStringLiteral("SYNC & CACHE CONTROL"));
     setStyleSheet(
-        QStringLiteral("QFrame#shellSyncBox { background: %1; border: 1px solid %2; border-radius: 12px; }"
+        QStringLiteral("QFrame#shellSyncBox { background: %1; border: 1px solid %2; border-radius: 10px; }"
                        "QPushButton { background: rgba(255,255,255,0.05); color: %3; border: 1px solid %2;"
-                       " border-radius: 8px; padding: 7px 10px; text-align: left; font-size: 12px;"
-                       " font-weight: 600; }"
+                       " border-radius: 7px; padding: 5px 3px; font-size: 11px; font-weight: 500; }"
                        "QPushButton:hover { background: rgba(45,212,191,0.16); border-color: %4; }"
                        "QPushButton:focus { border-color: %4; }"
                        "QPushButton:pressed { background: rgba(45,212,191,0.28); }"
@@ -47,8 +50,8 @@ ShellSyncBox::ShellSyncBox(QWidget *parent)
                  muted.name()));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(6);
+    layout->setContentsMargins(6, 6, 6, 7);
+    layout->setSpacing(5);
 
     auto *title = plainLabel(QStringLiteral("SYNC & CACHE CONTROL"), this);
     title->setObjectName(QStringLiteral("syncBoxTitle"));
@@ -56,8 +59,11 @@ ShellSyncBox::ShellSyncBox(QWidget *parent)
                                         " background: transparent; border: none;")
                              .arg(caption.name()));
     layout->addWidget(title);
-    layout->addWidget(_refresh);
-    layout->addWidget(_forceSync);
+    auto *commands = new QHBoxLayout;
+    commands->setSpacing(4);
+    commands->addWidget(_refresh);
+    commands->addWidget(_forceSync);
+    layout->addLayout(commands);
 
     _lastSync->setObjectName(QStringLiteral("lastSyncLabel"));
     _lastSync->setTextFormat(Qt::PlainText);

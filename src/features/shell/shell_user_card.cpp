@@ -11,8 +11,8 @@ namespace tessaro {
 
 namespace {
 
-constexpr int cardHeight = 56;
-constexpr int avatarSize = 36;
+constexpr int cardHeight = 48;
+constexpr int avatarSize = 32;
 
 } // namespace
 
@@ -47,12 +47,12 @@ void ShellUserCard::setSession(const AuthSession &session)
 
 QSize ShellUserCard::sizeHint() const
 {
-    return {236, cardHeight};
+    return {150, cardHeight};
 }
 
 QSize ShellUserCard::minimumSizeHint() const
 {
-    return {120, cardHeight};
+    return {100, cardHeight};
 }
 
 void ShellUserCard::paintEvent(QPaintEvent *)
@@ -64,7 +64,7 @@ void ShellUserCard::paintEvent(QPaintEvent *)
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     painter.fillPath(card, sidebarRaised);
 
-    const QRectF avatar(10, (height() - avatarSize) / 2.0, avatarSize, avatarSize);
+    const QRectF avatar(8, (height() - avatarSize) / 2.0, avatarSize, avatarSize);
     QLinearGradient fill(avatar.topLeft(), avatar.bottomRight());
     fill.setColorAt(0, theme::primaryLight);
     fill.setColorAt(1, theme::primaryDark);
@@ -78,8 +78,8 @@ void ShellUserCard::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.drawText(avatar, Qt::AlignCenter, _letter);
 
-    const int textLeft = int(avatar.right()) + 10;
-    const int textWidth = width() - textLeft - 10;
+    const int textLeft = int(avatar.right()) + 8;
+    const int textWidth = width() - textLeft - 8;
     QFont nameFont = font();
     nameFont.setPixelSize(13);
     nameFont.setBold(true);

@@ -16,7 +16,10 @@ ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
+    // Not Ignored: a box layout places a row of Ignored widgets as if each were zero
+    // wide, so fixed-width captions in a row were drawn over each other. A narrow hint
+    // keeps the label from ever asking its layout for more room.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     setFullText(text);
 }
 
@@ -27,6 +30,11 @@ void ElidedLabel::setFullText(const QString &text)
     setAccessibleName(text);
     elide();
     updateGeometry();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {qMax(narrowest, minimumWidth()), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

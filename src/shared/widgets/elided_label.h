@@ -20,6 +20,7 @@ public:
     // Whether the text on show is cut.
     bool isElided() const { return text() != _full; }
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -1,16 +1,14 @@
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QTest>
 
 #include "features/auth/login_screen.h"
@@ -122,12 +120,16 @@ public:
         return true;
     }
 
-    // Keys to the client and the same keys to the copy.
+    // Keys to the client and the same keys to the copy; false for a key the copy cannot
+    // be given, which would leave the two apart.
     bool keys(const QString &names)
     {
         for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const Qt::Key key = qtKey(name);
+            if (key == Qt::Key_unknown)
+                return false;
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : copy.get();
-            QTest::keyClick(target, qtKey(name));
+            QTest::keyClick(target, key);
         }
         return client->keys(names);
     }
@@ -197,18 +199,21 @@ public:
         return got;
     }
 
-    // Waits until the copy has its answers and what the client shows stays the same
-    // between two looks: an answer from the server is on show then. A screen that never settles is left as it
-    // is; the checks that follow judge it.
+    // Waits until the copy has its answers and the client's page stays the same between
+    // two looks: an answer from the server is on show then. The sidebar is left out, for
+    // its header moves all the time; a page that never settles is left as it is, and the
+    // checks that follow judge it.
     void settle()
     {
         QCoreApplication::processEvents();
         std::ignore = waitUntilRepliesSettled(_copyOwner.server, _copyOwner.container());
-        QImage last = client->grab();
+        const QRect page(ShellSidebar::fixedWidth + 4, 0,
+                         counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
+        QImage last = client->grab().copy(page);
         std::ignore = QTest::qWaitFor(
             [&] {
                 QTest::qWait(150);
-                const QImage now = client->grab();
+                const QImage now = client->grab().copy(page);
                 const bool same = now == last;
                 last = now;
                 return same;

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,7 +149,10 @@ void TestShellFitsTheScreen::noControlRunsPastAnEdge()
         }
         QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     }
-    QTest::qWait(100);
+    // A page that asks for more room grows the window when its layout request is
+    // handled: handle every request still posted, then look.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     QCOMPARE(shell->size(), counterScreen);
     // Pictures for review, under a real display.
     if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())

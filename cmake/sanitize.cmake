@@ -21,6 +21,9 @@ if(TESSARO_SANITIZE)
         -fno-sanitize=function
         -fno-sanitize-recover=undefined
         -fno-omit-frame-pointer)
+    # Line tables are all a report needs (the file and line of each frame); full debug
+    # information would make the build several times larger on disk.
+    add_compile_options(-gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
     if(TESSARO_BUILD_FUZZERS)
         # Coverage feedback for libFuzzer in the code under test; only the fuzz

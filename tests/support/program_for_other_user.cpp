@@ -52,6 +52,12 @@ ProgramForOtherUser::ProgramForOtherUser(const QString &program)
         return;
     }
     _program = copyIn(program);
+    // The client's own shared libraries lie beside it and are found from there.
+    const QDir folder = QFileInfo(program).absoluteDir();
+    for (const QString &library : folder.entryList({QStringLiteral("lib*.so*")}, QDir::Files)) {
+        if (_error.isEmpty())
+            copyIn(folder.filePath(library));
+    }
 }
 
 QString ProgramForOtherUser::copyIn(const QString &file)

@@ -9,9 +9,9 @@ namespace tessaro::test {
 // A program a test runs as another user (root's tests drop to nobody, since folder
 // modes do not stop root) must be reachable by that user wherever the checkout lies,
 // and a checkout inside a private folder (made by mktemp -d, or in root's home) is not.
-// This puts the program, and every sanitizer suppression file the environment names,
-// into a fresh folder any user can enter, under the first of the temporary folder and
-// /tmp that any user can reach. Everything goes when the object does.
+// This puts the program with the shared libraries beside it, and every sanitizer
+// suppression file the environment names, into a fresh folder any user can enter, under
+// the first of the temporary folder and /tmp that any user can reach. Everything goes when the object does.
 class ProgramForOtherUser
 {
 public:

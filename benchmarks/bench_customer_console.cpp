@@ -7,7 +7,7 @@
 
 #include "features/customer_console/customer_console.h"
 #include "features/customers/customer_screen.h"
-#include "features/parties/customer_state_notifier.h"
+#include "features/customer_console/customer_console_state.h"
 #include "features/customers/customer_view.h"
 #include "features/customer_console/ledger_timeline.h"
 #include "support/async.h"
@@ -106,14 +106,14 @@ void BenchCustomerConsole::publicationThatChangesNothing()
     page.selectTab(customertab::distributor);
     page.resize(1360, 800);
     page.show();
-    CustomerStateNotifier &notifier = env.container().read(customerStateProvider);
-    QVERIFY(waitUntil([&] { return notifier.state().selectedLedger().has_value(); }, 15000));
+    CustomerConsoleState &console = env.container().read(customerConsoleStateProvider);
+    QVERIFY(waitUntil([&] { return console.fields().selectedLedger().has_value(); }, 15000));
     QCoreApplication::processEvents();
     QWidget *shown = page.findChild<QStackedWidget *>("customerRightPane")->currentWidget();
     QBENCHMARK
     {
-        notifier.clearMessages();
-        notifier.clearMessages();
+        console.clearMessages();
+        console.clearMessages();
         page.grab();
     }
     QCOMPARE(page.findChild<QStackedWidget *>("customerRightPane")->currentWidget(), shown);

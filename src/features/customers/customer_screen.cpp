@@ -14,30 +14,32 @@
 #include <QVBoxLayout>
 
 #include "core/state/provider_container.h"
-#include "features/auth/auth_state_notifier.h"
-#include "features/billing/billing_repository.h"
-#include "features/customers/add_customer_dialog.h"
 #include "features/customer_console/combined_invoices_preview_opener.h"
+#include "features/customer_console/credit_limit_dialog.h"
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/customer_console_logic.h"
-#include "features/customer_console/customer_dialogs.h"
-#include "features/parties/customer_state_notifier.h"
+#include "features/customer_console/customer_console_state.h"
+#include "features/customer_console/invoice_waiting_dialog.h"
+#include "features/customer_console/payment_receipt_dialog.h"
+#include "features/customer_console/record_payment_dialog.h"
+#include "features/customers/add_customer_dialog.h"
+#include "features/customers/customer_list_state.h"
 #include "features/customers/customer_view.h"
 #include "features/doctors/doctor_tab.h"
+#include "features/doctors/doctors_state.h"
 #include "features/parties/party_dialogs.h"
+#include "features/parties/party_error_text.h"
 #include "features/parties/party_widgets.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/suppliers/supplier_tab.h"
-#include "features/sales_documents/combined_invoices.h"
-#include "features/sales_documents/invoice_receipt_lines.h"
-#include "features/sales_documents/invoice_reprint.h"
-#include "features/settings/settings_repository.h"
-#include "shared/widgets/elided_label.h"
+#include "features/suppliers/suppliers_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
@@ -70,12 +72,21 @@ QString tabStyle(bool selected)
         .arg(theme::textMuted.name(), theme::border.name());
 }
 
+// Every outcome of `state`, whichever tab is on show, in the page's one result dialog.
+template <typename State> void showOutcomesOf(CustomerScreen *page, State *state)
+{
+    QObject::connect(state, &State::changed, page, [page, state] {
+        page->showOutcome(state->fields().message, state->fields().error, [state] { state->clearMessages(); });
+    });
+}
+
 } // namespace
 
 CustomerScreen::CustomerScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
-    , _notifier(container.readShared(customerStateProvider))
+    , _list(container.readShared(customerListStateProvider))
+    , _console(container.readShared(customerConsoleStateProvider))
 {
     setObjectName(QStringLiteral("customersPage"));
     setAccessibleName(QStringLiteral("Customers"));
@@ -107,12 +118,18 @@ CustomerScreen::CustomerScreen(ProviderContainer &container, QWidget *parent)
     _body->addWidget(_customerView);
     column->addWidget(_body, 1);
 
-    connect(_notifier.get(), &CustomerStateNotifier::changed, this, &CustomerScreen::onStateChanged);
+    connect(_list.get(), &CustomerListState::changed, this, &CustomerScreen::renderList);
+    connect(_console.get(), &CustomerConsoleState::changed, this, &CustomerScreen::renderConsole);
+    showOutcomesOf(this, _list.get());
+    showOutcomesOf(this, _console.get());
+    showOutcomesOf(this, &container.read(doctorsStateProvider));
+    showOutcomesOf(this, &container.read(suppliersStateProvider));
     showTabBody();
-    render();
+    renderList();
+    renderConsole();
     // After the first frame, as the page's own start: the list it finds may be that of
     // an earlier visit until this load replaces it.
-    QTimer::singleShot(0, this, [this] { _notifier->loadCustomers(); });
+    QTimer::singleShot(0, this, [this] { _list->loadCustomers(); });
 }
 
 CustomerScreen::~CustomerScreen() = default;
@@ -157,10 +174,11 @@ QWidget *CustomerScreen::buildCustomerView()
     _search = pane.search;
     connect(_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         _searchText = text;
-        render();
+        renderList();
     });
     _listHolder = pane.list;
     _listLayout = pane.listLayout;
+    _listRedraws = new PageRedraw(pane.pane, [] {});
     row->addWidget(pane.pane);
 
     _rightPane = new QStackedWidget(view);
@@ -170,6 +188,7 @@ QWidget *CustomerScreen::buildCustomerView()
                                   nullptr, _rightPane);
     _placeholder->setObjectName(QStringLiteral("customerPanePlaceholder"));
     _rightPane->addWidget(_placeholder);
+    _consoleRedraws = new PageRedraw(_rightPane, [] {});
     row->addWidget(_rightPane, 1);
     return view;
 }
@@ -187,7 +206,8 @@ void CustomerScreen::selectTab(int index)
         _searchText.clear();
     }
     showTabBody();
-    render();
+    renderList();
+    renderConsole();
 }
 
 void CustomerScreen::showTabBody()
@@ -218,46 +238,33 @@ void CustomerScreen::showTabBody()
     _body->setCurrentWidget(_otherTab);
 }
 
-void CustomerScreen::onStateChanged()
+void CustomerScreen::showOutcome(const std::optional<QString> &message, const std::optional<QString> &error,
+                                 const std::function<void()> &clear)
 {
-    const CustomerState state = _notifier->state();
-    render();
     QPointer<CustomerScreen> self(this);
-    if (state.message && !state.message->isEmpty()) {
-        showPartyResult(this, *state.message, false);
-        _notifier->clearMessages();
+    if (message && !message->isEmpty()) {
+        showPartyResult(this, *message, false);
+        clear();
     }
     if (!self)
         return;
-    if (state.error && !state.error->isEmpty()) {
-        showPartyResult(this, *state.error, true);
-        _notifier->clearMessages();
+    if (error && !error->isEmpty()) {
+        showPartyResult(this, *error, true);
+        clear();
     }
 }
 
-void CustomerScreen::render()
+void CustomerScreen::renderList()
 {
-    const CustomerState &state = _notifier->state();
-    _loading->setVisible(state.isLoading);
+    _listRedraws->ran();
+    const CustomerListFields &fields = _list->fields();
+    _loading->setVisible(fields.isLoading);
     if (_selectedTab != customertab::retail && _selectedTab != customertab::distributor)
         return;
-    const bool listChanged = !_drawnState || _drawnState->customers != state.customers
-                             || _drawnState->selectedCustomerId != state.selectedCustomerId
-                             || _drawnTab != _selectedTab || _drawnSearch != _searchText;
-    const bool paneChanged = listChanged || _drawnState->selectedLedger() != state.selectedLedger();
-    if (listChanged)
-        renderCustomerList(state);
-    if (paneChanged)
-        renderRightPane(state);
-    if (auto *console = qobject_cast<CustomerConsole *>(_console.data()))
-        console->setSubmitting(state.isSubmitting);
-    _drawnState = state;
-    _drawnTab = _selectedTab;
-    _drawnSearch = _searchText;
-}
-
-void CustomerScreen::renderCustomerList(const CustomerState &state)
-{
+    if (_drawnList && _drawnList->customers == fields.customers
+        && _drawnList->selectedCustomerId == fields.selectedCustomerId && _drawnListTab == _selectedTab
+        && _drawnSearch == _searchText)
+        return;
     while (QLayoutItem *item = _listLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -265,7 +272,10 @@ void CustomerScreen::renderCustomerList(const CustomerState &state)
         }
         delete item;
     }
-    const QList<CustomerModel> shown = filterCustomers(state.customers, _selectedTab, _searchText);
+    _drawnList = fields;
+    _drawnListTab = _selectedTab;
+    _drawnSearch = _searchText;
+    const QList<CustomerModel> shown = filterCustomers(fields.customers, _selectedTab, _searchText);
     if (shown.isEmpty()) {
         auto *empty = new EmptyState(lineIconAsIcon(LineIcon::People, theme::textMuted), QString(),
                                      QStringLiteral("No customers found"), nullptr, _listHolder);
@@ -274,7 +284,7 @@ void CustomerScreen::renderCustomerList(const CustomerState &state)
         return;
     }
     for (const CustomerModel &customer : shown)
-        _listLayout->addWidget(buildTile(customer, state.selectedCustomerId == customer.id));
+        _listLayout->addWidget(buildTile(customer, fields.selectedCustomerId == customer.id));
     _listLayout->addStretch(1);
 }
 
@@ -285,7 +295,7 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
     auto *tile = new PartyRow(
         [self, id] {
             if (self)
-                self->_notifier->selectCustomer(id);
+                self->_list->selectCustomer(id);
         },
         selected, _listHolder);
     tile->setObjectName(QStringLiteral("customerTile"));
@@ -334,35 +344,48 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
     }
     auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                  QStringLiteral("editCustomerButton"), tile);
-    connect(edit, &QToolButton::clicked, this, [this, customer] { _showEditCustomerDialog(customer); });
+    connect(edit, &QToolButton::clicked, this, [this, customer] { editCustomer(customer); });
     row->addWidget(edit);
     auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
                                    QStringLiteral("deleteCustomerButton"), tile);
-    connect(remove, &QToolButton::clicked, this, [this, customer] { _confirmDeleteCustomer(customer); });
+    connect(remove, &QToolButton::clicked, this, [this, customer] { confirmDeleteCustomer(customer); });
     row->addWidget(remove);
     return tile;
 }
 
-void CustomerScreen::renderRightPane(const CustomerState &state)
+void CustomerScreen::renderConsole()
 {
-    if (_console) {
-        _rightPane->removeWidget(_console);
-        _console->hide();
-        _console->deleteLater();
-        _console.clear();
-    }
-    const std::optional<CustomerModel> customer = customerForPane(state, _selectedTab);
-    if (!customer) {
-        _rightPane->setCurrentWidget(_placeholder);
+    _consoleRedraws->ran();
+    if (_selectedTab != customertab::retail && _selectedTab != customertab::distributor)
         return;
+    const CustomerConsoleFields &fields = _console->fields();
+    const bool changed = !_drawnConsole || _drawnConsoleTab != _selectedTab
+                         || _drawnConsole->customerId != fields.customerId
+                         || _drawnConsole->customer != fields.customer
+                         || _drawnConsole->selectedLedger() != fields.selectedLedger();
+    if (changed) {
+        if (_consoleView) {
+            _rightPane->removeWidget(_consoleView);
+            _consoleView->hide();
+            _consoleView->deleteLater();
+            _consoleView.clear();
+        }
+        const std::optional<CustomerModel> customer = customerForPane(fields, _selectedTab);
+        if (customer) {
+            _consoleView = buildDetailConsole(*customer, fields.selectedLedger());
+            _rightPane->addWidget(_consoleView);
+            _rightPane->setCurrentWidget(_consoleView);
+        } else {
+            _rightPane->setCurrentWidget(_placeholder);
+        }
     }
-    _console = _buildDetailConsole(*customer, state.selectedLedger());
-    _rightPane->addWidget(_console);
-    _rightPane->setCurrentWidget(_console);
+    if (auto *console = qobject_cast<CustomerConsole *>(_consoleView.data()))
+        console->setSubmitting(fields.isSubmitting);
+    _drawnConsole = fields;
+    _drawnConsoleTab = _selectedTab;
 }
 
-QWidget *CustomerScreen::_buildDetailConsole(const CustomerModel &customer,
-                                             const std::optional<LedgerData> &ledger)
+QWidget *CustomerScreen::buildDetailConsole(const CustomerModel &customer, const std::optional<LedgerData> &ledger)
 {
     auto *console = new CustomerConsole(customer, ledger, _rightPane);
     // Each action keeps what this drawing showed: a redraw in between changes nothing of
@@ -375,15 +398,14 @@ QWidget *CustomerScreen::_buildDetailConsole(const CustomerModel &customer,
                 invoices.append(entry);
         }
     }
-    const std::optional<CustomerModel> selected = _notifier->state().selectedCustomer();
-    connect(console, &CustomerConsole::creditLimitRequested, this,
-            [this, customer] { _updateCreditLimit(customer); });
+    const std::optional<CustomerModel> selected = _console->fields().customer;
+    connect(console, &CustomerConsole::creditLimitRequested, this, [this, customer] { askCreditLimit(customer); });
     connect(console, &CustomerConsole::recordPaymentRequested, this,
-            [this, customer, pending] { _recordPayment(customer, pending); });
+            [this, customer, pending] { askPayment(customer, pending); });
     connect(console, &CustomerConsole::allInvoicesRequested, this,
-            [this, customer, invoices] { _compileAllInvoices(customer, invoices); });
+            [this, customer, invoices] { showAllInvoices(customer, invoices); });
     connect(console, &CustomerConsole::invoiceReprintRequested, this,
-            [this](const LedgerTimelineItem &entry) { _reprintInvoice(entry.id); });
+            [this](const LedgerTimelineItem &entry) { showReprint(entry.id); });
     connect(console, &CustomerConsole::receiptRequested, this,
             [this, selected](const LedgerTimelineItem &entry) {
                 showPaymentReceiptDialog(this, paymentReceiptFor(entry, selected));
@@ -391,90 +413,65 @@ QWidget *CustomerScreen::_buildDetailConsole(const CustomerModel &customer,
     return console;
 }
 
-QCoro::Task<void> CustomerScreen::_updateCreditLimit(CustomerModel customer)
+QCoro::Task<void> CustomerScreen::askCreditLimit(CustomerModel customer)
 {
     QPointer<CustomerScreen> self(this);
     // The customer's own limit, not the ledger's copy of it.
     const std::optional<double> limit = co_await showCreditLimitDialog(this, customer.creditLimit);
     if (!self || !limit)
         co_return;
-    _notifier->updateCreditLimit(customer.id, *limit);
+    _console->updateCreditLimit(customer.id, *limit);
 }
 
-QCoro::Task<void> CustomerScreen::_recordPayment(CustomerModel customer, QList<LedgerTimelineItem> pending)
+QCoro::Task<void> CustomerScreen::askPayment(CustomerModel customer, QList<LedgerTimelineItem> pending)
 {
     // Sent from the dialog, which stays open on a failure: trying again there is the same
     // payment under the same key, never a second one.
-    const std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    const std::shared_ptr<CustomerConsoleState> console = _console;
     const qint64 customerId = customer.id;
-    co_await showRecordPaymentDialog(this, std::move(pending),
-                                     [notifier, customerId](CustomerPayment payment) {
-                                         return notifier->recordPayment(customerId, std::move(payment.map),
-                                                                        std::move(payment.description));
-                                     });
+    co_await showRecordPaymentDialog(this, std::move(pending), [console, customerId](CustomerPayment payment) {
+        return console->recordPayment(customerId, std::move(payment.map), std::move(payment.description));
+    });
 }
 
-QCoro::Task<void> CustomerScreen::_reprintInvoice(qint64 invoiceId)
+QCoro::Task<void> CustomerScreen::showReprint(qint64 invoiceId)
 {
     QPointer<CustomerScreen> self(this);
     QPointer<InvoiceWaitingDialog> waiting = InvoiceWaitingDialog::showOver(this);
-    std::shared_ptr<BillingRepository> billing = _container.readShared(billingRepositoryProvider);
-    std::shared_ptr<SalesReceiptPreviewOpener> opener =
-        _container.readShared(salesReceiptPreviewOpenerProvider);
+    const std::shared_ptr<CustomerConsoleState> console = _console;
+    std::shared_ptr<SalesReceiptPreviewOpener> opener = _container.readShared(salesReceiptPreviewOpenerProvider);
     SalesReceiptPreviewFields fields;
     try {
-        const QJsonObject details = co_await billing->fetchInvoiceDetails(invoiceId);
-        // Esc on the wait cancels the reprint.
-        if (!self || !waiting)
-            co_return;
-        waiting->finish();
-        const QString businessType =
-            _container.read(authStateProvider).state().businessType.value_or(QString());
-        fields = reprintPreviewFields(invoiceId, details, businessType);
+        fields = co_await console->reprintInvoice(invoiceId);
     } catch (...) {
         if (self) {
             if (waiting)
                 waiting->finish();
             NoticeBar::show(
-                this,
-                partyErrorText(QStringLiteral("Failed to load invoice details"), std::current_exception()),
+                this, partyErrorText(QStringLiteral("Failed to load invoice details"), std::current_exception()),
                 NoticeKind::Error);
         }
         co_return;
     }
+    // Esc on the wait cancels the reprint.
+    if (!self || !waiting)
+        co_return;
+    waiting->finish();
     co_await opener->open(this, std::move(fields));
 }
 
-QCoro::Task<void> CustomerScreen::_compileAllInvoices(CustomerModel customer,
-                                                      QList<LedgerTimelineItem> invoices)
+QCoro::Task<void> CustomerScreen::showAllInvoices(CustomerModel customer, QList<LedgerTimelineItem> invoices)
 {
     QPointer<CustomerScreen> self(this);
     QPointer<InvoiceWaitingDialog> waiting = InvoiceWaitingDialog::showOver(this);
-    std::shared_ptr<BillingRepository> billing = _container.readShared(billingRepositoryProvider);
-    std::shared_ptr<SettingsRepository> settings = _container.readShared(settingsRepositoryProvider);
+    const std::shared_ptr<CustomerConsoleState> console = _console;
     std::shared_ptr<CombinedInvoicesPreviewOpener> opener =
         _container.readShared(combinedInvoicesPreviewOpenerProvider);
-    const QString businessType = _container.read(authStateProvider).state().businessType.value_or(QString());
-    QByteArray pdf;
+    std::optional<QByteArray> pdf;
     try {
-        const CompanyProfile company = co_await settings->fetchCompany();
-        if (!self || !waiting)
-            co_return;
-        QList<sales_documents::CombinedInvoice> pages;
-        // One after the other, never in parallel; a page left meanwhile asks for no more.
-        for (const LedgerTimelineItem &entry : invoices) {
-            const QJsonObject details = co_await billing->fetchInvoiceDetails(entry.id);
-            // A page left meanwhile, or Esc on the wait, asks for no more.
-            if (!self || !waiting)
-                co_return;
-            pages.append(
-                combinedInvoiceFor(entry, details, receiptLinesFromInvoiceItems(details, businessType)));
-        }
-        if (waiting)
-            waiting->finish();
-        if (pages.isEmpty())
-            co_return;
-        pdf = sales_documents::buildCombinedWholesaleInvoicesPdf(combinedParties(company, customer), pages);
+        // A page left meanwhile, or Esc on the wait, asks for no more.
+        pdf = co_await console->compileAllInvoices(customer, std::move(invoices),
+                                                   [self, waiting] { return self && waiting; });
     } catch (...) {
         if (self) {
             if (waiting)
@@ -485,8 +482,14 @@ QCoro::Task<void> CustomerScreen::_compileAllInvoices(CustomerModel customer,
         }
         co_return;
     }
+    if (!self)
+        co_return;
+    if (waiting)
+        waiting->finish();
+    if (!pdf)
+        co_return;
     // The proprietor's name, not the shop's.
-    opener->open(this, std::move(pdf), customer.name);
+    opener->open(this, std::move(*pdf), customer.name);
 }
 
 QCoro::Task<void> CustomerScreen::addCustomer()
@@ -497,10 +500,10 @@ QCoro::Task<void> CustomerScreen::addCustomer()
     const std::optional<QJsonObject> map = co_await showAddCustomerDialog(this, type);
     if (!self || !map)
         co_return;
-    _notifier->createCustomer(*map);
+    _list->createCustomer(*map);
 }
 
-QCoro::Task<void> CustomerScreen::_showEditCustomerDialog(CustomerModel customer)
+QCoro::Task<void> CustomerScreen::editCustomer(CustomerModel customer)
 {
     QPointer<CustomerScreen> self(this);
     std::optional<QJsonObject> map = co_await showAddCustomerDialog(this, customer.customerType, customer);
@@ -509,13 +512,13 @@ QCoro::Task<void> CustomerScreen::_showEditCustomerDialog(CustomerModel customer
     const qint64 id = map->value(QStringLiteral("__id")).toInteger();
     map->remove(QStringLiteral("__id"));
     try {
-        co_await _notifier->updateCustomer(id, *map);
+        co_await _list->updateCustomer(id, *map);
     } catch (...) {
         // Already the state's error, which the result dialog shows.
     }
 }
 
-QCoro::Task<void> CustomerScreen::_confirmDeleteCustomer(CustomerModel customer)
+QCoro::Task<void> CustomerScreen::confirmDeleteCustomer(CustomerModel customer)
 {
     QPointer<CustomerScreen> self(this);
     const bool confirmed =
@@ -523,7 +526,7 @@ QCoro::Task<void> CustomerScreen::_confirmDeleteCustomer(CustomerModel customer)
     if (!self || !confirmed)
         co_return;
     try {
-        co_await _notifier->deleteCustomer(customer.id);
+        co_await _list->deleteCustomer(customer.id);
     } catch (...) {
         // Already the state's error, which the result dialog shows.
     }

@@ -31,11 +31,11 @@ QList<CustomerModel> filterCustomers(const QList<CustomerModel> &customers, int 
     return shown;
 }
 
-std::optional<CustomerModel> customerForPane(const CustomerState &state, int tab)
+std::optional<CustomerModel> customerForPane(const CustomerConsoleFields &console, int tab)
 {
-    if (!state.selectedCustomerId)
+    if (!console.customerId)
         return std::nullopt;
-    std::optional<CustomerModel> customer = state.selectedCustomer();
+    std::optional<CustomerModel> customer = console.customer;
     if (!customer || customer->customerType != tabType(tab))
         return std::nullopt;
     return customer;

@@ -14,7 +14,8 @@
 
 #include "core/state/provider_container.h"
 #include "features/doctors/commission_list.h"
-#include "features/parties/customer_state_notifier.h"
+#include "features/doctors/doctors_state.h"
+#include "features/parties/party_error_text.h"
 #include "features/parties/party_dialogs.h"
 #include "features/parties/party_widgets.h"
 #include "features/doctors/register_doctor_dialog.h"
@@ -23,6 +24,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/notice_bar.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
@@ -63,7 +65,7 @@ QPushButton *barButton(LineIcon icon, const QString &text, const QString &name, 
 DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
     : QWidget(parent)
     , _container(container)
-    , _notifier(container.readShared(customerStateProvider))
+    , _doctors(container.readShared(doctorsStateProvider))
     , _now(std::move(now))
 {
     setObjectName(QStringLiteral("doctorTab"));
@@ -86,7 +88,7 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
         [this](QWidget *left) {
             auto *add = barButton(LineIcon::Add, QStringLiteral("Register Doctor"),
                                   QStringLiteral("registerDoctorButton"), pageTeal, left);
-            connect(add, &QPushButton::clicked, this, [this] { _showAddDoctorDialog(); });
+            connect(add, &QPushButton::clicked, this, [this] { showAddDoctorDialog(); });
             return add;
         },
         this);
@@ -109,23 +111,23 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
     bar->addWidget(_periodLabel, 1);
     _settle = barButton(LineIcon::Check, QStringLiteral("Settle Outstanding"),
                         QStringLiteral("settleOutstandingButton"), pageTeal, right);
-    connect(_settle, &QPushButton::clicked, this, [this] { _settleCommissionsConfirm(); });
+    connect(_settle, &QPushButton::clicked, this, [this] { confirmSettlement(); });
     bar->addWidget(_settle);
     auto *filter = barButton(LineIcon::Today, QStringLiteral("Filter Dates"),
                              QStringLiteral("filterDatesButton"), QColor(), right);
-    connect(filter, &QPushButton::clicked, this, [this] { _selectDateRange(); });
+    connect(filter, &QPushButton::clicked, this, [this] { selectDateRange(); });
     bar->addWidget(filter);
     rightColumn->addLayout(bar);
 
     auto *cards = new QHBoxLayout;
     cards->setSpacing(12);
     cards->addWidget(
-        _summaryCard(salesBlue, LineIcon::Analytics, QStringLiteral("TOTAL SALES REFERRED"), &_totalSales),
+        summaryCard(salesBlue, LineIcon::Analytics, QStringLiteral("TOTAL SALES REFERRED"), &_totalSales),
         1);
     cards->addWidget(
-        _summaryCard(dueAmber, LineIcon::Wallet, QStringLiteral("OUTSTANDING OWED"), &_outstanding), 1);
-    cards->addWidget(_summaryCard(pageTeal, LineIcon::Check, QStringLiteral("SETTLED PAID"), &_settled), 1);
-    cards->addWidget(_summaryCard(slate, LineIcon::Receipt, QStringLiteral("TOTAL BILLS REFERRED"), &_count),
+        summaryCard(dueAmber, LineIcon::Wallet, QStringLiteral("OUTSTANDING OWED"), &_outstanding), 1);
+    cards->addWidget(summaryCard(pageTeal, LineIcon::Check, QStringLiteral("SETTLED PAID"), &_settled), 1);
+    cards->addWidget(summaryCard(slate, LineIcon::Receipt, QStringLiteral("TOTAL BILLS REFERRED"), &_count),
                      1);
     _totalSales->setObjectName(QStringLiteral("totalSalesValue"));
     _outstanding->setObjectName(QStringLiteral("outstandingValue"));
@@ -153,7 +155,8 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
     rightColumn->addWidget(_records, 1);
     row->addWidget(right, 1);
 
-    connect(_notifier.get(), &CustomerStateNotifier::changed, this, &DoctorTab::render);
+    _redraws = new PageRedraw(this, [] {});
+    connect(_doctors.get(), &DoctorsState::changed, this, &DoctorTab::render);
     render();
     QTimer::singleShot(0, this, [this] { start(); });
 }
@@ -187,7 +190,7 @@ private:
 
 } // namespace
 
-QWidget *DoctorTab::_summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value)
+QWidget *DoctorTab::summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value)
 {
     auto *card = new QFrame(this);
     card->setObjectName(QStringLiteral("commissionSummaryCard"));
@@ -230,9 +233,9 @@ QWidget *DoctorTab::_summaryCard(const QColor &accent, LineIcon icon, const QStr
 QCoro::Task<void> DoctorTab::start()
 {
     QPointer<DoctorTab> self(this);
-    co_await _notifier->loadDoctors();
+    co_await _doctors->loadDoctors();
     if (self)
-        _loadCommissions();
+        loadCommissions();
 }
 
 CommissionDays DoctorTab::currentDays() const
@@ -243,15 +246,16 @@ CommissionDays DoctorTab::currentDays() const
     return CommissionDays{today, today};
 }
 
-void DoctorTab::_loadCommissions()
+void DoctorTab::loadCommissions()
 {
     const CommissionDays days = currentDays();
-    _notifier->loadCommissionsReport(serverDate(days.start), serverDate(days.end));
+    _doctors->loadCommissionsReport(serverDate(days.start), serverDate(days.end));
 }
 
 void DoctorTab::render()
 {
-    const CustomerState &state = _notifier->state();
+    _redraws->ran();
+    const DoctorsFields &state = _doctors->fields();
     _doctorsLoading->setVisible(state.isDoctorsLoading);
     if (!_drawnDoctors || _drawnDoctors->doctors != state.doctors
         || _drawnDoctors->selectedDoctorId != state.selectedDoctorId
@@ -294,7 +298,7 @@ void DoctorTab::render()
         _records->setCurrentWidget(_recordsEmpty);
 }
 
-void DoctorTab::renderDoctors(const CustomerState &state)
+void DoctorTab::renderDoctors(const DoctorsFields &state)
 {
     while (QLayoutItem *item = _doctorLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -320,8 +324,8 @@ void DoctorTab::renderDoctors(const CustomerState &state)
             [self, id] {
                 if (!self)
                     return;
-                self->_notifier->selectDoctor(id);
-                self->_loadCommissions();
+                self->_doctors->selectDoctor(id);
+                self->loadCommissions();
             },
             selected, _doctorList);
         rowWidget->setObjectName(QStringLiteral("doctorRow"));
@@ -354,18 +358,18 @@ void DoctorTab::renderDoctors(const CustomerState &state)
                                   rowWidget));
         auto *edit = partyIconButton(LineIcon::Document, pageTeal, QStringLiteral("Edit"),
                                      QStringLiteral("editDoctorButton"), rowWidget);
-        connect(edit, &QToolButton::clicked, this, [this, doctor] { _showEditDoctorDialog(doctor); });
+        connect(edit, &QToolButton::clicked, this, [this, doctor] { showEditDoctorDialog(doctor); });
         row->addWidget(edit);
         auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
                                        QStringLiteral("deleteDoctorButton"), rowWidget);
-        connect(remove, &QToolButton::clicked, this, [this, doctor] { _confirmDeleteDoctor(doctor); });
+        connect(remove, &QToolButton::clicked, this, [this, doctor] { confirmDeleteDoctor(doctor); });
         row->addWidget(remove);
         _doctorLayout->addWidget(rowWidget);
     }
     _doctorLayout->addStretch(1);
 }
 
-QCoro::Task<void> DoctorTab::_selectDateRange()
+QCoro::Task<void> DoctorTab::selectDateRange()
 {
     QPointer<DoctorTab> self(this);
     const QDate today = _now().toLocalTime().date();
@@ -383,13 +387,13 @@ QCoro::Task<void> DoctorTab::_selectDateRange()
         co_return;
     _dateRange = CommissionDays{picked->start, picked->end};
     render();
-    _loadCommissions();
+    loadCommissions();
 }
 
-QCoro::Task<void> DoctorTab::_settleCommissionsConfirm()
+QCoro::Task<void> DoctorTab::confirmSettlement()
 {
     QPointer<DoctorTab> self(this);
-    const CustomerState state = _notifier->state();
+    const DoctorsFields state = _doctors->fields();
     const std::optional<DoctorModel> doctor = state.selectedDoctor();
     const std::optional<DoctorCommissionsResult> report = state.selectedCommissions();
     if (!doctor || !state.selectedDoctorId || !report || !state.commissionsPeriod)
@@ -424,18 +428,18 @@ QCoro::Task<void> DoctorTab::_settleCommissionsConfirm()
     if (!self || !yes)
         co_return;
     // The selection may have moved while the question was up.
-    if (_notifier->state().selectedDoctorId != period.doctorId)
+    if (_doctors->fields().selectedDoctorId != period.doctorId)
         co_return;
-    co_await _notifier->settleCommissions(period.startDate, period.endDate);
+    co_await _doctors->settleCommissions(period.startDate, period.endDate);
 }
 
-QCoro::Task<void> DoctorTab::_showAddDoctorDialog()
+QCoro::Task<void> DoctorTab::showAddDoctorDialog()
 {
     co_await runDoctorDialog(new RegisterDoctorDialog(DoctorFormMode::Register, std::nullopt, this),
                              std::nullopt);
 }
 
-QCoro::Task<void> DoctorTab::_showEditDoctorDialog(DoctorModel doctor)
+QCoro::Task<void> DoctorTab::showEditDoctorDialog(DoctorModel doctor)
 {
     co_await runDoctorDialog(new RegisterDoctorDialog(DoctorFormMode::Edit, doctor, this), doctor.id);
 }
@@ -454,12 +458,12 @@ QCoro::Task<void> DoctorTab::saveDoctor(QPointer<RegisterDoctorDialog> dialog, s
                                         QJsonObject body)
 {
     QPointer<DoctorTab> self(this);
-    std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    std::shared_ptr<DoctorsState> doctors = _doctors;
     try {
         if (doctorId)
-            co_await notifier->updateDoctor(*doctorId, body);
+            co_await doctors->updateDoctor(*doctorId, body);
         else
-            co_await notifier->createDoctor(body);
+            co_await doctors->createDoctor(body);
     } catch (...) {
         // A dialog closed meanwhile shows nothing; the page's result dialog still does.
         if (dialog) {
@@ -473,17 +477,17 @@ QCoro::Task<void> DoctorTab::saveDoctor(QPointer<RegisterDoctorDialog> dialog, s
     if (dialog)
         dialog->accept();
     if (self)
-        _loadCommissions();
+        loadCommissions();
 }
 
-QCoro::Task<void> DoctorTab::_confirmDeleteDoctor(DoctorModel doctor)
+QCoro::Task<void> DoctorTab::confirmDeleteDoctor(DoctorModel doctor)
 {
     QPointer<DoctorTab> self(this);
     const bool confirmed = co_await confirmPartyDeletion(this, QStringLiteral("Delete Doctor"), doctor.name);
     if (!self || !confirmed)
         co_return;
     try {
-        co_await _notifier->deleteDoctor(doctor.id);
+        co_await _doctors->deleteDoctor(doctor.id);
     } catch (...) {
         // Already the state's error, which the page's result dialog shows.
     }

@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/doctors/commission_view.h"
-#include "features/parties/customer_state.h"
+#include "features/doctors/doctors_fields.h"
 #include "shared/widgets/line_icon.h"
 
 class QLabel;
@@ -24,13 +24,15 @@ class QVBoxLayout;
 namespace tessaro {
 
 class CommissionListView;
-class CustomerStateNotifier;
+class DoctorsState;
+class PageRedraw;
 class ProviderContainer;
 class RegisterDoctorDialog;
 
 // "Doctors & Commissions": the referring doctors on the left, the selected doctor's
 // commissions of a period on the right, with their settlement. The tab holds only the
-// picked period; everything else is the customer state's.
+// picked period; everything else is the doctors' state's, on whose changes alone it
+// redraws.
 class DoctorTab : public QWidget
 {
     Q_OBJECT
@@ -45,25 +47,25 @@ public:
     std::optional<CommissionDays> pickedPeriod() const { return _dateRange; }
 
     // The tab's actions, as its buttons run them.
-    QCoro::Task<void> _selectDateRange();
-    QCoro::Task<void> _settleCommissionsConfirm();
-    QCoro::Task<void> _showAddDoctorDialog();
-    QCoro::Task<void> _showEditDoctorDialog(DoctorModel doctor);
-    QCoro::Task<void> _confirmDeleteDoctor(DoctorModel doctor);
+    QCoro::Task<void> selectDateRange();
+    QCoro::Task<void> confirmSettlement();
+    QCoro::Task<void> showAddDoctorDialog();
+    QCoro::Task<void> showEditDoctorDialog(DoctorModel doctor);
+    QCoro::Task<void> confirmDeleteDoctor(DoctorModel doctor);
 
 private:
     QCoro::Task<void> start();
-    void _loadCommissions();
+    void loadCommissions();
     CommissionDays currentDays() const;
     QCoro::Task<void> runDoctorDialog(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId);
     QCoro::Task<void> saveDoctor(QPointer<RegisterDoctorDialog> dialog, std::optional<qint64> doctorId,
                                  QJsonObject body);
     void render();
-    void renderDoctors(const CustomerState &state);
-    QWidget *_summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value);
+    void renderDoctors(const DoctorsFields &fields);
+    QWidget *summaryCard(const QColor &accent, LineIcon icon, const QString &label, QLabel **value);
 
     ProviderContainer &_container;
-    std::shared_ptr<CustomerStateNotifier> _notifier;
+    std::shared_ptr<DoctorsState> _doctors;
     Clock _now;
     std::optional<CommissionDays> _dateRange;
 
@@ -80,7 +82,8 @@ private:
     QWidget *_recordsBusy = nullptr;
     QWidget *_recordsEmpty = nullptr;
     CommissionListView *_list = nullptr;
-    std::optional<CustomerState> _drawnDoctors;
+    PageRedraw *_redraws = nullptr;
+    std::optional<DoctorsFields> _drawnDoctors;
 };
 
 } // namespace tessaro

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "features/parties/customer_state_notifier.h"
+#include "features/parties/party_error_text.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/session_dialogs.h"
 

@@ -9,7 +9,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "features/parties/customer_state_notifier.h"
+#include "features/parties/party_error_text.h"
+#include "features/suppliers/suppliers_state.h"
 #include "features/parties/dialog_save.h"
 #include "features/parties/party_form_field.h"
 #include "features/parties/party_widgets.h"
@@ -33,10 +34,10 @@ PartyFieldOptions amountOptions()
 
 } // namespace
 
-SupplierDialogBase::SupplierDialogBase(std::shared_ptr<CustomerStateNotifier> notifier, const QString &title,
+SupplierDialogBase::SupplierDialogBase(std::shared_ptr<SuppliersState> suppliers, const QString &title,
                                        LineIcon icon, const QString &primaryText, int width, QWidget *parent)
     : QDialog(parent)
-    , _notifier(std::move(notifier))
+    , _suppliers(std::move(suppliers))
 {
     setWindowTitle(title);
     setAccessibleName(title);
@@ -103,9 +104,9 @@ QCoro::Task<void> SupplierDialogBase::submit()
         QStringLiteral("Failed"));
 }
 
-SupplierFormDialog::SupplierFormDialog(std::shared_ptr<CustomerStateNotifier> notifier,
+SupplierFormDialog::SupplierFormDialog(std::shared_ptr<SuppliersState> suppliers,
                                        std::optional<SupplierModel> supplier, QWidget *parent)
-    : SupplierDialogBase(std::move(notifier),
+    : SupplierDialogBase(std::move(suppliers),
                          supplier ? QStringLiteral("Edit Supplier Details")
                                   : QStringLiteral("Register Supplier / Distributor"),
                          supplier ? LineIcon::Document : LineIcon::Business,
@@ -203,17 +204,17 @@ bool SupplierFormDialog::validate()
 
 QCoro::Task<bool> SupplierFormDialog::save()
 {
-    std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    std::shared_ptr<SuppliersState> suppliers = _suppliers;
     if (_supplier)
-        co_await notifier->updateSupplier(_supplier->id, payload());
+        co_await suppliers->updateSupplier(_supplier->id, payload());
     else
-        co_await notifier->createSupplier(payload());
+        co_await suppliers->createSupplier(payload());
     co_return true;
 }
 
-SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<CustomerStateNotifier> notifier,
+SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<SuppliersState> suppliers,
                                                    SupplierModel supplier, QWidget *parent)
-    : SupplierDialogBase(std::move(notifier), QStringLiteral("Record Payment / Settlement"), LineIcon::Check,
+    : SupplierDialogBase(std::move(suppliers), QStringLiteral("Record Payment / Settlement"), LineIcon::Check,
                          QStringLiteral("Record Payment"), 440, parent)
     , _supplier(std::move(supplier))
 {
@@ -247,12 +248,12 @@ bool SupplierSettlementDialog::validate()
 
 QCoro::Task<bool> SupplierSettlementDialog::save()
 {
-    std::shared_ptr<CustomerStateNotifier> notifier = _notifier;
+    std::shared_ptr<SuppliersState> suppliers = _suppliers;
     const QJsonObject body = settlementBody(_amount->text());
     const QString description =
         QStringLiteral("The payment of %1 to %2")
             .arg(formatRupee(body.value(QStringLiteral("amount")).toDouble()), _supplier.name);
-    co_return co_await notifier->recordSupplierPayment(_supplier.id, body, description);
+    co_return co_await suppliers->recordSupplierPayment(_supplier.id, body, description);
 }
 
 } // namespace tessaro

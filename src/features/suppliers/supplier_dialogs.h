@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace tessaro {
 
-class CustomerStateNotifier;
+class SuppliersState;
 class PartyFormField;
 class PrimaryButton;
 
@@ -33,7 +33,7 @@ public:
     void reject() override;
 
 protected:
-    SupplierDialogBase(std::shared_ptr<CustomerStateNotifier> notifier, const QString &title, LineIcon icon,
+    SupplierDialogBase(std::shared_ptr<SuppliersState> suppliers, const QString &title, LineIcon icon,
                        const QString &primaryText, int width, QWidget *parent);
 
     // The form's own check, showing its messages; true when all pass.
@@ -47,7 +47,7 @@ protected:
     // main button; Enter moves on and sends the form from its last field; the dialog
     // opens with the focus in `first`, its text selected.
     void finishForm(QWidget *first);
-    std::shared_ptr<CustomerStateNotifier> _notifier;
+    std::shared_ptr<SuppliersState> _suppliers;
 
 private:
     void setSaving(bool saving);
@@ -64,7 +64,7 @@ class SupplierFormDialog : public SupplierDialogBase
     Q_OBJECT
 
 public:
-    SupplierFormDialog(std::shared_ptr<CustomerStateNotifier> notifier, std::optional<SupplierModel> supplier,
+    SupplierFormDialog(std::shared_ptr<SuppliersState> suppliers, std::optional<SupplierModel> supplier,
                        QWidget *parent = nullptr);
 
     SupplierFormInput input() const;
@@ -97,7 +97,7 @@ class SupplierSettlementDialog : public SupplierDialogBase
     Q_OBJECT
 
 public:
-    SupplierSettlementDialog(std::shared_ptr<CustomerStateNotifier> notifier, SupplierModel supplier,
+    SupplierSettlementDialog(std::shared_ptr<SuppliersState> suppliers, SupplierModel supplier,
                              QWidget *parent = nullptr);
 
 protected:

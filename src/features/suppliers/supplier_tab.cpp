@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/parties/customer_state_notifier.h"
+#include "features/suppliers/suppliers_state.h"
 #include "features/parties/party_dialogs.h"
 #include "features/parties/party_widgets.h"
 #include "features/suppliers/supplier_dialogs.h"
@@ -23,6 +23,7 @@
 #include "shared/utils/rupee_format.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
+#include "shared/widgets/page_redraw.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
 
@@ -74,7 +75,7 @@ QWidget *metaItem(LineIcon icon, const QString &text, const QString &name, QWidg
 SupplierTab::SupplierTab(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
-    , _notifier(container.readShared(customerStateProvider))
+    , _suppliers(container.readShared(suppliersStateProvider))
 {
     setObjectName(QStringLiteral("supplierTab"));
     setAccessibleName(QStringLiteral("Suppliers & Distributors"));
@@ -98,7 +99,7 @@ SupplierTab::SupplierTab(ProviderContainer &container, QWidget *parent)
         [this](QWidget *left) {
             auto *add = actionButton(LineIcon::Business, QStringLiteral("Add Supplier"),
                                      QStringLiteral("addSupplierButton"), true, left);
-            connect(add, &QPushButton::clicked, this, [this] { _showAddSupplierDialog(); });
+            connect(add, &QPushButton::clicked, this, [this] { showAddSupplierDialog(); });
             return add;
         },
         this);
@@ -121,16 +122,18 @@ SupplierTab::SupplierTab(ProviderContainer &container, QWidget *parent)
     _detail->addWidget(_placeholder);
     row->addWidget(_detail, 1);
 
-    connect(_notifier.get(), &CustomerStateNotifier::changed, this, &SupplierTab::render);
+    _redraws = new PageRedraw(this, [] {});
+    connect(_suppliers.get(), &SuppliersState::changed, this, &SupplierTab::render);
     render();
-    QTimer::singleShot(0, this, [this] { _notifier->loadSuppliers(); });
+    QTimer::singleShot(0, this, [this] { _suppliers->loadSuppliers(); });
 }
 
 SupplierTab::~SupplierTab() = default;
 
 void SupplierTab::render()
 {
-    const CustomerState &state = _notifier->state();
+    _redraws->ran();
+    const SuppliersFields &state = _suppliers->fields();
     _loading->setVisible(state.isSuppliersLoading);
     const bool listChanged = !_drawn || _drawn->suppliers != state.suppliers
                              || _drawn->selectedSupplierId != state.selectedSupplierId
@@ -147,7 +150,7 @@ void SupplierTab::render()
     _drawnQuery = _searchQuery;
 }
 
-void SupplierTab::renderDirectory(const CustomerState &state)
+void SupplierTab::renderDirectory(const SuppliersFields &state)
 {
     while (QLayoutItem *item = _listLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -173,7 +176,7 @@ void SupplierTab::renderDirectory(const CustomerState &state)
         auto *rowWidget = new PartyRow(
             [self, id] {
                 if (self)
-                    self->_notifier->selectSupplier(id);
+                    self->_suppliers->selectSupplier(id);
             },
             selected, _list);
         rowWidget->setObjectName(QStringLiteral("supplierRow"));
@@ -201,18 +204,18 @@ void SupplierTab::renderDirectory(const CustomerState &state)
                 rowWidget)));
         auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                      QStringLiteral("editSupplierButton"), rowWidget);
-        connect(edit, &QToolButton::clicked, this, [this, supplier] { _showEditSupplierDialog(supplier); });
+        connect(edit, &QToolButton::clicked, this, [this, supplier] { showEditSupplierDialog(supplier); });
         row->addWidget(edit);
         auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
                                        QStringLiteral("deleteSupplierButton"), rowWidget);
-        connect(remove, &QToolButton::clicked, this, [this, supplier] { _confirmDeleteSupplier(supplier); });
+        connect(remove, &QToolButton::clicked, this, [this, supplier] { confirmDeleteSupplier(supplier); });
         row->addWidget(remove);
         _listLayout->addWidget(rowWidget);
     }
     _listLayout->addStretch(1);
 }
 
-void SupplierTab::renderDetail(const CustomerState &state)
+void SupplierTab::renderDetail(const SuppliersFields &state)
 {
     if (_shownDetail) {
         _detail->removeWidget(_shownDetail);
@@ -343,16 +346,16 @@ QWidget *SupplierTab::buildDetail(const SupplierModel &supplier, const QList<Sup
     if (owing) {
         auto *pay = actionButton(LineIcon::Check, QStringLiteral("Record Payment / Settlement"),
                                  QStringLiteral("recordSettlementButton"), true, content);
-        connect(pay, &QPushButton::clicked, this, [this, supplier] { _showClearPaymentDialog(supplier); });
+        connect(pay, &QPushButton::clicked, this, [this, supplier] { showClearPaymentDialog(supplier); });
         actions->addWidget(pay);
     }
     auto *edit = actionButton(LineIcon::Document, QStringLiteral("Edit Details"),
                               QStringLiteral("editDetailsButton"), false, content);
-    connect(edit, &QPushButton::clicked, this, [this, supplier] { _showEditSupplierDialog(supplier); });
+    connect(edit, &QPushButton::clicked, this, [this, supplier] { showEditSupplierDialog(supplier); });
     actions->addWidget(edit);
     auto *report = actionButton(LineIcon::Document, QStringLiteral("Detailed Items Report"),
                                 QStringLiteral("itemsReportButton"), false, content);
-    connect(report, &QPushButton::clicked, this, [this, supplier] { _showSupplierReportDialog(supplier); });
+    connect(report, &QPushButton::clicked, this, [this, supplier] { showSupplierReportDialog(supplier); });
     actions->addWidget(report);
     actions->addStretch(1);
     column->addLayout(actions);
@@ -409,22 +412,22 @@ QCoro::Task<void> SupplierTab::runDialog(QDialog *created)
         dialog->deleteLater();
 }
 
-QCoro::Task<void> SupplierTab::_showAddSupplierDialog()
+QCoro::Task<void> SupplierTab::showAddSupplierDialog()
 {
-    co_await runDialog(new SupplierFormDialog(_notifier, std::nullopt, this));
+    co_await runDialog(new SupplierFormDialog(_suppliers, std::nullopt, this));
 }
 
-QCoro::Task<void> SupplierTab::_showEditSupplierDialog(SupplierModel supplier)
+QCoro::Task<void> SupplierTab::showEditSupplierDialog(SupplierModel supplier)
 {
-    co_await runDialog(new SupplierFormDialog(_notifier, supplier, this));
+    co_await runDialog(new SupplierFormDialog(_suppliers, supplier, this));
 }
 
-QCoro::Task<void> SupplierTab::_showClearPaymentDialog(SupplierModel supplier)
+QCoro::Task<void> SupplierTab::showClearPaymentDialog(SupplierModel supplier)
 {
-    co_await runDialog(new SupplierSettlementDialog(_notifier, supplier, this));
+    co_await runDialog(new SupplierSettlementDialog(_suppliers, supplier, this));
 }
 
-QCoro::Task<void> SupplierTab::_confirmDeleteSupplier(SupplierModel supplier)
+QCoro::Task<void> SupplierTab::confirmDeleteSupplier(SupplierModel supplier)
 {
     QPointer<SupplierTab> self(this);
     const bool confirmed =
@@ -432,13 +435,13 @@ QCoro::Task<void> SupplierTab::_confirmDeleteSupplier(SupplierModel supplier)
     if (!self || !confirmed)
         co_return;
     try {
-        co_await _notifier->deleteSupplier(supplier.id);
+        co_await _suppliers->deleteSupplier(supplier.id);
     } catch (...) {
         // Already the state's error, which the page's result dialog shows.
     }
 }
 
-void SupplierTab::_showSupplierReportDialog(const SupplierModel &supplier)
+void SupplierTab::showSupplierReportDialog(const SupplierModel &supplier)
 {
     openSupplierReport(this, _container, supplier);
 }

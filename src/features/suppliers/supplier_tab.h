@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
-#include "features/parties/customer_state.h"
+#include "features/suppliers/suppliers_fields.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -18,11 +18,12 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class CustomerStateNotifier;
+class PageRedraw;
+class SuppliersState;
 
 // "Suppliers & Distributors": the searchable directory on the left, the selected
 // supplier's profile, dues, actions and payments on the right. It keeps only its search
-// text; the parties are the customer state's.
+// text; the suppliers are the suppliers' state's, on whose changes alone it redraws.
 class SupplierTab : public QWidget
 {
     Q_OBJECT
@@ -31,21 +32,21 @@ public:
     explicit SupplierTab(ProviderContainer &container, QWidget *parent = nullptr);
     ~SupplierTab() override;
 
-    QCoro::Task<void> _showAddSupplierDialog();
-    QCoro::Task<void> _showEditSupplierDialog(SupplierModel supplier);
-    QCoro::Task<void> _showClearPaymentDialog(SupplierModel supplier);
-    QCoro::Task<void> _confirmDeleteSupplier(SupplierModel supplier);
-    void _showSupplierReportDialog(const SupplierModel &supplier);
+    QCoro::Task<void> showAddSupplierDialog();
+    QCoro::Task<void> showEditSupplierDialog(SupplierModel supplier);
+    QCoro::Task<void> showClearPaymentDialog(SupplierModel supplier);
+    QCoro::Task<void> confirmDeleteSupplier(SupplierModel supplier);
+    void showSupplierReportDialog(const SupplierModel &supplier);
 
 private:
     void render();
-    void renderDirectory(const CustomerState &state);
-    void renderDetail(const CustomerState &state);
+    void renderDirectory(const SuppliersFields &state);
+    void renderDetail(const SuppliersFields &state);
     QWidget *buildDetail(const SupplierModel &supplier, const QList<SupplierPaymentModel> &payments);
     QCoro::Task<void> runDialog(QDialog *dialog);
 
     ProviderContainer &_container;
-    std::shared_ptr<CustomerStateNotifier> _notifier;
+    std::shared_ptr<SuppliersState> _suppliers;
     QString _searchQuery;
     QLineEdit *_searchController = nullptr;
     QProgressBar *_loading = nullptr;
@@ -54,7 +55,8 @@ private:
     QStackedWidget *_detail = nullptr;
     QWidget *_placeholder = nullptr;
     QWidget *_shownDetail = nullptr;
-    std::optional<CustomerState> _drawn;
+    PageRedraw *_redraws = nullptr;
+    std::optional<SuppliersFields> _drawn;
     QString _drawnQuery;
 };
 

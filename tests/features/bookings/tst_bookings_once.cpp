@@ -16,9 +16,14 @@
 
 #include "core/state/booking_actions.h"
 #include "features/customer_console/customer_console.h"
-#include "features/customer_console/customer_dialogs.h"
+#include "features/customer_console/credit_limit_dialog.h"
+#include "features/customer_console/invoice_waiting_dialog.h"
+#include "features/customer_console/payment_receipt_dialog.h"
+#include "features/customer_console/record_payment_dialog.h"
 #include "features/customers/customer_screen.h"
-#include "features/parties/customer_state_notifier.h"
+#include "features/customer_console/customer_console_state.h"
+#include "features/doctors/doctors_state.h"
+#include "features/suppliers/suppliers_state.h"
 #include "features/customers/customer_view.h"
 #include "features/doctors/doctor_tab.h"
 #include "features/suppliers/supplier_dialogs.h"
@@ -229,12 +234,12 @@ public:
     void open(ShellFixture &fixture) override
     {
         // Heard before the page, which clears each text as soon as it has shown it.
-        _notifier = &fixture.container().read(customerStateProvider);
-        QObject::connect(_notifier, &CustomerStateNotifier::changed, &_listening, [this] {
-            if (_notifier->state().message)
-                _said = *_notifier->state().message;
-            if (_notifier->state().error)
-                _said = *_notifier->state().error;
+        _console = &fixture.container().read(customerConsoleStateProvider);
+        QObject::connect(_console, &CustomerConsoleState::changed, &_listening, [this] {
+            if (_console->fields().message)
+                _said = *_console->fields().message;
+            if (_console->fields().error)
+                _said = *_console->fields().error;
         });
         _page = openCustomerConsole(fixture);
     }
@@ -262,12 +267,12 @@ public:
     bool showsFailed() override { return _said.startsWith("Failed to update credit limit") && idle(); }
 
 private:
-    bool idle() const { return !_notifier->state().isSubmitting; }
+    bool idle() const { return !_console->fields().isSubmitting; }
 
-    // Ends the listening with the driver; the notifier outlives it.
+    // Ends the listening with the driver; the state outlives it.
     QObject _listening;
     std::unique_ptr<CustomerScreen> _page;
-    CustomerStateNotifier *_notifier = nullptr;
+    CustomerConsoleState *_console = nullptr;
     QString _said;
     QString _typed;
 };
@@ -285,7 +290,7 @@ public:
         medline.id = 6;
         medline.name = QStringLiteral("Medline");
         medline.outstandingBalance = 500;
-        _notifier = fixture.container().readShared(customerStateProvider);
+        _suppliers = fixture.container().readShared(suppliersStateProvider);
         _medline = medline;
         reopen();
     }
@@ -311,13 +316,13 @@ public:
 private:
     void reopen()
     {
-        _dialog = std::make_unique<SupplierSettlementDialog>(_notifier, _medline, &_window);
+        _dialog = std::make_unique<SupplierSettlementDialog>(_suppliers, _medline, &_window);
         _window.show();
         _dialog->show();
     }
 
     QWidget _window;
-    std::shared_ptr<CustomerStateNotifier> _notifier;
+    std::shared_ptr<SuppliersState> _suppliers;
     SupplierModel _medline;
     std::unique_ptr<SupplierSettlementDialog> _dialog;
 };
@@ -395,12 +400,12 @@ public:
                                  {"records", QJsonArray{}}};
         fixture.server.setReply("GET", api("/doctors/commissions"), dataReply(report));
         // Heard before the tab, which clears each text as soon as it has shown it.
-        _notifier = &fixture.container().read(customerStateProvider);
-        QObject::connect(_notifier, &CustomerStateNotifier::changed, &_listening, [this] {
-            if (_notifier->state().message)
-                _said = *_notifier->state().message;
-            if (_notifier->state().error)
-                _said = *_notifier->state().error;
+        _doctors = &fixture.container().read(doctorsStateProvider);
+        QObject::connect(_doctors, &DoctorsState::changed, &_listening, [this] {
+            if (_doctors->fields().message)
+                _said = *_doctors->fields().message;
+            if (_doctors->fields().error)
+                _said = *_doctors->fields().error;
         });
         _tab = std::make_unique<DoctorTab>(fixture.container(), [] {
             return QDateTime(QDate(2025, 3, 5), QTime(10, 0), QTimeZone("Asia/Kolkata"));
@@ -408,7 +413,7 @@ public:
         _tab->resize(1366, 700);
         _tab->show();
         QVERIFY(waitUntil(
-            [&] { return _notifier->state().selectedCommissions().has_value() && settle()->isVisible(); }));
+            [&] { return _doctors->fields().selectedCommissions().has_value() && settle()->isVisible(); }));
     }
     void press() override
     {
@@ -428,11 +433,11 @@ public:
 
 private:
     QPushButton *settle() const { return _tab->findChild<QPushButton *>("settleOutstandingButton"); }
-    bool idle() const { return !_notifier->state().isSubmitting; }
+    bool idle() const { return !_doctors->fields().isSubmitting; }
 
     QObject _listening;
     std::unique_ptr<DoctorTab> _tab;
-    CustomerStateNotifier *_notifier = nullptr;
+    DoctorsState *_doctors = nullptr;
     QString _said;
 };
 

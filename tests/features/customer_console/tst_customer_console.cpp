@@ -9,7 +9,10 @@
 
 #include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
-#include "features/customer_console/customer_dialogs.h"
+#include "features/customer_console/credit_limit_dialog.h"
+#include "features/customer_console/invoice_waiting_dialog.h"
+#include "features/customer_console/payment_receipt_dialog.h"
+#include "features/customer_console/record_payment_dialog.h"
 #include "features/customers/customer_screen.h"
 #include "features/customers/customer_view.h"
 #include "features/customer_console/ledger_timeline.h"
@@ -190,7 +193,7 @@ void TestCustomerConsole::withinAndOverTheLimit()
 
     f.server.setReply("GET", ledgerPath(1),
                       data(ledgerOf(1200.5, 1000, {timelineEntry(7, "invoice", 1000)})));
-    f.notifier().loadLedger(1);
+    f.consoleState().loadLedger(1);
     QVERIFY(waitUntil([&] { return f.console() && f.console()->findChild<QLabel *>("overLimitBadge"); }));
     QCOMPARE(f.console()->findChild<QLabel *>("overLimitBadge")->text(), "OVER CREDIT LIMIT");
     QCOMPARE(f.console()->findChild<QLabel *>("outstandingAmount")->text(), "₹1200.50");
@@ -219,7 +222,7 @@ void TestCustomerConsole::publicationThatChangesNothingKeepsTheConsole()
     ConsoleFixture f;
     f.open(ledgerOf(100, 1000, {timelineEntry(7, "invoice", 1050)}));
     QPointer<CustomerConsole> shown = f.console();
-    f.notifier().clearMessages();
+    f.consoleState().clearMessages();
     QCoreApplication::processEvents();
     QCOMPARE(f.console(), shown.data());
     QVERIFY(shown);

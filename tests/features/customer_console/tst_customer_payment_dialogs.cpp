@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "features/customer_console/customer_dialogs.h"
+#include "features/customer_console/credit_limit_dialog.h"
+#include "features/customer_console/invoice_waiting_dialog.h"
+#include "features/customer_console/payment_receipt_dialog.h"
+#include "features/customer_console/record_payment_dialog.h"
 #include "features/parties/party_form_field.h"
 #include "support/test_registry.h"
 

@@ -161,8 +161,8 @@ void TestCustomerScreen::retailTabShowsThePlaceholderForADistributor()
     f.customers = {customer(2, "W one", "wholesale"), customer(1, "R one")};
     f.serveLedgers({1, 2});
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedLedger().has_value(); }));
-    QCOMPARE(f.state().selectedCustomerId, 2);
+    QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger().has_value(); }));
+    QCOMPARE(f.listState().fields().selectedCustomerId, 2);
     QCOMPARE(f.rightPane()->objectName(), "customerPanePlaceholder");
     QTest::mouseClick(f.tileOf("R one"), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return f.rightPane()->objectName() == "customerDetailConsole"; }));
@@ -189,7 +189,7 @@ void TestCustomerScreen::tabSwitchStartsItsOwnSearchAndKeepsSelection()
     f.page->findChild<QPushButton *>("retailCustomersTab")->click();
     QCOMPARE(search->text(), QString());
     QCOMPARE(f.page->searchText(), QString());
-    QCOMPARE(f.state().selectedCustomerId, 1);
+    QCOMPARE(f.listState().fields().selectedCustomerId, 1);
     QCOMPARE(f.tileNames(), QStringList{"Ravi"});
     QCOMPARE(f.server.requestsTo("GET", customersPath).size(), 1);
 }
@@ -202,7 +202,7 @@ void TestCustomerScreen::rowsAreChosenByKeys()
     f.customers = {customer(1, "R one"), customer(2, "R two"), customer(3, "R three")};
     f.serveLedgers({1, 2, 3});
     f.open();
-    QVERIFY(waitUntil([&] { return f.tiles().size() == 3 && f.state().selectedLedger().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.tiles().size() == 3 && f.consoleState().fields().selectedLedger().has_value(); }));
     f.page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
     f.tileOf("R one")->setFocus(Qt::TabFocusReason);
@@ -210,7 +210,7 @@ void TestCustomerScreen::rowsAreChosenByKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), f.tileOf("R three"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(f.state().selectedCustomerId, 3);
+    QCOMPARE(f.listState().fields().selectedCustomerId, 3);
     QVERIFY(waitUntil([&] { return f.rightPane()->property("customerId").toLongLong() == 3; }));
     QVERIFY(waitUntil([&] { return QApplication::focusWidget() == f.tileOf("R three"); }));
 }
@@ -269,7 +269,7 @@ void TestCustomerScreen::createShowsActionCompleted()
     QVERIFY(!result->isFailure());
     QCOMPARE(result->findChild<QLabel *>("resultTitle")->text(), "Action Completed");
     QCOMPARE(result->text(), "Customer \"Asha\" created successfully.");
-    QVERIFY(!f.state().message);
+    QVERIFY(!f.listState().fields().message);
     const QJsonObject sent = f.server.requestsTo("POST", customersPath).last().json().toObject();
     QCOMPARE(sent.value("customerType"), "retail");
     QVERIFY(!sent.contains("__id"));
@@ -304,7 +304,7 @@ void TestCustomerScreen::failedUpdateShowsErrorOccurred()
     QCOMPARE(f.page->selectedTab(), customertab::distributor);
     QCOMPARE(f.page->searchText(), "two");
     QCOMPARE(f.tileNames(), QStringList{"Ravi Two"});
-    QCOMPARE(f.state().customers.size(), 2);
+    QCOMPARE(f.listState().fields().customers.size(), 2);
 }
 
 void TestCustomerScreen::everyControlHasAnAccessibleName()
@@ -358,7 +358,7 @@ void TestCustomerScreen::aDistributorWithEveryDetailNeverGrowsTheWindow()
     f.page->resize(screen);
     f.page->selectTab(customertab::distributor);
     QVERIFY(waitUntil([&] { return f.rightPane()->objectName() == "customerDetailConsole"; }));
-    QVERIFY(waitUntil([&] { return f.state().selectedLedger().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger().has_value(); }));
     QTest::qWait(50);
 
     QStringList widest;

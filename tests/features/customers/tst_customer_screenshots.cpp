@@ -4,7 +4,9 @@
 #include <QTest>
 
 #include "features/customers/add_customer_dialog.h"
-#include "features/customer_console/customer_dialogs.h"
+#include "features/customer_console/credit_limit_dialog.h"
+#include "features/customer_console/payment_receipt_dialog.h"
+#include "features/customer_console/record_payment_dialog.h"
 #include "features/customers/customer_screen.h"
 #include "features/parties/party_dialogs.h"
 #include "features/doctors/register_doctor_dialog.h"
@@ -87,17 +89,17 @@ void TestCustomerScreenshots::pages()
     CustomerScreen page(f.container());
     page.resize(1280, 760);
     page.show();
-    QVERIFY(waitUntil([&] { return f.state().selectedLedger().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger().has_value(); }));
     page.findChild<QWidget *>("customerTile");
-    f.notifier().selectCustomer(1);
+    f.listState().selectCustomer(1);
     save(&page, "customers-retail");
     page.selectTab(1);
     save(&page, "customers-distributor");
     page.selectTab(2);
-    QVERIFY(waitUntil([&] { return f.state().selectedCommissions().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.doctorsState().fields().selectedCommissions().has_value(); }));
     save(&page, "customers-doctors");
     page.selectTab(3);
-    QVERIFY(waitUntil([&] { return !f.state().selectedSupplierPayments().isEmpty(); }));
+    QVERIFY(waitUntil([&] { return !f.suppliersState().fields().selectedSupplierPayments().isEmpty(); }));
     save(&page, "customers-suppliers");
 
     AddCustomerDialog form("wholesale", std::nullopt, &page);
@@ -118,12 +120,12 @@ void TestCustomerScreenshots::pages()
     save(&doctorForm, "form-doctor");
     doctorForm.close();
 
-    auto notifier = f.container().readShared(customerStateProvider);
-    SupplierFormDialog supplierForm(notifier, f.state().selectedSupplier(), &page);
+    auto suppliers = f.container().readShared(suppliersStateProvider);
+    SupplierFormDialog supplierForm(suppliers, f.suppliersState().fields().selectedSupplier(), &page);
     supplierForm.show();
     save(&supplierForm, "form-supplier");
     supplierForm.close();
-    SupplierSettlementDialog settlement(notifier, *f.state().selectedSupplier(), &page);
+    SupplierSettlementDialog settlement(suppliers, *f.suppliersState().fields().selectedSupplier(), &page);
     settlement.show();
     save(&settlement, "form-settlement");
     settlement.close();
@@ -173,11 +175,11 @@ void TestCustomerScreenshots::console()
     page.selectTab(1);
     page.resize(1360, 820);
     page.show();
-    QVERIFY(waitUntil([&] { return f.state().selectedLedger().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger().has_value(); }));
     save(&page, "console-within-limit");
     f.server.setReply("GET", ledgerPath(2), data(ledger(62300, 50000)));
-    f.notifier().loadLedger(2);
-    QVERIFY(waitUntil([&] { return f.state().selectedLedger()->summary.outstandingBalance > 60000; }));
+    f.consoleState().loadLedger(2);
+    QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger()->summary.outstandingBalance > 60000; }));
     save(&page, "console-over-limit");
 
     LedgerTimelineItem first = LedgerTimelineItem::fromJson(pending);

@@ -194,8 +194,8 @@ void TestDoctorTab::firstOpenLoadsTheFirstDoctorForToday()
     f.doctors = {doctor(4, "Dr Rao", 5), doctor(5, "Dr Iyer", 2.5)};
     f.server.setReply("GET", commissionsPath, data(report(40)));
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedCommissions().has_value(); }));
-    QCOMPARE(f.state().selectedDoctorId, 4);
+    QVERIFY(waitUntil([&] { return f.doctorsState().fields().selectedCommissions().has_value(); }));
+    QCOMPARE(f.doctorsState().fields().selectedDoctorId, 4);
     const RecordedRequest request = f.reportRequests().last();
     QCOMPARE(request.queryValue("startDate"), "2025-03-05");
     QCOMPARE(request.queryValue("endDate"), "2025-03-05");
@@ -213,7 +213,7 @@ void TestDoctorTab::noDoctors()
     TabFixture f;
     f.server.setReply("GET", commissionsPath, data(QJsonValue()));
     f.open();
-    QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1 && !f.state().isCommissionsLoading; }));
+    QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1 && !f.doctorsState().fields().isCommissionsLoading; }));
     QVERIFY(f.tab->findChild<QWidget *>("noDoctors"));
     QVERIFY(!f.reportRequests().last().queryValue("doctorId").size());
     QVERIFY(!f.reportRequests().last().query.contains(qMakePair(QStringLiteral("doctorId"), QString())));
@@ -229,7 +229,7 @@ void TestDoctorTab::pickedPeriodIsSent()
     f.open();
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1; }));
     f.picker->answer = DateRange{QDate(2025, 3, 1), QDate(2025, 3, 31)};
-    await(f.tab->_selectDateRange());
+    await(f.tab->selectDateRange());
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 2; }));
     QCOMPARE(f.reportRequests().last().queryValue("startDate"), "2025-03-01");
     QCOMPARE(f.reportRequests().last().queryValue("endDate"), "2025-03-31");
@@ -245,7 +245,7 @@ void TestDoctorTab::dismissedPickerChangesNothing()
     f.server.setReply("GET", commissionsPath, data(report(0)));
     f.open();
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1; }));
-    await(f.tab->_selectDateRange());
+    await(f.tab->selectDateRange());
     QCOMPARE(f.picker->calls.size(), 1);
     QTest::qWait(50);
     QCOMPARE(f.reportRequests().size(), 1);
@@ -274,11 +274,11 @@ void TestDoctorTab::settlement()
     f.server.setReply("GET", commissionsPath, data(report(outstanding)));
     f.server.setReply("POST", doctorPath(4) + "/settle", data(QJsonValue()));
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedCommissions().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.doctorsState().fields().selectedCommissions().has_value(); }));
     QCOMPARE(f.settleShown(), outstanding > 0);
     if (answer.isEmpty())
         return;
-    auto settling = f.tab->_settleCommissionsConfirm();
+    auto settling = f.tab->confirmSettlement();
     QMessageBox *box = nullptr;
     QVERIFY(waitUntil(
         [&] { return (box = f.tab->findChild<QMessageBox *>("confirmSettlementDialog")) != nullptr; }));
@@ -311,12 +311,12 @@ void TestDoctorTab::reportOfAnotherDoctorIsNeverShown()
     });
     f.open();
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1; }));
-    f.notifier().selectDoctor(5);
-    await(f.notifier().loadCommissionsReport("2025-03-05", "2025-03-05"));
+    f.doctorsState().selectDoctor(5);
+    await(f.doctorsState().loadCommissionsReport("2025-03-05", "2025-03-05"));
     QCOMPARE(f.text("outstandingValue"), "₹55.00");
     f.env->drain();
     QTest::qWait(400);
-    QCOMPARE(f.state().commissionsPeriod->doctorId, 5);
+    QCOMPARE(f.doctorsState().fields().commissionsPeriod->doctorId, 5);
     QCOMPARE(f.text("outstandingValue"), "₹55.00");
     QCOMPARE(f.text("totalSalesValue"), "₹5500.00");
 }
@@ -329,9 +329,9 @@ void TestDoctorTab::settledForTheDayShown()
     f.server.setReply("GET", commissionsPath, data(report(40)));
     f.server.setReply("POST", doctorPath(4) + "/settle", data(QJsonValue()));
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedCommissions().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.doctorsState().fields().selectedCommissions().has_value(); }));
     f.now = QDateTime(QDate(2025, 3, 6), QTime(0, 1), india);
-    auto settling = f.tab->_settleCommissionsConfirm();
+    auto settling = f.tab->confirmSettlement();
     QMessageBox *box = nullptr;
     QVERIFY(waitUntil(
         [&] { return (box = f.tab->findChild<QMessageBox *>("confirmSettlementDialog")) != nullptr; }));
@@ -415,7 +415,7 @@ void TestDoctorTab::failedRegisterKeepsTheDialog()
     f.server.setReply("GET", commissionsPath, data(QJsonValue()));
     f.server.setReply("POST", doctorsPath, refusal(409, "Licence already registered"));
     f.open();
-    auto flow = f.tab->_showAddDoctorDialog();
+    auto flow = f.tab->showAddDoctorDialog();
     RegisterDoctorDialog *dialog = nullptr;
     QVERIFY(waitUntil([&] { return (dialog = f.tab->findChild<RegisterDoctorDialog *>()) != nullptr; }));
     dialog->findChild<QLineEdit *>("doctorNameInput")->setText("Dr New");
@@ -436,16 +436,16 @@ void TestDoctorTab::deleteTheSelectedDoctor()
     f.server.setReply("GET", commissionsPath, data(report(40)));
     f.server.setReply("DELETE", doctorPath(4), data(QJsonValue()));
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedCommissions().has_value(); }));
+    QVERIFY(waitUntil([&] { return f.doctorsState().fields().selectedCommissions().has_value(); }));
     f.doctors = {doctor(5, "Dr B")};
-    auto deleting = f.tab->_confirmDeleteDoctor(DoctorModel{4, "Dr A", {}, {}, {}, 5, "Dr A"});
+    auto deleting = f.tab->confirmDeleteDoctor(DoctorModel{4, "Dr A", {}, {}, {}, 5, "Dr A"});
     QDialog *confirm = nullptr;
     QVERIFY(
         waitUntil([&] { return (confirm = f.tab->findChild<QDialog *>("partyDeleteDialog")) != nullptr; }));
     confirm->findChild<QPushButton *>("deleteConfirm")->click();
     await(std::move(deleting));
-    QCOMPARE(f.state().selectedDoctorId, 5);
-    QVERIFY(!f.state().commissionsReport);
+    QCOMPARE(f.doctorsState().fields().selectedDoctorId, 5);
+    QVERIFY(!f.doctorsState().fields().commissionsReport);
     // The report is not reloaded: zeros until the next load.
     QCOMPARE(f.reportRequests().size(), 1);
     QCOMPARE(f.text("outstandingValue"), "₹0.00");

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-#include "features/parties/customer_state_notifier.h"
+#include "features/customer_console/customer_console_state.h"
+#include "features/customers/customer_list_state.h"
+#include "features/doctors/doctors_state.h"
+#include "features/suppliers/suppliers_state.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"
 
@@ -96,8 +101,10 @@ struct PartiesFixture
     }
 
     ProviderContainer &container() { return env->container(); }
-    CustomerStateNotifier &notifier() { return container().read(customerStateProvider); }
-    const CustomerState &state() { return notifier().state(); }
+    CustomerListState &listState() { return container().read(customerListStateProvider); }
+    CustomerConsoleState &consoleState() { return container().read(customerConsoleStateProvider); }
+    DoctorsState &doctorsState() { return container().read(doctorsStateProvider); }
+    SuppliersState &suppliersState() { return container().read(suppliersStateProvider); }
 
     // Every customer's ledger shows its id times 100 as total sales.
     void serveLedgers(std::initializer_list<qint64> ids)
@@ -114,14 +121,13 @@ struct PartiesFixture
     }
 };
 
-// Every state the notifier publishes, in order.
-struct StateLog
+// Every value a tab's state publishes, in order.
+template <typename State> struct StateLog
 {
-    QList<CustomerState> states;
-    explicit StateLog(CustomerStateNotifier &notifier)
+    QList<std::decay_t<decltype(std::declval<State>().fields())>> states;
+    explicit StateLog(State &state)
     {
-        QObject::connect(&notifier, &CustomerStateNotifier::changed, &notifier,
-                         [this, &notifier] { states.append(notifier.state()); });
+        QObject::connect(&state, &State::changed, &state, [this, &state] { states.append(state.fields()); });
     }
 };
 

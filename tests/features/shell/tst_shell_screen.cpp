@@ -22,7 +22,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/parties/customer_state_notifier.h"
+#include "features/customer_console/customer_console_state.h"
 #include "features/settings/company_name_provider.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/purchase/purchase_entry_state.h"
@@ -501,8 +501,8 @@ void TestShellScreen::signOutWithAnUnansweredBookingAsksFirst()
     auto shell = fixture.openShell();
     fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
     fixture.server.setReply("POST", api("/customers/11/payments"), FakeReply::drop());
-    CustomerStateNotifier &parties = fixture.container().read(customerStateProvider);
-    QVERIFY_THROWS_EXCEPTION(std::exception, await(parties.recordPayment(11, QJsonObject{{"amount", 250}},
+    CustomerConsoleState &console = fixture.container().read(customerConsoleStateProvider);
+    QVERIFY_THROWS_EXCEPTION(std::exception, await(console.recordPayment(11, QJsonObject{{"amount", 250}},
                                                                          "The payment of ₹250.00")));
     const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
     QCOMPARE(bookings.pendingBookings().size(), 1);

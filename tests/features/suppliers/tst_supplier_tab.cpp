@@ -162,7 +162,7 @@ void TestSupplierTab::dues()
     f.suppliers = {supplier(6, "Medline", balance)};
     f.servePayments({6});
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedSupplierPayments().size() == 1; }));
+    QVERIFY(waitUntil([&] { return f.suppliersState().fields().selectedSupplierPayments().size() == 1; }));
     QVERIFY(waitUntil([&] { return f.detail()->objectName() == "supplierDetail"; }));
     auto *badgeLabel = f.tab->findChild<QLabel *>("supplierDuesBadge");
     QCOMPARE(badgeLabel ? badgeLabel->text() : QString(), badge);
@@ -179,7 +179,7 @@ void TestSupplierTab::hiddenSelectedSupplierStaysShown()
     f.suppliers = {supplier(6, "Medline"), supplier(7, "Acme")};
     f.servePayments({6, 7});
     f.open();
-    QVERIFY(waitUntil([&] { return f.state().selectedSupplierId == 6; }));
+    QVERIFY(waitUntil([&] { return f.suppliersState().fields().selectedSupplierId == 6; }));
     f.tab->findChild<QLineEdit *>("supplierSearch")->setText("acme");
     QVERIFY(waitUntil([&] { return f.detail()->objectName() == "supplierDetail"; }));
     QCOMPARE(f.detailText("supplierDetailName"), "Medline");
@@ -280,7 +280,7 @@ void TestSupplierTab::editSendsTheBalanceOnlyWhenChanged()
     f.suppliers = {supplier(6, "Medline", 1234.5)};
     f.servePayments({6});
     f.server.setReply("PUT", supplierPath(6), data(supplier(6, "Medline", 1234.5)));
-    SupplierFormDialog dialog(f.container().readShared(customerStateProvider), medline);
+    SupplierFormDialog dialog(f.container().readShared(suppliersStateProvider), medline);
     dialog.findChild<QLineEdit *>("supplierPhoneInput")->setText("9845099999");
     QVERIFY(!dialog.payload().contains("outstandingBalance"));
     await(dialog.submit());
@@ -326,7 +326,7 @@ void TestSupplierTab::settlementOpensWithTheDues()
     SupplierFixture f;
     SupplierModel medline = model(6, "Medline");
     medline.outstandingBalance = 1234.5;
-    SupplierSettlementDialog dialog(f.container().readShared(customerStateProvider), medline);
+    SupplierSettlementDialog dialog(f.container().readShared(suppliersStateProvider), medline);
     QCOMPARE(dialog.findChild<QLineEdit *>("settlementAmountInput")->text(), "1234.50");
     QCOMPARE(dialog.findChild<QLabel *>("settlementExplanation")->text(),
              "Record a payment made to \"Medline\" to reduce their outstanding pending dues.");
@@ -344,7 +344,7 @@ void TestSupplierTab::settlementRetryKeepsItsKey()
     // booked); the retry from the same dialog must carry the same key.
     f.server.enqueue("POST", path, refusal(504, "Gateway timeout"));
     f.server.setReply("POST", path, data(QJsonValue()));
-    SupplierSettlementDialog dialog(f.container().readShared(customerStateProvider), medline);
+    SupplierSettlementDialog dialog(f.container().readShared(suppliersStateProvider), medline);
     dialog.show();
     auto first = dialog.submit();
     // A second press while saving does nothing.
@@ -364,7 +364,7 @@ void TestSupplierTab::settlementRetryKeepsItsKey()
     QVERIFY(!dialog.isVisible());
 
     // Once booked, the next payment is a new one.
-    SupplierSettlementDialog another(f.container().readShared(customerStateProvider), medline);
+    SupplierSettlementDialog another(f.container().readShared(suppliersStateProvider), medline);
     another.show();
     await(another.submit());
     const RecordedRequests all = f.server.requestsTo("POST", path);
@@ -381,7 +381,7 @@ void TestSupplierTab::settlementOpensOnTheAmountAndEnterPays()
     medline.outstandingBalance = 500;
     const QString path = supplierPaymentsPath(6);
     f.server.setReply("POST", path, data(QJsonValue()));
-    SupplierSettlementDialog dialog(f.container().readShared(customerStateProvider), medline);
+    SupplierSettlementDialog dialog(f.container().readShared(suppliersStateProvider), medline);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto *amount = dialog.findChild<QLineEdit *>("settlementAmountInput");
@@ -401,25 +401,25 @@ void TestSupplierTab::deleteTheSelected()
     SupplierFixture f;
     f.suppliers = {supplier(6, "Medline"), supplier(7, "Acme"), supplier(8, "Zen")};
     f.servePayments({6, 7, 8});
-    await(f.notifier().loadSuppliers());
-    QCOMPARE(f.state().selectedSupplierId, 6);
+    await(f.suppliersState().loadSuppliers());
+    QCOMPARE(f.suppliersState().fields().selectedSupplierId, 6);
     for (qint64 id : {6, 7, 8})
         f.server.setReply("DELETE", supplierPath(id), data(QJsonValue()));
 
     // The selected one: the first remaining takes over, with its payments.
     f.suppliers = {supplier(7, "Acme"), supplier(8, "Zen")};
-    await(f.notifier().deleteSupplier(6));
-    QCOMPARE(f.state().selectedSupplierId, 7);
-    QCOMPARE(f.state().selectedSupplierPayments().first().id, 70);
+    await(f.suppliersState().deleteSupplier(6));
+    QCOMPARE(f.suppliersState().fields().selectedSupplierId, 7);
+    QCOMPARE(f.suppliersState().fields().selectedSupplierPayments().first().id, 70);
     // Another: the selection stays.
     f.suppliers = {supplier(7, "Acme")};
-    await(f.notifier().deleteSupplier(8));
-    QCOMPARE(f.state().selectedSupplierId, 7);
+    await(f.suppliersState().deleteSupplier(8));
+    QCOMPARE(f.suppliersState().fields().selectedSupplierId, 7);
     // The last: nothing is selected.
     f.suppliers = {};
-    await(f.notifier().deleteSupplier(7));
-    QVERIFY(!f.state().selectedSupplierId);
-    QVERIFY(f.state().selectedSupplierPayments().isEmpty());
+    await(f.suppliersState().deleteSupplier(7));
+    QVERIFY(!f.suppliersState().fields().selectedSupplierId);
+    QVERIFY(f.suppliersState().fields().selectedSupplierPayments().isEmpty());
 }
 
 void TestSupplierTab::itemsReportOpensForTheSelectedSupplier()
@@ -429,7 +429,7 @@ void TestSupplierTab::itemsReportOpensForTheSelectedSupplier()
     f.servePayments({6, 7});
     f.server.setReply("GET", QStringLiteral("/api/v1/suppliers/6/items-report"),
                       data(QJsonObject{{"purchases", QJsonArray{}}, {"returns", QJsonArray{}}}));
-    await(f.notifier().loadSuppliers());
+    await(f.suppliersState().loadSuppliers());
     f.open();
     auto *button = f.detail()->findChild<QPushButton *>("itemsReportButton");
     QVERIFY(button);

@@ -6,37 +6,19 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include "features/customer_console/customer_console_logic.h"
 #include "features/customer_console/customer_payment_form.h"
 #include "features/parties/ledger_timeline_item.h"
 
 class QComboBox;
-class QLabel;
 class QPushButton;
 
 namespace tessaro {
 
 class PartyFormField;
-
-// "Update credit limit": one field that opens with the current limit (two decimals).
-class CreditLimitDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit CreditLimitDialog(double currentLimit, QWidget *parent = nullptr);
-
-    // The limit of the last valid "Update".
-    std::optional<double> result() const { return _result; }
-    void submit();
-
-private:
-    PartyFormField *_limitCtrl;
-    std::optional<double> _result;
-};
 
 // Sends one customer payment: true once booked, false when the clerk chose not to send
 // it now; throws when it failed.
@@ -82,42 +64,11 @@ private:
     std::optional<CustomerPayment> _result;
 };
 
-// The read-only receipt of one recorded payment.
-class PaymentReceiptDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit PaymentReceiptDialog(PaymentReceipt receipt, QWidget *parent = nullptr);
-
-    const PaymentReceipt &receipt() const { return _receipt; }
-
-private:
-    PaymentReceipt _receipt;
-};
-
-// A centred progress ring over the page while invoices load. The flow that opened it
-// closes it; Escape closes it too and cancels that flow, so a reply that never comes
-// never keeps the clerk waiting.
-class InvoiceWaitingDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit InvoiceWaitingDialog(QWidget *parent = nullptr);
-
-    // Opens it window-modal and returns at once; it is deleted once closed.
-    static InvoiceWaitingDialog *showOver(QWidget *parent);
-    void finish();
-};
-
-// Each opens its dialog over `parent` without a nested event loop and completes when it
-// closes: with the input on a valid submit, with none otherwise.
-QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double currentLimit);
-// With a sender, the payment is sent from the dialog and the result is the booked one.
+// Opens the dialog over `parent` without a nested event loop and completes when it
+// closes: with the payment on a valid submit, with none otherwise. With a sender, the
+// payment is sent from the dialog and the result is the booked one.
 QCoro::Task<std::optional<CustomerPayment>> showRecordPaymentDialog(QWidget *parent,
                                                                     QList<LedgerTimelineItem> pendingInvoices,
                                                                     CustomerPaymentSender send = {});
-QCoro::Task<void> showPaymentReceiptDialog(QWidget *parent, PaymentReceipt receipt);
 
 } // namespace tessaro

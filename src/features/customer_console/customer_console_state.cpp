@@ -1,0 +1,155 @@
+#include "features/customer_console/customer_console_state.h"
+
+#include <utility>
+
+#include <QPointer>
+
+#include "core/state/booking_actions.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_repository.h"
+#include "features/customer_console/customer_console_logic.h"
+#include "features/parties/customer_repository.h"
+#include "features/parties/party_session_watch.h"
+#include "features/sales_documents/combined_invoices.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
+#include "features/sales_documents/invoice_reprint.h"
+#include "features/settings/settings_repository.h"
+#include "shared/utils/rupee_format.h"
+
+namespace tessaro {
+
+const Provider<CustomerConsoleState>
+    customerConsoleStateProvider("customerConsoleStateProvider", [](ProviderContainer &c) {
+        std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
+        auto state = std::make_shared<CustomerConsoleState>(
+            c.readShared(customerRepositoryProvider), c.readShared(billingRepositoryProvider),
+            c.readShared(settingsRepositoryProvider), auth, c.readShared(bookingActionsProvider));
+        resetWithSession(auth, state.get(), [console = state.get()] { console->resetSession(); });
+        return state;
+    });
+
+CustomerConsoleState::CustomerConsoleState(std::shared_ptr<CustomerRepository> customers,
+                                           std::shared_ptr<BillingRepository> billing,
+                                           std::shared_ptr<SettingsRepository> settings,
+                                           std::shared_ptr<AuthStateNotifier> auth,
+                                           std::shared_ptr<BookingActions> bookings, QObject *parent)
+    : QObject(parent)
+    , _customerRepository(std::move(customers))
+    , _billingRepository(std::move(billing))
+    , _settingsRepository(std::move(settings))
+    , _auth(std::move(auth))
+    , _bookings(std::move(bookings))
+    , _store(this, [this] { emit changed(); })
+{}
+
+void CustomerConsoleState::showCustomer(std::optional<qint64> customerId, std::optional<CustomerModel> customer)
+{
+    CustomerConsoleFields fields = _store.fields();
+    fields.customerId = customerId;
+    fields.customer = std::move(customer);
+    if (!customerId) {
+        fields.ledger.reset();
+        fields.ledgerCustomerId.reset();
+    }
+    _store.publish(std::move(fields));
+}
+
+void CustomerConsoleState::clearMessages()
+{
+    _store.publish(_store.next());
+}
+
+void CustomerConsoleState::resetSession()
+{
+    _store.resetSession();
+}
+
+QCoro::Task<> CustomerConsoleState::loadLedger(qint64 customerId)
+{
+    co_await _store.loadForSelected(
+        &CustomerConsoleFields::customerId, customerId, QStringLiteral("Failed to load customer ledger"),
+        [this, customerId] { return _customerRepository->fetchCustomerLedger(customerId); },
+        [customerId](CustomerConsoleFields &fields, LedgerData ledger) {
+            fields.ledger = std::move(ledger);
+            fields.ledgerCustomerId = customerId;
+        });
+}
+
+QCoro::Task<> CustomerConsoleState::updateCreditLimit(qint64 customerId, double creditLimit)
+{
+    // A limit whose reply was lost stays the customer's pending change: another limit is
+    // a new change only once that one is settled.
+    const BookingActions::Booking booking{QStringLiteral("credit-limit/%1").arg(customerId),
+                                          QStringLiteral("The credit limit of ") + formatRupee(creditLimit),
+                                          QJsonObject{{QStringLiteral("creditLimit"), creditLimit}}};
+    const std::shared_ptr<BookingActions> bookings = _bookings;
+    if (bookings->isRunning(booking.action))
+        co_return;
+    QPointer<CustomerConsoleState> self(this);
+    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
+    const bool done = co_await _store.submit(
+        QStringLiteral("Failed to update credit limit"), Store::OnFailure::Publish,
+        [bookings, booking, customers, customerId] {
+            return bookings->run(booking, [customers, customerId](QByteArray key, QJsonValue body) {
+                return customers->updateCreditLimit(
+                    customerId, body.toObject().value(QStringLiteral("creditLimit")).toDouble(), key);
+            });
+        },
+        [](CustomerConsoleFields &fields, bool booked) {
+            if (booked)
+                fields.message = QStringLiteral("Credit limit updated successfully.");
+        });
+    if (done && self)
+        emit customerRecordChanged();
+}
+
+QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonObject payment,
+                                                      QString description)
+{
+    QPointer<CustomerConsoleState> self(this);
+    const std::shared_ptr<CustomerRepository> customers = _customerRepository;
+    const Store::PaymentOutcome outcome = co_await _store.bookPayment(
+        _bookings,
+        BookingActions::Booking{QStringLiteral("customer-payment/%1").arg(customerId), std::move(description),
+                                std::move(payment)},
+        QStringLiteral("Failed to record payment"), [customers, customerId](QJsonObject body, QUuid key) {
+            return customers->recordPayment(customerId, std::move(body), key);
+        });
+    // Also when not sent: the clerk asked to see the ledger as the server has it now.
+    if (outcome.done && self)
+        co_await loadLedger(customerId);
+    co_return outcome.sent;
+}
+
+QCoro::Task<SalesReceiptPreviewFields> CustomerConsoleState::reprintInvoice(qint64 invoiceId)
+{
+    const std::shared_ptr<BillingRepository> billing = _billingRepository;
+    const std::shared_ptr<AuthStateNotifier> auth = _auth;
+    const QJsonObject details = co_await billing->fetchInvoiceDetails(invoiceId);
+    co_return reprintPreviewFields(invoiceId, details, auth->state().businessType.value_or(QString()));
+}
+
+QCoro::Task<std::optional<QByteArray>> CustomerConsoleState::compileAllInvoices(CustomerModel customer,
+                                                                               QList<LedgerTimelineItem> invoices,
+                                                                               std::function<bool()> wanted)
+{
+    const std::shared_ptr<BillingRepository> billing = _billingRepository;
+    const std::shared_ptr<SettingsRepository> settings = _settingsRepository;
+    const QString businessType = _auth->state().businessType.value_or(QString());
+    const CompanyProfile company = co_await settings->fetchCompany();
+    if (!wanted())
+        co_return std::nullopt;
+    QList<sales_documents::CombinedInvoice> pages;
+    // One after the other, never in parallel.
+    for (const LedgerTimelineItem &entry : invoices) {
+        const QJsonObject details = co_await billing->fetchInvoiceDetails(entry.id);
+        if (!wanted())
+            co_return std::nullopt;
+        pages.append(combinedInvoiceFor(entry, details, receiptLinesFromInvoiceItems(details, businessType)));
+    }
+    if (pages.isEmpty())
+        co_return std::nullopt;
+    co_return sales_documents::buildCombinedWholesaleInvoicesPdf(combinedParties(company, customer), pages);
+}
+
+} // namespace tessaro

@@ -1,0 +1,161 @@
+#include "features/doctors/doctors_state.h"
+
+#include <utility>
+
+#include <QPointer>
+
+#include "core/state/booking_actions.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_repository.h"
+#include "features/parties/party_pick.h"
+#include "features/parties/party_session_watch.h"
+
+namespace tessaro {
+
+namespace {
+
+void forgetDoctor(DoctorsFields &fields)
+{
+    fields.selectedDoctorId.reset();
+    fields.commissionsReport.reset();
+    fields.commissionsPeriod.reset();
+}
+
+} // namespace
+
+const Provider<DoctorsState> doctorsStateProvider("doctorsStateProvider", [](ProviderContainer &c) {
+    auto state =
+        std::make_shared<DoctorsState>(c.readShared(billingRepositoryProvider), c.readShared(bookingActionsProvider));
+    resetWithSession(c.readShared(authStateProvider), state.get(),
+                     [doctors = state.get()] { doctors->resetSession(); });
+    return state;
+});
+
+DoctorsState::DoctorsState(std::shared_ptr<BillingRepository> billing, std::shared_ptr<BookingActions> bookings,
+                           QObject *parent)
+    : QObject(parent)
+    , _billingRepository(std::move(billing))
+    , _bookings(std::move(bookings))
+    , _store(this, [this] { emit changed(); })
+{}
+
+void DoctorsState::clearMessages()
+{
+    _store.publish(_store.next());
+}
+
+void DoctorsState::resetSession()
+{
+    _doctorLoads.invalidateAll();
+    _commissionLoads.invalidateAll();
+    _store.resetSession();
+}
+
+QCoro::Task<> DoctorsState::loadDoctors()
+{
+    QPointer<DoctorsState> self(this);
+    const std::optional<QList<DoctorModel>> doctors = co_await _store.load(
+        _doctorLoads, &DoctorsFields::isDoctorsLoading, QStringLiteral("Failed to load doctors"),
+        [this] { return _billingRepository->fetchDoctors(); },
+        [](DoctorsFields &fields, const QList<DoctorModel> &loaded) {
+            fields.doctors = loaded;
+            if (fields.selectedDoctorId && !containsParty(loaded, *fields.selectedDoctorId))
+                forgetDoctor(fields);
+        });
+    if (doctors && self && !fields().selectedDoctorId && !doctors->isEmpty())
+        selectDoctor(doctors->first().id);
+}
+
+void DoctorsState::selectDoctor(qint64 doctorId)
+{
+    DoctorsFields fields = _store.next();
+    fields.selectedDoctorId = doctorId;
+    _store.publish(std::move(fields));
+}
+
+QCoro::Task<> DoctorsState::loadCommissionsReport(QString startDate, QString endDate)
+{
+    const CommissionPeriod period{fields().selectedDoctorId, startDate, endDate};
+    // The newest report applied wins: an older reply that arrives last would show one
+    // doctor's figures under another's name.
+    co_await _store.load(
+        _commissionLoads, &DoctorsFields::isCommissionsLoading, QStringLiteral("Failed to load commissions"),
+        [this, &period] {
+            return _billingRepository->fetchDoctorCommissions(period.doctorId, period.startDate, period.endDate);
+        },
+        [&period](DoctorsFields &fields, const DoctorCommissionsResult &report) {
+            fields.commissionsReport = report;
+            fields.commissionsPeriod = period;
+        });
+}
+
+QCoro::Task<> DoctorsState::settleCommissions(QString startDate, QString endDate)
+{
+    if (!fields().selectedDoctorId)
+        co_return;
+    const qint64 doctorId = *fields().selectedDoctorId;
+    // One settlement of the doctor is one action: a second press while it runs does
+    // nothing, and a retry after a lost reply sends the same key and days.
+    const BookingActions::Booking booking{
+        QStringLiteral("doctor-settle/%1").arg(doctorId),
+        QStringLiteral("The settlement of doctor commissions from %1 to %2").arg(startDate, endDate),
+        QJsonObject{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}}};
+    const std::shared_ptr<BookingActions> bookings = _bookings;
+    if (bookings->isRunning(booking.action))
+        co_return;
+    QPointer<DoctorsState> self(this);
+    const std::shared_ptr<BillingRepository> billing = _billingRepository;
+    const bool done = co_await _store.submit(
+        QStringLiteral("Failed to settle commissions"), Store::OnFailure::Publish,
+        [bookings, booking, billing, doctorId] {
+            return bookings->run(booking, [billing, doctorId](QByteArray key, QJsonValue body) {
+                const QJsonObject days = body.toObject();
+                return billing->settleDoctorCommissions(doctorId, days.value(QStringLiteral("startDate")).toString(),
+                                                        days.value(QStringLiteral("endDate")).toString(), key);
+            });
+        },
+        [](DoctorsFields &fields, bool booked) {
+            if (booked)
+                fields.message = QStringLiteral("Doctor commissions cleared/settled successfully.");
+        });
+    if (done && self)
+        co_await loadCommissionsReport(startDate, endDate);
+}
+
+QCoro::Task<> DoctorsState::createDoctor(QJsonObject doctor)
+{
+    QPointer<DoctorsState> self(this);
+    const bool done = co_await _store.submit(
+        QStringLiteral("Failed to register doctor"), Store::OnFailure::PublishAndRethrow,
+        [this, &doctor] { return _billingRepository->saveDoctor(doctor); },
+        [](DoctorsFields &fields, const DoctorModel &created) { fields.selectedDoctorId = created.id; });
+    if (done && self)
+        co_await loadDoctors();
+}
+
+QCoro::Task<> DoctorsState::updateDoctor(qint64 doctorId, QJsonObject doctor)
+{
+    QPointer<DoctorsState> self(this);
+    const bool done = co_await _store.submit(
+        QStringLiteral("Failed to update doctor"), Store::OnFailure::PublishAndRethrow,
+        [this, doctorId, &doctor] { return _billingRepository->updateDoctor(doctorId, doctor); },
+        [](DoctorsFields &) {});
+    if (done && self)
+        co_await loadDoctors();
+}
+
+QCoro::Task<> DoctorsState::deleteDoctor(qint64 doctorId)
+{
+    QPointer<DoctorsState> self(this);
+    const bool done = co_await _store.submit(
+        QStringLiteral("Failed to delete doctor"), Store::OnFailure::PublishAndRethrow,
+        [this, doctorId] { return _billingRepository->deleteDoctor(doctorId); },
+        [doctorId](DoctorsFields &fields) {
+            if (fields.selectedDoctorId == doctorId)
+                forgetDoctor(fields);
+        });
+    if (done && self)
+        co_await loadDoctors();
+}
+
+} // namespace tessaro

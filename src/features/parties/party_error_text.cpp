@@ -1,0 +1,29 @@
+#include "features/parties/party_error_text.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include "core/network/api_error.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/json_read.h"
+
+namespace tessaro {
+
+QString partyErrorText(const QString &prefix, std::exception_ptr failure)
+{
+    QString detail;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &api) {
+        const QJsonValue message = api.responseBody().toObject().value(QStringLiteral("message"));
+        const std::optional<QString> text = message.isNull() ? std::nullopt : json::scalarText(message);
+        detail = text ? *text : api.message();
+    } catch (const std::exception &other) {
+        detail = errorText(other);
+    } catch (...) {
+        detail = currentExceptionText(failure);
+    }
+    return prefix + QStringLiteral(": ") + detail;
+}
+
+} // namespace tessaro

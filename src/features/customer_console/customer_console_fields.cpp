@@ -9,4 +9,11 @@ std::optional<LedgerData> CustomerConsoleFields::selectedLedger() const
     return ledger;
 }
 
+std::optional<CustomerModel> CustomerConsoleFields::customerOfType(const QString &type) const
+{
+    if (!customerId || !customer || customer->customerType != type)
+        return std::nullopt;
+    return customer;
+}
+
 } // namespace tessaro

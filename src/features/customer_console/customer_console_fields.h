@@ -26,6 +26,9 @@ struct CustomerConsoleFields
 
     // The ledger when it belongs to the selected customer, else none.
     std::optional<LedgerData> selectedLedger() const;
+    // The customer a tab listing customers of `type` ("retail", "wholesale") shows: the
+    // selected one when it is of that type, else none (the placeholder).
+    std::optional<CustomerModel> customerOfType(const QString &type) const;
 
     bool operator==(const CustomerConsoleFields &) const = default;
 };

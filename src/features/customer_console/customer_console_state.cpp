@@ -42,7 +42,8 @@ CustomerConsoleState::CustomerConsoleState(std::shared_ptr<CustomerRepository> c
     , _store(this, [this] { emit changed(); })
 {}
 
-void CustomerConsoleState::showCustomer(std::optional<qint64> customerId, std::optional<CustomerModel> customer)
+void CustomerConsoleState::showCustomer(std::optional<qint64> customerId,
+                                        std::optional<CustomerModel> customer)
 {
     CustomerConsoleFields fields = _store.fields();
     fields.customerId = customerId;
@@ -129,9 +130,9 @@ QCoro::Task<SalesReceiptPreviewFields> CustomerConsoleState::reprintInvoice(qint
     co_return reprintPreviewFields(invoiceId, details, auth->state().businessType.value_or(QString()));
 }
 
-QCoro::Task<std::optional<QByteArray>> CustomerConsoleState::compileAllInvoices(CustomerModel customer,
-                                                                               QList<LedgerTimelineItem> invoices,
-                                                                               std::function<bool()> wanted)
+QCoro::Task<std::optional<QByteArray>>
+CustomerConsoleState::compileAllInvoices(CustomerModel customer, QList<LedgerTimelineItem> invoices,
+                                         std::function<bool()> wanted)
 {
     const std::shared_ptr<BillingRepository> billing = _billingRepository;
     const std::shared_ptr<SettingsRepository> settings = _settingsRepository;

@@ -34,9 +34,11 @@ class CustomerConsoleState : public QObject
 
 public:
     // `bookings` are the session's: a payment outlives the dialog and page that sent it.
-    CustomerConsoleState(std::shared_ptr<CustomerRepository> customers, std::shared_ptr<BillingRepository> billing,
-                         std::shared_ptr<SettingsRepository> settings, std::shared_ptr<AuthStateNotifier> auth,
-                         std::shared_ptr<BookingActions> bookings, QObject *parent = nullptr);
+    CustomerConsoleState(std::shared_ptr<CustomerRepository> customers,
+                         std::shared_ptr<BillingRepository> billing,
+                         std::shared_ptr<SettingsRepository> settings,
+                         std::shared_ptr<AuthStateNotifier> auth, std::shared_ptr<BookingActions> bookings,
+                         QObject *parent = nullptr);
 
     const CustomerConsoleFields &fields() const { return _store.fields(); }
 
@@ -59,8 +61,8 @@ public:
     // other; none when there is no invoice or `wanted` says no more between two of them
     // (the page left, the wait cancelled). Throws when any cannot be loaded.
     QCoro::Task<std::optional<QByteArray>> compileAllInvoices(CustomerModel customer,
-                                                             QList<LedgerTimelineItem> invoices,
-                                                             std::function<bool()> wanted);
+                                                              QList<LedgerTimelineItem> invoices,
+                                                              std::function<bool()> wanted);
 
     // Another user or tenant signed in, or nobody is: back to the initial state, and the
     // replies of operations started before are dropped.

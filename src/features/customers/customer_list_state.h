@@ -25,8 +25,8 @@ class CustomerListState : public QObject
     Q_OBJECT
 
 public:
-    CustomerListState(std::shared_ptr<CustomerRepository> customers, std::shared_ptr<CustomerConsoleState> console,
-                      QObject *parent = nullptr);
+    CustomerListState(std::shared_ptr<CustomerRepository> customers,
+                      std::shared_ptr<CustomerConsoleState> console, QObject *parent = nullptr);
 
     const CustomerListFields &fields() const { return _store.fields(); }
 

@@ -1,46 +1,31 @@
 #include "features/customers/customer_screen.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/state/provider_container.h"
-#include "features/customer_console/combined_invoices_preview_opener.h"
-#include "features/customer_console/credit_limit_dialog.h"
-#include "features/customer_console/customer_console.h"
-#include "features/customer_console/customer_console_logic.h"
+#include "features/customer_console/customer_console_pane.h"
 #include "features/customer_console/customer_console_state.h"
-#include "features/customer_console/invoice_waiting_dialog.h"
-#include "features/customer_console/payment_receipt_dialog.h"
-#include "features/customer_console/record_payment_dialog.h"
 #include "features/customers/add_customer_dialog.h"
 #include "features/customers/customer_list_state.h"
+#include "features/customers/customer_tile.h"
 #include "features/customers/customer_view.h"
 #include "features/doctors/doctor_tab.h"
 #include "features/doctors/doctors_state.h"
 #include "features/parties/party_dialogs.h"
-#include "features/parties/party_error_text.h"
 #include "features/parties/party_widgets.h"
-#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/suppliers/supplier_tab.h"
 #include "features/suppliers/suppliers_state.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/widgets/elided_label.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
-#include "shared/widgets/notice_bar.h"
 #include "shared/widgets/page_redraw.h"
-#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -76,7 +61,8 @@ QString tabStyle(bool selected)
 template <typename State> void showOutcomesOf(CustomerScreen *page, State *state)
 {
     QObject::connect(state, &State::changed, page, [page, state] {
-        page->showOutcome(state->fields().message, state->fields().error, [state] { state->clearMessages(); });
+        page->showOutcome(state->fields().message, state->fields().error,
+                          [state] { state->clearMessages(); });
     });
 }
 
@@ -86,7 +72,6 @@ CustomerScreen::CustomerScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , _container(container)
     , _list(container.readShared(customerListStateProvider))
-    , _console(container.readShared(customerConsoleStateProvider))
 {
     setObjectName(QStringLiteral("customersPage"));
     setAccessibleName(QStringLiteral("Customers"));
@@ -119,14 +104,12 @@ CustomerScreen::CustomerScreen(ProviderContainer &container, QWidget *parent)
     column->addWidget(_body, 1);
 
     connect(_list.get(), &CustomerListState::changed, this, &CustomerScreen::renderList);
-    connect(_console.get(), &CustomerConsoleState::changed, this, &CustomerScreen::renderConsole);
     showOutcomesOf(this, _list.get());
-    showOutcomesOf(this, _console.get());
+    showOutcomesOf(this, &container.read(customerConsoleStateProvider));
     showOutcomesOf(this, &container.read(doctorsStateProvider));
     showOutcomesOf(this, &container.read(suppliersStateProvider));
     showTabBody();
     renderList();
-    renderConsole();
     // After the first frame, as the page's own start: the list it finds may be that of
     // an earlier visit until this load replaces it.
     QTimer::singleShot(0, this, [this] { _list->loadCustomers(); });
@@ -181,15 +164,8 @@ QWidget *CustomerScreen::buildCustomerView()
     _listRedraws = new PageRedraw(pane.pane, [] {});
     row->addWidget(pane.pane);
 
-    _rightPane = new QStackedWidget(view);
-    _rightPane->setObjectName(QStringLiteral("customerRightPane"));
-    _placeholder = new EmptyState(lineIconAsIcon(LineIcon::People, theme::textMuted), QString(),
-                                  QStringLiteral("Select or create a customer to manage credit ledger"),
-                                  nullptr, _rightPane);
-    _placeholder->setObjectName(QStringLiteral("customerPanePlaceholder"));
-    _rightPane->addWidget(_placeholder);
-    _consoleRedraws = new PageRedraw(_rightPane, [] {});
-    row->addWidget(_rightPane, 1);
+    _consolePane = new CustomerConsolePane(_container, view);
+    row->addWidget(_consolePane, 1);
     return view;
 }
 
@@ -207,7 +183,6 @@ void CustomerScreen::selectTab(int index)
     }
     showTabBody();
     renderList();
-    renderConsole();
 }
 
 void CustomerScreen::showTabBody()
@@ -227,9 +202,11 @@ void CustomerScreen::showTabBody()
         _otherTab.clear();
     }
     if (_selectedTab == customertab::retail || _selectedTab == customertab::distributor) {
+        _consolePane->showCustomersOfType(customerTypeOfTab(_selectedTab));
         _body->setCurrentWidget(_customerView);
         return;
     }
+    _consolePane->showCustomersOfType(std::nullopt);
     if (_selectedTab == customertab::doctors)
         _otherTab = new DoctorTab(_container, &QDateTime::currentDateTime, _body);
     else
@@ -292,204 +269,17 @@ QWidget *CustomerScreen::buildTile(const CustomerModel &customer, bool selected)
 {
     const qint64 id = customer.id;
     QPointer<CustomerScreen> self(this);
-    auto *tile = new PartyRow(
+    auto *tile = new CustomerTile(
+        customer, selected,
         [self, id] {
             if (self)
                 self->_list->selectCustomer(id);
         },
-        selected, _listHolder);
-    tile->setObjectName(QStringLiteral("customerTile"));
-    tile->setProperty("customerId", id);
-    tile->setAccessibleName(customer.name);
-    auto *row = new QHBoxLayout(tile);
-    row->setContentsMargins(8, 10, 4, 10);
-    row->setSpacing(6);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    // Long names and numbers end in an ellipsis: the dues badge and the Edit and Delete
-    // buttons keep their room inside the pane.
-    auto *name = new ElidedLabel(customer.name, tile);
-    name->setObjectName(QStringLiteral("customerTileName"));
-    name->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; font-weight: %2;")
-                            .arg(theme::textPrimary.name())
-                            .arg(selected ? 700 : 500));
-    texts->addWidget(name);
-    if (customer.shopName) {
-        auto *shop = new ElidedLabel(*customer.shopName, tile);
-        shop->setObjectName(QStringLiteral("customerTileShop"));
-        shop->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
-        texts->addWidget(shop);
-    }
-    if (customer.phone) {
-        auto *phoneRow = new QHBoxLayout;
-        phoneRow->setSpacing(4);
-        auto *phoneIcon = plainLabel(tile);
-        phoneIcon->setPixmap(lineIconPixmap(LineIcon::Phone, 12, theme::textMuted, devicePixelRatioF()));
-        phoneRow->addWidget(phoneIcon);
-        auto *phone = new ElidedLabel(*customer.phone, tile);
-        phone->setObjectName(QStringLiteral("customerTilePhone"));
-        phone->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
-        phoneRow->addWidget(phone, 1);
-        texts->addLayout(phoneRow);
-    }
-    row->addLayout(texts, 1);
-    if (customer.openingBalance > 0) {
-        auto *badge = plainLabel(formatRupeeUngrouped(customer.openingBalance), tile);
-        badge->setObjectName(QStringLiteral("customerBalanceBadge"));
-        badge->setStyleSheet(
-            QStringLiteral("background: #fff3e0; color: %1; border-radius: 6px; padding: 2px 6px;"
-                           " font-size: 11px; font-weight: 700;")
-                .arg(theme::warning.name()));
-        row->addWidget(partyBadge(badge), 0, Qt::AlignVCenter);
-    }
-    auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
-                                 QStringLiteral("editCustomerButton"), tile);
-    connect(edit, &QToolButton::clicked, this, [this, customer] { editCustomer(customer); });
-    row->addWidget(edit);
-    auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
-                                   QStringLiteral("deleteCustomerButton"), tile);
-    connect(remove, &QToolButton::clicked, this, [this, customer] { confirmDeleteCustomer(customer); });
-    row->addWidget(remove);
+        _listHolder);
+    connect(tile, &CustomerTile::editRequested, this, [this, customer] { editCustomer(customer); });
+    connect(tile, &CustomerTile::deleteRequested, this,
+            [this, customer] { confirmDeleteCustomer(customer); });
     return tile;
-}
-
-void CustomerScreen::renderConsole()
-{
-    _consoleRedraws->ran();
-    if (_selectedTab != customertab::retail && _selectedTab != customertab::distributor)
-        return;
-    const CustomerConsoleFields &fields = _console->fields();
-    const bool changed = !_drawnConsole || _drawnConsoleTab != _selectedTab
-                         || _drawnConsole->customerId != fields.customerId
-                         || _drawnConsole->customer != fields.customer
-                         || _drawnConsole->selectedLedger() != fields.selectedLedger();
-    if (changed) {
-        if (_consoleView) {
-            _rightPane->removeWidget(_consoleView);
-            _consoleView->hide();
-            _consoleView->deleteLater();
-            _consoleView.clear();
-        }
-        const std::optional<CustomerModel> customer = customerForPane(fields, _selectedTab);
-        if (customer) {
-            _consoleView = buildDetailConsole(*customer, fields.selectedLedger());
-            _rightPane->addWidget(_consoleView);
-            _rightPane->setCurrentWidget(_consoleView);
-        } else {
-            _rightPane->setCurrentWidget(_placeholder);
-        }
-    }
-    if (auto *console = qobject_cast<CustomerConsole *>(_consoleView.data()))
-        console->setSubmitting(fields.isSubmitting);
-    _drawnConsole = fields;
-    _drawnConsoleTab = _selectedTab;
-}
-
-QWidget *CustomerScreen::buildDetailConsole(const CustomerModel &customer, const std::optional<LedgerData> &ledger)
-{
-    auto *console = new CustomerConsole(customer, ledger, _rightPane);
-    // Each action keeps what this drawing showed: a redraw in between changes nothing of
-    // an action already asked for.
-    const QList<LedgerTimelineItem> pending = pendingInvoices(ledger);
-    QList<LedgerTimelineItem> invoices;
-    if (ledger) {
-        for (const LedgerTimelineItem &entry : ledger->timeline) {
-            if (entry.isInvoice())
-                invoices.append(entry);
-        }
-    }
-    const std::optional<CustomerModel> selected = _console->fields().customer;
-    connect(console, &CustomerConsole::creditLimitRequested, this, [this, customer] { askCreditLimit(customer); });
-    connect(console, &CustomerConsole::recordPaymentRequested, this,
-            [this, customer, pending] { askPayment(customer, pending); });
-    connect(console, &CustomerConsole::allInvoicesRequested, this,
-            [this, customer, invoices] { showAllInvoices(customer, invoices); });
-    connect(console, &CustomerConsole::invoiceReprintRequested, this,
-            [this](const LedgerTimelineItem &entry) { showReprint(entry.id); });
-    connect(console, &CustomerConsole::receiptRequested, this,
-            [this, selected](const LedgerTimelineItem &entry) {
-                showPaymentReceiptDialog(this, paymentReceiptFor(entry, selected));
-            });
-    return console;
-}
-
-QCoro::Task<void> CustomerScreen::askCreditLimit(CustomerModel customer)
-{
-    QPointer<CustomerScreen> self(this);
-    // The customer's own limit, not the ledger's copy of it.
-    const std::optional<double> limit = co_await showCreditLimitDialog(this, customer.creditLimit);
-    if (!self || !limit)
-        co_return;
-    _console->updateCreditLimit(customer.id, *limit);
-}
-
-QCoro::Task<void> CustomerScreen::askPayment(CustomerModel customer, QList<LedgerTimelineItem> pending)
-{
-    // Sent from the dialog, which stays open on a failure: trying again there is the same
-    // payment under the same key, never a second one.
-    const std::shared_ptr<CustomerConsoleState> console = _console;
-    const qint64 customerId = customer.id;
-    co_await showRecordPaymentDialog(this, std::move(pending), [console, customerId](CustomerPayment payment) {
-        return console->recordPayment(customerId, std::move(payment.map), std::move(payment.description));
-    });
-}
-
-QCoro::Task<void> CustomerScreen::showReprint(qint64 invoiceId)
-{
-    QPointer<CustomerScreen> self(this);
-    QPointer<InvoiceWaitingDialog> waiting = InvoiceWaitingDialog::showOver(this);
-    const std::shared_ptr<CustomerConsoleState> console = _console;
-    std::shared_ptr<SalesReceiptPreviewOpener> opener = _container.readShared(salesReceiptPreviewOpenerProvider);
-    SalesReceiptPreviewFields fields;
-    try {
-        fields = co_await console->reprintInvoice(invoiceId);
-    } catch (...) {
-        if (self) {
-            if (waiting)
-                waiting->finish();
-            NoticeBar::show(
-                this, partyErrorText(QStringLiteral("Failed to load invoice details"), std::current_exception()),
-                NoticeKind::Error);
-        }
-        co_return;
-    }
-    // Esc on the wait cancels the reprint.
-    if (!self || !waiting)
-        co_return;
-    waiting->finish();
-    co_await opener->open(this, std::move(fields));
-}
-
-QCoro::Task<void> CustomerScreen::showAllInvoices(CustomerModel customer, QList<LedgerTimelineItem> invoices)
-{
-    QPointer<CustomerScreen> self(this);
-    QPointer<InvoiceWaitingDialog> waiting = InvoiceWaitingDialog::showOver(this);
-    const std::shared_ptr<CustomerConsoleState> console = _console;
-    std::shared_ptr<CombinedInvoicesPreviewOpener> opener =
-        _container.readShared(combinedInvoicesPreviewOpenerProvider);
-    std::optional<QByteArray> pdf;
-    try {
-        // A page left meanwhile, or Esc on the wait, asks for no more.
-        pdf = co_await console->compileAllInvoices(customer, std::move(invoices),
-                                                   [self, waiting] { return self && waiting; });
-    } catch (...) {
-        if (self) {
-            if (waiting)
-                waiting->finish();
-            NoticeBar::show(
-                this, partyErrorText(QStringLiteral("Failed to compile all bills"), std::current_exception()),
-                NoticeKind::Error);
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (waiting)
-        waiting->finish();
-    if (!pdf)
-        co_return;
-    // The proprietor's name, not the shop's.
-    opener->open(this, std::move(*pdf), customer.name);
 }
 
 QCoro::Task<void> CustomerScreen::addCustomer()

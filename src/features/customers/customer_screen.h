@@ -9,9 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/customer_console/customer_console_fields.h"
 #include "features/customers/customer_list_fields.h"
-#include "features/parties/ledger_timeline_item.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -21,7 +19,7 @@ class QVBoxLayout;
 
 namespace tessaro {
 
-class CustomerConsoleState;
+class CustomerConsolePane;
 class CustomerListState;
 class PageRedraw;
 class ProviderContainer;
@@ -46,27 +44,18 @@ public:
                      const std::function<void()> &clear);
 
 private:
-    // The list redraws on the list's state, the right pane on the console's.
+    // The list redraws on the list's state; the console pane, on the console's.
     void renderList();
-    void renderConsole();
     QWidget *buildCustomerView();
     QWidget *buildTile(const CustomerModel &customer, bool selected);
-    QWidget *buildDetailConsole(const CustomerModel &customer, const std::optional<LedgerData> &ledger);
     void showTabBody();
 
     QCoro::Task<void> addCustomer();
     QCoro::Task<void> editCustomer(CustomerModel customer);
     QCoro::Task<void> confirmDeleteCustomer(CustomerModel customer);
-    // What the console's buttons ask for. Each works on the values of the console that
-    // asked, and stops (opening nothing) once the page is gone.
-    QCoro::Task<void> askCreditLimit(CustomerModel customer);
-    QCoro::Task<void> askPayment(CustomerModel customer, QList<LedgerTimelineItem> pending);
-    QCoro::Task<void> showReprint(qint64 invoiceId);
-    QCoro::Task<void> showAllInvoices(CustomerModel customer, QList<LedgerTimelineItem> invoices);
 
     ProviderContainer &_container;
     std::shared_ptr<CustomerListState> _list;
-    std::shared_ptr<CustomerConsoleState> _console;
     int _selectedTab = 0;
     QString _searchText;
 
@@ -79,18 +68,13 @@ private:
     QProgressBar *_loading = nullptr;
     QWidget *_listHolder = nullptr;
     QVBoxLayout *_listLayout = nullptr;
-    QStackedWidget *_rightPane = nullptr;
-    QWidget *_placeholder = nullptr;
-    QPointer<QWidget> _consoleView;
+    CustomerConsolePane *_consolePane = nullptr;
     PageRedraw *_listRedraws = nullptr;
-    PageRedraw *_consoleRedraws = nullptr;
-    // What the list and the pane were last drawn from, so that a publication that
-    // changes neither redraws nothing.
+    // What the list was last drawn from, so that a publication that changes none of it
+    // redraws nothing.
     std::optional<CustomerListFields> _drawnList;
     int _drawnListTab = -1;
     QString _drawnSearch;
-    std::optional<CustomerConsoleFields> _drawnConsole;
-    int _drawnConsoleTab = -1;
 };
 
 } // namespace tessaro

@@ -4,11 +4,6 @@ namespace tessaro {
 
 namespace {
 
-QString tabType(int tab)
-{
-    return tab == customertab::retail ? QStringLiteral("retail") : QStringLiteral("wholesale");
-}
-
 bool containsText(const std::optional<QString> &value, const QString &needle)
 {
     return value && value->toLower().contains(needle);
@@ -16,9 +11,14 @@ bool containsText(const std::optional<QString> &value, const QString &needle)
 
 } // namespace
 
+QString customerTypeOfTab(int tab)
+{
+    return tab == customertab::retail ? QStringLiteral("retail") : QStringLiteral("wholesale");
+}
+
 QList<CustomerModel> filterCustomers(const QList<CustomerModel> &customers, int tab, const QString &search)
 {
-    const QString type = tabType(tab);
+    const QString type = customerTypeOfTab(tab);
     const QString needle = search.toLower();
     QList<CustomerModel> shown;
     for (const CustomerModel &customer : customers) {
@@ -29,16 +29,6 @@ QList<CustomerModel> filterCustomers(const QList<CustomerModel> &customers, int 
             shown.append(customer);
     }
     return shown;
-}
-
-std::optional<CustomerModel> customerForPane(const CustomerConsoleFields &console, int tab)
-{
-    if (!console.customerId)
-        return std::nullopt;
-    std::optional<CustomerModel> customer = console.customer;
-    if (!customer || customer->customerType != tabType(tab))
-        return std::nullopt;
-    return customer;
 }
 
 } // namespace tessaro

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <optional>
-
 #include <QList>
 #include <QString>
 
-#include "features/customer_console/customer_console_fields.h"
 #include "features/parties/customer_model.h"
 
 namespace tessaro {
@@ -23,8 +20,8 @@ inline constexpr int suppliers = 3;
 // text, compared in lower case. The text is taken as typed: a blank in it must match.
 QList<CustomerModel> filterCustomers(const QList<CustomerModel> &customers, int tab, const QString &search);
 
-// The customer the right pane shows on a customer tab: the console's when it is of the
-// tab's type, else none (the placeholder).
-std::optional<CustomerModel> customerForPane(const CustomerConsoleFields &console, int tab);
+// The type of the customers a customer tab lists: "retail" on the retail tab,
+// "wholesale" otherwise.
+QString customerTypeOfTab(int tab);
 
 } // namespace tessaro

@@ -122,8 +122,7 @@ DoctorTab::DoctorTab(ProviderContainer &container, Clock now, QWidget *parent)
     auto *cards = new QHBoxLayout;
     cards->setSpacing(12);
     cards->addWidget(
-        summaryCard(salesBlue, LineIcon::Analytics, QStringLiteral("TOTAL SALES REFERRED"), &_totalSales),
-        1);
+        summaryCard(salesBlue, LineIcon::Analytics, QStringLiteral("TOTAL SALES REFERRED"), &_totalSales), 1);
     cards->addWidget(
         summaryCard(dueAmber, LineIcon::Wallet, QStringLiteral("OUTSTANDING OWED"), &_outstanding), 1);
     cards->addWidget(summaryCard(pageTeal, LineIcon::Check, QStringLiteral("SETTLED PAID"), &_settled), 1);

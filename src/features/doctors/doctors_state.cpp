@@ -24,15 +24,15 @@ void forgetDoctor(DoctorsFields &fields)
 } // namespace
 
 const Provider<DoctorsState> doctorsStateProvider("doctorsStateProvider", [](ProviderContainer &c) {
-    auto state =
-        std::make_shared<DoctorsState>(c.readShared(billingRepositoryProvider), c.readShared(bookingActionsProvider));
+    auto state = std::make_shared<DoctorsState>(c.readShared(billingRepositoryProvider),
+                                                c.readShared(bookingActionsProvider));
     resetWithSession(c.readShared(authStateProvider), state.get(),
                      [doctors = state.get()] { doctors->resetSession(); });
     return state;
 });
 
-DoctorsState::DoctorsState(std::shared_ptr<BillingRepository> billing, std::shared_ptr<BookingActions> bookings,
-                           QObject *parent)
+DoctorsState::DoctorsState(std::shared_ptr<BillingRepository> billing,
+                           std::shared_ptr<BookingActions> bookings, QObject *parent)
     : QObject(parent)
     , _billingRepository(std::move(billing))
     , _bookings(std::move(bookings))
@@ -81,7 +81,8 @@ QCoro::Task<> DoctorsState::loadCommissionsReport(QString startDate, QString end
     co_await _store.load(
         _commissionLoads, &DoctorsFields::isCommissionsLoading, QStringLiteral("Failed to load commissions"),
         [this, &period] {
-            return _billingRepository->fetchDoctorCommissions(period.doctorId, period.startDate, period.endDate);
+            return _billingRepository->fetchDoctorCommissions(period.doctorId, period.startDate,
+                                                              period.endDate);
         },
         [&period](DoctorsFields &fields, const DoctorCommissionsResult &report) {
             fields.commissionsReport = report;
@@ -110,8 +111,9 @@ QCoro::Task<> DoctorsState::settleCommissions(QString startDate, QString endDate
         [bookings, booking, billing, doctorId] {
             return bookings->run(booking, [billing, doctorId](QByteArray key, QJsonValue body) {
                 const QJsonObject days = body.toObject();
-                return billing->settleDoctorCommissions(doctorId, days.value(QStringLiteral("startDate")).toString(),
-                                                        days.value(QStringLiteral("endDate")).toString(), key);
+                return billing->settleDoctorCommissions(
+                    doctorId, days.value(QStringLiteral("startDate")).toString(),
+                    days.value(QStringLiteral("endDate")).toString(), key);
             });
         },
         [](DoctorsFields &fields, bool booked) {

@@ -31,17 +31,18 @@ void resetWithSession(const std::shared_ptr<AuthStateNotifier> &auth, QObject *c
                       std::function<void()> reset)
 {
     std::weak_ptr<AuthStateNotifier> weakAuth = auth;
-    QObject::connect(auth.get(), &AuthStateNotifier::changed, context,
-                     [weakAuth, reset = std::move(reset), shown = SessionIdentity::of(auth->state())]() mutable {
-                         const auto current = weakAuth.lock();
-                         if (!current)
-                             return;
-                         const SessionIdentity now = SessionIdentity::of(current->state());
-                         if (now == shown)
-                             return;
-                         shown = now;
-                         reset();
-                     });
+    QObject::connect(
+        auth.get(), &AuthStateNotifier::changed, context,
+        [weakAuth, reset = std::move(reset), shown = SessionIdentity::of(auth->state())]() mutable {
+            const auto current = weakAuth.lock();
+            if (!current)
+                return;
+            const SessionIdentity now = SessionIdentity::of(current->state());
+            if (now == shown)
+                return;
+            shown = now;
+            reset();
+        });
 }
 
 } // namespace tessaro

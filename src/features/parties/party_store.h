@@ -112,8 +112,8 @@ public:
 
     // A load for one party: its reply is kept only while `selected` is still `partyId`.
     template <typename Call, typename Apply>
-    QCoro::Task<> loadForSelected(std::optional<qint64> Fields::*selected, qint64 partyId, QString failurePrefix,
-                                  Call call, Apply apply)
+    QCoro::Task<> loadForSelected(std::optional<qint64> Fields::*selected, qint64 partyId,
+                                  QString failurePrefix, Call call, Apply apply)
     {
         QPointer<QObject> owner(_owner);
         const quint64 epoch = _epoch;

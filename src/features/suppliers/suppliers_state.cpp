@@ -96,7 +96,9 @@ QCoro::Task<> SuppliersState::createSupplier(QJsonObject supplier)
     const bool done = co_await _store.submit(
         QStringLiteral("Failed to register supplier"), Store::OnFailure::PublishAndRethrow,
         [this, &supplier] { return _customerRepository->createSupplier(supplier); },
-        [](SuppliersFields &fields, const SupplierModel &created) { fields.selectedSupplierId = created.id; });
+        [](SuppliersFields &fields, const SupplierModel &created) {
+            fields.selectedSupplierId = created.id;
+        });
     if (done && self)
         co_await loadSuppliers();
 }
@@ -136,7 +138,8 @@ QCoro::Task<bool> SuppliersState::recordSupplierPayment(qint64 supplierId, QJson
         _bookings,
         BookingActions::Booking{QStringLiteral("supplier-payment/%1").arg(supplierId), std::move(description),
                                 std::move(payment)},
-        QStringLiteral("Failed to record supplier payment"), [customers, supplierId](QJsonObject body, QUuid key) {
+        QStringLiteral("Failed to record supplier payment"),
+        [customers, supplierId](QJsonObject body, QUuid key) {
             return customers->recordSupplierPayment(supplierId, std::move(body), key);
         });
     if (!outcome.done || !self)

@@ -74,7 +74,8 @@ void TestCustomerListState::deleteAndTheSelection_data()
     QTest::addColumn<double>("ledgerAfter");
     QTest::newRow("the selected, others left: the first remaining")
         << QList<qint64>{1, 2, 3} << qint64(1) << std::optional<qint64>(2) << 200.0;
-    QTest::newRow("the last one: nothing") << QList<qint64>{1} << qint64(1) << std::optional<qint64>() << -1.0;
+    QTest::newRow("the last one: nothing")
+        << QList<qint64>{1} << qint64(1) << std::optional<qint64>() << -1.0;
     QTest::newRow("another: selection kept")
         << QList<qint64>{1, 2, 3} << qint64(2) << std::optional<qint64>(1) << 100.0;
 }
@@ -105,7 +106,8 @@ void TestCustomerListState::deleteAndTheSelection()
     QCOMPARE(f.listState().fields().selectedCustomerId, selectedAfter);
     QCOMPARE(f.consoleState().fields().customerId, selectedAfter);
     QCOMPARE(ledgerSales(f.consoleState().fields()), ledgerAfter);
-    QCOMPARE(f.server.requestsTo("GET", ledgerPath(1)).size() + f.server.requestsTo("GET", ledgerPath(2)).size(),
+    QCOMPARE(f.server.requestsTo("GET", ledgerPath(1)).size()
+                 + f.server.requestsTo("GET", ledgerPath(2)).size(),
              selectedAfter ? 1 : 0);
 }
 

@@ -202,7 +202,8 @@ void TestCustomerScreen::rowsAreChosenByKeys()
     f.customers = {customer(1, "R one"), customer(2, "R two"), customer(3, "R three")};
     f.serveLedgers({1, 2, 3});
     f.open();
-    QVERIFY(waitUntil([&] { return f.tiles().size() == 3 && f.consoleState().fields().selectedLedger().has_value(); }));
+    QVERIFY(waitUntil(
+        [&] { return f.tiles().size() == 3 && f.consoleState().fields().selectedLedger().has_value(); }));
     f.page->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
     f.tileOf("R one")->setFocus(Qt::TabFocusReason);

@@ -179,7 +179,8 @@ void TestCustomerScreenshots::console()
     save(&page, "console-within-limit");
     f.server.setReply("GET", ledgerPath(2), data(ledger(62300, 50000)));
     f.consoleState().loadLedger(2);
-    QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger()->summary.outstandingBalance > 60000; }));
+    QVERIFY(waitUntil(
+        [&] { return f.consoleState().fields().selectedLedger()->summary.outstandingBalance > 60000; }));
     save(&page, "console-over-limit");
 
     LedgerTimelineItem first = LedgerTimelineItem::fromJson(pending);

@@ -31,8 +31,9 @@ struct TabsFixture : PartiesFixture
         suppliers = {supplier(6, "Medline")};
         serveLedgers({1, 2, 3});
         servePayments({6});
-        server.setReply("GET", commissionsPath,
-                        data(QJsonObject{{"summary", QJsonObject{{"totalSales", 0}}}, {"records", QJsonArray{}}}));
+        server.setReply(
+            "GET", commissionsPath,
+            data(QJsonObject{{"summary", QJsonObject{{"totalSales", 0}}}, {"records", QJsonArray{}}}));
     }
 
     void open(int tab)
@@ -105,15 +106,16 @@ void TestCustomerTabRedraws::onlyTheTabOfTheChangedStateRedraws_data()
 
     QTest::newRow("the console's ledger, on a customer tab")
         << customertab::retail << Change::consoleLedger << QStringList{"customerRightPane"};
-    QTest::newRow("the doctors, on a customer tab") << customertab::retail << Change::doctors << QStringList{};
-    QTest::newRow("the suppliers, on a customer tab") << customertab::distributor << Change::suppliers
-                                                      << QStringList{};
+    QTest::newRow("the doctors, on a customer tab")
+        << customertab::retail << Change::doctors << QStringList{};
+    QTest::newRow("the suppliers, on a customer tab")
+        << customertab::distributor << Change::suppliers << QStringList{};
     QTest::newRow("the customer list, on the doctors tab")
         << customertab::doctors << Change::customerList << QStringList{"customerListPane"};
-    QTest::newRow("the suppliers, on the doctors tab") << customertab::doctors << Change::suppliers
-                                                       << QStringList{};
-    QTest::newRow("the doctors, on the suppliers tab") << customertab::suppliers << Change::doctors
-                                                       << QStringList{};
+    QTest::newRow("the suppliers, on the doctors tab")
+        << customertab::doctors << Change::suppliers << QStringList{};
+    QTest::newRow("the doctors, on the suppliers tab")
+        << customertab::suppliers << Change::doctors << QStringList{};
     QTest::newRow("the suppliers, on the suppliers tab")
         << customertab::suppliers << Change::suppliers << QStringList{"supplierTab"};
 }

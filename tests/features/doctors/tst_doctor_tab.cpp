@@ -213,7 +213,8 @@ void TestDoctorTab::noDoctors()
     TabFixture f;
     f.server.setReply("GET", commissionsPath, data(QJsonValue()));
     f.open();
-    QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1 && !f.doctorsState().fields().isCommissionsLoading; }));
+    QVERIFY(waitUntil(
+        [&] { return f.reportRequests().size() == 1 && !f.doctorsState().fields().isCommissionsLoading; }));
     QVERIFY(f.tab->findChild<QWidget *>("noDoctors"));
     QVERIFY(!f.reportRequests().last().queryValue("doctorId").size());
     QVERIFY(!f.reportRequests().last().query.contains(qMakePair(QStringLiteral("doctorId"), QString())));

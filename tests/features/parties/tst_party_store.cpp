@@ -25,8 +25,8 @@ Q_DECLARE_METATYPE(Operation)
 
 namespace {
 
-template <typename State> Operation on(State &(PartiesFixture::*state)(),
-                                       std::function<QCoro::Task<>(State &)> run)
+template <typename State>
+Operation on(State &(PartiesFixture::*state)(), std::function<QCoro::Task<>(State &)> run)
 {
     return Operation{[state, run](PartiesFixture &f) { return run((f.*state)()); },
                      [state](PartiesFixture &f) { return (f.*state)().fields().error; },
@@ -115,11 +115,11 @@ void TestPartyStore::failureTextAndRethrow_data()
     QTest::newRow("delete supplier") << QByteArray("DELETE") << supplierPath(6)
                                      << onSuppliers([](auto &n) { return n.deleteSupplier(6); })
                                      << "Failed to delete supplier" << true;
-    QTest::newRow("supplier payment") << QByteArray("POST") << supplierPaymentsPath(6)
-                                      << onSuppliers([map](auto &n) -> QCoro::Task<> {
-                                             co_await n.recordSupplierPayment(6, map, QStringLiteral("The payment"));
-                                         })
-                                      << "Failed to record supplier payment" << true;
+    QTest::newRow("supplier payment")
+        << QByteArray("POST") << supplierPaymentsPath(6) << onSuppliers([map](auto &n) -> QCoro::Task<> {
+               co_await n.recordSupplierPayment(6, map, QStringLiteral("The payment"));
+           })
+        << "Failed to record supplier payment" << true;
 }
 
 void TestPartyStore::failureTextAndRethrow()

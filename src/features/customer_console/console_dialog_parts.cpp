@@ -6,7 +6,7 @@
 
 namespace tessaro {
 
-QPushButton *plainButton(const QString &text, const QString &objectName, QWidget *parent)
+QPushButton *outlinedDialogButton(const QString &text, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -18,7 +18,7 @@ QPushButton *plainButton(const QString &text, const QString &objectName, QWidget
     return button;
 }
 
-QPushButton *filledButton(const QString &text, const QString &objectName, QWidget *parent)
+QPushButton *filledDialogButton(const QString &text, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
@@ -28,13 +28,6 @@ QPushButton *filledButton(const QString &text, const QString &objectName, QWidge
                                          " border-radius: 8px; padding: 9px 20px; font-weight: 600; }")
                               .arg(theme::primary.name()));
     return button;
-}
-
-PartyFieldOptions amountOptions()
-{
-    PartyFieldOptions options;
-    options.hints = Qt::ImhFormattedNumbersOnly;
-    return options;
 }
 
 } // namespace tessaro

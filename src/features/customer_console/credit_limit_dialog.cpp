@@ -47,7 +47,7 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     explanation->setObjectName(QStringLiteral("creditLimitExplanation"));
     explanation->setWordWrap(true);
     body->addWidget(explanation);
-    PartyFieldOptions options = amountOptions();
+    PartyFieldOptions options = amountFieldOptions();
     options.check = checkCreditLimit;
     _limitCtrl = new PartyFormField(LineIcon::Payments, QStringLiteral("Credit limit (INR)"),
                                     QStringLiteral("creditLimitInput"), options, this);
@@ -55,9 +55,11 @@ CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
     body->addWidget(_limitCtrl);
     outer->addLayout(body);
     outer->addWidget(partyRule(this));
-    QPushButton *cancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("creditLimitCancel"), this);
+    QPushButton *cancel =
+        outlinedDialogButton(QStringLiteral("Cancel"), QStringLiteral("creditLimitCancel"), this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    QPushButton *update = filledButton(QStringLiteral("Update"), QStringLiteral("creditLimitUpdate"), this);
+    QPushButton *update =
+        filledDialogButton(QStringLiteral("Update"), QStringLiteral("creditLimitUpdate"), this);
     connect(update, &QPushButton::clicked, this, &CreditLimitDialog::submit);
     outer->addLayout(partyDialogButtonRow({cancel, update}));
     useFormEnterKeys(this, update);

@@ -167,7 +167,7 @@ CustomerConsole::CustomerConsole(const CustomerModel &customer, const std::optio
     column->addWidget(_timeline, 1);
 }
 
-QWidget *CustomerConsole::_profileMetaItem(LineIcon icon, const QString &text, QWidget *parent)
+QWidget *CustomerConsole::profileMetaItem(LineIcon icon, const QString &text, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     item->setObjectName(QStringLiteral("profileMetaItem"));
@@ -223,7 +223,7 @@ QWidget *CustomerConsole::buildProfile(const CustomerModel &customer)
             icon = LineIcon::Phone;
         else if (index == (customer.phone ? 1 : 0) && customer.email)
             icon = LineIcon::Mail;
-        meta->addWidget(_profileMetaItem(icon, text, profile));
+        meta->addWidget(profileMetaItem(icon, text, profile));
         ++index;
     }
     texts->addLayout(meta);

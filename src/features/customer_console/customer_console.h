@@ -46,7 +46,7 @@ signals:
 private:
     QWidget *buildProfile(const CustomerModel &customer);
     QWidget *buildFigures(const std::optional<LedgerData> &ledger);
-    QWidget *_profileMetaItem(LineIcon icon, const QString &text, QWidget *parent);
+    QWidget *profileMetaItem(LineIcon icon, const QString &text, QWidget *parent);
 
     LedgerTimelineView *_timeline = nullptr;
     QPushButton *_recordPayment = nullptr;

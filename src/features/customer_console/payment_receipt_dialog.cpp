@@ -101,7 +101,7 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     }
     outer->addLayout(body);
     outer->addWidget(partyRule(this));
-    QPushButton *close = filledButton(QStringLiteral("Close"), QStringLiteral("receiptClose"), this);
+    QPushButton *close = filledDialogButton(QStringLiteral("Close"), QStringLiteral("receiptClose"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     outer->addLayout(partyDialogButtonRow({close}));
 }

@@ -82,7 +82,8 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
         body->addWidget(none);
         outer->addLayout(body);
         outer->addWidget(partyRule(this));
-        QPushButton *close = plainButton(QStringLiteral("Close"), QStringLiteral("paymentClose"), this);
+        QPushButton *close =
+            outlinedDialogButton(QStringLiteral("Close"), QStringLiteral("paymentClose"), this);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
         outer->addLayout(partyDialogButtonRow({close}));
         close->setFocus(Qt::OtherFocusReason);
@@ -116,7 +117,7 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
 
     auto *pair = new QHBoxLayout;
     pair->setSpacing(14);
-    PartyFieldOptions amount = amountOptions();
+    PartyFieldOptions amount = amountFieldOptions();
     amount.check = [this](const QString &text) {
         return checkPaymentAmount(text, _selectedInvoice ? _selectedInvoice->amount : 0.0);
     };
@@ -140,9 +141,9 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     outer->addWidget(scroll, 1);
 
     outer->addWidget(partyRule(this));
-    _cancel = plainButton(QStringLiteral("Cancel"), QStringLiteral("paymentCancel"), this);
+    _cancel = outlinedDialogButton(QStringLiteral("Cancel"), QStringLiteral("paymentCancel"), this);
     connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    _submit = filledButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
+    _submit = filledDialogButton(QStringLiteral("Submit Payment"), QStringLiteral("paymentSubmit"), this);
     connect(_submit, &QPushButton::clicked, this, &RecordPaymentDialog::submit);
     outer->addLayout(partyDialogButtonRow({_cancel, _submit}));
     useFormEnterKeys(this, _submit);

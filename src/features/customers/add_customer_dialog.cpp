@@ -70,12 +70,6 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
                                       PartyFormField::Options options = {}) {
         return new PartyFormField(icon, label, name, std::move(options), content);
     };
-    const auto amountOptions = [] {
-        PartyFormField::Options options;
-        options.hints = Qt::ImhFormattedNumbersOnly;
-        return options;
-    };
-
     form->addWidget(sectionTitle(QStringLiteral("General info"), content));
     _name = make(LineIcon::Person,
                  distributor ? QStringLiteral("Customer name *") : QStringLiteral("Full Name *"),
@@ -100,9 +94,9 @@ AddCustomerDialog::AddCustomerDialog(QString customerType, std::optional<Custome
 
     _gst = make(LineIcon::Document, QStringLiteral("GSTIN / GST Number"), QStringLiteral("customerGstInput"));
     _creditLimit = make(LineIcon::Wallet, QStringLiteral("Credit limit (INR) *"),
-                        QStringLiteral("customerCreditLimitInput"), amountOptions());
+                        QStringLiteral("customerCreditLimitInput"), amountFieldOptions());
     _openingBalance = make(LineIcon::Payments, QStringLiteral("Opening balance (INR) *"),
-                           QStringLiteral("customerOpeningBalanceInput"), amountOptions());
+                           QStringLiteral("customerOpeningBalanceInput"), amountFieldOptions());
     _pan = make(LineIcon::Shield, QStringLiteral("PAN Number"), QStringLiteral("customerPanInput"));
     _dl = make(LineIcon::Receipt, QStringLiteral("Drug License Number"),
                QStringLiteral("customerDrugLicenseInput"));

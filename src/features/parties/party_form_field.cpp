@@ -152,4 +152,11 @@ void addPartyFieldRow(QVBoxLayout *form, std::initializer_list<QWidget *> fields
     form->addLayout(line);
 }
 
+PartyFieldOptions amountFieldOptions()
+{
+    PartyFieldOptions options;
+    options.hints = Qt::ImhFormattedNumbersOnly;
+    return options;
+}
+
 } // namespace tessaro

@@ -30,6 +30,9 @@ struct PartyFieldOptions
     int maxLength = 0;
 };
 
+// The options of a field that takes an amount: the keyboard offers numbers.
+PartyFieldOptions amountFieldOptions();
+
 // The field of the customer, supplier and payment forms: a caption, a filled box with a
 // leading icon and a rounded outline (accent and thicker with the focus, red while it
 // shows a message), and the check's message under it. Checks run only on validate(),

@@ -10,7 +10,8 @@
 #include <time.h>
 
 #include "features/parties/party_form_field.h"
-#include "features/suppliers/supplier_dialogs.h"
+#include "features/suppliers/supplier_form_dialog.h"
+#include "features/suppliers/supplier_settlement_dialog.h"
 #include "features/supplier_report/supplier_report_preview_dialog.h"
 #include "features/suppliers/supplier_tab.h"
 #include "features/suppliers/supplier_view.h"

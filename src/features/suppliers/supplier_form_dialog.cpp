@@ -1,4 +1,4 @@
-#include "features/suppliers/supplier_dialogs.h"
+#include "features/suppliers/supplier_form_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -9,100 +9,18 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "features/parties/party_error_text.h"
-#include "features/suppliers/suppliers_state.h"
 #include "features/parties/dialog_save.h"
 #include "features/parties/party_form_field.h"
 #include "features/parties/party_widgets.h"
-#include "shared/widgets/dialog_keys.h"
+#include "features/suppliers/suppliers_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
-#include "shared/widgets/primary_button.h"
+#include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/primary_button.h"
 #include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
-
-namespace {
-
-PartyFieldOptions amountOptions()
-{
-    PartyFieldOptions options;
-    options.hints = Qt::ImhFormattedNumbersOnly;
-    return options;
-}
-
-} // namespace
-
-SupplierDialogBase::SupplierDialogBase(std::shared_ptr<SuppliersState> suppliers, const QString &title,
-                                       LineIcon icon, const QString &primaryText, int width, QWidget *parent)
-    : QDialog(parent)
-    , _suppliers(std::move(suppliers))
-{
-    setWindowTitle(title);
-    setAccessibleName(title);
-    setFixedWidth(width);
-    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(makePartyDialogHeader(icon, title, QString(), this));
-    _form = new QWidget(this);
-    outer->addWidget(_form, 1);
-    outer->addWidget(partyRule(this));
-    _cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    _cancel->setObjectName(QStringLiteral("supplierDialogCancel"));
-    _cancel->setAccessibleName(QStringLiteral("Cancel"));
-    _cancel->setAutoDefault(false);
-    connect(_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    _primary = new PrimaryButton(primaryText, this);
-    _primary->setObjectName(QStringLiteral("supplierDialogPrimary"));
-    _primary->setAccessibleName(primaryText);
-    _primary->setOnPressed([this] { submit(); });
-    outer->addLayout(partyDialogButtonRow({_cancel, _primary}));
-}
-
-void SupplierDialogBase::finishForm(QWidget *first)
-{
-    QWidget *previous = nullptr;
-    for (QWidget *field : _form->findChildren<QWidget *>()) {
-        if (!(field->focusPolicy() & Qt::TabFocus) || field->focusProxy())
-            continue;
-        if (previous)
-            setTabOrder(previous, field);
-        previous = field;
-    }
-    if (previous)
-        setTabOrder(previous, _cancel);
-    setTabOrder(_cancel, _primary);
-    useFormEnterKeys(this, _primary);
-    first->setFocus(Qt::OtherFocusReason);
-    if (auto *line = qobject_cast<QLineEdit *>(first))
-        line->selectAll();
-}
-
-void SupplierDialogBase::setSaving(bool saving)
-{
-    _saving = saving;
-    markDialogWorkUnderWay(this, saving);
-    _cancel->setEnabled(!saving);
-    _primary->setLoading(saving);
-}
-
-void SupplierDialogBase::reject()
-{
-    if (!_saving)
-        QDialog::reject();
-}
-
-QCoro::Task<void> SupplierDialogBase::submit()
-{
-    if (_saving || !validate())
-        co_return;
-    co_await saveFromDialog(
-        this, [this](bool saving) { setSaving(saving); }, [this] { return save(); },
-        QStringLiteral("Failed"));
-}
 
 SupplierFormDialog::SupplierFormDialog(std::shared_ptr<SuppliersState> suppliers,
                                        std::optional<SupplierModel> supplier, QWidget *parent)
@@ -143,7 +61,7 @@ SupplierFormDialog::SupplierFormDialog(std::shared_ptr<SuppliersState> suppliers
     _fssai = new PartyFormField(LineIcon::Document, QStringLiteral("FSSAI Number"),
                                 QStringLiteral("supplierFssaiInput"), {}, area);
     _balance = new PartyFormField(LineIcon::Payments, QStringLiteral("Outstanding Balance (₹)"),
-                                  QStringLiteral("supplierBalanceInput"), amountOptions(), area);
+                                  QStringLiteral("supplierBalanceInput"), amountFieldOptions(), area);
     PartyFieldOptions addressOptions;
     addressOptions.lines = 2;
     _address = new PartyFormField(LineIcon::Location, QStringLiteral("Office / Warehouse Address"),
@@ -210,50 +128,6 @@ QCoro::Task<bool> SupplierFormDialog::save()
     else
         co_await suppliers->createSupplier(payload());
     co_return true;
-}
-
-SupplierSettlementDialog::SupplierSettlementDialog(std::shared_ptr<SuppliersState> suppliers,
-                                                   SupplierModel supplier, QWidget *parent)
-    : SupplierDialogBase(std::move(suppliers), QStringLiteral("Record Payment / Settlement"), LineIcon::Check,
-                         QStringLiteral("Record Payment"), 440, parent)
-    , _supplier(std::move(supplier))
-{
-    setObjectName(QStringLiteral("supplierSettlementDialog"));
-    auto *form = new QVBoxLayout(formArea());
-    form->setContentsMargins(22, 16, 22, 4);
-    form->setSpacing(12);
-    auto *line =
-        plainLabel(QStringLiteral("Record a payment made to \"%1\" to reduce their outstanding pending dues.")
-                       .arg(_supplier.name),
-                   formArea());
-    line->setObjectName(QStringLiteral("settlementExplanation"));
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    form->addWidget(line);
-    PartyFieldOptions options = amountOptions();
-    _amount = new PartyFormField(LineIcon::Payments, QStringLiteral("Payment / Amount Settled (₹) *"),
-                                 QStringLiteral("settlementAmountInput"), options, formArea());
-    _amount->setText(amountText(_supplier.outstandingBalance));
-    form->addWidget(_amount);
-    // On the amount, not on Cancel: the clerk types the sum paid and presses Enter.
-    finishForm(_amount->editor());
-}
-
-bool SupplierSettlementDialog::validate()
-{
-    const std::optional<QString> error = checkSettlementAmount(_amount->text());
-    _amount->showError(error);
-    return !error;
-}
-
-QCoro::Task<bool> SupplierSettlementDialog::save()
-{
-    std::shared_ptr<SuppliersState> suppliers = _suppliers;
-    const QJsonObject body = settlementBody(_amount->text());
-    const QString description =
-        QStringLiteral("The payment of %1 to %2")
-            .arg(formatRupee(body.value(QStringLiteral("amount")).toDouble()), _supplier.name);
-    co_return co_await suppliers->recordSupplierPayment(_supplier.id, body, description);
 }
 
 } // namespace tessaro

@@ -1,22 +1,19 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include <QDialog>
 
 #include <qcoro/qcorotask.h>
 
-#include "features/suppliers/supplier_view.h"
 #include "shared/widgets/line_icon.h"
 
 class QPushButton;
 
 namespace tessaro {
 
-class SuppliersState;
-class PartyFormField;
 class PrimaryButton;
+class SuppliersState;
 
 // The frame the supplier dialogs share: a title band, the form, and "Cancel" with the
 // primary button, both disabled while saving. A failed save keeps everything typed and
@@ -56,57 +53,6 @@ private:
     QPushButton *_cancel;
     PrimaryButton *_primary;
     bool _saving = false;
-};
-
-// "Register Supplier / Distributor" or, given a supplier, "Edit Supplier Details".
-class SupplierFormDialog : public SupplierDialogBase
-{
-    Q_OBJECT
-
-public:
-    SupplierFormDialog(std::shared_ptr<SuppliersState> suppliers, std::optional<SupplierModel> supplier,
-                       QWidget *parent = nullptr);
-
-    SupplierFormInput input() const;
-    QJsonObject payload() const;
-
-protected:
-    bool validate() override;
-    QCoro::Task<bool> save() override;
-
-private:
-    std::optional<SupplierModel> _supplier;
-    QString _openedBalance;
-    PartyFormField *_name;
-    PartyFormField *_phone;
-    PartyFormField *_email;
-    PartyFormField *_gst;
-    PartyFormField *_contact;
-    PartyFormField *_pan;
-    PartyFormField *_dl;
-    PartyFormField *_fssai;
-    PartyFormField *_balance;
-    PartyFormField *_address;
-};
-
-// "Record Payment / Settlement": a manual payment against the supplier's dues. Its key
-// is the session's for this supplier's payment: one whose reply was lost is booked
-// once, whichever dialog sends it again.
-class SupplierSettlementDialog : public SupplierDialogBase
-{
-    Q_OBJECT
-
-public:
-    SupplierSettlementDialog(std::shared_ptr<SuppliersState> suppliers, SupplierModel supplier,
-                             QWidget *parent = nullptr);
-
-protected:
-    bool validate() override;
-    QCoro::Task<bool> save() override;
-
-private:
-    SupplierModel _supplier;
-    PartyFormField *_amount;
 };
 
 } // namespace tessaro

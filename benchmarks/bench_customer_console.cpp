@@ -90,8 +90,8 @@ void BenchCustomerConsole::firstShow()
     }
 }
 
-// The page already shows the buyer; the state is published again with neither the
-// customer nor the ledger changed, as the submitting flag going up and down does.
+// The page already shows the buyer; the console's state announces a change of neither
+// the customer nor the ledger, as the submitting flag going up and down does.
 void BenchCustomerConsole::publicationThatChangesNothing()
 {
     FakeHttpServer server;
@@ -112,8 +112,8 @@ void BenchCustomerConsole::publicationThatChangesNothing()
     QWidget *shown = page.findChild<QStackedWidget *>("customerRightPane")->currentWidget();
     QBENCHMARK
     {
-        console.clearMessages();
-        console.clearMessages();
+        emit console.changed();
+        emit console.changed();
         page.grab();
     }
     QCOMPARE(page.findChild<QStackedWidget *>("customerRightPane")->currentWidget(), shown);

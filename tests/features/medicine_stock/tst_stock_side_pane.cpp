@@ -21,7 +21,7 @@
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
@@ -109,9 +109,9 @@ private:
     void select(MedicineStockPage *page, int row);
     MedicineEditDialog *openEdit(MedicineStockPage *page, int row);
     StockSidePane *pane(MedicineStockPage *page) { return page->sidePane(); }
-    ErpShellScreenState &state() { return _shell->state(); }
-    MedicineStockState &stock() { return _shell->medicineStock(); }
-    PurchaseEntryFields &purchase() { return _shell->purchaseEntry().fields(); }
+    ShellState &state() { return _shell->state(); }
+    MedicineStockState &stock() { return _shell->session().medicineStock(); }
+    PurchaseEntryFields &purchase() { return _shell->session().purchaseEntry().fields(); }
     bool batchesShown()
     {
         return waitUntil(
@@ -119,7 +119,7 @@ private:
     }
 
     std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
 };
 
 void TestStockSidePane::init()
@@ -404,7 +404,7 @@ void TestStockSidePane::reorderWaitsForASubmit()
     select(page, 0);
     // As a submit does: the field, then the word to whoever waits for it.
     purchase().saving = true;
-    emit _shell->purchaseEntry().savingChanged(true);
+    emit _shell->session().purchaseEntry().savingChanged(true);
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
     // Even when called directly, the lines being submitted stay.
     purchase().lines.first().medicineName = QStringLiteral("Being saved");
@@ -412,7 +412,7 @@ void TestStockSidePane::reorderWaitsForASubmit()
     QCOMPARE(purchase().lines.first().medicineName, QStringLiteral("Being saved"));
     QCOMPARE(state().frame.selectedIndex, shellpage::medicineStock);
     purchase().saving = false;
-    emit _shell->purchaseEntry().savingChanged(false);
+    emit _shell->session().purchaseEntry().savingChanged(false);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
 
@@ -423,17 +423,17 @@ void TestStockSidePane::redrawsOnlyForItsOwnChanges()
     select(page, 0);
     QSignalSpy redraws(&stock(), &MedicineStockState::changed);
     // A keystroke on Purchase Entry changes its fields, none this page shows.
-    QVERIFY(_shell->purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     state().rebuild();
     QCOMPARE(redraws.count(), 0);
     // The reorder button follows a submit of Purchase Entry, once per change of it.
     purchase().saving = true;
-    emit _shell->purchaseEntry().savingChanged(true);
-    emit _shell->purchaseEntry().savingChanged(true);
+    emit _shell->session().purchaseEntry().savingChanged(true);
+    emit _shell->session().purchaseEntry().savingChanged(true);
     QCOMPARE(redraws.count(), 1);
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
     purchase().saving = false;
-    emit _shell->purchaseEntry().savingChanged(false);
+    emit _shell->session().purchaseEntry().savingChanged(false);
     QCOMPARE(redraws.count(), 2);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }

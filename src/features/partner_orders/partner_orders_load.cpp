@@ -22,7 +22,7 @@ void PartnerOrdersState::rebuild()
     emit changed();
 }
 
-QCoro::Task<void> PartnerOrdersState::loadB2BData()
+QCoro::Task<void> PartnerOrdersState::loadPartnersAndRequests()
 {
     QPointer<PartnerOrdersState> self(this);
     const std::shared_ptr<PartnerOrdersRepository> repository =

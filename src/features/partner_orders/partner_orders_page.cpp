@@ -110,7 +110,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     segmentRow->addWidget(_refresh);
     column->addLayout(segmentRow);
     connect(_segments, &QButtonGroup::idClicked, this, &PartnerOrdersPage::choosePanel);
-    connect(_refresh, &QToolButton::clicked, this, [this] { _state.loadB2BData(); });
+    connect(_refresh, &QToolButton::clicked, this, [this] { _state.loadPartnersAndRequests(); });
 
     _body = new QStackedWidget;
     auto *spinnerHolder = new QWidget;
@@ -173,7 +173,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     // was loaded last.
     if (!state.fields.b2bFirstLoadStarted) {
         state.fields.b2bFirstLoadStarted = true;
-        state.loadB2BData();
+        state.loadPartnersAndRequests();
     }
 }
 
@@ -220,7 +220,7 @@ void PartnerOrdersPage::choosePanel(int panel)
 {
     _state.fields.b2bPanel = panel;
     _state.rebuild();
-    _state.loadB2BData();
+    _state.loadPartnersAndRequests();
 }
 
 void PartnerOrdersPage::openRow(const QModelIndex &index)
@@ -232,7 +232,7 @@ void PartnerOrdersPage::openRow(const QModelIndex &index)
 void PartnerOrdersPage::createB2BRequestDialog(const QList<QJsonObject> &initialItems)
 {
     if (_state.fields.b2bPartners.isEmpty())
-        _state.loadB2BData();
+        _state.loadPartnersAndRequests();
     auto *dialog = new CreateRequestDialog(_state, this, initialItems, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);

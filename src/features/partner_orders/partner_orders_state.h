@@ -31,7 +31,7 @@ public:
 
     // Loads the partners, the pending connection requests and the request list of the
     // panel on show, in that order; a failed step ends the load and only logs.
-    QCoro::Task<void> loadB2BData();
+    QCoro::Task<void> loadPartnersAndRequests();
 
     PartnerOrdersFields fields;
 

@@ -14,9 +14,7 @@ void WrappingHeader::paintSection(QPainter *painter, const QRect &rect, int logi
 {
     QStyleOptionHeader option;
     initStyleOption(&option);
-    option.rect = rect;
-    option.section = logicalIndex;
-    paintHeaderSection(*this, painter, option,
+    paintHeaderSection(*this, painter, option, rect, logicalIndex,
                        model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString(),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
 }

@@ -23,9 +23,8 @@ void ElidedHeaderView::paintSection(QPainter *painter, const QRect &rect, int lo
 {
     QStyleOptionHeader option;
     initStyleOption(&option);
-    option.rect = rect;
-    option.section = logicalIndex;
-    paintHeaderSection(*this, painter, option, shownCaption(logicalIndex), int(defaultAlignment()));
+    paintHeaderSection(*this, painter, option, rect, logicalIndex, shownCaption(logicalIndex),
+                       int(defaultAlignment()));
 }
 
 } // namespace tessaro

@@ -2,6 +2,7 @@
 
 class QHeaderView;
 class QPainter;
+class QRect;
 class QString;
 class QStyleOptionHeader;
 
@@ -10,10 +11,11 @@ namespace tessaro {
 // The room a header caption keeps from either edge of its section.
 inline constexpr int headerCaptionPadding = 6;
 
-// Draws one section of `header`: the style's ground for `option` (its rect and section
-// set), then `caption` within the padding, in the header's font and in the model's
-// ForegroundRole colour (else the palette's button text), placed by `textFlags`.
-void paintHeaderSection(const QHeaderView &header, QPainter *painter, const QStyleOptionHeader &option,
-                        const QString &caption, int textFlags);
+// Draws section `logicalIndex` of `header` into `rect`: the style's ground for `option`
+// (as the header's initStyleOption() made it), then `caption` within the padding, in
+// the header's font and in the model's ForegroundRole colour (else the palette's
+// button text), placed by `textFlags`.
+void paintHeaderSection(const QHeaderView &header, QPainter *painter, QStyleOptionHeader option,
+                        const QRect &rect, int logicalIndex, const QString &caption, int textFlags);
 
 } // namespace tessaro

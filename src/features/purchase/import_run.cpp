@@ -11,7 +11,7 @@ namespace tessaro {
 
 std::optional<ImportRun> ImportRun::begin(PurchaseEntryState &state)
 {
-    if (state.fields().importing) {
+    if (!state.startImport()) {
         state.host().showMessage(QStringLiteral("An import is already running. Wait for it to finish."));
         return std::nullopt;
     }
@@ -29,9 +29,7 @@ std::optional<ImportRun> ImportRun::beginWithFile(PurchaseEntryState &state, con
 
 ImportRun::ImportRun(PurchaseEntryState &state)
     : _state(&state)
-{
-    state.fields().importing = true;
-}
+{}
 
 ImportRun::ImportRun(ImportRun &&other) noexcept
     : _state(std::exchange(other._state, nullptr))
@@ -40,7 +38,7 @@ ImportRun::ImportRun(ImportRun &&other) noexcept
 ImportRun::~ImportRun()
 {
     if (_state)
-        _state->fields().importing = false;
+        _state->endImport();
 }
 
 } // namespace tessaro

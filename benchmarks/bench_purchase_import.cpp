@@ -27,6 +27,7 @@
 #include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_mapping_dialog.h"
+#include "features/purchase/spreadsheet_import_flow.h"
 #include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
 #include "silent_page_host.h"

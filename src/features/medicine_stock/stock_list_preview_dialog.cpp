@@ -13,7 +13,6 @@
 #include "features/printers/print_service_provider.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "shared/printing/pdf_build.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
@@ -138,10 +137,9 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
     std::optional<QByteArray> pdf;
     std::optional<QString> failure;
     try {
-        pdf = co_await buildPdfOffUiThread(
-            _buildThreads, [build = _builder, items = _items, profile,
-                            fallbackName = container.read(companyNameProvider).state(),
-                            builtAt = _clock()] { return build(items, profile, fallbackName, builtAt); });
+        pdf = co_await _flow.build([build = _builder, items = _items, profile,
+                                    fallbackName = container.read(companyNameProvider).state(),
+                                    builtAt = _clock()] { return build(items, profile, fallbackName, builtAt); });
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }
@@ -156,14 +154,8 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
         _body->findChild<QProgressBar *>(QStringLiteral("stockPreviewSpinner"))->hide();
         co_return;
     }
-    _preview = new PdfPreviewDialog(*_pdf, previewFileName, previewFileName,
-                                    container.read(printServiceProvider), _body);
-    // The generic preview sits inside this dialog: its own close would only hide it.
-    _preview->setWindowFlags(Qt::Widget);
-    if (auto *ownClose = _preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
-        ownClose->hide();
-    // Escape reaches the inner preview first; it closes this dialog, not just the page.
-    connect(_preview, &QDialog::rejected, this, &QDialog::reject);
+    _preview = PdfPreviewDialog::embedded(*_pdf, previewFileName, previewFileName,
+                                          container.read(printServiceProvider), this, _body);
     _body->addWidget(_preview);
     _body->setCurrentWidget(_preview);
     _download->show();

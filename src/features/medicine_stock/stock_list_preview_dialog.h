@@ -10,10 +10,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_item.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/file_names.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QLabel;
 class QPushButton;
@@ -72,12 +72,12 @@ private:
     bool _loading = true;
     std::optional<QByteArray> _pdf;
     std::optional<QString> _error;
-    // The build this dialog started ends before the dialog does.
-    OwnedWorkerThreads _buildThreads;
     QPushButton *_download = nullptr;
     QStackedWidget *_body = nullptr;
     QLabel *_message = nullptr;
     PdfPreviewDialog *_preview = nullptr;
+    // Declared last: the build this dialog started ends before the dialog does.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

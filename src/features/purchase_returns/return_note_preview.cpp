@@ -4,11 +4,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shared/widgets/outside_click_closer.h"
 #include "shared/printing/pdf_preview_dialog.h"
+#include "shared/utils/app_error.h"
+#include "shared/widgets/outside_click_closer.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/dialog_size.h"
@@ -44,6 +47,7 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     _format->setObjectName(QStringLiteral("pageFormatChoice"));
     _format->setAccessibleName(QStringLiteral("Page format"));
     _format->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
+    _building = DocumentPreviewFlow::workIndicator(QStringLiteral("noteBuilding"), bar);
     auto *close = new QPushButton(QStringLiteral("\u2715"), bar);
     close->setObjectName(QStringLiteral("closeNoteButton"));
     close->setAccessibleName(QStringLiteral("Close"));
@@ -54,6 +58,7 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     barRow->setContentsMargins(16, 10, 10, 10);
     barRow->addWidget(icon);
     barRow->addWidget(heading, 1);
+    barRow->addWidget(_building);
     barRow->addWidget(_format);
     barRow->addWidget(close);
 
@@ -61,6 +66,15 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
     _layout->addWidget(bar);
+    _error = plainLabel(this);
+    _error->setObjectName(QStringLiteral("noteError"));
+    _error->setAlignment(Qt::AlignCenter);
+    _error->setWordWrap(true);
+    _error->setStyleSheet(QStringLiteral("color: #DC2626;"));
+    _error->hide();
+    _layout->addWidget(_error, 1);
+    // One note at a time: the format waits while one is being made.
+    _flow.showWorkOn(_building, {_format});
     rebuild();
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -68,17 +82,48 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     connect(_format, &QComboBox::currentIndexChanged, this, [this] { rebuild(); });
 }
 
-void ReturnNotePreview::rebuild()
+ReturnNotePreview::~ReturnNotePreview() = default;
+
+QString ReturnNotePreview::errorText() const
 {
-    _pdf = buildPurchaseReturnNotePdf(_store, _record);
-    if (_preview)
+    return _error->text();
+}
+
+QCoro::Task<void> ReturnNotePreview::rebuild()
+{
+    QPointer<ReturnNotePreview> self(this);
+    QByteArray bytes;
+    QString failure;
+    try {
+        bytes = co_await _flow.build(
+            [store = _store, record = _record] { return buildPurchaseReturnNotePdf(store, record); });
+    } catch (...) {
+        failure = currentExceptionText(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (_preview) {
         _preview->deleteLater();
-    _preview = new PdfPreviewDialog(_pdf, windowTitle(), QStringLiteral("document.pdf"), _printService, this);
-    _preview->setWindowFlags(Qt::Widget);
-    _layout->addWidget(_preview, 1);
+        _preview = nullptr;
+    }
+    if (!failure.isNull()) {
+        // No pages are shown rather than a note that would print wrong.
+        _pdf.clear();
+        _error->setText(QStringLiteral("Error generating PDF: ") + failure);
+        _error->setAccessibleName(_error->text());
+        _error->show();
+        emit built();
+        co_return;
+    }
+    _error->clear();
+    _error->hide();
+    _pdf = bytes;
     // The preview's own "Close" closes the whole note.
-    connect(_preview, &QDialog::rejected, this, &QDialog::reject);
+    _preview = PdfPreviewDialog::embedded(_pdf, windowTitle(), QStringLiteral("document.pdf"), _printService,
+                                          this, this, PdfPreviewDialog::OwnClose::Shown);
+    _layout->addWidget(_preview, 1);
     _preview->show();
+    emit built();
 }
 
 } // namespace tessaro

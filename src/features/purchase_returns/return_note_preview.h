@@ -2,10 +2,15 @@
 
 #include <QDialog>
 
+#include <qcoro/qcorotask.h>
+
 #include "features/purchase_returns/purchase_return.h"
 #include "features/purchase_returns/return_note.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QComboBox;
+class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 
 namespace tessaro {
@@ -15,7 +20,9 @@ class PrintService;
 
 // The return note in the generic PDF preview, under a dark bar with its title, the page
 // format ("A4" or "Letter") and a close button. The note is laid out on A4 whichever
-// format is picked; sharing offers "document.pdf". A press outside it closes it.
+// format is picked; sharing offers "document.pdf". A press outside it closes it. The
+// note is made off the UI thread; until it is, the bar shows work going on, and a note
+// that cannot be made says why in place of the pages.
 class ReturnNotePreview : public QDialog
 {
     Q_OBJECT
@@ -23,21 +30,34 @@ class ReturnNotePreview : public QDialog
 public:
     ReturnNotePreview(const ReturnNoteStore &store, const PurchaseReturn &record, PrintService &printService,
                       QWidget *parent = nullptr);
+    ~ReturnNotePreview() override;
 
     PdfPreviewDialog *preview() const { return _preview; }
+    // The note on show; empty until the first one is made.
     QByteArray pdf() const { return _pdf; }
     QComboBox *formatChoice() const { return _format; }
+    bool isBuilding() const { return _flow.isBuilding(); }
+    // Why the last note could not be made; empty when it was.
+    QString errorText() const;
+
+signals:
+    // A build ended, shown or failed.
+    void built();
 
 private:
-    void rebuild();
+    QCoro::Task<void> rebuild();
 
     ReturnNoteStore _store;
     PurchaseReturn _record;
     PrintService &_printService;
     QByteArray _pdf;
     QComboBox *_format = nullptr;
+    QProgressBar *_building = nullptr;
+    QLabel *_error = nullptr;
     QVBoxLayout *_layout = nullptr;
     PdfPreviewDialog *_preview = nullptr;
+    // Declared last: a note still being made ends before anything above is freed.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

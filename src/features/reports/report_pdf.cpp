@@ -277,18 +277,23 @@ QString downloadFileName(const QString &reportType, const QDateTime &at)
 
 } // namespace reportpdf
 
-QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
-                                       reportpdf::FontLoader fonts)
+std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::FontLoader fonts)
 {
     // The fonts register with the application's font database, which lives on the UI
     // thread; the layout and the painting then need none of it.
     (fonts ? fonts : reportpdf::FontLoader(reportpdf::bundledFonts))();
+    return [input = std::move(input)] {
+        return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
+    };
+}
 
+QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
+                                       reportpdf::FontLoader fonts)
+{
+    std::function<QByteArray()> build = reportPdfBuilder(std::move(input), std::move(fonts));
     QByteArray bytes;
     try {
-        bytes = co_await buildPdfOffUiThread(threads, [input = std::move(input)] {
-            return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
-        });
+        bytes = co_await buildPdfOffUiThread(threads, std::move(build));
     } catch (const std::exception &error) {
         throw AppError(errorText(error));
     }

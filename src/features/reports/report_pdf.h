@@ -64,6 +64,11 @@ QString downloadFileName(const QString &reportType, const QDateTime &at);
 
 } // namespace reportpdf
 
+// Loads the fonts on the calling (UI) thread, failing with the loader's error, and gives
+// the build of the report's bytes, which owns `input` and needs neither the UI nor the
+// font database's writer, for a worker thread.
+std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::FontLoader fonts = {});
+
 // The bytes of the report document. The fonts load on the calling (UI) thread; the
 // layout and the PDF are made on a thread of `threads`, so the page stays responsive
 // through a register of thousands of rows. Fails with the font loader's or the

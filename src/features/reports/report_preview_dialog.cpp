@@ -39,7 +39,7 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     if (!_seams.now)
         _seams.now = [] { return QDateTime::currentDateTime(); };
     setObjectName(QStringLiteral("reportPreviewDialog"));
-    const QString title = _getReportTitle() + QStringLiteral(" Preview");
+    const QString title = reportTitle() + QStringLiteral(" Preview");
     setWindowTitle(title);
     setAccessibleName(title);
     resizeWithinScreen(this, QSize(1000, 800), parent);
@@ -63,7 +63,7 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     close->setAutoDefault(false);
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_download, &QPushButton::clicked, this, [this] { _downloadPdf(); });
+    connect(_download, &QPushButton::clicked, this, [this] { downloadPdf(); });
 
     auto *titleLine = new QHBoxLayout;
     titleLine->addWidget(icon);
@@ -104,12 +104,12 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     layout->addWidget(divider);
     layout->addWidget(_body, 1);
     render();
-    _loadAndGenerate();
+    loadAndGenerate();
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
-QString ReportPreviewDialog::_getReportTitle() const
+QString ReportPreviewDialog::reportTitle() const
 {
     return reportpdf::reportTitle(_report.reportType);
 }
@@ -128,20 +128,15 @@ void ReportPreviewDialog::render()
             // The shared preview, set into this dialog: it prints through the system
             // dialog and saves a copy through the save dialog under the document's name.
             const QString documentName = _report.reportType + QStringLiteral("_report.pdf");
-            _preview = new PdfPreviewDialog(*_pdfBytes, documentName, documentName,
-                                            _container.read(printServiceProvider), _body);
-            _preview->setWindowFlags(Qt::Widget);
-            // Esc in the preview closes this dialog, not the preview alone inside it.
-            connect(_preview, &QDialog::rejected, this, &QDialog::reject);
-            if (auto *closeButton = _preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
-                closeButton->hide();
+            _preview = PdfPreviewDialog::embedded(*_pdfBytes, documentName, documentName,
+                                                  _container.read(printServiceProvider), this, _body);
             _body->addWidget(_preview);
         }
         _body->setCurrentWidget(_preview);
     }
 }
 
-QCoro::Task<void> ReportPreviewDialog::_loadAndGenerate()
+QCoro::Task<void> ReportPreviewDialog::loadAndGenerate()
 {
     QPointer<ReportPreviewDialog> self(this);
     std::optional<CompanyProfile> profile;
@@ -174,7 +169,7 @@ QCoro::Task<void> ReportPreviewDialog::_loadAndGenerate()
     std::optional<QByteArray> bytes;
     std::optional<QString> failure;
     try {
-        bytes = co_await buildReportPdf(_renderThreads, std::move(input), _seams.fonts);
+        bytes = co_await _flow.build(reportPdfBuilder(std::move(input), _seams.fonts));
     } catch (...) {
         failure = currentExceptionText(std::current_exception());
     }
@@ -186,18 +181,20 @@ QCoro::Task<void> ReportPreviewDialog::_loadAndGenerate()
     render();
 }
 
-QCoro::Task<void> ReportPreviewDialog::_downloadPdf()
+QCoro::Task<void> ReportPreviewDialog::downloadPdf()
 {
     if (!_pdfBytes)
         co_return;
+    QPointer<ReportPreviewDialog> self(this);
     const QString name = reportpdf::downloadFileName(_report.reportType, _seams.now());
-    const documents::SavedFile saved = documents::saveToDownloads(name, *_pdfBytes);
+    const documents::SavedFile saved = co_await DocumentPreviewFlow::download(name, *_pdfBytes);
+    if (!self)
+        co_return;
     if (saved.ok())
         NoticeBar::show(this, QStringLiteral("Report downloaded to: ") + saved.path, NoticeKind::Accent, 5000,
                         NoticeAction{QStringLiteral("OK"), [] {}}, noticeTeal);
     else
         NoticeBar::show(this, QStringLiteral("Download failed: ") + saved.error, NoticeKind::Error);
-    co_return;
 }
 
 } // namespace tessaro

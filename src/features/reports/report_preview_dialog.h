@@ -12,6 +12,7 @@
 #include "features/reports/report_pdf.h"
 #include "features/reports/reports_notifier.h"
 #include "features/settings/company_profile.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QLabel;
 class QPushButton;
@@ -45,12 +46,12 @@ public:
     const std::optional<QByteArray> &pdfBytes() const { return _pdfBytes; }
     const std::optional<QString> &error() const { return _error; }
     // Runs "Download PDF"; done when the file is written or the failure shown.
-    QCoro::Task<void> download() { return _downloadPdf(); }
+    QCoro::Task<void> download() { return downloadPdf(); }
 
 private:
-    QCoro::Task<void> _loadAndGenerate();
-    QCoro::Task<void> _downloadPdf();
-    QString _getReportTitle() const;
+    QCoro::Task<void> loadAndGenerate();
+    QCoro::Task<void> downloadPdf();
+    QString reportTitle() const;
     void render();
 
     ProviderContainer &_container;
@@ -60,14 +61,14 @@ private:
     bool _loading = true;
     std::optional<QByteArray> _pdfBytes;
     std::optional<QString> _error;
-    // The PDF this dialog builds ends before the dialog does.
-    OwnedWorkerThreads _renderThreads;
 
     QPushButton *_download = nullptr;
     QStackedWidget *_body = nullptr;
     QWidget *_spinner = nullptr;
     QLabel *_errorText = nullptr;
     PdfPreviewDialog *_preview = nullptr;
+    // Declared last: the PDF this dialog builds ends before the dialog does.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

@@ -398,8 +398,9 @@ QCoro::Task<QByteArray> SupplierReportPreviewDialog::buildPdf(documents::PageFor
 {
     if (!_report)
         co_return QByteArray();
-    co_return co_await buildSupplierReportPdfOffUiThread(_renderThreads, *_report, _reportPeriod, now(),
-                                                         format);
+    co_return co_await _flow.build([report = *_report, period = _reportPeriod, generatedAt = now(), format] {
+        return buildSupplierReportPdf(report, period, generatedAt, format);
+    });
 }
 
 QCoro::Task<void> SupplierReportPreviewDialog::pickDate(bool start)

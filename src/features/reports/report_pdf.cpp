@@ -5,7 +5,6 @@
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
-#include "shared/printing/pdf_build.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -285,21 +284,6 @@ std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::Fo
     return [input = std::move(input)] {
         return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
     };
-}
-
-QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
-                                       reportpdf::FontLoader fonts)
-{
-    std::function<QByteArray()> build = reportPdfBuilder(std::move(input), std::move(fonts));
-    QByteArray bytes;
-    try {
-        bytes = co_await buildPdfOffUiThread(threads, std::move(build));
-    } catch (const std::exception &error) {
-        throw AppError(errorText(error));
-    }
-    if (bytes.isEmpty())
-        throw AppError(QStringLiteral("The PDF could not be written."));
-    co_return bytes;
 }
 
 } // namespace tessaro

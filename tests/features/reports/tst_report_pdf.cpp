@@ -6,6 +6,7 @@
 
 #include "features/reports/report_pdf.h"
 #include "shared/documents/document_painter.h"
+#include "shared/printing/document_preview_flow.h"
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
@@ -324,18 +325,21 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
 {
     ReportPdfInput input = inputOf("gst");
     input.gst = GstReport();
-    OwnedWorkerThreads threads;
+    DocumentPreviewFlow flow;
     QByteArray bytes;
     try {
-        bytes = await(buildReportPdf(threads, input));
+        bytes = await(flow.build(reportPdfBuilder(input)));
     } catch (const std::exception &error) {
         QFAIL(qPrintable(errorText(error)));
     }
     QVERIFY(PdfReader(bytes).allText().contains("GST TAX FILING SUMMARY & BREAKDOWN"));
-    const auto failure = awaitFailure<AppError>(buildReportPdf(
-        threads, input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
-    QVERIFY(failure);
-    QCOMPARE(failure->message(), "fonts unavailable");
+    // The fonts load on the UI thread, before any build starts.
+    try {
+        reportPdfBuilder(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); });
+        QFAIL("a report was built without its fonts");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), "fonts unavailable");
+    }
 }
 
 // A row taller than a whole page would be cut at the page's foot: the report with the
@@ -349,8 +353,8 @@ void TestReportPdf::buildRefusesARowTallerThanAPage()
         words.append(QStringLiteral("word%1").arg(i));
     input.sales->topCustomers.append(
         QJsonObject{{"name", words.join(QLatin1Char(' '))}, {"total_spent", 10}});
-    OwnedWorkerThreads threads;
-    const auto failure = awaitFailure<AppError>(buildReportPdf(threads, input));
+    DocumentPreviewFlow flow;
+    const auto failure = awaitFailure<AppError>(flow.build(reportPdfBuilder(input)));
     QVERIFY(failure);
     QVERIFY2(failure->message().startsWith(QStringLiteral("The document does not fit its paper")),
              qPrintable(failure->message()));

@@ -17,10 +17,10 @@
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace tessaro {
 
+class DocumentPreviewPane;
 class PdfPreviewDialog;
 class ProviderContainer;
 
@@ -58,8 +58,8 @@ public:
     const std::optional<QByteArray> &pdf() const { return _pdf; }
     const std::optional<QString> &error() const { return _error; }
     QPushButton *downloadButton() const { return _download; }
-    QLabel *messageLabel() const { return _message; }
-    PdfPreviewDialog *preview() const { return _preview; }
+    QLabel *messageLabel() const;
+    PdfPreviewDialog *preview() const;
 
 private:
     QCoro::Task<void> loadAndGenerate();
@@ -73,9 +73,7 @@ private:
     std::optional<QByteArray> _pdf;
     std::optional<QString> _error;
     QPushButton *_download = nullptr;
-    QStackedWidget *_body = nullptr;
-    QLabel *_message = nullptr;
-    PdfPreviewDialog *_preview = nullptr;
+    DocumentPreviewPane *_body = nullptr;
     // Declared last: the build this dialog started ends before the dialog does.
     DocumentPreviewFlow _flow;
 };

@@ -5,12 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shared/printing/pdf_preview_dialog.h"
-#include "shared/utils/app_error.h"
+#include "shared/printing/document_preview_pane.h"
 #include "shared/widgets/outside_click_closer.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
@@ -47,7 +45,6 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     _format->setObjectName(QStringLiteral("pageFormatChoice"));
     _format->setAccessibleName(QStringLiteral("Page format"));
     _format->addItems({QStringLiteral("A4"), QStringLiteral("Letter")});
-    _building = DocumentPreviewFlow::workIndicator(QStringLiteral("noteBuilding"), bar);
     auto *close = new QPushButton(QStringLiteral("\u2715"), bar);
     close->setObjectName(QStringLiteral("closeNoteButton"));
     close->setAccessibleName(QStringLiteral("Close"));
@@ -58,23 +55,19 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     barRow->setContentsMargins(16, 10, 10, 10);
     barRow->addWidget(icon);
     barRow->addWidget(heading, 1);
-    barRow->addWidget(_building);
     barRow->addWidget(_format);
     barRow->addWidget(close);
 
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
-    _layout->addWidget(bar);
-    _error = plainLabel(this);
-    _error->setObjectName(QStringLiteral("noteError"));
-    _error->setAlignment(Qt::AlignCenter);
-    _error->setWordWrap(true);
-    _error->setStyleSheet(QStringLiteral("color: #DC2626;"));
-    _error->hide();
-    _layout->addWidget(_error, 1);
+    // The preview's own "Close" closes the whole note.
+    _body = new DocumentPreviewPane(QStringLiteral("note"), QStringLiteral("Generating PDF preview..."), *this,
+                                    PdfPreviewDialog::OwnClose::Shown);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(_body, 1);
     // One note at a time: the format waits while one is being made.
-    _flow.showWorkOn(_building, {_format});
+    _flow.showWorkOn(nullptr, {_format});
     rebuild();
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,46 +77,22 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
 
 ReturnNotePreview::~ReturnNotePreview() = default;
 
-QString ReturnNotePreview::errorText() const
+PdfPreviewDialog *ReturnNotePreview::preview() const
 {
-    return _error->text();
+    return _body->preview();
 }
 
 QCoro::Task<void> ReturnNotePreview::rebuild()
 {
     QPointer<ReturnNotePreview> self(this);
-    QByteArray bytes;
-    QString failure;
-    try {
-        bytes = co_await _flow.build(
-            [store = _store, record = _record] { return buildPurchaseReturnNotePdf(store, record); });
-    } catch (...) {
-        failure = currentExceptionText(std::current_exception());
-    }
+    DocumentPreviewPane::Outcome outcome = co_await _body->present(
+        _flow, [store = _store, record = _record] { return buildPurchaseReturnNotePdf(store, record); },
+        windowTitle(), QStringLiteral("document.pdf"), _printService);
     if (!self)
         co_return;
-    if (_preview) {
-        _preview->deleteLater();
-        _preview = nullptr;
-    }
-    if (!failure.isNull()) {
-        // No pages are shown rather than a note that would print wrong.
-        _pdf.clear();
-        _error->setText(QStringLiteral("Error generating PDF: ") + failure);
-        _error->setAccessibleName(_error->text());
-        _error->show();
-        emit built();
-        co_return;
-    }
-    _error->clear();
-    _error->hide();
-    _pdf = bytes;
-    // The preview's own "Close" closes the whole note.
-    _preview = PdfPreviewDialog::embedded(_pdf, windowTitle(), QStringLiteral("document.pdf"), _printService,
-                                          this, this, PdfPreviewDialog::OwnClose::Shown);
-    _layout->addWidget(_preview, 1);
-    _preview->show();
-    emit built();
+    // No pages rather than a note that would print wrong.
+    _pdf = outcome.pdf.value_or(QByteArray());
+    _error = outcome.error.value_or(QString());
 }
 
 } // namespace tessaro

@@ -280,7 +280,11 @@ std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::Fo
 {
     // The fonts register with the application's font database, which lives on the UI
     // thread; the layout and the painting then need none of it.
-    (fonts ? fonts : reportpdf::FontLoader(reportpdf::bundledFonts))();
+    try {
+        (fonts ? fonts : reportpdf::FontLoader(reportpdf::bundledFonts))();
+    } catch (...) {
+        return [failure = std::current_exception()]() -> QByteArray { std::rethrow_exception(failure); };
+    }
     return [input = std::move(input)] {
         return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
     };

@@ -61,9 +61,9 @@ QString downloadFileName(const QString &reportType, const QDateTime &at);
 
 } // namespace reportpdf
 
-// Loads the fonts on the calling (UI) thread, failing with the loader's error, and gives
-// the build of the report's bytes, which owns `input` and needs neither the UI nor the
-// font database's writer, for a worker thread.
+// Loads the fonts on the calling (UI) thread and gives the build of the report's bytes,
+// which owns `input` and needs neither the UI nor the font database's writer, for a
+// worker thread. Fonts that cannot be loaded fail the build with the loader's error.
 std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::FontLoader fonts = {});
 
 } // namespace tessaro

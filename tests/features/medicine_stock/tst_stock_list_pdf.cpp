@@ -505,7 +505,7 @@ void TestStockListPdf::previewBuildsOffTheUiThread()
     QVERIFY(waitUntil([&] { return buildThread.load() != nullptr; }));
     QVERIFY(buildThread.load() != QThread::currentThread());
     QVERIFY(dialog.isLoading());
-    QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("stockPreviewSpinner"))->isVisible());
+    QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("stockPreviewBusy"))->isVisible());
     QCOMPARE(dialog.messageLabel()->text(), QStringLiteral("Generating PDF preview..."));
     QVERIFY(!dialog.downloadButton()->isVisible());
     gate.release();

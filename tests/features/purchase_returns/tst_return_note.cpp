@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -237,8 +238,10 @@ void TestReturnNote::previewSaysWhyANoteCannotBeMade()
         returnJson(7, "COMPLETED", {itemJson(1, QStringLiteral("word ").repeated(1500))}));
     ReturnNotePreview preview(store(), record, printing);
     QVERIFY(test::waitUntil([&] { return !preview.isBuilding(); }));
-    QVERIFY2(preview.errorText().startsWith(QStringLiteral("Error generating PDF: The document does not fit")),
+    QVERIFY2(preview.errorText().startsWith(QStringLiteral("The document does not fit its paper")),
              qPrintable(preview.errorText()));
+    QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("noteMessage"))->text(),
+             QStringLiteral("Error generating PDF: ") + preview.errorText());
     QVERIFY(!preview.preview());
     QVERIFY(preview.pdf().isEmpty());
 }

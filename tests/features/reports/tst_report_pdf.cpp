@@ -333,13 +333,10 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
         QFAIL(qPrintable(errorText(error)));
     }
     QVERIFY(PdfReader(bytes).allText().contains("GST TAX FILING SUMMARY & BREAKDOWN"));
-    // The fonts load on the UI thread, before any build starts.
-    try {
-        reportPdfBuilder(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); });
-        QFAIL("a report was built without its fonts");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(), "fonts unavailable");
-    }
+    const auto failure = awaitFailure<AppError>(flow.build(
+        reportPdfBuilder(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); })));
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "fonts unavailable");
 }
 
 // A row taller than a whole page would be cut at the page's foot: the report with the

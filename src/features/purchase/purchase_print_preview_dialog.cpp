@@ -62,7 +62,7 @@ QPushButton *button(const QString &text, std::optional<LineIcon> icon, bool fill
 }
 
 // One row of the on-screen totals: the label at the left in grey, the value at the right.
-QWidget *_summaryDetailRow(const QString &labelText, double value)
+QWidget *summaryDetailRow(const QString &labelText, double value)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -354,14 +354,14 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     auto *right = new QVBoxLayout;
     right->setContentsMargins(6, 6, 6, 6);
     right->setSpacing(0);
-    right->addWidget(_summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
-    right->addWidget(_summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
-    QWidget *gstRow = _summaryDetailRow(sales_documents::gstPayableLabel(false), _inputs.gst);
+    right->addWidget(summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
+    right->addWidget(summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
+    QWidget *gstRow = summaryDetailRow(sales_documents::gstPayableLabel(false), _inputs.gst);
     _gstPayable = gstRow->findChild<QLabel *>();
     right->addWidget(gstRow);
-    right->addWidget(_summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
-    right->addWidget(_summaryDetailRow(QStringLiteral("CR/DR"), 0));
-    right->addWidget(_summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
+    right->addWidget(summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
+    right->addWidget(summaryDetailRow(QStringLiteral("CR/DR"), 0));
+    right->addWidget(summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
     right->addWidget(hRule());
     auto *grand = new QHBoxLayout;
     grand->addWidget(label(QStringLiteral("G.TOTAL"), 11, true));

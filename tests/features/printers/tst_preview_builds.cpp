@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -26,7 +28,8 @@
 #include "support/test_registry.h"
 
 // Every preview dialog makes its documents through one flow: never on the UI thread,
-// and a dialog closed while its document is being made leaves nothing running.
+// showing work going on meanwhile, and a dialog closed while its document is being made
+// leaves nothing running.
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -284,6 +287,9 @@ void TestPreviewBuilds::closingMidBuildLeavesNothingRunning()
     preview.act(dialog);
     QVERIFY(waitUntil([&] { return started.available() > 0; }));
     QVERIFY(painting->load() > 0);
+    // While the document is being made the dialog shows work going on.
+    const QList<QProgressBar *> bars = dialog->findChildren<QProgressBar *>();
+    QVERIFY(std::any_of(bars.begin(), bars.end(), [](QProgressBar *bar) { return bar->isVisible(); }));
     dialog->close();
     QVERIFY(waitUntil([&] { return dialog.isNull(); }));
     // The dialog waited for its build as it went.

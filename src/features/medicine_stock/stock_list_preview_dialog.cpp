@@ -104,8 +104,8 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
     layout->addWidget(divider);
 
-    _body = new DocumentPreviewPane(QStringLiteral("stockPreview"), QStringLiteral("Generating PDF preview..."),
-                                    *this);
+    _body = new DocumentPreviewPane(QStringLiteral("stockPreview"),
+                                    QStringLiteral("Generating PDF preview..."), *this);
     _body->busyBar()->setFixedSize(120, 6);
     layout->addWidget(_body, 1);
 
@@ -134,7 +134,8 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
         co_return;
     DocumentPreviewPane::Outcome outcome = co_await _body->present(
         _flow,
-        [build = _builder, items = _items, profile, fallbackName = container.read(companyNameProvider).state(),
+        [build = _builder, items = _items, profile,
+         fallbackName = container.read(companyNameProvider).state(),
          builtAt = _clock()] { return build(items, profile, fallbackName, builtAt); },
         previewFileName, previewFileName, container.read(printServiceProvider));
     if (!self)

@@ -59,8 +59,8 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     barRow->addWidget(close);
 
     // The preview's own "Close" closes the whole note.
-    _body = new DocumentPreviewPane(QStringLiteral("note"), QStringLiteral("Generating PDF preview..."), *this,
-                                    PdfPreviewDialog::OwnClose::Shown);
+    _body = new DocumentPreviewPane(QStringLiteral("note"), QStringLiteral("Generating PDF preview..."),
+                                    *this, PdfPreviewDialog::OwnClose::Shown);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -71,10 +71,9 @@ QCoro::Task<QByteArray> DocumentPreviewFlow::build(Builder builder)
 QCoro::Task<documents::SavedFile> DocumentPreviewFlow::download(QString fileName, QByteArray bytes)
 {
     // Not on Qt's shared pool: the window's own painting waits for that pool's threads.
-    co_return co_await runOffUiThread(
-        [fileName = std::move(fileName), bytes = std::move(bytes)] {
-            return documents::saveToDownloads(fileName, bytes);
-        });
+    co_return co_await runOffUiThread([fileName = std::move(fileName), bytes = std::move(bytes)] {
+        return documents::saveToDownloads(fileName, bytes);
+    });
 }
 
 } // namespace tessaro

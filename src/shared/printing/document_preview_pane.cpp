@@ -40,9 +40,9 @@ DocumentPreviewPane::DocumentPreviewPane(const QString &names, const QString &wo
 DocumentPreviewPane::~DocumentPreviewPane() = default;
 
 QCoro::Task<DocumentPreviewPane::Outcome> DocumentPreviewPane::present(DocumentPreviewFlow &flow,
-                                                                      DocumentPreviewFlow::Builder builder,
-                                                                      QString title, QString fileName,
-                                                                      PrintService &printService)
+                                                                       DocumentPreviewFlow::Builder builder,
+                                                                       QString title, QString fileName,
+                                                                       PrintService &printService)
 {
     QPointer<DocumentPreviewPane> self(this);
     showWorking();

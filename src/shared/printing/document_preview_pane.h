@@ -45,8 +45,8 @@ public:
     // Shows work going on, builds the document through `flow` and shows its pages
     // under `title`, or the error ("Error generating PDF: " and the reason). A pane
     // gone meanwhile ends with the outcome and touches nothing.
-    QCoro::Task<Outcome> present(DocumentPreviewFlow &flow, DocumentPreviewFlow::Builder builder, QString title,
-                                 QString fileName, PrintService &printService);
+    QCoro::Task<Outcome> present(DocumentPreviewFlow &flow, DocumentPreviewFlow::Builder builder,
+                                 QString title, QString fileName, PrintService &printService);
 
     QProgressBar *busyBar() const { return _busy; }
     QLabel *message() const { return _message; }

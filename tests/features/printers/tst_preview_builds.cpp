@@ -50,10 +50,11 @@ struct Fixture
                         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"name", "Asha Pharma"}}}}));
         server.setReply(
             "GET", "/api/v1/suppliers/3/items-report",
-            FakeReply::json(200, QJsonObject{{"success", true},
-                                             {"data", QJsonObject{{"summary", QJsonObject{{"supplierName",
-                                                                                           "City Pharma"}}},
-                                                                  {"transactions", QJsonArray{}}}}}));
+            FakeReply::json(
+                200,
+                QJsonObject{{"success", true},
+                            {"data", QJsonObject{{"summary", QJsonObject{{"supplierName", "City Pharma"}}},
+                                                 {"transactions", QJsonArray{}}}}}));
         QDir(TempFolders::downloads()).removeRecursively();
     }
     ~Fixture() { QDir(TempFolders::downloads()).removeRecursively(); }
@@ -129,9 +130,8 @@ PreviewCase saleCase(const QString &businessType)
     PreviewCase sale;
     sale.open = [businessType, written](Fixture &fixture) {
         auto *dialog = new SalesReceiptPrintPreviewDialog(fixture.env.container(), saleFields(businessType));
-        QObject::connect(dialog, &SalesReceiptPrintPreviewDialog::downloadFinished, [written] {
-            *written = true;
-        });
+        QObject::connect(dialog, &SalesReceiptPrintPreviewDialog::downloadFinished,
+                         [written] { *written = true; });
         return dialog;
     };
     sale.act = [](QDialog *dialog) { static_cast<SalesReceiptPrintPreviewDialog *>(dialog)->downloadPdf(); };

@@ -236,7 +236,7 @@ PartnerNetworkView::PartnerNetworkView(PartnerOrdersState &state, QWidget *paren
 
 void PartnerNetworkView::render()
 {
-    const PartnerOrdersFields &fields = _state.fields;
+    const PartnerOrdersFields &fields = _state.fields();
     if (!_built || fields.b2bPendingPartners != _shownPending) {
         _shownPending = fields.b2bPendingPartners;
         fillPending();

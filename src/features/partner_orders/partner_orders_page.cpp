@@ -171,10 +171,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     render();
     // The first display after sign-in loads by itself; later visits show what
     // was loaded last.
-    if (!state.fields.b2bFirstLoadStarted) {
-        state.fields.b2bFirstLoadStarted = true;
-        state.loadB2BData();
-    }
+    state.loadOnFirstShow();
 }
 
 PartnerOrdersPage::~PartnerOrdersPage() = default;
@@ -188,7 +185,7 @@ void PartnerOrdersPage::render()
 {
     if (_redraw->postpone())
         return;
-    const PartnerOrdersFields &fields = _state.fields;
+    const PartnerOrdersFields &fields = _state.fields();
     const int panel = fields.b2bPanel;
     if (QAbstractButton *chosen = _segments->button(panel))
         chosen->setChecked(true);
@@ -218,8 +215,7 @@ void PartnerOrdersPage::render()
 
 void PartnerOrdersPage::choosePanel(int panel)
 {
-    _state.fields.b2bPanel = panel;
-    _state.rebuild();
+    _state.setPanel(panel);
     _state.loadB2BData();
 }
 
@@ -231,7 +227,7 @@ void PartnerOrdersPage::openRow(const QModelIndex &index)
 
 void PartnerOrdersPage::createB2BRequestDialog(const QList<QJsonObject> &initialItems)
 {
-    if (_state.fields.b2bPartners.isEmpty())
+    if (_state.fields().b2bPartners.isEmpty())
         _state.loadB2BData();
     auto *dialog = new CreateRequestDialog(_state, this, initialItems, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -253,7 +249,7 @@ void PartnerOrdersPage::generateB2BRequestFromLowStock()
 void PartnerOrdersPage::showB2BRequestDetailsDialog(const QJsonObject &request)
 {
     auto *dialog =
-        new RequestDetailsDialog(_state, this, request, _state.fields.b2bPanel,
+        new RequestDetailsDialog(_state, this, request, _state.fields().b2bPanel,
                                  _state.container().read(medicineListProvider).state().items, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);

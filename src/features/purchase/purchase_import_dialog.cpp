@@ -202,7 +202,7 @@ QCoro::Task<void> PurchaseImportDialog::chooseSpreadsheet()
 
 std::optional<ImportRun> ImportRun::begin(PurchaseEntryState &state)
 {
-    if (state.fields().importing) {
+    if (!state.startImport()) {
         state.host().showMessage(QStringLiteral("An import is already running. Wait for it to finish."));
         return std::nullopt;
     }
@@ -211,9 +211,7 @@ std::optional<ImportRun> ImportRun::begin(PurchaseEntryState &state)
 
 ImportRun::ImportRun(PurchaseEntryState &state)
     : _state(&state)
-{
-    state.fields().importing = true;
-}
+{}
 
 ImportRun::ImportRun(ImportRun &&other) noexcept
     : _state(std::exchange(other._state, nullptr))
@@ -222,7 +220,7 @@ ImportRun::ImportRun(ImportRun &&other) noexcept
 ImportRun::~ImportRun()
 {
     if (_state)
-        _state->fields().importing = false;
+        _state->endImport();
 }
 
 bool placeImport(PurchaseEntryState &state, QWidget *page, const QString &supplierName,

@@ -582,7 +582,7 @@ public:
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-        _shell->partnerOrders().fields.b2bPanel = retailer ? b2b::retailerPanel : b2b::distributorPanel;
+        _shell->partnerOrders().setPanel(retailer ? b2b::retailerPanel : b2b::distributorPanel);
     }
     // The clerk closes whatever dialog is up and opens the order again: while its action
     // runs it must not be offered a second time, after a failure it is tried again.
@@ -675,7 +675,7 @@ public:
         _shell = openPartnerOrders(fixture, {apex}, {}, {});
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
-        QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields.b2bPartners.size() == 1; }));
+        QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields().b2bPartners.size() == 1; }));
     }
     void press() override
     {

@@ -144,7 +144,7 @@ private:
     PartnerOrdersPage *openPage();
     bool loadSettled()
     {
-        return waitUntil([&] { return !_shell->partnerOrders().fields.b2bLoading; });
+        return waitUntil([&] { return !_shell->partnerOrders().fields().b2bLoading; });
     }
     RequestDetailsDialog *openDetails(int panel, const QJsonObject &request);
     CreateRequestDialog *openCreate();
@@ -190,7 +190,7 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
     QVERIFY(openPage());
     QCOMPARE(b2bCalls(_fixture->server.requests()),
              (QStringList{"GET /partners", "GET /partners/pending", "GET /outgoing"}));
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields();
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
     QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
@@ -211,7 +211,7 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
     QVERIFY(openPage());
     _fixture->server.clearRequests();
     QTest::mouseClick(_page->segment(2), Qt::LeftButton);
-    QCOMPARE(_shell->partnerOrders().fields.b2bPanel, 2);
+    QCOMPARE(_shell->partnerOrders().fields().b2bPanel, 2);
     QVERIFY(loadSettled());
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     QVERIFY(loadSettled());
@@ -225,12 +225,12 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
         "GET", api(incomingPath),
         FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(300));
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
-    QVERIFY(_shell->partnerOrders().fields.b2bLoading);
+    QVERIFY(_shell->partnerOrders().fields().b2bLoading);
     QCOMPARE(_page->model()->rowCount(), 1);
     QCOMPARE(_page->model()->index(0, RequestTableModel::PartyColumn).data().toString(),
              QString("Rao Medicals"));
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 2; }));
-    QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields.b2bIncomingRequests.isEmpty(); }));
+    QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields().b2bIncomingRequests.isEmpty(); }));
 }
 
 void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
@@ -243,7 +243,7 @@ void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QVERIFY(loadSettled());
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields();
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 0);
     QCOMPARE(_page->segment(2)->text(), QString("Partner Network"));
@@ -274,7 +274,7 @@ void TestPartnerOrdersPage::failureEndsTheLoad()
     const QStringList calls = b2bCalls(_fixture->server.requests());
     QCOMPARE(calls.mid(0, 2), (QStringList{"GET /partners", "GET /partners/pending"}));
     QVERIFY(!calls.contains("GET /outgoing"));
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields();
     // Steps before the failure are kept; the lists after it keep what they held.
     QCOMPARE(fields.b2bPartners.size(), 0);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
@@ -297,7 +297,7 @@ void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
     QVERIFY(_page);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->partnerOrders().fields();
     QVERIFY(waitUntil([&] { return fields.b2bOutgoingRequests.size() == 2; }));
     // The first load still runs: the spinner stays.
     QVERIFY(fields.b2bLoading);
@@ -752,7 +752,7 @@ void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
 
 RequestDetailsDialog *TestPartnerOrdersPage::openDetails(int panel, const QJsonObject &request)
 {
-    _shell->partnerOrders().fields.b2bPanel = panel;
+    _shell->partnerOrders().setPanel(panel);
     _page->showB2BRequestDetailsDialog(request);
     return qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
 }
@@ -1097,8 +1097,7 @@ void TestPartnerOrdersPage::everyControlHasAName()
     QVERIFY(details);
     QVERIFY2(unnamedIn(details).isEmpty(), qPrintable(unnamedIn(details).join(", ")));
     details->reject();
-    _shell->partnerOrders().fields.b2bPanel = 0;
-    _shell->partnerOrders().rebuild();
+    _shell->partnerOrders().setPanel(0);
     CreateRequestDialog *create = openCreate();
     QVERIFY(create);
     QVERIFY2(unnamedIn(create).isEmpty(), qPrintable(unnamedIn(create).join(", ")));

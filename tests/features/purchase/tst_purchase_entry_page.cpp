@@ -86,7 +86,9 @@ struct PageFixture
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
-    PurchaseEntryFields &fields() { return state->fields(); }
+    const PurchaseEntryFields &fields() const { return state->fields(); }
+    // The grand total a scanned bill printed, on an entry not yet typed into.
+    void setScannedTotal(double total) { state->applyImport({}, {}, total, {}); }
     PurchaseGridView *grid() { return page->grid(); }
 
     static QString focused()
@@ -631,7 +633,7 @@ private slots:
         QCOMPARE(f.fields().lines.size(), 1);
         QVERIFY(!f.fields().lines[0].medicineName.isEmpty());
 
-        f.fields().discountText = QStringLiteral("5");
+        f.state->setDiscountText(QStringLiteral("5"));
         f.page->clearAllButton()->click();
         QAbstractButton *clear = f.dialogButton(QStringLiteral("purchaseClearConfirmButton"));
         QVERIFY(clear);
@@ -661,7 +663,7 @@ private slots:
     void bannersAndValidCount()
     {
         PageFixture f;
-        f.fields().extractedInvoiceTotal = 1000;
+        f.setScannedTotal(1000);
         f.state->replaceLines({line("A", "1", "1051")});
         QVERIFY(!f.page->mismatchBanner()->parentWidget()->isHidden());
         QVERIFY(f.page->mismatchBanner()->text().contains(QStringLiteral("by 5.1% (₹51.00)")));
@@ -688,7 +690,7 @@ private slots:
     void fetchFillsTheEntryAndDropsTheScannedTotal()
     {
         PageFixture f;
-        f.fields().extractedInvoiceTotal = 5000;
+        f.setScannedTotal(5000);
         f.base.server.setReply(
             "GET", api("/purchases/b2b-lookup/INV 9"),
             FakeReply::json(200, QJsonObject{{"supplierName", "<b>Metro</b> 5%1"},
@@ -880,7 +882,7 @@ private slots:
     void spreadsheetImportThroughTheMapping()
     {
         PageFixture f;
-        f.fields().extractedInvoiceTotal = 900;
+        f.setScannedTotal(900);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.csv"));
         {
@@ -997,7 +999,7 @@ private slots:
             f.base.server.setReply("POST", api("/purchases/read-headers"), refused);
             processSpreadsheetImport(*f.state, f.page.get(), path);
         } else {
-            f.fields().invoiceNumber = QStringLiteral("INV-9");
+            f.state->setInvoiceNumber(QStringLiteral("INV-9"));
             f.base.server.setReply("GET", api("/purchases/b2b-lookup/INV-9"), refused);
             fetchB2BInvoice(*f.state, f.page.get());
         }

@@ -277,7 +277,7 @@ void partnerOrderAction()
     shell->state().onNavItemTapped(shellpage::b2bOrders);
     auto *page = qobject_cast<PartnerOrdersPage *>(shell->currentPage());
     QVERIFY(page);
-    shell->partnerOrders().fields.b2bPanel = 1;
+    shell->partnerOrders().setPanel(1);
     page->showB2BRequestDetailsDialog(request);
     closeShellOver(shell, QStringLiteral("requestDetailsDialog"));
 }

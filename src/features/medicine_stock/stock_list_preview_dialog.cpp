@@ -32,18 +32,20 @@ const QString previewFileName = QStringLiteral("medicine_stock.pdf");
 
 } // namespace
 
-documents::SavedFile downloadStockList(QWidget *anchor, const QByteArray &pdf, const QDateTime &writtenAt)
+QCoro::Task<documents::SavedFile> downloadStockList(QWidget *anchor, QByteArray pdf, QDateTime writtenAt)
 {
-    const documents::SavedFile saved = documents::saveToDownloads(stock::stockListFileName(writtenAt), pdf);
-    if (!anchor)
-        return saved;
+    QPointer<QWidget> shownOn(anchor);
+    const documents::SavedFile saved =
+        co_await DocumentPreviewFlow::download(stock::stockListFileName(writtenAt), std::move(pdf));
+    if (!shownOn)
+        co_return saved;
     if (saved.ok())
-        NoticeBar::show(anchor, QStringLiteral("Stock report downloaded to: ") + saved.path,
+        NoticeBar::show(shownOn, QStringLiteral("Stock report downloaded to: ") + saved.path,
                         NoticeKind::Accent, downloadNoticeMs, NoticeAction{QStringLiteral("OK"), [] {}},
                         downloadTeal);
     else
-        NoticeBar::show(anchor, QStringLiteral("Download failed: ") + saved.error, NoticeKind::Error);
-    return saved;
+        NoticeBar::show(shownOn, QStringLiteral("Download failed: ") + saved.error, NoticeKind::Error);
+    co_return saved;
 }
 
 QCoro::Task<std::optional<CompanyProfile>> loadStockListProfile(ProviderContainer &container,
@@ -89,7 +91,7 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     _download->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }")
                                  .arg(palette::teal700.name()));
     _download->hide();
-    connect(_download, &QPushButton::clicked, this, &StockListPreviewDialog::downloadPdf);
+    connect(_download, &QPushButton::clicked, this, [this] { downloadPdf(); });
     title->addWidget(_download);
     auto *close = new QPushButton(QStringLiteral("×"), this);
     close->setObjectName(QStringLiteral("stockPreviewCloseButton"));
@@ -146,10 +148,10 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
     _download->setVisible(_pdf.has_value());
 }
 
-void StockListPreviewDialog::downloadPdf()
+QCoro::Task<void> StockListPreviewDialog::downloadPdf()
 {
     if (_pdf)
-        downloadStockList(this, *_pdf, _clock());
+        co_await downloadStockList(this, *_pdf, _clock());
 }
 
 } // namespace tessaro

@@ -24,9 +24,10 @@ class DocumentPreviewPane;
 class PdfPreviewDialog;
 class ProviderContainer;
 
-// Writes the stock list into Downloads under its time-stamped name and tells the user
-// where it went (or why it did not), in the window of `anchor`.
-documents::SavedFile downloadStockList(QWidget *anchor, const QByteArray &pdf, const QDateTime &writtenAt);
+// Writes the stock list into Downloads under its time-stamped name, off the UI thread,
+// and tells the user where it went (or why it did not) in the window of `anchor`, when
+// that is still there.
+QCoro::Task<documents::SavedFile> downloadStockList(QWidget *anchor, QByteArray pdf, QDateTime writtenAt);
 // The store's profile for the list's header, or none after logging `failurePrefix` and
 // the reason.
 QCoro::Task<std::optional<CompanyProfile>> loadStockListProfile(ProviderContainer &container,
@@ -63,7 +64,7 @@ public:
 
 private:
     QCoro::Task<void> loadAndGenerate();
-    void downloadPdf();
+    QCoro::Task<void> downloadPdf();
 
     ProviderContainer &_container;
     QList<MedicineItem> _items;

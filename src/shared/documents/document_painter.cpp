@@ -16,7 +16,9 @@ namespace tessaro::documents {
 
 RenderReport paintDocument(const Document &document, QPagedPaintDevice &device)
 {
-    const PaintWatchScope watched;
+    const PaintWatch watch = currentPaintWatch();
+    if (watch.begins)
+        watch.begins();
     detail::TextShaper shaper(&device);
     detail::NodeMeasurer measurer(shaper);
     detail::NodePainter nodePainter(shaper, measurer);
@@ -49,6 +51,8 @@ RenderReport paintDocument(const Document &document, QPagedPaintDevice &device)
         painter.end();
     report.undrawable = shaper.undrawable();
     report.undrawableText = shaper.undrawableText();
+    if (watch.ends)
+        watch.ends();
     return report;
 }
 

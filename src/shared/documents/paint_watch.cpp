@@ -18,20 +18,10 @@ void setPaintWatch(PaintWatch watch)
     installedWatch = std::move(watch);
 }
 
-PaintWatchScope::PaintWatchScope()
+PaintWatch currentPaintWatch()
 {
-    {
-        const QMutexLocker locker(&watchLock);
-        _watch = installedWatch;
-    }
-    if (_watch.begins)
-        _watch.begins();
-}
-
-PaintWatchScope::~PaintWatchScope()
-{
-    if (_watch.ends)
-        _watch.ends();
+    const QMutexLocker locker(&watchLock);
+    return installedWatch;
 }
 
 } // namespace tessaro::documents

@@ -15,19 +15,7 @@ struct PaintWatch
 
 // Replaces the watch; its functions may then run on any thread, at once on several.
 void setPaintWatch(PaintWatch watch);
-
-// Tells the watch set when it is made that a document begins, and when it goes that
-// the document ends, whether it was painted or failed.
-class PaintWatchScope
-{
-public:
-    PaintWatchScope();
-    ~PaintWatchScope();
-    PaintWatchScope(const PaintWatchScope &) = delete;
-    PaintWatchScope &operator=(const PaintWatchScope &) = delete;
-
-private:
-    PaintWatch _watch;
-};
+// The watch set now, for a document that begins.
+PaintWatch currentPaintWatch();
 
 } // namespace tessaro::documents

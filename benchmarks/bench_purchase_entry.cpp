@@ -15,7 +15,7 @@
 #include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
 #include "imported_purchase_lines.h"
-#include "silent_presenter.h"
+#include "silent_page_host.h"
 
 using namespace tessaro;
 using namespace tessaro::bench;

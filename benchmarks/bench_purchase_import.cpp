@@ -29,7 +29,7 @@
 #include "features/purchase/purchase_mapping_dialog.h"
 #include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
-#include "silent_presenter.h"
+#include "silent_page_host.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

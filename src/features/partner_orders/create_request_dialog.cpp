@@ -63,7 +63,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
         if (dialog)
             dialog->setBusy(false);
         if (state)
-            state->loadB2BData();
+            state->loadPartnersAndRequests();
         co_return;
     }
     if (failure) {
@@ -78,7 +78,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
     if (dialog)
         dialog->accept();
     if (state)
-        state->loadB2BData();
+        state->loadPartnersAndRequests();
 }
 
 } // namespace

@@ -63,7 +63,7 @@ QCoro::Task<void> runPartnerCall(QPointer<QWidget> host, QPointer<PartnerOrdersS
     if (host)
         NoticeBar::show(host, texts.success, texts.successKind);
     if (state)
-        state->loadB2BData();
+        state->loadPartnersAndRequests();
 }
 
 QString partyName(const QJsonObject &object, const QString &fallback)

@@ -9,7 +9,7 @@
 
 namespace tessaro {
 
-QCoro::Task<void> PartnerOrdersState::loadB2BData()
+QCoro::Task<void> PartnerOrdersState::loadPartnersAndRequests()
 {
     QPointer<PartnerOrdersState> self(this);
     const std::shared_ptr<PartnerOrdersRepository> repository =

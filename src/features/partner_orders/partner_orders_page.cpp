@@ -110,7 +110,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     segmentRow->addWidget(_refresh);
     column->addLayout(segmentRow);
     connect(_segments, &QButtonGroup::idClicked, this, &PartnerOrdersPage::choosePanel);
-    connect(_refresh, &QToolButton::clicked, this, [this] { _state.loadB2BData(); });
+    connect(_refresh, &QToolButton::clicked, this, [this] { _state.loadPartnersAndRequests(); });
 
     _body = new QStackedWidget;
     auto *spinnerHolder = new QWidget;
@@ -216,7 +216,7 @@ void PartnerOrdersPage::render()
 void PartnerOrdersPage::choosePanel(int panel)
 {
     _state.setPanel(panel);
-    _state.loadB2BData();
+    _state.loadPartnersAndRequests();
 }
 
 void PartnerOrdersPage::openRow(const QModelIndex &index)
@@ -228,7 +228,7 @@ void PartnerOrdersPage::openRow(const QModelIndex &index)
 void PartnerOrdersPage::createB2BRequestDialog(const QList<QJsonObject> &initialItems)
 {
     if (_state.fields().b2bPartners.isEmpty())
-        _state.loadB2BData();
+        _state.loadPartnersAndRequests();
     auto *dialog = new CreateRequestDialog(_state, this, initialItems, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);

@@ -23,7 +23,7 @@ void PartnerOrdersState::loadOnFirstShow()
     if (_firstLoadStarted)
         return;
     _firstLoadStarted = true;
-    loadB2BData();
+    loadPartnersAndRequests();
 }
 
 } // namespace tessaro

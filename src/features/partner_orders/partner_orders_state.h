@@ -31,12 +31,12 @@ public:
     const PartnerOrdersFields &fields() const { return _fields; }
 
     // Shows panel `panel` (b2b::retailerPanel, distributorPanel or networkPanel); its
-    // list is loaded only by loadB2BData().
+    // list is loaded only by loadPartnersAndRequests().
     void setPanel(int panel);
 
     // Loads the partners, the pending connection requests and the request list of the
     // panel on show, in that order; a failed step ends the load and only logs.
-    QCoro::Task<void> loadB2BData();
+    QCoro::Task<void> loadPartnersAndRequests();
     // The page's first display after sign-in loads by itself; later visits show what is
     // held.
     void loadOnFirstShow();

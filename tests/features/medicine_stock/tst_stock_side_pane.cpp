@@ -21,7 +21,7 @@
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "stock_fixtures.h"
@@ -110,9 +110,9 @@ private:
     void select(MedicineStockPage *page, int row);
     MedicineEditDialog *openEdit(MedicineStockPage *page, int row);
     StockSidePane *pane(MedicineStockPage *page) { return page->sidePane(); }
-    ErpShellScreenState &state() { return _shell->state(); }
-    MedicineStockState &stock() { return _shell->medicineStock(); }
-    const PurchaseEntryFields &purchase() { return _shell->purchaseEntry().fields(); }
+    ShellState &state() { return _shell->state(); }
+    MedicineStockState &stock() { return _shell->session().medicineStock(); }
+    const PurchaseEntryFields &purchase() { return _shell->session().purchaseEntry().fields(); }
     // Submits a purchase of one line of `medicine` that the server answers only once
     // `gate` opens.
     void startHeldSubmit(const std::shared_ptr<FakeReplyGate> &gate, const QString &medicine);
@@ -123,7 +123,7 @@ private:
     }
 
     std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
 };
 
 void TestStockSidePane::init()
@@ -145,7 +145,7 @@ void TestStockSidePane::startHeldSubmit(const std::shared_ptr<FakeReplyGate> &ga
 {
     _fixture->server.setReply("POST", api("/purchases"),
                               FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
-    PurchaseEntryState &entry = _shell->purchaseEntry();
+    PurchaseEntryState &entry = _shell->session().purchaseEntry();
     QVERIFY(entry.setSupplierName(QStringLiteral("Kamal Agencies")));
     QVERIFY(entry.setInvoiceNumber(QStringLiteral("KA-1")));
     QVERIFY(entry.replaceLines({purchase::line(medicine, "3", "10", "12")}));
@@ -395,7 +395,7 @@ void TestStockSidePane::reorderFillsPurchaseEntry()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    QVERIFY(_shell->purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     select(page, 0);
     drainNotices(_shell.get());
     QTest::mouseClick(pane(page)->reorderButton(), Qt::LeftButton);
@@ -438,7 +438,7 @@ void TestStockSidePane::redrawsOnlyForItsOwnChanges()
     QVERIFY(batchesShown());
     QSignalSpy redraws(&stock(), &MedicineStockState::changed);
     // A keystroke on Purchase Entry changes its fields, none this page shows.
-    QVERIFY(_shell->purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     state().rebuild();
     QCOMPARE(redraws.count(), 0);
     // The reorder button follows a submit of Purchase Entry, once per change of it.

@@ -67,14 +67,14 @@ private slots:
     {
         PartnerStateFixture f;
         QSignalSpy changes(&f.state, &PartnerOrdersState::changed);
-        await(f.state.loadB2BData());
+        await(f.state.loadPartnersAndRequests());
         QCOMPARE(changes.size(), 5);
         QCOMPARE(f.state.fields().b2bPartners.size(), 1);
         QCOMPARE(f.state.fields().b2bPendingPartners.size(), 1);
         QCOMPARE(f.state.fields().b2bOutgoingRequests.size(), 1);
 
         changes.clear();
-        await(f.state.loadB2BData());
+        await(f.state.loadPartnersAndRequests());
         QCOMPARE(changes.size(), 2);
         QVERIFY(!f.state.fields().b2bLoading);
     }

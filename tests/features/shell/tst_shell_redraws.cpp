@@ -11,7 +11,7 @@
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "shared/session/page_index.h"
 #include "support/page_redraws.h"
 #include "support/replies_settled.h"
@@ -31,7 +31,7 @@ enum class Action { retailSearchKeystroke, purchaseKeystroke, completedSale };
 struct EveryPage
 {
     ShellFixture fixture;
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
 
     EveryPage()
     {
@@ -107,7 +107,7 @@ struct EveryPage
 
     void completedSale()
     {
-        RetailCounterState &state = shell->retailCounter();
+        RetailCounterState &state = shell->session().retailCounter();
         const int lookupLoads = fixture.count("/settings/categories");
         QTest::keyClick(counter()->searchField(), Qt::Key_F9);
         QDialog *checkout = nullptr;
@@ -159,11 +159,11 @@ void TestShellRedraws::onlyThePageOnShowRedraws()
     EveryPage shell;
     shell.shell->state().onNavItemTapped(page);
     if (action == Action::completedSale) {
-        shell.shell->retailCounter().fields.cartLines.append(
+        shell.shell->session().retailCounter().fields.cartLines.append(
             PosCartLine(MedicineItem::fromApi(sellableMedicineRow(1, "Paracetamol 500"), 1)));
-        shell.shell->retailCounter().fields.cartLines.last().strips = 1;
-        shell.shell->retailCounter().fields.cartLines.last().stripsText = "1";
-        shell.shell->retailCounter().rebuild();
+        shell.shell->session().retailCounter().fields.cartLines.last().strips = 1;
+        shell.shell->session().retailCounter().fields.cartLines.last().stripsText = "1";
+        shell.shell->session().retailCounter().rebuild();
     }
     shell.settle();
     const QHash<QString, qint64> before = shell.redraws();

@@ -6,7 +6,7 @@
 
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/wholesale_counter_actions.h"
@@ -79,7 +79,7 @@ struct CounterFixture
 {
     shell::ShellFixture base{QStringLiteral("distributor")};
     std::shared_ptr<RecordingPreviewOpener> previews = std::make_shared<RecordingPreviewOpener>();
-    std::unique_ptr<ErpShellScreen> screen;
+    std::unique_ptr<ShellScreen> screen;
     WholesaleCounterScreen *counter = nullptr;
 
     explicit CounterFixture(const std::optional<QString> &role = QStringLiteral("tenant_admin"))

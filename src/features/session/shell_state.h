@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QDateTime>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -36,41 +33,48 @@ struct ShellSyncFields
     bool isForceSyncing = false;
 };
 
-// The main window's own state after sign-in: the page on show, the sidebar's sync box,
-// the pick lists the pages share and the host the pages call for notices and a change
-// of page. It holds no page's fields: each page works on a state of its own, kept for
-// the session so that a bill in progress survives a change of page, and redraws on
-// that state's signal; `changed` concerns only the shell's screen and sidebar.
-class ErpShellScreenState : public QObject, public PageHost
+// The main window's own state for the signed-in session: the page on show, the
+// sidebar's sync box, the pick lists the pages share and the host the pages call for
+// notices and a change of page. It holds no page's fields: each page works on a state of
+// its own, which the session keeps beside this one so that a bill in progress survives a
+// change of page, and redraws on that state's signal; `changed` concerns only the main
+// window's frame and sidebar.
+class ShellState : public QObject, public PageHost
 {
     Q_OBJECT
 
 public:
-    ErpShellScreenState(ProviderContainer &container, ShellPresenter &presenter, QObject *parent = nullptr);
-    ~ErpShellScreenState() override;
+    explicit ShellState(ProviderContainer &container, QObject *parent = nullptr);
+    ~ShellState() override;
 
     ProviderContainer &container() { return _container; }
     // The session as it is now.
     const AuthSession &session() const;
 
-    // Starts the shell's own loads, once, as its screen opens: the last sync time, the
+    // The screen that shows the notices and the manual sync's dialogs; nullptr while no
+    // screen shows this state, when notices are dropped and a sync is not started.
+    void setPresenter(ShellPresenter *presenter) { _presenter = presenter; }
+
+    // Starts the window's own loads, once, as its screen opens: the last sync time, the
     // lookups and the window title.
     void start();
 
-    // Publishes a change of the shell's own fields (the page on show, the sync box) to
-    // the shell's screen and sidebar; the pages listen to their own states.
+    // Publishes a change of the window's own fields (the page on show, the sync box) to
+    // the main window's frame and sidebar; the pages listen to their own states.
     void rebuild();
 
     // A tap on sidebar entry `index`: shows that page and starts its loads, also when it
     // is already on show.
     void onNavItemTapped(int index);
-    // "Refresh Screen" for page `index`; completes when that page's refresh is done.
-    QCoro::Task<void> refreshCurrentPage(int index);
 
-    // The pages' host: the shell's notices and its choice of page.
+    // The pages' host: the window's notices and its choice of page.
     void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
     void showPage(int index) override;
     int pageOnShow() const override { return frame.selectedIndex; }
+
+    // Asks for the dashboard's figures again: at once when the dashboard is on show,
+    // else on its next visit.
+    void invalidateDashboardSummary();
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
@@ -79,7 +83,7 @@ public:
     void updateLastSyncTime();
     void loadLastSyncTime();
 
-    // Fields by the page that owns them.
+    // Fields by the part of the window that owns them.
     ShellFrameFields frame;
     // The pick lists the pages share; each page that shows one listens to it.
     SharedLookups lookups;
@@ -92,20 +96,16 @@ public:
 
 signals:
     void changed();
-    // A tap on sidebar entry `index`, after its page is on show: a page's state starts
-    // its loads on it.
+    // A tap on sidebar entry `index`, after its page is on show: the session starts
+    // that page's loads on it.
     void pageTapped(int index);
 
 private:
     QCoro::Task<void> loadCompanyName();
-    QCoro::Task<void> refreshMedicineList();
-    // Asks for the dashboard's figures again: at once when the dashboard is on show,
-    // else on its next visit.
-    void invalidateDashboardSummary();
     void showRefusedBills();
 
     ProviderContainer &_container;
-    ShellPresenter &_presenter;
+    ShellPresenter *_presenter = nullptr;
     bool _started = false;
 };
 

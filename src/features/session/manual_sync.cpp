@@ -6,24 +6,24 @@
 
 #include "core/network/connectivity.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_presenter.h"
+#include "features/session/shell_presenter.h"
+#include "features/session/shell_state.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
 
-QString ErpShellScreenState::lastSyncTimeKey()
+QString ShellState::lastSyncTimeKey()
 {
     return QStringLiteral("last_sync_time");
 }
 
-QString ErpShellScreenState::formatSyncTime(const QDateTime &time)
+QString ShellState::formatSyncTime(const QDateTime &time)
 {
     return QLocale().toString(time, QStringLiteral("dd-MMM-yyyy hh:mm AP"));
 }
 
-void ErpShellScreenState::loadLastSyncTime()
+void ShellState::loadLastSyncTime()
 {
     const QVariant stored = QSettings().value(lastSyncTimeKey());
     if (stored.isValid())
@@ -33,7 +33,7 @@ void ErpShellScreenState::loadLastSyncTime()
     rebuild();
 }
 
-void ErpShellScreenState::updateLastSyncTime()
+void ShellState::updateLastSyncTime()
 {
     const QString now = formatSyncTime(QDateTime::currentDateTime());
     QSettings settings;
@@ -45,26 +45,27 @@ void ErpShellScreenState::updateLastSyncTime()
     rebuild();
 }
 
-QCoro::Task<void> ErpShellScreenState::forceSync()
+QCoro::Task<void> ShellState::forceSync()
 {
     // The sidebar's commands are off while a sync runs; a second caller waits its turn.
-    if (sync.isForceSyncing)
+    // Without a screen there is nobody to ask.
+    if (sync.isForceSyncing || !_presenter)
         co_return;
-    QPointer<ErpShellScreenState> self(this);
+    QPointer<ShellState> self(this);
     const QList<ConnectionKind> connections = _container.read(connectivityProvider).connections();
     if (connections.contains(ConnectionKind::none)) {
-        co_await _presenter.showConnectionRequired();
+        co_await _presenter->showConnectionRequired();
         co_return;
     }
-    const bool confirmed = co_await _presenter.confirmForceSync();
-    if (!self || !confirmed)
+    const bool confirmed = co_await _presenter->confirmForceSync();
+    if (!self || !confirmed || !_presenter)
         co_return;
 
     sync.isForceSyncing = true;
     rebuild();
-    _presenter.showSyncProgress();
+    _presenter->showSyncProgress();
 
-    // The list stays alive for this sync even if the shell goes meanwhile.
+    // The list stays alive for this sync even if the session ends meanwhile.
     const std::shared_ptr<MedicineListNotifier> list = _container.readShared(medicineListProvider);
     std::optional<QString> failure;
     try {
@@ -87,13 +88,14 @@ QCoro::Task<void> ErpShellScreenState::forceSync()
         }
     }
 
-    _presenter.closeSyncProgress();
+    if (_presenter)
+        _presenter->closeSyncProgress();
     if (failure)
-        _presenter.showNotice(QStringLiteral("Sync failed: ") + *failure, ShellNotice::Error,
-                              NoticeBar::defaultDurationMs);
+        showNotice(QStringLiteral("Sync failed: ") + *failure, ShellNotice::Error,
+                   NoticeBar::defaultDurationMs);
     else
-        _presenter.showNotice(QStringLiteral("Force sync completed successfully!"), ShellNotice::Success,
-                              NoticeBar::defaultDurationMs);
+        showNotice(QStringLiteral("Force sync completed successfully!"), ShellNotice::Success,
+                   NoticeBar::defaultDurationMs);
     sync.isForceSyncing = false;
     rebuild();
 }

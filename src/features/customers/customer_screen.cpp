@@ -32,6 +32,7 @@
 #include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/sales_documents/invoice_reprint.h"
 #include "features/settings/settings_repository.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/rupee_format.h"
@@ -470,11 +471,19 @@ QCoro::Task<void> CustomerScreen::_compileAllInvoices(CustomerModel customer,
             pages.append(
                 combinedInvoiceFor(entry, details, receiptLinesFromInvoiceItems(details, businessType)));
         }
-        if (waiting)
-            waiting->finish();
-        if (pages.isEmpty())
+        if (pages.isEmpty()) {
+            if (waiting)
+                waiting->finish();
             co_return;
-        pdf = sales_documents::buildCombinedWholesaleInvoicesPdf(combinedParties(company, customer), pages);
+        }
+        // Made off the UI thread while the wait still shows: a year of bills is many pages.
+        pdf = co_await buildPdfOffUiThread(
+            _pdfBuilds, [parties = combinedParties(company, customer), pages = std::move(pages)] {
+                return sales_documents::buildCombinedWholesaleInvoicesPdf(parties, pages);
+            });
+        if (!self || !waiting)
+            co_return;
+        waiting->finish();
     } catch (...) {
         if (self) {
             if (waiting)

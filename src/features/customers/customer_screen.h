@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/threading/worker_thread.h"
 #include "features/parties/customer_state.h"
 
 class QLabel;
@@ -78,6 +79,8 @@ private:
     std::optional<CustomerState> _drawnState;
     int _drawnTab = -1;
     QString _drawnSearch;
+    // Declared last: a combined document still being made ends before the page does.
+    OwnedWorkerThreads _pdfBuilds;
 };
 
 } // namespace tessaro

@@ -172,19 +172,19 @@ QCoro::Task<QJsonObject> BillingRepository::fetchInvoiceDetails(qint64 id)
     co_return envelope::requiredData(reply.body);
 }
 
-QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload)
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload, QString key)
 {
     // Checked before sending: Qt would send null in place of such an amount.
     OfflineSyncQueueService::requireFinite(payload);
     const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
-    co_return co_await submit(QJsonDocument(payload).toJson(QJsonDocument::Compact),
-                              ownNumber.isString() ? std::optional<QString>(ownNumber.toString())
-                                                   : std::nullopt);
+    co_return co_await submit(
+        QJsonDocument(payload).toJson(QJsonDocument::Compact),
+        ownNumber.isString() ? std::optional<QString>(ownNumber.toString()) : std::nullopt, std::move(key));
 }
 
-QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson)
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson, QString key)
 {
-    return submit(std::move(invoiceJson), std::nullopt);
+    return submit(std::move(invoiceJson), std::nullopt, std::move(key));
 }
 
 QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
@@ -208,7 +208,7 @@ QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArra
 }
 
 QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJson,
-                                                           std::optional<QString> ownNumber)
+                                                           std::optional<QString> ownNumber, QString key)
 {
     // Empty text would be sent as no body and queued as a row that is not JSON.
     if (invoiceJson.isEmpty())
@@ -216,7 +216,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     // One key per bill: the idempotency key of the POST is also the client reference the
     // bill is queued under, so that a bill the server saved before its reply was lost
     // is recognised when the push sends it again.
-    const QString billKey = newKey();
+    const QString billKey = key.isEmpty() ? newKey() : key;
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
     ApiRequest request{"POST",
                        QStringLiteral("/invoices"),

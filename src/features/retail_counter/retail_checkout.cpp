@@ -58,6 +58,9 @@ QCoro::Task<void> RetailCheckout::run()
         _state.host().showMessage(noValidLines);
         co_return;
     }
+    // Asked again here: the checkout may be asked for without the page's own checks.
+    if (_state.scheduleUnmetAtCheckout())
+        co_return;
     RetailCounterPrompts *prompts = _state.prompts();
     if (!prompts)
         co_return;

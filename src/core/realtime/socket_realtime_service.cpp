@@ -99,7 +99,7 @@ void SocketRealtimeService::dispose()
     _disposed = true;
 }
 
-QJsonObject SocketRealtimeService::_asMap(const QJsonArray &args)
+QJsonObject SocketRealtimeService::asMap(const QJsonArray &args)
 {
     if (args.size() == 1 && args.first().isObject())
         return args.first().toObject();
@@ -115,11 +115,11 @@ void SocketRealtimeService::onConnected()
 void SocketRealtimeService::onEvent(const QString &event, const QJsonArray &args)
 {
     if (event == invoiceCreatedEvent)
-        emit invoiceCreatedEvents(_asMap(args));
+        emit invoiceCreatedEvents(asMap(args));
     else if (event == stockUpdatedEvent)
-        emit stockUpdatedEvents(_asMap(args));
+        emit stockUpdatedEvents(asMap(args));
     else if (event == dashboardRefreshEvent)
-        emit dashboardRefreshEvents(_asMap(args));
+        emit dashboardRefreshEvents(asMap(args));
 }
 
 void SocketRealtimeService::joinTenant()

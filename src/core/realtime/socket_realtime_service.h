@@ -55,7 +55,7 @@ private:
     // The data of an event as one object: an event carries its data as a single
     // object argument; anything else (a list, a text, several arguments, none) reads
     // as an empty object.
-    static QJsonObject _asMap(const QJsonArray &args);
+    static QJsonObject asMap(const QJsonArray &args);
     void onConnected();
     void onEvent(const QString &event, const QJsonArray &args);
     void joinTenant();

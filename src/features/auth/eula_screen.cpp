@@ -159,7 +159,7 @@ EulaScreen::EulaScreen(ProviderContainer &container, QWidget *parent)
                                                  " padding: 12px 20px; border: none; border-radius: 10px; }"
                                                  "QPushButton:hover, QPushButton:focus { background: %2; }")
                                       .arg(theme::textMuted.name(), theme::background.name()));
-    connect(_declineButton, &QPushButton::clicked, this, [this] { _onDecline(); });
+    connect(_declineButton, &QPushButton::clicked, this, [this] { onDecline(); });
     buttons->addWidget(_declineButton, 0, Qt::AlignVCenter);
     _acceptButton->setParent(card);
     _acceptButton->setObjectName(QStringLiteral("eulaAcceptButton"));
@@ -177,12 +177,12 @@ void EulaScreen::render()
     _acceptButton->setLoading(_isLoading);
     // Enabled only while the box is ticked and no request is under way.
     if (_accepted && !_isLoading)
-        _acceptButton->setOnPressed([this] { _onAccept(); });
+        _acceptButton->setOnPressed([this] { onAccept(); });
     else
         _acceptButton->setOnPressed(nullptr);
 }
 
-QCoro::Task<void> EulaScreen::_onAccept()
+QCoro::Task<void> EulaScreen::onAccept()
 {
     QPointer<EulaScreen> self(this);
     _isLoading = true;
@@ -204,7 +204,7 @@ QCoro::Task<void> EulaScreen::_onAccept()
     render();
 }
 
-void EulaScreen::_onDecline()
+void EulaScreen::onDecline()
 {
     signOut(_container);
 }

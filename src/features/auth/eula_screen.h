@@ -34,8 +34,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QCoro::Task<void> _onAccept();
-    void _onDecline();
+    QCoro::Task<void> onAccept();
+    void onDecline();
     void render();
 
     ProviderContainer &_container;

@@ -95,7 +95,7 @@ void LoginScreen::render()
     if (_isLoading)
         _loginButton->setOnPressed(nullptr);
     else
-        _loginButton->setOnPressed([this] { _onLogin(); });
+        _loginButton->setOnPressed([this] { onLogin(); });
 }
 
 void LoginScreen::openRegistration()
@@ -104,7 +104,7 @@ void LoginScreen::openRegistration()
         navigator->push(new RegisterScreen(_container));
 }
 
-QCoro::Task<void> LoginScreen::_onLogin()
+QCoro::Task<void> LoginScreen::onLogin()
 {
     QPointer<LoginScreen> self(this);
     _isLoading = true;

@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<void> _onLogin();
+    QCoro::Task<void> onLogin();
     void openRegistration();
     void render();
 

@@ -49,11 +49,11 @@ RegisterScreen::RegisterScreen(ProviderContainer &container, QWidget *parent)
     tileRow->setContentsMargins(0, 0, 0, 0);
     tileRow->setSpacing(10);
     _card->addWidget(tiles);
-    tileRow->addWidget(_typeChip(QStringLiteral("pharmacy"), QStringLiteral("Pharmacy"), LineIcon::Pharmacy),
+    tileRow->addWidget(typeChip(QStringLiteral("pharmacy"), QStringLiteral("Pharmacy"), LineIcon::Pharmacy),
                        1);
     tileRow->addWidget(
-        _typeChip(QStringLiteral("distributor"), QStringLiteral("Distributor"), LineIcon::Truck), 1);
-    tileRow->addWidget(_typeChip(QStringLiteral("both"), QStringLiteral("Both"), LineIcon::SwapArrows), 1);
+        typeChip(QStringLiteral("distributor"), QStringLiteral("Distributor"), LineIcon::Truck), 1);
+    tileRow->addWidget(typeChip(QStringLiteral("both"), QStringLiteral("Both"), LineIcon::SwapArrows), 1);
 
     _fullNameController = _card->addField(LineIcon::Person, QStringLiteral("Your Full Name"),
                                           QStringLiteral("registerFullName"));
@@ -77,7 +77,7 @@ RegisterScreen::RegisterScreen(ProviderContainer &container, QWidget *parent)
     render();
 }
 
-BusinessTypeTile *RegisterScreen::_typeChip(const QString &value, const QString &label, LineIcon icon)
+BusinessTypeTile *RegisterScreen::typeChip(const QString &value, const QString &label, LineIcon icon)
 {
     auto *tile = new BusinessTypeTile(value, label, icon);
     connect(tile, &QAbstractButton::clicked, this, [this, value] { chooseBusinessType(value); });
@@ -99,7 +99,7 @@ void RegisterScreen::render()
     if (_isLoading)
         _registerButton->setOnPressed(nullptr);
     else
-        _registerButton->setOnPressed([this] { _onRegister(); });
+        _registerButton->setOnPressed([this] { onRegister(); });
 }
 
 void RegisterScreen::closePage()
@@ -114,7 +114,7 @@ void RegisterScreen::closeToHome()
         navigator->popToHome();
 }
 
-QCoro::Task<void> RegisterScreen::_onRegister()
+QCoro::Task<void> RegisterScreen::onRegister()
 {
     const QString companyName = _companyController->text().trimmed();
     const QString fullName = _fullNameController->text().trimmed();

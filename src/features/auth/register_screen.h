@@ -35,9 +35,9 @@ public:
     SignInStage *stage() const { return _stage; }
 
 private:
-    BusinessTypeTile *_typeChip(const QString &value, const QString &label, LineIcon icon);
+    BusinessTypeTile *typeChip(const QString &value, const QString &label, LineIcon icon);
     void chooseBusinessType(const QString &value);
-    QCoro::Task<void> _onRegister();
+    QCoro::Task<void> onRegister();
     void closePage();
     void closeToHome();
     void render();

@@ -71,7 +71,7 @@ DashboardPage::DashboardPage(ProviderContainer &container, QWidget *parent)
     setObjectName(QStringLiteral("dashboardPage"));
     setAccessibleName(tr("Dashboard"));
     _redraw = new PageRedraw(this, [this] { renderNow(); });
-    _dashboard();
+    dashboard();
 
     // Asking for the summary starts its first load; the chart's days load alongside it.
     DashboardSummaryLoader &summary = _container.read(dashboardSummaryProvider);
@@ -93,7 +93,7 @@ void DashboardPage::showEvent(QShowEvent *event)
         renderNow();
 }
 
-void DashboardPage::_dashboard()
+void DashboardPage::dashboard()
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -130,14 +130,14 @@ void DashboardPage::_dashboard()
     list->addWidget(_progress);
     list->addSpacing(12);
 
-    _strip = _statusStrip();
+    _strip = statusStrip();
     list->addWidget(_strip);
     _stripGap = new QWidget(content);
     _stripGap->setFixedHeight(16);
     _stripGap->hide();
     list->addWidget(_stripGap);
 
-    list->addWidget(_sectionTitle(tr("Revenue")));
+    list->addWidget(sectionTitle(tr("Revenue")));
     auto *revenue = new QHBoxLayout;
     revenue->setSpacing(tileGap);
     _totalSales = tile(QStringLiteral("dashboardTotalSales"), tr("Total sales"),
@@ -150,7 +150,7 @@ void DashboardPage::_dashboard()
     list->addLayout(revenue);
     list->addSpacing(sectionGap);
 
-    list->addWidget(_sectionTitle(tr("Inventory & operations")));
+    list->addWidget(sectionTitle(tr("Inventory & operations")));
     auto *inventory = new QHBoxLayout;
     inventory->setSpacing(tileGap);
     _lowStock = tile(QStringLiteral("dashboardLowStock"), tr("Low stock"),
@@ -175,12 +175,12 @@ void DashboardPage::_dashboard()
     _refreshAll->setAutoRaise(true);
     _refreshAll->setCursor(Qt::PointingHandCursor);
     connect(_refreshAll, &QToolButton::clicked, this, &DashboardPage::refreshAll);
-    list->addWidget(_sectionTitle(tr("Activity feed"), _refreshAll));
+    list->addWidget(sectionTitle(tr("Activity feed"), _refreshAll));
     QFrame *activity = card(QStringLiteral("dashboardActivityCard"), content);
     auto *rows = new QVBoxLayout(activity);
     rows->setContentsMargins(16, 4, 16, 4);
     rows->setSpacing(0);
-    _invoiceRow = _activityRow(teal, lineIconAsIcon(LineIcon::Receipt, teal), QString(), QString());
+    _invoiceRow = activityRow(teal, lineIconAsIcon(LineIcon::Receipt, teal), QString(), QString());
     _invoiceRow->setObjectName(QStringLiteral("dashboardLiveInvoiceRow"));
     rows->addWidget(_invoiceRow);
     auto *divider = new QFrame(activity);
@@ -188,18 +188,18 @@ void DashboardPage::_dashboard()
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(theme::border.name()));
     rows->addWidget(divider);
-    _medicineRow = _activityRow(indigo, lineIconAsIcon(LineIcon::InventoryBox, indigo), QString(), QString());
+    _medicineRow = activityRow(indigo, lineIconAsIcon(LineIcon::InventoryBox, indigo), QString(), QString());
     _medicineRow->setObjectName(QStringLiteral("dashboardMedicineCacheRow"));
     rows->addWidget(_medicineRow);
     list->addWidget(activity);
     list->addSpacing(sectionGap);
 
-    list->addWidget(_sectionTitle(tr("Sales Performance")));
-    list->addWidget(_dashboardChart());
+    list->addWidget(sectionTitle(tr("Sales Performance")));
+    list->addWidget(dashboardChart());
     list->addStretch();
 }
 
-QWidget *DashboardPage::_sectionTitle(const QString &title, QWidget *trailing)
+QWidget *DashboardPage::sectionTitle(const QString &title, QWidget *trailing)
 {
     // "Inventory & operations" gives "dashboardSectionInventoryoperations".
     QString key;
@@ -222,13 +222,13 @@ QWidget *DashboardPage::_sectionTitle(const QString &title, QWidget *trailing)
     return row;
 }
 
-DashboardActivityRow *DashboardPage::_activityRow(const QColor &color, const QIcon &icon,
+DashboardActivityRow *DashboardPage::activityRow(const QColor &color, const QIcon &icon,
                                                   const QString &subtitle, const QString &title)
 {
     return new DashboardActivityRow(color, icon, subtitle, title, this);
 }
 
-QLabel *DashboardPage::_statusStrip()
+QLabel *DashboardPage::statusStrip()
 {
     const QString text = tr("Could not load dashboard summary from server. Showing cached counts.");
     QLabel *strip = label(text, 13, QFont::Medium, red, this);
@@ -241,7 +241,7 @@ QLabel *DashboardPage::_statusStrip()
     return strip;
 }
 
-QWidget *DashboardPage::_dashboardChart()
+QWidget *DashboardPage::dashboardChart()
 {
     QFrame *frame = card(QStringLiteral("dashboardSalesCard"), this);
     auto *layout = new QVBoxLayout(frame);
@@ -269,17 +269,17 @@ QWidget *DashboardPage::_dashboardChart()
 KpiStatCard *DashboardPage::tile(const QString &objectName, const QString &label, const QIcon &icon,
                                  const QColor &color)
 {
-    auto *card = new KpiStatCard(label, _money(std::nullopt), icon, color, this);
+    auto *card = new KpiStatCard(label, money(std::nullopt), icon, color, this);
     card->setObjectName(objectName);
     return card;
 }
 
-QString DashboardPage::_money(std::optional<double> amount)
+QString DashboardPage::money(std::optional<double> amount)
 {
     return amount ? formatPlainAmount(*amount) : QStringLiteral("-");
 }
 
-QString DashboardPage::_count(std::optional<qint64> count)
+QString DashboardPage::count(std::optional<qint64> count)
 {
     return count ? QString::number(*count) : QStringLiteral("-");
 }
@@ -324,17 +324,17 @@ void DashboardPage::renderNow()
     const auto number = [&figures](qint64 DashboardSummary::*field) -> std::optional<qint64> {
         return figures ? std::optional<qint64>((*figures).*field) : std::nullopt;
     };
-    _totalSales->setValue(_money(amount(&DashboardSummary::totalSales)));
-    _today->setValue(_money(amount(&DashboardSummary::todayRevenue)));
-    _thisMonth->setValue(_money(amount(&DashboardSummary::monthlyRevenue)));
-    _lowStock->setValue(_count(number(&DashboardSummary::lowStockCount)));
-    _expiryAlerts->setValue(_count(number(&DashboardSummary::expiryAlertCount)));
+    _totalSales->setValue(money(amount(&DashboardSummary::totalSales)));
+    _today->setValue(money(amount(&DashboardSummary::todayRevenue)));
+    _thisMonth->setValue(money(amount(&DashboardSummary::monthlyRevenue)));
+    _lowStock->setValue(count(number(&DashboardSummary::lowStockCount)));
+    _expiryAlerts->setValue(count(number(&DashboardSummary::expiryAlertCount)));
 
     const MedicineListState &medicines = _container.read(medicineListProvider).state();
     std::optional<qint64> skus = number(&DashboardSummary::medicineCount);
     if (!figures && !medicines.items.isEmpty())
         skus = medicines.total;
-    _medicineSkus->setValue(_count(skus));
+    _medicineSkus->setValue(count(skus));
 
     const DashboardRealtimeState &live = _container.read(dashboardRealtimeProvider).state();
     _liveInvoices->setValue(QString::number(live.invoicesReceived));

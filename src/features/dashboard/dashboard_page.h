@@ -35,17 +35,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void _dashboard();
-    QWidget *_sectionTitle(const QString &title, QWidget *trailing = nullptr);
-    DashboardActivityRow *_activityRow(const QColor &color, const QIcon &icon, const QString &subtitle,
+    void dashboard();
+    QWidget *sectionTitle(const QString &title, QWidget *trailing = nullptr);
+    DashboardActivityRow *activityRow(const QColor &color, const QIcon &icon, const QString &subtitle,
                                        const QString &title);
-    QLabel *_statusStrip();
-    QWidget *_dashboardChart();
+    QLabel *statusStrip();
+    QWidget *dashboardChart();
     KpiStatCard *tile(const QString &objectName, const QString &label, const QIcon &icon,
                       const QColor &color);
 
-    static QString _money(std::optional<double> amount);
-    static QString _count(std::optional<qint64> count);
+    static QString money(std::optional<double> amount);
+    static QString count(std::optional<qint64> count);
 
     void render();
     void renderNow();

@@ -130,17 +130,17 @@ qint64 MedicineItem::_readInt(const QJsonValue &value)
     return _readIntOrNull(value).value_or(0);
 }
 
-std::optional<double> MedicineItem::_readDoubleOrNull(const QJsonValue &value)
+std::optional<double> MedicineItem::readDoubleOrNull(const QJsonValue &value)
 {
     return json::lenientNumber(value);
 }
 
-double MedicineItem::_readDouble(const QJsonValue &value)
+double MedicineItem::readDouble(const QJsonValue &value)
 {
-    return _readDoubleOrNull(value).value_or(0.0);
+    return readDoubleOrNull(value).value_or(0.0);
 }
 
-std::optional<QString> MedicineItem::_readDateString(const QJsonValue &value)
+std::optional<QString> MedicineItem::readDateString(const QJsonValue &value)
 {
     if (isAbsent(value))
         return std::nullopt;
@@ -178,7 +178,7 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
     item.category = json::optionalString(json, QStringLiteral("category"));
     item.barcode = json::optionalString(json, QStringLiteral("barcode"));
     item.batchNumber = textOf("batchNumber", "batch_number");
-    item.gstPercent = _readDoubleOrNull(value("gstPercent", "gst_percent"));
+    item.gstPercent = readDoubleOrNull(value("gstPercent", "gst_percent"));
     item.rackLocation = textOf("rackLocation", "rack_location");
 
     // A row that gives only the available quantity has it as its stock too.
@@ -188,27 +188,27 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
         if (!isAbsent(stock))
             break;
     }
-    item.stockQty = _readDouble(stock);
+    item.stockQty = readDouble(stock);
 
-    item.expiryDate = _readDateString(value("expiryDate", "expiry_date"));
-    item.mrp = _readDoubleOrNull(json.value(QLatin1String("mrp")));
-    item.purchasePrice = _readDoubleOrNull(value("purchasePrice", "purchase_price"));
-    item.salePrice = _readDoubleOrNull(value("salePrice", "sale_price"));
-    item.availableQty = _readDoubleOrNull(value("availableQty", "available_qty"));
+    item.expiryDate = readDateString(value("expiryDate", "expiry_date"));
+    item.mrp = readDoubleOrNull(json.value(QLatin1String("mrp")));
+    item.purchasePrice = readDoubleOrNull(value("purchasePrice", "purchase_price"));
+    item.salePrice = readDoubleOrNull(value("salePrice", "sale_price"));
+    item.availableQty = readDoubleOrNull(value("availableQty", "available_qty"));
     item.unitsPerPack = _readIntOrNull(value("unitsPerPack", "units_per_pack")).value_or(10);
     item.drugSchedule = textOf("drugSchedule", "drug_schedule").value_or(QStringLiteral("OTC"));
     item.activeBatches = _readIntOrNull(value("activeBatches", "active_batches")).value_or(0);
-    item.nearestExpiry = _readDateString(value("nearestExpiry", "nearest_expiry"));
-    item.minMrp = _readDoubleOrNull(value("minMrp", "min_mrp"));
-    item.maxMrp = _readDoubleOrNull(value("maxMrp", "max_mrp"));
-    item.minPurchasePrice = _readDoubleOrNull(value("minPurchasePrice", "min_purchase_price"));
-    item.maxPurchasePrice = _readDoubleOrNull(value("maxPurchasePrice", "max_purchase_price"));
-    item.minSalePrice = _readDoubleOrNull(value("minSalePrice", "min_sale_price"));
-    item.maxSalePrice = _readDoubleOrNull(value("maxSalePrice", "max_sale_price"));
+    item.nearestExpiry = readDateString(value("nearestExpiry", "nearest_expiry"));
+    item.minMrp = readDoubleOrNull(value("minMrp", "min_mrp"));
+    item.maxMrp = readDoubleOrNull(value("maxMrp", "max_mrp"));
+    item.minPurchasePrice = readDoubleOrNull(value("minPurchasePrice", "min_purchase_price"));
+    item.maxPurchasePrice = readDoubleOrNull(value("maxPurchasePrice", "max_purchase_price"));
+    item.minSalePrice = readDoubleOrNull(value("minSalePrice", "min_sale_price"));
+    item.maxSalePrice = readDoubleOrNull(value("maxSalePrice", "max_sale_price"));
     item.status = json::optionalString(json, QStringLiteral("status")).value_or(QStringLiteral("ACTIVE"));
     item.reorderLevel = _readIntOrNull(value("reorderLevel", "reorder_level")).value_or(10);
-    item.lastPurchaseDate = _readDateString(value("lastPurchaseDate", "last_purchase_date"));
-    item.lastSaleDate = _readDateString(value("lastSaleDate", "last_sale_date"));
+    item.lastPurchaseDate = readDateString(value("lastPurchaseDate", "last_purchase_date"));
+    item.lastSaleDate = readDateString(value("lastSaleDate", "last_sale_date"));
     item.hsnCode = textOf("hsnCode", "hsn_code").value_or(QStringLiteral("300490"));
     return item;
 }
@@ -287,28 +287,28 @@ MedicineItem MedicineItem::fromDbValues(const QVariantList &values)
     item.category = textOf(Category);
     item.barcode = textOf(Barcode);
     item.batchNumber = textOf(BatchNumber);
-    item.gstPercent = _readDoubleOrNull(column(GstPercent));
+    item.gstPercent = readDoubleOrNull(column(GstPercent));
     item.rackLocation = textOf(RackLocation);
-    item.stockQty = _readDouble(column(StockQty));
+    item.stockQty = readDouble(column(StockQty));
     item.expiryDate = textOf(ExpiryDate);
-    item.mrp = _readDoubleOrNull(column(Mrp));
-    item.purchasePrice = _readDoubleOrNull(column(PurchasePrice));
-    item.salePrice = _readDoubleOrNull(column(SalePrice));
-    item.availableQty = _readDoubleOrNull(column(AvailableQty));
+    item.mrp = readDoubleOrNull(column(Mrp));
+    item.purchasePrice = readDoubleOrNull(column(PurchasePrice));
+    item.salePrice = readDoubleOrNull(column(SalePrice));
+    item.availableQty = readDoubleOrNull(column(AvailableQty));
     item.unitsPerPack = _readIntOrNull(column(UnitsPerPack)).value_or(10);
     item.drugSchedule = textOf(DrugSchedule).value_or(QStringLiteral("OTC"));
     item.activeBatches = _readIntOrNull(column(ActiveBatches)).value_or(0);
     item.nearestExpiry = textOf(NearestExpiry);
-    item.minMrp = _readDoubleOrNull(column(MinMrp));
-    item.maxMrp = _readDoubleOrNull(column(MaxMrp));
-    item.minPurchasePrice = _readDoubleOrNull(column(MinPurchasePrice));
-    item.maxPurchasePrice = _readDoubleOrNull(column(MaxPurchasePrice));
-    item.minSalePrice = _readDoubleOrNull(column(MinSalePrice));
-    item.maxSalePrice = _readDoubleOrNull(column(MaxSalePrice));
+    item.minMrp = readDoubleOrNull(column(MinMrp));
+    item.maxMrp = readDoubleOrNull(column(MaxMrp));
+    item.minPurchasePrice = readDoubleOrNull(column(MinPurchasePrice));
+    item.maxPurchasePrice = readDoubleOrNull(column(MaxPurchasePrice));
+    item.minSalePrice = readDoubleOrNull(column(MinSalePrice));
+    item.maxSalePrice = readDoubleOrNull(column(MaxSalePrice));
     item.status = textOf(Status).value_or(QStringLiteral("ACTIVE"));
     item.reorderLevel = _readIntOrNull(column(ReorderLevel)).value_or(10);
-    item.lastPurchaseDate = _readDateString(column(LastPurchaseDate));
-    item.lastSaleDate = _readDateString(column(LastSaleDate));
+    item.lastPurchaseDate = readDateString(column(LastPurchaseDate));
+    item.lastSaleDate = readDateString(column(LastSaleDate));
     item.hsnCode = textOf(HsnCode).value_or(QStringLiteral("300490"));
     return item;
 }

@@ -110,9 +110,9 @@ struct MedicineItem
 private:
     static std::optional<qint64> _readIntOrNull(const QJsonValue &value);
     static qint64 _readInt(const QJsonValue &value);
-    static std::optional<double> _readDoubleOrNull(const QJsonValue &value);
-    static double _readDouble(const QJsonValue &value);
-    static std::optional<QString> _readDateString(const QJsonValue &value);
+    static std::optional<double> readDoubleOrNull(const QJsonValue &value);
+    static double readDouble(const QJsonValue &value);
+    static std::optional<QString> readDateString(const QJsonValue &value);
 };
 
 } // namespace tessaro

@@ -223,7 +223,7 @@ QCoro::Task<void> MedicineListNotifier::recover(std::exception_ptr failure, QStr
     } else {
         fallback.items = std::move(*cached);
         if (fallback.items.isEmpty())
-            fallback.error = _friendlyLoadError(failure);
+            fallback.error = friendlyLoadError(failure);
         else
             fallback.error.reset();
     }
@@ -235,7 +235,7 @@ bool MedicineListNotifier::mayReportExpiry(Ticket ticket) const
     return _loads.isCurrent(ticket) || (_signOutTicket && _loads.isCurrent(*_signOutTicket));
 }
 
-QString MedicineListNotifier::_friendlyLoadError(std::exception_ptr error)
+QString MedicineListNotifier::friendlyLoadError(std::exception_ptr error)
 {
     const std::optional<ApiException> api = apiFailure(error);
     if (!api)

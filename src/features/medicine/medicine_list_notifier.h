@@ -94,7 +94,7 @@ private:
     // the sign-out that the expiry itself caused.
     bool mayReportExpiry(Ticket ticket) const;
 
-    static QString _friendlyLoadError(std::exception_ptr error);
+    static QString friendlyLoadError(std::exception_ptr error);
 
     std::shared_ptr<MedicineRemoteRepository> _remote;
     std::shared_ptr<MedicineLocalRepository> _local;

@@ -58,28 +58,28 @@ OnlineOrdersScreen::OnlineOrdersScreen(ProviderContainer &container, QWidget *pa
     progressLayout->addWidget(_progress, 0, Qt::AlignCenter);
     progressLayout->addStretch(1);
     _body->addWidget(progressHolder);
-    _empty = _buildEmptyState();
+    _empty = buildEmptyState();
     _body->addWidget(_empty);
     _list = new OrderCardList(_body);
     _body->addWidget(_list);
     column->addWidget(_body, 1);
 
-    connect(_list, &OrderCardList::cardTapped, this, &OnlineOrdersScreen::_showOrderDetailDialog);
+    connect(_list, &OrderCardList::cardTapped, this, &OnlineOrdersScreen::showOrderDetailDialog);
     connect(
         _list, &OrderCardList::statusChangeRequested, this,
         [this](const OnlineOrder &order, const QString &newStatus) { changeStatus(order.id, newStatus); });
 
     _tabSettle.setSingleShot(true);
     _tabSettle.setInterval(tabSettleDelay);
-    connect(&_tabSettle, &QTimer::timeout, this, &OnlineOrdersScreen::_fetchOrdersForCurrentTab);
-    connect(_tabBar, &QTabBar::currentChanged, this, &OnlineOrdersScreen::_handleTabChange);
+    connect(&_tabSettle, &QTimer::timeout, this, &OnlineOrdersScreen::fetchOrdersForCurrentTab);
+    connect(_tabBar, &QTabBar::currentChanged, this, &OnlineOrdersScreen::handleTabChange);
     connect(_notifier, &OnlineOrdersNotifier::changed, this, [this] {
         render();
         showFeedback();
     });
     render();
     // The first tab loads once the page is on its way to the screen.
-    QTimer::singleShot(0, this, &OnlineOrdersScreen::_fetchOrdersForCurrentTab);
+    QTimer::singleShot(0, this, &OnlineOrdersScreen::fetchOrdersForCurrentTab);
 }
 
 OnlineOrdersScreen::~OnlineOrdersScreen() = default;
@@ -124,7 +124,7 @@ QWidget *OnlineOrdersScreen::buildHeader()
     _refresh->setToolTip(QStringLiteral("Refresh queue"));
     _refresh->setAccessibleName(QStringLiteral("Refresh queue"));
     _refresh->setAutoRaise(true);
-    connect(_refresh, &QToolButton::clicked, this, &OnlineOrdersScreen::_fetchOrdersForCurrentTab);
+    connect(_refresh, &QToolButton::clicked, this, &OnlineOrdersScreen::fetchOrdersForCurrentTab);
     row->addWidget(_refresh);
     column->addLayout(row);
 
@@ -143,7 +143,7 @@ QWidget *OnlineOrdersScreen::buildHeader()
     return header;
 }
 
-QWidget *OnlineOrdersScreen::_buildEmptyState()
+QWidget *OnlineOrdersScreen::buildEmptyState()
 {
     auto *empty = new EmptyState(
         lineIconAsIcon(LineIcon::Inbox, theme::textMuted), QStringLiteral("No orders in this queue"),
@@ -152,13 +152,13 @@ QWidget *OnlineOrdersScreen::_buildEmptyState()
     return empty;
 }
 
-void OnlineOrdersScreen::_handleTabChange()
+void OnlineOrdersScreen::handleTabChange()
 {
     // Each switch restarts the wait; only the tab where the switching stops loads.
     _tabSettle.start();
 }
 
-void OnlineOrdersScreen::_fetchOrdersForCurrentTab()
+void OnlineOrdersScreen::fetchOrdersForCurrentTab()
 {
     _tabSettle.stop();
     _notifier->loadOrders(statusFiltersForTab(_tabBar->currentIndex()));
@@ -183,7 +183,7 @@ QCoro::Task<void> OnlineOrdersScreen::runStatusChange(qint64 orderId, QString ne
     _list->setSavingOrders(_savingOrders);
 }
 
-void OnlineOrdersScreen::_showOrderDetailDialog(const OnlineOrder &order)
+void OnlineOrdersScreen::showOrderDetailDialog(const OnlineOrder &order)
 {
     auto *dialog = new OrderDetailDialog(order, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -39,10 +39,10 @@ public:
     OnlineOrdersNotifier &notifier() { return *_notifier; }
 
 private:
-    void _handleTabChange();
-    void _fetchOrdersForCurrentTab();
-    void _showOrderDetailDialog(const OnlineOrder &order);
-    QWidget *_buildEmptyState();
+    void handleTabChange();
+    void fetchOrdersForCurrentTab();
+    void showOrderDetailDialog(const OnlineOrder &order);
+    QWidget *buildEmptyState();
     QWidget *buildHeader();
     void changeStatus(qint64 orderId, const QString &newStatus);
     QCoro::Task<void> runStatusChange(qint64 orderId, QString newStatus);

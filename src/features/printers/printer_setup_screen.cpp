@@ -109,7 +109,7 @@ PrinterSetupScreen::PrinterSetupScreen(ProviderContainer &container, QWidget *pa
     placeholderLayout->addWidget(orText, 0, Qt::AlignHCenter);
     QPushButton *placeholderAdd =
         addButton(QStringLiteral("placeholderAddPrinter"), tr("Add Printer"), _placeholder);
-    connect(placeholderAdd, &QPushButton::clicked, this, &PrinterSetupScreen::_startNew);
+    connect(placeholderAdd, &QPushButton::clicked, this, &PrinterSetupScreen::startNew);
     placeholderLayout->addWidget(placeholderAdd, 0, Qt::AlignHCenter);
     placeholderLayout->addStretch(1);
     _rightPane->addWidget(_placeholder);
@@ -150,7 +150,7 @@ QWidget *PrinterSetupScreen::buildHeader()
     texts->addWidget(line);
     row->addLayout(texts, 1);
     QPushButton *add = addButton(QStringLiteral("headerAddPrinter"), tr("Add Printer"), header);
-    connect(add, &QPushButton::clicked, this, &PrinterSetupScreen::_startNew);
+    connect(add, &QPushButton::clicked, this, &PrinterSetupScreen::startNew);
     row->addWidget(add);
     return header;
 }
@@ -195,7 +195,7 @@ QWidget *PrinterSetupScreen::buildListPane()
     first->setAccessibleName(tr("Add your first printer"));
     first->setFlat(true);
     first->setStyleSheet(QStringLiteral("color: #6366F1; font-weight: bold; border: none;"));
-    connect(first, &QPushButton::clicked, this, &PrinterSetupScreen::_startNew);
+    connect(first, &QPushButton::clicked, this, &PrinterSetupScreen::startNew);
     emptyLayout->addWidget(first, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
     _listStack->addWidget(empty);
@@ -218,7 +218,7 @@ QWidget *PrinterSetupScreen::buildListPane()
     return pane;
 }
 
-void PrinterSetupScreen::_selectPrinter(const PrinterDevice &device)
+void PrinterSetupScreen::selectPrinter(const PrinterDevice &device)
 {
     _selected = device;
     _isAddingNew = false;
@@ -227,7 +227,7 @@ void PrinterSetupScreen::_selectPrinter(const PrinterDevice &device)
         _form->focusFirstField();
 }
 
-void PrinterSetupScreen::_startNew()
+void PrinterSetupScreen::startNew()
 {
     _selected.reset();
     _isAddingNew = true;
@@ -236,14 +236,14 @@ void PrinterSetupScreen::_startNew()
         _form->focusFirstField();
 }
 
-void PrinterSetupScreen::_cancelEdit()
+void PrinterSetupScreen::cancelEdit()
 {
     _selected.reset();
     _isAddingNew = false;
     render();
 }
 
-void PrinterSetupScreen::_onSaved(const PrinterDevice &device)
+void PrinterSetupScreen::onSaved(const PrinterDevice &device)
 {
     _selected = device;
     _isAddingNew = false;
@@ -261,10 +261,10 @@ QCoro::Task<void> PrinterSetupScreen::save(PrinterDevice device)
     co_await _notifier->load();
     if (!self)
         co_return;
-    _onSaved(*saved);
+    onSaved(*saved);
 }
 
-QCoro::Task<bool> PrinterSetupScreen::_confirmDelete(QString name)
+QCoro::Task<bool> PrinterSetupScreen::confirmDelete(QString name)
 {
     QPointer<PrinterSetupScreen> self(this);
     auto *dialog = new QDialog(this);
@@ -304,7 +304,7 @@ QCoro::Task<void> PrinterSetupScreen::removePrinter(PrinterDevice device)
         co_return;
     const qint64 id = *device.id;
     QPointer<PrinterSetupScreen> self(this);
-    const bool confirmed = co_await _confirmDelete(device.name);
+    const bool confirmed = co_await confirmDelete(device.name);
     if (!self || !confirmed)
         co_return;
     co_await _notifier->remove(id);
@@ -313,7 +313,7 @@ QCoro::Task<void> PrinterSetupScreen::removePrinter(PrinterDevice device)
     // Whatever the server answered, a form on that printer no longer stands for a
     // printer the user wants.
     if (_selected && _selected->id == id)
-        _cancelEdit();
+        cancelEdit();
 }
 
 void PrinterSetupScreen::onStateChanged()
@@ -370,7 +370,7 @@ void PrinterSetupScreen::renderList()
     for (const PrinterDevice &device : state.printers) {
         const bool isSelected = _selected && _selected->id && device.id && *_selected->id == *device.id;
         auto *tile = new PrinterTile(
-            device, isSelected, [this, device] { _selectPrinter(device); },
+            device, isSelected, [this, device] { selectPrinter(device); },
             [this, device] { removePrinter(device); },
             [this, device] {
                 if (device.id)
@@ -427,7 +427,7 @@ void PrinterSetupScreen::renderRightPane()
     scroll->setWidgetResizable(true);
     _form = new PrinterForm(
         _isAddingNew ? std::nullopt : _selected, state.saving,
-        [this](PrinterDevice device) { return save(std::move(device)); }, [this] { _cancelEdit(); },
+        [this](PrinterDevice device) { return save(std::move(device)); }, [this] { cancelEdit(); },
         _printService);
     scroll->setWidget(_form);
     _formHost = scroll;

@@ -38,14 +38,14 @@ public:
     const std::optional<PrinterDevice> &selected() const { return _selected; }
     bool isAddingNew() const { return _isAddingNew; }
 
-    void _selectPrinter(const PrinterDevice &device);
-    void _startNew();
-    void _cancelEdit();
-    void _onSaved(const PrinterDevice &device);
+    void selectPrinter(const PrinterDevice &device);
+    void startNew();
+    void cancelEdit();
+    void onSaved(const PrinterDevice &device);
     QCoro::Task<void> removePrinter(PrinterDevice device);
 
 private:
-    QCoro::Task<bool> _confirmDelete(QString name);
+    QCoro::Task<bool> confirmDelete(QString name);
     QCoro::Task<void> save(PrinterDevice device);
     void onStateChanged();
     void render();

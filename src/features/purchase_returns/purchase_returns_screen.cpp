@@ -436,17 +436,17 @@ void PurchaseReturnsScreen::renderRows()
         auto *print =
             iconButton(LineIcon::Printer, QColor(0x0F, 0x76, 0x6E), QStringLiteral("Print Return Note"),
                        QStringLiteral("printReturnButton"), actions);
-        connect(print, &QToolButton::clicked, this, [this, record] { _printReturn(record); });
+        connect(print, &QToolButton::clicked, this, [this, record] { printReturn(record); });
         actionsLayout->addWidget(print);
         auto *view = iconButton(LineIcon::Document, QColor(0x1D, 0x4E, 0xD8), QStringLiteral("View Details"),
                                 QStringLiteral("viewDetailsButton"), actions);
-        connect(view, &QToolButton::clicked, this, [this, record] { _showDetail(record); });
+        connect(view, &QToolButton::clicked, this, [this, record] { showDetail(record); });
         actionsLayout->addWidget(view);
         if (!cancelled) {
             auto *cancel = iconButton(LineIcon::Error, returnsRed, QStringLiteral("Cancel Return"),
                                       QStringLiteral("cancelReturnButton"), actions);
             cancel->setProperty("returnId", record.id);
-            connect(cancel, &QToolButton::clicked, this, [this, record] { _confirmCancel(record); });
+            connect(cancel, &QToolButton::clicked, this, [this, record] { confirmCancel(record); });
             actionsLayout->addWidget(cancel);
         }
         actionsLayout->addStretch(1);
@@ -466,7 +466,7 @@ QCoro::Task<void> PurchaseReturnsScreen::pickDateRange()
     co_await _notifier->setDateRange(*range);
 }
 
-QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
+QCoro::Task<void> PurchaseReturnsScreen::confirmCancel(PurchaseReturn record)
 {
     QPointer<PurchaseReturnsScreen> self(this);
     const auto isCancelling = [this, id = record.id] { return _notifier->state().cancelling.contains(id); };
@@ -521,7 +521,7 @@ QCoro::Task<void> PurchaseReturnsScreen::_confirmCancel(PurchaseReturn record)
                         NoticeKind::Error);
 }
 
-QCoro::Task<void> PurchaseReturnsScreen::_showDetail(PurchaseReturn record)
+QCoro::Task<void> PurchaseReturnsScreen::showDetail(PurchaseReturn record)
 {
     QPointer<PurchaseReturnsScreen> self(this);
     std::optional<PurchaseReturn> full = co_await _notifier->fetchDetail(record.id);
@@ -532,7 +532,7 @@ QCoro::Task<void> PurchaseReturnsScreen::_showDetail(PurchaseReturn record)
     dialog->show();
 }
 
-QCoro::Task<void> PurchaseReturnsScreen::_printReturn(PurchaseReturn record)
+QCoro::Task<void> PurchaseReturnsScreen::printReturn(PurchaseReturn record)
 {
     QPointer<PurchaseReturnsScreen> self(this);
     PurchaseReturn shown = record;

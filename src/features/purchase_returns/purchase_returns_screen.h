@@ -40,9 +40,9 @@ public:
     SummaryStatus summaryStatus() const { return _summaryStatus; }
 
     // The row actions, also reached from tests.
-    QCoro::Task<void> _showDetail(PurchaseReturn record);
-    QCoro::Task<void> _printReturn(PurchaseReturn record);
-    QCoro::Task<void> _confirmCancel(PurchaseReturn record);
+    QCoro::Task<void> showDetail(PurchaseReturn record);
+    QCoro::Task<void> printReturn(PurchaseReturn record);
+    QCoro::Task<void> confirmCancel(PurchaseReturn record);
     QCoro::Task<void> pickDateRange();
 
 private:

@@ -46,11 +46,11 @@ CategoriesSection::CategoriesSection(std::shared_ptr<SettingsRepository> reposit
     content()->addWidget(_listCard);
     content()->addStretch(1);
 
-    connect(add, &QPushButton::clicked, this, &CategoriesSection::_addCategory);
-    connect(_newCategory, &QLineEdit::returnPressed, this, &CategoriesSection::_addCategory);
-    connect(actionButton(), &QPushButton::clicked, this, [this] { _save(); });
+    connect(add, &QPushButton::clicked, this, &CategoriesSection::addCategory);
+    connect(_newCategory, &QLineEdit::returnPressed, this, &CategoriesSection::addCategory);
+    connect(actionButton(), &QPushButton::clicked, this, [this] { save(); });
     renderList();
-    _load();
+    load();
 }
 
 void CategoriesSection::renderList()
@@ -92,7 +92,7 @@ void CategoriesSection::renderList()
                                      QStringLiteral("deleteCategoryButton"));
         remove->setAccessibleName(QStringLiteral("Delete category ") + _categories.at(i));
         remove->setParent(entry);
-        connect(remove, &QPushButton::clicked, this, [this, i] { _removeCategory(i); });
+        connect(remove, &QPushButton::clicked, this, [this, i] { removeCategory(i); });
         line->addWidget(remove);
         column->addWidget(entry);
     }
@@ -107,7 +107,7 @@ void CategoriesSection::renderList()
     _list = fresh;
 }
 
-QCoro::Task<void> CategoriesSection::_load()
+QCoro::Task<void> CategoriesSection::load()
 {
     return loadWith<QStringList>(
         repository().fetchCategories(),
@@ -119,7 +119,7 @@ QCoro::Task<void> CategoriesSection::_load()
         false);
 }
 
-void CategoriesSection::_addCategory()
+void CategoriesSection::addCategory()
 {
     const QString text = _newCategory->text().trimmed();
     if (text.isEmpty())
@@ -133,10 +133,10 @@ void CategoriesSection::_addCategory()
     _categories.append(text);
     _newCategory->clear();
     renderList();
-    _save();
+    save();
 }
 
-QCoro::Task<void> CategoriesSection::_removeCategory(int index)
+QCoro::Task<void> CategoriesSection::removeCategory(int index)
 {
     if (index < 0 || index >= _categories.size())
         co_return;
@@ -162,10 +162,10 @@ QCoro::Task<void> CategoriesSection::_removeCategory(int index)
         co_return;
     _categories.removeAt(index);
     renderList();
-    _save();
+    save();
 }
 
-QCoro::Task<void> CategoriesSection::_save()
+QCoro::Task<void> CategoriesSection::save()
 {
     // The queue outlives the section: a change made just before the user left is still
     // stored, after the save that was running.

@@ -20,15 +20,15 @@ public:
 
     const QStringList &categories() const { return _categories; }
 
-    QCoro::Task<void> _load();
+    QCoro::Task<void> load();
     // Stores the list as it stands; while a save runs, the newest list is stored once
     // it has finished.
-    QCoro::Task<void> _save();
-    void _addCategory();
-    QCoro::Task<void> _removeCategory(int index);
+    QCoro::Task<void> save();
+    void addCategory();
+    QCoro::Task<void> removeCategory(int index);
 
 protected:
-    void retry() override { _load(); }
+    void retry() override { load(); }
 
 private:
     void renderList();

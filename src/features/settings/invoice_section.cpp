@@ -140,16 +140,16 @@ InvoiceSection::InvoiceSection(std::shared_ptr<SettingsRepository> repository, C
     content()->addWidget(terms);
     content()->addStretch(1);
 
-    connect(_prefix, &QLineEdit::textChanged, this, &InvoiceSection::_prefixChanged);
+    connect(_prefix, &QLineEdit::textChanged, this, &InvoiceSection::prefixChanged);
     // Only the user's choice changes the stored format; a value the list does not
     // know is sent back as it came.
     connect(_format, &QComboBox::activated, this,
             [this](int index) { _retailPrintFormat = _format->itemData(index).toString(); });
-    connect(actionButton(), &QPushButton::clicked, this, [this] { _save(); });
-    _load();
+    connect(actionButton(), &QPushButton::clicked, this, [this] { save(); });
+    load();
 }
 
-QString InvoiceSection::_getFinancialYear() const
+QString InvoiceSection::getFinancialYear() const
 {
     return financialYear(_today());
 }
@@ -159,7 +159,7 @@ QString InvoiceSection::formatPreview() const
     return invoiceNumberPreview(_prefix->text(), _today());
 }
 
-void InvoiceSection::_prefixChanged()
+void InvoiceSection::prefixChanged()
 {
     _preview->setText(formatPreview());
 }
@@ -170,7 +170,7 @@ void InvoiceSection::selectFormat(const QString &format)
     _format->setCurrentIndex(_format->findData(format));
 }
 
-QCoro::Task<void> InvoiceSection::_load()
+QCoro::Task<void> InvoiceSection::load()
 {
     return loadWith<InvoiceSettings>(repository().fetchInvoiceSettings(),
                                      [this](const InvoiceSettings &settings) {
@@ -184,7 +184,7 @@ QCoro::Task<void> InvoiceSection::_load()
                                      });
 }
 
-QCoro::Task<void> InvoiceSection::_save()
+QCoro::Task<void> InvoiceSection::save()
 {
     QJsonObject body{
         {QStringLiteral("prefix"), _prefix->text().trimmed()},

@@ -26,17 +26,17 @@ public:
     InvoiceSection(std::shared_ptr<SettingsRepository> repository, Clock today = {},
                    QWidget *parent = nullptr);
 
-    QString _getFinancialYear() const;
+    QString getFinancialYear() const;
     QString formatPreview() const;
 
-    QCoro::Task<void> _load();
-    QCoro::Task<void> _save();
+    QCoro::Task<void> load();
+    QCoro::Task<void> save();
 
 protected:
-    void retry() override { _load(); }
+    void retry() override { load(); }
 
 private:
-    void _prefixChanged();
+    void prefixChanged();
     void selectFormat(const QString &format);
 
     Clock _today;

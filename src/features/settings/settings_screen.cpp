@@ -121,7 +121,7 @@ SettingsScreen::SettingsScreen(ProviderContainer &container, QWidget *parent)
                        " padding: 8px; font-weight: 600; }"
                        "QPushButton:focus { border: 2px solid %2; }")
             .arg(theme::primary.name(), theme::primaryDark.name()));
-    connect(check, &QPushButton::clicked, this, [this] { _triggerManualUpdateCheck(); });
+    connect(check, &QPushButton::clicked, this, [this] { triggerManualUpdateCheck(); });
     navColumn->addWidget(check);
     auto *version = plainLabel(QStringLiteral("Version ") + QString::fromLatin1(appVersion), _nav);
     version->setObjectName(QStringLiteral("settingsVersion"));
@@ -215,7 +215,7 @@ void SettingsScreen::build()
     _shownSection = wanted;
 }
 
-QCoro::Task<void> SettingsScreen::_triggerManualUpdateCheck()
+QCoro::Task<void> SettingsScreen::triggerManualUpdateCheck()
 {
     QPointer<SettingsScreen> self(this);
     std::shared_ptr<UpdateService> service = _container.readShared(updateServiceProvider);

@@ -50,7 +50,7 @@ public:
     QWidget *sectionEditor() const { return _editor; }
     void selectEntry(int index);
 
-    QCoro::Task<void> _triggerManualUpdateCheck();
+    QCoro::Task<void> triggerManualUpdateCheck();
 
 private:
     void build();

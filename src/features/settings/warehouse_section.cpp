@@ -144,7 +144,7 @@ WarehouseSection::WarehouseSection(std::shared_ptr<SettingsRepository> repositor
     content()->addStretch(1);
 
     connect(actionButton(), &QPushButton::clicked, this, [this] { save(); });
-    _onTextChanged();
+    onTextChanged();
     load();
 }
 
@@ -171,8 +171,8 @@ void WarehouseSection::appendRack(const QString &name, int shelves)
     remove->setParent(row);
     line->addWidget(remove, 0, Qt::AlignBottom);
     _rows->layout()->addWidget(row);
-    connect(nameEdit, &QLineEdit::textChanged, this, &WarehouseSection::_onTextChanged);
-    connect(shelvesEdit, &QLineEdit::textChanged, this, &WarehouseSection::_onTextChanged);
+    connect(nameEdit, &QLineEdit::textChanged, this, &WarehouseSection::onTextChanged);
+    connect(shelvesEdit, &QLineEdit::textChanged, this, &WarehouseSection::onTextChanged);
     connect(remove, &QPushButton::clicked, this, [this, row] {
         for (int i = 0; i < _racks.size(); ++i) {
             if (_racks.at(i).row == row) {
@@ -194,7 +194,7 @@ void WarehouseSection::clearRacks()
 void WarehouseSection::addRack()
 {
     appendRack(QStringLiteral("Rack ") + QString::number(_racks.size() + 1), 4);
-    _onTextChanged();
+    onTextChanged();
 }
 
 void WarehouseSection::removeRack(int index)
@@ -204,10 +204,10 @@ void WarehouseSection::removeRack(int index)
     QWidget *row = _racks.takeAt(index).row;
     row->hide();
     row->deleteLater();
-    _onTextChanged();
+    onTextChanged();
 }
 
-void WarehouseSection::_onTextChanged()
+void WarehouseSection::onTextChanged()
 {
     _noRacks->setVisible(_racks.isEmpty());
     QWidget *fresh = nullptr;
@@ -251,7 +251,7 @@ QCoro::Task<void> WarehouseSection::load()
                                          clearRacks();
                                          for (const WarehouseRack &rack : layout.racks)
                                              appendRack(rack.name, rack.shelves);
-                                         _onTextChanged();
+                                         onTextChanged();
                                      });
 }
 

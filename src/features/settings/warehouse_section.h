@@ -37,7 +37,7 @@ private:
 
     void appendRack(const QString &name, int shelves);
     void clearRacks();
-    void _onTextChanged();
+    void onTextChanged();
 
     QList<WarehouseConfig> _racks;
     SettingsCard *_editorCard;

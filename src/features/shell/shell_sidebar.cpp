@@ -60,6 +60,9 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The entries take focus themselves; the area would be a stop that shows nothing,
+    // and it still scrolls a focused entry into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

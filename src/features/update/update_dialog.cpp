@@ -173,7 +173,7 @@ UpdateDialog::UpdateDialog(AppUpdateInfo info, std::function<void()> onLater, Sk
         dialogButton(mandatory ? QStringLiteral("Update Now") : QStringLiteral("Download Update"),
                      QStringLiteral("updateDownloadButton"), accent, _card);
     download->setDefault(true);
-    connect(download, &QPushButton::clicked, this, [this] { _handleDownload(); });
+    connect(download, &QPushButton::clicked, this, [this] { handleDownload(); });
     column->addWidget(download);
 
     if (!mandatory) {
@@ -223,7 +223,7 @@ QWidget *UpdateDialog::versionTag(const QString &label, const QString &value, co
     return tag;
 }
 
-QCoro::Task<void> UpdateDialog::_handleDownload()
+QCoro::Task<void> UpdateDialog::handleDownload()
 {
     if (_info.downloadUrl.isEmpty())
         co_return;

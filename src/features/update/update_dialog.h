@@ -53,7 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<void> _handleDownload();
+    QCoro::Task<void> handleDownload();
     QCoro::Task<void> skip();
     void later();
     void coverHostWindow();

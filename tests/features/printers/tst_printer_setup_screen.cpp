@@ -185,7 +185,7 @@ void TestPrinterSetupScreen::loadsTheListOnceShown()
 void TestPrinterSetupScreen::everyControlHasAnAccessibleName()
 {
     openPage({printerJson(1, "Counter Thermal", "pos", false)});
-    _page->_startNew();
+    _page->startNew();
     QVERIFY(_page->form());
     QTest::qWait(1);
     const QList<QWidget *> controls = _page->findChildren<QWidget *>();
@@ -292,7 +292,7 @@ void TestPrinterSetupScreen::savingADefaultPrinterShowsTheServersMarks()
     _server->setReply(
         "GET", listPath,
         FakeReply::json(200, listReply({printerJson(1, "Billing A4", "invoice", true, "A4"), created})));
-    _page->_startNew();
+    _page->startNew();
     _page->form()->findChild<QLineEdit *>("printerName")->setText("Counter Thermal");
     _page->form()->findChild<QAbstractButton *>("printerDefault")->setChecked(true);
     QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
@@ -408,7 +408,7 @@ void TestPrinterSetupScreen::failedSaveKeepsTheForm()
 {
     openPage({});
     _server->setReply("POST", listPath, FakeReply::json(422, QJsonObject{{"message", "Name taken"}}));
-    _page->_startNew();
+    _page->startNew();
     PrinterForm *form = _page->form();
     form->findChild<QLineEdit *>("printerName")->setText("Counter");
     QTest::mouseClick(form->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);

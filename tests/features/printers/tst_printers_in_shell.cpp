@@ -36,7 +36,7 @@ void TestPrintersInShell::eachVisitBuildsAFreshPage()
     QPointer<PrinterSetupScreen> first = qobject_cast<PrinterSetupScreen *>(shell->currentPage());
     QVERIFY(first);
     QVERIFY(waitUntil([&] { return first->findChildren<PrinterTile *>().size() == 3; }));
-    first->_selectPrinter(first->notifier().state().printers.first());
+    first->selectPrinter(first->notifier().state().printers.first());
     QVERIFY(first->form());
 
     QTest::mouseClick(shell->sidebar()->entry(shellpage::dashboard), Qt::LeftButton);

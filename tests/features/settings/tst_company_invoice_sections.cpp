@@ -245,7 +245,7 @@ void TestCompanyInvoiceSections::invoicePreview()
     auto *section = fixture.show(new InvoiceSection(fixture.repository(), [today] { return today; }),
                                  "/settings/invoice");
     QCOMPARE(section->findChild<QLineEdit *>("prefixField")->text(), "INV");
-    QCOMPARE(section->_getFinancialYear(), tessaro::financialYear(today));
+    QCOMPARE(section->getFinancialYear(), tessaro::financialYear(today));
 
     auto *prefix = section->findChild<QLineEdit *>("prefixField");
     prefix->clear();

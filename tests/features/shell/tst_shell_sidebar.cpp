@@ -114,6 +114,11 @@ void TestShellSidebar::showsEveryEntryAndTheFooterOnTheCounterScreen()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // The footer lies below the menu, never over its last entry.
     QVERIFY(areaIn(sidebar->syncBox(), sidebar).top() >= menu.bottom());
+    // Shift+Tab from the first entry leaves the menu: the area around the entries is no
+    // stop of its own, which would show no focus mark.
+    sidebar->entry(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != scroll);
 }
 
 void TestShellSidebar::menuScrollsAndFooterStaysWholeOnALowWindow_data()

@@ -95,11 +95,6 @@ public:
     QCoro::Task<void> recallHeldBill(qint64 key);
     void deleteHeldBill(qint64 key);
 
-    // Kept for the checkout, which alone marks the sale being saved.
-    void setSubmitting(bool submitting);
-    // After a sale: a new bill, the focus in the Patient field.
-    void startAfterSale();
-
 signals:
     void changed();
     // The keyboard focus belongs in the Patient field (a new bill, a held one).
@@ -109,6 +104,11 @@ signals:
     void cartFocusWanted();
 
 private:
+    // The checkout alone marks the sale being saved and starts the bill after it.
+    friend class RetailCheckout;
+    void setSubmitting(bool submitting);
+    // After a sale: a new bill, the focus in the Patient field.
+    void startAfterSale();
     // Every load of the customers puts the walk-in customer in the Patient field.
     void applyWalkInPatient(const QList<LookupItem> &customers);
     void setParty(std::optional<qint64> &id, QString &text, std::optional<qint64> newId,

@@ -90,15 +90,15 @@ public:
     // The free quantity and discount brought back inside their bounds.
     void settleLineBounds(const std::shared_ptr<B2BLineForm> &line);
 
-    // Kept for the submit, which alone marks the invoice being saved.
-    void setSubmitting(bool submitting);
-    // After a saved invoice: a fresh invoice without a buyer; the payment mode stays.
-    void startAfterSave();
-
 signals:
     void changed();
 
 private:
+    // The submit alone marks the invoice being saved and clears the counter after it.
+    friend class WholesaleInvoiceSubmit;
+    void setSubmitting(bool submitting);
+    // After a saved invoice: a fresh invoice without a buyer; the payment mode stays.
+    void startAfterSave();
     // Asks the server for the products in stock that match `text`; the answer for the
     // latest text is the one shown.
     QCoro::Task<void> searchProducts(std::shared_ptr<B2BLineForm> line, QString text);

@@ -9,13 +9,10 @@
 #include "features/billing/party_lookup.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/lookups/shared_lookups.h"
-#include "features/parties/customer_repository.h"
-#include "features/settings/settings_repository.h"
 #include "features/wholesale_counter/buyer_match.h"
+#include "features/wholesale_counter/wholesale_buyer_figures.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
-#include "shared/utils/app_error.h"
 #include "shared/utils/assign_changed.h"
-#include "shared/utils/debug_log.h"
 
 namespace tessaro {
 
@@ -118,62 +115,28 @@ QCoro::Task<void> WholesaleCounterState::loadBuyerDetails(qint64 customerId)
 {
     QPointer<WholesaleCounterState> self(this);
     const GenerationCounter::Ticket ticket = _buyerLoads.next();
-    const auto parties = _container.readShared(customerRepositoryProvider);
-    const auto billing = _container.readShared(billingRepositoryProvider);
-    const auto settings = _container.readShared(settingsRepositoryProvider);
-
-    LedgerSummary summary;
-    std::optional<InvoiceRecord> lastInvoice;
-    CustomerModel record;
-    std::optional<QString> storeGstNumber;
-    try {
-        summary = (co_await parties->fetchCustomerLedger(customerId)).summary;
-        if (!self)
-            co_return;
-        const QList<LookupItem> &customers = _lookups.fields().customers;
-        const auto entry = std::find_if(customers.cbegin(), customers.cend(),
-                                        [&](const LookupItem &item) { return item.id == customerId; });
-        if (entry == customers.cend())
-            throw AppError(QStringLiteral("Customer %1 is not in the customer list").arg(customerId));
-        const InvoiceListResult invoices =
-            co_await billing->fetchInvoices(1, 1, party_lookup::cleanLabel(entry->name));
-        if (!invoices.data.isEmpty())
-            lastInvoice = invoices.data.first();
-        record = co_await parties->fetchCustomerById(customerId);
-    } catch (...) {
-        debugLine(QStringLiteral("Failed to load customer details: ")
-                  + currentExceptionText(std::current_exception()));
-        co_return;
-    }
-    // The store's own state decides the tax heads; without it the fixed state applies.
-    try {
-        const QString own = (co_await settings->fetchCompany()).gstNumber;
-        if (!own.trimmed().isEmpty())
-            storeGstNumber = own;
-    } catch (...) {
-        debugLine(QStringLiteral("DEBUG: Store GST number unavailable, GST type by state code 29: ")
-                  + currentExceptionText(std::current_exception()));
-    }
-    if (!self || !_buyerLoads.isCurrent(ticket))
+    const std::optional<WholesaleBuyerFigures> figures =
+        co_await WholesaleBuyerFigures::load(_container, _lookups.fields().customers, customerId);
+    if (!figures || !self || !_buyerLoads.isCurrent(ticket))
         co_return;
     WholesaleCounterFields &f = _fields;
     // Another buyer chosen meanwhile, or none: these figures are not the invoice's.
     if (f.b2bCustomerId != customerId)
         co_return;
-    f.b2bOutstanding = summary.outstandingBalance;
-    f.b2bCreditLimit = summary.creditLimit;
-    f.b2bAvailableCredit = summary.availableCredit;
-    if (lastInvoice) {
-        f.b2bLastInvoiceNumber = lastInvoice->invoiceNumber;
-        f.b2bLastInvoiceDate = lastInvoice->createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
-        f.b2bLastInvoiceAmount = lastInvoice->totalAmount;
+    f.b2bOutstanding = figures->summary.outstandingBalance;
+    f.b2bCreditLimit = figures->summary.creditLimit;
+    f.b2bAvailableCredit = figures->summary.availableCredit;
+    if (const std::optional<InvoiceRecord> &last = figures->lastInvoice) {
+        f.b2bLastInvoiceNumber = last->invoiceNumber;
+        f.b2bLastInvoiceDate = last->createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+        f.b2bLastInvoiceAmount = last->totalAmount;
     } else {
         f.b2bLastInvoiceNumber.reset();
         f.b2bLastInvoiceDate.reset();
         f.b2bLastInvoiceAmount.reset();
     }
-    f.b2bGstType = gstTypeFor(record.gstNumber, storeGstNumber);
-    f.b2bCustomer = record;
+    f.b2bGstType = gstTypeFor(figures->record.gstNumber, figures->storeGstNumber);
+    f.b2bCustomer = figures->record;
     emit changed();
 }
 

@@ -39,9 +39,9 @@ QString newKey()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-BillingSubmitResult failedResult(QString message)
+BillingSubmitResult failedResult(QString message, bool outcomeUnknown = false)
 {
-    return {BillingSubmitMode::failed, std::move(message), std::nullopt, std::nullopt};
+    return {BillingSubmitMode::failed, std::move(message), std::nullopt, std::nullopt, outcomeUnknown};
 }
 
 // A 2xx reply means the server saved the bill, whatever else it says. A reply whose
@@ -108,13 +108,17 @@ std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
     } catch (const ApiException &error) {
         if (isUnreachable(error))
             return std::nullopt;
+        // Only a refusal settles the bill; a server error, a time-out or a request to
+        // come back later may follow a bill the server saved.
+        const int status = error.status().value_or(0);
+        const bool unknown = status >= 500 || status == 408 || status == 429;
         const QJsonValue message = error.responseBody().toObject().value(QStringLiteral("message"));
         if (message.isUndefined() || message.isNull())
-            return failedResult(QStringLiteral("Invoice rejected by server."));
-        return failedResult(messageText(message));
+            return failedResult(QStringLiteral("Invoice rejected by server."), unknown);
+        return failedResult(messageText(message), unknown);
     } catch (...) {
-        return failedResult(QStringLiteral("Could not save bill: ")
-                            + currentExceptionText(std::current_exception()));
+        return failedResult(
+            QStringLiteral("Could not save bill: ") + currentExceptionText(std::current_exception()), true);
     }
 }
 

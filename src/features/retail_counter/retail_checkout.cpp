@@ -115,8 +115,10 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
         if (!self)
             co_return;
         // Saved, queued or refused: the next try is another sale.
-        _unsettledKey.clear();
-        _unsettledBody.clear();
+        if (!result.outcomeUnknown) {
+            _unsettledKey.clear();
+            _unsettledBody.clear();
+        }
         if (result.mode == BillingSubmitMode::failed) {
             // The bill stays as it is, to be corrected and billed again.
             _state.host().showMessage(result.message);

@@ -105,7 +105,7 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
 
     try {
         const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key);
-        if (self) {
+        if (self && !result.outcomeUnknown) {
             // Saved, queued or refused: the next try is another invoice.
             _unsettledKey.clear();
             _unsettledBody.clear();

@@ -1,3 +1,4 @@
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,23 +156,37 @@ void TestRetailCheckout::unmetScheduleAsksAndSellsNothing()
 
 void TestRetailCheckout::keyKeptUntilTheSaleIsSettled_data()
 {
+    QTest::addColumn<QString>("failure");
     QTest::addColumn<bool>("edited");
-    QTest::newRow("tried again as it was") << false;
-    QTest::newRow("quantity changed first") << true;
+    // The keys of the failed try, the next try and the sale after it.
+    QTest::addColumn<int>("keys");
+    QTest::newRow("not queued, tried again as it was") << "not queued" << false << 2;
+    QTest::newRow("not queued, quantity changed first") << "not queued" << true << 3;
+    QTest::newRow("502, tried again") << "502" << false << 2;
+    QTest::newRow("429, tried again") << "429" << false << 2;
+    QTest::newRow("refused, tried again") << "422" << false << 3;
 }
 
-// A sale that could neither reach the server nor be queued may have been taken all the
-// same: the clerk's next try of the same bill is the same booking; a changed bill, or
-// the next sale once this one is settled, is another.
+// A sale that could neither reach the server nor be queued, or that the server answered
+// with an error that refuses nothing, may have been taken all the same: the clerk's next
+// try of the same bill is the same booking. A changed bill, a refused one, or the next
+// sale once this one is settled, is another.
 void TestRetailCheckout::keyKeptUntilTheSaleIsSettled()
 {
+    QFETCH(QString, failure);
     QFETCH(bool, edited);
     Rules rules;
-    rules.fixture.server.setReply("POST", api("/invoices"), FakeReply::drop());
     rules.bill(1, 1);
-    rules.fixture.env->db().close();
+    if (failure == "not queued") {
+        rules.fixture.server.setReply("POST", api("/invoices"), FakeReply::drop());
+        rules.fixture.env->db().close();
+    } else {
+        rules.fixture.server.setReply(
+            "POST", api("/invoices"),
+            FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
+    }
     await(rules.state.checkout().run());
-    QVERIFY(rules.host.notices.last().startsWith("Could not save bill: "));
+    QVERIFY(!rules.posted().isEmpty());
     QCOMPARE(rules.state.fields().cartLines.size(), 1);
 
     rules.fixture.server.setReply("POST", api("/invoices"), savedReply());
@@ -182,12 +197,10 @@ void TestRetailCheckout::keyKeptUntilTheSaleIsSettled()
     rules.bill(1, 1);
     await(rules.state.checkout().run());
 
-    QList<QByteArray> keys;
-    for (const RecordedRequest &request : rules.posted()) {
-        if (keys.isEmpty() || keys.last() != request.header("idempotency-key"))
-            keys.append(request.header("idempotency-key"));
-    }
-    QCOMPARE(keys.size(), edited ? 3 : 2);
+    QSet<QByteArray> keys;
+    for (const RecordedRequest &request : rules.posted())
+        keys.insert(request.header("idempotency-key"));
+    QTEST(int(keys.size()), "keys");
 }
 
 void TestRetailCheckout::changedOnlyWhenSomethingChanged()

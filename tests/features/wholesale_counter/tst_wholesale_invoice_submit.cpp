@@ -108,6 +108,7 @@ private slots:
     void twoSubmitsWaitingOnTheCreditQuestionPostOnce();
     void overrideNeedsTheRole_data();
     void overrideNeedsTheRole();
+    void keyKeptUntilTheInvoiceIsSettled_data();
     void keyKeptUntilTheInvoiceIsSettled();
 };
 
@@ -146,18 +147,35 @@ void TestWholesaleInvoiceSubmit::overrideNeedsTheRole()
     QTEST(int(submit.posted().size()), "posts");
 }
 
-// An invoice that could neither reach the server nor be queued may have been taken all
-// the same: the next try of the same invoice goes under the same key.
+void TestWholesaleInvoiceSubmit::keyKeptUntilTheInvoiceIsSettled_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("not queued") << "not queued"
+                                << "Failed to save B2B invoice: ";
+    QTest::newRow("502") << "502"
+                         << "Try later";
+}
+
+// An invoice that could neither reach the server nor be queued, or that the server
+// answered with an error that refuses nothing, may have been taken all the same: the
+// next try of the same invoice goes under the same key.
 void TestWholesaleInvoiceSubmit::keyKeptUntilTheInvoiceIsSettled()
 {
+    QFETCH(QString, failure);
+    QFETCH(QString, notice);
     Submit submit;
-    submit.saveAnswers(FakeReply::drop());
-    submit.base.env->db().close();
+    if (failure == "not queued") {
+        submit.saveAnswers(FakeReply::drop());
+        submit.base.env->db().close();
+    } else {
+        submit.saveAnswers(FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
+    }
     auto run = submit.state.submit().run();
     QVERIFY(waitUntil([&] { return submit.prompts.waiting.size() == 1; }));
     submit.prompts.answerAll(true);
     await(std::move(run));
-    QVERIFY(submit.host.notices.last().startsWith("Failed to save B2B invoice: "));
+    QVERIFY(submit.host.notices.last().startsWith(notice));
     QVERIFY(submit.state.fields().b2bCustomerId.has_value());
 
     submit.saveAnswers(FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 43}}}}));

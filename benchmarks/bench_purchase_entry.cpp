@@ -15,7 +15,7 @@
 #include "features/lookups/shared_lookups.h"
 #include "bench_timing.h"
 #include "imported_purchase_lines.h"
-#include "silent_presenter.h"
+#include "silent_page_host.h"
 
 using namespace tessaro;
 using namespace tessaro::bench;
@@ -38,7 +38,7 @@ struct Bench
                                 std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
         lookups = std::make_unique<SharedLookups>(container);
         state = std::make_unique<PurchaseEntryState>(container, *lookups, host);
-        state->fields().lines = importedLines(5000);
+        state->replaceLines(importedLines(5000));
         page = std::make_unique<PurchaseEntryPage>(*state);
         page->resize(1500, 900);
         page->show();

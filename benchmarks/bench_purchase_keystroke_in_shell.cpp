@@ -8,8 +8,9 @@
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_grid_view.h"
-#include "features/shell/erp_shell_screen.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/session/shell_state.h"
+#include "features/session/signed_in_session.h"
+#include "features/shell/shell_screen.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
 #include "support/page_redraws.h"
@@ -25,7 +26,7 @@ namespace {
 struct Bench
 {
     shell::ShellFixture fixture;
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
 
     Bench()
     {
@@ -34,7 +35,7 @@ struct Bench
              {PartnerOrdersRepository::partnersPath, PartnerOrdersRepository::pendingPartnersPath,
               PartnerOrdersRepository::outgoingPath, PartnerOrdersRepository::incomingPath})
             fixture.server.setReply("GET", shell::api(path), shell::dataReply(QJsonArray()));
-        shell = std::make_unique<ErpShellScreen>(fixture.container());
+        shell = std::make_unique<ShellScreen>(std::make_unique<SignedInSession>(fixture.container()));
         shell->resize(1366, 768);
         shell->show();
         QApplication::setActiveWindow(shell.get());
@@ -49,7 +50,7 @@ struct Bench
             shell->state().onNavItemTapped(index);
         QCoreApplication::processEvents();
         waitUntilRepliesSettled(fixture.server, fixture.container());
-        shell->purchaseEntry().replaceLines(importedLines(5000));
+        shell->session().purchaseEntry().replaceLines(importedLines(5000));
         QCoreApplication::processEvents();
     }
 

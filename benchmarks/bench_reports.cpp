@@ -18,7 +18,7 @@
 #include "features/reports/report_pdf.h"
 #include "features/reports/report_table_view.h"
 #include "features/reports/report_tables.h"
-#include "features/reports/report_views.h"
+#include "features/reports/sales_report_view.h"
 #include "features/reports/sales_report.h"
 
 using namespace tessaro;

@@ -8,9 +8,8 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/session/shell_state.h"
 #include "bench_timing.h"
-#include "silent_presenter.h"
 
 using namespace tessaro;
 
@@ -87,8 +86,7 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     // A list that never loads: the counter only reads its items here.
     container.overrideValue(medicineListProvider,
                             std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
-    bench::SilentPresenter presenter;
-    ErpShellScreenState shell(container, presenter);
+    ShellState shell(container);
     RetailCounterState state(container, shell.lookups, shell);
     RetailCounterPage page(state);
     page.resize(1400, 900);

@@ -23,9 +23,9 @@ inline QList<PurchaseLine> importedLines(int count)
         line.fill(PurchaseLineField::mrp, QString::number(20 + i % 90));
         line.fill(PurchaseLineField::gstPercent, i % 2 ? QStringLiteral("12") : QStringLiteral("5"));
         if (i % 10 == 0)
-            line.quantityConfidence = 80;
+            line.confidences.at(PurchaseLineField::quantity) = 80;
         if (i % 50 == 0) {
-            line.quantityConfidence = 55;
+            line.confidences.at(PurchaseLineField::quantity) = 55;
             line.suspiciousQty = true;
         }
         lines.append(line);

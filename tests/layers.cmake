@@ -18,6 +18,6 @@ tessaro_layer_probe(layer_core_includes_feature tessaro_core core_includes_featu
 tessaro_layer_probe(layer_core_includes_widgets tessaro_core core_includes_widgets.cpp "QWidget")
 tessaro_layer_probe(layer_shared_includes_app tessaro_shared shared_includes_app.cpp "app/startup.h")
 tessaro_layer_probe(layer_feature_includes_shell tessaro_features feature_includes_shell.cpp
-    "features/shell/erp_shell_screen_state.h")
+    "features/shell/shell_screen.h")
 tessaro_layer_probe(layer_bills_include_page tessaro_bills bills_include_page.cpp
     "features/counters/billing_page.h")

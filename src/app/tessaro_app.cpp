@@ -8,8 +8,9 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/eula_screen.h"
 #include "features/auth/login_screen.h"
+#include "features/session/signed_in_session.h"
 #include "features/settings/company_name_provider.h"
-#include "features/shell/erp_shell_screen.h"
+#include "features/shell/shell_screen.h"
 #include "features/update/startup_update_check.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
@@ -113,7 +114,8 @@ QWidget *TessaroApp::createHome(Home home)
     case Home::Eula:
         return new EulaScreen(_container);
     case Home::Shell:
-        return new ErpShellScreen(_container);
+        // A session of its own for every sign-in: the states of the last one are gone.
+        return new ShellScreen(std::make_unique<SignedInSession>(_container));
     case Home::Login:
         break;
     }

@@ -25,7 +25,7 @@
 #include "features/auth/auth_repository.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/login_screen.h"
-#include "features/shell/erp_shell_screen.h"
+#include "features/shell/shell_screen.h"
 #include "shared/widgets/navigator.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
@@ -340,8 +340,8 @@ void TestDatabaseStartup::storedSessionRestoresAfterTheFirstFrame()
     QVERIFY(!db.isOpen());
     QVERIFY(await(std::move(opening)));
     QVERIFY(db.isOpen());
-    QVERIFY(waitUntil(
-        [&] { return qobject_cast<ErpShellScreen *>(window.app()->navigator()->home()) != nullptr; }));
+    QVERIFY(
+        waitUntil([&] { return qobject_cast<ShellScreen *>(window.app()->navigator()->home()) != nullptr; }));
     QCOMPARE(env.container().read(authStateProvider).state().accessToken,
              TestEnvironment::sampleSession().accessToken);
     QVERIFY(!log.hasLineStartingWith("Session restore failed"));

@@ -14,7 +14,8 @@
 #include "features/auth/login_screen.h"
 #include "features/medicine/medicine_item.h"
 #include "features/medicine_stock/medicine_edit_dialog.h"
-#include "features/shell/erp_shell_screen.h"
+#include "features/session/signed_in_session.h"
+#include "features/shell/shell_screen.h"
 #include "features/shell/sync_progress_dialog.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/notice_bar.h"
@@ -31,7 +32,7 @@ using namespace tessaro::test;
 namespace {
 
 // Opens a dialog the way a page of the shell does and gives the one to watch.
-using Opener = std::function<QDialog *(QWidget *window, ErpShellScreen *shell)>;
+using Opener = std::function<QDialog *(QWidget *window, ShellScreen *shell)>;
 
 QDialog *openOver(QDialog *dialog)
 {
@@ -52,7 +53,7 @@ struct SignedInWindow
         env.signIn(TestEnvironment::sampleSession());
     }
 
-    ErpShellScreen *shell() const { return qobject_cast<ErpShellScreen *>(window.app()->navigator()->home()); }
+    ShellScreen *shell() const { return qobject_cast<ShellScreen *>(window.app()->navigator()->home()); }
     bool onSignIn() const { return qobject_cast<LoginScreen *>(window.app()->navigator()->home()); }
     void signOut() { await(env.container().read(authStateProvider).logout()); }
 
@@ -96,21 +97,20 @@ void TestSessionDialogs::signOutClosesTheDialogsOfTheSession_data()
 {
     QTest::addColumn<Opener>("opener");
     QTest::addColumn<bool>("busy");
-    QTest::newRow("over the main window") << Opener([](QWidget *window, ErpShellScreen *) {
-        return openOver(new QDialog(window));
-    }) << false;
-    QTest::newRow("under a page") << Opener([](QWidget *, ErpShellScreen *shell) {
+    QTest::newRow("over the main window")
+        << Opener([](QWidget *window, ShellScreen *) { return openOver(new QDialog(window)); }) << false;
+    QTest::newRow("under a page") << Opener([](QWidget *, ShellScreen *shell) {
         return openOver(new QDialog(shell->currentPage()));
     }) << false;
-    QTest::newRow("deleted on close") << Opener([](QWidget *window, ErpShellScreen *) {
+    QTest::newRow("deleted on close") << Opener([](QWidget *window, ShellScreen *) {
         auto *dialog = new QDialog(window);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         return openOver(dialog);
     }) << false;
-    QTest::newRow("refuses to close while working") << Opener([](QWidget *window, ErpShellScreen *) {
-        return openOver(new SyncProgressDialog(window));
-    }) << false;
-    QTest::newRow("question over a dialog") << Opener([](QWidget *window, ErpShellScreen *) {
+    QTest::newRow("refuses to close while working")
+        << Opener([](QWidget *window, ShellScreen *) { return openOver(new SyncProgressDialog(window)); })
+        << false;
+    QTest::newRow("question over a dialog") << Opener([](QWidget *window, ShellScreen *) {
         auto *form = new QDialog(window);
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->open();
@@ -118,27 +118,27 @@ void TestSessionDialogs::signOutClosesTheDialogsOfTheSession_data()
                                               QStringLiteral("Really?"), form);
         return openOver(question);
     }) << false;
-    QTest::newRow("message box") << Opener([](QWidget *window, ErpShellScreen *) {
+    QTest::newRow("message box") << Opener([](QWidget *window, ShellScreen *) {
         return openOver(new QMessageBox(QMessageBox::Warning, QStringLiteral("Stock"), QStringLiteral("Low"),
                                         QMessageBox::Ok, window));
     }) << false;
-    QTest::newRow("file dialog") << Opener([](QWidget *window, ErpShellScreen *) {
+    QTest::newRow("file dialog") << Opener([](QWidget *window, ShellScreen *) {
         auto *dialog = new QFileDialog(window);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         return openOver(dialog);
     }) << false;
-    QTest::newRow("without a parent") << Opener([](QWidget *, ErpShellScreen *) {
+    QTest::newRow("without a parent") << Opener([](QWidget *, ShellScreen *) {
         auto *dialog = new QDialog;
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         return openOver(dialog);
     }) << false;
-    QTest::newRow("saving") << Opener([](QWidget *window, ErpShellScreen *) {
+    QTest::newRow("saving") << Opener([](QWidget *window, ShellScreen *) {
         auto *dialog = new QDialog(window);
         dialog->setWindowTitle(QStringLiteral("Record Payment"));
         markDialogWorkUnderWay(dialog, true);
         return openOver(dialog);
     }) << true;
-    QTest::newRow("saved") << Opener([](QWidget *window, ErpShellScreen *) {
+    QTest::newRow("saved") << Opener([](QWidget *window, ShellScreen *) {
         auto *dialog = new QDialog(window);
         dialog->setWindowTitle(QStringLiteral("Record Payment"));
         markDialogWorkUnderWay(dialog, true);
@@ -193,7 +193,7 @@ void TestSessionDialogs::expiryDuringASaveSaysSo()
     const MedicineItem medicine =
         MedicineItem::fromApi(QJsonObject{{"id", 5}, {"medicineName", "Shelcal 500"}, {"hsnCode", "3004"}}, 1);
     QPointer<MedicineEditDialog> dialog =
-        new MedicineEditDialog(client.shell()->medicineStock(), medicine, &client.window);
+        new MedicineEditDialog(client.shell()->session().medicineStock(), medicine, &client.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     dialog->field(QStringLiteral("Product Name"))->setText(QStringLiteral("Shelcal 500 mg"));
@@ -219,7 +219,7 @@ void TestSessionDialogs::signingInKeepsTheDialogsOfTheSignInScreen()
     QDialog notice(&window);
     notice.open();
     env.signIn(TestEnvironment::sampleSession());
-    QVERIFY(qobject_cast<ErpShellScreen *>(window.app()->navigator()->home()));
+    QVERIFY(qobject_cast<ShellScreen *>(window.app()->navigator()->home()));
     QVERIFY(notice.isVisible());
 }
 

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +24,15 @@
 #include "features/auth/eula_screen.h"
 #include "features/auth/login_screen.h"
 #include "features/settings/company_name_provider.h"
-#include "features/shell/erp_shell_screen.h"
+#include "features/medicine_stock/medicine_stock_state.h"
+#include "features/partner_orders/partner_orders_state.h"
+#include "features/purchase/purchase_entry_state.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "features/session/shell_state.h"
+#include "features/session/signed_in_session.h"
+#include "features/shell/shell_screen.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
+#include "shared/session/page_index.h"
 #include "shared/widgets/navigator.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
@@ -60,6 +70,7 @@ private slots:
     void followsTheSessionAndStartsTheServices_data();
     void followsTheSessionAndStartsTheServices();
     void signOutStopsEverything();
+    void signOutEndsTheSessionsStates();
     void refreshKeepsTheShell();
     void sendsTheTitleOnEveryRebuild();
     void titleFailureIsOnlyLogged();
@@ -95,10 +106,10 @@ void TestTessaroApp::followsTheSessionAndStartsTheServices_data()
     QTest::addColumn<bool>("terms");
     QTest::addColumn<QString>("homeClass");
     QTest::addColumn<bool>("servicesRun");
-    QTest::newRow("signed in") << true << true << "tessaro::ErpShellScreen" << true;
+    QTest::newRow("signed in") << true << true << "tessaro::ShellScreen" << true;
     // The channel and the push already run while the terms are on show.
     QTest::newRow("terms pending") << true << false << "tessaro::EulaScreen" << true;
-    QTest::newRow("no tenant") << false << true << "tessaro::ErpShellScreen" << false;
+    QTest::newRow("no tenant") << false << true << "tessaro::ShellScreen" << false;
 }
 
 void TestTessaroApp::followsTheSessionAndStartsTheServices()
@@ -133,13 +144,46 @@ void TestTessaroApp::signOutStopsEverything()
     TessaroApp app(env.container());
     env.signIn(TestEnvironment::sampleSession());
     QPointer<QWidget> shell = app.navigator()->home();
-    QVERIFY(qobject_cast<ErpShellScreen *>(shell));
+    QVERIFY(qobject_cast<ShellScreen *>(shell));
 
     await(env.container().read(authStateProvider).logout());
     QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
     QVERIFY(!env.container().read(socketRealtimeServiceProvider).activeTenant());
     QVERIFY(!env.container().read(backgroundSyncServiceProvider).isRunning());
     QVERIFY(waitUntil([&] { return shell.isNull(); }));
+}
+
+void TestTessaroApp::signOutEndsTheSessionsStates()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    TessaroApp app(env.container());
+    env.signIn(TestEnvironment::sampleSession());
+    auto *shell = qobject_cast<ShellScreen *>(app.navigator()->home());
+    QVERIFY(shell);
+    SignedInSession &first = shell->session();
+    const QList<QPointer<QObject>> states{
+        &first,
+        &first.shellState(),
+        &first.medicineStock(),
+        &first.partnerOrders(),
+        &first.purchaseEntry(),
+        &first.retailCounter(),
+        &first.wholesaleCounter(),
+    };
+    first.shellState().onNavItemTapped(shellpage::customers);
+
+    await(env.container().read(authStateProvider).logout());
+    QVERIFY(waitUntil([&] {
+        return std::all_of(states.begin(), states.end(),
+                           [](const QPointer<QObject> &state) { return state.isNull(); });
+    }));
+
+    // The next user starts on fresh states, not on what the last one left.
+    env.signIn(TestEnvironment::sampleSession());
+    shell = qobject_cast<ShellScreen *>(app.navigator()->home());
+    QVERIFY(shell);
+    QCOMPARE(shell->state().frame.selectedIndex, shellpage::dashboard);
 }
 
 void TestTessaroApp::refreshKeepsTheShell()
@@ -328,7 +372,7 @@ void TestTessaroApp::firstFrameNeedsNoDatabase()
 
     await(env.db().openAt(env.dbPath()));
     app.followSession();
-    QVERIFY(waitUntil([&] { return qobject_cast<ErpShellScreen *>(app.navigator()->home()) != nullptr; }));
+    QVERIFY(waitUntil([&] { return qobject_cast<ShellScreen *>(app.navigator()->home()) != nullptr; }));
     QCOMPARE(server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
     QCOMPARE(env.container().read(authStateProvider).state().accessToken,
              TestEnvironment::sampleSession().accessToken);

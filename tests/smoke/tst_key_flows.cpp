@@ -17,6 +17,7 @@
 #include "features/shell/shell_nav_entry.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "shared/session/page_index.h"
 #include "support/fake_http_server.h"
 #include "support/real_client.h"
 #include "support/replies_settled.h"
@@ -239,7 +240,7 @@ public:
 
     FakeHttpServer server;
     std::unique_ptr<RealClient> client;
-    std::unique_ptr<ErpShellScreen> copy;
+    std::unique_ptr<ShellScreen> copy;
 
 private:
     shell::ShellFixture _copyOwner;

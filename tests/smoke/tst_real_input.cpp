@@ -26,7 +26,7 @@
 #include "features/supplier_report/supplier_report_fixtures.h"
 #include "features/supplier_report/supplier_report_preview_dialog.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/fake_http_server.h"
@@ -297,7 +297,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
     QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 
-    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
+    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
     shellTwin->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
 
@@ -548,7 +548,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
 
-    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
+    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
     shellTwin->resize(counterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
     const QRect window(QPoint(0, 0), counterScreen);
@@ -722,7 +722,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     QVERIFY2(client.start(&error), qPrintable(error));
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
-    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
+    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
     shellTwin->resize(counterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
     // What the client shows once nothing changes on it any more.
@@ -888,7 +888,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     QVERIFY2(client.start(&error), qPrintable(error));
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
-    std::unique_ptr<ErpShellScreen> shellTwin = twin.openShell();
+    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
     shellTwin->resize(counterScreen);
     QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
 

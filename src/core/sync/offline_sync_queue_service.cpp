@@ -87,7 +87,7 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
         // Kept prepared: a sale the server neither booked nor refused queues its bill
         // here while the counter waits. Outside a transaction the row commits when the
         // statement is reset; the driver resets an INSERT once it has run, and the Kept
-        // again as it ends, so the row is committed before this job returns.
+        // resets it again as it ends, so the row is committed before this job returns.
         const sql::Kept insert(db,
                                QStringLiteral("INSERT INTO offline_sync_queue "
                                               "(sync_type, request_key, payload_json, status, created_at) "

@@ -15,8 +15,10 @@ QCoro::Task<void> MedicineStockState::loadExpiryDashboard()
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
     const GenerationCounter::Ticket ticket = _expiryDashboardLoads.next();
-    fields.expiryDashboardLoading = true;
-    rebuild();
+    if (!_fields.expiryDashboardLoading) {
+        _fields.expiryDashboardLoading = true;
+        emit changed();
+    }
 
     std::optional<QJsonObject> dashboard;
     try {
@@ -29,13 +31,14 @@ QCoro::Task<void> MedicineStockState::loadExpiryDashboard()
     // A reply after the shell closed changes nothing.
     if (!self)
         co_return;
+    const MedicineStockFields before = _fields;
     // The figures of a load that a newer one already replaced stay out.
     if (dashboard && _expiryDashboardLoads.tryApply(ticket))
-        fields.expiryDashboard = std::move(dashboard);
+        _fields.expiryDashboard = std::move(dashboard);
     // The spinner stays while a later load still runs.
     if (_expiryDashboardLoads.isCurrent(ticket))
-        fields.expiryDashboardLoading = false;
-    rebuild();
+        _fields.expiryDashboardLoading = false;
+    publishSince(before);
 }
 
 } // namespace tessaro

@@ -13,7 +13,7 @@ namespace tessaro {
 
 // The Medicine Stock page's fields in its state: what the user chose, the
 // medicine selected and the expiry dashboard. They outlive the page, so a visit to
-// another page and back finds them as they were.
+// another page and back finds them as they were; only MedicineStockState changes them.
 struct MedicineStockFields
 {
     QString searchText;
@@ -32,6 +32,8 @@ struct MedicineStockFields
     // The last reply of the expiry dashboard that reported success, kept whole.
     std::optional<QJsonObject> expiryDashboard;
     bool expiryDashboardLoading = false;
+
+    bool operator==(const MedicineStockFields &) const = default;
 };
 
 } // namespace tessaro

@@ -168,26 +168,24 @@ QWidget *MedicineStockPage::buildToolRow()
     _sort = choice(QStringLiteral("Sort order"), QStringLiteral("stockSortChoice"), row);
     _category = choice(QStringLiteral("Category"), QStringLiteral("stockCategoryChoice"), row);
     _filter = choice(QStringLiteral("Stock filter"), QStringLiteral("stockFilterChoice"), row);
-    const auto store = [this](QComboBox *box, QString MedicineStockFields::*field) {
-        connect(box, &QComboBox::activated, this, [this, box, field](int index) {
+    const auto store = [this](QComboBox *box, void (MedicineStockState::*choose)(const QString &)) {
+        connect(box, &QComboBox::activated, this, [this, box, choose](int index) {
             const QString value = box->itemData(index).toString();
-            if (value.isEmpty() || _state.fields.*field == value)
-                return;
-            _state.fields.*field = value;
-            _state.rebuild();
+            if (!value.isEmpty())
+                (_state.*choose)(value);
         });
     };
-    store(_sort, &MedicineStockFields::sortOrder);
-    store(_category, &MedicineStockFields::categoryFilter);
-    store(_filter, &MedicineStockFields::stockFilter);
+    store(_sort, &MedicineStockState::setSortOrder);
+    store(_category, &MedicineStockState::setCategoryFilter);
+    store(_filter, &MedicineStockState::setStockFilter);
     for (QComboBox *box : {_sort, _category, _filter})
         layout->addWidget(box);
 
     QList<std::pair<QString, QString>> filters;
     for (const QString &value : stock::stockFilterValues())
         filters.append({value, stock::stockFilterLabel(value)});
-    fillChoice(_filter, filters, _state.fields.stockFilter);
-    fillChoice(_sort, plainItems(stock::sortOrders()), _state.fields.sortOrder);
+    fillChoice(_filter, filters, _state.fields().stockFilter);
+    fillChoice(_sort, plainItems(stock::sortOrders()), _state.fields().sortOrder);
 
     auto *add = new PrimaryButton(QStringLiteral("Add Product"), row);
     add->setObjectName(QStringLiteral("stockAddProductButton"));
@@ -364,7 +362,7 @@ void MedicineStockPage::render()
         _index = std::make_shared<StockIndex>(list.items);
         _counts = stock::stockCounts(list.items);
     }
-    const MedicineStockFields &fields = _state.fields;
+    const MedicineStockFields &fields = _state.fields();
     const StockChoices choices{fields.searchText, fields.categoryFilter, fields.stockFilter,
                                fields.sortOrder};
     // The state tells of every field it holds; only these five change the rows.
@@ -392,21 +390,22 @@ void MedicineStockPage::render()
 
 void MedicineStockPage::renderChoices(bool listChanged)
 {
-    fillChoice(_sort, plainItems(stock::sortOrders()), _state.fields.sortOrder);
+    const MedicineStockFields &fields = _state.fields();
+    fillChoice(_sort, plainItems(stock::sortOrders()), fields.sortOrder);
     QList<std::pair<QString, QString>> filters;
     for (const QString &value : stock::stockFilterValues())
         filters.append({value, stock::stockFilterLabel(value)});
-    fillChoice(_filter, filters, _state.fields.stockFilter);
-    if (listChanged || _category->currentData().toString() != _state.fields.categoryFilter)
-        fillChoice(_category, plainItems(stock::categoryChoices(_listedItems, _state.fields.categoryFilter)),
-                   _state.fields.categoryFilter);
+    fillChoice(_filter, filters, fields.stockFilter);
+    if (listChanged || _category->currentData().toString() != fields.categoryFilter)
+        fillChoice(_category, plainItems(stock::categoryChoices(_listedItems, fields.categoryFilter)),
+                   fields.categoryFilter);
 }
 
 void MedicineStockPage::renderBanner(bool listChanged)
 {
     if (listChanged)
         _bannerText->setText(stock::bannerText(_counts));
-    const stock::BannerButtons buttons = stock::bannerButtons(_counts, _state.fields.stockFilter);
+    const stock::BannerButtons buttons = stock::bannerButtons(_counts, _state.fields().stockFilter);
     _viewOutOfStock->setVisible(buttons.viewOutOfStock);
     _viewLowStock->setVisible(buttons.viewLowStock);
     _banner->setVisible(_counts.outOfStock + _counts.lowStock > 0);
@@ -435,22 +434,20 @@ void MedicineStockPage::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The list is shared with other pages; whatever searched it meanwhile, back on this
     // page the table lists what this page's own search asks for, at once.
-    const QString wanted = _state.fields.searchText.trimmed();
+    const QString wanted = _state.fields().searchText.trimmed();
     if (_medicines->state().query != wanted)
         _medicines->searchNow(wanted);
 }
 
 void MedicineStockPage::onSearchEdited(const QString &text)
 {
-    _state.fields.searchText = text;
+    _state.setSearchText(text);
     _medicines->onSearchChanged(text);
-    _state.rebuild();
 }
 
 void MedicineStockPage::chooseFilter(const QString &filter)
 {
-    _state.fields.stockFilter = filter;
-    _state.rebuild();
+    _state.setStockFilter(filter);
 }
 
 void MedicineStockPage::selectRow(int row)
@@ -458,13 +455,8 @@ void MedicineStockPage::selectRow(int row)
     if (row < 0 || row >= _model->rowCount())
         return;
     const MedicineItem medicine = _model->medicine(row);
-    _state.lookups().reloadWarehouseLayout();
-    _state.fields.selectedMedicine = medicine;
-    _state.fields.selectedRackIndex.reset();
-    _state.fields.shelfEditMode = false;
     _model->setSelectedKey(medicine.cacheKey(), row);
-    _state.rebuild();
-    _state.loadMedicineBatches(medicine.id);
+    _state.selectMedicine(medicine);
 }
 
 void MedicineStockPage::showMedicineEditDialog(int row)

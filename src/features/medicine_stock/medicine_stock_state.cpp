@@ -17,8 +17,74 @@ MedicineStockState::MedicineStockState(ProviderContainer &container, SharedLooku
 
 MedicineStockState::~MedicineStockState() = default;
 
-void MedicineStockState::rebuild()
+void MedicineStockState::publishSince(const MedicineStockFields &before)
 {
+    if (_fields != before)
+        emit changed();
+}
+
+void MedicineStockState::setChoice(QString MedicineStockFields::*field, const QString &value)
+{
+    if (_fields.*field == value)
+        return;
+    _fields.*field = value;
+    emit changed();
+}
+
+void MedicineStockState::setSearchText(const QString &text)
+{
+    setChoice(&MedicineStockFields::searchText, text);
+}
+
+void MedicineStockState::setSortOrder(const QString &order)
+{
+    setChoice(&MedicineStockFields::sortOrder, order);
+}
+
+void MedicineStockState::setCategoryFilter(const QString &category)
+{
+    setChoice(&MedicineStockFields::categoryFilter, category);
+}
+
+void MedicineStockState::setStockFilter(const QString &filter)
+{
+    setChoice(&MedicineStockFields::stockFilter, filter);
+}
+
+void MedicineStockState::selectMedicine(const MedicineItem &medicine)
+{
+    _lookups.reloadWarehouseLayout();
+    const MedicineStockFields before = _fields;
+    _fields.selectedMedicine = medicine;
+    _fields.selectedRackIndex.reset();
+    _fields.shelfEditMode = false;
+    const GenerationCounter::Ticket ticket = beginBatchLoad();
+    // The pane opens on the spinner in one change.
+    publishSince(before);
+    receiveBatches(medicine.id, ticket);
+}
+
+void MedicineStockState::clearSelection()
+{
+    const MedicineStockFields before = _fields;
+    _fields.selectedMedicine.reset();
+    _fields.shelfEditMode = false;
+    publishSince(before);
+}
+
+void MedicineStockState::setShelfEditMode(bool on)
+{
+    if (_fields.shelfEditMode == on)
+        return;
+    _fields.shelfEditMode = on;
+    emit changed();
+}
+
+void MedicineStockState::showRack(int index)
+{
+    if (_fields.selectedRackIndex == index)
+        return;
+    _fields.selectedRackIndex = index;
     emit changed();
 }
 
@@ -39,7 +105,7 @@ void MedicineStockState::purchaseMayHaveChanged()
     if (busy == _purchaseWasBusy)
         return;
     _purchaseWasBusy = busy;
-    rebuild();
+    emit changed();
 }
 
 } // namespace tessaro

@@ -30,7 +30,9 @@ struct PurchaseHandoff
 
 // The Medicine Stock page's state for the signed-in session: the user's choices, the
 // medicine of the side pane with its batches, and the expiry cards. It outlives the page,
-// so a visit to another page and back finds them as they were.
+// so a visit to another page and back finds them as they were. The page reads them
+// through fields() and changes them only through the operations below; each sends
+// `changed` once when it altered them and not at all when it left them as they were.
 class MedicineStockState : public QObject
 {
     Q_OBJECT
@@ -44,8 +46,23 @@ public:
     SharedLookups &lookups() { return _lookups; }
     PageHost &host() { return _host; }
 
-    // Publishes a change of the fields to the page.
-    void rebuild();
+    const MedicineStockFields &fields() const { return _fields; }
+
+    // The page's own search, sort, category and stock filter (the filter is also set by
+    // the banner buttons and the expiry cards).
+    void setSearchText(const QString &text);
+    void setSortOrder(const QString &order);
+    void setCategoryFilter(const QString &category);
+    void setStockFilter(const QString &filter);
+
+    // Shows `medicine` in the side pane, from its own rack with the edit mode off, and
+    // loads its batches and the warehouse layout afresh.
+    void selectMedicine(const MedicineItem &medicine);
+    // Closes the side pane.
+    void clearSelection();
+    void setShelfEditMode(bool on);
+    // The rack chip `index` the pane shows instead of the medicine's own rack.
+    void showRack(int index);
 
     // The sidebar's tap on Medicine Stock: reloads the warehouse layout and the expiry
     // cards, also when the page is already on show.
@@ -78,12 +95,18 @@ public:
     // Saves the edit dialog's body; on success the pane shows the values sent.
     QCoro::Task<bool> saveMedicineEdit(MedicineItem medicine, QJsonObject body);
 
-    MedicineStockFields fields;
-
 signals:
     void changed();
 
 private:
+    // Sends `changed` when the fields differ from `before`.
+    void publishSince(const MedicineStockFields &before);
+    void setChoice(QString MedicineStockFields::*field, const QString &value);
+    // Marks the batches of the selected medicine as loading; the ticket of this load.
+    GenerationCounter::Ticket beginBatchLoad();
+    // Fetches the batches of `medicineId` and applies them under `ticket`.
+    QCoro::Task<void> receiveBatches(qint64 medicineId, GenerationCounter::Ticket ticket);
+
     ProviderContainer &_container;
     SharedLookups &_lookups;
     PageHost &_host;
@@ -93,6 +116,7 @@ private:
     // does not keep an older one's good result out: each takes a ticket per load.
     GenerationCounter _expiryDashboardLoads;
     GenerationCounter _batchLoads;
+    MedicineStockFields _fields;
 };
 
 } // namespace tessaro

@@ -35,13 +35,23 @@ QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path,
 
 QCoro::Task<void> MedicineStockState::loadMedicineBatches(qint64 medicineId)
 {
+    const MedicineStockFields before = _fields;
+    const GenerationCounter::Ticket ticket = beginBatchLoad();
+    publishSince(before);
+    return receiveBatches(medicineId, ticket);
+}
+
+GenerationCounter::Ticket MedicineStockState::beginBatchLoad()
+{
+    _fields.batchesLoading = true;
+    _fields.selectedMedicineBatches.reset();
+    return _batchLoads.next();
+}
+
+QCoro::Task<void> MedicineStockState::receiveBatches(qint64 medicineId, GenerationCounter::Ticket ticket)
+{
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<ApiClient> client = _container.readShared(apiClientProvider);
-    const GenerationCounter::Ticket ticket = _batchLoads.next();
-    fields.batchesLoading = true;
-    fields.selectedMedicineBatches.reset();
-    rebuild();
-
     QList<QJsonObject> batches;
     try {
         const ApiResponse response = co_await client->get(batchesPath(medicineId));
@@ -52,17 +62,18 @@ QCoro::Task<void> MedicineStockState::loadMedicineBatches(qint64 medicineId)
     }
     if (!self)
         co_return;
+    const MedicineStockFields before = _fields;
     // The pane shows the medicine selected last: a reply for a medicine no longer
     // selected, or older than one already shown, stays out.
-    const bool stillSelected = fields.selectedMedicine && fields.selectedMedicine->id == medicineId;
+    const bool stillSelected = _fields.selectedMedicine && _fields.selectedMedicine->id == medicineId;
     if (stillSelected && _batchLoads.tryApply(ticket))
-        fields.selectedMedicineBatches = std::move(batches);
+        _fields.selectedMedicineBatches = std::move(batches);
     if (_batchLoads.isCurrent(ticket)) {
-        fields.batchesLoading = false;
-        if (!fields.selectedMedicineBatches)
-            fields.selectedMedicineBatches = QList<QJsonObject>();
+        _fields.batchesLoading = false;
+        if (!_fields.selectedMedicineBatches)
+            _fields.selectedMedicineBatches = QList<QJsonObject>();
     }
-    rebuild();
+    publishSince(before);
 }
 
 QCoro::Task<bool> MedicineStockState::deleteExpiredBatch(MedicineItem medicine, qint64 batchId)
@@ -127,14 +138,15 @@ QCoro::Task<void> MedicineStockState::mapShelfSlot(MedicineItem medicine, QStrin
         co_await medicines->updateMedicine(medicine.id, QJsonObject{{QStringLiteral("rackLocation"), code}});
     if (!self)
         co_return;
-    if (saved && fields.selectedMedicine && fields.selectedMedicine->id == medicine.id) {
+    const MedicineStockFields before = _fields;
+    if (saved && _fields.selectedMedicine && _fields.selectedMedicine->id == medicine.id) {
         MedicineItem::Changes changes;
         changes.rackLocation = code;
-        fields.selectedMedicine = fields.selectedMedicine->copyWith(changes);
+        _fields.selectedMedicine = _fields.selectedMedicine->copyWith(changes);
     }
-    fields.selectedRackIndex.reset();
-    fields.shelfEditMode = false;
-    rebuild();
+    _fields.selectedRackIndex.reset();
+    _fields.shelfEditMode = false;
+    publishSince(before);
     if (!saved)
         _host.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
                          PageHost::defaultNoticeMs);
@@ -219,9 +231,11 @@ QCoro::Task<bool> MedicineStockState::saveMedicineEdit(MedicineItem medicine, QJ
                          PageHost::defaultNoticeMs);
         co_return false;
     }
-    if (fields.selectedMedicine && fields.selectedMedicine->id == medicine.id)
-        fields.selectedMedicine = stock::withEditApplied(*fields.selectedMedicine, body);
-    rebuild();
+    if (_fields.selectedMedicine && _fields.selectedMedicine->id == medicine.id) {
+        const MedicineStockFields before = _fields;
+        _fields.selectedMedicine = stock::withEditApplied(*_fields.selectedMedicine, body);
+        publishSince(before);
+    }
     co_return true;
 }
 

@@ -101,11 +101,7 @@ StockSidePane::StockSidePane(MedicineStockState &state, QWidget *parent)
     _close->setText(QStringLiteral("×"));
     _close->setAccessibleName(QStringLiteral("Close pane"));
     _close->setStyleSheet(QStringLiteral("QPushButton { color: white; font-size: 18px; border: none; }"));
-    connect(_close, &QPushButton::clicked, this, [this] {
-        _state.fields.selectedMedicine.reset();
-        _state.fields.shelfEditMode = false;
-        _state.rebuild();
-    });
+    connect(_close, &QPushButton::clicked, this, [this] { _state.clearSelection(); });
     chipRow->addWidget(_close);
     headerLayout->addLayout(chipRow);
     _name = label({}, QStringLiteral("color: white; font-size: 16px; font-weight: 700;"), header);
@@ -135,10 +131,8 @@ StockSidePane::StockSidePane(MedicineStockState &state, QWidget *parent)
     warehouseTitle->setWordWrap(true);
     titleRow->addWidget(warehouseTitle, 1);
     _edit = smallButton(QStringLiteral("stockPaneEditButton"), content);
-    connect(_edit, &QPushButton::clicked, this, [this] {
-        _state.fields.shelfEditMode = !_state.fields.shelfEditMode;
-        _state.rebuild();
-    });
+    connect(_edit, &QPushButton::clicked, this,
+            [this] { _state.setShelfEditMode(!_state.fields().shelfEditMode); });
     titleRow->addWidget(_edit);
     body->addLayout(titleRow);
 
@@ -224,8 +218,8 @@ StockSidePane::StockSidePane(MedicineStockState &state, QWidget *parent)
                        "QPushButton:disabled { background: %2; color: %3; }")
             .arg(palette::teal700.name(), theme::disabledFill.name(), theme::disabledText.name()));
     connect(_reorder, &QPushButton::clicked, this, [this] {
-        if (_state.fields.selectedMedicine)
-            _state.reorderMedicine(*_state.fields.selectedMedicine);
+        if (_state.fields().selectedMedicine)
+            _state.reorderMedicine(*_state.fields().selectedMedicine);
     });
     body->addWidget(_reorder);
     layout->addStretch(1);
@@ -235,7 +229,7 @@ StockSidePane::~StockSidePane() = default;
 
 void StockSidePane::render()
 {
-    const std::optional<MedicineItem> &selected = _state.fields.selectedMedicine;
+    const std::optional<MedicineItem> &selected = _state.fields().selectedMedicine;
     if (!selected)
         return;
     const MedicineItem &medicine = *selected;
@@ -244,7 +238,7 @@ void StockSidePane::render()
     _generic->setVisible(medicine.genericName.has_value());
     _generic->setText(medicine.genericName.value_or(QString()));
 
-    const bool editing = _state.fields.shelfEditMode;
+    const bool editing = _state.fields().shelfEditMode;
     _edit->setText(editing ? QStringLiteral("Cancel") : QStringLiteral("Edit"));
     _edit->setAccessibleName(editing ? QStringLiteral("Cancel shelf mapping")
                                      : QStringLiteral("Edit shelf mapping"));
@@ -268,7 +262,7 @@ void StockSidePane::renderRacks(const MedicineItem &medicine)
     const LookupLists &lookups = _state.lookups();
     const QList<WarehouseRack> racks = stock::paneRacks(lookups.warehouseLayout());
     const std::optional<stock::SlotMatch> match = stock::matchSlot(racks, medicine.rackLocation);
-    const int shown = stock::shownRackIndex(_state.fields.selectedRackIndex, int(racks.size()), match);
+    const int shown = stock::shownRackIndex(_state.fields().selectedRackIndex, int(racks.size()), match);
 
     if (racks != _chipRacks) {
         qDeleteAll(_chips);
@@ -287,12 +281,7 @@ void StockSidePane::renderRacks(const MedicineItem &medicine)
                                                "QPushButton:checked { background: %2; color: white; "
                                                "border-color: %2; font-weight: 700; }")
                                     .arg(theme::border.name(), palette::teal700.name()));
-            connect(chip, &QPushButton::clicked, this, [this, i] {
-                if (_state.fields.selectedRackIndex == i)
-                    return;
-                _state.fields.selectedRackIndex = i;
-                _state.rebuild();
-            });
+            connect(chip, &QPushButton::clicked, this, [this, i] { _state.showRack(i); });
             _chipLayout->insertWidget(i, chip);
             _chips.append(chip);
         }
@@ -344,8 +333,8 @@ void StockSidePane::scrollActiveSlotIntoView()
 
 void StockSidePane::renderBatches(const MedicineItem &medicine)
 {
-    const bool loading = _state.fields.batchesLoading;
-    const std::optional<QList<QJsonObject>> &batches = _state.fields.selectedMedicineBatches;
+    const bool loading = _state.fields().batchesLoading;
+    const std::optional<QList<QJsonObject>> &batches = _state.fields().selectedMedicineBatches;
     if (_batchesDrawn && loading == _drawnLoading && batches == _drawnBatches)
         return;
     _batchesDrawn = true;
@@ -430,16 +419,16 @@ void StockSidePane::renderBatches(const MedicineItem &medicine)
 
 void StockSidePane::onSlotClicked(const QModelIndex &index)
 {
-    if (!_state.fields.shelfEditMode || !_state.fields.selectedMedicine || !index.isValid())
+    if (!_state.fields().shelfEditMode || !_state.fields().selectedMedicine || !index.isValid())
         return;
-    _state.mapShelfSlot(*_state.fields.selectedMedicine, _slots->code(index.row()));
+    _state.mapShelfSlot(*_state.fields().selectedMedicine, _slots->code(index.row()));
 }
 
 void StockSidePane::onBatchAction(const QJsonObject &batch, stock::BatchAction action)
 {
-    if (!_state.fields.selectedMedicine)
+    if (!_state.fields().selectedMedicine)
         return;
-    const MedicineItem medicine = *_state.fields.selectedMedicine;
+    const MedicineItem medicine = *_state.fields().selectedMedicine;
     if (action == stock::BatchAction::Return) {
         QPointer<MedicineStockState> state(&_state);
         showSupplierReturnDialog(window(), _state.container(), medicine, batch, [state, id = medicine.id] {

@@ -63,7 +63,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
         if (dialog)
             dialog->setBusy(false);
         if (state)
-            state->loadB2BData();
+            state->loadPartnersAndRequests();
         co_return;
     }
     if (failure) {
@@ -78,7 +78,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
     if (dialog)
         dialog->accept();
     if (state)
-        state->loadB2BData();
+        state->loadPartnersAndRequests();
 }
 
 } // namespace
@@ -96,8 +96,8 @@ CreateRequestDialog::CreateRequestDialog(PartnerOrdersState &state, QWidget *not
     setMinimumWidth(550);
     resize(550, 560);
 
-    if (!state.fields.b2bPartners.isEmpty())
-        _partnerId = b2b::integerId(state.fields.b2bPartners.first().value(QStringLiteral("id")));
+    if (!state.fields().b2bPartners.isEmpty())
+        _partnerId = b2b::integerId(state.fields().b2bPartners.first().value(QStringLiteral("id")));
 
     auto *outer = new QVBoxLayout(this);
     auto *title = plainLabel(QStringLiteral("Create Purchase Request"));
@@ -187,7 +187,7 @@ CreateRequestDialog::CreateRequestDialog(PartnerOrdersState &state, QWidget *not
 
 void CreateRequestDialog::renderPartners()
 {
-    const QList<QJsonObject> &partners = _state.fields.b2bPartners;
+    const QList<QJsonObject> &partners = _state.fields().b2bPartners;
     if (partners == _shownPartners && _partner->count() == partners.size() && !partners.isEmpty())
         return;
     _shownPartners = partners;

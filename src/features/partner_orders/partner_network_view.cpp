@@ -63,7 +63,7 @@ QCoro::Task<void> runPartnerCall(QPointer<QWidget> host, QPointer<PartnerOrdersS
     if (host)
         NoticeBar::show(host, texts.success, texts.successKind);
     if (state)
-        state->loadB2BData();
+        state->loadPartnersAndRequests();
 }
 
 QString partyName(const QJsonObject &object, const QString &fallback)
@@ -236,7 +236,7 @@ PartnerNetworkView::PartnerNetworkView(PartnerOrdersState &state, QWidget *paren
 
 void PartnerNetworkView::render()
 {
-    const PartnerOrdersFields &fields = _state.fields;
+    const PartnerOrdersFields &fields = _state.fields();
     if (!_built || fields.b2bPendingPartners != _shownPending) {
         _shownPending = fields.b2bPendingPartners;
         fillPending();

@@ -8,7 +8,7 @@ namespace tessaro {
 // The B2B Smart Orders page's fields in its state. Requests and partners stay the
 // JSON objects the server sends: the page shows a handful of their keys and sends the
 // rest back untouched. They outlive the page, so a visit elsewhere and back finds the
-// same panel and lists.
+// same panel and lists; only PartnerOrdersState changes them.
 struct PartnerOrdersFields
 {
     // 0 the retailer's own requests, 1 the distributor's incoming orders, 2 the network.
@@ -20,8 +20,6 @@ struct PartnerOrdersFields
     QList<QJsonObject> b2bPendingPartners;
     // Some load of these lists is running.
     bool b2bLoading = false;
-    // The page's first display loads by itself; later visits show what is held.
-    bool b2bFirstLoadStarted = false;
 };
 
 } // namespace tessaro

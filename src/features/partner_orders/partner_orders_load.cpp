@@ -9,25 +9,12 @@
 
 namespace tessaro {
 
-PartnerOrdersState::PartnerOrdersState(ProviderContainer &container, SharedLookups &lookups, QObject *parent)
-    : QObject(parent)
-    , _container(container)
-    , _lookups(lookups)
-{}
-
-PartnerOrdersState::~PartnerOrdersState() = default;
-
-void PartnerOrdersState::rebuild()
-{
-    emit changed();
-}
-
-QCoro::Task<void> PartnerOrdersState::loadB2BData()
+QCoro::Task<void> PartnerOrdersState::loadPartnersAndRequests()
 {
     QPointer<PartnerOrdersState> self(this);
     const std::shared_ptr<PartnerOrdersRepository> repository =
         _container.readShared(partnerOrdersRepositoryProvider);
-    const bool outgoing = fields.b2bPanel == b2b::retailerPanel;
+    const bool outgoing = _fields.b2bPanel == b2b::retailerPanel;
 
     struct Step
     {
@@ -49,8 +36,10 @@ QCoro::Task<void> PartnerOrdersState::loadB2BData()
         step.ticket = step.loads->next();
 
     ++_b2bLoadsRunning;
-    fields.b2bLoading = true;
-    rebuild();
+    if (!_fields.b2bLoading) {
+        _fields.b2bLoading = true;
+        emit changed();
+    }
 
     try {
         for (const Step &step : steps) {
@@ -58,10 +47,11 @@ QCoro::Task<void> PartnerOrdersState::loadB2BData()
             // A reply after the session ended changes nothing.
             if (!self)
                 co_return;
-            // A list that a newer load already filled keeps the newer rows.
-            if (rows && step.loads->tryApply(step.ticket)) {
-                fields.*step.list = std::move(*rows);
-                rebuild();
+            // A list that a newer load already filled keeps the newer rows; one that came
+            // back as it was redraws nothing.
+            if (rows && step.loads->tryApply(step.ticket) && _fields.*step.list != *rows) {
+                _fields.*step.list = std::move(*rows);
+                emit changed();
             }
         }
     } catch (...) {
@@ -70,9 +60,10 @@ QCoro::Task<void> PartnerOrdersState::loadB2BData()
     }
     if (!self)
         co_return;
-    if (--_b2bLoadsRunning == 0)
-        fields.b2bLoading = false;
-    rebuild();
+    if (--_b2bLoadsRunning == 0 && _fields.b2bLoading) {
+        _fields.b2bLoading = false;
+        emit changed();
+    }
 }
 
 } // namespace tessaro

@@ -110,7 +110,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     segmentRow->addWidget(_refresh);
     column->addLayout(segmentRow);
     connect(_segments, &QButtonGroup::idClicked, this, &PartnerOrdersPage::choosePanel);
-    connect(_refresh, &QToolButton::clicked, this, [this] { _state.loadB2BData(); });
+    connect(_refresh, &QToolButton::clicked, this, [this] { _state.loadPartnersAndRequests(); });
 
     _body = new QStackedWidget;
     auto *spinnerHolder = new QWidget;
@@ -171,10 +171,7 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     render();
     // The first display after sign-in loads by itself; later visits show what
     // was loaded last.
-    if (!state.fields.b2bFirstLoadStarted) {
-        state.fields.b2bFirstLoadStarted = true;
-        state.loadB2BData();
-    }
+    state.loadOnFirstShow();
 }
 
 PartnerOrdersPage::~PartnerOrdersPage() = default;
@@ -188,7 +185,7 @@ void PartnerOrdersPage::render()
 {
     if (_redraw->postpone())
         return;
-    const PartnerOrdersFields &fields = _state.fields;
+    const PartnerOrdersFields &fields = _state.fields();
     const int panel = fields.b2bPanel;
     if (QAbstractButton *chosen = _segments->button(panel))
         chosen->setChecked(true);
@@ -218,9 +215,8 @@ void PartnerOrdersPage::render()
 
 void PartnerOrdersPage::choosePanel(int panel)
 {
-    _state.fields.b2bPanel = panel;
-    _state.rebuild();
-    _state.loadB2BData();
+    _state.setPanel(panel);
+    _state.loadPartnersAndRequests();
 }
 
 void PartnerOrdersPage::openRow(const QModelIndex &index)
@@ -231,8 +227,8 @@ void PartnerOrdersPage::openRow(const QModelIndex &index)
 
 void PartnerOrdersPage::createB2BRequestDialog(const QList<QJsonObject> &initialItems)
 {
-    if (_state.fields.b2bPartners.isEmpty())
-        _state.loadB2BData();
+    if (_state.fields().b2bPartners.isEmpty())
+        _state.loadPartnersAndRequests();
     auto *dialog = new CreateRequestDialog(_state, this, initialItems, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);
@@ -253,7 +249,7 @@ void PartnerOrdersPage::generateB2BRequestFromLowStock()
 void PartnerOrdersPage::showB2BRequestDetailsDialog(const QJsonObject &request)
 {
     auto *dialog =
-        new RequestDetailsDialog(_state, this, request, _state.fields.b2bPanel,
+        new RequestDetailsDialog(_state, this, request, _state.fields().b2bPanel,
                                  _state.container().read(medicineListProvider).state().items, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);

@@ -22,7 +22,7 @@ class RequestTableModel;
 
 // The B2B Smart Orders page: the retailer's own requests, the distributor's incoming
 // orders and the partner network, chosen by a segmented control. Its panel and lists
-// live in its state, which loadB2BData fills.
+// live in its state, which loadPartnersAndRequests fills.
 class PartnerOrdersPage : public QWidget
 {
     Q_OBJECT

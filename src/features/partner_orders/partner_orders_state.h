@@ -14,7 +14,9 @@ class SharedLookups;
 
 // The B2B Smart Orders page's state for the signed-in session: the panel on show, the
 // partners and the requests. It outlives the page and its dialogs, so a visit elsewhere
-// and back finds the same panel and lists.
+// and back finds the same panel and lists. They are read through fields() and changed
+// only by the operations below, each of which sends `changed` once when it altered them
+// and not at all when it left them as they were.
 class PartnerOrdersState : public QObject
 {
     Q_OBJECT
@@ -26,14 +28,18 @@ public:
     ProviderContainer &container() { return _container; }
     SharedLookups &lookups() { return _lookups; }
 
-    // Publishes a change of the fields to the page and its dialogs.
-    void rebuild();
+    const PartnerOrdersFields &fields() const { return _fields; }
+
+    // Shows panel `panel` (b2b::retailerPanel, distributorPanel or networkPanel); its
+    // list is loaded only by loadPartnersAndRequests().
+    void setPanel(int panel);
 
     // Loads the partners, the pending connection requests and the request list of the
     // panel on show, in that order; a failed step ends the load and only logs.
-    QCoro::Task<void> loadB2BData();
-
-    PartnerOrdersFields fields;
+    QCoro::Task<void> loadPartnersAndRequests();
+    // The page's first display after sign-in loads by itself; later visits show what is
+    // held.
+    void loadOnFirstShow();
 
 signals:
     void changed();
@@ -48,6 +54,8 @@ private:
     GenerationCounter _b2bOutgoingLoads;
     GenerationCounter _b2bIncomingLoads;
     int _b2bLoadsRunning = 0;
+    bool _firstLoadStarted = false;
+    PartnerOrdersFields _fields;
 };
 
 } // namespace tessaro

@@ -59,7 +59,7 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
     if (!failure && !sent) {
         // Nothing went out: the clerk looks at the request as the server has it now.
         if (state)
-            state->loadB2BData();
+            state->loadPartnersAndRequests();
         co_return;
     }
     if (failure) {
@@ -71,7 +71,7 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
     if (dialog)
         dialog->accept();
     if (state)
-        state->loadB2BData();
+        state->loadPartnersAndRequests();
 }
 
 QLabel *boldLabel(const QString &text)

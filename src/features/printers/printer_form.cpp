@@ -13,7 +13,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "features/printers/paper_size_parts.h"
+#include "features/printers/paper_size_info_box.h"
+#include "features/printers/paper_size_selector.h"
 #include "features/printers/printer_pick_dialog.h"
 #include "features/printers/printer_styles.h"
 #include "shared/printing/print_service.h"

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/state/provider_container.h"
-#include "features/printers/paper_size_parts.h"
+#include "features/printers/paper_size_legend.h"
 #include "features/printers/print_service_provider.h"
 #include "features/printers/printer_form.h"
 #include "features/printers/printer_repository.h"

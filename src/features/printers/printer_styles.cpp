@@ -18,6 +18,15 @@ QString scanTip(const char *before, const char *after)
 
 } // namespace
 
+QString styleRgba(const QColor &color, double alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(int(alpha * 255));
+}
+
 const QList<PaperStyle> &paperStyles()
 {
     static const QList<PaperStyle> styles = {

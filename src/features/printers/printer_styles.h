@@ -33,6 +33,12 @@ const QList<PaperStyle> &paperStyles();
 // The style of `paperSize`; any other text is drawn like "80mm".
 const PaperStyle &paperStyleFor(const QString &paperSize);
 
+// The grey of the paper parts' captions, and the border of a paper card not chosen.
+inline const QColor paperCaptionGrey{0x64, 0x74, 0x8B};
+inline const QColor paperCardBorder{0xE2, 0xE8, 0xF0};
+// `color` at `alpha` (0 to 1) as a style sheet writes it: "rgba(14,165,233,25)".
+QString styleRgba(const QColor &color, double alpha);
+
 // The colour of a role's badge; slate for a role the page does not know.
 QColor roleColor(const QString &role);
 

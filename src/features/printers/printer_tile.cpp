@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/printers/paper_size_parts.h"
+#include "features/printers/paper_size_icon.h"
 #include "features/printers/printer_styles.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/line_icon.h"

@@ -30,6 +30,8 @@ struct PurchaseEntryFields
     bool importing = false;
     // The grand total printed on a scanned bill, to compare the entry with.
     std::optional<double> extractedInvoiceTotal;
+
+    bool operator==(const PurchaseEntryFields &) const = default;
 };
 
 } // namespace tessaro

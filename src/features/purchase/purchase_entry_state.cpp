@@ -49,9 +49,10 @@ PurchaseEntryState::PurchaseEntryState(ProviderContainer &container, SharedLooku
 
 PurchaseEntryState::~PurchaseEntryState() = default;
 
-void PurchaseEntryState::rebuild()
+void PurchaseEntryState::publishSince(const PurchaseEntryFields &before)
 {
-    emit changed();
+    if (_fields != before)
+        emit changed();
 }
 
 void PurchaseEntryState::setSaving(bool saving)
@@ -59,7 +60,9 @@ void PurchaseEntryState::setSaving(bool saving)
     if (_fields.saving == saving)
         return;
     _fields.saving = saving;
+    // The page learns of the end of a submit before it redraws for it.
     emit savingChanged(saving);
+    emit changed();
 }
 
 QString PurchaseEntryState::savingRefusal()
@@ -69,15 +72,17 @@ QString PurchaseEntryState::savingRefusal()
 
 bool PurchaseEntryState::changeable() const
 {
-    return !fields().saving;
+    return !_fields.saving;
 }
 
 bool PurchaseEntryState::setText(QString PurchaseEntryFields::*field, const QString &text)
 {
     if (!changeable())
         return false;
-    fields().*field = text;
-    rebuild();
+    if (_fields.*field != text) {
+        _fields.*field = text;
+        emit changed();
+    }
     return true;
 }
 
@@ -98,48 +103,61 @@ bool PurchaseEntryState::setDiscountText(const QString &text)
 
 void PurchaseEntryState::setShowMasterFields(bool show)
 {
-    fields().showMasterFields = show;
-    rebuild();
+    if (_fields.showMasterFields == show)
+        return;
+    _fields.showMasterFields = show;
+    emit changed();
 }
 
 bool PurchaseEntryState::addLine()
 {
     if (!changeable())
         return false;
-    fields().lines.append(PurchaseLine());
-    rebuild();
+    _fields.lines.append(PurchaseLine());
+    emit changed();
+    return true;
+}
+
+bool PurchaseEntryState::replaceLine(int index, PurchaseLine line)
+{
+    // Compared before it is stored: the lines stay shared with the page's copy of them
+    // unless one really changes.
+    if (_fields.lines.at(index) == line)
+        return false;
+    _fields.lines[index] = std::move(line);
+    emit changed();
     return true;
 }
 
 bool PurchaseEntryState::removeLine(int index)
 {
-    QList<PurchaseLine> &lines = fields().lines;
+    QList<PurchaseLine> &lines = _fields.lines;
     if (!changeable() || index < 0 || index >= lines.size())
         return false;
+    if (lines.size() == 1) {
+        replaceLine(0, PurchaseLine());
+        return true;
+    }
     lines.removeAt(index);
-    if (lines.isEmpty())
-        lines.append(PurchaseLine());
-    rebuild();
+    emit changed();
     return true;
 }
 
 bool PurchaseEntryState::edit(int index, PurchaseLineField field, const QString &text)
 {
-    QList<PurchaseLine> &lines = fields().lines;
-    if (!changeable() || index < 0 || index >= lines.size())
+    if (!changeable() || index < 0 || index >= _fields.lines.size())
         return false;
-    lines[index].edit(field, text);
-    rebuild();
+    PurchaseLine line = _fields.lines.at(index);
+    line.edit(field, text);
+    replaceLine(index, std::move(line));
     return true;
 }
 
 bool PurchaseEntryState::fill(int index, const PurchaseLine &line)
 {
-    QList<PurchaseLine> &lines = fields().lines;
-    if (!changeable() || index < 0 || index >= lines.size())
+    if (!changeable() || index < 0 || index >= _fields.lines.size())
         return false;
-    lines[index] = line;
-    rebuild();
+    replaceLine(index, line);
     return true;
 }
 
@@ -149,8 +167,10 @@ bool PurchaseEntryState::replaceLines(QList<PurchaseLine> lines)
         return false;
     if (lines.isEmpty())
         lines.append(PurchaseLine());
-    fields().lines = std::move(lines);
-    rebuild();
+    if (_fields.lines != lines) {
+        _fields.lines = std::move(lines);
+        emit changed();
+    }
     return true;
 }
 
@@ -159,14 +179,14 @@ bool PurchaseEntryState::applyImport(const QString &supplierName, const QString 
 {
     if (!changeable())
         return false;
-    PurchaseEntryFields &f = fields();
-    f.supplierName = supplierName;
-    f.invoiceNumber = invoiceNumber;
-    f.extractedInvoiceTotal = invoiceTotal;
+    const PurchaseEntryFields before = _fields;
+    _fields.supplierName = supplierName;
+    _fields.invoiceNumber = invoiceNumber;
+    _fields.extractedInvoiceTotal = invoiceTotal;
     if (lines.isEmpty())
         lines.append(PurchaseLine());
-    f.lines = std::move(lines);
-    rebuild();
+    _fields.lines = std::move(lines);
+    publishSince(before);
     return true;
 }
 
@@ -174,29 +194,46 @@ bool PurchaseEntryState::reset()
 {
     if (!changeable())
         return false;
+    const PurchaseEntryFields before = _fields;
     clearEntry();
-    rebuild();
+    publishSince(before);
     return true;
 }
 
 void PurchaseEntryState::clearEntry()
 {
-    PurchaseEntryFields &f = fields();
-    f.supplierName.clear();
-    f.invoiceNumber.clear();
-    f.discountText = PurchaseEntryFields().discountText;
-    f.extractedInvoiceTotal.reset();
-    f.lines = {PurchaseLine()};
+    _fields.supplierName.clear();
+    _fields.invoiceNumber.clear();
+    _fields.discountText = PurchaseEntryFields().discountText;
+    _fields.extractedInvoiceTotal.reset();
+    _fields.lines = {PurchaseLine()};
+}
+
+bool PurchaseEntryState::startImport()
+{
+    if (_fields.importing)
+        return false;
+    _fields.importing = true;
+    emit changed();
+    return true;
+}
+
+void PurchaseEntryState::endImport()
+{
+    if (!_fields.importing)
+        return;
+    _fields.importing = false;
+    emit changed();
 }
 
 PurchaseTotals PurchaseEntryState::totals() const
 {
-    return PurchaseTotals::of(fields().lines, fields().discountText);
+    return PurchaseTotals::of(_fields.lines, _fields.discountText);
 }
 
 bool PurchaseEntryState::hasPendingReviews() const
 {
-    return tessaro::hasPendingReviews(fields().lines, totals().grandTotal, fields().extractedInvoiceTotal);
+    return tessaro::hasPendingReviews(_fields.lines, totals().grandTotal, _fields.extractedInvoiceTotal);
 }
 
 QCoro::Task<void> PurchaseEntryState::submit()
@@ -220,7 +257,6 @@ QCoro::Task<void> PurchaseEntryState::submit()
                  formatRupee(totals().grandTotal)),
         payload};
     setSaving(true);
-    rebuild();
 
     auto result = std::make_shared<std::optional<PurchaseSubmitResult>>();
     std::optional<QJsonValue> sentBody;
@@ -257,8 +293,8 @@ QCoro::Task<void> PurchaseEntryState::submit()
         // The clerk wants to look first: the stock as the server has it now.
         _container.readShared(medicineListProvider)->refresh();
     }
+    // The entry cleared above and the end of the submit reach the page as one change.
     setSaving(false);
-    rebuild();
 }
 
 QString PurchaseEntryState::savedNotice(const PurchaseSubmitResult &result)
@@ -293,11 +329,11 @@ void PurchaseEntryState::saveDraft()
 
 std::optional<PurchasePrintInputs> PurchaseEntryState::printInputs()
 {
-    if (const auto refusal = purchasePrintRefusal(fields())) {
+    if (const auto refusal = purchasePrintRefusal(_fields)) {
         _host.showMessage(*refusal);
         return std::nullopt;
     }
-    return purchasePrintInputs(fields());
+    return purchasePrintInputs(_fields);
 }
 
 } // namespace tessaro

@@ -23,8 +23,10 @@ class SharedLookups;
 
 // The Purchase Entry page's state for the signed-in session: the supplier's invoice
 // being keyed in and what the page, the imports and the stock page's reorder do with
-// it. It outlives the page, so an entry survives a visit to another page. Every change
-// is published through `changed`; only the page redraws on it.
+// it. It outlives the page, so an entry survives a visit to another page. The entry is
+// read through fields() and changed only through the operations below; each sends
+// `changed` once when it altered the entry and not at all when it left it as it was, and
+// only the page redraws on it.
 //
 // While a submit runs the entry stays as it was sent: every change below is refused
 // (the call answers false and changes nothing), so the reset after a successful
@@ -44,10 +46,7 @@ public:
     SharedLookups &lookups() { return _lookups; }
     PageHost &host() { return _host; }
 
-    PurchaseEntryFields &fields() { return _fields; }
     const PurchaseEntryFields &fields() const { return _fields; }
-    // Publishes a change of the fields to the page.
-    void rebuild();
 
     // What a caller shows when a change was refused because a submit runs.
     static QString savingRefusal();
@@ -77,6 +76,11 @@ public:
     // bill total and the lines go; the Master Fields switch stays.
     bool reset();
 
+    // An import (from the file choice or the fetch until its lines are placed) marks the
+    // entry as importing; false, with nothing changed, while another one runs.
+    bool startImport();
+    void endImport();
+
     PurchaseTotals totals() const;
     bool hasPendingReviews() const;
 
@@ -105,6 +109,10 @@ private:
     // Refuses a change while a submit runs.
     bool changeable() const;
     bool setText(QString PurchaseEntryFields::*field, const QString &text);
+    // Puts `line` in place of line `index` (a valid one); true when that changed it.
+    bool replaceLine(int index, PurchaseLine line);
+    // Publishes the change from `before` when there is one.
+    void publishSince(const PurchaseEntryFields &before);
     void clearEntry();
     void setSaving(bool saving);
 

@@ -86,7 +86,7 @@ std::optional<PurchaseLineField> columnField(int column)
 double cellConfidence(const PurchaseLine &line, int column)
 {
     const std::optional<PurchaseLineField> field = columnField(column);
-    const double *confidence = field ? line.confidence(*field) : nullptr;
+    const double *confidence = field ? line.confidences.find(*field) : nullptr;
     return confidence ? *confidence : fullConfidence;
 }
 
@@ -219,7 +219,7 @@ bool showsQuantityWarning(const PurchaseLine &line)
 
 bool showsLowConfidence(const PurchaseLine &line)
 {
-    return !line.manuallyConfirmed && line.anyConfidenceBelow(lowConfidence);
+    return !line.manuallyConfirmed && line.confidences.anyBelow(lowConfidence);
 }
 
 } // namespace

@@ -2,35 +2,28 @@
 
 #include <utility>
 
-#include <QDebug>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/network/api_error.h"
-#include "features/purchase/busy_dialog.h"
 #include "features/purchase/purchase_entry_state.h"
-#include "features/purchase/purchase_entry_page.h"
+#include "features/purchase/import_run.h"
 #include "features/purchase/purchase_import_fill.h"
+#include "features/purchase/purchase_import_file.h"
 #include "features/purchase/purchase_import_progress.h"
-#include "features/purchase/purchase_lines_model.h"
-#include "features/purchase/purchase_mapping_dialog.h"
+#include "features/purchase/purchase_import_screen.h"
 #include "features/purchase/purchase_repository.h"
+#include "features/purchase/scan_progress_dialog.h"
+#include "features/purchase/spreadsheet_import_flow.h"
+#include "features/purchase/wrapped_text_label.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/session/page_host.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/line_icon.h"
@@ -39,16 +32,6 @@
 namespace tessaro {
 
 namespace {
-
-QLabel *plainText(const QString &text, QWidget *parent)
-{
-    auto *label = plainLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setText(text);
-    return label;
-}
 
 QWidget *tabBody(LineIcon icon, const QStringList &lines, QPushButton *button, QWidget *parent)
 {
@@ -60,72 +43,13 @@ QWidget *tabBody(LineIcon icon, const QStringList &lines, QPushButton *button, Q
     picture->setPixmap(lineIconPixmap(icon, 56, theme::primary, body->devicePixelRatioF()));
     layout->addWidget(picture);
     for (const QString &line : lines)
-        layout->addWidget(plainText(line, body));
+        layout->addWidget(wrappedTextLabel(line, body));
     layout->addStretch(1);
     button->setParent(body);
     button->setMinimumHeight(40);
     layout->addWidget(button, 0, Qt::AlignCenter);
     return body;
 }
-
-// The scan's progress dialog: a console that grows on a fixed schedule while the server
-// reads the bill.
-class ScanProgressDialog : public BusyDialog
-{
-public:
-    explicit ScanProgressDialog(QWidget *parent)
-        : BusyDialog(parent)
-    {
-        setObjectName(QStringLiteral("scanProgressDialog"));
-        setAccessibleName(QStringLiteral("AI Invoice OCR Scanner Active"));
-        setModal(true);
-        setFixedWidth(420);
-        auto *layout = new QVBoxLayout(this);
-        auto *row = new QHBoxLayout;
-        auto *spinner = new QProgressBar(this);
-        spinner->setRange(0, 0);
-        spinner->setMaximumWidth(60);
-        spinner->setTextVisible(false);
-        spinner->setAccessibleName(QStringLiteral("Working"));
-        row->addWidget(spinner);
-        row->addWidget(plainText(QStringLiteral("AI Invoice OCR Scanner Active"), this), 1);
-        layout->addLayout(row);
-        _console = plainLabel(this);
-        _console->setObjectName(QStringLiteral("scanConsole"));
-        _console->setTextFormat(Qt::PlainText);
-        _console->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        _console->setFixedHeight(180);
-        _console->setStyleSheet(QStringLiteral("background: #0F172A; color: #93C5FD; font-family: monospace; "
-                                               "font-size: 9pt; padding: 8px; border-radius: 8px;"));
-        layout->addWidget(_console);
-        layout->addWidget(
-            plainText(QStringLiteral("This may take a few seconds as the AI reads the layout."), this));
-        _clock.start();
-        _timer.setInterval(100);
-        connect(&_timer, &QTimer::timeout, this, [this] { showConsole(); });
-        _timer.start();
-        showConsole();
-    }
-
-    QStringList lines() const { return _lines; }
-
-private:
-    void showConsole()
-    {
-        const QStringList lines = scanConsoleLines(int(_clock.elapsed()));
-        if (lines == _lines)
-            return;
-        _lines = lines;
-        _console->setText(_lines.join(QLatin1Char('\n')));
-        if (_lines.size() >= 5)
-            _timer.stop();
-    }
-
-    QLabel *_console;
-    QStringList _lines;
-    QElapsedTimer _clock;
-    QTimer _timer;
-};
 
 } // namespace
 
@@ -141,7 +65,7 @@ PurchaseImportDialog::PurchaseImportDialog(QWidget *parent)
     auto *icon = plainLabel(this);
     icon->setPixmap(lineIconPixmap(LineIcon::CloudSync, 24, theme::primary, devicePixelRatioF()));
     title->addWidget(icon);
-    auto *caption = plainText(QStringLiteral("Import Purchase Invoice"), this);
+    auto *caption = wrappedTextLabel(QStringLiteral("Import Purchase Invoice"), this);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: 700;"));
     title->addWidget(caption, 1);
@@ -200,39 +124,6 @@ QCoro::Task<void> PurchaseImportDialog::chooseSpreadsheet()
     accept();
 }
 
-std::optional<ImportRun> ImportRun::begin(PurchaseEntryState &state)
-{
-    if (state.fields().importing) {
-        state.host().showMessage(QStringLiteral("An import is already running. Wait for it to finish."));
-        return std::nullopt;
-    }
-    return ImportRun(state);
-}
-
-ImportRun::ImportRun(PurchaseEntryState &state)
-    : _state(&state)
-{
-    state.fields().importing = true;
-}
-
-ImportRun::ImportRun(ImportRun &&other) noexcept
-    : _state(std::exchange(other._state, nullptr))
-{}
-
-ImportRun::~ImportRun()
-{
-    if (_state)
-        _state->fields().importing = false;
-}
-
-bool placeImport(PurchaseEntryState &state, QWidget *page, const QString &supplierName,
-                 const QString &invoiceNumber, std::optional<double> invoiceTotal, ImportedLines lines)
-{
-    if (auto *entryPage = qobject_cast<PurchaseEntryPage *>(page); entryPage && !lines.figures.isEmpty())
-        entryPage->model()->expectLines(lines.lines, std::move(lines.figures));
-    return state.applyImport(supplierName, invoiceNumber, invoiceTotal, std::move(lines.lines));
-}
-
 QCoro::Task<void> showImportInvoiceDialog(PurchaseEntryState &state, QWidget *page)
 {
     QPointer<QWidget> screen(page);
@@ -253,81 +144,11 @@ QCoro::Task<void> showImportInvoiceDialog(PurchaseEntryState &state, QWidget *pa
         co_await processSpreadsheetImport(state, page, **sheet);
 }
 
-QCoro::Task<void> showImportErrorDialog(QWidget *parent, QString title, QString message)
-{
-    auto *dialog =
-        new ShellAlertDialog(LineIcon::Error, theme::error, title,
-                             QStringLiteral("An error occurred during import:\n\n") + message, parent);
-    dialog->setObjectName(QStringLiteral("importErrorDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Dismiss"), QStringLiteral("importErrorDismissButton"),
-                      QDialog::Accepted, true);
-    co_await awaitDialogOutcome(dialog);
-}
-
-QByteArray readImportFile(const QString &path)
-{
-    const QFileInfo info(path);
-    // Checked before reading: "All Files" is offered, and a huge file read whole would
-    // exhaust the memory.
-    if (info.size() > maxImportFileBytes)
-        throw AppError(QStringLiteral("The file is larger than 25 MB and cannot be imported."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot read %1: %2").arg(info.fileName(), file.errorString()));
-    QByteArray bytes = file.readAll();
-    // Said here, before the server would answer with its own words for an empty upload.
-    if (bytes.isEmpty())
-        throw AppError(
-            QStringLiteral("The file %1 is empty: there is nothing to import.").arg(info.fileName()));
-    return bytes;
-}
-
-QString cleanImportError(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &failure) {
-        const QJsonObject body = failure.responseBody().toObject();
-        for (const QString key : {QStringLiteral("message"), QStringLiteral("error")}) {
-            const QJsonValue value = body.value(key);
-            if (failure.hasReply() && !value.isNull() && !value.isUndefined())
-                return json::scalarText(value).value_or(QString());
-        }
-        if (const auto status = failure.status())
-            return QStringLiteral("Server responded with status %1").arg(*status);
-        return failure.message();
-    } catch (const AppError &failure) {
-        return failure.message();
-    } catch (const std::exception &failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
-
-QStringList scanConsoleLines(int elapsedMs)
-{
-    QStringList lines{QStringLiteral("Initializing AI layout extraction engine..."),
-                      QStringLiteral("Uploading base64 document stream to processing queue...")};
-    if (elapsedMs >= 600)
-        lines.append(QStringLiteral("Running OCR layout recogniser on scanned pages..."));
-    if (elapsedMs >= 1200)
-        lines.append(QStringLiteral("Segmenting document table columns: Item name, batch, price..."));
-    if (elapsedMs >= 1800)
-        lines.append(QStringLiteral("Correcting spelling and linking to inventory master..."));
-    return lines;
-}
-
 QCoro::Task<void> processAIScanImport(PurchaseEntryState &state, QWidget *page, QString path)
 {
     QPointer<QWidget> screen(page);
     QPointer<PurchaseEntryState> alive(&state);
-    if (!QFileInfo::exists(path)) {
-        state.host().showMessage(QStringLiteral("Selected file does not exist."));
-        co_return;
-    }
-    const std::optional<ImportRun> run = ImportRun::begin(state);
+    const std::optional<ImportRun> run = ImportRun::beginWithFile(state, path);
     if (!run)
         co_return;
     std::optional<AIParsedInvoiceResult> result;

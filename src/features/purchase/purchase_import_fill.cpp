@@ -26,21 +26,17 @@ PurchaseLine lineFromItem(const B2BInvoiceItem &item)
         const qint64 pack = item.unitsPerPack >= 1 ? item.unitsPerPack : defaultPack;
         line.fill(PurchaseLineField::tabsPerStrip, QString::number(pack));
         line.fill(PurchaseLineField::quantity, numberText(*item.quantity / double(pack)));
-        line.quantityConfidence = item.quantityConfidence;
     } else {
         line.fill(PurchaseLineField::quantity, QString());
         line.fill(PurchaseLineField::tabsPerStrip, QString::number(defaultPack));
-        line.quantityConfidence = 0;
     }
     line.fill(PurchaseLineField::purchasePrice, numberText(item.purchasePrice));
     line.fill(PurchaseLineField::mrp, numberText(item.mrp));
     line.fill(PurchaseLineField::gstPercent, numberText(item.gstPercent));
-    line.medicineNameConfidence = item.medicineNameConfidence;
-    line.purchasePriceConfidence = item.purchasePriceConfidence;
-    line.mrpConfidence = item.mrpConfidence;
-    line.gstPercentConfidence = item.gstPercentConfidence;
-    line.batchNumberConfidence = item.batchNumberConfidence;
-    line.expiryDateConfidence = item.expiryDateConfidence;
+    line.confidences = item.confidences;
+    // A quantity the source left out is no reading at all: it must be looked at.
+    if (!item.quantity)
+        line.confidences.at(PurchaseLineField::quantity) = 0;
     line.matchedMedicineId = item.matchedMedicineId;
     line.matchedMedicineName = item.matchedMedicineName;
     line.matchConfidence = item.matchConfidence;

@@ -69,13 +69,7 @@ B2BInvoiceItem B2BInvoiceItem::fromJson(const QJsonObject &json)
     number(QStringLiteral("purchasePrice"), item.purchasePrice);
     number(QStringLiteral("mrp"), item.mrp);
     number(QStringLiteral("gstPercent"), item.gstPercent);
-    number(QStringLiteral("medicineNameConfidence"), item.medicineNameConfidence);
-    number(QStringLiteral("quantityConfidence"), item.quantityConfidence);
-    number(QStringLiteral("purchasePriceConfidence"), item.purchasePriceConfidence);
-    number(QStringLiteral("mrpConfidence"), item.mrpConfidence);
-    number(QStringLiteral("gstPercentConfidence"), item.gstPercentConfidence);
-    number(QStringLiteral("batchNumberConfidence"), item.batchNumberConfidence);
-    number(QStringLiteral("expiryDateConfidence"), item.expiryDateConfidence);
+    item.confidences.read(json);
     item.matchedMedicineId = optionalId(json, QStringLiteral("matchedMedicineId"));
     item.matchedMedicineName = optionalString(json, QStringLiteral("matchedMedicineName"));
     number(QStringLiteral("matchConfidence"), item.matchConfidence);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "features/purchase/purchase_confidences.h"
+
 namespace tessaro {
 
 class ImportProgress;
@@ -35,13 +37,7 @@ struct B2BInvoiceItem
     double purchasePrice = 0;
     double mrp = 0;
     double gstPercent = 0;
-    double medicineNameConfidence = 100;
-    double quantityConfidence = 100;
-    double purchasePriceConfidence = 100;
-    double mrpConfidence = 100;
-    double gstPercentConfidence = 100;
-    double batchNumberConfidence = 100;
-    double expiryDateConfidence = 100;
+    PurchaseConfidences confidences;
     std::optional<qint64> matchedMedicineId;
     std::optional<QString> matchedMedicineName;
     double matchConfidence = 0;

@@ -13,17 +13,6 @@ namespace {
 
 constexpr qint64 defaultTabsPerStrip = 10;
 
-// The values an import reads, each with its confidence.
-constexpr std::pair<PurchaseLineField, double PurchaseLine::*> confidenceFields[] = {
-    {PurchaseLineField::medicineName, &PurchaseLine::medicineNameConfidence},
-    {PurchaseLineField::quantity, &PurchaseLine::quantityConfidence},
-    {PurchaseLineField::purchasePrice, &PurchaseLine::purchasePriceConfidence},
-    {PurchaseLineField::mrp, &PurchaseLine::mrpConfidence},
-    {PurchaseLineField::gstPercent, &PurchaseLine::gstPercentConfidence},
-    {PurchaseLineField::batchNumber, &PurchaseLine::batchNumberConfidence},
-    {PurchaseLineField::expiryDate, &PurchaseLine::expiryDateConfidence},
-};
-
 QString &textOf(PurchaseLine &line, PurchaseLineField field)
 {
     return const_cast<QString &>(std::as_const(line).text(field));
@@ -144,30 +133,9 @@ void PurchaseLine::fill(PurchaseLineField field, const QString &text)
     textOf(*this, field) = text;
 }
 
-const double *PurchaseLine::confidence(PurchaseLineField field) const
-{
-    for (const auto &[named, member] : confidenceFields) {
-        if (named == field)
-            return &(this->*member);
-    }
-    return nullptr;
-}
-
-double *PurchaseLine::confidence(PurchaseLineField field)
-{
-    return const_cast<double *>(std::as_const(*this).confidence(field));
-}
-
-bool PurchaseLine::anyConfidenceBelow(double limit) const
-{
-    return std::any_of(std::cbegin(confidenceFields), std::cend(confidenceFields),
-                       [&](const auto &entry) { return this->*entry.second < limit; });
-}
-
 void PurchaseLine::markValuesVerified()
 {
-    for (const auto &[field, member] : confidenceFields)
-        this->*member = purchaseconfidence::full;
+    confidences.setAll(purchaseconfidence::full);
 }
 
 void PurchaseLine::edit(PurchaseLineField field, const QString &text)
@@ -177,7 +145,7 @@ void PurchaseLine::edit(PurchaseLineField field, const QString &text)
         suspiciousQty = false;
         warningMessage.reset();
     }
-    double *checked = confidence(field);
+    double *checked = confidences.find(field);
     // The other cells are no import's reading, so editing them checks nothing.
     if (!checked)
         return;
@@ -258,7 +226,7 @@ PurchaseLine::Figures PurchaseLine::figures() const
 
 QJsonObject PurchaseLine::toJson() const
 {
-    return QJsonObject{
+    QJsonObject json{
         {QStringLiteral("medicineName"), medicineName},
         {QStringLiteral("genericName"), genericName},
         {QStringLiteral("companyName"), companyName},
@@ -274,17 +242,12 @@ QJsonObject PurchaseLine::toJson() const
         {QStringLiteral("purchasePrice"), purchasePrice},
         {QStringLiteral("mrp"), mrp},
         {QStringLiteral("gstPercent"), gstPercent},
-        {QStringLiteral("medicineNameConfidence"), medicineNameConfidence},
-        {QStringLiteral("quantityConfidence"), quantityConfidence},
-        {QStringLiteral("purchasePriceConfidence"), purchasePriceConfidence},
-        {QStringLiteral("mrpConfidence"), mrpConfidence},
-        {QStringLiteral("gstPercentConfidence"), gstPercentConfidence},
-        {QStringLiteral("batchNumberConfidence"), batchNumberConfidence},
-        {QStringLiteral("expiryDateConfidence"), expiryDateConfidence},
         {QStringLiteral("suspiciousQty"), suspiciousQty},
         {QStringLiteral("warningMessage"), warningMessage ? QJsonValue(*warningMessage) : QJsonValue()},
         {QStringLiteral("manuallyConfirmed"), manuallyConfirmed},
     };
+    confidences.write(json);
+    return json;
 }
 
 double purchaseTablets(double strips, qint64 tabsPerStrip)

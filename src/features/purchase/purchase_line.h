@@ -6,27 +6,10 @@
 #include <QList>
 #include <QString>
 
-namespace tessaro {
+#include "features/purchase/purchase_confidences.h"
+#include "features/purchase/purchase_line_field.h"
 
-// The texts of a purchase line that a cell (or the HSN code, which Apply Match fills)
-// edits, in the order of the line's row.
-enum class PurchaseLineField {
-    medicineName,
-    genericName,
-    companyName,
-    category,
-    barcode,
-    rackLocation,
-    hsnCode,
-    drugSchedule,
-    batchNumber,
-    expiryDate,
-    quantity,
-    tabsPerStrip,
-    purchasePrice,
-    mrp,
-    gstPercent,
-};
+namespace tessaro {
 
 // One line of a supplier's invoice as it is keyed in or imported: the texts of its
 // cells as typed, and what an import reported about it (confidences, a matched
@@ -34,14 +17,6 @@ enum class PurchaseLineField {
 // the totals and the payload always follow the last keystroke. Nothing is rounded.
 //
 // There are two ways to write a text, and the review rules depend on the difference:
-// How sure an import was of a value it read, in percent.
-namespace purchaseconfidence {
-// Below this the line must be looked at (and so confirmed) before the entry is posted.
-constexpr double reviewBelow = 70;
-// Nothing left to check.
-constexpr double full = 100;
-} // namespace purchaseconfidence
-
 // edit() is the user's own edit and confirms what it touches; fill() is how imports and
 // clear() write, and it confirms nothing. The stock page's reorder writes its line
 // through edit(), so a reordered line raises no review flag.
@@ -69,14 +44,8 @@ struct PurchaseLine
     // Percent.
     QString gstPercent;
 
-    // Percent; 100 leaves nothing to review.
-    double medicineNameConfidence = 100;
-    double quantityConfidence = 100;
-    double purchasePriceConfidence = 100;
-    double mrpConfidence = 100;
-    double gstPercentConfidence = 100;
-    double batchNumberConfidence = 100;
-    double expiryDateConfidence = 100;
+    // How sure the import was of each value it read.
+    PurchaseConfidences confidences;
 
     // The inventory medicine an import matched, and how sure it was (percent).
     std::optional<qint64> matchedMedicineId;
@@ -88,12 +57,6 @@ struct PurchaseLine
     bool manuallyConfirmed = false;
 
     const QString &text(PurchaseLineField field) const;
-    // The confidence of the value of `field`; none for a field that no import reads
-    // (only the seven above have one).
-    const double *confidence(PurchaseLineField field) const;
-    double *confidence(PurchaseLineField field);
-    // Some of the seven confidences is below `limit`.
-    bool anyConfidenceBelow(double limit) const;
     // Every value read counts as checked; the line itself is not confirmed by this.
     void markValuesVerified();
 

@@ -1,33 +1,21 @@
 #include "features/purchase/purchase_mapping_dialog.h"
 
-#include <utility>
-
-#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/purchase/purchase_b2b_fetch.h"
-#include "features/purchase/purchase_entry_state.h"
-#include "features/purchase/purchase_import_dialog.h"
-#include "features/purchase/purchase_import_fill.h"
-#include "features/purchase/purchase_import_progress.h"
+#include "features/purchase/mapping_preview_model.h"
 #include "features/purchase/purchase_repository.h"
-#include "shared/session/page_host.h"
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/line_icon.h"
 
@@ -43,56 +31,6 @@ const char *const captions[ColumnMapping::keyCount] = {
     "GST %",
     "Batch Number",
     "Expiry Date",
-};
-
-// The sheet's rows as the server sent them; every cell is shown as plain text.
-class PreviewModel : public QAbstractTableModel
-{
-public:
-    PreviewModel(const SpreadsheetHeadersResult &headers, const ColumnMapping &mapping, QObject *parent)
-        : QAbstractTableModel(parent)
-        , _headers(headers)
-        , _mapping(mapping)
-    {}
-
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(_headers.previewRows.size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(_headers.headers.size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
-            return {};
-        return _headers.previewRows.at(index.row()).value(index.column());
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        if (role == Qt::DisplayRole)
-            return QStringLiteral("[%1] %2").arg(QString::number(section), _headers.headers.value(section));
-        if (role == Qt::ForegroundRole)
-            return mapped(section) ? theme::primary : theme::textMuted;
-        return {};
-    }
-    void refresh() { emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1)); }
-
-private:
-    bool mapped(int column) const
-    {
-        for (const auto &index : _mapping.columns) {
-            if (index && *index == column)
-                return true;
-        }
-        return false;
-    }
-
-    const SpreadsheetHeadersResult &_headers;
-    const ColumnMapping &_mapping;
 };
 
 } // namespace
@@ -191,7 +129,7 @@ PurchaseMappingDialog::PurchaseMappingDialog(std::shared_ptr<PurchaseRepository>
     _preview = new QTableView(this);
     _preview->setObjectName(QStringLiteral("mappingPreview"));
     _preview->setAccessibleName(QStringLiteral("File Preview"));
-    _preview->setModel(new PreviewModel(_headers, _mapping, _preview));
+    _preview->setModel(new MappingPreviewModel(_headers, _mapping, _preview));
     _preview->verticalHeader()->hide();
     _preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // One stop of the Tab chain: the arrows walk its cells.
@@ -251,7 +189,7 @@ void PurchaseMappingDialog::showMapping()
     _choices[0]->setStyleSheet(missing ? QStringLiteral("QComboBox { border: 1.5px solid #EF4444; }")
                                        : QString());
     _import->setEnabled(_mapping.canImport());
-    static_cast<PreviewModel *>(_preview->model())->refresh();
+    static_cast<MappingPreviewModel *>(_preview->model())->refresh();
 }
 
 QCoro::Task<void> PurchaseMappingDialog::loadTemplate(QString name)
@@ -270,100 +208,6 @@ QCoro::Task<void> PurchaseMappingDialog::loadTemplate(QString name)
         co_return;
     }
     showMapping();
-}
-
-QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *page, QString path)
-{
-    QPointer<QWidget> screen(page);
-    QPointer<PurchaseEntryState> alive(&state);
-    if (!QFileInfo::exists(path)) {
-        state.host().showMessage(QStringLiteral("Selected file does not exist."));
-        co_return;
-    }
-    const std::optional<ImportRun> run = ImportRun::begin(state);
-    if (!run)
-        co_return;
-    const auto repository = state.container().readShared(purchaseRepositoryProvider);
-    QPointer<QDialog> progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
-                                                QStringLiteral("Reading spreadsheet headers..."));
-    QString base64;
-    std::optional<SpreadsheetHeadersResult> headers;
-    std::optional<QJsonObject> supplierTemplate;
-    const QString supplier = state.fields().supplierName.trimmed();
-    std::exception_ptr failure;
-    try {
-        base64 = QString::fromLatin1(readImportFile(path).toBase64());
-        headers = co_await repository->readSpreadsheetHeaders(base64);
-        if (!screen || !alive)
-            co_return;
-        if (progress)
-            progress->deleteLater();
-        if (!supplier.isEmpty())
-            supplierTemplate = co_await repository->fetchSupplierTemplate(supplier);
-        // A proposal or template that is not made of numbers stops here.
-        ColumnMapping::initial(headers->autoMapping, supplierTemplate, headers->headers.size());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (progress)
-        progress->deleteLater();
-    if (!screen || !alive)
-        co_return;
-    if (failure) {
-        co_await showImportErrorDialog(page, QStringLiteral("Spreadsheet Parsing Error"),
-                                       cleanImportError(failure));
-        co_return;
-    }
-    auto *dialog = new PurchaseMappingDialog(repository, QFileInfo(path).fileName(), *headers, supplier,
-                                             supplierTemplate, page);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<PurchaseMappingDialog> mapping(dialog);
-    // Read before the dialog goes.
-    std::optional<std::tuple<QJsonObject, QString, bool>> chosen;
-    QObject::connect(dialog, &QDialog::accepted, dialog, [&chosen, dialog] {
-        chosen = std::make_tuple(dialog->mapping().toJson(dialog->headers().headerRowIndex),
-                                 dialog->supplierName(), dialog->saveTemplate());
-    });
-    co_await awaitDialogOutcome(dialog);
-    if (!screen || !alive || !chosen)
-        co_return;
-    const auto &[columnMapping, name, save] = *chosen;
-    progress = openBusyDialog(page, QStringLiteral("spreadsheetProgressDialog"),
-                              QStringLiteral("Importing and matching items..."));
-    auto counted = std::make_shared<ImportProgress>();
-    showImportProgress(progress, counted);
-    // The progress stays up until the lines are on the page.
-    const auto closeProgress = qScopeGuard([&progress] {
-        if (progress)
-            progress->deleteLater();
-    });
-    std::optional<B2BInvoiceLookupResult> result;
-    QString error;
-    try {
-        result = co_await repository->importPurchaseFile(
-            base64, columnMapping, QFileInfo(path).fileName(), save,
-            name.isEmpty() ? std::nullopt : std::optional<QString>(name), counted);
-    } catch (const std::exception &failed) {
-        error = QString::fromUtf8(failed.what());
-    }
-    if (!screen || !alive)
-        co_return;
-    if (!result) {
-        state.host().showMessage(QStringLiteral("Failed to import spreadsheet: ") + error);
-        co_return;
-    }
-    // The items go to the worker, which frees them when it has filled the lines.
-    const qsizetype itemCount = result->items.size();
-    ImportedLines lines = co_await fillImportedLines(std::exchange(result->items, {}), counted);
-    if (!screen || !alive)
-        co_return;
-    if (!placeImport(state, page, name.isEmpty() ? result->supplierName : name, result->purchaseInvoiceNo,
-                     std::nullopt, std::move(lines))) {
-        state.host().showMessage(PurchaseEntryState::savingRefusal());
-        co_return;
-    }
-    state.host().showMessage(
-        QStringLiteral("Spreadsheet imported successfully. %1 lines parsed.").arg(itemCount));
 }
 
 } // namespace tessaro

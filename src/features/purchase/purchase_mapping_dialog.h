@@ -18,7 +18,6 @@ class QTableView;
 
 namespace tessaro {
 
-class PurchaseEntryState;
 class PurchaseRepository;
 
 // "Spreadsheet Column Mapping": which column holds which value, a preview of the sheet's
@@ -62,9 +61,5 @@ private:
     // Where the clerk starts: given the focus each time the dialog shows.
     QWidget *_firstFocus = nullptr;
 };
-
-// The spreadsheet at `path`: its headers read by the server, the mapping chosen in the
-// dialog, then the import put on the page.
-QCoro::Task<void> processSpreadsheetImport(PurchaseEntryState &state, QWidget *page, QString path);
 
 } // namespace tessaro

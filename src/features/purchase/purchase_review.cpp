@@ -27,14 +27,14 @@ bool lineNeedsReview(const PurchaseLine &line)
         return true;
     if (line.manuallyConfirmed)
         return false;
-    return line.suspiciousQty || line.anyConfidenceBelow(purchaseconfidence::reviewBelow);
+    return line.suspiciousQty || line.confidences.anyBelow(purchaseconfidence::reviewBelow);
 }
 
 bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, double grandTotal)
 {
     if (line.manuallyConfirmed || !financialMismatch)
         return false;
-    return line.anyConfidenceBelow(purchaseconfidence::full)
+    return line.confidences.anyBelow(purchaseconfidence::full)
            || line.lineTotal() > largeLineShare * grandTotal;
 }
 

@@ -39,7 +39,7 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     if (!_seams.now)
         _seams.now = [] { return QDateTime::currentDateTime(); };
     setObjectName(QStringLiteral("reportPreviewDialog"));
-    const QString title = _getReportTitle() + QStringLiteral(" Preview");
+    const QString title = reportTitle() + QStringLiteral(" Preview");
     setWindowTitle(title);
     setAccessibleName(title);
     resizeWithinScreen(this, QSize(1000, 800), parent);
@@ -63,7 +63,7 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     close->setAutoDefault(false);
     close->setFlat(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_download, &QPushButton::clicked, this, [this] { _downloadPdf(); });
+    connect(_download, &QPushButton::clicked, this, [this] { downloadPdf(); });
 
     auto *titleLine = new QHBoxLayout;
     titleLine->addWidget(icon);
@@ -104,12 +104,12 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     layout->addWidget(divider);
     layout->addWidget(_body, 1);
     render();
-    _loadAndGenerate();
+    loadAndGenerate();
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
-QString ReportPreviewDialog::_getReportTitle() const
+QString ReportPreviewDialog::reportTitle() const
 {
     return reportpdf::reportTitle(_report.reportType);
 }
@@ -141,7 +141,7 @@ void ReportPreviewDialog::render()
     }
 }
 
-QCoro::Task<void> ReportPreviewDialog::_loadAndGenerate()
+QCoro::Task<void> ReportPreviewDialog::loadAndGenerate()
 {
     QPointer<ReportPreviewDialog> self(this);
     std::optional<CompanyProfile> profile;
@@ -186,7 +186,7 @@ QCoro::Task<void> ReportPreviewDialog::_loadAndGenerate()
     render();
 }
 
-QCoro::Task<void> ReportPreviewDialog::_downloadPdf()
+QCoro::Task<void> ReportPreviewDialog::downloadPdf()
 {
     if (!_pdfBytes)
         co_return;

@@ -45,12 +45,12 @@ public:
     const std::optional<QByteArray> &pdfBytes() const { return _pdfBytes; }
     const std::optional<QString> &error() const { return _error; }
     // Runs "Download PDF"; done when the file is written or the failure shown.
-    QCoro::Task<void> download() { return _downloadPdf(); }
+    QCoro::Task<void> download() { return downloadPdf(); }
 
 private:
-    QCoro::Task<void> _loadAndGenerate();
-    QCoro::Task<void> _downloadPdf();
-    QString _getReportTitle() const;
+    QCoro::Task<void> loadAndGenerate();
+    QCoro::Task<void> downloadPdf();
+    QString reportTitle() const;
     void render();
 
     ProviderContainer &_container;

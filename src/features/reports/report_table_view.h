@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QWidget>
 
 #include "features/reports/report_tables.h"
@@ -9,24 +8,6 @@ class QLabel;
 class QTableView;
 
 namespace tessaro {
-
-// The texts of one report table; a cell that begins with "⚠" is drawn amber and
-// semi-bold.
-class ReportTableModel : public QAbstractTableModel
-{
-    Q_OBJECT
-
-public:
-    explicit ReportTableModel(reporttables::Table table, QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    reporttables::Table _table;
-};
 
 // A report table at most 300 pixels high, its columns sharing the width; more rows
 // scroll inside it. With no rows it shows `emptyText` alone.

@@ -14,6 +14,8 @@
 #include "shared/utils/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
+#include "features/settings/settings_card.h"
+#include "features/settings/settings_form_parts.h"
 
 namespace tessaro {
 

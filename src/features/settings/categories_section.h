@@ -2,11 +2,13 @@
 
 #include <QStringList>
 
-#include "features/settings/settings_form_parts.h"
+#include "features/settings/section_editor.h"
 
 class QLineEdit;
 
 namespace tessaro {
+
+class SettingsCard;
 
 // The product category names the product forms offer. Every addition and deletion
 // stores the whole list; saves never overlap, so an older list cannot land on the

@@ -9,6 +9,8 @@
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "shared/utils/gstin.h"
+#include "features/settings/settings_card.h"
+#include "features/settings/settings_form_parts.h"
 
 namespace tessaro {
 

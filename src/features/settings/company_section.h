@@ -2,12 +2,13 @@
 
 #include <QHash>
 
-#include "features/settings/settings_form_parts.h"
+#include "features/settings/section_editor.h"
 
 class QLineEdit;
 
 namespace tessaro {
 
+class SettingsCard;
 class ProviderContainer;
 
 // The store's registration, contact, address and bank details. The business name and

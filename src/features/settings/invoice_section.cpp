@@ -14,6 +14,8 @@
 #include "features/settings/invoice_numbering.h"
 #include "features/settings/settings_repository.h"
 #include "shared/widgets/plain_label.h"
+#include "features/settings/settings_card.h"
+#include "features/settings/settings_form_parts.h"
 
 namespace tessaro {
 

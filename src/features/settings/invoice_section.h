@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-#include "features/settings/settings_form_parts.h"
+#include "features/settings/section_editor.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,5 +1,6 @@
 #include "features/settings/settings_form_parts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -7,10 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
@@ -81,6 +79,22 @@ QLineEdit *lineEdit(const QString &objectName, QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
     edit->setStyleSheet(fieldStyle());
+    return edit;
+}
+
+QLineEdit *passwordField(const QString &objectName, QWidget *parent)
+{
+    auto *edit = lineEdit(objectName, parent);
+    edit->setEchoMode(QLineEdit::Password);
+    QAction *eye =
+        edit->addAction(lineIconAsIcon(LineIcon::Search, theme::textMuted), QLineEdit::TrailingPosition);
+    eye->setObjectName(objectName + QStringLiteral("Eye"));
+    eye->setToolTip(QStringLiteral("Show password"));
+    eye->setCheckable(true);
+    QObject::connect(eye, &QAction::toggled, edit, [edit, eye](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        eye->setToolTip(shown ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
+    });
     return edit;
 }
 
@@ -210,179 +224,5 @@ QPushButton *iconButton(LineIcon icon, const QColor &color, const QString &toolt
 }
 
 } // namespace settingsform
-
-SectionHeader::SectionHeader(const QString &title, const QString &subtitle, LineIcon icon,
-                             QPushButton *action, QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("sectionHeader"));
-    auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(14);
-    auto *tile = plainLabel(this);
-    tile->setFixedSize(46, 46);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setAccessibleName(title);
-    tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(QColor(0xe0, 0xf2, 0xf1).name()));
-    tile->setPixmap(lineIconPixmap(icon, 24, theme::primary, devicePixelRatioF()));
-    line->addWidget(tile);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *titleLabel = plainLabel(title, this);
-    titleLabel->setObjectName(QStringLiteral("sectionTitle"));
-    titleLabel->setStyleSheet(
-        QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(theme::textStrong.name()));
-    auto *subtitleLabel = plainLabel(subtitle, this);
-    subtitleLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
-    texts->addWidget(titleLabel);
-    texts->addWidget(subtitleLabel);
-    line->addLayout(texts, 1);
-    action->setParent(this);
-    line->addWidget(action);
-}
-
-SettingsCard::SettingsCard(const QString &title, QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("settingsCard"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("QWidget#settingsCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(theme::surface.name(), theme::border.name()));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 16, 18, 6);
-    column->setSpacing(12);
-    auto *titleLabel = plainLabel(title, this);
-    titleLabel->setStyleSheet(
-        QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(theme::primary.name()));
-    column->addWidget(titleLabel);
-    _rows = new QVBoxLayout;
-    _rows->setSpacing(12);
-    column->addLayout(_rows);
-    column->addSpacing(12);
-}
-
-void SettingsCard::addRow(QWidget *row)
-{
-    row->setParent(this);
-    _rows->addWidget(row);
-}
-
-ErrorCard::ErrorCard(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("errorCard"));
-    auto *column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignCenter);
-    column->setSpacing(10);
-    auto *icon = plainLabel(this);
-    icon->setAccessibleName(QStringLiteral("Error"));
-    icon->setPixmap(lineIconPixmap(LineIcon::Error, 44, theme::error, devicePixelRatioF()));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    _message = plainLabel(this);
-    _message->setObjectName(QStringLiteral("errorCardMessage"));
-    _message->setTextFormat(Qt::PlainText);
-    _message->setWordWrap(true);
-    _message->setAlignment(Qt::AlignCenter);
-    _message->setMaximumWidth(480);
-    _message->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(theme::textMuted.name()));
-    column->addWidget(_message, 0, Qt::AlignHCenter);
-    auto *retry = settingsform::filledButton(QStringLiteral("Retry"), LineIcon::Refresh,
-                                             QStringLiteral("errorCardRetryButton"));
-    retry->setParent(this);
-    connect(retry, &QPushButton::clicked, this, &ErrorCard::retryRequested);
-    column->addWidget(retry, 0, Qt::AlignHCenter);
-}
-
-void ErrorCard::setMessage(const QString &message)
-{
-    _message->setText(message);
-    _message->setAccessibleName(message);
-}
-
-QString ErrorCard::message() const
-{
-    return _message->text();
-}
-
-SectionEditor::SectionEditor(std::shared_ptr<SettingsRepository> repository, const Header &header,
-                             QWidget *parent, bool headerOnTop, const QString &actionLabel,
-                             LineIcon actionIcon)
-    : QWidget(parent)
-    , _repository(std::move(repository))
-    , _actionLabel(actionLabel.isEmpty() ? QStringLiteral("Save Changes") : actionLabel)
-{
-    _action = settingsform::filledButton(_actionLabel, actionIcon,
-                                         actionLabel.isEmpty() ? QStringLiteral("saveButton")
-                                                               : QStringLiteral("sectionActionButton"));
-    auto *headerWidget = new SectionHeader(header.title, header.subtitle, header.icon, _action);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(16);
-    if (headerOnTop) {
-        headerWidget->setParent(this);
-        outer->addWidget(headerWidget);
-    }
-    _stack = new QStackedWidget(this);
-    outer->addWidget(_stack, 1);
-
-    _progress = new QWidget(_stack);
-    auto *progressColumn = new QVBoxLayout(_progress);
-    auto *spinner = new QProgressBar(_progress);
-    spinner->setObjectName(QStringLiteral("sectionProgress"));
-    spinner->setAccessibleName(QStringLiteral("Loading"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(160, 6);
-    progressColumn->addWidget(spinner, 0, Qt::AlignCenter);
-    _stack->addWidget(_progress);
-
-    _errorCard = new ErrorCard(_stack);
-    connect(_errorCard, &ErrorCard::retryRequested, this, [this] { retry(); });
-    _stack->addWidget(_errorCard);
-
-    _body = new QWidget;
-    _content = new QVBoxLayout(_body);
-    _content->setContentsMargins(0, 0, 8, 0);
-    _content->setSpacing(16);
-    if (headerOnTop) {
-        _stack->addWidget(_body);
-    } else {
-        headerWidget->setParent(_body);
-        _content->addWidget(headerWidget);
-        auto *scroll = new QScrollArea(_stack);
-        scroll->setObjectName(QStringLiteral("sectionScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        // The section's fields are the Tab stops, and bring themselves into view.
-        scroll->setFocusPolicy(Qt::NoFocus);
-        scroll->setWidget(_body);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        _body->setObjectName(QStringLiteral("sectionBody"));
-        _body->setStyleSheet(QStringLiteral("QWidget#sectionBody { background: transparent; }"));
-        _stack->addWidget(scroll);
-    }
-    render();
-}
-
-void SectionEditor::render()
-{
-    if (_loading)
-        _stack->setCurrentWidget(_progress);
-    else if (_error) {
-        _errorCard->setMessage(*_error);
-        _stack->setCurrentWidget(_errorCard);
-    } else
-        _stack->setCurrentIndex(2);
-    _action->setEnabled(!_saving);
-    _action->setText(_saving ? QStringLiteral("Saving…") : _actionLabel);
-}
-
-void SectionEditor::showSnack(const QString &message, bool success)
-{
-    NoticeBar::show(this, message, success ? NoticeKind::Success : NoticeKind::Error);
-}
 
 } // namespace tessaro

@@ -1,29 +1,23 @@
 #include "features/settings/users_section.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "shared/widgets/dialog_keys.h"
-#include "shared/theme/app_theme.h"
+#include "features/settings/add_user_dialog.h"
+#include "features/settings/reset_password_dialog.h"
+#include "features/settings/settings_form_parts.h"
 #include "features/settings/settings_repository.h"
-#include "shared/utils/app_error.h"
-#include "shared/widgets/notice_bar.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/plain_label.h"
-#include "shared/widgets/session_dialogs.h"
 
 namespace tessaro {
 
 namespace {
-
-constexpr int minPasswordLength = 6;
 
 QColor roleColor(const QString &role)
 {
@@ -54,31 +48,6 @@ QLabel *pill(const QString &text, const QColor &color, const QString &objectName
 }
 
 // A hidden password field with an eye button that shows or hides it.
-QLineEdit *passwordField(const QString &objectName, QWidget *parent)
-{
-    auto *edit = settingsform::lineEdit(objectName, parent);
-    edit->setEchoMode(QLineEdit::Password);
-    QAction *eye =
-        edit->addAction(lineIconAsIcon(LineIcon::Search, theme::textMuted), QLineEdit::TrailingPosition);
-    eye->setObjectName(objectName + QStringLiteral("Eye"));
-    eye->setToolTip(QStringLiteral("Show password"));
-    eye->setCheckable(true);
-    QObject::connect(eye, &QAction::toggled, edit, [edit, eye](bool shown) {
-        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-        eye->setToolTip(shown ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
-    });
-    return edit;
-}
-
-QLabel *errorLabel(const QString &objectName, QWidget *parent)
-{
-    auto *label = plainLabel(parent);
-    label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(theme::error.name()));
-    label->hide();
-    return label;
-}
-
 } // namespace
 
 UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidget *parent)
@@ -89,7 +58,7 @@ UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidg
 {
     setObjectName(QStringLiteral("usersSection"));
     actionButton()->setObjectName(QStringLiteral("addUserButton"));
-    connect(actionButton(), &QPushButton::clicked, this, &UsersSection::_showAddUser);
+    connect(actionButton(), &QPushButton::clicked, this, &UsersSection::showAddUser);
 
     _table = new QWidget;
     _table->setObjectName(QStringLiteral("usersTable"));
@@ -122,7 +91,7 @@ UsersSection::UsersSection(std::shared_ptr<SettingsRepository> repository, QWidg
     column->addWidget(scroll, 1);
     content()->addWidget(_table, 1);
     renderTable();
-    _load();
+    load();
 }
 
 QString UsersSection::roleLabel(const QString &role)
@@ -215,7 +184,7 @@ void UsersSection::renderTable()
             settingsform::iconButton(LineIcon::Lock, theme::textMuted, QStringLiteral("Reset password"),
                                      QStringLiteral("resetPasswordButton"));
         reset->setParent(actions);
-        connect(reset, &QPushButton::clicked, this, [this, user] { _showResetPassword(user); });
+        connect(reset, &QPushButton::clicked, this, [this, user] { showResetPassword(user); });
         actionLine->addWidget(reset);
         auto *toggle =
             user.isActive
@@ -224,7 +193,7 @@ void UsersSection::renderTable()
                 : settingsform::iconButton(LineIcon::Check, theme::success, QStringLiteral("Activate"),
                                            QStringLiteral("toggleUserButton"));
         toggle->setParent(actions);
-        connect(toggle, &QPushButton::clicked, this, [this, id = user.id] { _toggle(id); });
+        connect(toggle, &QPushButton::clicked, this, [this, id = user.id] { toggleUser(id); });
         actionLine->addWidget(toggle);
         line->addWidget(actions, stretches[4]);
         column->addWidget(row);
@@ -235,7 +204,7 @@ void UsersSection::renderTable()
     _rows = rows;
 }
 
-QCoro::Task<void> UsersSection::_load()
+QCoro::Task<void> UsersSection::load()
 {
     return loadWith<QList<StaffUser>>(repository().fetchUsers(), [this](const QList<StaffUser> &users) {
         _users = users;
@@ -243,7 +212,7 @@ QCoro::Task<void> UsersSection::_load()
     });
 }
 
-QCoro::Task<void> UsersSection::_toggle(QString id)
+QCoro::Task<void> UsersSection::toggleUser(QString id)
 {
     QPointer<UsersSection> self(this);
     const std::shared_ptr<SettingsRepository> repository = repositoryShared();
@@ -255,10 +224,10 @@ QCoro::Task<void> UsersSection::_toggle(QString id)
         co_return;
     }
     if (self)
-        co_await _load();
+        co_await load();
 }
 
-void UsersSection::_showAddUser()
+void UsersSection::showAddUser()
 {
     QPointer<UsersSection> self(this);
     const std::shared_ptr<SettingsRepository> repository = repositoryShared();
@@ -277,10 +246,10 @@ QCoro::Task<void> UsersSection::createUserAndReload(std::shared_ptr<SettingsRepo
 {
     co_await repository->createUser(body);
     if (section)
-        co_await section->_load();
+        co_await section->load();
 }
 
-void UsersSection::_showResetPassword(const StaffUser &user)
+void UsersSection::showResetPassword(const StaffUser &user)
 {
     const std::shared_ptr<SettingsRepository> repository = repositoryShared();
     auto submit = [repository, id = user.id](QString newPassword) {
@@ -289,195 +258,6 @@ void UsersSection::_showResetPassword(const StaffUser &user)
     auto *dialog = new ResetPasswordDialog(user.fullName, submit, this, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-}
-
-UserFormDialog::UserFormDialog(LineIcon icon, const QString &title, const QString &submitLabel,
-                               const QString &prefix, QWidget *noticeHost, QWidget *parent)
-    : QDialog(parent)
-    , _submitLabel(submitLabel)
-    , _noticeHost(noticeHost)
-{
-    setObjectName(prefix + QStringLiteral("Dialog"));
-    setWindowTitle(title);
-    setAccessibleName(title);
-    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
-    setWindowModality(Qt::WindowModal);
-    setMinimumWidth(420);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 18);
-    column->setSpacing(10);
-    auto *titleLine = new QHBoxLayout;
-    auto *iconLabel = plainLabel(this);
-    iconLabel->setPixmap(lineIconPixmap(icon, 24, theme::primary, devicePixelRatioF()));
-    iconLabel->setAccessibleName(title);
-    titleLine->addWidget(iconLabel);
-    auto *titleLabel = plainLabel(title, this);
-    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setStyleSheet(
-        QStringLiteral("font-size: 17px; font-weight: 700; color: %1;").arg(theme::textPrimary.name()));
-    titleLine->addWidget(titleLabel, 1);
-    column->addLayout(titleLine);
-    _form = new QVBoxLayout;
-    _form->setSpacing(10);
-    column->addLayout(_form);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = settingsform::outlinedButton(QStringLiteral("Cancel"), LineIcon::Delete,
-                                                prefix + QStringLiteral("CancelButton"));
-    cancel->setIcon(QIcon());
-    cancel->setParent(this);
-    _cancel = cancel;
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    _submit = settingsform::filledButton(submitLabel, icon, prefix + QStringLiteral("SubmitButton"));
-    _submit->setParent(this);
-    _submit->setDefault(true);
-    buttons->addWidget(_submit);
-    column->addSpacing(6);
-    column->addLayout(buttons);
-}
-
-void UserFormDialog::finishForm(const QList<QWidget *> &fields)
-{
-    QWidget *previous = nullptr;
-    for (QWidget *field : fields) {
-        if (previous)
-            setTabOrder(previous, field);
-        previous = field;
-    }
-    if (previous)
-        setTabOrder(previous, _cancel);
-    setTabOrder(_cancel, _submit);
-    useFormEnterKeys(this, _submit);
-    if (!fields.isEmpty())
-        fields.first()->setFocus(Qt::OtherFocusReason);
-}
-
-QCoro::Task<void> UserFormDialog::runSubmit(QCoro::Task<void> request, QString busyLabel,
-                                            QString successNotice)
-{
-    QPointer<UserFormDialog> self(this);
-    QPointer<QWidget> host = _noticeHost;
-    _saving = true;
-    markDialogWorkUnderWay(this, true);
-    _submit->setEnabled(false);
-    _submit->setText(busyLabel);
-    try {
-        co_await std::move(request);
-        if (self) {
-            self->accept();
-            if (host && !successNotice.isEmpty())
-                NoticeBar::show(host, successNotice, NoticeKind::Success);
-        }
-        co_return;
-    } catch (...) {
-        if (self && host)
-            NoticeBar::show(host, QStringLiteral("Error: ") + currentExceptionText(std::current_exception()),
-                            NoticeKind::Error);
-    }
-    if (!self)
-        co_return;
-    _saving = false;
-    markDialogWorkUnderWay(this, false);
-    _submit->setEnabled(true);
-    _submit->setText(_submitLabel);
-}
-
-AddUserDialog::AddUserDialog(Submit onSubmit, QWidget *noticeHost, QWidget *parent)
-    : UserFormDialog(LineIcon::Person, QStringLiteral("Add Staff User"), QStringLiteral("Add User"),
-                     QStringLiteral("addUser"), noticeHost, parent)
-    , _onSubmit(std::move(onSubmit))
-{
-    _nameController = settingsform::lineEdit(QStringLiteral("fullNameField"), this);
-    _emailController = settingsform::lineEdit(QStringLiteral("emailField"), this);
-    _emailController->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    _passwordController = passwordField(QStringLiteral("passwordField"), this);
-    _role = new QComboBox(this);
-    _role->setObjectName(QStringLiteral("roleBox"));
-    _role->setAccessibleName(QStringLiteral("Role"));
-    _role->addItem(QStringLiteral("Admin"), QStringLiteral("tenant_admin"));
-    _role->addItem(QStringLiteral("Supervisor"), QStringLiteral("supervisor"));
-    _role->addItem(QStringLiteral("Pharmacist"), QStringLiteral("pharmacist"));
-    _role->addItem(QStringLiteral("Staff"), QStringLiteral("staff"));
-    _role->setCurrentIndex(3);
-    _nameError = errorLabel(QStringLiteral("fullNameError"), this);
-    _emailError = errorLabel(QStringLiteral("emailError"), this);
-    _passwordError = errorLabel(QStringLiteral("passwordError"), this);
-
-    form()->addWidget(settingsform::field(QStringLiteral("Full Name"), _nameController, QString()));
-    form()->addWidget(_nameError);
-    form()->addWidget(settingsform::field(QStringLiteral("Email"), _emailController, QString()));
-    form()->addWidget(_emailError);
-    form()->addWidget(settingsform::field(QStringLiteral("Password"), _passwordController, QString()));
-    form()->addWidget(_passwordError);
-    auto *roleCaption = plainLabel(QStringLiteral("Role"), this);
-    roleCaption->setStyleSheet(
-        QStringLiteral("font-size: 12px; font-weight: 600; color: %1;").arg(theme::textMuted.name()));
-    roleCaption->setBuddy(_role);
-    form()->addWidget(roleCaption);
-    form()->addWidget(_role);
-    connect(submitButton(), &QPushButton::clicked, this, [this] { submit(); });
-    // The buttons were made first, with the dialog: Tab follows the form instead.
-    finishForm({_nameController, _emailController, _passwordController, _role});
-}
-
-bool AddUserDialog::validate()
-{
-    const auto check = [](QLabel *label, bool ok, const QString &message) {
-        label->setText(message);
-        label->setVisible(!ok);
-        return ok;
-    };
-    bool valid = check(_nameError, !_nameController->text().trimmed().isEmpty(), QStringLiteral("Required"));
-    valid = check(_emailError, _emailController->text().contains(QLatin1Char('@')),
-                  QStringLiteral("Valid email required"))
-            && valid;
-    valid = check(_passwordError, _passwordController->text().size() >= minPasswordLength,
-                  QStringLiteral("Min 6 characters"))
-            && valid;
-    return valid;
-}
-
-QCoro::Task<void> AddUserDialog::submit()
-{
-    if (isSaving() || !validate())
-        return []() -> QCoro::Task<void> { co_return; }();
-    const QJsonObject body{
-        {QStringLiteral("fullName"), _nameController->text().trimmed()},
-        {QStringLiteral("email"), _emailController->text().trimmed()},
-        // Blanks may be part of a password, so it goes as typed.
-        {QStringLiteral("password"), _passwordController->text()},
-        {QStringLiteral("role"), _role->currentData().toString()},
-    };
-    return runSubmit(_onSubmit(body), QStringLiteral("Adding…"), QString());
-}
-
-ResetPasswordDialog::ResetPasswordDialog(const QString &userName, Submit onSubmit, QWidget *noticeHost,
-                                         QWidget *parent)
-    : UserFormDialog(LineIcon::Lock, QStringLiteral("Reset Password — ") + userName, QStringLiteral("Reset"),
-                     QStringLiteral("reset"), noticeHost, parent)
-    , _onSubmit(std::move(onSubmit))
-{
-    setObjectName(QStringLiteral("resetPasswordDialog"));
-    _passwordController = passwordField(QStringLiteral("newPasswordField"), this);
-    form()->addWidget(settingsform::field(QStringLiteral("New Password"), _passwordController, QString()));
-    connect(submitButton(), &QPushButton::clicked, this, [this] { submit(); });
-    finishForm({_passwordController});
-}
-
-QCoro::Task<void> ResetPasswordDialog::submit()
-{
-    if (isSaving())
-        return []() -> QCoro::Task<void> { co_return; }();
-    if (_passwordController->text().size() < minPasswordLength) {
-        if (noticeHost())
-            NoticeBar::show(noticeHost(), QStringLiteral("Min 6 characters"), NoticeKind::Error);
-        return []() -> QCoro::Task<void> { co_return; }();
-    }
-    return runSubmit(_onSubmit(_passwordController->text()), QStringLiteral("Saving…"),
-                     QStringLiteral("Password reset!"));
 }
 
 } // namespace tessaro

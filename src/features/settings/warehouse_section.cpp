@@ -13,6 +13,8 @@
 #include "features/settings/settings_repository.h"
 #include "features/settings/warehouse_rules.h"
 #include "shared/widgets/plain_label.h"
+#include "features/settings/settings_card.h"
+#include "features/settings/settings_form_parts.h"
 
 namespace tessaro {
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "features/settings/settings_form_parts.h"
+#include "features/settings/section_editor.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace tessaro {
+
+class SettingsCard;
 
 // The racks of the store's warehouse, each a name and a number of shelves, above a live
 // preview with one chip per shelf.

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "features/shell/shell_nav_item.h"
+#include "features/session/shell_nav_item.h"
 
 namespace tessaro {
 

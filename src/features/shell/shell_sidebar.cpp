@@ -9,7 +9,9 @@
 
 #include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/session/page_registry.h"
+#include "features/session/shell_state.h"
+#include "features/session/signed_in_session.h"
 #include "features/shell/morvane_animated_header.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/pending_booking_prompt.h"
@@ -34,9 +36,10 @@ QFrame *dividerLine(QWidget *parent)
 
 } // namespace
 
-ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
+ShellSidebar::ShellSidebar(SignedInSession &session, QWidget *parent)
     : QWidget(parent)
-    , _state(state)
+    , _session(session)
+    , _state(session.shellState())
 {
     using namespace shellpalette;
     setObjectName(QStringLiteral("shellSidebar"));
@@ -80,9 +83,10 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     layout->addWidget(dividerLine(column));
     layout->addSpacing(4);
 
-    const std::optional<QString> businessType = state.session().businessType;
-    for (int index = 0; index < ShellNavItem::count; ++index) {
-        auto *entry = new ShellNavEntry(index, ShellNavItem::at(index, businessType), column);
+    const std::optional<QString> businessType = _state.session().businessType;
+    for (const PageEntry &page : PageRegistry::pages()) {
+        const int index = page.index;
+        auto *entry = new ShellNavEntry(index, page.navItem(businessType), column);
         connect(entry, &ShellNavEntry::clicked, this, [this, index] { _state.onNavItemTapped(index); });
         _entries.append(entry);
         layout->addWidget(entry);
@@ -106,7 +110,7 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
     footerLayout->addSpacing(6);
     _syncBox = new ShellSyncBox(footer);
     connect(_syncBox, &ShellSyncBox::refreshRequested, this,
-            [this] { _state.refreshCurrentPage(_state.frame.selectedIndex); });
+            [this] { _session.refreshPage(_state.frame.selectedIndex); });
     connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
     footerLayout->addWidget(_syncBox);
     footerLayout->addSpacing(6);
@@ -133,7 +137,7 @@ ShellSidebar::ShellSidebar(ErpShellScreenState &state, QWidget *parent)
 
     outer->addWidget(footer);
 
-    connect(&state, &ErpShellScreenState::changed, this, &ShellSidebar::render);
+    connect(&_state, &ShellState::changed, this, &ShellSidebar::render);
     render();
 }
 
@@ -141,7 +145,7 @@ void ShellSidebar::render()
 {
     const AuthSession &session = _state.session();
     for (ShellNavEntry *entry : std::as_const(_entries)) {
-        entry->setItem(ShellNavItem::at(entry->index(), session.businessType));
+        entry->setItem(PageRegistry::at(entry->index()).navItem(session.businessType));
         entry->setSelected(entry->index() == _state.frame.selectedIndex);
     }
     _syncBox->setSyncing(_state.sync.isForceSyncing);

@@ -9,14 +9,15 @@ class QPushButton;
 
 namespace tessaro {
 
-class ErpShellScreenState;
 class MorvaneAnimatedHeader;
 class ShellNavEntry;
+class ShellState;
 class ShellSyncBox;
 class ShellUserCard;
+class SignedInSession;
 
 // The main window's dark left column, 260 logical pixels wide: the animated header, the
-// twelve page entries, then a footer with the sync box, the signed-in user and "Sign out".
+// entries of the pages, then a footer with the sync box, the signed-in user and "Sign out".
 // The footer always shows whole; the entries above it scroll when the window is too low.
 class ShellSidebar : public QWidget
 {
@@ -25,7 +26,7 @@ class ShellSidebar : public QWidget
 public:
     static constexpr int fixedWidth = 260;
 
-    explicit ShellSidebar(ErpShellScreenState &state, QWidget *parent = nullptr);
+    explicit ShellSidebar(SignedInSession &session, QWidget *parent = nullptr);
 
     ShellNavEntry *entry(int index) const { return _entries.value(index); }
     ShellSyncBox *syncBox() const { return _syncBox; }
@@ -38,7 +39,8 @@ private:
     // Asks first when a booking of the session got no answer.
     QCoro::Task<void> signOut();
 
-    ErpShellScreenState &_state;
+    SignedInSession &_session;
+    ShellState &_state;
     MorvaneAnimatedHeader *_header;
     QList<ShellNavEntry *> _entries;
     ShellSyncBox *_syncBox;

@@ -1,7 +1,8 @@
 #include "shared/widgets/elided_header_view.h"
 
-#include <QPainter>
 #include <QStyleOptionHeader>
+
+#include "shared/widgets/header_section_painter.h"
 
 namespace tessaro {
 
@@ -22,20 +23,8 @@ void ElidedHeaderView::paintSection(QPainter *painter, const QRect &rect, int lo
 {
     QStyleOptionHeader option;
     initStyleOption(&option);
-    option.rect = rect;
-    option.section = logicalIndex;
-    // A style sheet's section leaves the painter clipped to nothing.
-    painter->save();
-    style()->drawControl(QStyle::CE_Header, &option, painter, this);
-    painter->restore();
-
-    const QVariant ink = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
-    painter->save();
-    painter->setFont(font());
-    painter->setPen(ink.canConvert<QColor>() ? ink.value<QColor>() : palette().color(QPalette::ButtonText));
-    painter->drawText(rect.adjusted(captionPadding, 0, -captionPadding, 0), int(defaultAlignment()),
-                      shownCaption(logicalIndex));
-    painter->restore();
+    paintHeaderSection(*this, painter, option, rect, logicalIndex, shownCaption(logicalIndex),
+                       int(defaultAlignment()));
 }
 
 } // namespace tessaro

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include "shared/widgets/header_section_painter.h"
+
 namespace tessaro {
 
 // A header whose captions end in an ellipsis where their section is too narrow for them
@@ -14,7 +16,7 @@ class ElidedHeaderView : public QHeaderView
     Q_OBJECT
 
 public:
-    static constexpr int captionPadding = 6;
+    static constexpr int captionPadding = headerCaptionPadding;
 
     explicit ElidedHeaderView(Qt::Orientation orientation, QWidget *parent = nullptr);
 

@@ -41,8 +41,8 @@
 #include "features/purchase_returns/return_fixtures.h"
 #include "features/purchase_returns/returns_notifier.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/shell/erp_shell_screen_state.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/session/shell_state.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -553,15 +553,15 @@ private:
 };
 
 // The shell on the partner orders page, with the server's partners and requests.
-std::unique_ptr<ErpShellScreen> openPartnerOrders(ShellFixture &fixture, const QJsonArray &partners,
-                                                  const QJsonArray &outgoing, const QJsonArray &incoming)
+std::unique_ptr<ShellScreen> openPartnerOrders(ShellFixture &fixture, const QJsonArray &partners,
+                                               const QJsonArray &outgoing, const QJsonArray &incoming)
 {
     const QString base = QStringLiteral("/purchases/b2b-orders");
     fixture.server.setReply("GET", api(base + "/partners"), dataReply(partners));
     fixture.server.setReply("GET", api(base + "/partners/pending"), dataReply(QJsonArray{}));
     fixture.server.setReply("GET", api(base + "/outgoing"), dataReply(outgoing));
     fixture.server.setReply("GET", api(base + "/incoming"), dataReply(incoming));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::b2bOrders);
     return shell;
 }
@@ -582,7 +582,7 @@ public:
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-        _shell->partnerOrders().fields.b2bPanel = retailer ? b2b::retailerPanel : b2b::distributorPanel;
+        _shell->session().partnerOrders().setPanel(retailer ? b2b::retailerPanel : b2b::distributorPanel);
     }
     // The clerk closes whatever dialog is up and opens the order again: while its action
     // runs it must not be offered a second time, after a failure it is tried again.
@@ -658,7 +658,7 @@ private:
                                                  {"medicineId", 1}}}}};
     }
 
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
     PartnerOrdersPage *_page = nullptr;
     int _dialogsOpened = 0;
 };
@@ -675,7 +675,8 @@ public:
         _shell = openPartnerOrders(fixture, {apex}, {}, {});
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
-        QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields.b2bPartners.size() == 1; }));
+        QVERIFY(
+            waitUntil([&] { return _shell->session().partnerOrders().fields().b2bPartners.size() == 1; }));
     }
     void press() override
     {
@@ -706,7 +707,7 @@ public:
 private:
     CreateRequestDialog *dialog() const { return shownDialog<CreateRequestDialog>(_shell.get()); }
 
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
     PartnerOrdersPage *_page = nullptr;
     int _dialogsOpened = 0;
 };
@@ -729,7 +730,7 @@ public:
     {
         if (!_dialog) {
             _dialog =
-                new DeleteBatchDialog(_shell->medicineStock(), _medicine,
+                new DeleteBatchDialog(_shell->session().medicineStock(), _medicine,
                                       QJsonObject{{"id", 23}, {"batchNumber", "AZ-EXP"}}, 23, _shell.get());
             _dialog->setAttribute(Qt::WA_DeleteOnClose);
             _dialog->show();
@@ -748,7 +749,7 @@ public:
     FakeReply savedReply() const override { return dataReply(QJsonObject{}); }
 
 private:
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
     MedicineItem _medicine;
     QPointer<DeleteBatchDialog> _dialog;
     int _dialogsOpened = 0;

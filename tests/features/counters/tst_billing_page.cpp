@@ -6,7 +6,7 @@
 #include "features/counters/billing_page.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/replies_settled.h"
@@ -23,7 +23,7 @@ std::optional<QString> typeOrNone(const QString &type)
     return type.isEmpty() ? std::nullopt : std::optional<QString>(type);
 }
 
-void tap(ErpShellScreen &shell, int index)
+void tap(ShellScreen &shell, int index)
 {
     QTest::mouseClick(shell.sidebar()->entry(index), Qt::LeftButton);
 }

@@ -12,7 +12,7 @@
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/medicine_stock/stock_table_model.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"
 #include "stock_fixtures.h"
@@ -110,7 +110,7 @@ private:
     }
 
     std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
 };
 
 void TestMedicineStockPage::init()
@@ -236,7 +236,7 @@ void TestMedicineStockPage::staleCategoryListsNothing()
     QCOMPARE(category->count(), 3);
     category->setCurrentIndex(category->findText("Syrups"));
     emit category->activated(category->currentIndex());
-    QCOMPARE(_shell->medicineStock().fields.categoryFilter, QStringLiteral("Syrups"));
+    QCOMPARE(_shell->session().medicineStock().fields().categoryFilter, QStringLiteral("Syrups"));
     page->filterChoice()->setCurrentIndex(page->filterChoice()->findData(stock::filterAll));
     emit page->filterChoice()->activated(page->filterChoice()->currentIndex());
     QCOMPARE(shownNames(*page->model()), QStringList{"Benadryl"});
@@ -258,7 +258,7 @@ void TestMedicineStockPage::bannerButtonsSetTheFilter()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QTest::mouseClick(page->viewOutOfStockButton(), Qt::LeftButton);
-    QCOMPARE(_shell->medicineStock().fields.stockFilter, stock::filterOutOfStock);
+    QCOMPARE(_shell->session().medicineStock().fields().stockFilter, stock::filterOutOfStock);
     QCOMPARE(page->filterChoice()->currentData().toString(), stock::filterOutOfStock);
     QCOMPARE(shownNames(*page->model()), QStringList{"Benadryl"});
     // The banner stays, without the button of the filter already chosen.
@@ -292,8 +292,9 @@ void TestMedicineStockPage::aRowClickSelects()
     QTableView *table = page->table();
     const QRect cell = table->visualRect(page->model()->index(1, StockTableModel::QuantityColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(_shell->medicineStock().fields.selectedMedicine);
-    QCOMPARE(_shell->medicineStock().fields.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
+    QVERIFY(_shell->session().medicineStock().fields().selectedMedicine);
+    QCOMPARE(_shell->session().medicineStock().fields().selectedMedicine->medicineName,
+             QStringLiteral("Dolo 650"));
     QVERIFY(page->model()->isSelected(1));
     QVERIFY(!page->model()->isSelected(0));
     QVERIFY(waitUntil([&] { return _fixture->count("/settings/warehouse") == 1; }));
@@ -302,7 +303,8 @@ void TestMedicineStockPage::aRowClickSelects()
     const QModelIndex pencil = page->model()->index(0, StockTableModel::EditColumn);
     table->scrollTo(pencil);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(pencil).center());
-    QCOMPARE(_shell->medicineStock().fields.selectedMedicine->medicineName, QStringLiteral("Dolo 650"));
+    QCOMPARE(_shell->session().medicineStock().fields().selectedMedicine->medicineName,
+             QStringLiteral("Dolo 650"));
 }
 
 // The table by keyboard: Enter on the pencil opens the edit as a click does, and Tab
@@ -339,7 +341,8 @@ void TestMedicineStockPage::selectionSurvivesPageSwitchAndReload()
     list().refresh();
     QVERIFY(listSettles());
     QVERIFY(page->model()->isSelected(0));
-    QCOMPARE(_shell->medicineStock().fields.selectedMedicine->medicineName, QStringLiteral("Azee 500"));
+    QCOMPARE(_shell->session().medicineStock().fields().selectedMedicine->medicineName,
+             QStringLiteral("Azee 500"));
 }
 
 // The counter searched the shared list; back on the stock page, the page's own
@@ -375,7 +378,7 @@ void TestMedicineStockPage::expiryCardsShowTheServersFigures()
                               dashboard(QJsonObject{{"success", true}}).after(100));
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    QVERIFY(waitUntil([&] { return !_shell->medicineStock().fields.expiryDashboardLoading; }));
+    QVERIFY(waitUntil([&] { return !_shell->session().medicineStock().fields().expiryDashboardLoading; }));
     ExpiryCards *cards = page->expiryCards();
     QVERIFY(cards->isVisible());
     for (const char *title : {"Expired", "Exp. in 30 Days", "Exp. in 60 Days", "Exp. in 90 Days"})
@@ -395,9 +398,10 @@ void TestMedicineStockPage::unsuccessfulReplyKeepsEarlierFigures()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QVERIFY(waitUntil([&] {
-        return _fixture->count(dashboardPath) == 1 && !_shell->medicineStock().fields.expiryDashboardLoading;
+        return _fixture->count(dashboardPath) == 1
+               && !_shell->session().medicineStock().fields().expiryDashboardLoading;
     }));
-    QVERIFY(!_shell->medicineStock().fields.expiryDashboard);
+    QVERIFY(!_shell->session().medicineStock().fields().expiryDashboard);
     QVERIFY(!page->expiryCards()->isVisible());
 
     _fixture->server.setReply("GET", api(dashboardPath), dashboard(metrics(1, 2, 3, 4)));
@@ -409,7 +413,8 @@ void TestMedicineStockPage::unsuccessfulReplyKeepsEarlierFigures()
         dashboard(QJsonObject{{"success", false}, {"metrics", QJsonObject{{"expiredCount", 9}}}}));
     _shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] {
-        return _fixture->count(dashboardPath) == 3 && !_shell->medicineStock().fields.expiryDashboardLoading;
+        return _fixture->count(dashboardPath) == 3
+               && !_shell->session().medicineStock().fields().expiryDashboardLoading;
     }));
     QVERIFY(page->expiryCards()->isVisible());
     QCOMPARE(countOn(page->expiryCards(), "Expired"), QStringLiteral("1"));
@@ -426,7 +431,7 @@ void TestMedicineStockPage::failedLoadOnlyLogs()
                               FakeReply::json(500, QJsonObject{{"message", "boom"}}));
     _shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] { return log.hasLineStartingWith("Error loading expiry dashboard: "); }));
-    QVERIFY(waitUntil([&] { return !_shell->medicineStock().fields.expiryDashboardLoading; }));
+    QVERIFY(waitUntil([&] { return !_shell->session().medicineStock().fields().expiryDashboardLoading; }));
     QCOMPARE(countOn(page->expiryCards(), "Expired"), QStringLiteral("1"));
     QVERIFY(drainNotices(_shell.get()).isEmpty());
 }
@@ -449,7 +454,7 @@ void TestMedicineStockPage::aCardTapSetsTheFilter()
     QVERIFY(page);
     QVERIFY(waitUntil([&] { return page->expiryCards()->isVisible(); }));
     QTest::mouseClick(page->expiryCards()->card(title), Qt::LeftButton);
-    QTEST(_shell->medicineStock().fields.stockFilter, "filter");
+    QTEST(_shell->session().medicineStock().fields().stockFilter, "filter");
     QTEST(page->filterChoice()->currentData().toString(), "filter");
 }
 

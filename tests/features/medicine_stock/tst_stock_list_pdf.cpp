@@ -20,7 +20,7 @@
 #include "features/medicine_stock/stock_list_preview_dialog.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/settings/company_name_provider.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/utils/app_error.h"
@@ -109,7 +109,7 @@ private slots:
 
 private:
     std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
 };
 
 void TestStockListPdf::cleanup()

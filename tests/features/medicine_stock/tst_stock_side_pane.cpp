@@ -21,7 +21,8 @@
 #include "features/medicine_stock/stock_table_model.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
+#include "features/purchase/tst_purchase_fixture.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
@@ -109,17 +110,20 @@ private:
     void select(MedicineStockPage *page, int row);
     MedicineEditDialog *openEdit(MedicineStockPage *page, int row);
     StockSidePane *pane(MedicineStockPage *page) { return page->sidePane(); }
-    ErpShellScreenState &state() { return _shell->state(); }
-    MedicineStockState &stock() { return _shell->medicineStock(); }
-    PurchaseEntryFields &purchase() { return _shell->purchaseEntry().fields(); }
+    ShellState &state() { return _shell->state(); }
+    MedicineStockState &stock() { return _shell->session().medicineStock(); }
+    const PurchaseEntryFields &purchase() { return _shell->session().purchaseEntry().fields(); }
+    // Submits a purchase of one line of `medicine` that the server answers only once
+    // `gate` opens.
+    void startHeldSubmit(const std::shared_ptr<FakeReplyGate> &gate, const QString &medicine);
     bool batchesShown()
     {
         return waitUntil(
-            [&] { return !stock().fields.batchesLoading && stock().fields.selectedMedicineBatches; });
+            [&] { return !stock().fields().batchesLoading && stock().fields().selectedMedicineBatches; });
     }
 
     std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
 };
 
 void TestStockSidePane::init()
@@ -135,6 +139,17 @@ void TestStockSidePane::init()
                                        batch(23, "AZ-EXP", 5, true), batch(24, "AZ-NONE", 0)}));
     _fixture->server.setReply("PUT", api("/medicines/2"), dataReply(QJsonObject{{"id", 2}}));
     _fixture->server.setReply("PUT", api("/medicines/1"), dataReply(QJsonObject{{"id", 1}}));
+}
+
+void TestStockSidePane::startHeldSubmit(const std::shared_ptr<FakeReplyGate> &gate, const QString &medicine)
+{
+    _fixture->server.setReply("POST", api("/purchases"),
+                              FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
+    PurchaseEntryState &entry = _shell->session().purchaseEntry();
+    QVERIFY(entry.setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(entry.setInvoiceNumber(QStringLiteral("KA-1")));
+    QVERIFY(entry.replaceLines({purchase::line(medicine, "3", "10", "12")}));
+    entry.submit();
 }
 
 void TestStockSidePane::cleanup()
@@ -215,13 +230,13 @@ void TestStockSidePane::showsTheSelectedMedicinesBatches()
 
     // Picking rack C shows its slots, none active; the info line still names B2.
     QTest::mouseClick(pane(page)->rackChips().at(2), Qt::LeftButton);
-    QCOMPARE(stock().fields.selectedRackIndex, std::optional<int>(2));
+    QCOMPARE(stock().fields().selectedRackIndex, std::optional<int>(2));
     QCOMPARE(pane(page)->slotModel()->activeRow(), -1);
     QCOMPARE(pane(page)->slotModel()->index(0).data().toString(), QStringLiteral("C1"));
     QCOMPARE(pane(page)->infoLabel()->text(), QStringLiteral("Product mapped to active shelf slot: B2"));
 
     QTest::mouseClick(pane(page)->closeButton(), Qt::LeftButton);
-    QVERIFY(!stock().fields.selectedMedicine);
+    QVERIFY(!stock().fields().selectedMedicine);
     QVERIFY(!pane(page)->isVisible());
 }
 
@@ -233,7 +248,7 @@ void TestStockSidePane::failedBatchLoadShowsNone()
     LogCapture log;
     select(page, 0);
     QVERIFY(batchesShown());
-    QVERIFY(stock().fields.selectedMedicineBatches->isEmpty());
+    QVERIFY(stock().fields().selectedMedicineBatches->isEmpty());
     QVERIFY(pane(page)->batchTable()->findChild<QLabel *>("stockNoBatches"));
     QVERIFY(log.hasLineStartingWith("Error loading medicine batches: "));
 
@@ -243,7 +258,7 @@ void TestStockSidePane::failedBatchLoadShowsNone()
         FakeReply::json(200, QJsonObject{{"success", false}, {"data", QJsonArray{batch(1, "X", 5)}}}));
     select(page, 1);
     QVERIFY(batchesShown());
-    QVERIFY(stock().fields.selectedMedicineBatches->isEmpty());
+    QVERIFY(stock().fields().selectedMedicineBatches->isEmpty());
 }
 
 // B is picked before A's reply arrives: the pane ends with B's batches, whichever
@@ -258,17 +273,17 @@ void TestStockSidePane::paneShowsTheMedicineSelectedLast()
     QVERIFY(_fixture->server.waitForRequests(1));
     select(page, 1);
     QVERIFY(batchesShown());
-    QCOMPARE(stock().fields.selectedMedicineBatches->first().value("batchNumber").toString(),
+    QCOMPARE(stock().fields().selectedMedicineBatches->first().value("batchNumber").toString(),
              QStringLiteral("DL-1"));
     // A's reply arrives last and is handed over before the pane is looked at again.
     slow->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("GET", batchesOf(2)).size(), 1);
-    QCOMPARE(stock().fields.selectedMedicine->id, 1);
-    QCOMPARE(stock().fields.selectedMedicineBatches->size(), 1);
-    QCOMPARE(stock().fields.selectedMedicineBatches->first().value("batchNumber").toString(),
+    QCOMPARE(stock().fields().selectedMedicine->id, 1);
+    QCOMPARE(stock().fields().selectedMedicineBatches->size(), 1);
+    QCOMPARE(stock().fields().selectedMedicineBatches->first().value("batchNumber").toString(),
              QStringLiteral("DL-1"));
-    QVERIFY(!stock().fields.batchesLoading);
+    QVERIFY(!stock().fields().batchesLoading);
 }
 
 void TestStockSidePane::deletesAnExpiredBatch()
@@ -320,7 +335,7 @@ void TestStockSidePane::failedDeleteKeepsTheDialog()
     QVERIFY2(notices.first().text.startsWith("Failed to delete batch: "), qPrintable(notices.first().text));
     QVERIFY(notices.first().text.contains("Batch is locked"));
     QCOMPARE(notices.first().kind, NoticeKind::Error);
-    QCOMPARE(stock().fields.selectedMedicineBatches->size(), 4);
+    QCOMPARE(stock().fields().selectedMedicineBatches->size(), 4);
     dialog->reject();
 }
 
@@ -341,18 +356,18 @@ void TestStockSidePane::slotTapMapsTheLocation()
 
     QTest::mouseClick(pane(page)->rackChips().at(1), Qt::LeftButton);
     QTest::mouseClick(pane(page)->editButton(), Qt::LeftButton);
-    QVERIFY(stock().fields.shelfEditMode);
+    QVERIFY(stock().fields().shelfEditMode);
     QCOMPARE(pane(page)->editButton()->text(), QStringLiteral("Cancel"));
     QCOMPARE(pane(page)->infoLabel()->text(),
              QStringLiteral("Tap any shelf slot button to map the product location."));
     QTest::mouseClick(map->viewport(), Qt::LeftButton, {},
                       map->visualRect(pane(page)->slotModel()->index(1)).center());
-    QVERIFY(waitUntil([&] { return !stock().fields.shelfEditMode; }));
+    QVERIFY(waitUntil([&] { return !stock().fields().shelfEditMode; }));
     const RecordedRequests puts = _fixture->server.requestsTo("PUT", api("/medicines/1"));
     QCOMPARE(puts.size(), 1);
     QCOMPARE(puts.first().json().toObject(), (QJsonObject{{"rackLocation", "B2"}}));
-    QCOMPARE(stock().fields.selectedMedicine->rackLocation, std::optional<QString>("B2"));
-    QVERIFY(!stock().fields.selectedRackIndex);
+    QCOMPARE(stock().fields().selectedMedicine->rackLocation, std::optional<QString>("B2"));
+    QVERIFY(!stock().fields().selectedRackIndex);
     QCOMPARE(pane(page)->slotModel()->activeRow(), 1);
 }
 
@@ -369,8 +384,8 @@ void TestStockSidePane::failedSlotTapKeepsTheLocation()
     QListView *map = pane(page)->shelfMap();
     QTest::mouseClick(map->viewport(), Qt::LeftButton, {},
                       map->visualRect(pane(page)->slotModel()->index(3)).center());
-    QVERIFY(waitUntil([&] { return !stock().fields.shelfEditMode; }));
-    QCOMPARE(stock().fields.selectedMedicine->rackLocation, std::optional<QString>("B2"));
+    QVERIFY(waitUntil([&] { return !stock().fields().shelfEditMode; }));
+    QCOMPARE(stock().fields().selectedMedicine->rackLocation, std::optional<QString>("B2"));
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Failed to save. Check connection."});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
@@ -380,7 +395,7 @@ void TestStockSidePane::reorderFillsPurchaseEntry()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    purchase().supplierName = QStringLiteral("Kamal Agencies");
+    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     select(page, 0);
     drainNotices(_shell.get());
     QTest::mouseClick(pane(page)->reorderButton(), Qt::LeftButton);
@@ -402,17 +417,16 @@ void TestStockSidePane::reorderWaitsForASubmit()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     select(page, 0);
-    // As a submit does: the field, then the word to whoever waits for it.
-    purchase().saving = true;
-    emit _shell->purchaseEntry().savingChanged(true);
+    const auto gate = std::make_shared<FakeReplyGate>();
+    startHeldSubmit(gate, QStringLiteral("Being saved"));
+    QVERIFY(purchase().saving);
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
     // Even when called directly, the lines being submitted stay.
-    purchase().lines.first().medicineName = QStringLiteral("Being saved");
-    QVERIFY(!stock().reorderMedicine(*stock().fields.selectedMedicine));
+    QVERIFY(!stock().reorderMedicine(*stock().fields().selectedMedicine));
     QCOMPARE(purchase().lines.first().medicineName, QStringLiteral("Being saved"));
     QCOMPARE(state().frame.selectedIndex, shellpage::medicineStock);
-    purchase().saving = false;
-    emit _shell->purchaseEntry().savingChanged(false);
+    gate->open();
+    QVERIFY(waitUntil([&] { return !purchase().saving; }));
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
 
@@ -421,19 +435,21 @@ void TestStockSidePane::redrawsOnlyForItsOwnChanges()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     select(page, 0);
+    QVERIFY(batchesShown());
     QSignalSpy redraws(&stock(), &MedicineStockState::changed);
     // A keystroke on Purchase Entry changes its fields, none this page shows.
-    QVERIFY(_shell->purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     state().rebuild();
     QCOMPARE(redraws.count(), 0);
     // The reorder button follows a submit of Purchase Entry, once per change of it.
-    purchase().saving = true;
-    emit _shell->purchaseEntry().savingChanged(true);
-    emit _shell->purchaseEntry().savingChanged(true);
+    const auto gate = std::make_shared<FakeReplyGate>();
+    startHeldSubmit(gate, QStringLiteral("Azee 500"));
+    QCOMPARE(redraws.count(), 1);
+    stock().purchaseMayHaveChanged();
     QCOMPARE(redraws.count(), 1);
     QVERIFY(!pane(page)->reorderButton()->isEnabled());
-    purchase().saving = false;
-    emit _shell->purchaseEntry().savingChanged(false);
+    gate->open();
+    QVERIFY(waitUntil([&] { return !purchase().saving; }));
     QCOMPARE(redraws.count(), 2);
     QVERIFY(pane(page)->reorderButton()->isEnabled());
 }
@@ -491,7 +507,7 @@ void TestStockSidePane::editSavesAndUpdatesThePane()
     QCOMPARE(body.value("rackLocation").toString(), QStringLiteral("a3"));
     // "a3" is a slot of rack A: no rack question, no layout change.
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/settings/warehouse")).size(), 0);
-    QVERIFY(!stock().fields.selectedMedicine->genericName);
+    QVERIFY(!stock().fields().selectedMedicine->genericName);
     QVERIFY(!pane(page)->genericLabel()->isVisible());
     QCOMPARE(pane(page)->slotModel()->index(0).data().toString(), QStringLiteral("A1"));
     QCOMPARE(pane(page)->slotModel()->activeRow(), 2);
@@ -607,7 +623,7 @@ void TestStockSidePane::cancelledRackQuestionStillSaves()
     QCOMPARE(
         _fixture->server.requestsTo("PUT", api("/medicines/2")).first().json()["rackLocation"].toString(),
         QStringLiteral("Z9"));
-    QCOMPARE(stock().fields.selectedMedicine->rackLocation, std::optional<QString>("Z9"));
+    QCOMPARE(stock().fields().selectedMedicine->rackLocation, std::optional<QString>("Z9"));
     QCOMPARE(pane(page)->slotModel()->activeRow(), -1);
 
     // Beyond the settings' bound there is no question at all.

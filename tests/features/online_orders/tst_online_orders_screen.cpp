@@ -15,7 +15,7 @@
 #include "features/online_orders/order_detail_dialog.h"
 #include "features/online_orders/order_widgets.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"

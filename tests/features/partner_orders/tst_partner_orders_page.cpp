@@ -17,7 +17,7 @@
 #include "features/partner_orders/partner_orders_state.h"
 #include "features/partner_orders/request_details_dialog.h"
 #include "features/partner_orders/request_table_model.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/suggestion_popup.h"
@@ -144,13 +144,13 @@ private:
     PartnerOrdersPage *openPage();
     bool loadSettled()
     {
-        return waitUntil([&] { return !_shell->partnerOrders().fields.b2bLoading; });
+        return waitUntil([&] { return !_shell->session().partnerOrders().fields().b2bLoading; });
     }
     RequestDetailsDialog *openDetails(int panel, const QJsonObject &request);
     CreateRequestDialog *openCreate();
 
     std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ErpShellScreen> _shell;
+    std::unique_ptr<ShellScreen> _shell;
     PartnerOrdersPage *_page = nullptr;
 };
 
@@ -190,7 +190,7 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
     QVERIFY(openPage());
     QCOMPARE(b2bCalls(_fixture->server.requests()),
              (QStringList{"GET /partners", "GET /partners/pending", "GET /outgoing"}));
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
     QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
@@ -211,7 +211,7 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
     QVERIFY(openPage());
     _fixture->server.clearRequests();
     QTest::mouseClick(_page->segment(2), Qt::LeftButton);
-    QCOMPARE(_shell->partnerOrders().fields.b2bPanel, 2);
+    QCOMPARE(_shell->session().partnerOrders().fields().b2bPanel, 2);
     QVERIFY(loadSettled());
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     QVERIFY(loadSettled());
@@ -225,12 +225,13 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
         "GET", api(incomingPath),
         FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(300));
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
-    QVERIFY(_shell->partnerOrders().fields.b2bLoading);
+    QVERIFY(_shell->session().partnerOrders().fields().b2bLoading);
     QCOMPARE(_page->model()->rowCount(), 1);
     QCOMPARE(_page->model()->index(0, RequestTableModel::PartyColumn).data().toString(),
              QString("Rao Medicals"));
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 2; }));
-    QVERIFY(waitUntil([&] { return _shell->partnerOrders().fields.b2bIncomingRequests.isEmpty(); }));
+    QVERIFY(
+        waitUntil([&] { return _shell->session().partnerOrders().fields().b2bIncomingRequests.isEmpty(); }));
 }
 
 void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
@@ -243,7 +244,7 @@ void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QVERIFY(loadSettled());
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 0);
     QCOMPARE(_page->segment(2)->text(), QString("Partner Network"));
@@ -274,7 +275,7 @@ void TestPartnerOrdersPage::failureEndsTheLoad()
     const QStringList calls = b2bCalls(_fixture->server.requests());
     QCOMPARE(calls.mid(0, 2), (QStringList{"GET /partners", "GET /partners/pending"}));
     QVERIFY(!calls.contains("GET /outgoing"));
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
     // Steps before the failure are kept; the lists after it keep what they held.
     QCOMPARE(fields.b2bPartners.size(), 0);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
@@ -297,7 +298,7 @@ void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
     QVERIFY(_page);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
-    const PartnerOrdersFields &fields = _shell->partnerOrders().fields;
+    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
     QVERIFY(waitUntil([&] { return fields.b2bOutgoingRequests.size() == 2; }));
     // The first load still runs: the spinner stays.
     QVERIFY(fields.b2bLoading);
@@ -752,7 +753,7 @@ void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
 
 RequestDetailsDialog *TestPartnerOrdersPage::openDetails(int panel, const QJsonObject &request)
 {
-    _shell->partnerOrders().fields.b2bPanel = panel;
+    _shell->session().partnerOrders().setPanel(panel);
     _page->showB2BRequestDetailsDialog(request);
     return qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
 }
@@ -1097,8 +1098,7 @@ void TestPartnerOrdersPage::everyControlHasAName()
     QVERIFY(details);
     QVERIFY2(unnamedIn(details).isEmpty(), qPrintable(unnamedIn(details).join(", ")));
     details->reject();
-    _shell->partnerOrders().fields.b2bPanel = 0;
-    _shell->partnerOrders().rebuild();
+    _shell->session().partnerOrders().setPanel(0);
     CreateRequestDialog *create = openCreate();
     QVERIFY(create);
     QVERIFY2(unnamedIn(create).isEmpty(), qPrintable(unnamedIn(create).join(", ")));

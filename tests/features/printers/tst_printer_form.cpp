@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "features/printers/paper_size_parts.h"
+#include "features/printers/paper_size_info_box.h"
 #include "features/printers/printer_form.h"
 #include "features/printers/printer_pick_dialog.h"
 #include "support/private_cups.h"

@@ -6,7 +6,7 @@
 #include "features/printers/printer_setup_screen.h"
 #include "features/printers/printer_tile.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/test_registry.h"

@@ -30,7 +30,9 @@
 #include "features/purchase/purchase_entry_page.h"
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_import_dialog.h"
+#include "features/purchase/purchase_import_file.h"
 #include "features/purchase/purchase_mapping_dialog.h"
+#include "features/purchase/spreadsheet_import_flow.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_lines_model.h"
@@ -86,7 +88,9 @@ struct PageFixture
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
-    PurchaseEntryFields &fields() { return state->fields(); }
+    const PurchaseEntryFields &fields() const { return state->fields(); }
+    // The grand total a scanned bill printed, on an entry not yet typed into.
+    void setScannedTotal(double total) { state->applyImport({}, {}, total, {}); }
     PurchaseGridView *grid() { return page->grid(); }
 
     static QString focused()
@@ -347,7 +351,7 @@ private slots:
         PageFixture f;
         const int supplierWidth = f.page->supplierField()->width();
         PurchaseLine imported = line("Azee", "25", "10", "12");
-        imported.quantityConfidence = 50;
+        imported.confidences.at(PurchaseLineField::quantity) = 50;
         f.state->replaceLines({imported});
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
         // The longer label takes no room from the supplier's name.
@@ -359,7 +363,7 @@ private slots:
         QCOMPARE(PageFixture::focused(), QStringLiteral("GST %, line 1"));
         const PurchaseLine &walked = f.fields().lines[0];
         QVERIFY(walked.manuallyConfirmed);
-        QCOMPARE(walked.quantityConfidence, 100.0);
+        QCOMPARE(walked.confidences.at(PurchaseLineField::quantity), 100.0);
         QCOMPARE(walked.quantity, QStringLiteral("25"));
         QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
                  MarkKind::valid);
@@ -472,7 +476,7 @@ private slots:
     {
         PageFixture f;
         PurchaseLine imported = line("Azee", "25", "10", "12");
-        imported.quantityConfidence = 50;
+        imported.confidences.at(PurchaseLineField::quantity) = 50;
         imported.suspiciousQty = true;
         f.state->replaceLines({imported});
         QCOMPARE(f.grid()->rowHeight(0), 40 + 2 * 26);
@@ -481,7 +485,7 @@ private slots:
         const PurchaseLine &after = f.fields().lines[0];
         QVERIFY(after.manuallyConfirmed);
         QVERIFY(!after.suspiciousQty);
-        QCOMPARE(after.quantityConfidence, 50.0);
+        QCOMPARE(after.confidences.at(PurchaseLineField::quantity), 50.0);
         QCOMPARE(f.grid()->rowHeight(0), 40);
         QCOMPARE(MarkKind(f.page->model()->index(0, MarkColumn).data(PurchaseLinesModel::MarkRole).toInt()),
                  MarkKind::valid);
@@ -580,7 +584,7 @@ private slots:
         f.state->replaceLines({flagged(line("Azee", "100", "10"))});
         f.focusCell(0, StripsColumn);
         QVERIFY(f.fields().lines[0].manuallyConfirmed);
-        QCOMPARE(f.fields().lines[0].quantityConfidence, 100.0);
+        QCOMPARE(f.fields().lines[0].confidences.at(PurchaseLineField::quantity), 100.0);
         QVERIFY(!f.fields().lines[0].suspiciousQty);
         QCOMPARE(f.fields().lines[0].text(PurchaseLineField::quantity), QStringLiteral("100"));
     }
@@ -631,7 +635,7 @@ private slots:
         QCOMPARE(f.fields().lines.size(), 1);
         QVERIFY(!f.fields().lines[0].medicineName.isEmpty());
 
-        f.fields().discountText = QStringLiteral("5");
+        f.state->setDiscountText(QStringLiteral("5"));
         f.page->clearAllButton()->click();
         QAbstractButton *clear = f.dialogButton(QStringLiteral("purchaseClearConfirmButton"));
         QVERIFY(clear);
@@ -661,7 +665,7 @@ private slots:
     void bannersAndValidCount()
     {
         PageFixture f;
-        f.fields().extractedInvoiceTotal = 1000;
+        f.setScannedTotal(1000);
         f.state->replaceLines({line("A", "1", "1051")});
         QVERIFY(!f.page->mismatchBanner()->parentWidget()->isHidden());
         QVERIFY(f.page->mismatchBanner()->text().contains(QStringLiteral("by 5.1% (₹51.00)")));
@@ -688,7 +692,7 @@ private slots:
     void fetchFillsTheEntryAndDropsTheScannedTotal()
     {
         PageFixture f;
-        f.fields().extractedInvoiceTotal = 5000;
+        f.setScannedTotal(5000);
         f.base.server.setReply(
             "GET", api("/purchases/b2b-lookup/INV 9"),
             FakeReply::json(200, QJsonObject{{"supplierName", "<b>Metro</b> 5%1"},
@@ -880,7 +884,7 @@ private slots:
     void spreadsheetImportThroughTheMapping()
     {
         PageFixture f;
-        f.fields().extractedInvoiceTotal = 900;
+        f.setScannedTotal(900);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.csv"));
         {
@@ -997,7 +1001,7 @@ private slots:
             f.base.server.setReply("POST", api("/purchases/read-headers"), refused);
             processSpreadsheetImport(*f.state, f.page.get(), path);
         } else {
-            f.fields().invoiceNumber = QStringLiteral("INV-9");
+            f.state->setInvoiceNumber(QStringLiteral("INV-9"));
             f.base.server.setReply("GET", api("/purchases/b2b-lookup/INV-9"), refused);
             fetchB2BInvoice(*f.state, f.page.get());
         }
@@ -1145,8 +1149,8 @@ private slots:
         PurchaseLine dolo = line("Dolo 650", "25", "18", "5");
         dolo.batchNumber = QStringLiteral("D65-11");
         dolo.expiryDate = QStringLiteral("2026-12");
-        dolo.quantityConfidence = 50;
-        dolo.mrpConfidence = 82;
+        dolo.confidences.at(PurchaseLineField::quantity) = 50;
+        dolo.confidences.at(PurchaseLineField::mrp) = 82;
         dolo.suspiciousQty = true;
         dolo.warningMessage = QStringLiteral("Quantity is 10x the usual order");
         dolo.matchedMedicineName = QStringLiteral("Dolo 650 Tab");

@@ -29,7 +29,7 @@ inline PurchaseLine line(const QString &name, const QString &qty, const QString 
 // An imported line the reader was unsure of.
 inline PurchaseLine flagged(PurchaseLine line)
 {
-    line.quantityConfidence = 40;
+    line.confidences.at(PurchaseLineField::quantity) = 40;
     line.suspiciousQty = true;
     line.warningMessage = QStringLiteral("Quantity looks high");
     line.matchedMedicineId = 42;

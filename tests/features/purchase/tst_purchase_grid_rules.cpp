@@ -65,9 +65,9 @@ private slots:
         QTest::addColumn<MarkKind>("mark");
         const PurchaseLine complete = line("Azee", "2", "45.50", "12");
         PurchaseLine lowName = complete;
-        lowName.medicineNameConfidence = 95;
+        lowName.confidences.at(PurchaseLineField::medicineName) = 95;
         PurchaseLine doubtful = lowName;
-        doubtful.quantityConfidence = 50;
+        doubtful.confidences.at(PurchaseLineField::quantity) = 50;
         PurchaseLine confirmed = doubtful;
         confirmed.manuallyConfirmed = true;
         QTest::newRow("review before suspicious") << doubtful << true << MarkKind::review;
@@ -184,7 +184,7 @@ private slots:
     void stripsAndTheirLinks()
     {
         PurchaseLine imported = line("Azee", "25", "10", "12");
-        imported.quantityConfidence = 50;
+        imported.confidences.at(PurchaseLineField::quantity) = 50;
         imported.suspiciousQty = true;
         imported.matchedMedicineName = QStringLiteral("Azee 500");
         imported.matchConfidence = 87.6;
@@ -216,7 +216,7 @@ private slots:
     void confirmRowTextsFollowTheLinesShare()
     {
         PurchaseLine big = line("Azee", "10", "100");
-        big.medicineNameConfidence = 95;
+        big.confidences.at(PurchaseLineField::medicineName) = 95;
         const QList<ReviewStrip> high = reviewStrips(big, true, 2000);
         QCOMPARE(high.last().text,
                  QStringLiteral("Suspicious Row: High value item (> 10% of total) in an invoice "
@@ -231,13 +231,13 @@ private slots:
     void applyMatchFillsOnlyEmptyCells()
     {
         PurchaseLine imported = line("Azee5OO", "2", "10");
-        imported.medicineNameConfidence = 40;
+        imported.confidences.at(PurchaseLineField::medicineName) = 40;
         imported.matchedMedicineId = 7;
         imported.matchedMedicineName = QStringLiteral("Azee 500");
         imported.fill(PurchaseLineField::companyName, QStringLiteral("Own Maker"));
         applyMatch(imported, {medicine(3, "Dolo"), medicine(7, "Azee 500 Tab")});
         QCOMPARE(imported.medicineName, QStringLiteral("Azee 500"));
-        QCOMPARE(imported.medicineNameConfidence, 100.0);
+        QCOMPARE(imported.confidences.at(PurchaseLineField::medicineName), 100.0);
         QVERIFY(imported.manuallyConfirmed);
         QCOMPARE(imported.genericName, QStringLiteral("Azithromycin"));
         QCOMPARE(imported.companyName, QStringLiteral("Own Maker"));

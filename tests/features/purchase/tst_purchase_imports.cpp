@@ -6,7 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_error.h"
 #include "features/purchase/purchase_column_mapping.h"
-#include "features/purchase/purchase_import_dialog.h"
+#include "features/purchase/scan_progress_dialog.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
 #include "features/purchase/purchase_payload.h"
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(empty.medicineName, QStringLiteral("Unknown"));
         QVERIFY(!empty.quantity);
         QCOMPARE(empty.unitsPerPack, 10);
-        QCOMPARE(empty.quantityConfidence, 100.0);
+        QCOMPARE(empty.confidences.at(PurchaseLineField::quantity), 100.0);
         QCOMPARE(empty.matchConfidence, 0.0);
 
         const B2BInvoiceItem read =
@@ -127,14 +127,14 @@ private slots:
     void fillWithoutQuantityOrCategory()
     {
         B2BInvoiceItem without = item(std::nullopt, 15);
-        without.quantityConfidence = 100;
+        without.confidences.at(PurchaseLineField::quantity) = 100;
         without.purchasePrice = 12.5;
         without.mrp = 0;
         without.gstPercent = 100;
         const PurchaseLine line = purchaseLinesFromItems({without}).constFirst();
         QCOMPARE(line.quantity, QString());
         QCOMPARE(line.tabsPerStrip, QStringLiteral("10"));
-        QCOMPARE(line.quantityConfidence, 0.0);
+        QCOMPARE(line.confidences.at(PurchaseLineField::quantity), 0.0);
         QCOMPARE(line.category, QStringLiteral("Tablets"));
         QCOMPARE(line.purchasePrice, QStringLiteral("12.5"));
         QCOMPARE(line.mrp, QStringLiteral("0.0"));

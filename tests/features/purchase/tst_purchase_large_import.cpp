@@ -76,7 +76,7 @@ struct ImportFixture
     {
         page->resize(1366, 768);
         page->show();
-        state->fields().invoiceNumber = QStringLiteral("INV-9");
+        state->setInvoiceNumber(QStringLiteral("INV-9"));
     }
 
     // The visible progress dialog `name`, once it exists.

@@ -25,7 +25,7 @@ private slots:
         QCOMPARE(fresh.tabsPerStripValue(), qint64(10));
         QCOMPARE(fresh.lineTotal(), 0.0);
         QCOMPARE(fresh.drugSchedule, QStringLiteral("OTC"));
-        QCOMPARE(fresh.expiryDateConfidence, 100.0);
+        QCOMPARE(fresh.confidences.at(PurchaseLineField::expiryDate), 100.0);
         QVERIFY(!fresh.manuallyConfirmed);
     }
 
@@ -188,14 +188,13 @@ private slots:
     void editConfirms_data()
     {
         QTest::addColumn<PurchaseLineField>("field");
-        QTest::addColumn<int>("confidence");
-        QTest::newRow("name") << PurchaseLineField::medicineName << 0;
-        QTest::newRow("quantity") << PurchaseLineField::quantity << 1;
-        QTest::newRow("rate") << PurchaseLineField::purchasePrice << 2;
-        QTest::newRow("mrp") << PurchaseLineField::mrp << 3;
-        QTest::newRow("gst") << PurchaseLineField::gstPercent << 4;
-        QTest::newRow("batch") << PurchaseLineField::batchNumber << 5;
-        QTest::newRow("expiry") << PurchaseLineField::expiryDate << 6;
+        QTest::newRow("name") << PurchaseLineField::medicineName;
+        QTest::newRow("quantity") << PurchaseLineField::quantity;
+        QTest::newRow("rate") << PurchaseLineField::purchasePrice;
+        QTest::newRow("mrp") << PurchaseLineField::mrp;
+        QTest::newRow("gst") << PurchaseLineField::gstPercent;
+        QTest::newRow("batch") << PurchaseLineField::batchNumber;
+        QTest::newRow("expiry") << PurchaseLineField::expiryDate;
     }
 
     // A cell an import may have read wrong counts as checked once the user was in it,
@@ -203,18 +202,12 @@ private slots:
     void editConfirms()
     {
         QFETCH(PurchaseLineField, field);
-        QFETCH(int, confidence);
         PurchaseLine imported = line("Azee", "5", "10");
-        double *confidences[] = {&imported.medicineNameConfidence,  &imported.quantityConfidence,
-                                 &imported.purchasePriceConfidence, &imported.mrpConfidence,
-                                 &imported.gstPercentConfidence,    &imported.batchNumberConfidence,
-                                 &imported.expiryDateConfidence};
-        for (double *value : confidences)
-            *value = 30;
+        imported.confidences.setAll(30);
         imported.edit(field, imported.text(field));
         QVERIFY(imported.manuallyConfirmed);
-        for (int i = 0; i < 7; ++i)
-            QCOMPARE(*confidences[i], i == confidence ? 100.0 : 30.0);
+        for (const PurchaseConfidences::Column &column : PurchaseConfidences::columns())
+            QCOMPARE(imported.confidences.at(column.field), column.field == field ? 100.0 : 30.0);
     }
 
     void editOtherCellsConfirmsNothing()
@@ -233,7 +226,7 @@ private slots:
         imported.edit(PurchaseLineField::quantity, QStringLiteral("50"));
         QVERIFY(!imported.suspiciousQty);
         QCOMPARE(imported.warningMessage, std::nullopt);
-        QCOMPARE(imported.quantityConfidence, 100.0);
+        QCOMPARE(imported.confidences.at(PurchaseLineField::quantity), 100.0);
         // The match is the import's and stays until the user confirms the line.
         QCOMPARE(imported.matchedMedicineId, std::optional<qint64>(42));
     }
@@ -243,7 +236,7 @@ private slots:
         PurchaseLine imported = flagged(PurchaseLine());
         imported.fill(PurchaseLineField::quantity, QStringLiteral("500"));
         imported.fill(PurchaseLineField::medicineName, QStringLiteral("Azee"));
-        QCOMPARE(imported.quantityConfidence, 40.0);
+        QCOMPARE(imported.confidences.at(PurchaseLineField::quantity), 40.0);
         QVERIFY(imported.suspiciousQty);
         QVERIFY(!imported.manuallyConfirmed);
     }
@@ -259,7 +252,7 @@ private slots:
         QCOMPARE(imported.matchedMedicineId, std::nullopt);
         QCOMPARE(imported.matchedMedicineName, std::nullopt);
         QCOMPARE(imported.matchConfidence, 0.0);
-        QCOMPARE(imported.quantityConfidence, 100.0);
+        QCOMPARE(imported.confidences.at(PurchaseLineField::quantity), 100.0);
         QVERIFY(!imported.manuallyConfirmed);
         QCOMPARE(imported.tabsPerStrip, QStringLiteral("10"));
         QCOMPARE(imported.drugSchedule, QStringLiteral("OTC"));

@@ -136,12 +136,12 @@ private slots:
         RecordingPageHost host;
         SharedLookups lookups(f.base.container());
         PurchaseEntryState state(f.base.container(), lookups, host);
-        state.fields().supplierName = QStringLiteral(" Apex Distributors ");
+        state.setSupplierName(QStringLiteral(" Apex Distributors "));
         QVERIFY(!openPurchasePrintPreview(state, nullptr));
         QCOMPARE(host.notices, QStringList{QStringLiteral(
                                    "Enter supplier name and purchase invoice number before printing.")});
-        state.fields().invoiceNumber = QStringLiteral("SUP-77");
-        state.fields().lines = {purchase::line("Azee 500", "3", "100", "12"), purchase::line("", "1", "5")};
+        state.setInvoiceNumber(QStringLiteral("SUP-77"));
+        state.replaceLines({purchase::line("Azee 500", "3", "100", "12"), purchase::line("", "1", "5")});
         QVERIFY(openPurchasePrintPreview(state, nullptr));
         QCOMPARE(opener->opened.size(), 1);
         const PurchasePrintInputs &inputs = opener->opened.first();

@@ -36,14 +36,14 @@ struct SubmitFixture
 
     FakeHttpServer &server() { return base.server; }
     PurchaseEntryState &entry() { return *state; }
-    PurchaseEntryFields &fields() { return state->fields(); }
+    const PurchaseEntryFields &fields() const { return state->fields(); }
 
     // Supplier, invoice number and one complete line.
     void fillReadyEntry()
     {
-        fields().supplierName = QStringLiteral(" Apex Distributors ");
-        fields().invoiceNumber = QStringLiteral(" SUP-77 ");
-        fields().lines = {line("Azee 500", "3", "10", "12")};
+        state->setSupplierName(QStringLiteral(" Apex Distributors "));
+        state->setInvoiceNumber(QStringLiteral(" SUP-77 "));
+        state->replaceLines({line("Azee 500", "3", "10", "12")});
     }
 
     // A submit that goes on while the test looks at the entry.
@@ -105,10 +105,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         SubmitFixture fixture;
-        fixture.fields().supplierName = supplier;
-        fixture.fields().invoiceNumber = invoice;
+        fixture.entry().setSupplierName(supplier);
+        fixture.entry().setInvoiceNumber(invoice);
         const PurchaseLine typed = line(name, "3", "10");
-        fixture.fields().lines = {flagged ? purchase::flagged(typed) : typed};
+        fixture.entry().replaceLines({flagged ? purchase::flagged(typed) : typed});
         const PurchaseEntryFields before = fixture.fields();
 
         fixture.submit();
@@ -138,9 +138,9 @@ private slots:
         QFETCH(QString, gst);
         QFETCH(QString, message);
         SubmitFixture fixture;
-        fixture.fields().supplierName = "Apex";
-        fixture.fields().invoiceNumber = "SUP-77";
-        fixture.fields().lines = {line("Azee", "3", "10", "12"), line("Dolo 650", qty, "10", gst)};
+        fixture.entry().setSupplierName("Apex");
+        fixture.entry().setInvoiceNumber("SUP-77");
+        fixture.entry().replaceLines({line("Azee", "3", "10", "12"), line("Dolo 650", qty, "10", gst)});
         fixture.submit();
         QCOMPARE(fixture.host.notices, QStringList{message});
         QVERIFY(fixture.sent().isEmpty());
@@ -165,10 +165,10 @@ private slots:
         const PurchaseLine dolo = line("Dolo 650", "3", "20", "5", "");
         const PurchaseLine unnamed = line("", "2", "50", "12");
         const PurchaseLine noQuantity = line("Crocin", "0", "30", "12");
-        fixture.fields().supplierName = QStringLiteral(" Apex Distributors ");
-        fixture.fields().invoiceNumber = QStringLiteral(" SUP-77 ");
-        fixture.fields().discountText = QStringLiteral("12.5");
-        fixture.fields().lines = {azee, unnamed, dolo, noQuantity};
+        fixture.entry().setSupplierName(QStringLiteral(" Apex Distributors "));
+        fixture.entry().setInvoiceNumber(QStringLiteral(" SUP-77 "));
+        fixture.entry().setDiscountText(QStringLiteral("12.5"));
+        fixture.entry().replaceLines({azee, unnamed, dolo, noQuantity});
         // The lines left out still count in the totals the user saw.
         QCOMPARE(fixture.entry().totals().subtotal, 3 * 15.5 + 100 + 60);
 
@@ -228,11 +228,15 @@ private slots:
             "POST", purchasesPath,
             savedReply({{"lineCount", 3}, {"grandTotal", 1250.4}, {"purchaseInvoiceNo", "P-1"}}));
         fixture.fillReadyEntry();
-        fixture.fields().discountText = QStringLiteral("5");
-        fixture.fields().showMasterFields = true;
-        fixture.fields().lines.append(line("Dolo", "1", "1"));
+        PurchaseEntryState &entry = fixture.entry();
+        entry.setDiscountText(QStringLiteral("5"));
+        entry.setShowMasterFields(true);
+        QVERIFY(entry.addLine());
+        QVERIFY(entry.fill(1, line("Dolo", "1", "1")));
         // The scanned bill's total agrees with the entry's.
-        fixture.fields().extractedInvoiceTotal = fixture.entry().totals().grandTotal + 1;
+        const PurchaseEntryFields &typed = fixture.fields();
+        entry.applyImport(typed.supplierName, typed.invoiceNumber, entry.totals().grandTotal + 1,
+                          typed.lines);
         const int medicineLoads = fixture.base.count("/medicines");
 
         fixture.submit();

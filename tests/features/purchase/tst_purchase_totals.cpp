@@ -115,7 +115,7 @@ private slots:
         QFETCH(bool, confirmed);
         QFETCH(bool, needsReview);
         PurchaseLine imported = line("Azee", "2", "45.50", "12");
-        imported.expiryDateConfidence = confidence;
+        imported.confidences.at(PurchaseLineField::expiryDate) = confidence;
         imported.suspiciousQty = suspiciousQty;
         imported.manuallyConfirmed = confirmed;
         QCOMPARE(lineNeedsReview(imported), needsReview);
@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, confirmed);
         QFETCH(bool, suspicious);
         PurchaseLine imported = line("Azee", "1", rate, "0");
-        imported.mrpConfidence = confidence;
+        imported.confidences.at(PurchaseLineField::mrp) = confidence;
         imported.manuallyConfirmed = confirmed;
         QCOMPARE(isSuspiciousRow(imported, mismatch, 1000), suspicious);
     }

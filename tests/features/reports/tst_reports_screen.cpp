@@ -12,7 +12,7 @@
 
 #include "features/auth/auth_state_notifier.h"
 #include "features/reports/report_preview_opener.h"
-#include "features/reports/report_views.h"
+#include "features/reports/sales_report_view.h"
 #include "features/reports/reports_screen.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "support/async.h"

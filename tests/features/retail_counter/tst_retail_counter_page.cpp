@@ -14,7 +14,7 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/schedule_dialog.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/elided_label.h"
 #include "support/test_registry.h"
@@ -108,7 +108,7 @@ void sendAutoRepeat(QWidget *target, int key)
 struct Counter
 {
     ShellFixture fixture;
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
     Counter()
@@ -125,8 +125,8 @@ struct Counter
         fixture.lookupLoadsDone(2);
     }
 
-    ErpShellScreenState &state() { return shell->state(); }
-    RetailCounterState &counterState() { return shell->retailCounter(); }
+    ShellState &state() { return shell->state(); }
+    RetailCounterState &counterState() { return shell->session().retailCounter(); }
     const QList<PosCartLine> &lines() { return counterState().fields().cartLines; }
     MedicineListNotifier &list() { return fixture.container().read(medicineListProvider); }
     MedicineListNotifier &counterSearch() { return *counterState().medicineSearch(); }

@@ -18,7 +18,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
 #include "support/replies_settled.h"
@@ -78,7 +78,7 @@ struct SaleCounter
 {
     ShellFixture fixture;
     std::shared_ptr<PreviewRecorder> previews = std::make_shared<PreviewRecorder>();
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
     SaleCounter()
@@ -117,8 +117,8 @@ struct SaleCounter
         fixture.server.clearRequests();
     }
 
-    ErpShellScreenState &state() { return shell->state(); }
-    RetailCounterState &counterState() { return shell->retailCounter(); }
+    ShellState &state() { return shell->state(); }
+    RetailCounterState &counterState() { return shell->session().retailCounter(); }
     const RetailCounterFields &retail() { return counterState().fields(); }
     FakeHttpServer &server() { return fixture.server; }
     QList<RecordedRequest> posted() const { return fixture.server.requestsTo("POST", api("/invoices")); }

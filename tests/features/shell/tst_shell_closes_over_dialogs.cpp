@@ -21,7 +21,7 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/settings/settings_screen.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/tst_wholesale_counter_fixture.h"
 #include "support/test_registry.h"
@@ -39,7 +39,7 @@ using Scenario = std::function<void()>;
 // Closes the shell (a sign-out, an expired session) while `dialogName` is open over it.
 // The dialog goes with the shell, which settles whatever awaited it: those waits resume
 // once the events are delivered, and must find their page gone without touching it.
-void closeShellOver(std::unique_ptr<ErpShellScreen> &shell, const QString &dialogName,
+void closeShellOver(std::unique_ptr<ShellScreen> &shell, const QString &dialogName,
                     const std::shared_ptr<FakeReplyGate> &gate = nullptr)
 {
     QDialog *dialog = waitForDialog(shell.get(), dialogName);
@@ -76,7 +76,7 @@ QJsonObject medicineRow(int id, const QString &name, const QString &schedule)
 struct RetailScene
 {
     ShellFixture fixture;
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
     explicit RetailScene(const QString &schedule = QStringLiteral("OTC"))
@@ -90,12 +90,12 @@ struct RetailScene
         PosCartLine line(MedicineItem::fromApi(medicineRow(1, "Azithral 500", schedule), 1));
         line.strips = 1;
         line.stripsText = wholeNumberText(1);
-        shell->retailCounter().appendLine(line);
+        shell->session().retailCounter().appendLine(line);
     }
 };
 
 // The customers page of a shell on `tab`.
-CustomerScreen *customersPage(ErpShellScreen &shell, int tab)
+CustomerScreen *customersPage(ShellScreen &shell, int tab)
 {
     shell.state().onNavItemTapped(shellpage::customers);
     auto *page = qobject_cast<CustomerScreen *>(shell.currentPage());
@@ -138,7 +138,7 @@ void heldBillRecall()
     PosCartLine line(MedicineItem::fromApi(medicineRow(2, "Dolo 650", QStringLiteral("OTC")), 1));
     line.strips = 2;
     line.stripsText = wholeNumberText(2);
-    scene.shell->retailCounter().appendLine(line);
+    scene.shell->session().retailCounter().appendLine(line);
     pressWhenShown(scene.page, QStringLiteral("posHeldBadge"));
     QDialog *held = waitForDialog(scene.page, QStringLiteral("heldBillsDialog"));
     QVERIFY(held);
@@ -173,7 +173,7 @@ void rateAboveMrp()
 void categoryDelete()
 {
     ShellFixture fixture;
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::settings);
     auto *page = qobject_cast<SettingsScreen *>(shell->currentPage());
     QVERIFY(page);
@@ -198,7 +198,7 @@ void supplierReturn()
     const auto gate = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("POST", api("/medicines/1/returns"),
                             dataReply(QJsonObject{{"message", "Returned"}}).heldBy(gate));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::medicineStock);
     const MedicineItem medicine = MedicineItem::fromApi(medicineRow(1, "Azithral 500", "OTC"), 1);
     const QJsonObject batch{{"id", 10},           {"batchNumber", "B1"},        {"stockQty", 20},
@@ -230,7 +230,7 @@ void customerPayment()
             {"timeline",
              QJsonArray{QJsonObject{
                  {"id", 7}, {"type", "invoice"}, {"amount", 1000}, {"date", "2025-03-04T20:07:00Z"}}}}}));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     CustomerScreen *page = customersPage(*shell, customertab::distributor);
     QVERIFY(page);
     QWidget *tile = nullptr;
@@ -250,7 +250,7 @@ void supplierSettlement()
                             dataReply(QJsonArray{QJsonObject{
                                 {"id", 31}, {"name", "Apex Distributors"}, {"outstandingBalance", 560}}}));
     fixture.server.setReply("GET", api("/suppliers/31/payments"), dataReply(QJsonArray()));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     CustomerScreen *page = customersPage(*shell, customertab::suppliers);
     QVERIFY(page);
     pressWhenShown(page, QStringLiteral("recordSettlementButton"));
@@ -271,11 +271,11 @@ void partnerOrderAction()
     for (const char *path : {"/partners", "/partners/pending", "/outgoing", "/incoming"})
         fixture.server.setReply("GET", api(QStringLiteral("/purchases/b2b-orders") + QLatin1String(path)),
                                 dataReply(QJsonArray{request}));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::b2bOrders);
     auto *page = qobject_cast<PartnerOrdersPage *>(shell->currentPage());
     QVERIFY(page);
-    shell->partnerOrders().fields.b2bPanel = 1;
+    shell->session().partnerOrders().setPanel(1);
     page->showB2BRequestDetailsDialog(request);
     closeShellOver(shell, QStringLiteral("requestDetailsDialog"));
 }
@@ -285,7 +285,7 @@ void importProgress()
     ShellFixture fixture;
     const auto gate = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("POST", api("/purchases/parse-ai"), dataReply(QJsonObject()).heldBy(gate));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::purchaseEntry);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bill.pdf"));
@@ -293,7 +293,7 @@ void importProgress()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4");
     file.close();
-    processAIScanImport(shell->purchaseEntry(), shell->currentPage(), path);
+    processAIScanImport(shell->session().purchaseEntry(), shell->currentPage(), path);
     QVERIFY(
         waitUntil([&] { return !fixture.server.requestsTo("POST", api("/purchases/parse-ai")).isEmpty(); }));
     closeShellOver(shell, QStringLiteral("scanProgressDialog"), gate);

@@ -12,7 +12,8 @@
 #include "features/customers/customer_screen.h"
 #include "features/customers/customer_view.h"
 #include "features/purchase_returns/return_fixtures.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/session/page_registry.h"
+#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
 #include "support/test_registry.h"
@@ -102,8 +103,9 @@ void TestShellFitsTheScreen::noControlRunsPastAnEdge_data()
     QTest::addColumn<int>("page");
     // A tab of the page to choose, or -1.
     QTest::addColumn<int>("tab");
-    for (int index = 0; index < ShellNavItem::count; ++index)
-        QTest::newRow(qPrintable(ShellNavItem::at(index, QStringLiteral("both")).label)) << index << -1;
+    for (int index = 0; index < PageRegistry::count(); ++index)
+        QTest::newRow(qPrintable(PageRegistry::at(index).navItem(QStringLiteral("both")).label))
+            << index << -1;
     QTest::newRow("Medicine Stock, side pane open") << int(shellpage::medicineStock) << 0;
     QTest::newRow("Distributor Customers") << int(shellpage::customers) << int(customertab::distributor);
     QTest::newRow("Doctors & Commissions, no range yet") << int(shellpage::customers) << int(customertab::doctors);

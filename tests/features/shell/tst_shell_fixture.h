@@ -11,8 +11,9 @@
 
 #include "core/network/connectivity.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/shell/erp_shell_screen.h"
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/session/shell_state.h"
+#include "features/session/signed_in_session.h"
+#include "features/shell/shell_screen.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/replies_settled.h"
 #include "support/async.h"
@@ -118,9 +119,9 @@ struct ShellFixture
     void scriptUsualReplies() { shell::scriptUsualReplies(server); }
 
     // A shell shown in its own window, as the root shows it.
-    std::unique_ptr<ErpShellScreen> openShell()
+    std::unique_ptr<ShellScreen> openShell()
     {
-        auto shell = std::make_unique<ErpShellScreen>(container());
+        auto shell = std::make_unique<ShellScreen>(std::make_unique<SignedInSession>(container()));
         shell->resize(1400, 900);
         shell->show();
         return shell;
@@ -129,7 +130,7 @@ struct ShellFixture
     int count(const QString &path) const { return int(server.requestsTo("GET", api(path)).size()); }
 
     // Waits until the lookups the shell loads when it opens have been applied.
-    static bool lookupsLoaded(ErpShellScreen &shell)
+    static bool lookupsLoaded(ShellScreen &shell)
     {
         return waitUntil([&] { return !shell.state().lookups.fields().categories.isEmpty(); });
     }

@@ -6,7 +6,8 @@
 #include <QTest>
 
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/session/page_registry.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "shared/session/page_index.h"
 #include "support/focus_walk.h"
@@ -107,7 +108,7 @@ QStringList viewButtons(QWidget *page)
 struct CounterShell
 {
     ShellFixture fixture{QStringLiteral("both")};
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
 
     bool openPage(int index)
     {
@@ -148,8 +149,8 @@ private slots:
 void TestShellFocusWalk::everyPageCanBeWorkedByKeys_data()
 {
     QTest::addColumn<int>("index");
-    for (int index = 0; index < ShellNavItem::count; ++index)
-        QTest::addRow("%s", qPrintable(ShellNavItem::all().at(index).label)) << index;
+    for (int index = 0; index < PageRegistry::count(); ++index)
+        QTest::addRow("%s", qPrintable(PageRegistry::at(index).nav.label)) << index;
 }
 
 void TestShellFocusWalk::everyPageCanBeWorkedByKeys()

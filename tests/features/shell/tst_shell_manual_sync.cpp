@@ -9,7 +9,7 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/dashboard/dashboard_summary_loader.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/shell_sync_box.h"
 #include "support/replies_settled.h"
@@ -31,13 +31,13 @@ qint64 cachedMedicines(LocalDb &db)
         .toLongLong();
 }
 
-ShellSyncBox *syncBox(ErpShellScreen &shell)
+ShellSyncBox *syncBox(ShellScreen &shell)
 {
     return shell.sidebar()->syncBox();
 }
 
 // Presses "Force Sync" and answers the question with the button named `answer`.
-void forceSync(ErpShellScreen &shell, const QString &answer)
+void forceSync(ShellScreen &shell, const QString &answer)
 {
     QTest::mouseClick(syncBox(shell)->forceSyncButton(), Qt::LeftButton);
     QDialog *question = waitForDialog(&shell, QStringLiteral("forceSyncConfirmDialog"));
@@ -47,12 +47,12 @@ void forceSync(ErpShellScreen &shell, const QString &answer)
 }
 
 // Presses "Force Sync", confirms, and waits until the sync has run to its end.
-bool runForceSync(ErpShellScreen &shell)
+bool runForceSync(ShellScreen &shell)
 {
-    ErpShellScreenState &state = shell.state();
+    ShellState &state = shell.state();
     bool started = false;
     const QMetaObject::Connection watch = QObject::connect(
-        &state, &ErpShellScreenState::changed, [&] { started = started || state.sync.isForceSyncing; });
+        &state, &ShellState::changed, [&] { started = started || state.sync.isForceSyncing; });
     forceSync(shell, QStringLiteral("forceSyncConfirmButton"));
     const bool ended = waitUntil([&] { return started && !state.sync.isForceSyncing; });
     QObject::disconnect(watch);
@@ -84,7 +84,7 @@ private slots:
 
 void TestShellManualSync::init()
 {
-    QSettings().remove(ErpShellScreenState::lastSyncTimeKey());
+    QSettings().remove(ShellState::lastSyncTimeKey());
 }
 
 void TestShellManualSync::neverSyncedShowsNever()
@@ -93,10 +93,9 @@ void TestShellManualSync::neverSyncedShowsNever()
     auto shell = fixture.openShell();
     QCOMPARE(syncBox(*shell)->lastSyncText(), "Last Sync: Never");
     QCOMPARE(shell->state().sync.lastSyncTime, std::nullopt);
-    QCOMPARE(ErpShellScreenState::formatSyncTime(QDateTime(QDate(2026, 12, 13), QTime(19, 21))),
+    QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 13), QTime(19, 21))),
              "13-Dec-2026 07:21 PM");
-    QCOMPARE(ErpShellScreenState::formatSyncTime(QDateTime(QDate(2026, 1, 5), QTime(0, 7))),
-             "05-Jan-2026 12:07 AM");
+    QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 1, 5), QTime(0, 7))), "05-Jan-2026 12:07 AM");
 }
 
 void TestShellManualSync::offlineShowsOnlyConnectionRequired()
@@ -169,7 +168,7 @@ void TestShellManualSync::noAnswerButForceSyncStops()
     fixture.server.clearRequests();
 
     bool everDisabled = false;
-    connect(&shell->state(), &ErpShellScreenState::changed, this,
+    connect(&shell->state(), &ShellState::changed, this,
             [&] { everDisabled = everDisabled || !syncBox(*shell)->forceSyncButton()->isEnabled(); });
     QTest::mouseClick(syncBox(*shell)->forceSyncButton(), Qt::LeftButton);
     QDialog *question = waitForDialog(shell.get(), QStringLiteral("forceSyncConfirmDialog"));
@@ -230,8 +229,8 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     QCOMPARE(notices.first().kind, NoticeKind::Success);
 
     const QString stored = QSettings().value("last_sync_time").toString();
-    const QStringList around{ErpShellScreenState::formatSyncTime(before),
-                             ErpShellScreenState::formatSyncTime(QDateTime::currentDateTime())};
+    const QStringList around{ShellState::formatSyncTime(before),
+                             ShellState::formatSyncTime(QDateTime::currentDateTime())};
     QVERIFY2(around.contains(stored), qPrintable(stored));
     QCOMPARE(shell->state().sync.lastSyncTime, stored);
     QCOMPARE(syncBox(*shell)->lastSyncText(), "Last Sync: " + stored);

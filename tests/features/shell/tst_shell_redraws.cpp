@@ -11,7 +11,7 @@
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "shared/session/page_index.h"
 #include "support/page_redraws.h"
 #include "support/replies_settled.h"
@@ -31,7 +31,7 @@ enum class Action { retailSearchKeystroke, purchaseKeystroke, completedSale };
 struct EveryPage
 {
     ShellFixture fixture;
-    std::unique_ptr<ErpShellScreen> shell;
+    std::unique_ptr<ShellScreen> shell;
 
     EveryPage()
     {
@@ -107,7 +107,7 @@ struct EveryPage
 
     void completedSale()
     {
-        RetailCounterState &state = shell->retailCounter();
+        RetailCounterState &state = shell->session().retailCounter();
         const int lookupLoads = fixture.count("/settings/categories");
         QTest::keyClick(counter()->searchField(), Qt::Key_F9);
         QDialog *checkout = nullptr;
@@ -162,7 +162,7 @@ void TestShellRedraws::onlyThePageOnShowRedraws()
         PosCartLine line(MedicineItem::fromApi(sellableMedicineRow(1, "Paracetamol 500"), 1));
         line.strips = 1;
         line.stripsText = "1";
-        shell.shell->retailCounter().appendLine(line);
+        shell.shell->session().retailCounter().appendLine(line);
     }
     shell.settle();
     const QHash<QString, qint64> before = shell.redraws();

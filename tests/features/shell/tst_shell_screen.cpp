@@ -29,7 +29,8 @@
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/session/page_registry.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/shell_sync_box.h"
 #include "features/shell/shell_user_card.h"
@@ -59,7 +60,7 @@ bool isInsideDashboard(QWidget *widget)
     return false;
 }
 
-void tap(ErpShellScreen &shell, int index)
+void tap(ShellScreen &shell, int index)
 {
     QTest::mouseClick(shell.sidebar()->entry(index), Qt::LeftButton);
 }
@@ -112,7 +113,7 @@ void TestShellScreen::pagesAreKeptOrBuiltAnew()
     QCOMPARE(shell->currentPage()->objectName(), "dashboardPage");
 
     QList<QPointer<QWidget>> firstVisit;
-    for (int index = 0; index < ShellNavItem::count; ++index) {
+    for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
         QCOMPARE(shell->state().frame.selectedIndex, index);
         firstVisit.append(shell->currentPage());
@@ -120,7 +121,7 @@ void TestShellScreen::pagesAreKeptOrBuiltAnew()
     QCOMPARE(firstVisit.at(shellpage::settings)->objectName(), "settingsPage");
     QCOMPARE(firstVisit.at(shellpage::medicineStock)->objectName(), "medicineStockPage");
     QVERIFY(qobject_cast<BillingPage *>(firstVisit.at(shellpage::billing).data()));
-    for (int index = 0; index < ShellNavItem::count; ++index) {
+    for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
         const bool kept = index <= shellpage::billing || index == shellpage::b2bOrders;
         QCOMPARE(shell->currentPage() == firstVisit.at(index).data(), kept);
@@ -158,7 +159,7 @@ void TestShellScreen::theShellGoesBeforeItsState()
     auto shell = fixture.openShell();
     tap(*shell, shellpage::billing);
     const QPointer<QWidget> billing = shell->currentPage();
-    QPointer<ErpShellScreenState> state = &shell->state();
+    QPointer<ShellState> state = &shell->state();
     // A page that is destroyed still finds the state it works on.
     bool stateAliveAtPageEnd = false;
     QObject::connect(billing, &QObject::destroyed, [&] { stateAliveAtPageEnd = !state.isNull(); });
@@ -267,7 +268,7 @@ void TestShellScreen::refreshScreenByPage_data()
     QTest::newRow("purchase entry") << 2 << QStringList{"/suppliers", "/settings/warehouse"};
     QTest::newRow("billing") << 3 << QStringList{"/billing/today-invoice-count"};
     for (const int index : {4, 5, 6, 7, 8, 9, 10, 11})
-        QTest::newRow(qPrintable(ShellNavItem::all().at(index).label)) << index << QStringList{};
+        QTest::newRow(qPrintable(PageRegistry::at(index).nav.label)) << index << QStringList{};
 }
 
 void TestShellScreen::refreshScreenByPage()
@@ -351,7 +352,7 @@ void TestShellScreen::refreshOfTheBillingCount()
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, qint64(7));
 
-    await(shell->state().refreshCurrentPage(shellpage::billing));
+    await(shell->session().refreshPage(shellpage::billing));
     QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, count);
 }
 
@@ -382,7 +383,7 @@ void TestShellScreen::refreshOfPurchaseEntry()
         layoutFails
             ? failure
             : dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
-    await(shell->state().refreshCurrentPage(shellpage::purchaseEntry));
+    await(shell->session().refreshPage(shellpage::purchaseEntry));
 
     const LookupFields &after = shell->state().lookups.fields();
     if (suppliersFail || layoutFails) {
@@ -411,10 +412,10 @@ void TestShellScreen::aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne()
     fixture.server.setReply(
         "GET", api("/settings/warehouse"),
         dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
-    auto earlier = shell->state().refreshCurrentPage(shellpage::purchaseEntry);
+    auto earlier = shell->session().refreshPage(shellpage::purchaseEntry);
     QVERIFY(waitUntil([&] { return fixture.count("/suppliers") == 2; }));
     fixture.server.enqueue("GET", api("/suppliers"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
-    await(shell->state().refreshCurrentPage(shellpage::purchaseEntry));
+    await(shell->session().refreshPage(shellpage::purchaseEntry));
 
     await(std::move(earlier));
     const LookupFields &after = shell->state().lookups.fields();
@@ -429,7 +430,7 @@ void TestShellScreen::refreshFailureOfTheMedicineListIsOnlyShownByTheList()
     fixture.server.setReply("GET", api("/medicines"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
     auto shell = fixture.openShell();
     LogCapture log;
-    await(shell->state().refreshCurrentPage(shellpage::medicineStock));
+    await(shell->session().refreshPage(shellpage::medicineStock));
     // The list reports its own failure; the refresh itself did not fail.
     QVERIFY(fixture.container().read(medicineListProvider).state().error.has_value());
     QVERIFY(!log.hasLineStartingWith("Refresh failed: "));
@@ -656,7 +657,7 @@ void TestShellScreen::sidebarHighlightsThePageOnShow()
     QCOMPARE(sidebar->width(), 260);
     QVERIFY(sidebar->entry(0)->isSelected());
     tap(*shell, shellpage::reports);
-    for (int index = 0; index < ShellNavItem::count; ++index)
+    for (int index = 0; index < PageRegistry::count(); ++index)
         QCOMPARE(sidebar->entry(index)->isSelected(), index == shellpage::reports);
     // A page set by another page (the counter's purchase button) is highlighted too.
     shell->state().frame.selectedIndex = shellpage::purchaseEntry;
@@ -696,7 +697,7 @@ void TestShellScreen::everyControlIsNamed()
 {
     ShellFixture fixture(QStringLiteral("both"));
     auto shell = fixture.openShell();
-    for (int index = 0; index < ShellNavItem::count; ++index) {
+    for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
         const auto controls = shell->findChildren<QWidget *>();
         for (QWidget *control : controls) {
@@ -721,7 +722,7 @@ void TestShellScreen::everyPageFitsTheCommonCounterScreen()
     QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
     auto *signOut = shell->findChild<QPushButton *>(QStringLiteral("signOutButton"));
     QVERIFY(signOut);
-    for (int index = 0; index < ShellNavItem::count; ++index) {
+    for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
         QTest::qWait(150);
         const QString page = shell->currentPage()->objectName();
@@ -757,7 +758,7 @@ void TestShellScreen::noCaptionTakesAnAmpersandForAMnemonic()
     };
     ShellFixture fixture(QStringLiteral("both"));
     auto shell = fixture.openShell();
-    for (int index = 0; index < ShellNavItem::count; ++index) {
+    for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
         QTest::qWait(50);
         for (auto *button : shell->findChildren<QAbstractButton *>())
@@ -777,12 +778,12 @@ void TestShellScreen::purchaseEditsRedrawNoOtherPage()
     ShellFixture fixture;
     fixture.server.setReply("POST", api("/purchases"),
                             FakeReply::json(500, QJsonObject{{"message", "down"}}));
-    std::unique_ptr<ErpShellScreen> shell = fixture.openShell();
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
     shell->state().onNavItemTapped(shellpage::purchaseEntry);
-    QSignalSpy shellChanges(&shell->state(), &ErpShellScreenState::changed);
-    QSignalSpy purchaseChanges(&shell->purchaseEntry(), &PurchaseEntryState::changed);
-    QSignalSpy stockChanges(&shell->medicineStock(), &MedicineStockState::changed);
-    PurchaseEntryState &entry = shell->purchaseEntry();
+    QSignalSpy shellChanges(&shell->state(), &ShellState::changed);
+    QSignalSpy purchaseChanges(&shell->session().purchaseEntry(), &PurchaseEntryState::changed);
+    QSignalSpy stockChanges(&shell->session().medicineStock(), &MedicineStockState::changed);
+    PurchaseEntryState &entry = shell->session().purchaseEntry();
     QVERIFY(entry.edit(0, PurchaseLineField::medicineName, QStringLiteral("Azee 500")));
     QVERIFY(entry.setSupplierName(QStringLiteral("Apex")));
     QCOMPARE(purchaseChanges.size(), 2);

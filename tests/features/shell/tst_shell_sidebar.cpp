@@ -8,10 +8,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "features/shell/erp_shell_screen_state.h"
+#include "features/session/shell_state.h"
 #include "features/shell/morvane_animated_header.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/session/page_registry.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/shell_sync_box.h"
 #include "features/shell/shell_user_card.h"
@@ -92,7 +93,7 @@ void TestShellSidebar::showsEveryEntryAndTheFooterOnTheCounterScreen()
     auto shell = fixture.openShell();
     // The longest the last-sync line gets: a two-digit day and hour.
     shell->state().sync.lastSyncTime =
-        ErpShellScreenState::formatSyncTime(QDateTime(QDate(2026, 12, 25), QTime(11, 58)));
+        ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 25), QTime(11, 58)));
     shell->resize(1366, 768);
     QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
     ShellSidebar *sidebar = shell->sidebar();
@@ -105,7 +106,7 @@ void TestShellSidebar::showsEveryEntryAndTheFooterOnTheCounterScreen()
     QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
     const QRect menu = areaIn(scroll->viewport(), sidebar);
     QVERIFY2(menu.contains(areaIn(sidebar->header(), sidebar)), "the header is cut");
-    for (int index = 0; index < ShellNavItem::count; ++index) {
+    for (int index = 0; index < PageRegistry::count(); ++index) {
         ShellNavEntry *entry = sidebar->entry(index);
         QVERIFY2(entry->isVisibleTo(sidebar) && menu.contains(areaIn(entry, sidebar)),
                  qPrintable(entry->text() + QStringLiteral(" is not wholly on show")));
@@ -144,14 +145,14 @@ void TestShellSidebar::menuScrollsAndFooterStaysWholeOnALowWindow()
     QVERIFY(scroll);
     const QStringList faults = footerFaults(sidebar);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    ShellNavEntry *last = sidebar->entry(ShellNavItem::count - 1);
+    ShellNavEntry *last = sidebar->entry(PageRegistry::count() - 1);
     const QRect menu = areaIn(scroll->viewport(), sidebar);
     if (menu.contains(areaIn(last, sidebar)))
         return; // the menu fits this height whole, which is better still
     QVERIFY(scroll->verticalScrollBar()->isVisible());
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     // Tab onto the last entry brings it into view, as a keyboard user reaches it.
-    sidebar->entry(ShellNavItem::count - 2)->setFocus(Qt::TabFocusReason);
+    sidebar->entry(PageRegistry::count() - 2)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(last->hasFocus());
     QTRY_VERIFY(areaIn(scroll->viewport(), sidebar).contains(areaIn(last, sidebar)));
@@ -169,7 +170,7 @@ void TestShellSidebar::footerIsWorkedByTabAndEnter()
     ShellSidebar *sidebar = shell->sidebar();
     const QList<QPushButton *> order{sidebar->syncBox()->refreshButton(),
                                      sidebar->syncBox()->forceSyncButton(), sidebar->signOutButton()};
-    sidebar->entry(ShellNavItem::count - 1)->setFocus(Qt::TabFocusReason);
+    sidebar->entry(PageRegistry::count() - 1)->setFocus(Qt::TabFocusReason);
     for (QPushButton *button : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(button->hasFocus(),

@@ -6,7 +6,7 @@
 
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
@@ -80,7 +80,7 @@ struct CounterFixture
 {
     shell::ShellFixture base{QStringLiteral("distributor")};
     std::shared_ptr<RecordingPreviewOpener> previews = std::make_shared<RecordingPreviewOpener>();
-    std::unique_ptr<ErpShellScreen> screen;
+    std::unique_ptr<ShellScreen> screen;
     WholesaleCounterScreen *counter = nullptr;
 
     explicit CounterFixture(const std::optional<QString> &role = QStringLiteral("tenant_admin"))
@@ -102,7 +102,7 @@ struct CounterFixture
 
     ProviderContainer &container() { return base.container(); }
     FakeHttpServer &server() { return base.server; }
-    WholesaleCounterState &state() { return screen->wholesaleCounter(); }
+    WholesaleCounterState &state() { return screen->session().wholesaleCounter(); }
     const WholesaleCounterFields &fields() { return state().fields(); }
 
     void scriptCounterReplies()
@@ -157,7 +157,7 @@ struct CounterFixture
 
     bool buyerLoaded() const
     {
-        return waitUntil([&] { return screen->wholesaleCounter().fields().b2bCustomer.has_value(); });
+        return waitUntil([&] { return screen->session().wholesaleCounter().fields().b2bCustomer.has_value(); });
     }
 
     // A complete line: a product with its batch, `qty` strips at `rate`.

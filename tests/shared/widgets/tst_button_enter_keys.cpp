@@ -12,7 +12,8 @@
 
 #include "features/auth/business_type_tile.h"
 #include "features/shell/shell_nav_entry.h"
-#include "features/shell/shell_nav_item.h"
+#include "features/session/page_registry.h"
+#include "shared/session/page_index.h"
 #include "shared/widgets/primary_button.h"
 #include "support/test_registry.h"
 
@@ -56,7 +57,7 @@ QList<QPair<const char *, ButtonMaker>> buttonKinds()
              return button;
          }},
         {"sidebar entry",
-         [](QWidget *parent) { return new ShellNavEntry(4, ShellNavItem::all().at(4), parent); }},
+         [](QWidget *parent) { return new ShellNavEntry(4, PageRegistry::at(4).nav, parent); }},
         {"business type tile",
          [](QWidget *parent) {
              return new BusinessTypeTile(QStringLiteral("pharmacy"), QStringLiteral("Pharmacy"),

@@ -1,0 +1,29 @@
+#include "features/partner_orders/partner_orders_state.h"
+
+namespace tessaro {
+
+PartnerOrdersState::PartnerOrdersState(ProviderContainer &container, SharedLookups &lookups, QObject *parent)
+    : QObject(parent)
+    , _container(container)
+    , _lookups(lookups)
+{}
+
+PartnerOrdersState::~PartnerOrdersState() = default;
+
+void PartnerOrdersState::setPanel(int panel)
+{
+    if (_fields.b2bPanel == panel)
+        return;
+    _fields.b2bPanel = panel;
+    emit changed();
+}
+
+void PartnerOrdersState::loadOnFirstShow()
+{
+    if (_firstLoadStarted)
+        return;
+    _firstLoadStarted = true;
+    loadPartnersAndRequests();
+}
+
+} // namespace tessaro

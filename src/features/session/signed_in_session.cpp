@@ -1,0 +1,70 @@
+#include "features/session/signed_in_session.h"
+
+#include "features/medicine_stock/medicine_stock_state.h"
+#include "features/partner_orders/partner_orders_state.h"
+#include "features/purchase/purchase_entry_state.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "features/session/page_registry.h"
+#include "features/session/shell_state.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int refreshNoticeMs = 700;
+
+} // namespace
+
+SignedInSession::SignedInSession(ProviderContainer &container, QObject *parent)
+    : QObject(parent)
+    , _container(container)
+    , _shell(std::make_unique<ShellState>(container))
+    , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _shell->lookups))
+    , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _shell->lookups, *_shell))
+    , _retailCounter(std::make_unique<RetailCounterState>(container, _shell->lookups, *_shell))
+    , _wholesaleCounter(std::make_unique<WholesaleCounterState>(container, _shell->lookups, *_shell))
+{
+    buildMedicineStock();
+    connect(_shell.get(), &ShellState::pageTapped, this, &SignedInSession::startVisit);
+}
+
+SignedInSession::~SignedInSession() = default;
+
+void SignedInSession::buildMedicineStock()
+{
+    ShellState *shell = _shell.get();
+    PurchaseEntryState *purchaseEntry = _purchaseEntry.get();
+    PurchaseHandoff purchase;
+    purchase.startWith = [shell, purchaseEntry](const PurchaseLine &line) {
+        if (purchaseEntry->replaceLines({line}))
+            return true;
+        shell->showNotice(PurchaseEntryState::savingRefusal(), ShellNotice::Error, PageHost::defaultNoticeMs);
+        return false;
+    };
+    purchase.busy = [purchaseEntry] { return purchaseEntry->fields().saving; };
+    _medicineStock =
+        std::make_unique<MedicineStockState>(_container, shell->lookups, *shell, std::move(purchase));
+    // The stock pane's reorder button waits for a purchase being submitted.
+    connect(purchaseEntry, &PurchaseEntryState::savingChanged, _medicineStock.get(),
+            &MedicineStockState::purchaseMayHaveChanged);
+}
+
+void SignedInSession::startVisit(int index)
+{
+    const PageEntry &page = PageRegistry::at(index);
+    if (page.visit)
+        page.visit(*this);
+}
+
+QCoro::Task<void> SignedInSession::refreshPage(int index)
+{
+    _shell->showNotice(QStringLiteral("Refreshing data..."), ShellNotice::Accent, refreshNoticeMs);
+    const PageEntry &page = PageRegistry::at(index);
+    if (page.refresh)
+        co_await page.refresh(*this);
+    else
+        _shell->rebuild();
+}
+
+} // namespace tessaro

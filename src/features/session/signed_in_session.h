@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+namespace tessaro {
+
+class MedicineStockState;
+class PartnerOrdersState;
+class ProviderContainer;
+class PurchaseEntryState;
+class RetailCounterState;
+class ShellState;
+class WholesaleCounterState;
+
+// Everything the client keeps for the user between sign-in and sign-out: the main
+// window's own state and the state of each page that keeps its work, so that a bill in
+// progress survives a change of page. The pages and dialogs built on these states must
+// go before it; the main window that hosts them keeps the session for as long as it
+// lives. A new sign-in starts a new session with fresh states.
+class SignedInSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SignedInSession(ProviderContainer &container, QObject *parent = nullptr);
+    ~SignedInSession() override;
+
+    ProviderContainer &container() { return _container; }
+    ShellState &shellState() { return *_shell; }
+    MedicineStockState &medicineStock() { return *_medicineStock; }
+    PartnerOrdersState &partnerOrders() { return *_partnerOrders; }
+    PurchaseEntryState &purchaseEntry() { return *_purchaseEntry; }
+    RetailCounterState &retailCounter() { return *_retailCounter; }
+    WholesaleCounterState &wholesaleCounter() { return *_wholesaleCounter; }
+
+    // "Refresh Screen" on page `index`: reloads what that page shows; completes when the
+    // reload is done.
+    QCoro::Task<void> refreshPage(int index);
+
+private:
+    // A reorder from the stock pane fills Purchase Entry, whose saving holds the
+    // reorder back.
+    void buildMedicineStock();
+    void startVisit(int index);
+
+    ProviderContainer &_container;
+    std::unique_ptr<ShellState> _shell;
+    std::unique_ptr<PartnerOrdersState> _partnerOrders;
+    std::unique_ptr<PurchaseEntryState> _purchaseEntry;
+    std::unique_ptr<RetailCounterState> _retailCounter;
+    std::unique_ptr<WholesaleCounterState> _wholesaleCounter;
+    // After Purchase Entry, which its reorder calls: it goes first.
+    std::unique_ptr<MedicineStockState> _medicineStock;
+};
+
+} // namespace tessaro

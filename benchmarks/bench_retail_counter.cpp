@@ -93,8 +93,7 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     for (int i = 1; i < 100; ++i)
-        state.fields.cartLines.append(line(i));
-    state.rebuild();
+        state.appendLine(line(i));
     settle(page);
 
     // Each round adds the hundredth line and redraws (timed), then takes it away again
@@ -105,15 +104,13 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        state.fields.cartLines.append(line(100 + round));
-        state.rebuild();
+        state.appendLine(line(100 + round));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         updates.append(timer.nsecsElapsed());
         page.repaint();
         frames.append(timer.nsecsElapsed());
         QCOMPARE(page.rowCount(), 100);
-        state.fields.cartLines.removeLast();
-        state.rebuild();
+        state.removeLine(state.fields().cartLines.last().key);
         settle(page);
         QCoreApplication::processEvents();
     }

@@ -261,6 +261,7 @@ class TestKeyFlows : public QObject
 
 private slots:
     void initTestCase();
+    void retailSale();
     void wholesaleSale();
     void purchaseEntrySubmitted();
     void paymentForTheThirdCustomer();
@@ -274,6 +275,57 @@ void TestKeyFlows::initTestCase()
 {
     QString error;
     QVERIFY2(_display.start(&error), qPrintable(error));
+}
+
+void TestKeyFlows::retailSale()
+{
+    KeyedClient keyed(_display, QStringLiteral("pharmacy"), [](FakeHttpServer &server) {
+        server.setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
+            if (request.queryValue("search").isEmpty())
+                return FakeReply::json(200, medicinePageReply({"Paracetamol 500", "Dolo 650"}));
+            return dataReply(QJsonArray{sellableMedicineRow(1, "Paracetamol 500")});
+        });
+        server.setReply(
+            "POST", api("/invoices"),
+            FakeReply::json(
+                201, QJsonObject{{"data", QJsonObject{{"invoiceId", 43}, {"invoiceNumber", "INV-0043"}}}}));
+    });
+    QString error;
+    QVERIFY2(keyed.start(&error), qPrintable(error));
+
+    QVERIFY2(keyed.openPage(shellpage::billing), qPrintable(keyed.lastWalk()));
+    QVERIFY2(keyed.tabTo(QStringLiteral("posSearchField")), "the medicine search is out of the keys' reach");
+    QVERIFY(keyed.type(QStringLiteral("Para")));
+    QVERIFY2(keyed.serverGets("GET", api("/medicines"),
+                              [](const RecordedRequest &request) {
+                                  return request.queryValue("search") == QLatin1String("Para");
+                              }),
+             "the medicine was not searched for");
+    keyed.settle();
+    keyed.keepPicture(QStringLiteral("retail-options"));
+    // Enter takes the first option; the keys go on to its strips cell.
+    QVERIFY(keyed.keys(QStringLiteral("Return")));
+    keyed.settle();
+    QVERIFY(keyed.type(QStringLiteral("2")));
+    QVERIFY(keyed.keys(QStringLiteral("Return")));
+    keyed.settle();
+    keyed.keepPicture(QStringLiteral("retail-line"));
+    // F9 opens the checkout; Enter confirms it in cash.
+    QVERIFY(keyed.keys(QStringLiteral("F9")));
+    keyed.settle();
+    keyed.keepPicture(QStringLiteral("retail-checkout"));
+    QVERIFY(keyed.keys(QStringLiteral("Return")));
+    const std::optional<RecordedRequest> posted =
+        keyed.firstSent("POST", api("/invoices"), QStringLiteral("retail-not-saved"));
+    QVERIFY2(posted, "the checkout did not save the bill");
+    QVERIFY(!posted->header("idempotency-key").isEmpty());
+    const QJsonArray items = posted->json().toObject().value("items").toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().toObject().value("medicineId").toInt(), 1);
+    // Two strips of ten tablets.
+    QCOMPARE(items.first().toObject().value("quantity").toInt(), 20);
+    keyed.settle();
+    keyed.keepPicture(QStringLiteral("retail-saved"));
 }
 
 void TestKeyFlows::wholesaleSale()

@@ -39,9 +39,9 @@ QString newKey()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-BillingSubmitResult failedResult(QString message)
+BillingSubmitResult failedResult(QString message, bool outcomeUnknown = false)
 {
-    return {BillingSubmitMode::failed, std::move(message), std::nullopt, std::nullopt};
+    return {BillingSubmitMode::failed, std::move(message), std::nullopt, std::nullopt, outcomeUnknown};
 }
 
 // A 2xx reply means the server saved the bill, whatever else it says. A reply whose
@@ -108,13 +108,17 @@ std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
     } catch (const ApiException &error) {
         if (isUnreachable(error))
             return std::nullopt;
+        // Only a refusal settles the bill; a server error, a time-out or a request to
+        // come back later may follow a bill the server saved.
+        const int status = error.status().value_or(0);
+        const bool unknown = status >= 500 || status == 408 || status == 429;
         const QJsonValue message = error.responseBody().toObject().value(QStringLiteral("message"));
         if (message.isUndefined() || message.isNull())
-            return failedResult(QStringLiteral("Invoice rejected by server."));
-        return failedResult(messageText(message));
+            return failedResult(QStringLiteral("Invoice rejected by server."), unknown);
+        return failedResult(messageText(message), unknown);
     } catch (...) {
-        return failedResult(QStringLiteral("Could not save bill: ")
-                            + currentExceptionText(std::current_exception()));
+        return failedResult(
+            QStringLiteral("Could not save bill: ") + currentExceptionText(std::current_exception()), true);
     }
 }
 
@@ -172,19 +176,19 @@ QCoro::Task<QJsonObject> BillingRepository::fetchInvoiceDetails(qint64 id)
     co_return envelope::requiredData(reply.body);
 }
 
-QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload)
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload, QString key)
 {
     // Checked before sending: Qt would send null in place of such an amount.
     OfflineSyncQueueService::requireFinite(payload);
     const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
-    co_return co_await submit(QJsonDocument(payload).toJson(QJsonDocument::Compact),
-                              ownNumber.isString() ? std::optional<QString>(ownNumber.toString())
-                                                   : std::nullopt);
+    co_return co_await submit(
+        QJsonDocument(payload).toJson(QJsonDocument::Compact),
+        ownNumber.isString() ? std::optional<QString>(ownNumber.toString()) : std::nullopt, std::move(key));
 }
 
-QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson)
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson, QString key)
 {
-    return submit(std::move(invoiceJson), std::nullopt);
+    return submit(std::move(invoiceJson), std::nullopt, std::move(key));
 }
 
 QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
@@ -208,7 +212,7 @@ QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArra
 }
 
 QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJson,
-                                                           std::optional<QString> ownNumber)
+                                                           std::optional<QString> ownNumber, QString key)
 {
     // Empty text would be sent as no body and queued as a row that is not JSON.
     if (invoiceJson.isEmpty())
@@ -216,7 +220,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     // One key per bill: the idempotency key of the POST is also the client reference the
     // bill is queued under, so that a bill the server saved before its reply was lost
     // is recognised when the push sends it again.
-    const QString billKey = newKey();
+    const QString billKey = key.isEmpty() ? newKey() : key;
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
     ApiRequest request{"POST",
                        QStringLiteral("/invoices"),

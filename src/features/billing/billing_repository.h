@@ -55,12 +55,14 @@ public:
     // Posts a sale. Turns every outcome into a result: saved, queued offline when no
     // reply came, or refused. Fails only when the bill cannot be queued, or when it holds
     // a number that JSON cannot carry: then nothing is sent.
-    QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload);
+    // `key` is the idempotency key of the POST and the queued bill's reference: the same
+    // for every try of one sale until it is settled; a new one when empty.
+    QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload, QString key = {});
     // The same for a body already written as compact JSON text (one object, no number
     // that JSON cannot carry): the request sends these bytes and a queued bill keeps
     // them as they are, so the sale writes its body once. A queued result names no
     // invoice number of the bill's own.
-    QCoro::Task<BillingSubmitResult> submitInvoiceText(QByteArray invoiceJson);
+    QCoro::Task<BillingSubmitResult> submitInvoiceText(QByteArray invoiceJson, QString key = {});
 
     // The stored text of a bill in the offline queue: its client reference (the
     // idempotency key of its POST), the invoice body exactly as it was sent, and the
@@ -97,7 +99,8 @@ public:
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:
-    QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber);
+    QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber,
+                                            QString key);
 
     std::shared_ptr<ApiClient> _client;
     std::shared_ptr<OfflineSyncQueueService> _offlineQueue;

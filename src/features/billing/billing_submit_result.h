@@ -22,6 +22,10 @@ struct BillingSubmitResult
     QString message;
     std::optional<qint64> invoiceId;
     std::optional<QString> invoiceNumber;
+    // A failure whose outcome the server left open (5xx, 408, 429, or no answer that
+    // refuses): the bill may be saved all the same, so the next try of it must go under
+    // the same idempotency key.
+    bool outcomeUnknown = false;
 
     bool operator==(const BillingSubmitResult &) const = default;
 };

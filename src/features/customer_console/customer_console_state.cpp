@@ -14,6 +14,7 @@
 #include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/sales_documents/invoice_reprint.h"
 #include "features/settings/settings_repository.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/utils/rupee_format.h"
 
 namespace tessaro {
@@ -137,20 +138,31 @@ CustomerConsoleState::compileAllInvoices(CustomerModel customer, QList<LedgerTim
     const std::shared_ptr<BillingRepository> billing = _billingRepository;
     const std::shared_ptr<SettingsRepository> settings = _settingsRepository;
     const QString businessType = _auth->state().businessType.value_or(QString());
+    QPointer<CustomerConsoleState> self(this);
+    // The state lives on past the page; it is checked all the same, as the threads below
+    // are its own.
+    const auto stillWanted = [&self, &wanted] { return self && wanted(); };
     const CompanyProfile company = co_await settings->fetchCompany();
-    if (!wanted())
+    if (!stillWanted())
         co_return std::nullopt;
     QList<sales_documents::CombinedInvoice> pages;
     // One after the other, never in parallel.
     for (const LedgerTimelineItem &entry : invoices) {
         const QJsonObject details = co_await billing->fetchInvoiceDetails(entry.id);
-        if (!wanted())
+        if (!stillWanted())
             co_return std::nullopt;
         pages.append(combinedInvoiceFor(entry, details, receiptLinesFromInvoiceItems(details, businessType)));
     }
     if (pages.isEmpty())
         co_return std::nullopt;
-    co_return sales_documents::buildCombinedWholesaleInvoicesPdf(combinedParties(company, customer), pages);
+    // A year of bills is many pages: made off the UI thread while the wait still shows.
+    QByteArray pdf = co_await buildPdfOffUiThread(
+        _pdfBuilds, [parties = combinedParties(company, customer), pages = std::move(pages)] {
+            return sales_documents::buildCombinedWholesaleInvoicesPdf(parties, pages);
+        });
+    if (!stillWanted())
+        co_return std::nullopt;
+    co_return pdf;
 }
 
 } // namespace tessaro

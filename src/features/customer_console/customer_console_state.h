@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
+#include "core/threading/worker_thread.h"
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/customer_console/customer_console_fields.h"
 #include "features/parties/ledger_timeline_item.h"
@@ -58,8 +59,9 @@ public:
     // be loaded.
     QCoro::Task<SalesReceiptPreviewFields> reprintInvoice(qint64 invoiceId);
     // The customer's invoices as one document, their details asked for one after the
-    // other; none when there is no invoice or `wanted` says no more between two of them
-    // (the page left, the wait cancelled). Throws when any cannot be loaded.
+    // other and the document made off the UI thread; none when there is no invoice or
+    // `wanted` says no more between two steps (the page left, the wait cancelled).
+    // Throws when any cannot be loaded.
     QCoro::Task<std::optional<QByteArray>> compileAllInvoices(CustomerModel customer,
                                                               QList<LedgerTimelineItem> invoices,
                                                               std::function<bool()> wanted);
@@ -83,6 +85,8 @@ private:
     std::shared_ptr<AuthStateNotifier> _auth;
     std::shared_ptr<BookingActions> _bookings;
     Store _store;
+    // Declared last: a combined document still being made ends before the state does.
+    OwnedWorkerThreads _pdfBuilds;
 };
 
 extern const Provider<CustomerConsoleState> customerConsoleStateProvider;

@@ -532,7 +532,7 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
         NoticeBar::show(this, QStringLiteral("Download failed: ") + failure, NoticeKind::Error);
         co_return;
     }
-    downloadStockList(this, pdf, clock());
+    co_await downloadStockList(this, pdf, clock());
 }
 
 bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)

@@ -5,15 +5,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/stock_list_pdf.h"
 #include "features/printers/print_service_provider.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "shared/printing/pdf_build.h"
+#include "shared/printing/document_preview_pane.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
@@ -34,18 +32,20 @@ const QString previewFileName = QStringLiteral("medicine_stock.pdf");
 
 } // namespace
 
-documents::SavedFile downloadStockList(QWidget *anchor, const QByteArray &pdf, const QDateTime &writtenAt)
+QCoro::Task<documents::SavedFile> downloadStockList(QWidget *anchor, QByteArray pdf, QDateTime writtenAt)
 {
-    const documents::SavedFile saved = documents::saveToDownloads(stock::stockListFileName(writtenAt), pdf);
-    if (!anchor)
-        return saved;
+    QPointer<QWidget> shownOn(anchor);
+    const documents::SavedFile saved =
+        co_await DocumentPreviewFlow::download(stock::stockListFileName(writtenAt), std::move(pdf));
+    if (!shownOn)
+        co_return saved;
     if (saved.ok())
-        NoticeBar::show(anchor, QStringLiteral("Stock report downloaded to: ") + saved.path,
+        NoticeBar::show(shownOn, QStringLiteral("Stock report downloaded to: ") + saved.path,
                         NoticeKind::Accent, downloadNoticeMs, NoticeAction{QStringLiteral("OK"), [] {}},
                         downloadTeal);
     else
-        NoticeBar::show(anchor, QStringLiteral("Download failed: ") + saved.error, NoticeKind::Error);
-    return saved;
+        NoticeBar::show(shownOn, QStringLiteral("Download failed: ") + saved.error, NoticeKind::Error);
+    co_return saved;
 }
 
 QCoro::Task<std::optional<CompanyProfile>> loadStockListProfile(ProviderContainer &container,
@@ -91,7 +91,7 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     _download->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }")
                                  .arg(palette::teal700.name()));
     _download->hide();
-    connect(_download, &QPushButton::clicked, this, &StockListPreviewDialog::downloadPdf);
+    connect(_download, &QPushButton::clicked, this, [this] { downloadPdf(); });
     title->addWidget(_download);
     auto *close = new QPushButton(QStringLiteral("×"), this);
     close->setObjectName(QStringLiteral("stockPreviewCloseButton"));
@@ -106,26 +106,25 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::border.name()));
     layout->addWidget(divider);
 
-    _body = new QStackedWidget(this);
-    auto *loading = new QWidget(_body);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    auto *spinner = busyBar(QStringLiteral("stockPreviewSpinner"), QStringLiteral("Generating PDF preview"),
-                            120, loading);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _message = plainLabel(QStringLiteral("Generating PDF preview..."), loading);
-    _message->setObjectName(QStringLiteral("stockPreviewMessage"));
-    _message->setAlignment(Qt::AlignCenter);
-    _message->setWordWrap(true);
-    loadingLayout->addWidget(_message);
-    loadingLayout->addStretch(1);
-    _body->addWidget(loading);
+    _body = new DocumentPreviewPane(QStringLiteral("stockPreview"),
+                                    QStringLiteral("Generating PDF preview..."), *this);
+    _body->busyBar()->setFixedSize(120, 6);
     layout->addWidget(_body, 1);
 
     loadAndGenerate();
 }
 
 StockListPreviewDialog::~StockListPreviewDialog() = default;
+
+QLabel *StockListPreviewDialog::messageLabel() const
+{
+    return _body->message();
+}
+
+PdfPreviewDialog *StockListPreviewDialog::preview() const
+{
+    return _body->preview();
+}
 
 QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
 {
@@ -135,44 +134,24 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
         container, QStringLiteral("Failed to load company profile for stock report: "));
     if (!self)
         co_return;
-    std::optional<QByteArray> pdf;
-    std::optional<QString> failure;
-    try {
-        pdf = co_await buildPdfOffUiThread(
-            _buildThreads, [build = _builder, items = _items, profile,
-                            fallbackName = container.read(companyNameProvider).state(),
-                            builtAt = _clock()] { return build(items, profile, fallbackName, builtAt); });
-    } catch (...) {
-        failure = currentExceptionText(std::current_exception());
-    }
+    DocumentPreviewPane::Outcome outcome = co_await _body->present(
+        _flow,
+        [build = _builder, items = _items, profile,
+         fallbackName = container.read(companyNameProvider).state(),
+         builtAt = _clock()] { return build(items, profile, fallbackName, builtAt); },
+        previewFileName, previewFileName, container.read(printServiceProvider));
     if (!self)
         co_return;
-    _pdf = std::move(pdf);
-    _error = std::move(failure);
+    _pdf = std::move(outcome.pdf);
+    _error = std::move(outcome.error);
     _loading = false;
-    if (_error) {
-        _message->setText(QStringLiteral("Error generating PDF: ") + *_error);
-        _message->setStyleSheet(QStringLiteral("color: #DC2626;"));
-        _body->findChild<QProgressBar *>(QStringLiteral("stockPreviewSpinner"))->hide();
-        co_return;
-    }
-    _preview = new PdfPreviewDialog(*_pdf, previewFileName, previewFileName,
-                                    container.read(printServiceProvider), _body);
-    // The generic preview sits inside this dialog: its own close would only hide it.
-    _preview->setWindowFlags(Qt::Widget);
-    if (auto *ownClose = _preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
-        ownClose->hide();
-    // Escape reaches the inner preview first; it closes this dialog, not just the page.
-    connect(_preview, &QDialog::rejected, this, &QDialog::reject);
-    _body->addWidget(_preview);
-    _body->setCurrentWidget(_preview);
-    _download->show();
+    _download->setVisible(_pdf.has_value());
 }
 
-void StockListPreviewDialog::downloadPdf()
+QCoro::Task<void> StockListPreviewDialog::downloadPdf()
 {
     if (_pdf)
-        downloadStockList(this, *_pdf, _clock());
+        co_await downloadStockList(this, *_pdf, _clock());
 }
 
 } // namespace tessaro

@@ -10,23 +10,24 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_item.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/file_names.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace tessaro {
 
+class DocumentPreviewPane;
 class PdfPreviewDialog;
 class ProviderContainer;
 
-// Writes the stock list into Downloads under its time-stamped name and tells the user
-// where it went (or why it did not), in the window of `anchor`.
-documents::SavedFile downloadStockList(QWidget *anchor, const QByteArray &pdf, const QDateTime &writtenAt);
+// Writes the stock list into Downloads under its time-stamped name, off the UI thread,
+// and tells the user where it went (or why it did not) in the window of `anchor`, when
+// that is still there.
+QCoro::Task<documents::SavedFile> downloadStockList(QWidget *anchor, QByteArray pdf, QDateTime writtenAt);
 // The store's profile for the list's header, or none after logging `failurePrefix` and
 // the reason.
 QCoro::Task<std::optional<CompanyProfile>> loadStockListProfile(ProviderContainer &container,
@@ -58,12 +59,12 @@ public:
     const std::optional<QByteArray> &pdf() const { return _pdf; }
     const std::optional<QString> &error() const { return _error; }
     QPushButton *downloadButton() const { return _download; }
-    QLabel *messageLabel() const { return _message; }
-    PdfPreviewDialog *preview() const { return _preview; }
+    QLabel *messageLabel() const;
+    PdfPreviewDialog *preview() const;
 
 private:
     QCoro::Task<void> loadAndGenerate();
-    void downloadPdf();
+    QCoro::Task<void> downloadPdf();
 
     ProviderContainer &_container;
     QList<MedicineItem> _items;
@@ -72,12 +73,10 @@ private:
     bool _loading = true;
     std::optional<QByteArray> _pdf;
     std::optional<QString> _error;
-    // The build this dialog started ends before the dialog does.
-    OwnedWorkerThreads _buildThreads;
     QPushButton *_download = nullptr;
-    QStackedWidget *_body = nullptr;
-    QLabel *_message = nullptr;
-    PdfPreviewDialog *_preview = nullptr;
+    DocumentPreviewPane *_body = nullptr;
+    // Declared last: the build this dialog started ends before the dialog does.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

@@ -10,7 +10,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "core/threading/worker_thread.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_entry_state.h"
@@ -20,7 +19,6 @@
 #include "features/settings/settings_repository.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/file_names.h"
-#include "shared/printing/pdf_build.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
@@ -64,7 +62,7 @@ QPushButton *button(const QString &text, std::optional<LineIcon> icon, bool fill
 }
 
 // One row of the on-screen totals: the label at the left in grey, the value at the right.
-QWidget *_summaryDetailRow(const QString &labelText, double value)
+QWidget *summaryDetailRow(const QString &labelText, double value)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -356,14 +354,14 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     auto *right = new QVBoxLayout;
     right->setContentsMargins(6, 6, 6, 6);
     right->setSpacing(0);
-    right->addWidget(_summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
-    right->addWidget(_summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
-    QWidget *gstRow = _summaryDetailRow(sales_documents::gstPayableLabel(false), _inputs.gst);
+    right->addWidget(summaryDetailRow(QStringLiteral("SUB TOTAL"), _inputs.subtotal));
+    right->addWidget(summaryDetailRow(QStringLiteral("DISCOUNT"), _inputs.discount));
+    QWidget *gstRow = summaryDetailRow(sales_documents::gstPayableLabel(false), _inputs.gst);
     _gstPayable = gstRow->findChild<QLabel *>();
     right->addWidget(gstRow);
-    right->addWidget(_summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
-    right->addWidget(_summaryDetailRow(QStringLiteral("CR/DR"), 0));
-    right->addWidget(_summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
+    right->addWidget(summaryDetailRow(QStringLiteral("ITEM DISCOUNT"), 0));
+    right->addWidget(summaryDetailRow(QStringLiteral("CR/DR"), 0));
+    right->addWidget(summaryDetailRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(_inputs)));
     right->addWidget(hRule());
     auto *grand = new QHBoxLayout;
     grand->addWidget(label(QStringLiteral("G.TOTAL"), 11, true));
@@ -399,13 +397,7 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     total->setObjectName(QStringLiteral("footerGrandTotal"));
     row->addWidget(total);
     row->addSpacing(12);
-    _buildingBar = new QProgressBar;
-    _buildingBar->setObjectName(QStringLiteral("buildingPdf"));
-    _buildingBar->setAccessibleName(QStringLiteral("Generating PDF..."));
-    _buildingBar->setRange(0, 0);
-    _buildingBar->setTextVisible(false);
-    _buildingBar->setFixedWidth(80);
-    _buildingBar->hide();
+    _buildingBar = DocumentPreviewFlow::workIndicator(QStringLiteral("buildingPdf"), bar);
     _save = button(QStringLiteral("Save PDF"), LineIcon::Document, false);
     _save->setObjectName(QStringLiteral("savePdf"));
     _print = button(QStringLiteral("Print"), LineIcon::Printer, true);
@@ -419,6 +411,7 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     row->addWidget(_save);
     row->addWidget(_print);
     row->addWidget(close);
+    _flow.showWorkOn(_buildingBar, {_save, _print});
     return bar;
 }
 
@@ -538,11 +531,7 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
         failure = QString::fromUtf8(error.what());
     }
     if (failure.isEmpty()) {
-        // The write runs off the UI thread (a slow or network Downloads folder), and
-        // finishes even when the dialog closes meanwhile. Not on Qt's shared pool: the
-        // window's own painting waits for that pool's threads.
-        const documents::SavedFile saved = co_await runOffUiThread(
-            [fileName, bytes] { return documents::saveToDownloads(fileName, bytes); });
+        const documents::SavedFile saved = co_await DocumentPreviewFlow::download(fileName, bytes);
         if (saved.ok()) {
             if (self) {
                 NoticeBar::show(this, QStringLiteral("Invoice saved to: ") + saved.path, NoticeKind::Accent,
@@ -563,34 +552,7 @@ QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
 
 QCoro::Task<QByteArray> PurchasePrintPreviewDialog::buildOffUiThread(PurchaseDocumentInputs inputs)
 {
-    QPointer<PurchasePrintPreviewDialog> self(this);
-    ++_buildsRunning;
-    showBuilding();
-    std::optional<QByteArray> bytes;
-    std::exception_ptr failure;
-    try {
-        bytes = co_await buildPdfOffUiThread(
-            _buildThreads, [inputs = std::move(inputs)] { return buildPurchaseEntryPdf(inputs); });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        --_buildsRunning;
-        showBuilding();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return std::move(*bytes);
-}
-
-void PurchasePrintPreviewDialog::showBuilding()
-{
-    // A second document of the same entry while one is being made would only queue
-    // behind it: the actions wait until the document is done.
-    const bool building = isBuilding();
-    _buildingBar->setVisible(building);
-    _save->setEnabled(!building);
-    _print->setEnabled(!building);
+    return _flow.build([inputs = std::move(inputs)] { return buildPurchaseEntryPdf(inputs); });
 }
 
 std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name)

@@ -10,12 +10,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
-#include "core/threading/worker_thread.h"
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line_print_data.h"
 #include "features/parties/supplier_model.h"
 #include "features/settings/company_profile.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QLabel;
 class QProgressBar;
@@ -75,7 +75,7 @@ public:
     QCoro::Task<void> print();
     QCoro::Task<void> savePdf();
     // True while a document is being made off the UI thread.
-    bool isBuilding() const { return _buildsRunning > 0; }
+    bool isBuilding() const { return _flow.isBuilding(); }
 
 signals:
     void profileLoaded();
@@ -93,7 +93,6 @@ private:
     void refreshTaxSplit();
     // The document's bytes, made on a thread this dialog waits for as it closes.
     QCoro::Task<QByteArray> buildOffUiThread(PurchaseDocumentInputs inputs);
-    void showBuilding();
 
     PurchasePrintInputs _inputs;
     ProviderContainer &_container;
@@ -112,9 +111,8 @@ private:
     QProgressBar *_buildingBar = nullptr;
     QPushButton *_save = nullptr;
     QPushButton *_print = nullptr;
-    int _buildsRunning = 0;
     // Declared last, so a build still running ends before anything above is freed.
-    OwnedWorkerThreads _buildThreads;
+    DocumentPreviewFlow _flow;
 };
 
 // Opens the purchase document preview over a screen and completes once it is closed.

@@ -4,11 +4,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shared/printing/document_preview_pane.h"
 #include "shared/widgets/outside_click_closer.h"
-#include "shared/printing/pdf_preview_dialog.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/dialog_size.h"
@@ -57,10 +58,16 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     barRow->addWidget(_format);
     barRow->addWidget(close);
 
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(0);
-    _layout->addWidget(bar);
+    // The preview's own "Close" closes the whole note.
+    _body = new DocumentPreviewPane(QStringLiteral("note"), QStringLiteral("Generating PDF preview..."),
+                                    *this, PdfPreviewDialog::OwnClose::Shown);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(_body, 1);
+    // One note at a time: the format waits while one is being made.
+    _flow.showWorkOn(nullptr, {_format});
     rebuild();
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -68,17 +75,24 @@ ReturnNotePreview::ReturnNotePreview(const ReturnNoteStore &store, const Purchas
     connect(_format, &QComboBox::currentIndexChanged, this, [this] { rebuild(); });
 }
 
-void ReturnNotePreview::rebuild()
+ReturnNotePreview::~ReturnNotePreview() = default;
+
+PdfPreviewDialog *ReturnNotePreview::preview() const
 {
-    _pdf = buildPurchaseReturnNotePdf(_store, _record);
-    if (_preview)
-        _preview->deleteLater();
-    _preview = new PdfPreviewDialog(_pdf, windowTitle(), QStringLiteral("document.pdf"), _printService, this);
-    _preview->setWindowFlags(Qt::Widget);
-    _layout->addWidget(_preview, 1);
-    // The preview's own "Close" closes the whole note.
-    connect(_preview, &QDialog::rejected, this, &QDialog::reject);
-    _preview->show();
+    return _body->preview();
+}
+
+QCoro::Task<void> ReturnNotePreview::rebuild()
+{
+    QPointer<ReturnNotePreview> self(this);
+    DocumentPreviewPane::Outcome outcome = co_await _body->present(
+        _flow, [store = _store, record = _record] { return buildPurchaseReturnNotePdf(store, record); },
+        windowTitle(), QStringLiteral("document.pdf"), _printService);
+    if (!self)
+        co_return;
+    // No pages rather than a note that would print wrong.
+    _pdf = outcome.pdf.value_or(QByteArray());
+    _error = outcome.error.value_or(QString());
 }
 
 } // namespace tessaro

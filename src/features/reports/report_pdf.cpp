@@ -5,7 +5,6 @@
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
-#include "shared/printing/pdf_build.h"
 #include "shared/utils/app_error.h"
 
 namespace tessaro {
@@ -277,24 +276,18 @@ QString downloadFileName(const QString &reportType, const QDateTime &at)
 
 } // namespace reportpdf
 
-QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
-                                       reportpdf::FontLoader fonts)
+std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::FontLoader fonts)
 {
     // The fonts register with the application's font database, which lives on the UI
     // thread; the layout and the painting then need none of it.
-    (fonts ? fonts : reportpdf::FontLoader(reportpdf::bundledFonts))();
-
-    QByteArray bytes;
     try {
-        bytes = co_await buildPdfOffUiThread(threads, [input = std::move(input)] {
-            return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
-        });
-    } catch (const std::exception &error) {
-        throw AppError(errorText(error));
+        (fonts ? fonts : reportpdf::FontLoader(reportpdf::bundledFonts))();
+    } catch (...) {
+        return [failure = std::current_exception()]() -> QByteArray { std::rethrow_exception(failure); };
     }
-    if (bytes.isEmpty())
-        throw AppError(QStringLiteral("The PDF could not be written."));
-    co_return bytes;
+    return [input = std::move(input)] {
+        return documents::completePdfBytes(documents::renderPdf(reportpdf::reportDocument(input)));
+    };
 }
 
 } // namespace tessaro

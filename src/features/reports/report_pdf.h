@@ -7,9 +7,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <qcoro/qcorotask.h>
-
-#include "core/threading/worker_thread.h"
 #include "features/reports/gst_report.h"
 #include "features/reports/sales_report.h"
 #include "features/reports/stock_report.h"
@@ -64,11 +61,9 @@ QString downloadFileName(const QString &reportType, const QDateTime &at);
 
 } // namespace reportpdf
 
-// The bytes of the report document. The fonts load on the calling (UI) thread; the
-// layout and the PDF are made on a thread of `threads`, so the page stays responsive
-// through a register of thousands of rows. Fails with the font loader's or the
-// builder's error.
-QCoro::Task<QByteArray> buildReportPdf(OwnedWorkerThreads &threads, ReportPdfInput input,
-                                       reportpdf::FontLoader fonts = {});
+// Loads the fonts on the calling (UI) thread and gives the build of the report's bytes,
+// which owns `input` and needs neither the UI nor the font database's writer, for a
+// worker thread. Fonts that cannot be loaded fail the build with the loader's error.
+std::function<QByteArray()> reportPdfBuilder(ReportPdfInput input, reportpdf::FontLoader fonts = {});
 
 } // namespace tessaro

@@ -3,16 +3,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "features/printers/print_service_provider.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "shared/documents/file_names.h"
-#include "shared/printing/pdf_preview_dialog.h"
+#include "shared/printing/document_preview_pane.h"
 #include "shared/theme/palette.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
@@ -75,35 +73,15 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     divider->setFrameShape(QFrame::HLine);
     divider->setStyleSheet(QStringLiteral("color: #e2e8f0;"));
 
-    _body = new QStackedWidget;
-    _spinner = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(_spinner);
-    spinnerLayout->addStretch(1);
-    auto *busy = new QProgressBar;
-    busy->setObjectName(QStringLiteral("reportPreviewBusy"));
-    busy->setAccessibleName(QStringLiteral("Generating PDF report preview..."));
-    busy->setRange(0, 0);
-    busy->setTextVisible(false);
-    busy->setFixedWidth(200);
-    spinnerLayout->addWidget(busy, 0, Qt::AlignCenter);
-    auto *busyText = plainLabel(QStringLiteral("Generating PDF report preview..."));
-    busyText->setAlignment(Qt::AlignCenter);
-    spinnerLayout->addWidget(busyText);
-    spinnerLayout->addStretch(1);
-    _errorText = plainLabel();
-    _errorText->setObjectName(QStringLiteral("reportPreviewError"));
-    _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setWordWrap(true);
-    _errorText->setStyleSheet(QStringLiteral("color: #dc2626;"));
-    _body->addWidget(_spinner);
-    _body->addWidget(_errorText);
+    _body = new DocumentPreviewPane(QStringLiteral("reportPreview"),
+                                    QStringLiteral("Generating PDF report preview..."), *this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
     layout->addLayout(titleLine);
     layout->addWidget(divider);
     layout->addWidget(_body, 1);
-    render();
+    _download->hide();
     loadAndGenerate();
 }
 
@@ -112,33 +90,6 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 QString ReportPreviewDialog::reportTitle() const
 {
     return reportpdf::reportTitle(_report.reportType);
-}
-
-void ReportPreviewDialog::render()
-{
-    _download->setVisible(_pdfBytes.has_value());
-    if (_loading) {
-        _body->setCurrentWidget(_spinner);
-    } else if (_error) {
-        _errorText->setText(QStringLiteral("Error generating PDF: ") + *_error);
-        _errorText->setAccessibleName(_errorText->text());
-        _body->setCurrentWidget(_errorText);
-    } else if (_pdfBytes) {
-        if (!_preview) {
-            // The shared preview, set into this dialog: it prints through the system
-            // dialog and saves a copy through the save dialog under the document's name.
-            const QString documentName = _report.reportType + QStringLiteral("_report.pdf");
-            _preview = new PdfPreviewDialog(*_pdfBytes, documentName, documentName,
-                                            _container.read(printServiceProvider), _body);
-            _preview->setWindowFlags(Qt::Widget);
-            // Esc in the preview closes this dialog, not the preview alone inside it.
-            connect(_preview, &QDialog::rejected, this, &QDialog::reject);
-            if (auto *closeButton = _preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
-                closeButton->hide();
-            _body->addWidget(_preview);
-        }
-        _body->setCurrentWidget(_preview);
-    }
 }
 
 QCoro::Task<void> ReportPreviewDialog::loadAndGenerate()
@@ -154,10 +105,9 @@ QCoro::Task<void> ReportPreviewDialog::loadAndGenerate()
     }
     if (!self)
         co_return;
-    _profile = profile;
 
     ReportPdfInput input;
-    input.profile = _profile;
+    input.profile = profile;
     // Without a profile the store's last known name heads the page; the placeholder name
     // of a client that never loaded one is nobody's, so the line stays empty then.
     const QString known = _container.read(companyNameProvider).state();
@@ -171,33 +121,34 @@ QCoro::Task<void> ReportPreviewDialog::loadAndGenerate()
     input.lowStockOnly = _report.lowStockOnly;
     input.generatedAt = _seams.now();
 
-    std::optional<QByteArray> bytes;
-    std::optional<QString> failure;
-    try {
-        bytes = co_await buildReportPdf(_renderThreads, std::move(input), _seams.fonts);
-    } catch (...) {
-        failure = currentExceptionText(std::current_exception());
-    }
+    // The shared preview prints through the system dialog and saves a copy through the
+    // save dialog under the document's name.
+    const QString documentName = _report.reportType + QStringLiteral("_report.pdf");
+    DocumentPreviewPane::Outcome outcome =
+        co_await _body->present(_flow, reportPdfBuilder(std::move(input), _seams.fonts), documentName,
+                                documentName, _container.read(printServiceProvider));
     if (!self)
         co_return;
     _loading = false;
-    _pdfBytes = bytes;
-    _error = failure;
-    render();
+    _pdfBytes = std::move(outcome.pdf);
+    _error = std::move(outcome.error);
+    _download->setVisible(_pdfBytes.has_value());
 }
 
 QCoro::Task<void> ReportPreviewDialog::downloadPdf()
 {
     if (!_pdfBytes)
         co_return;
+    QPointer<ReportPreviewDialog> self(this);
     const QString name = reportpdf::downloadFileName(_report.reportType, _seams.now());
-    const documents::SavedFile saved = documents::saveToDownloads(name, *_pdfBytes);
+    const documents::SavedFile saved = co_await DocumentPreviewFlow::download(name, *_pdfBytes);
+    if (!self)
+        co_return;
     if (saved.ok())
         NoticeBar::show(this, QStringLiteral("Report downloaded to: ") + saved.path, NoticeKind::Accent, 5000,
                         NoticeAction{QStringLiteral("OK"), [] {}}, noticeTeal);
     else
         NoticeBar::show(this, QStringLiteral("Download failed: ") + saved.error, NoticeKind::Error);
-    co_return;
 }
 
 } // namespace tessaro

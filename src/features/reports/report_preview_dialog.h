@@ -12,14 +12,13 @@
 #include "features/reports/report_pdf.h"
 #include "features/reports/reports_notifier.h"
 #include "features/settings/company_profile.h"
+#include "shared/printing/document_preview_flow.h"
 
-class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 namespace tessaro {
 
-class PdfPreviewDialog;
+class DocumentPreviewPane;
 class ProviderContainer;
 
 // The preview of the report on show: it loads the store's profile, makes the document
@@ -51,23 +50,18 @@ private:
     QCoro::Task<void> loadAndGenerate();
     QCoro::Task<void> downloadPdf();
     QString reportTitle() const;
-    void render();
 
     ProviderContainer &_container;
     ReportExport _report;
     Seams _seams;
-    std::optional<CompanyProfile> _profile;
     bool _loading = true;
     std::optional<QByteArray> _pdfBytes;
     std::optional<QString> _error;
-    // The PDF this dialog builds ends before the dialog does.
-    OwnedWorkerThreads _renderThreads;
 
     QPushButton *_download = nullptr;
-    QStackedWidget *_body = nullptr;
-    QWidget *_spinner = nullptr;
-    QLabel *_errorText = nullptr;
-    PdfPreviewDialog *_preview = nullptr;
+    DocumentPreviewPane *_body = nullptr;
+    // Declared last: the PDF this dialog builds ends before the dialog does.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

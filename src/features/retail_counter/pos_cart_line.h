@@ -9,6 +9,13 @@
 
 namespace tessaro {
 
+// The editable cells of a bill line on the grid.
+enum class PosCell {
+    Strips,
+    Tabs,
+    Discount,
+};
+
 // One line of the retail bill: one medicine batch sold as whole strips plus loose
 // tablets, with a discount in percent. Every amount the counter shows or a sale sends
 // is read from these getters, worked out afresh and never rounded.

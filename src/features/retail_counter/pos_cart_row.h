@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "features/retail_counter/pos_cart_line.h"
+
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -12,13 +14,6 @@ namespace tessaro {
 
 class PosGridInput;
 struct PosCartLine;
-
-// The editable cells of a grid row.
-enum class PosCell {
-    Strips,
-    Tabs,
-    Discount,
-};
 
 // One row of the counter's grid, showing one bill line: product, pack, batch, the
 // strips, loose-tablets and discount cells, the strip price, the amount and a remove

@@ -9,22 +9,12 @@
 
 #include "features/billing/pos_payment_mode.h"
 #include "features/billing/pos_receipt_line.h"
+#include "features/retail_counter/pos_checkout_confirm.h"
 
 class QLabel;
 class QPushButton;
 
 namespace tessaro {
-
-// What the clerk confirmed at checkout: the payment type with the bill exactly as the
-// dialog showed it, so that the sale posts the amounts the customer saw.
-struct PosCheckoutConfirm
-{
-    PosPaymentMode paymentMode = PosPaymentMode::cash;
-    QList<PosReceiptLine> lines;
-    double subtotal = 0;
-    double tax = 0;
-    double grandTotal = 0;
-};
 
 // The last step of a retail bill: the amount payable and the payment type, chosen with
 // the mouse or one key (1 cash, 2 online, 3 account), confirmed with Enter, cancelled

@@ -1,18 +1,17 @@
-// The grid of the bill's lines: its heading, a row per line kept in step with the bill,
-// the editing of the strips, tablets and discount cells, and the search as its last row.
-#include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_grid.h"
 
 #include <array>
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "features/retail_counter/pos_cart_line.h"
+#include "features/retail_counter/pos_cart_row.h"
 #include "features/retail_counter/pos_grid_input.h"
 #include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_counter_look.h"
@@ -32,26 +31,19 @@ const QColor overStockFill{0xfe, 0xe2, 0xe2};
 const QColor overStockRed{0xdc, 0x26, 0x26};
 const QColor overStockText{0x7f, 0x1d, 0x1d};
 
-PosCartLine *lineByKey(QList<PosCartLine> &lines, qint64 key)
-{
-    for (PosCartLine &line : lines) {
-        if (line.key == key)
-            return &line;
-    }
-    return nullptr;
-}
-
 } // namespace
 
-QWidget *RetailCounterPage::buildGrid()
+RetailCounterGrid::RetailCounterGrid(RetailCounterState &state, QObject *keyWatcher, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _keyWatcher(keyWatcher)
 {
-    auto *gridFrame = new QWidget(this);
-    gridFrame->setObjectName(QStringLiteral("posGrid"));
-    auto *gridColumn = new QVBoxLayout(gridFrame);
+    setObjectName(QStringLiteral("posGrid"));
+    auto *gridColumn = new QVBoxLayout(this);
     gridColumn->setContentsMargins(0, 0, 0, 0);
     gridColumn->setSpacing(0);
-    gridColumn->addWidget(buildGridHeading());
-    _scroll = new QScrollArea(gridFrame);
+    gridColumn->addWidget(buildHeading());
+    _scroll = new QScrollArea(this);
     _scroll->setObjectName(QStringLiteral("posGridBody"));
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
@@ -82,17 +74,29 @@ QWidget *RetailCounterPage::buildGrid()
     _rowsLayout = new QVBoxLayout(_rowsHost);
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
     _rowsLayout->setSpacing(0);
-    _searchRow = new PosSearchRow(this, _rowsHost);
+    // The search's options float over the whole counter.
+    _searchRow = new PosSearchRow(parent ? parent : this, _rowsHost);
     _rowsLayout->addWidget(_searchRow);
     _rowsLayout->addStretch(1);
     _scroll->setWidget(_rowsHost);
     gridColumn->addWidget(_scroll, 1);
-    gridFrame->setStyleSheet(
-        QStringLiteral("QWidget#posGrid { border: 1px solid %1; }").arg(theme::border.name()));
-    return gridFrame;
+    setStyleSheet(QStringLiteral("QWidget#posGrid { border: 1px solid %1; }").arg(theme::border.name()));
+    searchField()->installEventFilter(_keyWatcher);
+    // The grid's scroll area would take End and the arrows for scrolling.
+    _scroll->installEventFilter(_keyWatcher);
 }
 
-QWidget *RetailCounterPage::buildGridHeading()
+QLineEdit *RetailCounterGrid::searchField() const
+{
+    return _searchRow->field();
+}
+
+PosCartRow *RetailCounterGrid::row(int index) const
+{
+    return index >= 0 && index < _rows.size() ? _rows[index] : nullptr;
+}
+
+QWidget *RetailCounterGrid::buildHeading()
 {
     auto *heading = new QWidget(this);
     heading->setObjectName(QStringLiteral("posGridHeading"));
@@ -118,21 +122,39 @@ QWidget *RetailCounterPage::buildGridHeading()
     return heading;
 }
 
-PosCartRow *RetailCounterPage::makeRow(qint64 key)
+PosCartRow *RetailCounterGrid::makeRow(qint64 key)
 {
     auto *row = new PosCartRow(key, _rowsHost);
-    connect(row, &PosCartRow::cellEdited, this, &RetailCounterPage::onCellEdited);
-    connect(row, &PosCartRow::cellCommitted, this, &RetailCounterPage::commitCell);
-    connect(row, &PosCartRow::removeClicked, this, &RetailCounterPage::removeLine);
-    for (PosCell cell : {PosCell::Strips, PosCell::Tabs, PosCell::Discount})
-        watchKeys(row->cell(cell));
-    watchKeys(row->removeButton());
+    connect(row, &PosCartRow::cellEdited, &_state, &RetailCounterState::editCell);
+    connect(row, &PosCartRow::cellCommitted, this, &RetailCounterGrid::commitCell);
+    connect(row, &PosCartRow::removeClicked, this, &RetailCounterGrid::removeLine);
+    for (PosCell cell : {PosCell::Strips, PosCell::Tabs, PosCell::Discount}) {
+        row->cell(cell)->installEventFilter(this);
+        row->cell(cell)->installEventFilter(_keyWatcher);
+    }
+    row->removeButton()->installEventFilter(this);
+    row->removeButton()->installEventFilter(_keyWatcher);
     return row;
 }
 
-void RetailCounterPage::renderRows()
+bool RetailCounterGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    const QList<PosCartLine> &lines = _state.fields.cartLines;
+    // A cell or button that takes the focus scrolls into sight.
+    if (event->type() == QEvent::FocusIn) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (_rowsHost->isAncestorOf(widget))
+            _scroll->ensureWidgetVisible(widget, 0, 4);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RetailCounterGrid::render()
+{
+    const RetailCounterFields &retail = _state.fields();
+    const QList<PosCartLine> &lines = retail.cartLines;
+    // While a sale is being saved its lines can be neither edited nor removed.
+    _rowsHost->setEnabled(!retail.posSubmitting);
+    setPosFieldText(searchField(), retail.searchText);
     bool sameOrder = lines.size() == _rows.size();
     for (qsizetype i = 0; sameOrder && i < lines.size(); ++i)
         sameOrder = _rows[i]->key() == lines[i].key;
@@ -182,44 +204,9 @@ void RetailCounterPage::renderRows()
         _rows[i]->sync(lines[i], int(i));
 }
 
-void RetailCounterPage::onCellEdited(qint64 key, PosCell cell, const QString &text)
+void RetailCounterGrid::commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn)
 {
-    PosCartLine *line = lineByKey(_state.fields.cartLines, key);
-    if (!line)
-        return;
-    switch (cell) {
-    case PosCell::Strips:
-        line->stripsText = text;
-        break;
-    case PosCell::Tabs:
-        line->tabsText = text;
-        break;
-    case PosCell::Discount:
-        // A discount counts as it is typed, before it is committed.
-        line->discountText = text;
-        _state.rebuild();
-        break;
-    }
-}
-
-void RetailCounterPage::commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn)
-{
-    PosCartLine *line = lineByKey(_state.fields.cartLines, key);
-    if (!line)
-        return; // the line was removed with its row
-    std::optional<QString> warning;
-    switch (cell) {
-    case PosCell::Strips:
-        warning = line->commitStrips(text);
-        break;
-    case PosCell::Tabs:
-        warning = line->commitTabs(text);
-        break;
-    case PosCell::Discount:
-        line->commitDiscount(text);
-        break;
-    }
-    _state.rebuild();
+    const std::optional<QString> warning = _state.commitCell(key, cell, text);
     if (warning && isVisible())
         NoticeBar::show(this, *warning, NoticeKind::Warning, stockNoticeMs);
     if (!moveOn)
@@ -233,12 +220,10 @@ void RetailCounterPage::commitCell(qint64 key, PosCell cell, const QString &text
         focusSearch();
 }
 
-void RetailCounterPage::removeLine(qint64 key)
+void RetailCounterGrid::removeLine(qint64 key)
 {
-    QList<PosCartLine> &lines = _state.fields.cartLines;
     const qsizetype position = _rows.indexOf(_rowsByKey.value(key));
-    lines.removeIf([key](const PosCartLine &line) { return line.key == key; });
-    _state.rebuild();
+    _state.removeLine(key);
     // The keys go to the line that took its place (or the one above), so that the next
     // line can be removed as well, and to the search once the cart is empty.
     if (_rows.isEmpty())
@@ -248,7 +233,7 @@ void RetailCounterPage::removeLine(qint64 key)
             Qt::OtherFocusReason);
 }
 
-void RetailCounterPage::commitFocusedCell()
+void RetailCounterGrid::commitFocusedCell()
 {
     QWidget *focused = QApplication::focusWidget();
     if (!focused)
@@ -264,7 +249,13 @@ void RetailCounterPage::commitFocusedCell()
     }
 }
 
-void RetailCounterPage::focusStripsSoon(qint64 key)
+void RetailCounterGrid::focusSearch()
+{
+    searchField()->setFocus(Qt::OtherFocusReason);
+    _scroll->ensureWidgetVisible(_searchRow, 0, 4);
+}
+
+void RetailCounterGrid::focusStripsSoon(qint64 key)
 {
     QTimer::singleShot(focusDelayMs, this, [this, key] {
         // A counter that left the screen meanwhile keeps the focus where it is.

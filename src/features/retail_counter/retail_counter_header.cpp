@@ -1,25 +1,100 @@
-// The counter's header: the bill number and date, the Patient, Doctor, Address and
-// Reg.No. fields, and the button that registers a doctor.
-#include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_header.h"
 
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "features/lookups/shared_lookups.h"
-#include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_counter_look.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/retail_counter/retail_sale_flow.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
+#include "shared/widgets/suggestion_popup.h"
 
 namespace tessaro {
 
-QLineEdit *RetailCounterPage::headerField(const QString &objectName, const QString &caption)
+namespace {
+
+constexpr int partyOptionsWidth = 320;
+constexpr int partyOptionsHeight = 200;
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+RetailCounterHeader::RetailCounterHeader(RetailCounterState &state, QObject *keyWatcher, QWidget *parent)
+    : QWidget(parent)
+    , _state(state)
+    , _keyWatcher(keyWatcher)
+{
+    setObjectName(QStringLiteral("posHeader"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("QWidget#posHeader { %1 }").arg(posPanelStyle()));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+
+    _billNumber = posLabel(QString(), this, QStringLiteral("posBillNumber"));
+    _billNumber->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    _date = posLabel(QString(), this, QStringLiteral("posDate"));
+    _patient = headerField(QStringLiteral("posPatientField"), QStringLiteral("Patient"));
+    _doctor = headerField(QStringLiteral("posDoctorField"), QStringLiteral("Doctor"));
+    _address = headerField(QStringLiteral("posAddressField"), QStringLiteral("Address"));
+    _regNo = headerField(QStringLiteral("posRegNoField"), QStringLiteral("Reg.No."));
+
+    grid->addWidget(_billNumber, 0, 0, 1, 2);
+    grid->addWidget(posLabel(QStringLiteral("Patient : "), this), 1, 0);
+    grid->addWidget(_patient, 1, 1);
+    grid->addWidget(posLabel(QStringLiteral("Doctor  : "), this), 2, 0);
+    auto *doctorRow = new QHBoxLayout;
+    doctorRow->setSpacing(4);
+    doctorRow->addWidget(_doctor, 1);
+    _addDoctor = new QToolButton(this);
+    _addDoctor->setObjectName(QStringLiteral("posAddDoctorButton"));
+    _addDoctor->setToolTip(QStringLiteral("Add Doctor"));
+    _addDoctor->setAccessibleName(QStringLiteral("Add Doctor"));
+    _addDoctor->setIcon(lineIconAsIcon(LineIcon::Add, theme::primaryDark));
+    _addDoctor->setIconSize(QSize(16, 16));
+    _addDoctor->setAutoRaise(true);
+    _addDoctor->setCursor(Qt::PointingHandCursor);
+    _addDoctor->installEventFilter(_keyWatcher);
+    doctorRow->addWidget(_addDoctor);
+    grid->addLayout(doctorRow, 2, 1);
+    grid->addWidget(_date, 0, 3, 1, 2);
+    grid->addWidget(posLabel(QStringLiteral("Address : "), this), 1, 3);
+    grid->addWidget(_address, 1, 4);
+    grid->addWidget(posLabel(QStringLiteral("Reg.No. : "), this), 2, 3);
+    grid->addWidget(_regNo, 2, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(2, 24);
+    grid->setColumnStretch(4, 1);
+
+    connect(_patient, &QLineEdit::textEdited, this, [this](const QString &text) {
+        _state.setPatientText(text);
+        updatePartyOptions(_patient);
+    });
+    connect(_doctor, &QLineEdit::textEdited, this, [this](const QString &text) {
+        _state.setDoctorText(text);
+        updatePartyOptions(_doctor);
+    });
+    connect(_addDoctor, &QToolButton::clicked, this, &RetailCounterHeader::addDoctorRequested);
+    buildPartyOptions();
+    connect(_address, &QLineEdit::textEdited, &_state, &RetailCounterState::setAddressText);
+    connect(_regNo, &QLineEdit::textEdited, &_state, &RetailCounterState::setRegNoText);
+    // Enter walks the header as the clerk fills it: Patient, Doctor, then the search.
+    connect(_patient, &QLineEdit::returnPressed, this, [this] { _doctor->setFocus(Qt::OtherFocusReason); });
+    connect(_doctor, &QLineEdit::returnPressed, this, &RetailCounterHeader::doneWithHeader);
+}
+
+QLineEdit *RetailCounterHeader::headerField(const QString &objectName, const QString &caption)
 {
     auto *field = new QLineEdit(this);
     field->setObjectName(objectName);
@@ -29,78 +104,88 @@ QLineEdit *RetailCounterPage::headerField(const QString &objectName, const QStri
                        " background: transparent; }"
                        "QLineEdit:focus { border-bottom: 2px solid %2; }")
             .arg(QStringLiteral("#94a3b8"), theme::primary.name()));
-    watchKeys(field);
+    field->installEventFilter(_keyWatcher);
     return field;
 }
 
-QWidget *RetailCounterPage::buildHeader()
+void RetailCounterHeader::buildPartyOptions()
 {
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("posHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("QWidget#posHeader { %1 }").arg(posPanelStyle()));
-    auto *grid = new QGridLayout(header);
-    grid->setContentsMargins(12, 8, 12, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-
-    _billNumber = posLabel(QString(), header, QStringLiteral("posBillNumber"));
-    _billNumber->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    _date = posLabel(QString(), header, QStringLiteral("posDate"));
-    _patient = headerField(QStringLiteral("posPatientField"), QStringLiteral("Patient"));
-    _doctor = headerField(QStringLiteral("posDoctorField"), QStringLiteral("Doctor"));
-    _address = headerField(QStringLiteral("posAddressField"), QStringLiteral("Address"));
-    _regNo = headerField(QStringLiteral("posRegNoField"), QStringLiteral("Reg.No."));
-
-    grid->addWidget(_billNumber, 0, 0, 1, 2);
-    grid->addWidget(posLabel(QStringLiteral("Patient : "), header), 1, 0);
-    grid->addWidget(_patient, 1, 1);
-    grid->addWidget(posLabel(QStringLiteral("Doctor  : "), header), 2, 0);
-    auto *doctorRow = new QHBoxLayout;
-    doctorRow->setSpacing(4);
-    doctorRow->addWidget(_doctor, 1);
-    _addDoctor = new QToolButton(header);
-    _addDoctor->setObjectName(QStringLiteral("posAddDoctorButton"));
-    _addDoctor->setToolTip(QStringLiteral("Add Doctor"));
-    _addDoctor->setAccessibleName(QStringLiteral("Add Doctor"));
-    _addDoctor->setIcon(lineIconAsIcon(LineIcon::Add, theme::primaryDark));
-    _addDoctor->setIconSize(QSize(16, 16));
-    _addDoctor->setAutoRaise(true);
-    _addDoctor->setCursor(Qt::PointingHandCursor);
-    watchKeys(_addDoctor);
-    doctorRow->addWidget(_addDoctor);
-    grid->addLayout(doctorRow, 2, 1);
-    grid->addWidget(_date, 0, 3, 1, 2);
-    grid->addWidget(posLabel(QStringLiteral("Address : "), header), 1, 3);
-    grid->addWidget(_address, 1, 4);
-    grid->addWidget(posLabel(QStringLiteral("Reg.No. : "), header), 2, 3);
-    grid->addWidget(_regNo, 2, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnMinimumWidth(2, 24);
-    grid->setColumnStretch(4, 1);
-
-    // The header's texts live in the counter's state, so a change of page keeps them.
-    connect(_patient, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _state.fields.patientText = text;
-        updatePartyOptions(_patient);
-    });
-    connect(_doctor, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _state.fields.doctorText = text;
-        updatePartyOptions(_doctor);
-    });
-    connect(_addDoctor, &QToolButton::clicked, &_flow, &RetailSaleFlow::showAddDoctorDialog);
-    buildPartyOptions();
-    connect(_address, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _state.fields.addressText = text; });
-    connect(_regNo, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _state.fields.regNoText = text; });
-    // Enter walks the header as the clerk fills it: Patient, Doctor, then the search.
-    connect(_patient, &QLineEdit::returnPressed, this, [this] { _doctor->setFocus(Qt::OtherFocusReason); });
-    connect(_doctor, &QLineEdit::returnPressed, this, &RetailCounterPage::focusSearch);
-    return header;
+    // The option lists float over the page and never take the focus from their field.
+    QWidget *page = parentWidget() ? parentWidget() : this;
+    _patientPopup = new SuggestionPopup(_patient, page, partyOptionsWidth, partyOptionsHeight);
+    _patientPopup->setObjectName(QStringLiteral("posPatientOptions"));
+    _patientPopup->setAccessibleName(QStringLiteral("Patient options"));
+    _doctorPopup = new SuggestionPopup(_doctor, page, partyOptionsWidth, partyOptionsHeight);
+    _doctorPopup->setObjectName(QStringLiteral("posDoctorOptions"));
+    _doctorPopup->setAccessibleName(QStringLiteral("Doctor options"));
+    connect(_patientPopup, &SuggestionPopup::chosen, this,
+            [this](int row) { choosePartyOption(_patient, row); });
+    connect(_doctorPopup, &SuggestionPopup::chosen, this,
+            [this](int row) { choosePartyOption(_doctor, row); });
+    // Installed again, in this order, so that the counter's keys come first and the
+    // header sees Enter before the option list does.
+    for (QLineEdit *field : {_patient, _doctor}) {
+        field->installEventFilter(this);
+        field->installEventFilter(_keyWatcher);
+    }
 }
 
-void RetailCounterPage::renderHeader()
+bool RetailCounterHeader::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == _patient || watched == _doctor)
+        && handlePartyFieldEvent(static_cast<QLineEdit *>(watched), event))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RetailCounterHeader::handlePartyFieldEvent(QLineEdit *field, QEvent *event)
+{
+    SuggestionPopup *popup = field == _patient ? _patientPopup : _doctorPopup;
+    if (event->type() == QEvent::FocusIn) {
+        updatePartyOptions(field);
+    } else if (event->type() == QEvent::FocusOut) {
+        if (field == _patient)
+            _state.leavePatientField();
+        else
+            _state.leaveDoctorField();
+    } else if (event->type() == QEvent::KeyPress && popup->isOpen()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (isEnter(key)) {
+            // The highlighted option, then on: Patient to Doctor, Doctor to the search.
+            choosePartyOption(field, popup->currentRow());
+            popup->dismiss();
+            emit field->returnPressed();
+            return true;
+        }
+    }
+    return false;
+}
+
+void RetailCounterHeader::updatePartyOptions(QLineEdit *field)
+{
+    const bool patient = field == _patient;
+    QList<LookupItem> &choices = patient ? _patientChoices : _doctorChoices;
+    choices = patient ? _state.patientOptions(field->text()) : _state.doctorOptions(field->text());
+    QStringList labels;
+    labels.reserve(choices.size());
+    for (const LookupItem &item : std::as_const(choices))
+        labels << item.name.toUpper();
+    (patient ? _patientPopup : _doctorPopup)->setSuggestions(labels);
+}
+
+void RetailCounterHeader::choosePartyOption(QLineEdit *field, int row)
+{
+    const QList<LookupItem> &choices = field == _patient ? _patientChoices : _doctorChoices;
+    if (row < 0 || row >= choices.size())
+        return;
+    const LookupItem chosen = choices[row];
+    if (field == _patient)
+        _state.choosePatient(chosen);
+    else
+        _state.chooseDoctor(chosen);
+}
+
+void RetailCounterHeader::render()
 {
     const LookupLists &lookups = _state.lookups();
     setPosLabelText(_billNumber, QStringLiteral("Bill No. : %1  |  Today's Bills: %2")
@@ -108,12 +193,11 @@ void RetailCounterPage::renderHeader()
                                           QString::number(lookups.todayInvoiceCount())));
     setPosLabelText(_date, QStringLiteral("Date    : ")
                                + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
-    const RetailCounterFields &retail = _state.fields;
+    const RetailCounterFields &retail = _state.fields();
     setPosFieldText(_patient, retail.patientText);
     setPosFieldText(_doctor, retail.doctorText);
     setPosFieldText(_address, retail.addressText);
     setPosFieldText(_regNo, retail.regNoText);
-    setPosFieldText(_searchRow->field(), retail.searchText);
 }
 
 } // namespace tessaro

@@ -1,38 +1,39 @@
-// The medicine search, the grid's last row: its options follow what is typed, and Enter
-// takes one. A scanned code's Enter arrives before the list has loaded the code; it
-// waits and takes the first option once the load for that text is in.
-#include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_search.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/pos_medicine_search.h"
 #include "features/retail_counter/pos_search_row.h"
-#include "features/retail_counter/retail_bill.h"
+#include "features/retail_counter/retail_counter_grid.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/retail_counter/retail_sale.h"
-#include "shared/session/page_host.h"
 
 namespace tessaro {
 
-void RetailCounterPage::connectSearch()
+RetailCounterSearch::RetailCounterSearch(RetailCounterState &state, RetailCounterGrid &grid, QObject *parent)
+    : QObject(parent)
+    , _state(state)
+    , _grid(grid)
+    , _medicines(state.medicineSearch())
 {
-    QLineEdit *search = _searchRow->field();
-    connect(search, &QLineEdit::textChanged, this, &RetailCounterPage::onSearchEdited);
-    connect(_searchRow, &PosSearchRow::enterPressed, this, &RetailCounterPage::onSearchEnter);
-    connect(_searchRow, &PosSearchRow::optionClicked, this, &RetailCounterPage::chooseOption);
-    connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, _searchRow, &PosSearchRow::placeOptions);
-    watchKeys(search);
-    // The grid's scroll area would take End and the arrows for scrolling.
-    watchKeys(_scroll);
+    PosSearchRow *row = grid.searchRow();
+    connect(row->field(), &QLineEdit::textChanged, this, &RetailCounterSearch::onSearchEdited);
+    connect(row, &PosSearchRow::enterPressed, this, &RetailCounterSearch::onSearchEnter);
+    connect(row, &PosSearchRow::optionClicked, this, &RetailCounterSearch::chooseOption);
+    connect(grid.scrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, row,
+            &PosSearchRow::placeOptions);
+    connect(_medicines.get(), &MedicineListNotifier::changed, this, &RetailCounterSearch::updateOptions);
+    // Looked at once the list is done changing: a search publishes its text before its
+    // load starts, and in between the list looks settled with no items.
+    connect(_medicines.get(), &MedicineListNotifier::changed, this, &RetailCounterSearch::takePendingEnter,
+            Qt::QueuedConnection);
 }
 
-void RetailCounterPage::onSearchEdited(const QString &text)
+void RetailCounterSearch::onSearchEdited(const QString &text)
 {
-    _state.fields.searchText = text;
+    _state.setSearchText(text);
     if (_pendingEnter && *_pendingEnter != text)
         _pendingEnter.reset();
     updateOptions();
@@ -43,14 +44,16 @@ void RetailCounterPage::onSearchEdited(const QString &text)
         _medicines->onSearchChanged(text);
 }
 
-void RetailCounterPage::updateOptions()
+void RetailCounterSearch::updateOptions()
 {
-    _searchRow->setOptions(posSearchOptions(_medicines->state().items, _searchRow->field()->text()));
+    PosSearchRow *row = _grid.searchRow();
+    row->setOptions(posSearchOptions(_medicines->state().items, row->field()->text()));
 }
 
-void RetailCounterPage::onSearchEnter()
+void RetailCounterSearch::onSearchEnter()
 {
-    const QString text = _searchRow->field()->text();
+    PosSearchRow *row = _grid.searchRow();
+    const QString text = row->field()->text();
     if (text.isEmpty())
         return;
     const MedicineListState &list = _medicines->state();
@@ -59,10 +62,10 @@ void RetailCounterPage::onSearchEnter()
         _pendingEnter = text;
         return;
     }
-    chooseOption(_searchRow->highlighted());
+    chooseOption(row->highlighted());
 }
 
-void RetailCounterPage::takePendingEnter()
+void RetailCounterSearch::takePendingEnter()
 {
     if (!_pendingEnter)
         return;
@@ -70,47 +73,21 @@ void RetailCounterPage::takePendingEnter()
     if (_medicines->searchPending() || list.isLoading || list.query != _pendingEnter->trimmed())
         return;
     _pendingEnter.reset();
-    chooseOption(_searchRow->options().isEmpty() ? -1 : 0);
+    chooseOption(_grid.searchRow()->options().isEmpty() ? -1 : 0);
 }
 
-void RetailCounterPage::chooseOption(int index)
+void RetailCounterSearch::chooseOption(int index)
 {
-    const QList<MedicineItem> options = _searchRow->options();
+    PosSearchRow *row = _grid.searchRow();
+    const QList<MedicineItem> options = row->options();
     if (index < 0 || index >= options.size())
         return;
     const MedicineItem chosen = options[index];
-    _searchRow->field()->setText(chosen.medicineName);
-    addMedicineToBill(chosen);
+    row->field()->setText(chosen.medicineName);
+    if (const std::optional<qint64> key = _state.addMedicine(chosen))
+        _grid.focusStripsSoon(*key);
     // Emptied whether or not the medicine went on the bill.
-    _searchRow->field()->clear();
-}
-
-void RetailCounterPage::addMedicineToBill(const MedicineItem &medicine)
-{
-    if (!(medicine.packPrice() > 0)) {
-        _state.host().showMessage(
-            medicine.medicineName
-            + QStringLiteral(" has no sale/MRP price. Update stock or purchase entry first."));
-        return;
-    }
-    const RetailCounterFields &retail = _state.fields;
-    const DrugSchedule schedule = drugScheduleOf(medicine.drugSchedule);
-    const bool doctorGiven = retail.doctorId.has_value() || !retail.doctorText.trimmed().isEmpty();
-    const bool regNoGiven = !retail.regNoText.trimmed().isEmpty();
-    if (scheduleNeedsMet(schedule, doctorGiven, regNoGiven)) {
-        putOnBill(medicine);
-        return;
-    }
-    // Nothing is added, now or later: once the fields are filled in, the clerk chooses
-    // the medicine again.
-    showScheduleDialog(schedule, medicine.medicineName, doctorGiven, regNoGiven);
-}
-
-void RetailCounterPage::putOnBill(const MedicineItem &medicine)
-{
-    const qint64 key = addToBill(_state.fields.cartLines, medicine);
-    _state.rebuild();
-    focusStripsSoon(key);
+    row->field()->clear();
 }
 
 } // namespace tessaro

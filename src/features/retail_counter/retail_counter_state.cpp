@@ -1,8 +1,16 @@
 #include "features/retail_counter/retail_counter_state.h"
 
+#include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/medicine/medicine_list_notifier.h"
+#include "features/retail_counter/held_bill.h"
+#include "features/retail_counter/pos_medicine_search.h"
+#include "features/retail_counter/retail_bill.h"
+#include "features/retail_counter/retail_checkout.h"
+#include "features/retail_counter/retail_counter_prompts.h"
+#include "shared/session/page_host.h"
+#include "shared/utils/assign_changed.h"
 
 namespace tessaro {
 
@@ -13,15 +21,16 @@ RetailCounterState::RetailCounterState(ProviderContainer &container, SharedLooku
     , _lookups(lookups)
     , _host(host)
     , _medicineSearch(MedicineListNotifier::searchOfItsOwn(container))
+    , _checkout(std::make_unique<RetailCheckout>(*this))
 {
     connect(&lookups, &SharedLookups::customersLoaded, this, &RetailCounterState::applyWalkInPatient);
 }
 
 RetailCounterState::~RetailCounterState() = default;
 
-void RetailCounterState::rebuild()
+void RetailCounterState::setPrompts(RetailCounterPrompts *prompts)
 {
-    emit changed();
+    _prompts = prompts;
 }
 
 void RetailCounterState::applyWalkInPatient(const QList<LookupItem> &customers)
@@ -35,15 +44,312 @@ void RetailCounterState::applyWalkInPatient(const QList<LookupItem> &customers)
     }
     const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
     const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(candidates);
-    if (!walkIn) {
-        fields.patientId.reset();
-        fields.patientText.clear();
-    } else {
-        fields.patientId = walkIn->id;
+    if (!walkIn)
+        setParty(_fields.patientId, _fields.patientText, std::nullopt, QString());
+    else
         // The label without its phone part: "Walk-in Customer (98450…)" gives the name.
-        fields.patientText = party_lookup::cleanLabel(walkIn->name);
+        setParty(_fields.patientId, _fields.patientText, walkIn->id, party_lookup::cleanLabel(walkIn->name));
+}
+
+void RetailCounterState::setParty(std::optional<qint64> &id, QString &text, std::optional<qint64> newId,
+                                  const QString &newText)
+{
+    if (id == newId && text == newText)
+        return;
+    id = newId;
+    text = newText;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- header
+
+void RetailCounterState::setPatientText(const QString &text)
+{
+    if (assignChanged(_fields.patientText, text))
+        emit changed();
+}
+
+void RetailCounterState::setDoctorText(const QString &text)
+{
+    if (assignChanged(_fields.doctorText, text))
+        emit changed();
+}
+
+void RetailCounterState::setAddressText(const QString &text)
+{
+    if (assignChanged(_fields.addressText, text))
+        emit changed();
+}
+
+void RetailCounterState::setRegNoText(const QString &text)
+{
+    if (assignChanged(_fields.regNoText, text))
+        emit changed();
+}
+
+void RetailCounterState::setSearchText(const QString &text)
+{
+    if (assignChanged(_fields.searchText, text))
+        emit changed();
+}
+
+QList<LookupItem> RetailCounterState::patientOptions(const QString &text) const
+{
+    return party_lookup::patientOptions(_lookups.fields().customers, text);
+}
+
+QList<LookupItem> RetailCounterState::doctorOptions(const QString &text) const
+{
+    return party_lookup::doctorOptions(_lookups.fields().doctors, text);
+}
+
+void RetailCounterState::choosePatient(const LookupItem &customer)
+{
+    setParty(_fields.patientId, _fields.patientText, customer.id, party_lookup::cleanLabel(customer.name));
+}
+
+void RetailCounterState::chooseDoctor(const LookupItem &doctor)
+{
+    setParty(_fields.doctorId, _fields.doctorText, doctor.id, party_lookup::cleanLabel(doctor.name));
+}
+
+void RetailCounterState::leavePatientField()
+{
+    const QList<LookupItem> &customers = _lookups.fields().customers;
+    const QString text = _fields.patientText.trimmed();
+    if (text.isEmpty()) {
+        setParty(_fields.patientId, _fields.patientText, std::nullopt, _fields.patientText);
+    } else if (const std::optional<LookupItem> chosen =
+                   party_lookup::stillChosen(customers, _fields.patientId, text)) {
+        setParty(_fields.patientId, _fields.patientText, _fields.patientId,
+                 party_lookup::cleanLabel(chosen->name));
+    } else if (const std::optional<LookupItem> match = party_lookup::matchPatient(customers, text)) {
+        choosePatient(*match);
+    } else {
+        // A name of nobody must not leave the sale on the account of the customer
+        // chosen before: it goes to the walk-in customer, under the typed name.
+        const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(customers);
+        setParty(_fields.patientId, _fields.patientText,
+                 walkIn ? std::optional<qint64>(walkIn->id) : std::nullopt, _fields.patientText);
     }
-    rebuild();
+}
+
+void RetailCounterState::leaveDoctorField()
+{
+    const QList<LookupItem> &doctors = _lookups.fields().doctors;
+    const QString text = _fields.doctorText.trimmed();
+    if (text.isEmpty()) {
+        setParty(_fields.doctorId, _fields.doctorText, std::nullopt, _fields.doctorText);
+    } else if (const std::optional<LookupItem> chosen =
+                   party_lookup::stillChosen(doctors, _fields.doctorId, text)) {
+        setParty(_fields.doctorId, _fields.doctorText, _fields.doctorId,
+                 party_lookup::cleanLabel(chosen->name));
+    } else if (const std::optional<LookupItem> match = party_lookup::matchDoctor(doctors, text)) {
+        chooseDoctor(*match);
+    } else {
+        // The typed name still counts as a doctor for the schedule checks.
+        setParty(_fields.doctorId, _fields.doctorText, std::nullopt, _fields.doctorText);
+    }
+}
+
+QCoro::Task<void> RetailCounterState::registerDoctor(QJsonObject body)
+{
+    QPointer<RetailCounterState> self(this);
+    const auto billing = _container.readShared(billingRepositoryProvider);
+    const DoctorModel doctor = co_await billing->saveDoctor(body);
+    if (!self)
+        co_return;
+    // The new doctor is in the Doctor field's list from now on. The reload chooses the
+    // walk-in customer again; the patient the clerk chose stays.
+    const std::optional<qint64> patientId = _fields.patientId;
+    const QString patientText = _fields.patientText;
+    co_await _lookups.load();
+    if (!self)
+        co_return;
+    _fields.patientId = patientId;
+    _fields.patientText = patientText;
+    _fields.doctorId = doctor.id;
+    _fields.doctorText = doctor.label;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- lines
+
+bool RetailCounterState::doctorGiven() const
+{
+    return _fields.doctorId.has_value() || !_fields.doctorText.trimmed().isEmpty();
+}
+
+bool RetailCounterState::regNoGiven() const
+{
+    return !_fields.regNoText.trimmed().isEmpty();
+}
+
+PosCartLine *RetailCounterState::lineByKey(qint64 key)
+{
+    for (PosCartLine &line : _fields.cartLines) {
+        if (line.key == key)
+            return &line;
+    }
+    return nullptr;
+}
+
+std::optional<qint64> RetailCounterState::addMedicine(const MedicineItem &medicine)
+{
+    if (_fields.posSubmitting)
+        return std::nullopt;
+    if (!(medicine.packPrice() > 0)) {
+        _host.showMessage(medicine.medicineName
+                          + QStringLiteral(" has no sale/MRP price. Update stock or purchase entry first."));
+        return std::nullopt;
+    }
+    const DrugSchedule schedule = drugScheduleOf(medicine.drugSchedule);
+    if (!scheduleNeedsMet(schedule, doctorGiven(), regNoGiven())) {
+        // Nothing is added, now or later: once the fields are filled in, the clerk
+        // chooses the medicine again.
+        if (_prompts)
+            _prompts->showScheduleNeeds(schedule, medicine.medicineName, doctorGiven(), regNoGiven());
+        return std::nullopt;
+    }
+    const qint64 key = addToBill(_fields.cartLines, medicine);
+    emit changed();
+    return key;
+}
+
+void RetailCounterState::appendLine(const PosCartLine &line)
+{
+    if (_fields.posSubmitting)
+        return;
+    _fields.cartLines.append(line);
+    emit changed();
+}
+
+void RetailCounterState::editCell(qint64 key, PosCell cell, const QString &text)
+{
+    PosCartLine *line = lineByKey(key);
+    if (!line || _fields.posSubmitting)
+        return;
+    switch (cell) {
+    case PosCell::Strips:
+        line->stripsText = text;
+        break;
+    case PosCell::Tabs:
+        line->tabsText = text;
+        break;
+    case PosCell::Discount:
+        // A discount counts as it is typed, before it is committed.
+        if (assignChanged(line->discountText, text))
+            emit changed();
+        break;
+    }
+}
+
+std::optional<QString> RetailCounterState::commitCell(qint64 key, PosCell cell, const QString &text)
+{
+    PosCartLine *line = lineByKey(key);
+    if (!line || _fields.posSubmitting)
+        return std::nullopt; // the line was removed with its row
+    std::optional<QString> warning;
+    switch (cell) {
+    case PosCell::Strips:
+        warning = line->commitStrips(text);
+        break;
+    case PosCell::Tabs:
+        warning = line->commitTabs(text);
+        break;
+    case PosCell::Discount:
+        line->commitDiscount(text);
+        break;
+    }
+    emit changed();
+    return warning;
+}
+
+void RetailCounterState::removeLine(qint64 key)
+{
+    if (_fields.posSubmitting)
+        return;
+    if (_fields.cartLines.removeIf([key](const PosCartLine &line) { return line.key == key; }) > 0)
+        emit changed();
+}
+
+bool RetailCounterState::scheduleUnmetAtCheckout()
+{
+    for (const PosCartLine &line : std::as_const(_fields.cartLines)) {
+        const DrugSchedule schedule = drugScheduleOf(line.medicine.drugSchedule);
+        if (!scheduleNeedsMet(schedule, doctorGiven(), regNoGiven())) {
+            if (_prompts)
+                _prompts->showScheduleNeeds(schedule, line.medicine.medicineName, doctorGiven(),
+                                            regNoGiven());
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- bills
+
+bool RetailCounterState::newBill()
+{
+    // The lines of a sale being saved stay until it ends.
+    if (_fields.posSubmitting)
+        return false;
+    clearPosBill(_fields, _lookups.fields().customers);
+    emit changed();
+    emit patientFocusWanted();
+    return true;
+}
+
+void RetailCounterState::startAfterSale()
+{
+    clearPosBill(_fields, _lookups.fields().customers);
+    emit changed();
+    emit patientFocusWanted();
+}
+
+void RetailCounterState::setSubmitting(bool submitting)
+{
+    if (_fields.posSubmitting == submitting)
+        return;
+    _fields.posSubmitting = submitting;
+    emit changed();
+}
+
+std::optional<QString> RetailCounterState::holdBill()
+{
+    // The lines of a sale being saved are not parked.
+    if (_fields.posSubmitting)
+        return std::nullopt;
+    const std::optional<QString> label = holdPosBill(_fields, _lookups.fields().customers);
+    if (!label)
+        return std::nullopt;
+    emit changed();
+    emit patientFocusWanted();
+    return label;
+}
+
+QCoro::Task<void> RetailCounterState::recallHeldBill(qint64 key)
+{
+    QPointer<RetailCounterState> self(this);
+    const HeldBill *held = findHeldBill(_fields, key);
+    // The lines of a sale being saved are not replaced.
+    if (!held || _fields.posSubmitting)
+        co_return;
+    if (!_fields.cartLines.isEmpty()) {
+        // Recalling throws the bill on the counter away.
+        if (!_prompts || !co_await _prompts->confirmRecall(_fields.cartLines.size(), held->label))
+            co_return;
+        if (!self || _fields.posSubmitting)
+            co_return;
+    }
+    if (tessaro::recallHeldBill(_fields, key))
+        emit changed();
+}
+
+void RetailCounterState::deleteHeldBill(qint64 key)
+{
+    if (tessaro::deleteHeldBill(_fields, key))
+        emit changed();
 }
 
 } // namespace tessaro

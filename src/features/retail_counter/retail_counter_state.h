@@ -1,11 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include "features/billing/lookup_item.h"
+#include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_fields.h"
 
 namespace tessaro {
@@ -13,11 +18,15 @@ namespace tessaro {
 class MedicineListNotifier;
 class PageHost;
 class ProviderContainer;
+class RetailCheckout;
+class RetailCounterPrompts;
 class SharedLookups;
 
 // The retail counter's bill for the signed-in session. It outlives the counter's page,
 // so a bill in progress and the held bills survive a change of page until sign-out.
-// The page and the sale flow change `fields` and publish the change with rebuild().
+// Every change goes through one of its operations, which publish it with `changed`
+// when something did change; while a sale is being saved, those that would change its
+// lines do nothing.
 class RetailCounterState : public QObject
 {
     Q_OBJECT
@@ -33,23 +42,88 @@ public:
     // The counter's medicine search: a list of its own, so what the clerk types here
     // moves no other page's list.
     const std::shared_ptr<MedicineListNotifier> &medicineSearch() const { return _medicineSearch; }
+    const RetailCounterFields &fields() const { return _fields; }
+    // The checkout and the saving of the sale.
+    RetailCheckout &checkout() { return *_checkout; }
 
-    // Publishes a change of the fields to the counter.
-    void rebuild();
+    // The counter on show answers the questions of the rules; none while it is away.
+    void setPrompts(RetailCounterPrompts *prompts);
+    RetailCounterPrompts *prompts() const { return _prompts; }
 
-    RetailCounterFields fields;
+    // The header's texts as typed; the patient and doctor chosen stay until the field
+    // is left.
+    void setPatientText(const QString &text);
+    void setDoctorText(const QString &text);
+    void setAddressText(const QString &text);
+    void setRegNoText(const QString &text);
+    void setSearchText(const QString &text);
+    // The options of the Patient and Doctor fields for `text`.
+    QList<LookupItem> patientOptions(const QString &text) const;
+    QList<LookupItem> doctorOptions(const QString &text) const;
+    // An option taken from the list: its id goes on the bill, its label without the
+    // phone part in the field.
+    void choosePatient(const LookupItem &customer);
+    void chooseDoctor(const LookupItem &doctor);
+    // The field lost the focus: its text decides the patient or the doctor.
+    void leavePatientField();
+    void leaveDoctorField();
+    // Saves a new doctor, reloads the lookups and puts the doctor on the bill, keeping the
+    // patient chosen. Throws what the save threw; nothing changes then.
+    QCoro::Task<void> registerDoctor(QJsonObject body);
+
+    // A medicine chosen in the search goes on the bill when it has a price and the header
+    // meets its schedule; otherwise a notice or the schedule question says why not.
+    // Gives the key of its line when it went on.
+    std::optional<qint64> addMedicine(const MedicineItem &medicine);
+    // A line with its quantities, put at the end of the bill as it is.
+    void appendLine(const PosCartLine &line);
+    // A cell typed into: a discount counts at once, a quantity once committed.
+    void editCell(qint64 key, PosCell cell, const QString &text);
+    // A cell's text taken as the line's quantity or discount; gives the warning of a
+    // quantity past the stock.
+    std::optional<QString> commitCell(qint64 key, PosCell cell, const QString &text);
+    void removeLine(qint64 key);
+    // The first line whose schedule asks for a doctor or Reg.No. that the header no
+    // longer has is shown with its question; true then.
+    bool scheduleUnmetAtCheckout();
+
+    // A new bill: no lines, the walk-in patient. False while a sale is being saved.
+    bool newBill();
+    // Parks the bill and starts a new one; gives the parked bill's label.
+    std::optional<QString> holdBill();
+    // Recalls the held bill, asking first when the counter holds a bill of its own.
+    QCoro::Task<void> recallHeldBill(qint64 key);
+    void deleteHeldBill(qint64 key);
 
 signals:
     void changed();
+    // The keyboard focus belongs in the Patient field (a new bill, a held one).
+    void patientFocusWanted();
+    // The keyboard focus belongs back at the cart (a sale the server refused or that
+    // could not be saved stays there to be corrected).
+    void cartFocusWanted();
 
 private:
+    // The checkout alone marks the sale being saved and starts the bill after it.
+    friend class RetailCheckout;
+    void setSubmitting(bool submitting);
+    // After a sale: a new bill, the focus in the Patient field.
+    void startAfterSale();
     // Every load of the customers puts the walk-in customer in the Patient field.
     void applyWalkInPatient(const QList<LookupItem> &customers);
+    void setParty(std::optional<qint64> &id, QString &text, std::optional<qint64> newId,
+                  const QString &newText);
+    PosCartLine *lineByKey(qint64 key);
+    bool doctorGiven() const;
+    bool regNoGiven() const;
 
     ProviderContainer &_container;
     SharedLookups &_lookups;
     PageHost &_host;
     std::shared_ptr<MedicineListNotifier> _medicineSearch;
+    RetailCounterFields _fields;
+    RetailCounterPrompts *_prompts = nullptr;
+    std::unique_ptr<RetailCheckout> _checkout;
 };
 
 } // namespace tessaro

@@ -32,4 +32,9 @@ private:
 
 extern const Provider<SalesReceiptPreviewOpener> salesReceiptPreviewOpenerProvider;
 
+// Opens the preview over `host` through the container's opener and, once it is closed,
+// gives the keys back to the window of `host` if it is still there.
+QCoro::Task<void> openSalesPreviewOver(ProviderContainer &container, QWidget *host,
+                                       SalesReceiptPreviewFields fields);
+
 } // namespace tessaro

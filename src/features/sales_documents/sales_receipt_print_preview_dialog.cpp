@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -142,6 +143,8 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     connect(download, &QPushButton::clicked, this, [this] { downloadPdf(); });
     buttons->addWidget(download);
     buttons->addStretch(1);
+    _building = DocumentPreviewFlow::workIndicator(QStringLiteral("salesPreviewBuilding"), this);
+    buttons->addWidget(_building);
     _printButton = new QPushButton(this);
     _printButton->setObjectName(QStringLiteral("salesPreviewPrintButton"));
     _printButton->setDefault(true);
@@ -150,6 +153,7 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     connect(_printButton, &QPushButton::clicked, this, [this] { print(); });
     buttons->addWidget(_printButton);
     layout->addLayout(buttons);
+    _flow.showWorkOn(_building, {download, _printButton});
 
     rebuild();
     loadCompanyProfile();
@@ -304,7 +308,9 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
                 match.reset();
             }
         }
-        const QByteArray pdf = salesDocumentPdf(_fields, _state, moment);
+        const QByteArray pdf = co_await buildDocument(moment);
+        if (!self)
+            co_return;
         if (!match) {
             showNotice(QStringLiteral("No matching printer found. Opening print dialog..."),
                        int(NoticeKind::Accent), 1000);
@@ -342,22 +348,36 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::downloadPdf()
     if (_saving)
         co_return;
     _saving = true;
+    QPointer<SalesReceiptPrintPreviewDialog> self(this);
     const QDateTime moment = documentMoment(_state, _clock());
+    const QString fileName = salesDownloadFileName(_fields.invoiceNumber);
+    std::optional<QString> failure;
+    documents::SavedFile saved;
     try {
-        const QByteArray pdf = salesDocumentPdf(_fields, _state, moment);
-        const documents::SavedFile saved =
-            documents::saveToDownloads(salesDownloadFileName(_fields.invoiceNumber), pdf);
+        const QByteArray pdf = co_await buildDocument(moment);
+        saved = co_await DocumentPreviewFlow::download(fileName, pdf);
         if (!saved.ok())
-            throw AppError(saved.error);
+            failure = saved.error;
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    if (!failure)
         showNotice(QStringLiteral("Invoice downloaded to: ") + saved.path, int(NoticeKind::Success),
                    NoticeBar::defaultDurationMs);
-    } catch (const std::exception &error) {
-        showNotice(QStringLiteral("Download failed: ") + errorText(error), int(NoticeKind::Error),
+    else
+        showNotice(QStringLiteral("Download failed: ") + *failure, int(NoticeKind::Error),
                    NoticeBar::defaultDurationMs);
-    }
     _saving = false;
     emit downloadFinished();
-    co_return;
+}
+
+QCoro::Task<QByteArray> SalesReceiptPrintPreviewDialog::buildDocument(QDateTime moment)
+{
+    return _flow.build([fields = _fields, state = _state, moment = std::move(moment)] {
+        return salesDocumentPdf(fields, state, moment);
+    });
 }
 
 } // namespace tessaro

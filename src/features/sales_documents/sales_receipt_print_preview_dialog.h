@@ -9,9 +9,11 @@
 
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/sales_documents/sales_preview_state.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -47,6 +49,8 @@ public:
 
     QCoro::Task<void> print();
     QCoro::Task<void> downloadPdf();
+    // True while the document is being made for a print or a download.
+    bool isBuilding() const { return _flow.isBuilding(); }
 
 signals:
     // After every change of the state (a load, the layout switch, the printer choice).
@@ -61,6 +65,8 @@ private:
     QCoro::Task<void> loadInvoiceDetails();
     void rebuild();
     void showNotice(const QString &text, int kind, int durationMs);
+    // The document of the layout on show, dated `moment`, made off the UI thread.
+    QCoro::Task<QByteArray> buildDocument(QDateTime moment);
 
     SalesReceiptPreviewFields _fields;
     sales_documents::SalesPreviewState _state;
@@ -77,6 +83,9 @@ private:
     QLabel *_preview = nullptr;
     QWidget *_card = nullptr;
     QPushButton *_printButton = nullptr;
+    QProgressBar *_building = nullptr;
+    // Declared last: a document still being made ends before anything above is freed.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

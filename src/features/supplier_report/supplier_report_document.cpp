@@ -2,7 +2,6 @@
 
 #include "features/supplier_report/supplier_report_lines.h"
 #include "shared/documents/document_painter.h"
-#include "shared/printing/pdf_build.h"
 
 namespace tessaro {
 
@@ -146,17 +145,6 @@ QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const Suppl
 {
     return completePdfBytes(renderPdf(supplierReportDocument(report, period, generatedAt, format),
                                       QStringLiteral("Supplier Report - ") + report.summary.supplierName));
-}
-
-QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(OwnedWorkerThreads &threads,
-                                                          SupplierItemsReport report,
-                                                          SupplierReportPeriod period, QDateTime generatedAt,
-                                                          PageFormat format)
-{
-    return buildPdfOffUiThread(threads, [report = std::move(report), period = std::move(period),
-                                         generatedAt = std::move(generatedAt), format = std::move(format)] {
-        return buildSupplierReportPdf(report, period, generatedAt, format);
-    });
 }
 
 } // namespace tessaro

@@ -3,9 +3,6 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include <qcoro/qcorotask.h>
-
-#include "core/threading/worker_thread.h"
 #include "features/parties/supplier_items_report.h"
 #include "features/supplier_report/supplier_report_period.h"
 #include "shared/documents/document_layout.h"
@@ -26,12 +23,5 @@ documents::Document supplierReportDocument(const SupplierItemsReport &report,
 QByteArray buildSupplierReportPdf(const SupplierItemsReport &report, const SupplierReportPeriod &period,
                                   const QDateTime &generatedAt,
                                   const documents::PageFormat &format = documents::PageFormat::a4());
-
-// The same on a thread of `threads`, so that a year of lines never freezes the screen
-// that waits for it; completes on the caller's thread.
-QCoro::Task<QByteArray> buildSupplierReportPdfOffUiThread(OwnedWorkerThreads &threads,
-                                                          SupplierItemsReport report,
-                                                          SupplierReportPeriod period, QDateTime generatedAt,
-                                                          documents::PageFormat format);
 
 } // namespace tessaro

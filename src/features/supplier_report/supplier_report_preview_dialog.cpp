@@ -277,9 +277,13 @@ QWidget *SupplierReportPreviewDialog::buildFooter()
     _printButton->setStyleSheet(QStringLiteral("QPushButton { background: #0F766E; color: white; "
                                                "border-radius: 6px; padding: 6px 16px; font-weight: bold; }"
                                                " QPushButton:disabled { background: #94A3B8; }"));
+    // The actions stay as the held report allows: each builds its own document.
+    QProgressBar *building = DocumentPreviewFlow::workIndicator(QStringLiteral("buildingPdf"), footer);
+    _flow.showWorkOn(building);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 10, 20, 12);
     row->addStretch(1);
+    row->addWidget(building);
     row->addWidget(close);
     row->addWidget(_exportButton);
     row->addWidget(_saveButton);
@@ -398,8 +402,9 @@ QCoro::Task<QByteArray> SupplierReportPreviewDialog::buildPdf(documents::PageFor
 {
     if (!_report)
         co_return QByteArray();
-    co_return co_await buildSupplierReportPdfOffUiThread(_renderThreads, *_report, _reportPeriod, now(),
-                                                         format);
+    co_return co_await _flow.build([report = *_report, period = _reportPeriod, generatedAt = now(), format] {
+        return buildSupplierReportPdf(report, period, generatedAt, format);
+    });
 }
 
 QCoro::Task<void> SupplierReportPreviewDialog::pickDate(bool start)

@@ -11,11 +11,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/generation_counter.h"
-#include "core/threading/worker_thread.h"
 #include "features/parties/supplier_items_report.h"
 #include "features/parties/supplier_model.h"
 #include "features/supplier_report/supplier_report_period.h"
 #include "shared/documents/document_layout.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QBuffer;
 class QLabel;
@@ -108,8 +108,6 @@ private:
     GenerationCounter _loads;
     GenerationCounter _previewBuilds;
     QByteArray _previewPdf;
-    // Every PDF this dialog builds ends before the dialog does.
-    OwnedWorkerThreads _renderThreads;
 
     QPushButton *_fromButton = nullptr;
     QPushButton *_toButton = nullptr;
@@ -123,6 +121,8 @@ private:
     QPushButton *_exportButton = nullptr;
     QPushButton *_saveButton = nullptr;
     QPushButton *_printButton = nullptr;
+    // Declared last: every PDF this dialog builds ends before the dialog does.
+    DocumentPreviewFlow _flow;
 };
 
 // What the suppliers tab calls for "Detailed Items Report": opens the report of

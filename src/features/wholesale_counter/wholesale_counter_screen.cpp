@@ -21,7 +21,8 @@
 #include "features/wholesale_counter/buyer_match.h"
 #include "shared/widgets/page_redraw.h"
 #include "shared/widgets/suggestion_popup.h"
-#include "features/wholesale_counter/wholesale_counter_actions.h"
+#include "features/wholesale_counter/wholesale_counter_dialogs.h"
+#include "features/wholesale_counter/wholesale_invoice_submit.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_line_row.h"
 #include "features/wholesale_counter/wholesale_totals.h"
@@ -126,13 +127,13 @@ QIcon progressIcon(int angle)
 WholesaleCounterScreen::WholesaleCounterScreen(WholesaleCounterState &state, QWidget *parent)
     : QWidget(parent)
     , _state(state)
-    , _actions(std::make_unique<WholesaleCounterActions>(state, this))
     , _clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("wholesaleCounter"));
     setAccessibleName(QStringLiteral("Wholesale Invoice (B2B)"));
     _redraw = new PageRedraw(this, [this] { render(); });
     setFocusPolicy(Qt::ClickFocus);
+    _dialogs = new WholesaleCounterDialogs(state, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,26 +205,26 @@ QWidget *WholesaleCounterScreen::buildHeader()
     _buyerSuggestions->setObjectName(QStringLiteral("b2bCustomerSuggestions"));
     _buyerSuggestions->setAccessibleName(QStringLiteral("Buyer suggestions"));
     connect(_buyer, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _actions->fields().b2bCustomerText = text;
+        _state.setBuyerText(text);
         showBuyerSuggestions(text);
     });
     connect(_buyerSuggestions, &SuggestionPopup::chosen, this, [this](int index) {
         if (index < _offeredBuyers.size())
-            _actions->chooseBuyer(_offeredBuyers.at(index));
+            _state.chooseBuyer(_offeredBuyers.at(index));
     });
 
     row->addWidget(caption(QStringLiteral("Payment:"), header));
     _paymentMode = choiceBox(QStringLiteral("b2bPaymentMode"), QStringLiteral("Payment"), paymentChoices,
                              int(std::size(paymentChoices)), header);
     connect(_paymentMode, &QComboBox::activated, this,
-            [this] { _actions->setPaymentMode(_paymentMode->currentData().toString()); });
+            [this] { _state.setPaymentMode(_paymentMode->currentData().toString()); });
     row->addWidget(_paymentMode);
 
     row->addWidget(caption(QStringLiteral("GST Type:"), header));
     _gstType = choiceBox(QStringLiteral("b2bGstType"), QStringLiteral("GST Type"), gstChoices,
                          int(std::size(gstChoices)), header);
     connect(_gstType, &QComboBox::activated, this,
-            [this] { _actions->setGstType(_gstType->currentData().toString()); });
+            [this] { _state.setGstType(_gstType->currentData().toString()); });
     row->addWidget(_gstType);
     column->addLayout(row);
     column->addWidget(buildCreditLine());
@@ -442,14 +443,10 @@ QWidget *WholesaleCounterScreen::buildFooter()
     totals->addWidget(_adjustment, 3, 1);
     totals->addWidget(_totalPayable, 4, 0, 1, 2, Qt::AlignRight);
     row->addLayout(totals);
-    connect(_billDiscount, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _actions->fields().b2bDiscountText = text;
-        _actions->rebuild();
-    });
-    connect(_adjustment, &QLineEdit::textEdited, this, [this](const QString &text) {
-        _actions->fields().b2bAdjustmentText = text;
-        _actions->rebuild();
-    });
+    connect(_billDiscount, &QLineEdit::textEdited, this,
+            [this](const QString &text) { _state.setDiscountText(text); });
+    connect(_adjustment, &QLineEdit::textEdited, this,
+            [this](const QString &text) { _state.setAdjustmentText(text); });
 
     // "&&": a single ampersand would mark a mnemonic and vanish from the label.
     _save = new QPushButton(QStringLiteral("Save && Print (F9)"), footer);
@@ -494,7 +491,7 @@ bool WholesaleCounterScreen::eventFilter(QObject *watched, QEvent *event)
             // Another window taking the keys (a dialog, a drop-down) is no leaving.
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                _actions->leaveBuyerField();
+                _state.leaveBuyerField();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -502,7 +499,7 @@ bool WholesaleCounterScreen::eventFilter(QObject *watched, QEvent *event)
 
 void WholesaleCounterScreen::showBuyerSuggestions(const QString &text)
 {
-    _offeredBuyers = _actions->buyerSuggestions(text);
+    _offeredBuyers = _state.buyerSuggestions(text);
     QStringList labels;
     for (const LookupItem &buyer : std::as_const(_offeredBuyers))
         labels << buyer.name;
@@ -513,7 +510,7 @@ void WholesaleCounterScreen::render()
 {
     if (_redraw->postpone())
         return;
-    const WholesaleCounterFields &fields = _actions->fields();
+    const WholesaleCounterFields &fields = _state.fields();
     setTextIfChanged(_buyer, fields.b2bCustomerText);
     selectValue(_paymentMode, fields.b2bPaymentMode);
     selectValue(_gstType, fields.b2bGstType);
@@ -534,7 +531,7 @@ void WholesaleCounterScreen::render()
 
 void WholesaleCounterScreen::syncRows()
 {
-    const B2BLines &lines = _actions->fields().b2bLines;
+    const B2BLines &lines = _state.fields().b2bLines;
     QList<WholesaleLineRow *> rows;
     bool reordered = lines.size() != _rows.size();
     for (int index = 0; index < lines.size(); ++index) {
@@ -546,7 +543,7 @@ void WholesaleCounterScreen::syncRows()
             reordered = reordered || _rows.indexOf(*existing) != index;
             continue;
         }
-        auto *row = new WholesaleLineRow(lines.at(index), *_actions, this);
+        auto *row = new WholesaleLineRow(lines.at(index), _state, this);
         connect(row, &WholesaleLineRow::addLineRequested, this, [this] { addLineAndFocus(); });
         rows.append(row);
         reordered = true;
@@ -582,7 +579,7 @@ void WholesaleCounterScreen::chainTabOrder()
 
 void WholesaleCounterScreen::renderCreditLine(const WholesaleTotals &totals)
 {
-    const WholesaleCounterFields &fields = _actions->fields();
+    const WholesaleCounterFields &fields = _state.fields();
     _creditLine->setVisible(fields.b2bCustomer.has_value());
     if (!fields.b2bCustomer)
         return;
@@ -609,7 +606,7 @@ void WholesaleCounterScreen::renderCreditLine(const WholesaleTotals &totals)
 
 void WholesaleCounterScreen::renderSaveButton()
 {
-    const bool submitting = _actions->fields().b2bSubmitting;
+    const bool submitting = _state.fields().b2bSubmitting;
     _save->setEnabled(!submitting);
     if (submitting && isVisible()) {
         if (!_spinner->isActive()) {
@@ -624,7 +621,7 @@ void WholesaleCounterScreen::renderSaveButton()
 
 void WholesaleCounterScreen::addLineAndFocus()
 {
-    _actions->addB2BLine();
+    _state.addLine();
     focusLastProduct();
 }
 
@@ -636,12 +633,12 @@ void WholesaleCounterScreen::focusLastProduct()
 
 void WholesaleCounterScreen::save()
 {
-    if (_actions->fields().b2bSubmitting)
+    if (_state.fields().b2bSubmitting)
         return;
     // A buyer name typed but not yet left counts as if the field had been left.
     if (_buyer->hasFocus())
-        _actions->leaveBuyerField();
-    _actions->submitB2BInvoice();
+        _state.leaveBuyerField();
+    _state.submit().run();
 }
 
 } // namespace tessaro

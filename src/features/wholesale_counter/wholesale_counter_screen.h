@@ -23,7 +23,7 @@ namespace tessaro {
 class PageRedraw;
 class WholesaleCounterState;
 class SuggestionPopup;
-class WholesaleCounterActions;
+class WholesaleCounterDialogs;
 class WholesaleLineRow;
 struct B2BLineForm;
 struct WholesaleTotals;
@@ -43,7 +43,6 @@ public:
     explicit WholesaleCounterScreen(WholesaleCounterState &state, QWidget *parent = nullptr);
     ~WholesaleCounterScreen() override;
 
-    WholesaleCounterActions &actions() { return *_actions; }
     // The clock the expiry marks are read against.
     void setClock(std::function<QDateTime()> clock);
 
@@ -75,7 +74,8 @@ private:
     void save();
 
     WholesaleCounterState &_state;
-    std::unique_ptr<WholesaleCounterActions> _actions;
+    // The answers to the questions of the counter's rules.
+    WholesaleCounterDialogs *_dialogs = nullptr;
     std::function<QDateTime()> _clock;
 
     QLineEdit *_buyer = nullptr;

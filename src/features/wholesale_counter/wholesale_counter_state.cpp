@@ -1,8 +1,35 @@
 #include "features/wholesale_counter/wholesale_counter_state.h"
 
+#include <algorithm>
+
+#include <QPointer>
+
 #include "features/auth/auth_state_notifier.h"
+#include "features/billing/billing_repository.h"
+#include "features/billing/party_lookup.h"
+#include "features/billing/wholesale_tax_type.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/wholesale_counter/buyer_match.h"
+#include "features/wholesale_counter/wholesale_buyer_figures.h"
+#include "features/wholesale_counter/wholesale_invoice_submit.h"
+#include "shared/utils/assign_changed.h"
 
 namespace tessaro {
+
+namespace {
+
+constexpr int productSearchLimit = 30;
+constexpr int batchListLimit = 20;
+
+QList<MedicineSearchItem> inStock(const QList<MedicineSearchItem> &rows)
+{
+    QList<MedicineSearchItem> kept;
+    std::copy_if(rows.cbegin(), rows.cend(), std::back_inserter(kept),
+                 [](const MedicineSearchItem &row) { return row.stockQty > 0; });
+    return kept;
+}
+
+} // namespace
 
 WholesaleCounterState::WholesaleCounterState(ProviderContainer &container, SharedLookups &lookups,
                                              PageHost &host, QObject *parent)
@@ -10,6 +37,7 @@ WholesaleCounterState::WholesaleCounterState(ProviderContainer &container, Share
     , _container(container)
     , _lookups(lookups)
     , _host(host)
+    , _submit(std::make_unique<WholesaleInvoiceSubmit>(*this))
 {}
 
 WholesaleCounterState::~WholesaleCounterState() = default;
@@ -19,8 +47,281 @@ const AuthSession &WholesaleCounterState::session() const
     return _container.read(authStateProvider).state();
 }
 
-void WholesaleCounterState::rebuild()
+// ---------------------------------------------------------------- buyer
+
+QList<LookupItem> WholesaleCounterState::buyerSuggestions(const QString &text) const
 {
+    return wholesaleBuyerSuggestions(_lookups.fields().customers, text);
+}
+
+void WholesaleCounterState::setBuyerText(const QString &text)
+{
+    if (assignChanged(_fields.b2bCustomerText, text))
+        emit changed();
+}
+
+void WholesaleCounterState::chooseBuyer(const LookupItem &buyer)
+{
+    _fields.b2bCustomerId = buyer.id;
+    _fields.b2bCustomerText = party_lookup::cleanLabel(buyer.name);
+    // Until this buyer's own figures arrive, the credit check and the printed invoice
+    // must not use those of the buyer before.
+    _fields.clearBuyerFigures();
+    emit changed();
+    loadBuyerDetails(buyer.id);
+}
+
+void WholesaleCounterState::leaveBuyerField()
+{
+    const QString text = _fields.b2bCustomerText.trimmed();
+    if (text.isEmpty()) {
+        clearBuyer();
+        return;
+    }
+    const QList<LookupItem> &customers = _lookups.fields().customers;
+    // The field still shows the buyer chosen before: that buyer stands, even when an
+    // earlier customer's label also holds the name.
+    if (_fields.b2bCustomerId) {
+        const auto chosen = std::find_if(customers.cbegin(), customers.cend(), [&](const LookupItem &entry) {
+            return entry.id == *_fields.b2bCustomerId;
+        });
+        if (chosen != customers.cend() && party_lookup::cleanLabel(chosen->name) == text) {
+            if (!_fields.b2bCustomer)
+                loadBuyerDetails(chosen->id);
+            return;
+        }
+    }
+    const std::optional<LookupItem> match = matchTypedBuyer(customers, text);
+    if (!match) {
+        // A name that is no buyer must not leave the invoice billed to the one before.
+        clearBuyer();
+        return;
+    }
+    chooseBuyer(*match);
+}
+
+void WholesaleCounterState::clearBuyer()
+{
+    _buyerLoads.invalidateAll();
+    const bool had =
+        _fields.b2bCustomerId || _fields.b2bCustomer || _fields.b2bGstType != QStringLiteral("intra");
+    _fields.b2bCustomerId.reset();
+    _fields.clearBuyerFigures();
+    if (had)
+        emit changed();
+}
+
+QCoro::Task<void> WholesaleCounterState::loadBuyerDetails(qint64 customerId)
+{
+    QPointer<WholesaleCounterState> self(this);
+    const GenerationCounter::Ticket ticket = _buyerLoads.next();
+    const std::optional<WholesaleBuyerFigures> figures =
+        co_await WholesaleBuyerFigures::load(_container, _lookups.fields().customers, customerId);
+    if (!figures || !self || !_buyerLoads.isCurrent(ticket))
+        co_return;
+    WholesaleCounterFields &f = _fields;
+    // Another buyer chosen meanwhile, or none: these figures are not the invoice's.
+    if (f.b2bCustomerId != customerId)
+        co_return;
+    f.b2bOutstanding = figures->summary.outstandingBalance;
+    f.b2bCreditLimit = figures->summary.creditLimit;
+    f.b2bAvailableCredit = figures->summary.availableCredit;
+    if (const std::optional<InvoiceRecord> &last = figures->lastInvoice) {
+        f.b2bLastInvoiceNumber = last->invoiceNumber;
+        f.b2bLastInvoiceDate = last->createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));
+        f.b2bLastInvoiceAmount = last->totalAmount;
+    } else {
+        f.b2bLastInvoiceNumber.reset();
+        f.b2bLastInvoiceDate.reset();
+        f.b2bLastInvoiceAmount.reset();
+    }
+    f.b2bGstType = gstTypeFor(figures->record.gstNumber, figures->storeGstNumber);
+    f.b2bCustomer = figures->record;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- invoice
+
+void WholesaleCounterState::setPaymentMode(const QString &mode)
+{
+    if (assignChanged(_fields.b2bPaymentMode, mode.isEmpty() ? QStringLiteral("credit") : mode))
+        emit changed();
+}
+
+void WholesaleCounterState::setGstType(const QString &type)
+{
+    if (assignChanged(_fields.b2bGstType, type.isEmpty() ? QStringLiteral("intra") : type))
+        emit changed();
+}
+
+void WholesaleCounterState::setDiscountText(const QString &text)
+{
+    if (assignChanged(_fields.b2bDiscountText, text))
+        emit changed();
+}
+
+void WholesaleCounterState::setAdjustmentText(const QString &text)
+{
+    if (assignChanged(_fields.b2bAdjustmentText, text))
+        emit changed();
+}
+
+void WholesaleCounterState::setSubmitting(bool submitting)
+{
+    if (_fields.b2bSubmitting == submitting)
+        return;
+    _fields.b2bSubmitting = submitting;
+    emit changed();
+}
+
+void WholesaleCounterState::startAfterSave()
+{
+    _fields.b2bLines = {std::make_shared<B2BLineForm>()};
+    _fields.b2bCustomerText.clear();
+    _fields.b2bAdjustmentText = QStringLiteral("0.00");
+    _fields.b2bDiscountText = QStringLiteral("0.00");
+    _buyerLoads.invalidateAll();
+    _fields.b2bCustomerId.reset();
+    _fields.clearBuyerFigures();
+    emit changed();
+}
+
+// ---------------------------------------------------------------- lines
+
+void WholesaleCounterState::addLine()
+{
+    _fields.b2bLines.append(std::make_shared<B2BLineForm>());
+    emit changed();
+}
+
+void WholesaleCounterState::deleteLine(const std::shared_ptr<B2BLineForm> &line)
+{
+    B2BLines &lines = _fields.b2bLines;
+    if (!lines.removeAll(line))
+        return;
+    if (lines.isEmpty())
+        lines.append(std::make_shared<B2BLineForm>());
+    emit changed();
+}
+
+bool WholesaleCounterState::hasLine(const std::shared_ptr<B2BLineForm> &line) const
+{
+    return _fields.b2bLines.contains(line);
+}
+
+void WholesaleCounterState::editProductText(const std::shared_ptr<B2BLineForm> &line, const QString &text)
+{
+    if (!hasLine(line))
+        return;
+    line->productText = text;
+    // A product is only ever what its cell names: overtyping the name drops it, so the
+    // line is not sent with a product the cell no longer shows.
+    if (line->medicine)
+        line->clearProduct();
+    emit changed();
+    searchProducts(line, text);
+}
+
+void WholesaleCounterState::editLineText(const std::shared_ptr<B2BLineForm> &line, B2BLineText cell,
+                                         const QString &text)
+{
+    if (!hasLine(line))
+        return;
+    QString *field = nullptr;
+    switch (cell) {
+    case B2BLineText::Qty:
+        field = &line->qtyText;
+        break;
+    case B2BLineText::Free:
+        field = &line->freeText;
+        break;
+    case B2BLineText::Rate:
+        field = &line->rateText;
+        break;
+    case B2BLineText::Discount:
+        field = &line->discountText;
+        break;
+    }
+    if (assignChanged(*field, text))
+        emit changed();
+}
+
+void WholesaleCounterState::settleLineBounds(const std::shared_ptr<B2BLineForm> &line)
+{
+    if (!hasLine(line))
+        return;
+    const QString free = line->freeText;
+    const QString discount = line->discountText;
+    line->settleBounds();
+    if (line->freeText != free || line->discountText != discount)
+        emit changed();
+}
+
+QCoro::Task<void> WholesaleCounterState::searchProducts(std::shared_ptr<B2BLineForm> line, QString text)
+{
+    QPointer<WholesaleCounterState> self(this);
+    const GenerationCounter::Ticket ticket = line->searchLoads.next();
+    const QString search = text.trimmed();
+    if (search.isEmpty()) {
+        if (!line->suggestions.isEmpty()) {
+            line->suggestions.clear();
+            emit changed();
+        }
+        co_return;
+    }
+    const auto billing = _container.readShared(billingRepositoryProvider);
+    const QList<MedicineSearchItem> rows = co_await billing->fetchMedicines(productSearchLimit, search);
+    if (!self || !hasLine(line) || !line->searchLoads.isCurrent(ticket))
+        co_return;
+    line->suggestions = inStock(rows);
+    emit changed();
+}
+
+QCoro::Task<void> WholesaleCounterState::chooseProduct(std::shared_ptr<B2BLineForm> line,
+                                                       MedicineSearchItem item)
+{
+    QPointer<WholesaleCounterState> self(this);
+    if (!hasLine(line))
+        co_return;
+    // The batch of another medicine must not stay on the line.
+    if (line->medicine && line->medicine->id != item.id)
+        line->clearProduct();
+    line->searchLoads.invalidateAll();
+    line->suggestions.clear();
+    line->medicine = item;
+    line->productText = item.medicineName;
+    line->pack = item.packSize;
+    line->gstPercent = item.gstPercent.value_or(12);
+    emit changed();
+
+    const GenerationCounter::Ticket ticket = line->batchLoads.next();
+    const auto billing = _container.readShared(billingRepositoryProvider);
+    const QList<MedicineSearchItem> rows =
+        co_await billing->fetchMedicines(batchListLimit, item.medicineName);
+    if (!self || !hasLine(line) || !line->batchLoads.isCurrent(ticket))
+        co_return;
+    // The batches of this medicine, told apart by its id: another product of the same
+    // name is another medicine, whose stock this invoice must not move.
+    QList<MedicineSearchItem> batches;
+    for (const MedicineSearchItem &row : rows) {
+        if (row.id == item.id && row.stockQty > 0)
+            batches.append(row);
+    }
+    if (batches.isEmpty())
+        co_return;
+    line->batchOptions = batches;
+    const auto suggested = std::find_if(batches.cbegin(), batches.cend(), [&](const MedicineSearchItem &row) {
+        return row.batchId == item.batchId;
+    });
+    line->fillBatch(suggested != batches.cend() ? *suggested : batches.first());
+    emit changed();
+}
+
+void WholesaleCounterState::chooseBatch(const std::shared_ptr<B2BLineForm> &line, int index)
+{
+    if (!hasLine(line) || index < 0 || index >= line->batchOptions.size())
+        return;
+    line->fillBatch(line->batchOptions.at(index));
     emit changed();
 }
 

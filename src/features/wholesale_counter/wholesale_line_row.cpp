@@ -14,7 +14,7 @@
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/expiry_mark.h"
 #include "shared/widgets/suggestion_popup.h"
-#include "features/wholesale_counter/wholesale_counter_actions.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "shared/utils/number_text.h"
 #include "shared/widgets/line_icon.h"
@@ -69,11 +69,11 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
-WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterActions &actions,
+WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterState &state,
                                    QWidget *popupHost, QWidget *parent)
     : QWidget(parent)
     , _line(std::move(line))
-    , _actions(actions)
+    , _state(state)
 {
     setObjectName(QStringLiteral("b2bLineRow"));
     auto *layout = new QHBoxLayout(this);
@@ -87,11 +87,11 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _suggestions = new SuggestionPopup(_product, popupHost, suggestionWidth, suggestionMaxHeight);
     _suggestions->setObjectName(QStringLiteral("b2bProductSuggestions"));
     connect(_product, &QLineEdit::textEdited, this,
-            [this](const QString &text) { _actions.editProductText(_line, text); });
+            [this](const QString &text) { _state.editProductText(_line, text); });
     _product->installEventFilter(this);
     connect(_suggestions, &SuggestionPopup::chosen, this, [this](int row) {
         if (row < _line->suggestions.size())
-            _actions.chooseProduct(_line, _line->suggestions.at(row));
+            _state.chooseProduct(_line, _line->suggestions.at(row));
     });
 
     _batchCell = new QStackedWidget(this);
@@ -103,7 +103,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _noBatch->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     _batchCell->addWidget(_noBatch);
     _batchCell->addWidget(_batch);
-    connect(_batch, &QComboBox::activated, this, [this](int index) { _actions.chooseBatch(_line, index); });
+    connect(_batch, &QComboBox::activated, this, [this](int index) { _state.chooseBatch(_line, index); });
     layout->addWidget(_batchCell);
 
     _expiry = addCell(QStringLiteral("b2bExpiry"), expiryWidth);
@@ -114,23 +114,17 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _free = addInput(QStringLiteral("b2bFreeField"), freeWidth, false);
     _rate = addInput(QStringLiteral("b2bRateField"), rateWidth, true);
     _discount = addInput(QStringLiteral("b2bDiscountField"), discountWidth, false);
-    const auto bind = [this](QLineEdit *field, QString B2BLineForm::*text) {
-        connect(field, &QLineEdit::textEdited, this, [this, text](const QString &typed) {
-            (*_line).*text = typed;
-            _actions.rebuild();
-        });
+    const auto bind = [this](QLineEdit *field, B2BLineText cell) {
+        connect(field, &QLineEdit::textEdited, this,
+                [this, cell](const QString &typed) { _state.editLineText(_line, cell, typed); });
         field->installEventFilter(this);
     };
-    bind(_qty, &B2BLineForm::qtyText);
-    bind(_free, &B2BLineForm::freeText);
-    bind(_rate, &B2BLineForm::rateText);
-    bind(_discount, &B2BLineForm::discountText);
-    for (QLineEdit *bounded : {_free, _discount}) {
-        connect(bounded, &QLineEdit::editingFinished, this, [this] {
-            _line->settleBounds();
-            _actions.rebuild();
-        });
-    }
+    bind(_qty, B2BLineText::Qty);
+    bind(_free, B2BLineText::Free);
+    bind(_rate, B2BLineText::Rate);
+    bind(_discount, B2BLineText::Discount);
+    for (QLineEdit *bounded : {_free, _discount})
+        connect(bounded, &QLineEdit::editingFinished, this, [this] { _state.settleLineBounds(_line); });
     for (QLineEdit *whole : {_qty, _free})
         whole->setInputMethodHints(Qt::ImhDigitsOnly);
     for (QLineEdit *decimal : {_rate, _discount})
@@ -151,7 +145,7 @@ WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleC
     _delete->setIconSize(QSize(18, 18));
     _delete->setAutoRaise(true);
     _delete->setCursor(Qt::PointingHandCursor);
-    connect(_delete, &QToolButton::clicked, this, [this] { _actions.deleteLine(_line); });
+    connect(_delete, &QToolButton::clicked, this, [this] { _state.deleteLine(_line); });
     layout->addWidget(_delete);
 
     setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 4px 6px;"

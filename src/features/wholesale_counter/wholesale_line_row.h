@@ -14,13 +14,13 @@ class QToolButton;
 namespace tessaro {
 
 class SuggestionPopup;
-class WholesaleCounterActions;
+class WholesaleCounterState;
 struct B2BLineForm;
 
 // One row of the wholesale grid: the line's product search, batch choice, expiry,
 // pack, stock, the four inputs (strips, free strips, rate, discount), GST and amount,
-// and its delete button. The row writes what is typed into its line and leaves the
-// rest to the counter's actions.
+// and its delete button. What is typed or chosen goes to the counter's state, which
+// changes the line.
 class WholesaleLineRow : public QWidget
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
                                      + expiryWidth + packWidth + stockWidth + qtyWidth + freeWidth + rateWidth
                                      + discountWidth + gstWidth + amountMinimumWidth + deleteWidth;
 
-    WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterActions &actions, QWidget *popupHost,
+    WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterState &state, QWidget *popupHost,
                      QWidget *parent = nullptr);
 
     const std::shared_ptr<B2BLineForm> &line() const { return _line; }
@@ -75,7 +75,7 @@ private:
     void setCellNames(int position);
 
     std::shared_ptr<B2BLineForm> _line;
-    WholesaleCounterActions &_actions;
+    WholesaleCounterState &_state;
     bool _isLast = false;
     QLabel *_number;
     QLineEdit *_product;

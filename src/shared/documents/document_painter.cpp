@@ -8,6 +8,7 @@
 #include "shared/documents/node_measurer_p.h"
 #include "shared/documents/node_painter_p.h"
 #include "shared/documents/page_planner_p.h"
+#include "shared/documents/paint_watch.h"
 #include "shared/documents/text_shaper_p.h"
 #include "shared/utils/app_error.h"
 
@@ -15,6 +16,9 @@ namespace tessaro::documents {
 
 RenderReport paintDocument(const Document &document, QPagedPaintDevice &device)
 {
+    const PaintWatch watch = currentPaintWatch();
+    if (watch.begins)
+        watch.begins();
     detail::TextShaper shaper(&device);
     detail::NodeMeasurer measurer(shaper);
     detail::NodePainter nodePainter(shaper, measurer);
@@ -47,6 +51,8 @@ RenderReport paintDocument(const Document &document, QPagedPaintDevice &device)
         painter.end();
     report.undrawable = shaper.undrawable();
     report.undrawableText = shaper.undrawableText();
+    if (watch.ends)
+        watch.ends();
     return report;
 }
 

@@ -104,6 +104,21 @@ PdfPreviewDialog::~PdfPreviewDialog()
     delete _document;
 }
 
+PdfPreviewDialog *PdfPreviewDialog::embedded(const QByteArray &pdf, const QString &title,
+                                             const QString &suggestedFileName, PrintService &printService,
+                                             QDialog *host, QWidget *parent, OwnClose ownClose)
+{
+    auto *preview = new PdfPreviewDialog(pdf, title, suggestedFileName, printService, parent);
+    preview->setWindowFlags(Qt::Widget);
+    if (ownClose == OwnClose::Hidden) {
+        if (auto *close = preview->findChild<QPushButton *>(QStringLiteral("closeButton")))
+            close->hide();
+    }
+    // Escape reaches the inner preview first; it closes the host, not just the page.
+    connect(preview, &QDialog::rejected, host, &QDialog::reject);
+    return preview;
+}
+
 int PdfPreviewDialog::pageCount() const
 {
     return _document->pageCount();

@@ -28,6 +28,14 @@ public:
                      PrintService &printService, QWidget *parent = nullptr);
     ~PdfPreviewDialog() override;
 
+    // The preview as a part of `host`, under `parent` (a part of the host): Esc and its
+    // "Close" close the host, not the preview alone. `ownClose` says whether its "Close"
+    // shows, for a host without a close button of its own.
+    enum class OwnClose { Hidden, Shown };
+    static PdfPreviewDialog *embedded(const QByteArray &pdf, const QString &title,
+                                      const QString &suggestedFileName, PrintService &printService,
+                                      QDialog *host, QWidget *parent, OwnClose ownClose = OwnClose::Hidden);
+
     int pageCount() const;
     QString statusText() const;
 

@@ -197,6 +197,12 @@ private:
             if (!digits())
                 return fail(QStringLiteral("a bad number at %1").arg(from));
         }
+        // A number too large or too small for a double is refused by Qt's reader, and
+        // so here: what this takes must read back as the same JSON.
+        bool fits = false;
+        _text.sliced(from, _at - from).toByteArray().toDouble(&fits);
+        if (!fits)
+            return fail(QStringLiteral("a number out of range at %1").arg(from));
         return true;
     }
 

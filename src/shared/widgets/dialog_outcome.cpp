@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 
 #include <qcoro/qcorofuture.h>
+
+#include "shared/widgets/dialog_keys.h"
 
 namespace tessaro {
 
@@ -25,6 +28,18 @@ QCoro::Task<int> awaitDialogOutcome(QDialog *dialog)
     QObject::connect(dialog, &QObject::destroyed, [settle] { settle(QDialog::Rejected); });
     dialog->open();
     co_return co_await result;
+}
+
+QCoro::Task<bool> awaitAnswerOver(QWidget *host, QDialog *question)
+{
+    QPointer<QWidget> guard(host);
+    const int outcome = co_await awaitDialogOutcome(question);
+    // A screen closed over the question (a sign-out, an expired session) took with it
+    // whatever asked: nobody is left to act on a yes.
+    if (!guard)
+        co_return false;
+    giveKeysBack(guard);
+    co_return outcome == QDialog::Accepted;
 }
 
 } // namespace tessaro

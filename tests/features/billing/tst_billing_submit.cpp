@@ -50,6 +50,9 @@ private slots:
     void classifiesTheOutcome();
     void queuedBillKeepsItsKeyAsClientReference();
     void everySubmitHasItsOwnKey();
+    void givenKeyIsSent();
+    void onlyARefusalSettlesAFailure_data();
+    void onlyARefusalSettlesAFailure();
     void queuedBillKeepsThePayloadsOwnNumber();
     void textBodyIsSentAndQueuedByteForByte();
     void numberJsonCannotCarryIsRefusedBeforeSending();
@@ -289,6 +292,43 @@ void TestBillingSubmit::everySubmitHasItsOwnKey()
     QVERIFY(requests.at(0).header("idempotency-key") != requests.at(1).header("idempotency-key"));
     QCOMPARE(requests.at(0).header("authorization"), "Bearer access-token-1");
     QCOMPARE(requests.at(0).header("x-tenant-id"), "7");
+}
+
+// A try again of a sale whose outcome is open goes under the key of the first.
+void TestBillingSubmit::givenKeyIsSent()
+{
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    const QString key = QStringLiteral("3f1c2a9e-0d4b-4c5e-9a7f-1b2c3d4e5f60");
+    await(repository().submitInvoice(samplePayload(), key));
+    await(repository().submitInvoiceText(QByteArrayLiteral(R"({"items":[]})"), key));
+    const auto requests = _server->requestsTo("POST", "/api/v1/invoices");
+    QCOMPARE(requests.size(), 2);
+    for (const RecordedRequest &request : requests)
+        QCOMPARE(request.header("idempotency-key"), key.toLatin1());
+}
+
+void TestBillingSubmit::onlyARefusalSettlesAFailure_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("unknown");
+    QTest::newRow("400") << 400 << false;
+    QTest::newRow("409") << 409 << false;
+    QTest::newRow("422") << 422 << false;
+    QTest::newRow("408") << 408 << true;
+    QTest::newRow("429") << 429 << true;
+    QTest::newRow("500") << 500 << true;
+    QTest::newRow("502") << 502 << true;
+}
+
+// A server error, a time-out or "too many requests" may follow a bill the server saved:
+// the clerk is told it failed, and the sale's key must stay for the next try.
+void TestBillingSubmit::onlyARefusalSettlesAFailure()
+{
+    QFETCH(int, status);
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(status, parseJson(R"({"message":"No"})")));
+    const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
+    QCOMPARE(result.mode, BillingSubmitMode::failed);
+    QTEST(result.outcomeUnknown, "unknown");
 }
 
 void TestBillingSubmit::queuedBillKeepsThePayloadsOwnNumber()

@@ -875,7 +875,7 @@ void TestBookingsOnce::bookedOnce_data()
     for (const Action &action : actions) {
         const char *name = action.name;
         const DriverFactory &driver = action.driver;
-        // Qt sends the request again by itself once the connection drops.
+        // Qt sends the request again by itself once the connection drops (or the clerk does).
         QTest::addRow("%s, first attempt dropped", name) << driver << Fault::FirstAttemptDropped << 2;
         // Qt's own second attempt is lost too; then the clerk starts it again.
         QTest::addRow("%s, reply lost then retried", name) << driver << Fault::ReplyLostThenRetried << 3;
@@ -972,6 +972,14 @@ void TestBookingsOnce::bookedOnce()
         break;
     }
     case Fault::FirstAttemptDropped:
+        // Qt sends it again by itself when the connection closes before the reply; when
+        // the reset reaches it while it still writes, it reports the failure instead,
+        // and the clerk sends it again. Either way: two requests under one key.
+        QVERIFY2(waitUntil([&] { return action->showsSaved() || action->showsFailed(); }),
+                 qPrintable(receivedText(fixture.server)));
+        if (action->showsFailed())
+            sendAgain();
+        break;
     case Fault::OddSuccess:
         break;
     }

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -6,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
 
 #include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
@@ -17,6 +20,7 @@
 #include "features/customers/customer_view.h"
 #include "features/customer_console/ledger_timeline.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
+#include "shared/documents/paint_watch.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/test_registry.h"
@@ -294,8 +298,21 @@ void TestCustomerConsole::allInvoicesOneAfterTheOther()
     f.server.setReply("GET", invoicePath(5), data(invoiceReply("INV-0005")).after(150));
     f.server.setReply("GET", invoicePath(6), data(QJsonObject{}));
     f.server.clearRequests();
+    // The document of every bill is made off the UI thread.
+    std::atomic_int paintedOnUiThread = 0;
+    std::atomic_int painted = 0;
+    QThread *uiThread = QThread::currentThread();
+    documents::setPaintWatch({[&] {
+                                  ++painted;
+                                  if (QThread::currentThread() == uiThread)
+                                      ++paintedOnUiThread;
+                              },
+                              {}});
     f.console()->findChild<QPushButton *>("allInvoicesButton")->click();
     QVERIFY(waitUntil([&] { return f.combined->opened.size() == 1; }, 15000));
+    documents::setPaintWatch({});
+    QVERIFY(painted > 0);
+    QCOMPARE(paintedOnUiThread.load(), 0);
     QCOMPARE(paths(f.server.requests()), (QStringList{companyPath, invoicePath(5), invoicePath(6)}));
     QVERIFY(f.combined->opened.first().first.startsWith("%PDF"));
     // The proprietor's name, not the shop's.

@@ -331,7 +331,7 @@ void TestStockListPdf::downloadWritesAndKeepsTheEarlierFile()
     QWidget window;
     window.resize(600, 400);
     window.show();
-    const documents::SavedFile first = downloadStockList(&window, QByteArray("%PDF-first"), builtAt);
+    const documents::SavedFile first = await(downloadStockList(&window, QByteArray("%PDF-first"), builtAt));
     QVERIFY(first.ok());
     QCOMPARE(first.path, QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf"));
     NoticeBar *bar = NoticeBar::of(&window);
@@ -341,7 +341,7 @@ void TestStockListPdf::downloadWritesAndKeepsTheEarlierFile()
     QCOMPARE(bar->currentBackground(), QColor(0x0F, 0x76, 0x6E));
     bar->triggerAction();
     // Within the same second the same name: the second is numbered, the first is kept.
-    const documents::SavedFile second = downloadStockList(&window, QByteArray("%PDF-second"), builtAt);
+    const documents::SavedFile second = await(downloadStockList(&window, QByteArray("%PDF-second"), builtAt));
     QCOMPARE(second.path, QDir(downloads()).filePath("medicine_stock_20261214_201530 (2).pdf"));
     QFile file(first.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -356,7 +356,7 @@ void TestStockListPdf::downloadCreatesAMissingFolder()
     QDir(downloads()).removeRecursively();
     QVERIFY(!QDir(downloads()).exists());
     QWidget window;
-    const documents::SavedFile saved = downloadStockList(&window, QByteArray("%PDF"), builtAt);
+    const documents::SavedFile saved = await(downloadStockList(&window, QByteArray("%PDF"), builtAt));
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QVERIFY(QFile::exists(saved.path));
 }
@@ -386,7 +386,7 @@ void TestStockListPdf::unwritableFolderFails()
     }
     QWidget window;
     window.show();
-    const documents::SavedFile saved = downloadStockList(&window, QByteArray("%PDF"), builtAt);
+    const documents::SavedFile saved = await(downloadStockList(&window, QByteArray("%PDF"), builtAt));
     QVERIFY(!saved.ok());
     QVERIFY(!saved.error.isEmpty());
     if (!reason.isEmpty())
@@ -421,6 +421,7 @@ void TestStockListPdf::previewShowsTheDocument()
     QVERIFY(pdf.pageText(0).contains(QStringLiteral("RAO MEDICALS")));
 
     QTest::mouseClick(dialog->downloadButton(), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return NoticeBar::of(dialog) && NoticeBar::of(dialog)->isShowingNotice(); }));
     QVERIFY(dialog->isVisible());
     QVERIFY(QFile::exists(QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf")));
     QVERIFY(NoticeBar::of(dialog)->currentText().startsWith(QStringLiteral("Stock report downloaded to: ")));
@@ -505,7 +506,7 @@ void TestStockListPdf::previewBuildsOffTheUiThread()
     QVERIFY(waitUntil([&] { return buildThread.load() != nullptr; }));
     QVERIFY(buildThread.load() != QThread::currentThread());
     QVERIFY(dialog.isLoading());
-    QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("stockPreviewSpinner"))->isVisible());
+    QVERIFY(dialog.findChild<QProgressBar *>(QStringLiteral("stockPreviewBusy"))->isVisible());
     QCOMPARE(dialog.messageLabel()->text(), QStringLiteral("Generating PDF preview..."));
     QVERIFY(!dialog.downloadButton()->isVisible());
     gate.release();
@@ -607,6 +608,10 @@ void TestStockListPdf::pageDownloadWithoutProfile()
     QVERIFY(waitUntil([&] { return QFile::exists(path); }));
     QVERIFY(waitUntil([&] { return !_shell->findChild<QDialog *>("stockDownloadProgress"); }));
     QVERIFY(log.hasLineStartingWith("Failed to load company profile: "));
+    QVERIFY(waitUntil([&] {
+        NoticeBar *bar = NoticeBar::of(_shell.get());
+        return bar && bar->isShowingNotice();
+    }));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = PdfReader(file.readAll()).allText();

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -10,7 +11,9 @@
 #include "return_fixtures.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_service.h"
+#include "support/async.h"
 #include "support/pdf_reader.h"
+#include "support/no_printing.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -18,14 +21,6 @@ using namespace tessaro::test;
 using namespace tessaro::test::returns;
 
 namespace {
-
-class NoPrinting : public PrintService
-{
-public:
-    QList<InstalledPrinter> printers() const override { return {}; }
-    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
-    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
-};
 
 ReturnNoteStore store()
 {
@@ -65,6 +60,7 @@ private slots:
     void refusesAnItemTallerThanAPage();
     void storeLinesFromTheCompanyProfile();
     void letterStaysA4();
+    void previewSaysWhyANoteCannotBeMade();
 };
 
 void TestReturnNote::badgePrintsTheRealStatus_data()
@@ -218,14 +214,36 @@ void TestReturnNote::letterStaysA4()
 {
     NoPrinting printing;
     ReturnNotePreview preview(store(), returnOf("CANCELLED", 2), printing);
+    QVERIFY(test::waitUntil([&] { return !preview.isBuilding(); }));
     preview.formatChoice()->setCurrentText("Letter");
     QCOMPARE(preview.formatChoice()->currentText(), QStringLiteral("Letter"));
-    QCoreApplication::processEvents();
+    // The note is made again off the UI thread; the format waits meanwhile.
+    QVERIFY(preview.isBuilding());
+    QVERIFY(!preview.formatChoice()->isEnabled());
+    QVERIFY(test::waitUntil([&] { return !preview.isBuilding(); }));
+    QVERIFY(preview.formatChoice()->isEnabled());
     const PdfReader pdf(preview.pdf());
     QCOMPARE(pdf.pageSize(0).toSize(), QSizeF(595.28, 841.89).toSize());
     QVERIFY(preview.preview());
     QCOMPARE(preview.preview()->pageCount(), 1);
     QVERIFY(pdf.pageText(0).contains("CANCELLED"));
+}
+
+// A note that would be cut shows why in place of its pages, with nothing to print or
+// save.
+void TestReturnNote::previewSaysWhyANoteCannotBeMade()
+{
+    NoPrinting printing;
+    const PurchaseReturn record = PurchaseReturn::fromJson(
+        returnJson(7, "COMPLETED", {itemJson(1, QStringLiteral("word ").repeated(1500))}));
+    ReturnNotePreview preview(store(), record, printing);
+    QVERIFY(test::waitUntil([&] { return !preview.isBuilding(); }));
+    QVERIFY2(preview.errorText().startsWith(QStringLiteral("The document does not fit its paper")),
+             qPrintable(preview.errorText()));
+    QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("noteMessage"))->text(),
+             QStringLiteral("Error generating PDF: ") + preview.errorText());
+    QVERIFY(!preview.preview());
+    QVERIFY(preview.pdf().isEmpty());
 }
 
 TESSARO_TEST(TestReturnNote)

@@ -6,6 +6,7 @@
 
 #include "features/reports/report_pdf.h"
 #include "shared/documents/document_painter.h"
+#include "shared/printing/document_preview_flow.h"
 #include "shared/utils/app_error.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
@@ -324,16 +325,16 @@ void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
 {
     ReportPdfInput input = inputOf("gst");
     input.gst = GstReport();
-    OwnedWorkerThreads threads;
+    DocumentPreviewFlow flow;
     QByteArray bytes;
     try {
-        bytes = await(buildReportPdf(threads, input));
+        bytes = await(flow.build(reportPdfBuilder(input)));
     } catch (const std::exception &error) {
         QFAIL(qPrintable(errorText(error)));
     }
     QVERIFY(PdfReader(bytes).allText().contains("GST TAX FILING SUMMARY & BREAKDOWN"));
-    const auto failure = awaitFailure<AppError>(buildReportPdf(
-        threads, input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); }));
+    const auto failure = awaitFailure<AppError>(flow.build(
+        reportPdfBuilder(input, []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); })));
     QVERIFY(failure);
     QCOMPARE(failure->message(), "fonts unavailable");
 }
@@ -349,8 +350,8 @@ void TestReportPdf::buildRefusesARowTallerThanAPage()
         words.append(QStringLiteral("word%1").arg(i));
     input.sales->topCustomers.append(
         QJsonObject{{"name", words.join(QLatin1Char(' '))}, {"total_spent", 10}});
-    OwnedWorkerThreads threads;
-    const auto failure = awaitFailure<AppError>(buildReportPdf(threads, input));
+    DocumentPreviewFlow flow;
+    const auto failure = awaitFailure<AppError>(flow.build(reportPdfBuilder(input)));
     QVERIFY(failure);
     QVERIFY2(failure->message().startsWith(QStringLiteral("The document does not fit its paper")),
              qPrintable(failure->message()));

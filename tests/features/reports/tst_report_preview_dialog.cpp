@@ -175,7 +175,7 @@ void TestReportPreviewDialog::aFailedBuildShowsItsError()
     auto dialog = f.open(gstExport(), seams);
     QVERIFY(Fixture::settle(*dialog));
     QVERIFY(!dialog->pdfBytes());
-    QCOMPARE(dialog->findChild<QLabel *>("reportPreviewError")->text(),
+    QCOMPARE(dialog->findChild<QLabel *>("reportPreviewMessage")->text(),
              "Error generating PDF: fonts unavailable");
     QVERIFY(!downloadButton(*dialog)->isVisible());
 }

@@ -127,7 +127,7 @@ struct Counter
 
     ShellState &state() { return shell->state(); }
     RetailCounterState &counterState() { return shell->session().retailCounter(); }
-    QList<PosCartLine> &lines() { return counterState().fields.cartLines; }
+    const QList<PosCartLine> &lines() { return counterState().fields().cartLines; }
     MedicineListNotifier &list() { return fixture.container().read(medicineListProvider); }
     MedicineListNotifier &counterSearch() { return *counterState().medicineSearch(); }
 
@@ -232,8 +232,8 @@ void TestRetailCounterPage::headerShowsTheBillNumberAndToday()
     LookupFields lookups = counter.state().lookups.fields();
     lookups.nextInvoiceNumber.reset();
     lookups.todayInvoiceCount = 0;
+    // The counter follows the lookups by itself.
     counter.state().lookups.replace(lookups);
-    counter.counterState().rebuild();
     QCOMPARE(labelText(counter.page, "posBillNumber"), "Bill No. : AUTO-GEN  |  Today's Bills: 0");
 }
 
@@ -453,12 +453,11 @@ void TestRetailCounterPage::scheduleChecks()
     QFETCH(QString, focus);
 
     Counter counter;
-    RetailCounterFields &retail = counter.counterState().fields;
-    retail.doctorText = doctorText;
     if (doctorChosen)
-        retail.doctorId = 21;
-    retail.regNoText = regNo;
-    counter.counterState().rebuild();
+        counter.counterState().chooseDoctor({21, doctorText});
+    else
+        counter.counterState().setDoctorText(doctorText);
+    counter.counterState().setRegNoText(regNo);
     counter.add(medicine);
 
     if (title.isEmpty()) {
@@ -606,8 +605,7 @@ void TestRetailCounterPage::pageKeysActInsideFields()
     Counter counter;
     counter.add("8901234567890");
     counter.enter(0, PosCell::Strips, "1");
-    counter.counterState().fields.doctorText = "Dr. Rao";
-    counter.counterState().rebuild();
+    counter.counterState().setDoctorText("Dr. Rao");
     QWidget *target = field == "search"    ? static_cast<QWidget *>(counter.page->searchField())
                       : field == "patient" ? counter.page->patientField()
                       : field == "regNo"   ? counter.page->regNoField()
@@ -678,8 +676,21 @@ void TestRetailCounterPage::billKeysNeedALineAndNoSaving()
         counter.add("8901234567890");
     if (quantity)
         counter.enter(0, PosCell::Strips, "1");
-    counter.counterState().fields.posSubmitting = submitting;
-    counter.counterState().rebuild();
+    // A sale on its way, held by the server until the keys have been tried.
+    auto gate = std::make_shared<FakeReplyGate>();
+    counter.fixture.server.setReply(
+        "POST", api("/invoices"),
+        FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 1}}}}).heldBy(gate));
+    if (submitting) {
+        QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+        QDialog *checkout = nullptr;
+        QVERIFY(waitUntil([&] {
+            checkout = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            return checkout != nullptr;
+        }));
+        QTest::keyClick(checkout, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return counter.counterState().fields().posSubmitting; }));
+    }
     drainNotices(counter.shell.get());
     QSignalSpy checkout(counter.page, &RetailCounterPage::checkoutRequested);
     counter.page->searchField()->setFocus();
@@ -687,6 +698,8 @@ void TestRetailCounterPage::billKeysNeedALineAndNoSaving()
     QTEST(int(checkout.size()), "checkouts");
     QTEST(noticeTexts(drainNotices(counter.shell.get())), "notices");
     QCOMPARE(counter.page->findChild<QPushButton *>("posBillButton")->isEnabled(), withLine && !submitting);
+    gate->open();
+    QVERIFY(waitUntil([&] { return !counter.counterState().fields().posSubmitting; }));
 }
 
 void TestRetailCounterPage::heldKeysActOnce()
@@ -789,7 +802,7 @@ void TestRetailCounterPage::billSurvivesAVisitToAnotherPage()
     QCOMPARE(counter.cell(0, PosCell::Strips)->text(), "2");
     QCOMPARE(counter.page->addressField()->text(), "MG Road");
     QCOMPARE(counter.page->regNoField()->text(), "R-9");
-    QCOMPARE(counter.counterState().fields.addressText, "MG Road");
+    QCOMPARE(counter.counterState().fields().addressText, "MG Road");
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao");
     // Choosing the billing page loads the lookups again, which bring back the walk-in.
     QVERIFY(counter.fixture.lookupLoadsDone(3));

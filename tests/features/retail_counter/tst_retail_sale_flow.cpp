@@ -16,7 +16,6 @@
 #include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
-#include "features/retail_counter/retail_sale_flow.h"
 #include "features/retail_counter/schedule_dialog.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/session/page_index.h"
@@ -120,7 +119,7 @@ struct SaleCounter
 
     ShellState &state() { return shell->state(); }
     RetailCounterState &counterState() { return shell->session().retailCounter(); }
-    RetailCounterFields &retail() { return counterState().fields; }
+    const RetailCounterFields &retail() { return counterState().fields(); }
     FakeHttpServer &server() { return fixture.server; }
     QList<RecordedRequest> posted() const { return fixture.server.requestsTo("POST", api("/invoices")); }
 
@@ -133,9 +132,8 @@ struct SaleCounter
             line.tabs = tabs;
             line.stripsText = wholeNumberText(strips);
             line.tabsText = wholeNumberText(tabs);
-            retail().cartLines.append(line);
+            counterState().appendLine(line);
         }
-        counterState().rebuild();
     }
 
     PosCheckoutDialog *checkout() const
@@ -341,9 +339,8 @@ void TestRetailSaleFlow::saleOutcomes()
         counter.server().setReply("GET", api("/settings/invoice"), FakeReply::json(500, QJsonObject{}));
     else if (settings == "drop")
         counter.server().setReply("GET", api("/settings/invoice"), FakeReply::drop());
-    counter.retail().patientId = 11;
-    counter.retail().patientText = "Ravi Kumar";
-    counter.retail().doctorText = "Dr. Somebody";
+    counter.counterState().choosePatient({11, "Ravi Kumar"});
+    counter.counterState().setDoctorText("Dr. Somebody");
     counter.bill({{1, 1, 0}});
     const int lookupLoads = counter.fixture.count("/settings/categories");
 
@@ -405,9 +402,8 @@ void TestRetailSaleFlow::saleOutcomes()
 void TestRetailSaleFlow::cancelledCheckoutChangesNothing()
 {
     SaleCounter counter;
-    counter.retail().patientId = 11;
-    counter.retail().patientText = "Ravi Kumar";
-    counter.retail().doctorText = "Dr. Mehta";
+    counter.counterState().choosePatient({11, "Ravi Kumar"});
+    counter.counterState().setDoctorText("Dr. Mehta");
     counter.bill({{1, 1, 0}});
     QTest::keyClick(counter.page->searchField(), Qt::Key_End);
     PosCheckoutDialog *dialog = counter.checkout();
@@ -444,9 +440,8 @@ void TestRetailSaleFlow::savingLocksTheBill()
     SaleCounter counter;
     counter.server().setReply("POST", api("/invoices"), savedReply().after(500));
     counter.bill({{1, 1, 0}, {2, 0, 4}});
-    counter.retail().doctorText = "Dr. Mehta";
-    counter.retail().regNoText = "RX-1";
-    counter.counterState().rebuild();
+    counter.counterState().setDoctorText("Dr. Mehta");
+    counter.counterState().setRegNoText("RX-1");
     QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);
@@ -556,9 +551,8 @@ void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
     SaleCounter counter;
     counter.bill({{1, 1, 0}});
     counter.bill({{2, 1, 0}}, schedule);
-    counter.retail().doctorText = doctor;
-    counter.retail().regNoText = regNo;
-    counter.counterState().rebuild();
+    counter.counterState().setDoctorText(doctor);
+    counter.counterState().setRegNoText(regNo);
     QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
     if (checkout) {
         QVERIFY(counter.checkout());
@@ -610,13 +604,10 @@ void TestRetailSaleFlow::leavingTheHeaderFieldsMatches()
     const bool patient = field == "patient";
     // Someone chosen before: a name that matches nobody must not keep them.
     if (patient) {
-        counter.retail().patientId = 11;
-        counter.retail().patientText = "Ravi Kumar";
+        counter.counterState().choosePatient({11, "Ravi Kumar"});
     } else {
-        counter.retail().doctorId = 22;
-        counter.retail().doctorText = "Dr. Iyer";
+        counter.counterState().chooseDoctor({22, "Dr. Iyer"});
     }
-    counter.counterState().rebuild();
     QLineEdit *input = patient ? counter.page->patientField() : counter.page->doctorField();
     counter.typeInto(input, typed);
     if (typed.isEmpty())
@@ -757,13 +748,10 @@ void TestRetailSaleFlow::holdShowsANoticeThatRecalls()
 {
     SaleCounter counter;
     counter.bill({{1, 2, 0}, {2, 0, 3}});
-    counter.retail().patientId = 11;
-    counter.retail().patientText = "Ravi Kumar ";
-    counter.retail().doctorId = 21;
-    counter.retail().doctorText = "Dr. Mehta";
-    counter.retail().addressText = "12 MG Road";
-    counter.retail().regNoText = "RX-9";
-    counter.counterState().rebuild();
+    counter.counterState().choosePatient({11, "Ravi Kumar "});
+    counter.counterState().chooseDoctor({21, "Dr. Mehta"});
+    counter.counterState().setAddressText("12 MG Road");
+    counter.counterState().setRegNoText("RX-9");
     auto *badge = counter.page->findChild<QPushButton *>("posHeldBadge");
     QVERIFY(!badge->isVisible());
 
@@ -819,8 +807,8 @@ void TestRetailSaleFlow::heldBillsDialog()
     QFETCH(QString, answer);
     SaleCounter counter;
     counter.bill({{1, 2, 3}});
-    counter.retail().patientText.clear();
-    counter.retail().cartLines.first().discountText = "10";
+    counter.counterState().setPatientText(QString());
+    counter.counterState().editCell(counter.retail().cartLines.first().key, PosCell::Discount, "10");
     emit counter.page->holdRequested();
     drainNotices(counter.shell.get());
     for (int i = 0; i < linesOnCounter; ++i)

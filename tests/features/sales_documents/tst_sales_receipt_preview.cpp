@@ -667,7 +667,14 @@ void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()
         QFile::remove(QDir(folder).filePath(name));
     auto *dialog = openDialog(retailFields());
     QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany; }));
+    QSignalSpy downloaded(dialog, &SalesReceiptPrintPreviewDialog::downloadFinished);
     dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
+    // Both actions wait while the document is being made.
+    QVERIFY(dialog->isBuilding());
+    QVERIFY(!dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->isEnabled());
+    QVERIFY(!dialog->findChild<QPushButton *>("salesPreviewPrintButton")->isEnabled());
+    QVERIFY(downloaded.wait(15000));
+    QVERIFY(dialog->findChild<QPushButton *>("salesPreviewPrintButton")->isEnabled());
     const QString path = QDir(folder).filePath("invoice-INV_2025_001.pdf");
     QVERIFY(QFile::exists(path));
     QVERIFY(_notices.contains("Invoice downloaded to: " + path));
@@ -678,6 +685,7 @@ void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()
     first.close();
     dialog->setClock([] { return printMoment.addDays(1); });
     dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
+    QVERIFY(downloaded.wait(15000));
     // The second download never replaces the first.
     const QString secondPath = QDir(folder).filePath("invoice-INV_2025_001 (2).pdf");
     QFile second(secondPath);

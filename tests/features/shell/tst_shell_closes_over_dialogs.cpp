@@ -90,8 +90,7 @@ struct RetailScene
         PosCartLine line(MedicineItem::fromApi(medicineRow(1, "Azithral 500", schedule), 1));
         line.strips = 1;
         line.stripsText = wholeNumberText(1);
-        shell->session().retailCounter().fields.cartLines.append(line);
-        shell->state().rebuild();
+        shell->session().retailCounter().appendLine(line);
     }
 };
 
@@ -139,8 +138,7 @@ void heldBillRecall()
     PosCartLine line(MedicineItem::fromApi(medicineRow(2, "Dolo 650", QStringLiteral("OTC")), 1));
     line.strips = 2;
     line.stripsText = wholeNumberText(2);
-    scene.shell->session().retailCounter().fields.cartLines.append(line);
-    scene.shell->state().rebuild();
+    scene.shell->session().retailCounter().appendLine(line);
     pressWhenShown(scene.page, QStringLiteral("posHeldBadge"));
     QDialog *held = waitForDialog(scene.page, QStringLiteral("heldBillsDialog"));
     QVERIFY(held);

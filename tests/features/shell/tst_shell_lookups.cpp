@@ -73,8 +73,8 @@ void TestShellLookups::openingTheShellLoadsEveryLookup()
     QCOMPARE(lookups.nextInvoiceNumber, "INV-0008");
     QCOMPARE(lookups.warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
     QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
-    QCOMPARE(shell->session().retailCounter().fields.patientId, 12);
-    QCOMPARE(shell->session().retailCounter().fields.patientText, "Walk-in Customer");
+    QCOMPARE(shell->session().retailCounter().fields().patientId, 12);
+    QCOMPARE(shell->session().retailCounter().fields().patientText, "Walk-in Customer");
 
     // One after the other, in this order.
     QStringList order;
@@ -188,13 +188,12 @@ void TestShellLookups::walkInPatient()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->session().retailCounter().fields.patientId = 99;
-    shell->session().retailCounter().fields.patientText = "Typed Patient";
+    shell->session().retailCounter().choosePatient({99, "Typed Patient"});
 
     fixture.server.setReply("GET", api("/customers"), dataReply(customers));
     load(*shell);
-    QCOMPARE(shell->session().retailCounter().fields.patientId, patientId);
-    QCOMPARE(shell->session().retailCounter().fields.patientText, patientText);
+    QCOMPARE(shell->session().retailCounter().fields().patientId, patientId);
+    QCOMPARE(shell->session().retailCounter().fields().patientText, patientText);
 }
 
 void TestShellLookups::noBranchLeavesTheBranchAbsent()
@@ -228,7 +227,7 @@ void TestShellLookups::aFailedListChangesNothing()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->session().retailCounter().fields.patientText = "Typed Patient";
+    shell->session().retailCounter().setPatientText("Typed Patient");
     const LookupFields before = shell->state().lookups.fields();
 
     fixture.server.setReply("GET", api("/customers"),
@@ -245,7 +244,7 @@ void TestShellLookups::aFailedListChangesNothing()
     QCOMPARE(after.suppliers, before.suppliers);
     QCOMPARE(after.nextInvoiceNumber, before.nextInvoiceNumber);
     QCOMPARE(after.todayInvoiceCount, before.todayInvoiceCount);
-    QCOMPARE(shell->session().retailCounter().fields.patientText, "Typed Patient");
+    QCOMPARE(shell->session().retailCounter().fields().patientText, "Typed Patient");
     // The load ended at the failure.
     QCOMPARE(fixture.count("/invoices/summary"), 0);
 }
@@ -321,7 +320,7 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     await(std::move(earlier));
     QCOMPARE(shell->state().lookups.fields().categories, QStringList{"New"});
     QCOMPARE(labels(shell->state().lookups.fields().customers), QStringList{"Walk-in New"});
-    QCOMPARE(shell->session().retailCounter().fields.patientId, 60);
+    QCOMPARE(shell->session().retailCounter().fields().patientId, 60);
 }
 
 void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
@@ -352,7 +351,7 @@ void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
     QCOMPARE(lookups.todayInvoiceCount, qint64(11));
     QCOMPARE(lookups.nextInvoiceNumber, "INV-0012");
     QCOMPARE(lookups.categories, QStringList{"Fresh"});
-    QCOMPARE(shell->session().retailCounter().fields.patientId, 50);
+    QCOMPARE(shell->session().retailCounter().fields().patientId, 50);
 }
 
 void TestShellLookups::countsBeyondTwoToThe31Stay()

@@ -117,7 +117,7 @@ struct EveryPage
         }));
         QTest::keyClick(checkout, Qt::Key_Return);
         QVERIFY(waitUntil([&] { return !fixture.server.requestsTo("POST", api("/invoices")).isEmpty(); }));
-        QVERIFY(waitUntil([&] { return !state.fields.posSubmitting; }));
+        QVERIFY(waitUntil([&] { return !state.fields().posSubmitting; }));
         // After the sale the lookups and the medicine list load again.
         QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == lookupLoads + 1; }));
         settle();
@@ -159,11 +159,10 @@ void TestShellRedraws::onlyThePageOnShowRedraws()
     EveryPage shell;
     shell.shell->state().onNavItemTapped(page);
     if (action == Action::completedSale) {
-        shell.shell->session().retailCounter().fields.cartLines.append(
-            PosCartLine(MedicineItem::fromApi(sellableMedicineRow(1, "Paracetamol 500"), 1)));
-        shell.shell->session().retailCounter().fields.cartLines.last().strips = 1;
-        shell.shell->session().retailCounter().fields.cartLines.last().stripsText = "1";
-        shell.shell->session().retailCounter().rebuild();
+        PosCartLine line(MedicineItem::fromApi(sellableMedicineRow(1, "Paracetamol 500"), 1));
+        line.strips = 1;
+        line.stripsText = "1";
+        shell.shell->session().retailCounter().appendLine(line);
     }
     shell.settle();
     const QHash<QString, qint64> before = shell.redraws();

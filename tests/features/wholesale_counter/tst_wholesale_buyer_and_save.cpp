@@ -176,7 +176,7 @@ void TestWholesaleBuyerAndSave::unknownOrClearedBuyerLeavesNone()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     CounterFixture fixture;
-    fixture.fields().b2bPaymentMode = "cash";
+    fixture.state().setPaymentMode("cash");
     fixture.chooseBuyer("city");
     QVERIFY(fixture.buyerLoaded());
     QLineEdit *buyer = fixture.counter->buyerField();
@@ -271,9 +271,9 @@ void TestWholesaleBuyerAndSave::submitsWaitingOnTheCreditQuestionPostOnce()
     fixture.base.server.setReply("POST", api("/invoices"),
                                  FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
     billTo13(fixture, "5714.28571428571");
-    WholesaleCounterActions &actions = fixture.counter->actions();
-    actions.submitB2BInvoice();
-    actions.submitB2BInvoice();
+    WholesaleInvoiceSubmit &submit = fixture.state().submit();
+    submit.run();
+    submit.run();
     const auto answerAll = [&](const char *dialogName, const char *button) {
         for (int answered = 0; answered < 2; ++answered) {
             QDialog *dialog = shell::waitForDialog(fixture.screen.get(), QString::fromLatin1(dialogName));
@@ -289,7 +289,7 @@ void TestWholesaleBuyerAndSave::submitsWaitingOnTheCreditQuestionPostOnce()
     QVERIFY(fixture.fields().b2bSubmitting);
 
     // Asked nothing: the question would be on show at once.
-    actions.submitB2BInvoice();
+    submit.run();
     for (QDialog *dialog : fixture.screen->findChildren<QDialog *>(QStringLiteral("rateAboveMrpDialog")))
         QVERIFY(!dialog->isVisible());
     gate->open();

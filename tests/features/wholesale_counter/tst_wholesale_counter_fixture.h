@@ -9,7 +9,8 @@
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "features/wholesale_counter/wholesale_counter_actions.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
+#include "features/wholesale_counter/wholesale_invoice_submit.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
 #include "features/wholesale_counter/wholesale_line_row.h"
 
@@ -101,7 +102,8 @@ struct CounterFixture
 
     ProviderContainer &container() { return base.container(); }
     FakeHttpServer &server() { return base.server; }
-    WholesaleCounterFields &fields() { return counter->actions().fields(); }
+    WholesaleCounterState &state() { return screen->session().wholesaleCounter(); }
+    const WholesaleCounterFields &fields() { return state().fields(); }
 
     void scriptCounterReplies()
     {
@@ -155,7 +157,7 @@ struct CounterFixture
 
     bool buyerLoaded() const
     {
-        return waitUntil([&] { return counter->actions().fields().b2bCustomer.has_value(); });
+        return waitUntil([&] { return screen->session().wholesaleCounter().fields().b2bCustomer.has_value(); });
     }
 
     // A complete line: a product with its batch, `qty` strips at `rate`.

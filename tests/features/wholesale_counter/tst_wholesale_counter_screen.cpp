@@ -126,7 +126,8 @@ void TestWholesaleCounterScreen::typedFiguresFollowEachKeystroke()
         auto *figure = fixture.cell<QLabel>(0, name);
         QVERIFY2(!figure->text().isEmpty(), name);
         QVERIFY2(figure->accessibleName().startsWith("Line 1 "), name);
-        QVERIFY2(figure->accessibleName().endsWith(": " + figure->text()), qPrintable(figure->accessibleName()));
+        QVERIFY2(figure->accessibleName().endsWith(": " + figure->text()),
+                 qPrintable(figure->accessibleName()));
     }
 
     // A second line typed without a product shows its amount but is no part of the bill.
@@ -329,7 +330,7 @@ void TestWholesaleCounterScreen::tabInAFilledLastDiscountAddsALine()
     QCOMPARE(fixture.counter->rowCount(), 2);
     QCOMPARE(QApplication::focusWidget()->objectName(), "b2bAddLineButton");
     // The last line naming a product: a new line, and the focus in its product cell.
-    fixture.row(1)->line()->productText = QStringLiteral("Dolo 650");
+    fixture.state().editProductText(fixture.row(1)->line(), QStringLiteral("Dolo 650"));
     last->setFocus();
     QTest::keyClick(last, Qt::Key_Tab);
     QCOMPARE(fixture.counter->rowCount(), 3);
@@ -370,7 +371,7 @@ void TestWholesaleCounterScreen::fiveLinesFitTheCommonCounterScreen()
     CounterFixture fixture;
     fixture.screen->resize(1366, 700);
     for (int line = 1; line < 5; ++line)
-        fixture.counter->actions().addB2BLine();
+        fixture.state().addLine();
     QTRY_COMPARE(fixture.counter->rowCount(), 5);
     runPostedEvents(); // the layout settles on posted requests
     QVERIFY2(fixture.screen->minimumSizeHint().width() <= 1366,

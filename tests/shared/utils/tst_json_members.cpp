@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("a bad escape") << QByteArray("{\"a\":\"\\x41\"}");
         QTest::newRow("a bad number") << QByteArray("{\"a\":01}");
         QTest::newRow("a number without digits") << QByteArray("{\"a\":-}");
+        QTest::newRow("a number too large for a double") << QByteArray("{\"a\":[-3.5e+999999]}");
+        QTest::newRow("a number too small for a double") << QByteArray("{\"a\":1e-400}");
         QTest::newRow("a control character") << QByteArray("{\"a\":\"line\nbreak\"}");
         QTest::newRow("a word that is not JSON") << QByteArray("{\"a\":nul}");
         QTest::newRow("nested beyond reason") << QByteArray("{\"a\":" + QByteArray(100'000, '[') + "}");

@@ -1,0 +1,152 @@
+#include "features/wholesale_counter/wholesale_invoice_submit.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUuid>
+
+#include "core/state/auth_session.h"
+#include "features/billing/billing_repository.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/settings/settings_repository.h"
+#include "features/wholesale_counter/wholesale_counter_prompts.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
+#include "features/wholesale_counter/wholesale_invoice.h"
+#include "features/wholesale_counter/wholesale_totals.h"
+#include "shared/session/page_host.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
+
+namespace tessaro {
+
+namespace {
+
+// Sales go to branch 1 while the server has listed no branch.
+constexpr qint64 defaultBranchId = 1;
+
+} // namespace
+
+WholesaleInvoiceSubmit::WholesaleInvoiceSubmit(WholesaleCounterState &state)
+    : _state(state)
+{}
+
+QString WholesaleInvoiceSubmit::keyFor(const QByteArray &body)
+{
+    if (_unsettledKey.isEmpty() || body != _unsettledBody) {
+        _unsettledBody = body;
+        _unsettledKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    return _unsettledKey;
+}
+
+QCoro::Task<void> WholesaleInvoiceSubmit::run()
+{
+    QPointer<WholesaleInvoiceSubmit> self(this);
+    const WholesaleCounterFields &fields = _state.fields();
+    PageHost &host = _state.host();
+    if (fields.b2bSubmitting)
+        co_return;
+    if (!fields.b2bCustomerId) {
+        host.showMessage(QStringLiteral("Please select a Pharmacy Buyer/Customer first."));
+        co_return;
+    }
+    const WholesaleTotals totals =
+        WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
+    if (totals.validLines == 0) {
+        host.showMessage(QStringLiteral("Please add at least one valid product line."));
+        co_return;
+    }
+    if (const std::optional<QString> refusal = fractionalTabletsMessage(fields)) {
+        host.showMessage(*refusal);
+        co_return;
+    }
+    // A rate typed with a digit too many is billed to the buyer unless someone looks.
+    // Nobody to ask (the counter has gone): nothing is billed past a question unanswered.
+    if (const std::optional<QString> question = rateAboveMrpMessage(fields)) {
+        if (!_state.prompts())
+            co_return;
+        const bool billAnyway = co_await _state.prompts()->confirmRateAboveMrp(*question);
+        if (!self || !billAnyway)
+            co_return;
+    }
+
+    // The check fails closed: without the buyer's figures nobody knows the limit holds.
+    // Only an administrator may let an invoice past the limit; others can only cancel.
+    const bool mayApprove = mayOverrideCreditLimit(_state.session().role);
+    bool approved = true;
+    const bool overLimit =
+        !fields.b2bCustomer || fields.b2bOutstanding + totals.totalPayable > fields.b2bCreditLimit;
+    if (overLimit && !_state.prompts())
+        co_return;
+    if (!fields.b2bCustomer) {
+        approved = co_await _state.prompts()->approveCreditOverride(
+            QStringLiteral("Credit Limit Not Verified"), creditFiguresMissingMessage(), mayApprove);
+        approved = approved && mayApprove;
+    } else if (fields.b2bOutstanding + totals.totalPayable > fields.b2bCreditLimit) {
+        approved = co_await _state.prompts()->approveCreditOverride(
+            QStringLiteral("Credit Limit Exceeded"),
+            creditLimitExceededMessage(fields.b2bOutstanding, totals.totalPayable, fields.b2bCreditLimit),
+            mayApprove);
+        approved = approved && mayApprove;
+    }
+    // Another submit that waited on the same question may have saved the invoice.
+    if (!self || !approved || _state.fields().b2bSubmitting)
+        co_return;
+
+    // What is sent and what is printed are taken together now: edits made while the
+    // invoice travels belong to no invoice.
+    const QJsonObject invoice =
+        wholesaleInvoicePayload(fields, _state.lookups().fields().branchId.value_or(defaultBranchId));
+    SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
+    const auto billing = _state.container().readShared(billingRepositoryProvider);
+    const auto settings = _state.container().readShared(settingsRepositoryProvider);
+    const QString key = keyFor(QJsonDocument(invoice).toJson(QJsonDocument::Compact));
+    _state.setSubmitting(true);
+
+    try {
+        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key);
+        if (self && !result.outcomeUnknown) {
+            // Saved, queued or refused: the next try is another invoice.
+            _unsettledKey.clear();
+            _unsettledBody.clear();
+        }
+        if (result.mode == BillingSubmitMode::failed) {
+            if (self)
+                host.showMessage(result.message);
+        } else if (self) {
+            // The invoice is saved or queued whatever the settings say: a failed read
+            // prints, as a new store does, rather than leave a saved bill on the counter
+            // to be billed twice.
+            bool print = InvoiceSettings().autoPrintOnSave;
+            try {
+                print = (co_await settings->fetchInvoiceSettings()).autoPrintOnSave;
+            } catch (...) {
+                debugLine(QStringLiteral("DEBUG: Invoice settings unavailable after a saved invoice: ")
+                          + currentExceptionText(std::current_exception()));
+            }
+            if (self && print && _state.prompts()) {
+                preview.invoiceId = result.invoiceId;
+                preview.invoiceNumber = result.invoiceNumber.value_or(QString());
+                co_await _state.prompts()->showPrintPreview(preview);
+            }
+            if (self) {
+                host.showMessage(QStringLiteral("Wholesale tax invoice generated successfully!"));
+                _state.startAfterSave();
+                // The stock moved on the server; a queued invoice has moved none yet.
+                if (result.mode == BillingSubmitMode::online)
+                    _state.container().readShared(medicineListProvider)->refresh();
+            }
+        }
+    } catch (...) {
+        // Neither sent nor queued: the invoice and its key stay for the next try, since
+        // the server may have taken it all the same.
+        if (self)
+            host.showMessage(QStringLiteral("Failed to save B2B invoice: ")
+                             + currentExceptionText(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    _state.setSubmitting(false);
+}
+
+} // namespace tessaro

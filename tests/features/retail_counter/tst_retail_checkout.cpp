@@ -1,0 +1,267 @@
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/storage/local_db.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/retail_counter/retail_checkout.h"
+#include "features/retail_counter/retail_counter_prompts.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "support/async.h"
+#include "support/medicine_replies.h"
+#include "support/recording_page_host.h"
+#include "support/test_registry.h"
+
+// The retail counter's rules without its page: the state and its checkout, with the
+// clerk's answers scripted.
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::shell;
+
+namespace {
+
+class ScriptedPrompts : public RetailCounterPrompts
+{
+public:
+    // The payment the clerk confirms; none cancels the checkout.
+    std::optional<PosPaymentMode> payment = PosPaymentMode::cash;
+    bool recallAnswer = false;
+    int checkouts = 0;
+    int recallQuestions = 0;
+    QStringList scheduleNeeds;
+    QList<SalesReceiptPreviewFields> previews;
+
+    void showScheduleNeeds(DrugSchedule, const QString &medicineName, bool, bool) override
+    {
+        scheduleNeeds << medicineName;
+    }
+    QCoro::Task<std::optional<PosCheckoutConfirm>> confirmCheckout(QList<PosReceiptLine> lines,
+                                                                   RetailCheckoutAmounts amounts) override
+    {
+        ++checkouts;
+        if (!payment)
+            co_return std::nullopt;
+        co_return PosCheckoutConfirm{*payment, lines, amounts.subtotal, amounts.tax, amounts.grandTotal};
+    }
+    QCoro::Task<void> showPrintPreview(SalesReceiptPreviewFields preview) override
+    {
+        previews.append(std::move(preview));
+        co_return;
+    }
+    QCoro::Task<bool> confirmRecall(qsizetype, QString) override
+    {
+        ++recallQuestions;
+        co_return recallAnswer;
+    }
+};
+
+FakeReply savedReply()
+{
+    return FakeReply::json(
+        201, QJsonObject{{"data", QJsonObject{{"invoiceId", 42}, {"invoiceNumber", "INV-42"}}}});
+}
+
+// A signed-in pharmacy's counter state with its lookups loaded, no page.
+struct Rules
+{
+    ShellFixture fixture;
+    RecordingPageHost host;
+    SharedLookups lookups{fixture.container()};
+    RetailCounterState state{fixture.container(), lookups, host};
+    ScriptedPrompts prompts;
+
+    Rules()
+    {
+        fixture.server.setReply("GET", api("/settings/invoice"),
+                                dataReply(QJsonObject{{"autoPrintOnSave", true}}));
+        fixture.server.setReply("POST", api("/invoices"), savedReply());
+        await(lookups.load());
+        state.setPrompts(&prompts);
+    }
+    ~Rules() { state.setPrompts(nullptr); }
+
+    // A line of `strips` strips of medicine `id`, as the grid commits it.
+    void bill(int id, int strips, const QString &schedule = "OTC")
+    {
+        const std::optional<qint64> key = state.addMedicine(MedicineItem::fromApi(
+            sellableMedicineRow(id, QStringLiteral("Medicine %1").arg(id), schedule), 1));
+        QVERIFY(key);
+        state.commitCell(*key, PosCell::Strips, QString::number(strips));
+    }
+
+    QList<RecordedRequest> posted() const { return fixture.server.requestsTo("POST", api("/invoices")); }
+};
+
+} // namespace
+
+class TestRetailCheckout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saleSavesPrintsAndStartsANewBill();
+    void cancelledCheckoutSellsNothing();
+    void unmetScheduleAsksAndSellsNothing();
+    void keyKeptUntilTheSaleIsSettled_data();
+    void keyKeptUntilTheSaleIsSettled();
+    void changedOnlyWhenSomethingChanged();
+    void savingLocksTheBill();
+    void recallOverABillAsksFirst();
+};
+
+void TestRetailCheckout::saleSavesPrintsAndStartsANewBill()
+{
+    Rules rules;
+    rules.bill(1, 2);
+    QVERIFY(rules.state.checkout().ready());
+    await(rules.state.checkout().run());
+    QCOMPARE(rules.prompts.checkouts, 1);
+    QCOMPARE(rules.posted().size(), 1);
+    QCOMPARE(rules.posted().first().json().toObject().value("items").toArray().size(), 1);
+    QCOMPARE(rules.prompts.previews.size(), 1);
+    QCOMPARE(rules.prompts.previews.first().invoiceNumber, "INV-42");
+    QCOMPARE(rules.host.notices, QStringList{"Sale saved · INV-42"});
+    QVERIFY(rules.state.fields().cartLines.isEmpty());
+    QVERIFY(!rules.state.fields().posSubmitting);
+}
+
+void TestRetailCheckout::cancelledCheckoutSellsNothing()
+{
+    Rules rules;
+    rules.bill(1, 1);
+    rules.prompts.payment.reset();
+    await(rules.state.checkout().run());
+    QCOMPARE(rules.prompts.checkouts, 1);
+    QVERIFY(rules.posted().isEmpty());
+    QCOMPARE(rules.state.fields().cartLines.size(), 1);
+}
+
+void TestRetailCheckout::unmetScheduleAsksAndSellsNothing()
+{
+    Rules rules;
+    rules.state.setDoctorText("Dr. Rao");
+    rules.state.setRegNoText("RX-1");
+    rules.bill(2, 1, "H");
+    // The header cleared after the line went on: the checkout asks again, whoever calls it.
+    rules.state.setDoctorText(QString());
+    rules.state.setRegNoText(QString());
+    QVERIFY(!rules.state.checkout().ready());
+    await(rules.state.checkout().run());
+    QCOMPARE(rules.prompts.scheduleNeeds, (QStringList{"Medicine 2", "Medicine 2"}));
+    QCOMPARE(rules.prompts.checkouts, 0);
+    QVERIFY(rules.posted().isEmpty());
+}
+
+void TestRetailCheckout::keyKeptUntilTheSaleIsSettled_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("edited");
+    // The keys of the failed try, the next try and the sale after it.
+    QTest::addColumn<int>("keys");
+    QTest::newRow("not queued, tried again as it was") << "not queued" << false << 2;
+    QTest::newRow("not queued, quantity changed first") << "not queued" << true << 3;
+    QTest::newRow("502, tried again") << "502" << false << 2;
+    QTest::newRow("429, tried again") << "429" << false << 2;
+    QTest::newRow("refused, tried again") << "422" << false << 3;
+}
+
+// A sale that could neither reach the server nor be queued, or that the server answered
+// with an error that refuses nothing, may have been taken all the same: the clerk's next
+// try of the same bill is the same booking. A changed bill, a refused one, or the next
+// sale once this one is settled, is another.
+void TestRetailCheckout::keyKeptUntilTheSaleIsSettled()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, edited);
+    Rules rules;
+    rules.bill(1, 1);
+    if (failure == "not queued") {
+        rules.fixture.server.setReply("POST", api("/invoices"), FakeReply::drop());
+        rules.fixture.env->db().close();
+    } else {
+        rules.fixture.server.setReply(
+            "POST", api("/invoices"),
+            FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
+    }
+    await(rules.state.checkout().run());
+    QVERIFY(!rules.posted().isEmpty());
+    QCOMPARE(rules.state.fields().cartLines.size(), 1);
+
+    rules.fixture.server.setReply("POST", api("/invoices"), savedReply());
+    if (edited)
+        rules.state.commitCell(rules.state.fields().cartLines.first().key, PosCell::Strips, "2");
+    await(rules.state.checkout().run());
+    QVERIFY(rules.state.fields().cartLines.isEmpty());
+    rules.bill(1, 1);
+    await(rules.state.checkout().run());
+
+    QSet<QByteArray> keys;
+    for (const RecordedRequest &request : rules.posted())
+        keys.insert(request.header("idempotency-key"));
+    QTEST(int(keys.size()), "keys");
+}
+
+void TestRetailCheckout::changedOnlyWhenSomethingChanged()
+{
+    Rules rules;
+    rules.bill(1, 1);
+    rules.state.setAddressText("MG Road");
+    QSignalSpy changed(&rules.state, &RetailCounterState::changed);
+    rules.state.setAddressText("MG Road");
+    rules.state.setPatientText(rules.state.fields().patientText);
+    rules.state.removeLine(-1);
+    rules.state.deleteHeldBill(-1);
+    rules.state.leaveDoctorField();
+    QCOMPARE(changed.size(), 0);
+    rules.state.setAddressText("Park Street");
+    QCOMPARE(changed.size(), 1);
+}
+
+// While a sale is saved its lines are neither parked, wiped, edited nor added to, and
+// the bill key offers no second checkout.
+void TestRetailCheckout::savingLocksTheBill()
+{
+    Rules rules;
+    auto gate = std::make_shared<FakeReplyGate>();
+    rules.fixture.server.setReply("POST", api("/invoices"), savedReply().heldBy(gate));
+    rules.bill(1, 1);
+    auto sale = rules.state.checkout().run();
+    QVERIFY(waitUntil([&] { return rules.state.fields().posSubmitting; }));
+    QVERIFY(!rules.state.checkout().ready());
+    await(rules.state.checkout().run());
+    QCOMPARE(rules.prompts.checkouts, 1);
+    const qint64 key = rules.state.fields().cartLines.first().key;
+    QVERIFY(!rules.state.newBill());
+    QVERIFY(!rules.state.holdBill());
+    rules.state.commitCell(key, PosCell::Strips, "5");
+    rules.state.removeLine(key);
+    QVERIFY(!rules.state.addMedicine(MedicineItem::fromApi(sellableMedicineRow(2, "Dolo 650"), 1)));
+    QCOMPARE(rules.state.fields().cartLines.size(), 1);
+    QCOMPARE(rules.state.fields().cartLines.first().strips, 1.0);
+    gate->open();
+    await(std::move(sale));
+    QCOMPARE(rules.posted().size(), 1);
+    QCOMPARE(rules.posted().first().json().toObject().value("items").toArray().size(), 1);
+}
+
+void TestRetailCheckout::recallOverABillAsksFirst()
+{
+    Rules rules;
+    rules.bill(1, 1);
+    QVERIFY(rules.state.holdBill());
+    const qint64 held = rules.state.fields().heldBills.first().key;
+    rules.bill(2, 1);
+    await(rules.state.recallHeldBill(held));
+    QCOMPARE(rules.prompts.recallQuestions, 1);
+    QCOMPARE(rules.state.fields().heldBills.size(), 1);
+    QCOMPARE(rules.state.fields().cartLines.first().medicine.id, 2);
+    rules.prompts.recallAnswer = true;
+    await(rules.state.recallHeldBill(held));
+    QVERIFY(rules.state.fields().heldBills.isEmpty());
+    QCOMPARE(rules.state.fields().cartLines.first().medicine.id, 1);
+}
+
+TESSARO_TEST(TestRetailCheckout)
+#include "tst_retail_checkout.moc"

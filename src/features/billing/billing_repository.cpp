@@ -113,9 +113,16 @@ std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
         const int status = error.status().value_or(0);
         const bool unknown = status >= 500 || status == 408 || status == 429;
         const QJsonValue message = error.responseBody().toObject().value(QStringLiteral("message"));
-        if (message.isUndefined() || message.isNull())
-            return failedResult(QStringLiteral("Invoice rejected by server."), unknown);
-        return failedResult(messageText(message), unknown);
+        const QString said = message.isUndefined() || message.isNull() ? QString() : messageText(message);
+        if (unknown) {
+            const QString answer = said.isEmpty() ? QString::number(status)
+                                                  : QStringLiteral("%1: %2").arg(QString::number(status), said);
+            return failedResult(QStringLiteral("The server did not confirm the bill (HTTP %1). It may already be "
+                                               "saved: bill it again unchanged and it is booked only once.")
+                                    .arg(answer),
+                                true);
+        }
+        return failedResult(said.isEmpty() ? QStringLiteral("Invoice rejected by server.") : said);
     } catch (...) {
         return failedResult(
             QStringLiteral("Could not save bill: ") + currentExceptionText(std::current_exception()), true);

@@ -149,7 +149,15 @@ void TestBillingSubmit::classifiesTheOutcome_data()
         << BillingSubmitMode::failed << "Invoice rejected by server." << none << noNumber << false;
     QTest::newRow("500 with a plain-text body")
         << Server::Answers << FakeReply::text(500, "Internal Server Error") << BillingSubmitMode::failed
-        << "Invoice rejected by server." << none << noNumber << false;
+        << "The server did not confirm the bill (HTTP 500). It may already be saved: bill it again "
+           "unchanged and it is booked only once."
+        << none << noNumber << false;
+    QTest::newRow("502 with a message of its own")
+        << Server::Answers << FakeReply::json(502, parseJson(R"({"message":"Try later"})"))
+        << BillingSubmitMode::failed
+        << "The server did not confirm the bill (HTTP 502: Try later). It may already be saved: bill it "
+           "again unchanged and it is booked only once."
+        << none << noNumber << false;
     QTest::newRow("refused connection") << Server::Closed << FakeReply() << BillingSubmitMode::offlineQueued
                                         << offlineMessage << none << noNumber << false;
     QTest::newRow("connection dropped without a reply")

@@ -154,7 +154,7 @@ void TestWholesaleInvoiceSubmit::keyKeptUntilTheInvoiceIsSettled_data()
     QTest::newRow("not queued") << "not queued"
                                 << "Failed to save B2B invoice: ";
     QTest::newRow("502") << "502"
-                         << "Try later";
+                         << "The server did not confirm the bill (HTTP 502: Try later)";
 }
 
 // An invoice that could neither reach the server nor be queued, or that the server

@@ -3,6 +3,7 @@
 // must be JSON to Qt too, each member's text must read as that member's value, and the
 // bill a push builds from it must be JSON.
 
+#include <QHash>
 #include <QJsonDocument>
 
 #include "features/billing/queued_bill.h"
@@ -21,14 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QJsonDocument document = QJsonDocument::fromJson(text, &error);
         fuzz::require(error.error == QJsonParseError::NoError && document.isObject(),
                       "what the scanner takes is a JSON object to Qt");
+        // Read through the members rather than QJsonObject::value: Qt 6.4 fails to find
+        // some keys that hold both Latin-1 and other characters, though it lists them.
         const QJsonObject object = document.object();
+        QHash<QString, QJsonValue> qtValues;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            qtValues.insert(it.key(), it.value());
         for (auto it = members->values.cbegin(); it != members->values.cend(); ++it) {
             // Keys with escapes are compared as written, which Qt does not.
             if (it.key().contains('\\'))
                 continue;
             const QJsonDocument value = QJsonDocument::fromJson("[" + it.value().toByteArray() + "]");
             fuzz::require(value.isArray() && value.array().size() == 1, "each member's text is one value");
-            fuzz::require(value.array().at(0) == object.value(QString::fromUtf8(it.key())),
+            fuzz::require(value.array().at(0) == qtValues.value(QString::fromUtf8(it.key())),
                           "each member's text reads as the member's value");
         }
     }

@@ -16,6 +16,7 @@
 #include "shared/documents/document_painter.h"
 #include "features/reports/report_bar_painter.h"
 #include "features/reports/report_pdf.h"
+#include "shared/printing/pdf_build.h"
 #include "features/reports/report_table_view.h"
 #include "features/reports/report_tables.h"
 #include "features/reports/sales_report_view.h"
@@ -215,7 +216,8 @@ void BenchReports::uiStallWhileTheDocumentIsMade()
     clock.start();
     tick.start();
     OwnedWorkerThreads threads;
-    const QByteArray bytes = tessaro::test::await(buildReportPdf(threads, std::move(input)), 120000);
+    const QByteArray bytes =
+        tessaro::test::await(buildPdfOffUiThread(threads, reportPdfBuilder(std::move(input))), 120000);
     qInfo("UI thread: longest gap between 10 ms ticks %lld ms over %lld ms; %lld bytes", longest,
           clock.elapsed(), qint64(bytes.size()));
     QVERIFY(!bytes.isEmpty());

@@ -22,6 +22,7 @@
 #include "features/supplier_report/supplier_report_document.h"
 #include "features/supplier_report/supplier_report_lines_pane.h"
 #include "shared/documents/document_painter.h"
+#include "shared/printing/pdf_build.h"
 #include "stock_table_sample.h"
 #include "support/async.h"
 
@@ -149,9 +150,13 @@ void BenchSupplierReport::previewOffUiThread()
     clock.start();
     ticker.start();
     OwnedWorkerThreads threads;
-    QByteArray bytes = test::await(
-        buildSupplierReportPdfOffUiThread(threads, report, period, generatedAt, documents::PageFormat::a4()),
-        120000);
+    QByteArray bytes = test::await(buildPdfOffUiThread(threads,
+                                                       [report] {
+                                                           return buildSupplierReportPdf(
+                                                               report, period, generatedAt,
+                                                               documents::PageFormat::a4());
+                                                       }),
+                                   120000);
     const qint64 built = clock.elapsed();
     const qint64 longestWhileBuilding = longest;
     longest = 0;

@@ -90,6 +90,9 @@ struct B2BLineForm
     void clearProduct();
 };
 
-using B2BLines = QList<std::shared_ptr<B2BLineForm>>;
+// A line as the page and the rules see it: read-only. Only the counter's state changes a
+// line, through its operations, so that every change is announced.
+using B2BLine = std::shared_ptr<const B2BLineForm>;
+using B2BLines = QList<B2BLine>;
 
 } // namespace tessaro

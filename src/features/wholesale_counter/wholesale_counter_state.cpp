@@ -38,7 +38,9 @@ WholesaleCounterState::WholesaleCounterState(ProviderContainer &container, Share
     , _lookups(lookups)
     , _host(host)
     , _submit(std::make_unique<WholesaleInvoiceSubmit>(*this))
-{}
+{
+    publishLines();
+}
 
 WholesaleCounterState::~WholesaleCounterState() = default;
 
@@ -176,7 +178,8 @@ void WholesaleCounterState::setSubmitting(bool submitting)
 
 void WholesaleCounterState::startAfterSave()
 {
-    _fields.b2bLines = {std::make_shared<B2BLineForm>()};
+    _lines = {std::make_shared<B2BLineForm>()};
+    publishLines();
     _fields.b2bCustomerText.clear();
     _fields.b2bAdjustmentText = QStringLiteral("0.00");
     _fields.b2bDiscountText = QStringLiteral("0.00");
@@ -190,28 +193,44 @@ void WholesaleCounterState::startAfterSave()
 
 void WholesaleCounterState::addLine()
 {
-    _fields.b2bLines.append(std::make_shared<B2BLineForm>());
+    _lines.append(std::make_shared<B2BLineForm>());
+    publishLines();
     emit changed();
 }
 
-void WholesaleCounterState::deleteLine(const std::shared_ptr<B2BLineForm> &line)
+void WholesaleCounterState::deleteLine(const B2BLine &line)
 {
-    B2BLines &lines = _fields.b2bLines;
-    if (!lines.removeAll(line))
+    const std::shared_ptr<B2BLineForm> gone = editable(line);
+    if (!gone)
         return;
-    if (lines.isEmpty())
-        lines.append(std::make_shared<B2BLineForm>());
+    _lines.removeAll(gone);
+    if (_lines.isEmpty())
+        _lines.append(std::make_shared<B2BLineForm>());
+    publishLines();
     emit changed();
+}
+
+std::shared_ptr<B2BLineForm> WholesaleCounterState::editable(const B2BLine &line) const
+{
+    const auto found = std::find_if(_lines.cbegin(), _lines.cend(),
+                                    [&](const std::shared_ptr<B2BLineForm> &own) { return own == line; });
+    return found != _lines.cend() ? *found : nullptr;
 }
 
 bool WholesaleCounterState::hasLine(const std::shared_ptr<B2BLineForm> &line) const
 {
-    return _fields.b2bLines.contains(line);
+    return _lines.contains(line);
 }
 
-void WholesaleCounterState::editProductText(const std::shared_ptr<B2BLineForm> &line, const QString &text)
+void WholesaleCounterState::publishLines()
 {
-    if (!hasLine(line))
+    _fields.b2bLines = B2BLines(_lines.cbegin(), _lines.cend());
+}
+
+void WholesaleCounterState::editProductText(const B2BLine &shown, const QString &text)
+{
+    const std::shared_ptr<B2BLineForm> line = editable(shown);
+    if (!line)
         return;
     line->productText = text;
     // A product is only ever what its cell names: overtyping the name drops it, so the
@@ -222,10 +241,10 @@ void WholesaleCounterState::editProductText(const std::shared_ptr<B2BLineForm> &
     searchProducts(line, text);
 }
 
-void WholesaleCounterState::editLineText(const std::shared_ptr<B2BLineForm> &line, B2BLineText cell,
-                                         const QString &text)
+void WholesaleCounterState::editLineText(const B2BLine &shown, B2BLineText cell, const QString &text)
 {
-    if (!hasLine(line))
+    const std::shared_ptr<B2BLineForm> line = editable(shown);
+    if (!line)
         return;
     QString *field = nullptr;
     switch (cell) {
@@ -246,9 +265,10 @@ void WholesaleCounterState::editLineText(const std::shared_ptr<B2BLineForm> &lin
         emit changed();
 }
 
-void WholesaleCounterState::settleLineBounds(const std::shared_ptr<B2BLineForm> &line)
+void WholesaleCounterState::settleLineBounds(const B2BLine &shown)
 {
-    if (!hasLine(line))
+    const std::shared_ptr<B2BLineForm> line = editable(shown);
+    if (!line)
         return;
     const QString free = line->freeText;
     const QString discount = line->discountText;
@@ -277,11 +297,11 @@ QCoro::Task<void> WholesaleCounterState::searchProducts(std::shared_ptr<B2BLineF
     emit changed();
 }
 
-QCoro::Task<void> WholesaleCounterState::chooseProduct(std::shared_ptr<B2BLineForm> line,
-                                                       MedicineSearchItem item)
+QCoro::Task<void> WholesaleCounterState::chooseProduct(B2BLine shown, MedicineSearchItem item)
 {
     QPointer<WholesaleCounterState> self(this);
-    if (!hasLine(line))
+    const std::shared_ptr<B2BLineForm> line = editable(shown);
+    if (!line)
         co_return;
     // The batch of another medicine must not stay on the line.
     if (line->medicine && line->medicine->id != item.id)
@@ -317,9 +337,10 @@ QCoro::Task<void> WholesaleCounterState::chooseProduct(std::shared_ptr<B2BLineFo
     emit changed();
 }
 
-void WholesaleCounterState::chooseBatch(const std::shared_ptr<B2BLineForm> &line, int index)
+void WholesaleCounterState::chooseBatch(const B2BLine &shown, int index)
 {
-    if (!hasLine(line) || index < 0 || index >= line->batchOptions.size())
+    const std::shared_ptr<B2BLineForm> line = editable(shown);
+    if (!line || index < 0 || index >= line->batchOptions.size())
         return;
     line->fillBatch(line->batchOptions.at(index));
     emit changed();

@@ -78,17 +78,17 @@ public:
 
     void addLine();
     // Removes the line; the last one is replaced by a fresh line.
-    void deleteLine(const std::shared_ptr<B2BLineForm> &line);
+    void deleteLine(const B2BLine &line);
     // The product cell was typed into: the product chosen before no longer stands, and
     // the suggestions follow the new text.
-    void editProductText(const std::shared_ptr<B2BLineForm> &line, const QString &text);
+    void editProductText(const B2BLine &line, const QString &text);
     // Takes a suggestion as the line's product, then lists its batches in stock and
     // takes the suggested batch (else the first).
-    QCoro::Task<void> chooseProduct(std::shared_ptr<B2BLineForm> line, MedicineSearchItem item);
-    void chooseBatch(const std::shared_ptr<B2BLineForm> &line, int index);
-    void editLineText(const std::shared_ptr<B2BLineForm> &line, B2BLineText cell, const QString &text);
+    QCoro::Task<void> chooseProduct(B2BLine line, MedicineSearchItem item);
+    void chooseBatch(const B2BLine &line, int index);
+    void editLineText(const B2BLine &line, B2BLineText cell, const QString &text);
     // The free quantity and discount brought back inside their bounds.
-    void settleLineBounds(const std::shared_ptr<B2BLineForm> &line);
+    void settleLineBounds(const B2BLine &line);
 
 signals:
     void changed();
@@ -104,12 +104,18 @@ private:
     QCoro::Task<void> searchProducts(std::shared_ptr<B2BLineForm> line, QString text);
     // The invoice goes without a buyer; loads still under way for one are dropped.
     void clearBuyer();
+    // The line itself, to change, while it is still one of the invoice's; else none.
+    std::shared_ptr<B2BLineForm> editable(const B2BLine &line) const;
     bool hasLine(const std::shared_ptr<B2BLineForm> &line) const;
+    // Shows the lines as they now stand, after one was added or removed.
+    void publishLines();
 
     ProviderContainer &_container;
     SharedLookups &_lookups;
     PageHost &_host;
     WholesaleCounterFields _fields;
+    // The lines the fields show, to change; never empty.
+    QList<std::shared_ptr<B2BLineForm>> _lines{std::make_shared<B2BLineForm>()};
     WholesaleCounterPrompts *_prompts = nullptr;
     GenerationCounter _buyerLoads;
     std::unique_ptr<WholesaleInvoiceSubmit> _submit;

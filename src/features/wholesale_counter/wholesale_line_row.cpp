@@ -69,7 +69,7 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
-WholesaleLineRow::WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterState &state,
+WholesaleLineRow::WholesaleLineRow(B2BLine line, WholesaleCounterState &state,
                                    QWidget *popupHost, QWidget *parent)
     : QWidget(parent)
     , _line(std::move(line))

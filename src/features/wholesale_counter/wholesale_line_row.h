@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include "features/wholesale_counter/b2b_line_form.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +17,6 @@ namespace tessaro {
 
 class SuggestionPopup;
 class WholesaleCounterState;
-struct B2BLineForm;
 
 // One row of the wholesale grid: the line's product search, batch choice, expiry,
 // pack, stock, the four inputs (strips, free strips, rate, discount), GST and amount,
@@ -48,10 +49,10 @@ public:
                                      + expiryWidth + packWidth + stockWidth + qtyWidth + freeWidth + rateWidth
                                      + discountWidth + gstWidth + amountMinimumWidth + deleteWidth;
 
-    WholesaleLineRow(std::shared_ptr<B2BLineForm> line, WholesaleCounterState &state, QWidget *popupHost,
+    WholesaleLineRow(B2BLine line, WholesaleCounterState &state, QWidget *popupHost,
                      QWidget *parent = nullptr);
 
-    const std::shared_ptr<B2BLineForm> &line() const { return _line; }
+    const B2BLine &line() const { return _line; }
 
     // Shows the line as it is now, at position `index` (from 0) of the grid.
     void render(int index, bool isLast, const QDateTime &now);
@@ -74,7 +75,7 @@ private:
     void showSuggestions();
     void setCellNames(int position);
 
-    std::shared_ptr<B2BLineForm> _line;
+    B2BLine _line;
     WholesaleCounterState &_state;
     bool _isLast = false;
     QLabel *_number;

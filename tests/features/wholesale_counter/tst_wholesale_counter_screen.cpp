@@ -171,7 +171,7 @@ void TestWholesaleCounterScreen::productSearchChoosesTheProductAndItsBatch()
     QTest::keyClick(product, Qt::Key_Down);
     fixture.server().clearRequests();
     QTest::keyClick(product, Qt::Key_Return);
-    const std::shared_ptr<B2BLineForm> line = fixture.fields().b2bLines.first();
+    const B2BLine line = fixture.fields().b2bLines.first();
     QVERIFY(waitUntil([&] { return line->batch.has_value(); }));
     QCOMPARE(product->text(), "Azee 500");
     QCOMPARE(line->medicine->batchId, 53);
@@ -268,7 +268,7 @@ void TestWholesaleCounterScreen::overtypingTheProductDropsIt()
 {
     CounterFixture fixture;
     fixture.fillLine(0, "100", "10");
-    const std::shared_ptr<B2BLineForm> line = fixture.fields().b2bLines.first();
+    const B2BLine line = fixture.fields().b2bLines.first();
     QVERIFY(line->isValid());
     QCOMPARE(fixture.text("b2bItemsCount"), "Items Count: 1 / 1");
 

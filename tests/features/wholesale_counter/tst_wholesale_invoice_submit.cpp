@@ -86,7 +86,7 @@ struct Submit
         state.setPrompts(&prompts);
         state.chooseBuyer(lookups.fields().customers.first());
         QVERIFY(waitUntil([&] { return state.fields().b2bCustomer.has_value(); }));
-        const std::shared_ptr<B2BLineForm> line = state.fields().b2bLines.first();
+        const B2BLine line = state.fields().b2bLines.first();
         state.chooseProduct(line, MedicineSearchItem::fromJson(batchRow(5, 51, "Azee 500", 120, "AZ-01")));
         QVERIFY(waitUntil([&] { return line->batch.has_value(); }));
         state.editLineText(line, B2BLineText::Rate, "100");

@@ -423,9 +423,10 @@ void TestWholesaleRules::postedBody()
     fields.b2bAdjustmentText = QStringLiteral("-25.5");
     fields.b2bDiscountText = QStringLiteral("x");
     fields.b2bGstType = QStringLiteral("inter");
-    fields.b2bLines = {typedLine("100", "10", "5", 12, true, "2"), typedLine("70", "1", "0", 12, false)};
-    fields.b2bLines.first()->fillBatch(batchRow(5, batchId, unitsPerPack));
-    fields.b2bLines.first()->rateText = QStringLiteral("100");
+    const auto first = typedLine("100", "10", "5", 12, true, "2");
+    first->fillBatch(batchRow(5, batchId, unitsPerPack));
+    first->rateText = QStringLiteral("100");
+    fields.b2bLines = {first, typedLine("70", "1", "0", 12, false)};
 
     const QJsonObject body = wholesaleInvoicePayload(fields, 4);
     QCOMPARE(body.value("branchId").toInteger(), 4);
@@ -494,7 +495,8 @@ void TestWholesaleRules::freeAndDiscountBounds()
     QFETCH(QString, free);
     QFETCH(QString, discount);
     WholesaleCounterFields fields;
-    fields.b2bLines = {typedLine("100", "1", discount, 12, true, free)};
+    const auto line = typedLine("100", "1", discount, 12, true, free);
+    fields.b2bLines = {line};
     // Qty 1, Free -3 once posted a stock movement of -20 units.
     const QJsonArray items = wholesaleInvoicePayload(fields, 1).value("items").toArray();
     double freeSent = 0;
@@ -508,9 +510,9 @@ void TestWholesaleRules::freeAndDiscountBounds()
     QCOMPARE(items.first().toObject().value("quantity").toDouble(), 10.0);
     QVERIFY(fields.b2bLines.first()->taxableTotal() >= 0);
 
-    fields.b2bLines.first()->settleBounds();
-    QTEST(fields.b2bLines.first()->freeText, "freeShown");
-    QTEST(fields.b2bLines.first()->discountText, "discountShown");
+    line->settleBounds();
+    QTEST(line->freeText, "freeShown");
+    QTEST(line->discountText, "discountShown");
 }
 
 void TestWholesaleRules::rateFarAboveMrp_data()
@@ -531,8 +533,9 @@ void TestWholesaleRules::rateFarAboveMrp()
     QFETCH(double, mrp);
     QFETCH(bool, warned);
     WholesaleCounterFields fields;
-    fields.b2bLines = {typedLine(rate, "1"), typedLine("5000", "1", "0", 12, false)};
-    fields.b2bLines.first()->medicine->mrp = mrp;
+    const auto first = typedLine(rate, "1");
+    first->medicine->mrp = mrp;
+    fields.b2bLines = {first, typedLine("5000", "1", "0", 12, false)};
     QCOMPARE(fields.b2bLines.first()->rateFarAboveMrp(), warned);
     // Only complete lines are asked about.
     const std::optional<QString> question = rateAboveMrpMessage(fields);
@@ -581,8 +584,9 @@ void TestWholesaleRules::printedInvoice()
 {
     WholesaleCounterFields fields;
     fields.b2bPaymentMode = QStringLiteral("cash");
-    fields.b2bLines = {typedLine("100", "10", "5", 12, true, "2"), typedLine("400", "3", "0", 12, false)};
-    fields.b2bLines.first()->pack = QStringLiteral("1×10");
+    const auto first = typedLine("100", "10", "5", 12, true, "2");
+    first->pack = QStringLiteral("1×10");
+    fields.b2bLines = {first, typedLine("400", "3", "0", 12, false)};
     fields.b2bAdjustmentText = QStringLiteral("10");
     fields.b2bDiscountText = QStringLiteral("4");
     CustomerModel buyer;

@@ -1,6 +1,7 @@
 #include "features/medicine_stock/medicine_stock_state.h"
 
 #include "features/lookups/shared_lookups.h"
+#include "shared/utils/assign_changed.h"
 
 namespace tessaro {
 
@@ -74,18 +75,14 @@ void MedicineStockState::clearSelection()
 
 void MedicineStockState::setShelfEditMode(bool on)
 {
-    if (_fields.shelfEditMode == on)
-        return;
-    _fields.shelfEditMode = on;
-    emit changed();
+    if (assignChanged(_fields.shelfEditMode, on))
+        emit changed();
 }
 
 void MedicineStockState::showRack(int index)
 {
-    if (_fields.selectedRackIndex == index)
-        return;
-    _fields.selectedRackIndex = index;
-    emit changed();
+    if (assignChanged(_fields.selectedRackIndex, index))
+        emit changed();
 }
 
 void MedicineStockState::open()

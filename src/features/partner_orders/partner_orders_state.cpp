@@ -1,5 +1,7 @@
 #include "features/partner_orders/partner_orders_state.h"
 
+#include "shared/utils/assign_changed.h"
+
 namespace tessaro {
 
 PartnerOrdersState::PartnerOrdersState(ProviderContainer &container, SharedLookups &lookups, QObject *parent)
@@ -12,10 +14,8 @@ PartnerOrdersState::~PartnerOrdersState() = default;
 
 void PartnerOrdersState::setPanel(int panel)
 {
-    if (_fields.b2bPanel == panel)
-        return;
-    _fields.b2bPanel = panel;
-    emit changed();
+    if (assignChanged(_fields.b2bPanel, panel))
+        emit changed();
 }
 
 void PartnerOrdersState::loadOnFirstShow()

@@ -15,6 +15,7 @@
 #include "shared/session/page_host.h"
 #include "shared/utils/json_read.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/utils/assign_changed.h"
 
 namespace tessaro {
 
@@ -79,10 +80,8 @@ bool PurchaseEntryState::setText(QString PurchaseEntryFields::*field, const QStr
 {
     if (!changeable())
         return false;
-    if (_fields.*field != text) {
-        _fields.*field = text;
+    if (assignChanged(_fields.*field, text))
         emit changed();
-    }
     return true;
 }
 
@@ -103,10 +102,8 @@ bool PurchaseEntryState::setDiscountText(const QString &text)
 
 void PurchaseEntryState::setShowMasterFields(bool show)
 {
-    if (_fields.showMasterFields == show)
-        return;
-    _fields.showMasterFields = show;
-    emit changed();
+    if (assignChanged(_fields.showMasterFields, show))
+        emit changed();
 }
 
 bool PurchaseEntryState::addLine()

@@ -309,10 +309,8 @@ void RetailCounterState::startAfterSale()
 
 void RetailCounterState::setSubmitting(bool submitting)
 {
-    if (_fields.posSubmitting == submitting)
-        return;
-    _fields.posSubmitting = submitting;
-    emit changed();
+    if (assignChanged(_fields.posSubmitting, submitting))
+        emit changed();
 }
 
 std::optional<QString> RetailCounterState::holdBill()

@@ -170,10 +170,8 @@ void WholesaleCounterState::setAdjustmentText(const QString &text)
 
 void WholesaleCounterState::setSubmitting(bool submitting)
 {
-    if (_fields.b2bSubmitting == submitting)
-        return;
-    _fields.b2bSubmitting = submitting;
-    emit changed();
+    if (assignChanged(_fields.b2bSubmitting, submitting))
+        emit changed();
 }
 
 void WholesaleCounterState::startAfterSave()

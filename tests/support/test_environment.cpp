@@ -16,7 +16,12 @@
 namespace tessaro::test {
 
 TestEnvironment::TestEnvironment(FakeHttpServer *server)
+    : TestEnvironment(server, QString())
+{}
+
+TestEnvironment::TestEnvironment(FakeHttpServer *server, const QString &dbFile)
     : _server(server)
+    , _dbFile(dbFile.isEmpty() ? _dir.filePath(QStringLiteral("tessaro.db")) : dbFile)
     , _db(std::make_shared<LocalDb>())
     , _secrets(std::make_shared<MemorySecretStore>())
     , _container(std::make_unique<ProviderContainer>())
@@ -67,7 +72,7 @@ void TestEnvironment::drain()
 
 QString TestEnvironment::dbPath() const
 {
-    return _dir.filePath(QStringLiteral("tessaro.db"));
+    return _dbFile;
 }
 
 AuthSession TestEnvironment::sampleSession(qint64 tenantId)

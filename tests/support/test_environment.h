@@ -23,6 +23,9 @@ class TestEnvironment
 {
 public:
     explicit TestEnvironment(FakeHttpServer *server = nullptr);
+    // The same on the database file at `dbFile`, kept as it is: the client started
+    // again on the file another run left (after a crash, say).
+    TestEnvironment(FakeHttpServer *server, const QString &dbFile);
     ~TestEnvironment();
 
     ProviderContainer &container() { return *_container; }
@@ -48,6 +51,7 @@ public:
 private:
     FakeHttpServer *_server;
     QTemporaryDir _dir;
+    QString _dbFile;
     std::shared_ptr<LocalDb> _db;
     std::shared_ptr<MemorySecretStore> _secrets;
     std::unique_ptr<ProviderContainer> _container;

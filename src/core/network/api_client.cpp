@@ -60,6 +60,21 @@ ApiException::Kind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
+// Failures that come before a connection to the server stands, so that no byte of the
+// request can have reached it.
+bool neverLeft(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Qt opens at most six connections to one host and holds further requests in a queue of
 // its own, where no signal tells when they leave it. The client keeps its own queue
 // instead, so the time-outs of a request start only when it can be sent at once.
@@ -436,9 +451,12 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         throw ApiException(ApiException::Kind::BadResponse, request, status,
                            QJsonObject{{QStringLiteral("message"), text}}, text);
     }
-    if (watch->timedOut)
-        throw ApiException(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
-                           QStringLiteral("No answer within the time limit"));
+    if (watch->timedOut) {
+        ApiException timedOut(*watch->timedOut, request, std::nullopt, QJsonValue(QJsonValue::Null),
+                              QStringLiteral("No answer within the time limit"));
+        timedOut.setNeverSent(!watch->requestWritten);
+        throw timedOut;
+    }
     if (!outcome->finished || body->wasCut())
         throw cancelled(request);
     if (outcome->status.isValid()) {
@@ -451,8 +469,10 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         throw ApiException(ApiException::Kind::BadResponse, request, status, std::move(decoded),
                            std::nullopt);
     }
-    throw ApiException(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
-                       outcome->errorText);
+    ApiException failed(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
+                        outcome->errorText);
+    failed.setNeverSent(neverLeft(outcome->error));
+    throw failed;
 }
 
 } // namespace tessaro

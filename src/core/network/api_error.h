@@ -72,6 +72,11 @@ public:
     // The reply's "message" text, when the reply is an object carrying one.
     std::optional<QString> serverMessage() const;
     bool hasReply() const { return _status.has_value(); }
+    // The request cannot have reached the server: the connection was refused, the host
+    // was not found, or no byte of the request was written before it ended. Anything
+    // else that fails may follow a request the server took in full.
+    bool neverSent() const { return _neverSent; }
+    void setNeverSent(bool neverSent) { _neverSent = neverSent; }
 
     static QString kindName(Kind kind);
 
@@ -84,6 +89,7 @@ private:
     std::optional<int> _status;
     QJsonValue _responseBody;
     std::optional<QString> _description;
+    bool _neverSent = false;
 };
 
 } // namespace tessaro

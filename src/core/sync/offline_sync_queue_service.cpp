@@ -73,19 +73,20 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueue(QJsonObject payload, QStrin
                                    std::move(requestKey));
 }
 
-QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson, QString requestKey)
+QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson, QString requestKey,
+                                                         QString status)
 {
     const QVariantList values{
         invoiceCreate,
         requestKey,
         // Bound as text, never as bytes: SQLite would keep bytes as a blob.
         QString::fromUtf8(payloadJson),
-        pendingStatus,
+        status,
         utcTimestamp(QDateTime::currentDateTimeUtc()),
     };
     co_return co_await _db->run([values](QSqlDatabase &db) {
-        // Kept prepared: a sale the server neither booked nor refused queues its bill
-        // here while the counter waits. Outside a transaction the row commits when the
+        // Kept prepared: every sale writes its bill here before it is sent, while the
+        // counter waits. Outside a transaction the row commits when the
         // statement is reset; the driver resets an INSERT once it has run, and the Kept
         // resets it again as it ends, so the row is committed before this job returns.
         const sql::Kept insert(db,
@@ -99,10 +100,36 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::pendingByType(std::optional<qint64> tenantId)
 {
+    return rowsOfTenant(pendingStatus, tenantId);
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::unconfirmedByType(std::optional<qint64> tenantId)
+{
+    return rowsOfTenant(unconfirmedStatus, tenantId);
+}
+
+QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> tenantId)
+{
+    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate,
+                              tenantId ? QVariant(*tenantId) : QVariant()};
+    co_return co_await _db->run([values](QSqlDatabase &db) {
+        return sql::scalar(db,
+                           QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
+                                          "WHERE status IN (?, ?) AND sync_type = ? "
+                                          "AND json_valid(payload_json) "
+                                          "AND (json_extract(payload_json, '$.tenantId') IS NULL "
+                                          "OR json_extract(payload_json, '$.tenantId') = ?)"),
+                           values)
+            .toInt();
+    });
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std::optional<qint64> tenantId)
+{
     // Without a tenant the comparison is with NULL, which matches nothing: only rows
     // that carry no tenant are then read.
     const QVariantList values{
-        pendingStatus,
+        status,
         invoiceCreate,
         tenantId ? QVariant(*tenantId) : QVariant(),
         batchSize,
@@ -142,6 +169,13 @@ QJsonObject OfflineSyncQueueService::decodePayload(const sql::Row &row)
 QCoro::Task<void> OfflineSyncQueueService::setStatus(qint64 id, QString status)
 {
     co_await setStatuses({StatusChange{id, std::move(status), std::nullopt}});
+}
+
+QCoro::Task<void> OfflineSyncQueueService::remove(qint64 id)
+{
+    co_await _db->run([id](QSqlDatabase &db) {
+        const sql::Kept erase(db, QStringLiteral("DELETE FROM offline_sync_queue WHERE id = ?"), {id});
+    });
 }
 
 QCoro::Task<void> OfflineSyncQueueService::setStatuses(QList<StatusChange> changes)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -17,8 +18,15 @@ namespace tessaro {
 class LocalDb;
 
 // The queue of bills that did not reach the server. The table offline_sync_queue is
-// the queue: this service keeps no state of its own, and a row is never deleted, so
-// the table holds every bill ever queued with its final status.
+// the queue: this service keeps no state of its own. A sale is written here before it
+// is sent ("unconfirmed"); the row goes only when the answer to that very request
+// settles the sale, so the table holds every bill ever queued with its final status.
+//
+// A row's status is also its road to the server. "pending": the server cannot have
+// seen the bill, which goes with a push of queued bills under its client reference.
+// "unconfirmed": the server may have taken it, so it goes again only as the POST of the
+// sale under its first idempotency key. Older clients read "pending" rows alone and
+// leave the others waiting.
 class OfflineSyncQueueService
 {
 public:
@@ -29,6 +37,7 @@ public:
     static inline const QString pendingStatus = QStringLiteral("pending");
     static inline const QString syncedStatus = QStringLiteral("synced");
     static inline const QString failedStatus = QStringLiteral("failed");
+    static inline const QString unconfirmedStatus = QStringLiteral("unconfirmed");
     // Why a row was set aside as "failed" without the server's word: it could not be
     // sent as it is. Empty for rows the server refused (its reason goes to the log) and
     // for rows set aside before the reason was kept.
@@ -44,8 +53,10 @@ public:
     // writable as JSON: a non-finite number fails the call before anything is written.
     QCoro::Task<qint64> enqueue(QJsonObject payload, QString requestKey);
     // The same for a payload already written as JSON text (one object), stored as it is:
-    // the caller has made sure it holds no number that JSON cannot carry.
-    QCoro::Task<qint64> enqueueText(QByteArray payloadJson, QString requestKey);
+    // the caller has made sure it holds no number that JSON cannot carry. `status` is
+    // "unconfirmed" for a sale written ahead of its POST.
+    QCoro::Task<qint64> enqueueText(QByteArray payloadJson, QString requestKey,
+                                    QString status = pendingStatus);
 
     // Throws AppError when `payload` holds a number that JSON cannot carry (NaN or
     // infinity), which Qt would write as null.
@@ -57,6 +68,11 @@ public:
     // A row whose stored text is not JSON is read whatever its tenant: nobody can send
     // it, and the push marks it "failed" instead of stopping at it.
     QCoro::Task<sql::Rows> pendingByType(std::optional<qint64> tenantId);
+    // The same for the "unconfirmed" rows, which go again by POST under their key.
+    QCoro::Task<sql::Rows> unconfirmedByType(std::optional<qint64> tenantId);
+    // The bills of `tenantId` (or of no tenant) still waiting for the server, by either
+    // road.
+    QCoro::Task<int> waitingCount(std::optional<qint64> tenantId);
 
     // The row's stored payload; a row without one gives an empty object. Text that is
     // not a JSON object throws.
@@ -74,8 +90,13 @@ public:
     QCoro::Task<void> setStatus(qint64 id, QString status);
     // Moves every row of one push in one transaction: all of them, or none.
     QCoro::Task<void> setStatuses(QList<StatusChange> changes);
+    // Takes out the row of a sale that its own POST settled on the spot: it never
+    // waited in the queue.
+    QCoro::Task<void> remove(qint64 id);
 
 private:
+    QCoro::Task<sql::Rows> rowsOfTenant(QString status, std::optional<qint64> tenantId);
+
     std::shared_ptr<LocalDb> _db;
 };
 

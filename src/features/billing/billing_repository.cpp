@@ -1,6 +1,8 @@
 #include "features/billing/billing_repository.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
+#include <QSet>
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -37,11 +39,6 @@ const QString dataKey = QStringLiteral("data");
 QString newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
-BillingSubmitResult failedResult(QString message, bool outcomeUnknown = false)
-{
-    return {BillingSubmitMode::failed, std::move(message), std::nullopt, std::nullopt, outcomeUnknown};
 }
 
 // A 2xx reply means the server saved the bill, whatever else it says. A reply whose
@@ -85,48 +82,74 @@ QString messageText(const QJsonValue &message)
     return json::scalarText(message).value_or(QString());
 }
 
-bool isUnreachable(const ApiException &failure)
+// What a POST of a sale that got no 2xx tells about the sale.
+struct PostFailure
 {
-    switch (failure.kind()) {
-    case ApiException::Kind::ConnectionError:
-    case ApiException::Kind::ConnectionTimeout:
-    case ApiException::Kind::SendTimeout:
-    case ApiException::Kind::ReceiveTimeout:
-        return true;
-    default:
-        return !failure.hasReply();
-    }
-}
+    enum class Outcome {
+        // The request cannot have reached the server.
+        neverSent,
+        // The server said no: nothing was booked.
+        refused,
+        // The server may have booked it: only the same POST under the same key may follow.
+        unknown,
+    };
+    Outcome outcome = Outcome::unknown;
+    // The server's word on a refusal; what is known of an open outcome, for the clerk.
+    QString text;
+};
 
-// The result of a failed POST, or none when the bill belongs in the offline queue: only
-// a failure without any reply from the server is queued; a reply with an error status
-// is a refusal that the clerk must see.
-std::optional<BillingSubmitResult> refusalOf(std::exception_ptr failure)
+PostFailure postFailureOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        if (isUnreachable(error))
-            return std::nullopt;
-        // Only a refusal settles the bill; a server error, a time-out or a request to
-        // come back later may follow a bill the server saved.
+        if (error.neverSent())
+            return {PostFailure::Outcome::neverSent, {}};
+        if (!error.hasReply())
+            return {PostFailure::Outcome::unknown, QStringLiteral("no answer")};
         const int status = error.status().value_or(0);
-        const bool unknown = status >= 500 || status == 408 || status == 429;
         const QJsonValue message = error.responseBody().toObject().value(QStringLiteral("message"));
         const QString said = message.isUndefined() || message.isNull() ? QString() : messageText(message);
-        if (unknown) {
-            const QString answer = said.isEmpty() ? QString::number(status)
-                                                  : QStringLiteral("%1: %2").arg(QString::number(status), said);
-            return failedResult(QStringLiteral("The server did not confirm the bill (HTTP %1). It may already be "
-                                               "saved: bill it again unchanged and it is booked only once.")
-                                    .arg(answer),
-                                true);
-        }
-        return failedResult(said.isEmpty() ? QStringLiteral("Invoice rejected by server.") : said);
+        // Only a refusal settles the bill; a server error, a time-out or a request to
+        // come back later may follow a bill the server saved.
+        if (status >= 500 || status == 408 || status == 429 || status < 400)
+            return {PostFailure::Outcome::unknown,
+                    said.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
+                                   : QStringLiteral("HTTP %1: %2").arg(QString::number(status), said)};
+        return {PostFailure::Outcome::refused, said.isEmpty() ? QStringLiteral("Invoice rejected by server.") : said};
     } catch (...) {
-        return failedResult(
-            QStringLiteral("Could not save bill: ") + currentExceptionText(std::current_exception()), true);
+        return {PostFailure::Outcome::unknown, currentExceptionText(std::current_exception())};
     }
+}
+
+// Logged, not thrown: the sale's outcome is known and told; a row left behind goes
+// again under its own key, which the server books once.
+QCoro::Task<void> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, qint64 id,
+                            std::optional<QString> status)
+{
+    try {
+        if (status)
+            co_await queue->setStatus(id, *status);
+        else
+            co_await queue->remove(id);
+    } catch (...) {
+        debugLine(QStringLiteral("DEBUG: Queued bill row %1 could not be settled: %2")
+                      .arg(QString::number(id), currentExceptionText(std::current_exception())));
+    }
+}
+
+const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
+
+// The POST of a sale: its body as written once, under the key it keeps for every try.
+ApiRequest saleRequest(const QString &key, const QByteArray &invoiceJson)
+{
+    ApiRequest request{"POST",
+                       QStringLiteral("/invoices"),
+                       QJsonValue(QJsonValue::Undefined),
+                       {},
+                       {{QByteArrayLiteral("idempotency-key"), key.toUtf8()}}};
+    request.bodyText = invoiceJson;
+    return request;
 }
 
 } // namespace
@@ -137,6 +160,7 @@ BillingRepository::BillingRepository(std::shared_ptr<ApiClient> client,
     : _client(std::move(client))
     , _offlineQueue(std::move(offlineQueue))
     , _currentTenant(std::move(currentTenant))
+    , _sending(std::make_shared<QSet<QString>>())
 {}
 
 QCoro::Task<InvoiceSummary> BillingRepository::fetchInvoiceSummary()
@@ -225,36 +249,63 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     if (invoiceJson.isEmpty())
         throw AppError(QStringLiteral("A bill without a body cannot be sent."));
     // One key per bill: the idempotency key of the POST is also the client reference the
-    // bill is queued under, so that a bill the server saved before its reply was lost
-    // is recognised when the push sends it again.
+    // bill is queued under.
     const QString billKey = key.isEmpty() ? newKey() : key;
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
-    ApiRequest request{"POST",
-                       QStringLiteral("/invoices"),
-                       QJsonValue(QJsonValue::Undefined),
-                       {},
-                       {{QByteArrayLiteral("idempotency-key"), billKey.toUtf8()}}};
-    request.bodyText = invoiceJson;
     // A client destroyed with the request under way resumes this with "cancelled" when
     // the repository may be gone too: what is needed afterwards is held here.
     const auto offlineQueue = _offlineQueue;
+    const auto sending = _sending;
+    const std::weak_ptr<ApiClient> weakClient = _client;
 
+    // Written before the request leaves, so that a crash while it travels leaves the
+    // bill on this computer: whatever happens next, it is sent again under this key.
+    // A bill that cannot be written is not sent at all (the caller keeps it).
+    const qint64 row = co_await offlineQueue->enqueueText(queuedBillText(billKey, invoiceJson, tenant), billKey,
+                                                          OfflineSyncQueueService::unconfirmedStatus);
+    // The background push leaves this bill alone while its own POST is under way.
+    sending->insert(billKey);
+    const auto sent = qScopeGuard([sending, billKey] { sending->remove(billKey); });
+
+    ApiRequest request = saleRequest(billKey, invoiceJson);
     std::optional<ApiResponse> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await _client->send(std::move(request));
+        // Not held while the request runs: a client closed with it under way (the
+        // program ending) cancels it. One gone already sent nothing; the row stays for
+        // the next session.
+        std::shared_ptr<ApiClient> client = weakClient.lock();
+        if (!client)
+            throw AppError(QStringLiteral("The client was closed"));
+        QCoro::Task<ApiResponse> posting = client->send(std::move(request));
+        client.reset();
+        reply = co_await std::move(posting);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (reply)
+    if (reply) {
+        co_await settleRow(offlineQueue, row, std::nullopt);
         co_return savedResult(reply->body);
-    if (auto refusal = refusalOf(failure))
-        co_return *refusal;
+    }
 
-    co_await offlineQueue->enqueueText(queuedBillText(billKey, invoiceJson, tenant), billKey);
+    const PostFailure outcome = postFailureOf(failure);
+    switch (outcome.outcome) {
+    case PostFailure::Outcome::refused:
+        co_await settleRow(offlineQueue, row, std::nullopt);
+        co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
+    case PostFailure::Outcome::neverSent:
+        // The server has not seen it: the bill may go with a push of queued bills.
+        co_await settleRow(offlineQueue, row, OfflineSyncQueueService::pendingStatus);
+        co_return BillingSubmitResult{BillingSubmitMode::offlineQueued, offlineMessage, std::nullopt,
+                                      std::move(ownNumber)};
+    case PostFailure::Outcome::unknown:
+        break;
+    }
     co_return BillingSubmitResult{
-        BillingSubmitMode::offlineQueued,
-        QStringLiteral("Offline — bill queued. Will sync when server is back."),
+        BillingSubmitMode::unconfirmed,
+        QStringLiteral("The server did not confirm the bill (%1). It is kept on this computer and will be "
+                       "sent again by itself; it is booked only once.")
+            .arg(outcome.text),
         std::nullopt,
         std::move(ownNumber),
     };
@@ -360,13 +411,106 @@ QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString star
     co_await _client->post(QStringLiteral("/doctors/%1/settle").arg(id), body, {}, idempotencyHeaders(key));
 }
 
+namespace {
+
+// Sends each unconfirmed bill of `tenant` again as the POST of its sale, under the key
+// it was first sent with, oldest first, and marks it by the answer: booked, refused
+// (with the server's word, for the clerk's notice), or left for the next round. Stops
+// at a failure without a reply: the server is away, and the rest would fare the same.
+QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> client,
+                                                 std::shared_ptr<OfflineSyncQueueService> offlineQueue,
+                                                 std::shared_ptr<QSet<QString>> sending,
+                                                 std::optional<qint64> tenant)
+{
+    SyncPendingResult result;
+    const sql::Rows rows = co_await offlineQueue->unconfirmedByType(tenant);
+    for (const sql::Row &row : rows) {
+        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        const QueuedBill bill = QueuedBill::read(row);
+        if (!bill.clientRef || bill.invoiceText.isEmpty()) {
+            // Nothing the server could book under its key: set aside with its reason.
+            const QString problem =
+                bill.problem.isEmpty() ? QStringLiteral("a queued bill has no invoice") : bill.problem;
+            co_await offlineQueue->setStatuses(
+                QList<OfflineSyncQueueService::StatusChange>{{id, OfflineSyncQueueService::failedStatus, problem}});
+            ++result.refusedRows;
+            if (!result.firstRefusal)
+                result.firstRefusal = problem;
+            continue;
+        }
+        // Its first POST is still under way in this session.
+        if (sending->contains(*bill.clientRef))
+            continue;
+        sending->insert(*bill.clientRef);
+        const auto sent = qScopeGuard([sending, ref = *bill.clientRef] { sending->remove(ref); });
+        ApiRequest request = saleRequest(*bill.clientRef, bill.invoiceText);
+        std::exception_ptr failure;
+        try {
+            co_await client->send(std::move(request));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ++result.processed;
+        if (!failure) {
+            ++result.success;
+            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::syncedStatus);
+            continue;
+        }
+        bool answered = false;
+        bool signedOut = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &error) {
+            answered = error.hasReply();
+            signedOut = error.status() == 401;
+        } catch (...) {
+        }
+        // The session, not the bill, was refused: the bill waits for a session that may
+        // send it.
+        if (signedOut)
+            break;
+        const PostFailure outcome = postFailureOf(failure);
+        if (outcome.outcome == PostFailure::Outcome::refused) {
+            debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2").arg(*bill.clientRef, outcome.text));
+            ++result.failed;
+            ++result.refusedRows;
+            if (!result.firstRefusal)
+                result.firstRefusal = outcome.text;
+            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
+            continue;
+        }
+        if (!answered)
+            break;
+    }
+    co_return result;
+}
+
+} // namespace
+
 QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
 {
-    using StatusChange = OfflineSyncQueueService::StatusChange;
     // Held here: the repository may be gone when an await resumes.
     const auto client = _client;
     const auto offlineQueue = _offlineQueue;
     const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
+    // The bills the server may have taken go first, and only by their own POST: the
+    // push below does not know their keys, and could book them a second time.
+    const SyncPendingResult resent = co_await resendUnconfirmed(client, offlineQueue, _sending, tenant);
+    const SyncPendingResult pushed = co_await pushPending(client, offlineQueue, tenant);
+    co_return SyncPendingResult{
+        resent.processed + pushed.processed,
+        resent.success + pushed.success,
+        resent.failed + pushed.failed,
+        resent.refusedRows + pushed.refusedRows,
+        resent.firstRefusal ? resent.firstRefusal : pushed.firstRefusal,
+    };
+}
+
+QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<ApiClient> client,
+                                                              std::shared_ptr<OfflineSyncQueueService> offlineQueue,
+                                                              std::optional<qint64> tenant)
+{
+    using StatusChange = OfflineSyncQueueService::StatusChange;
     const sql::Rows queued = co_await offlineQueue->pendingByType(tenant);
     if (queued.isEmpty())
         co_return SyncPendingResult{};

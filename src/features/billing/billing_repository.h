@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -52,11 +53,15 @@ public:
     // The reply's "data" object, unchanged.
     QCoro::Task<QJsonObject> fetchInvoiceDetails(qint64 id);
 
-    // Posts a sale. Turns every outcome into a result: saved, queued offline when no
-    // reply came, or refused. Fails only when the bill cannot be queued, or when it holds
-    // a number that JSON cannot carry: then nothing is sent.
-    // `key` is the idempotency key of the POST and the queued bill's reference: the same
-    // for every try of one sale until it is settled; a new one when empty.
+    // Posts a sale, written first to the offline queue ("unconfirmed"), so that no crash
+    // can forget it. Turns every outcome into a result: saved (the row goes), refused
+    // (the row goes; the caller keeps the bill), queued for the push when the request
+    // cannot have reached the server, or unconfirmed when it may have: then the row
+    // stays, and the background push sends it again under the same key until the
+    // server books or refuses it. Fails only when the bill cannot be written to the
+    // queue, or when it holds a number that JSON cannot carry: then nothing is sent.
+    // `key` is the idempotency key of the POST and the queued bill's reference; a new
+    // one when empty.
     QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload, QString key = {});
     // The same for a body already written as compact JSON text (one object, no number
     // that JSON cannot carry): the request sends these bytes and a queued bill keeps
@@ -91,20 +96,29 @@ public:
     // under `key`, made once per settlement and kept across its retries.
     QCoro::Task<> settleDoctorCommissions(qint64 id, QString startDate, QString endDate, QByteArray key);
 
-    // Sends the oldest pending bills of the signed-in tenant in one request, each as the
-    // text it was stored with, and marks the rows by the server's answer in one commit.
+    // Sends each unconfirmed bill of the signed-in tenant again as its own POST under its
+    // first key (not one whose POST runs now), marking it booked or refused by the
+    // answer; then the oldest pending bills in one push request, each as the text it
+    // was stored with, and marks the rows by the server's answer in one commit.
     // A row that cannot be sent as it is (not JSON, no client reference) is set aside as
     // "failed" with its reason and counted as refused. Fails, changing no row that was
     // sent, when the request fails or the reply is malformed.
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:
+    // The push of the "pending" rows, the bills the server cannot have seen.
+    static QCoro::Task<SyncPendingResult> pushPending(std::shared_ptr<ApiClient> client,
+                                                      std::shared_ptr<OfflineSyncQueueService> offlineQueue,
+                                                      std::optional<qint64> tenant);
     QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber,
                                             QString key);
 
     std::shared_ptr<ApiClient> _client;
     std::shared_ptr<OfflineSyncQueueService> _offlineQueue;
     TenantSource _currentTenant;
+    // Keys of the sales whose POST is under way now; shared with the requests, which
+    // may outlive the repository.
+    std::shared_ptr<QSet<QString>> _sending;
 };
 
 extern const Provider<BillingRepository> billingRepositoryProvider;

@@ -9,9 +9,14 @@ namespace tessaro {
 enum class BillingSubmitMode {
     // Saved on the server.
     online,
-    // The server could not be reached; the bill waits in the offline queue.
+    // The server could not have received the bill; it waits in the offline queue and
+    // goes with a push of queued bills.
     offlineQueued,
-    // The server refused the bill, or something else went wrong; nothing was queued.
+    // The server may have taken the bill without saying so (a lost reply, a time-out, a
+    // server error): it is kept in the queue and sent again, under its first key only,
+    // until the server books or refuses it. There is nothing for the clerk to bill again.
+    unconfirmed,
+    // The server refused the bill; nothing is queued and the bill stays to be corrected.
     failed,
 };
 
@@ -22,10 +27,6 @@ struct BillingSubmitResult
     QString message;
     std::optional<qint64> invoiceId;
     std::optional<QString> invoiceNumber;
-    // A failure whose outcome the server left open (5xx, 408, 429, or no answer that
-    // refuses): the bill may be saved all the same, so the next try of it must go under
-    // the same idempotency key.
-    bool outcomeUnknown = false;
 
     bool operator==(const BillingSubmitResult &) const = default;
 };

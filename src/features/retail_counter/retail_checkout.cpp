@@ -1,7 +1,6 @@
 #include "features/retail_counter/retail_checkout.h"
 
 #include <QPointer>
-#include <QUuid>
 
 #include "features/billing/billing_repository.h"
 #include "features/lookups/shared_lookups.h"
@@ -77,15 +76,6 @@ QCoro::Task<void> RetailCheckout::run()
     co_await complete(*confirm, lines);
 }
 
-QString RetailCheckout::keyFor(const QByteArray &body)
-{
-    if (_unsettledKey.isEmpty() || body != _unsettledBody) {
-        _unsettledBody = body;
-        _unsettledKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    }
-    return _unsettledKey;
-}
-
 QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<PosCartLine> lines)
 {
     QPointer<RetailCheckout> self(this);
@@ -109,23 +99,20 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
     const auto settings = _state.container().readShared(settingsRepositoryProvider);
 
     try {
-        // Written once: the request sends this text, and a queued bill keeps it.
+        // Written once: the request sends this text, and a queued bill keeps it. Every
+        // sale goes under a key of its own: once it has left the counter, any further
+        // try of it is the queue's, under that key.
         const QByteArray body = retailSaleJson(parties, confirm.paymentMode, lines);
-        const BillingSubmitResult result = co_await billing->submitInvoiceText(body, keyFor(body));
+        const BillingSubmitResult result = co_await billing->submitInvoiceText(body);
         if (!self)
             co_return;
-        // Saved, queued or refused: the next try is another sale.
-        if (!result.outcomeUnknown) {
-            _unsettledKey.clear();
-            _unsettledBody.clear();
-        }
         if (result.mode == BillingSubmitMode::failed) {
-            // The bill stays as it is, to be corrected and billed again.
+            // Refused: the bill stays as it is, to be corrected and billed again.
             _state.host().showMessage(result.message);
         } else {
-            // The bill is saved or queued whatever the settings say: a failed read (as
-            // always when the server is away) prints nothing, and the sale still ends,
-            // rather than leave a saved bill on the counter to be billed twice.
+            // Saved, queued or unconfirmed, the sale has left the counter: the bill goes,
+            // so that nothing is left to bill twice. A failed read of the settings (as
+            // always when the server is away) prints nothing, and the sale still ends.
             bool print = false;
             try {
                 print = (co_await settings->fetchInvoiceSettings()).autoPrintOnSave;
@@ -153,8 +140,8 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
             }
         }
     } catch (...) {
-        // The bill could neither reach the server nor be queued: it stays on the counter,
-        // and its key with it, since the server may have taken it all the same.
+        // The bill could not be written to the queue, so it was not sent: it stays on
+        // the counter.
         if (self)
             _state.host().showMessage(QStringLiteral("Could not save bill: ")
                                       + currentExceptionText(std::current_exception()));

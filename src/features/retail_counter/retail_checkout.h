@@ -39,16 +39,9 @@ public:
     QCoro::Task<void> complete(PosCheckoutConfirm confirm, QList<PosCartLine> lines);
 
 private:
-    // The idempotency key of this body: the same for every try of one sale until the
-    // server or the queue has settled it, a new one for another body.
-    QString keyFor(const QByteArray &body);
-
     RetailCounterState &_state;
     // The checkout is open: a second bill command does not open another.
     bool _checkingOut = false;
-    // The sale whose outcome is still unknown and its key.
-    QByteArray _unsettledBody;
-    QString _unsettledKey;
 };
 
 } // namespace tessaro

@@ -8,11 +8,15 @@
 #include <QVBoxLayout>
 
 #include "core/state/booking_actions.h"
+#include "core/state/session_source.h"
+#include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/session/page_registry.h"
 #include "features/session/shell_state.h"
 #include "features/session/signed_in_session.h"
 #include "features/shell/morvane_animated_header.h"
+#include "shared/utils/app_error.h"
+#include "shared/utils/debug_log.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/pending_booking_prompt.h"
 #include "features/shell/shell_nav_entry.h"
@@ -159,7 +163,17 @@ QCoro::Task<void> ShellSidebar::signOut()
     ProviderContainer &container = _state.container();
     // A booking that got no answer can be sent again safely only in this session.
     const QList<PendingBooking> pending = container.read(bookingActionsProvider).pendingBookings();
-    if (!co_await confirmSignOutWithPendingBookings(window(), pending) || !self)
+    // Bills waiting for the server outlive the session; the clerk is told of them all
+    // the same, so that nobody bills them again.
+    int waitingBills = 0;
+    try {
+        waitingBills = co_await container.read(offlineSyncQueueServiceProvider)
+                           .waitingCount(container.read(sessionSourceProvider).state().tenantId);
+    } catch (...) {
+        debugLine(QStringLiteral("DEBUG: Waiting bills could not be counted: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+    if (!self || !co_await confirmSignOutWithPendingBookings(window(), pending, waitingBills) || !self)
         co_return;
     // The root shows the sign-in screen once the session is empty; nothing else to do.
     container.read(authStateProvider).logout();

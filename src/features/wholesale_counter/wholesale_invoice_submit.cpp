@@ -1,8 +1,6 @@
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
 
-#include <QJsonDocument>
 #include <QPointer>
-#include <QUuid>
 
 #include "core/state/auth_session.h"
 #include "features/billing/billing_repository.h"
@@ -29,15 +27,6 @@ constexpr qint64 defaultBranchId = 1;
 WholesaleInvoiceSubmit::WholesaleInvoiceSubmit(WholesaleCounterState &state)
     : _state(state)
 {}
-
-QString WholesaleInvoiceSubmit::keyFor(const QByteArray &body)
-{
-    if (_unsettledKey.isEmpty() || body != _unsettledBody) {
-        _unsettledBody = body;
-        _unsettledKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    }
-    return _unsettledKey;
-}
 
 QCoro::Task<void> WholesaleInvoiceSubmit::run()
 {
@@ -100,23 +89,20 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
     const auto billing = _state.container().readShared(billingRepositoryProvider);
     const auto settings = _state.container().readShared(settingsRepositoryProvider);
-    const QString key = keyFor(QJsonDocument(invoice).toJson(QJsonDocument::Compact));
     _state.setSubmitting(true);
 
     try {
-        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key);
-        if (self && !result.outcomeUnknown) {
-            // Saved, queued or refused: the next try is another invoice.
-            _unsettledKey.clear();
-            _unsettledBody.clear();
-        }
+        // Every invoice goes under a key of its own: once it has left the counter, any
+        // further try of it is the queue's, under that key.
+        const BillingSubmitResult result = co_await billing->submitInvoice(invoice);
         if (result.mode == BillingSubmitMode::failed) {
+            // Refused: the invoice stays, to be corrected and saved again.
             if (self)
                 host.showMessage(result.message);
         } else if (self) {
-            // The invoice is saved or queued whatever the settings say: a failed read
-            // prints, as a new store does, rather than leave a saved bill on the counter
-            // to be billed twice.
+            // Saved, queued or unconfirmed, the invoice has left the counter: it goes,
+            // so that nothing is left to bill twice. A failed read of the settings
+            // prints, as a new store does.
             bool print = InvoiceSettings().autoPrintOnSave;
             try {
                 print = (co_await settings->fetchInvoiceSettings()).autoPrintOnSave;
@@ -130,7 +116,11 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
                 co_await _state.prompts()->showPrintPreview(preview);
             }
             if (self) {
-                host.showMessage(QStringLiteral("Wholesale tax invoice generated successfully!"));
+                // Only a saved invoice was generated; the clerk reads what became of
+                // any other.
+                host.showMessage(result.mode == BillingSubmitMode::online
+                                     ? QStringLiteral("Wholesale tax invoice generated successfully!")
+                                     : result.message);
                 _state.startAfterSave();
                 // The stock moved on the server; a queued invoice has moved none yet.
                 if (result.mode == BillingSubmitMode::online)
@@ -138,8 +128,8 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
             }
         }
     } catch (...) {
-        // Neither sent nor queued: the invoice and its key stay for the next try, since
-        // the server may have taken it all the same.
+        // The invoice could not be written to the queue, so it was not sent: it stays
+        // on the counter.
         if (self)
             host.showMessage(QStringLiteral("Failed to save B2B invoice: ")
                              + currentExceptionText(std::current_exception()));

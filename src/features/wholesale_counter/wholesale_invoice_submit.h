@@ -28,13 +28,7 @@ public:
     QCoro::Task<void> run();
 
 private:
-    // The idempotency key of this body: the same for every try of one invoice until the
-    // server or the queue has settled it, a new one for another body.
-    QString keyFor(const QByteArray &body);
-
     WholesaleCounterState &_state;
-    QByteArray _unsettledBody;
-    QString _unsettledKey;
 };
 
 } // namespace tessaro

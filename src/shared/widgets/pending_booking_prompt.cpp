@@ -49,21 +49,33 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending)
     co_return outcome == QDialog::Accepted ? *choice : PendingChoice::Leave;
 }
 
-QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending)
+QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
+                                                    int waitingBills)
 {
-    if (pending.isEmpty())
+    if (pending.isEmpty() && waitingBills <= 0)
         co_return true;
     QStringList named;
     for (const PendingBooking &booking : std::as_const(pending))
         named << QStringLiteral("\u2022 ") + booking.question();
-    const QString message = named.join(QLatin1Char('\n'))
-                            + QStringLiteral("\n\nCheck these on the server before signing out: once signed "
-                                             "out, they cannot be sent again safely.");
+    QString message = named.join(QLatin1Char('\n'));
+    if (!pending.isEmpty())
+        message += QStringLiteral("\n\nCheck these on the server before signing out: once signed out, they "
+                                  "cannot be sent again safely.");
+    // The bills stay safe through a sign-out; the clerk is told they are still on their way.
+    if (waitingBills > 0) {
+        if (!message.isEmpty())
+            message += QStringLiteral("\n\n");
+        message += QStringLiteral("\u2022 %1 bill(s) not yet confirmed by the server are kept on this computer. "
+                                  "They are sent again by themselves, and booked once, when anyone of this "
+                                  "business is signed in here.")
+                       .arg(waitingBills);
+    }
+    const QString title = pending.isEmpty() ? QStringLiteral("Sign out with bills waiting?")
+                                            : QStringLiteral("Sign out with bookings unanswered?");
     QPointer<ShellAlertDialog> dialog =
-        new ShellAlertDialog(LineIcon::Warning, theme::warning,
-                             QStringLiteral("Sign out with bookings unanswered?"), message, parent);
+        new ShellAlertDialog(LineIcon::Warning, theme::warning, title, message, parent);
     dialog->setObjectName(QStringLiteral("signOutPendingDialog"));
-    dialog->setAccessibleName(QStringLiteral("Sign out with bookings unanswered?"));
+    dialog->setAccessibleName(title);
     dialog->addButton(QStringLiteral("Sign out"), QStringLiteral("signOutAnywayButton"), QDialog::Accepted);
     dialog->addButton(QStringLiteral("Stay signed in"), QStringLiteral("staySignedInButton"),
                       QDialog::Rejected, true);

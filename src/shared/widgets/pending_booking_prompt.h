@@ -14,8 +14,10 @@ namespace tessaro {
 // Escape does nothing now.
 QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending);
 
-// Whether signing out may go on: asks first when bookings are pending and names each.
-// True at once when none is.
-QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending);
+// Whether signing out may go on: asks first when bookings are pending and names each,
+// or when `waitingBills` bills of this business still wait on this computer for the
+// server. True at once when there is neither.
+QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
+                                                    int waitingBills = 0);
 
 } // namespace tessaro

@@ -25,6 +25,12 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
+QString unconfirmedMessage(const QString &what)
+{
+    return QStringLiteral("The server did not confirm the bill (%1). It is kept on this computer and will be "
+                          "sent again by itself; it is booked only once.")
+        .arg(what);
+}
 
 enum class Server {
     Answers,
@@ -56,7 +62,7 @@ private slots:
     void queuedBillKeepsThePayloadsOwnNumber();
     void textBodyIsSentAndQueuedByteForByte();
     void numberJsonCannotCarryIsRefusedBeforeSending();
-    void billIsQueuedWhenItsClientIsDestroyed();
+    void billIsKeptWhenItsClientIsDestroyed();
     void diskFillingDuringASaleLosesNoBill();
     void closedDatabase_data();
     void closedDatabase();
@@ -148,24 +154,20 @@ void TestBillingSubmit::classifiesTheOutcome_data()
         << Server::Answers << FakeReply::json(400, parseJson(R"({"message":null})"))
         << BillingSubmitMode::failed << "Invoice rejected by server." << none << noNumber << false;
     QTest::newRow("500 with a plain-text body")
-        << Server::Answers << FakeReply::text(500, "Internal Server Error") << BillingSubmitMode::failed
-        << "The server did not confirm the bill (HTTP 500). It may already be saved: bill it again "
-           "unchanged and it is booked only once."
-        << none << noNumber << false;
+        << Server::Answers << FakeReply::text(500, "Internal Server Error") << BillingSubmitMode::unconfirmed
+        << unconfirmedMessage("HTTP 500") << none << noNumber << false;
     QTest::newRow("502 with a message of its own")
         << Server::Answers << FakeReply::json(502, parseJson(R"({"message":"Try later"})"))
-        << BillingSubmitMode::failed
-        << "The server did not confirm the bill (HTTP 502: Try later). It may already be saved: bill it "
-           "again unchanged and it is booked only once."
-        << none << noNumber << false;
+        << BillingSubmitMode::unconfirmed << unconfirmedMessage("HTTP 502: Try later") << none << noNumber
+        << false;
     QTest::newRow("refused connection") << Server::Closed << FakeReply() << BillingSubmitMode::offlineQueued
                                         << offlineMessage << none << noNumber << false;
     QTest::newRow("connection dropped without a reply")
-        << Server::Drops << FakeReply::drop() << BillingSubmitMode::offlineQueued << offlineMessage << none
-        << noNumber << false;
+        << Server::Drops << FakeReply::drop() << BillingSubmitMode::unconfirmed
+        << unconfirmedMessage("no answer") << none << noNumber << false;
     QTest::newRow("receive time-out")
-        << Server::Silent << FakeReply::silence() << BillingSubmitMode::offlineQueued << offlineMessage
-        << none << noNumber << false;
+        << Server::Silent << FakeReply::silence() << BillingSubmitMode::unconfirmed
+        << unconfirmedMessage("no answer") << none << noNumber << false;
 }
 
 void TestBillingSubmit::classifiesTheOutcome()
@@ -194,8 +196,14 @@ void TestBillingSubmit::classifiesTheOutcome()
     QCOMPARE(log.hasLineStartingWith("DEBUG: Sale saved, but its reply could not be read: "),
              logsUnreadableReply);
 
-    const int queued = mode == BillingSubmitMode::offlineQueued ? 1 : 0;
-    QCOMPARE(queueRows(_env->db()).size(), queued);
+    // Only the bills the server cannot have received go by the push; those it may have
+    // taken stay to go again under their key.
+    QStringList kept;
+    if (mode == BillingSubmitMode::offlineQueued)
+        kept << "pending";
+    if (mode == BillingSubmitMode::unconfirmed)
+        kept << "unconfirmed";
+    QCOMPARE(queueStatuses(_env->db()), kept);
     // Qt sends a request once more by itself when the connection closes before any
     // reply; it is the same request, under the same key.
     const auto requests = _server->requests();
@@ -209,7 +217,7 @@ void TestBillingSubmit::classifiesTheOutcome()
     }
 }
 
-void TestBillingSubmit::billIsQueuedWhenItsClientIsDestroyed()
+void TestBillingSubmit::billIsKeptWhenItsClientIsDestroyed()
 {
     _server->setReply("POST", "/api/v1/invoices", FakeReply::silence());
     auto client = std::make_shared<ApiClient>(ApiClientOptions{_server->baseUrl()});
@@ -218,12 +226,13 @@ void TestBillingSubmit::billIsQueuedWhenItsClientIsDestroyed()
     auto submitting = billing->submitInvoice(samplePayload());
     QVERIFY(_server->waitForRequests(1));
     // The repository and its client go while the server has not answered (a page
-    // released on leaving the screen): the bill is not lost but queued.
+    // released on leaving the screen): the bill is not lost but kept, to go again under
+    // its key.
     billing.reset();
     client.reset();
     const BillingSubmitResult result = await(std::move(submitting));
-    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
-    QCOMPARE(queueRows(_env->db()).size(), 1);
+    QCOMPARE(result.mode, BillingSubmitMode::unconfirmed);
+    QCOMPARE(queueStatuses(_env->db()), QStringList{"unconfirmed"});
 }
 
 // The disk fills while the server is away: the bill can be neither sent nor queued, so
@@ -244,10 +253,12 @@ void TestBillingSubmit::diskFillingDuringASaleLosesNoBill()
     const auto failure = awaitFailure<DbError>(repository().submitInvoice(sale));
     QVERIFY(failure);
     QVERIFY2(failure->message().contains("full"), qPrintable(failure->message()));
+    // A bill that cannot be written down first is not sent at all.
+    QVERIFY(_server->requests().isEmpty());
 
     disk.free();
     QVERIFY(queueRows(db).isEmpty());
-    QCOMPARE(await(repository().submitInvoice(sale)).mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(await(repository().submitInvoice(sale)).mode, BillingSubmitMode::unconfirmed);
     QCOMPARE(queueRows(db).size(), 1);
     db.close();
 }
@@ -257,7 +268,7 @@ void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()
     _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
-    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(result.mode, BillingSubmitMode::unconfirmed);
 
     const QByteArray sentKey = _server->requests().first().header("idempotency-key");
     QCOMPARE(QUuid::fromString(QLatin1String(sentKey)).version(), QUuid::Random);
@@ -267,9 +278,9 @@ void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()
     QCOMPARE(rows.size(), 1);
     const sql::Row &row = rows.first();
     QCOMPARE(row.value("sync_type").toString(), "invoice_create");
-    QCOMPARE(row.value("status").toString(), "pending");
-    // The same key names the bill on the server and in the queue, so that a bill whose
-    // reply was lost after the server saved it is recognised when pushed again.
+    QCOMPARE(row.value("status").toString(), "unconfirmed");
+    // The same key names the bill on the server and in the queue: a bill whose reply was
+    // lost after the server saved it goes again under it.
     QCOMPARE(row.value("request_key").toByteArray(), sentKey);
     const QJsonObject stored = OfflineSyncQueueService::decodePayload(row);
     const QJsonObject expected{
@@ -329,14 +340,15 @@ void TestBillingSubmit::onlyARefusalSettlesAFailure_data()
 }
 
 // A server error, a time-out or "too many requests" may follow a bill the server saved:
-// the clerk is told it failed, and the sale's key must stay for the next try.
+// the bill is kept, to go again under its key; a refusal leaves nothing behind.
 void TestBillingSubmit::onlyARefusalSettlesAFailure()
 {
     QFETCH(int, status);
+    QFETCH(bool, unknown);
     _server->setReply("POST", "/api/v1/invoices", FakeReply::json(status, parseJson(R"({"message":"No"})")));
     const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
-    QCOMPARE(result.mode, BillingSubmitMode::failed);
-    QTEST(result.outcomeUnknown, "unknown");
+    QCOMPARE(result.mode, unknown ? BillingSubmitMode::unconfirmed : BillingSubmitMode::failed);
+    QCOMPARE(queueStatuses(_env->db()), unknown ? QStringList{"unconfirmed"} : QStringList());
 }
 
 void TestBillingSubmit::queuedBillKeepsThePayloadsOwnNumber()
@@ -354,7 +366,7 @@ void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
     _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
     const QByteArray invoice = QJsonDocument(samplePayload()).toJson(QJsonDocument::Compact);
     const BillingSubmitResult result = await(repository().submitInvoiceText(invoice));
-    QCOMPARE(result.mode, BillingSubmitMode::offlineQueued);
+    QCOMPARE(result.mode, BillingSubmitMode::unconfirmed);
     QCOMPARE(result.invoiceNumber, std::nullopt);
 
     const auto requests = _server->requests();
@@ -372,16 +384,16 @@ void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
         {"clientRef", QString::fromLatin1(key)}, {"invoice", samplePayload()}, {"tenantId", 7}};
     QCOMPARE(rows.first().value("payload_json").toString().toUtf8(),
              QJsonDocument(expected).toJson(QJsonDocument::Compact));
-    // The push sends the queued bill as it was posted.
-    _server->setReply("POST", "/api/v1/sync/push/offline-invoices",
-                      FakeReply::json(200, parseJson(R"({"data":{"results":[{"ok":true,"clientRef":")" + key
-                                                     + R"("}]}})")));
+    // The sale goes again as it was posted, under its key.
+    _server->clearRequests();
+    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
     QCOMPARE(await(repository().syncPendingInvoices()).success, 1);
     QCOMPARE(queueStatuses(_env->db()), QStringList{"synced"});
-    const auto pushes = _server->requestsTo("POST", "/api/v1/sync/push/offline-invoices");
-    QCOMPARE(pushes.size(), 1);
-    QCOMPARE(pushes.first().json().toObject().value("bills").toArray().at(0).toObject().value("invoice"),
-             QJsonValue(samplePayload()));
+    const auto again = _server->requests();
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first().path, "/api/v1/invoices");
+    QCOMPARE(again.first().body, invoice);
+    QCOMPARE(again.first().header("idempotency-key"), key);
 }
 
 void TestBillingSubmit::numberJsonCannotCarryIsRefusedBeforeSending()
@@ -401,25 +413,27 @@ void TestBillingSubmit::numberJsonCannotCarryIsRefusedBeforeSending()
 void TestBillingSubmit::closedDatabase_data()
 {
     QTest::addColumn<bool>("serverUp");
-    QTest::newRow("server up: the sale is saved") << true;
-    QTest::newRow("server down: the queue write fails the call") << false;
+    QTest::newRow("server up") << true;
+    QTest::newRow("server down") << false;
 }
 
 void TestBillingSubmit::closedDatabase()
 {
     QFETCH(bool, serverUp);
     _env->db().close();
+    // The bill cannot be written down before it is sent, so it is not sent: the call
+    // fails and the counter keeps the bill.
     if (serverUp) {
         _server->setReply(
             "POST", "/api/v1/invoices",
             FakeReply::json(201, parseJson(R"({"data":{"invoiceId":5,"invoiceNumber":"INV-5"}})")));
-        QCOMPARE(await(repository().submitInvoice(samplePayload())).mode, BillingSubmitMode::online);
     } else {
         _server->close();
-        const auto failure = awaitFailure<DbError>(repository().submitInvoice(samplePayload()));
-        QVERIFY(failure);
-        QCOMPARE(failure->message(), "Database is not initialized.");
     }
+    const auto failure = awaitFailure<DbError>(repository().submitInvoice(samplePayload()));
+    QVERIFY(failure);
+    QCOMPARE(failure->message(), "Database is not initialized.");
+    QVERIFY(_server->requests().isEmpty());
 }
 
 TESSARO_TEST(TestBillingSubmit)

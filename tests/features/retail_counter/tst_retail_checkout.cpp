@@ -10,6 +10,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "support/async.h"
 #include "support/medicine_replies.h"
+#include "support/offline_queue_fixtures.h"
 #include "support/recording_page_host.h"
 #include "support/test_registry.h"
 
@@ -104,8 +105,8 @@ private slots:
     void saleSavesPrintsAndStartsANewBill();
     void cancelledCheckoutSellsNothing();
     void unmetScheduleAsksAndSellsNothing();
-    void keyKeptUntilTheSaleIsSettled_data();
-    void keyKeptUntilTheSaleIsSettled();
+    void billLeavesTheCounterOnce_data();
+    void billLeavesTheCounterOnce();
     void changedOnlyWhenSomethingChanged();
     void savingLocksTheBill();
     void recallOverABillAsksFirst();
@@ -154,53 +155,53 @@ void TestRetailCheckout::unmetScheduleAsksAndSellsNothing()
     QVERIFY(rules.posted().isEmpty());
 }
 
-void TestRetailCheckout::keyKeptUntilTheSaleIsSettled_data()
+void TestRetailCheckout::billLeavesTheCounterOnce_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::addColumn<bool>("edited");
-    // The keys of the failed try, the next try and the sale after it.
-    QTest::addColumn<int>("keys");
-    QTest::newRow("not queued, tried again as it was") << "not queued" << false << 2;
-    QTest::newRow("not queued, quantity changed first") << "not queued" << true << 3;
-    QTest::newRow("502, tried again") << "502" << false << 2;
-    QTest::newRow("429, tried again") << "429" << false << 2;
-    QTest::newRow("refused, tried again") << "422" << false << 3;
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QStringList>("queue");
+    QTest::newRow("not written down") << "not written" << true << "Could not save bill: " << QStringList();
+    QTest::newRow("refused") << "422" << true << "Try later" << QStringList();
+    QTest::newRow("502") << "502" << false << "The server did not confirm the bill (HTTP 502: Try later)"
+                         << QStringList{"unconfirmed"};
+    QTest::newRow("429") << "429" << false << "The server did not confirm the bill (HTTP 429: Try later)"
+                         << QStringList{"unconfirmed"};
 }
 
-// A sale that could neither reach the server nor be queued, or that the server answered
-// with an error that refuses nothing, may have been taken all the same: the clerk's next
-// try of the same bill is the same booking. A changed bill, a refused one, or the next
-// sale once this one is settled, is another.
-void TestRetailCheckout::keyKeptUntilTheSaleIsSettled()
+// A bill stays on the counter only when it was not sent (it could not be written down
+// first) or the server refused it; then the next try is a sale of its own. A bill the
+// server may have taken leaves the counter and waits in the queue under its key.
+void TestRetailCheckout::billLeavesTheCounterOnce()
 {
     QFETCH(QString, failure);
-    QFETCH(bool, edited);
+    QFETCH(bool, kept);
+    QFETCH(QString, notice);
+    QFETCH(QStringList, queue);
     Rules rules;
     rules.bill(1, 1);
-    if (failure == "not queued") {
-        rules.fixture.server.setReply("POST", api("/invoices"), FakeReply::drop());
+    if (failure == "not written")
         rules.fixture.env->db().close();
-    } else {
+    else
         rules.fixture.server.setReply(
-            "POST", api("/invoices"),
-            FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
-    }
+            "POST", api("/invoices"), FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
     await(rules.state.checkout().run());
-    QVERIFY(!rules.posted().isEmpty());
-    QCOMPARE(rules.state.fields().cartLines.size(), 1);
+    QVERIFY2(rules.host.notices.first().startsWith(notice), qPrintable(rules.host.notices.first()));
+    QCOMPARE(rules.state.fields().cartLines.size(), kept ? 1 : 0);
+    QCOMPARE(rules.posted().size(), failure == "not written" ? 0 : 1);
+    if (failure == "not written")
+        return;
+    QCOMPARE(queueStatuses(rules.fixture.env->db()), queue);
 
     rules.fixture.server.setReply("POST", api("/invoices"), savedReply());
-    if (edited)
-        rules.state.commitCell(rules.state.fields().cartLines.first().key, PosCell::Strips, "2");
+    if (!kept)
+        rules.bill(1, 1);
     await(rules.state.checkout().run());
     QVERIFY(rules.state.fields().cartLines.isEmpty());
-    rules.bill(1, 1);
-    await(rules.state.checkout().run());
-
     QSet<QByteArray> keys;
     for (const RecordedRequest &request : rules.posted())
         keys.insert(request.header("idempotency-key"));
-    QTEST(int(keys.size()), "keys");
+    QCOMPARE(keys.size(), 2);
 }
 
 void TestRetailCheckout::changedOnlyWhenSomethingChanged()

@@ -297,14 +297,12 @@ void TestRetailSaleFlow::saleOutcomes_data()
                                                 << "error"
                                                 << "Sale saved · INV-0042"
                                                 << "" << 0 << true;
-    QTest::newRow("queued, printed as QUEUED") << "drop"
-                                               << "print"
-                                               << "Offline — bill queued. Will sync when server is back."
-                                               << "QUEUED" << 1 << true;
-    QTest::newRow("queued, settings unreachable") << "drop"
-                                                  << "drop"
-                                                  << "Offline — bill queued. Will sync when server is back."
-                                                  << "" << 1 << true;
+    const QString unconfirmed = "The server did not confirm the bill (no answer). It is kept on this computer "
+                                "and will be sent again by itself; it is booked only once.";
+    QTest::newRow("unconfirmed, printed as QUEUED") << "drop"
+                                                    << "print" << unconfirmed << "QUEUED" << 1 << true;
+    QTest::newRow("unconfirmed, settings unreachable") << "drop"
+                                                       << "drop" << unconfirmed << "" << 1 << true;
     QTest::newRow("refused with a message") << "refused"
                                             << "print"
                                             << "Batch B1 is short of stock"
@@ -424,9 +422,18 @@ void TestRetailSaleFlow::billThatCannotBeQueuedStaysWithAMessage()
     SaleCounter counter;
     counter.server().setReply("POST", api("/invoices"), FakeReply::drop());
     counter.bill({{1, 1, 0}});
-    // Neither the server nor the local database takes the bill.
+    // The local database cannot take the bill, so it is not sent at all.
     counter.fixture.env->db().close();
-    counter.sell();
+    QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
+    PosCheckoutDialog *dialog = counter.checkout();
+    QVERIFY(dialog);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(waitUntil([&] {
+        const NoticeBar *bar = NoticeBar::of(counter.shell.get());
+        return bar && bar->isShowingNotice();
+    }));
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
+    QVERIFY(counter.posted().isEmpty());
     const QStringList shown = counter.notices();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith("Could not save bill: "), qPrintable(shown.first()));

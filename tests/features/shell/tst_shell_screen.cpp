@@ -91,6 +91,7 @@ private slots:
     void userCard();
     void signOutEmptiesTheSession();
     void signOutWithAnUnansweredBookingAsksFirst();
+    void signOutNamesTheBillsStillWaiting();
     void companyNameBecomesTheTitle();
     void companyNameFailureIsOnlyLogged();
     void noticesWaitInLine();
@@ -528,6 +529,32 @@ void TestShellScreen::signOutWithAnUnansweredBookingAsksFirst()
     press(ask, "signOutAnywayButton");
     QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
     QVERIFY(bookings.pendingBookings().isEmpty());
+}
+
+// Bills kept for the server outlive the session; the clerk is told they are still on
+// their way, and after the sign-out they still wait.
+void TestShellScreen::signOutNamesTheBillsStillWaiting()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    OfflineSyncQueueService &queue = fixture.container().read(offlineSyncQueueServiceProvider);
+    for (const QString ref : {"ref-a", "ref-b"}) {
+        await(queue.enqueueText(QStringLiteral(R"({"clientRef":"%1","invoice":{},"tenantId":7})").arg(ref).toUtf8(),
+                                ref, OfflineSyncQueueService::unconfirmedStatus));
+    }
+    // Another business's bill is not this one's to name.
+    await(queue.enqueueText(R"({"clientRef":"ref-c","invoice":{},"tenantId":8})", "ref-c"));
+
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    QDialog *ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    const QString text = ask->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(text.startsWith("\u2022 2 bill(s) not yet confirmed by the server are kept on this computer."),
+             qPrintable(text));
+    press(ask, "signOutAnywayButton");
+    QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
+    QCOMPARE(await(queue.waitingCount(7)), 2);
 }
 
 void TestShellScreen::companyNameBecomesTheTitle()

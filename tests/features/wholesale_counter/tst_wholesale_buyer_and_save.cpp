@@ -464,8 +464,10 @@ void TestWholesaleBuyerAndSave::queuedInvoicePrintsWithoutNumber()
     QCOMPARE(fixture.previews->opened.first().invoiceId, std::nullopt);
     QCOMPARE(fixture.previews->opened.first().invoiceNumber, "");
     QVERIFY(waitUntil([&] { return !fixture.fields().b2bSubmitting; }));
+    // Not "generated": the clerk reads that the server did not confirm it.
     QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())),
-             QStringList{"Wholesale tax invoice generated successfully!"});
+             QStringList{"The server did not confirm the bill (no answer). It is kept on this computer and will "
+                         "be sent again by itself; it is booked only once."});
     QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
     const sql::Rows queued = queueRows(fixture.base.env->db());
     QCOMPARE(queued.size(), 1);

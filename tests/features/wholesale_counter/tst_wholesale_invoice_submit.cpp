@@ -108,8 +108,8 @@ private slots:
     void twoSubmitsWaitingOnTheCreditQuestionPostOnce();
     void overrideNeedsTheRole_data();
     void overrideNeedsTheRole();
-    void keyKeptUntilTheInvoiceIsSettled_data();
-    void keyKeptUntilTheInvoiceIsSettled();
+    void invoiceLeavesTheCounterOnce_data();
+    void invoiceLeavesTheCounterOnce();
 };
 
 void TestWholesaleInvoiceSubmit::twoSubmitsWaitingOnTheCreditQuestionPostOnce()
@@ -147,47 +147,36 @@ void TestWholesaleInvoiceSubmit::overrideNeedsTheRole()
     QTEST(int(submit.posted().size()), "posts");
 }
 
-void TestWholesaleInvoiceSubmit::keyKeptUntilTheInvoiceIsSettled_data()
+void TestWholesaleInvoiceSubmit::invoiceLeavesTheCounterOnce_data()
 {
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("not queued") << "not queued"
-                                << "Failed to save B2B invoice: ";
-    QTest::newRow("502") << "502"
-                         << "The server did not confirm the bill (HTTP 502: Try later)";
+    QTest::newRow("not written down") << "not written" << true << "Failed to save B2B invoice: ";
+    QTest::newRow("refused") << "422" << true << "Try later";
+    QTest::newRow("502") << "502" << false << "The server did not confirm the bill (HTTP 502: Try later)";
 }
 
-// An invoice that could neither reach the server nor be queued, or that the server
-// answered with an error that refuses nothing, may have been taken all the same: the
-// next try of the same invoice goes under the same key.
-void TestWholesaleInvoiceSubmit::keyKeptUntilTheInvoiceIsSettled()
+// An invoice stays on the counter only when it was not sent (it could not be written
+// down first) or the server refused it. One the server may have taken leaves the
+// counter, and the clerk reads that it was not confirmed, not that it was generated.
+void TestWholesaleInvoiceSubmit::invoiceLeavesTheCounterOnce()
 {
     QFETCH(QString, failure);
+    QFETCH(bool, kept);
     QFETCH(QString, notice);
     Submit submit;
-    if (failure == "not queued") {
-        submit.saveAnswers(FakeReply::drop());
+    if (failure == "not written")
         submit.base.env->db().close();
-    } else {
+    else
         submit.saveAnswers(FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
-    }
     auto run = submit.state.submit().run();
     QVERIFY(waitUntil([&] { return submit.prompts.waiting.size() == 1; }));
     submit.prompts.answerAll(true);
     await(std::move(run));
-    QVERIFY(submit.host.notices.last().startsWith(notice));
-    QVERIFY(submit.state.fields().b2bCustomerId.has_value());
-
-    submit.saveAnswers(FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 43}}}}));
-    run = submit.state.submit().run();
-    QVERIFY(waitUntil([&] { return submit.prompts.waiting.size() == 1; }));
-    submit.prompts.answerAll(true);
-    await(std::move(run));
-    const QList<RecordedRequest> posted = submit.posted();
-    QVERIFY(posted.size() >= 2);
-    for (const RecordedRequest &request : posted)
-        QCOMPARE(request.header("idempotency-key"), posted.first().header("idempotency-key"));
-    QCOMPARE(submit.state.fields().b2bCustomerId, std::nullopt);
+    QVERIFY2(submit.host.notices.last().startsWith(notice), qPrintable(submit.host.notices.last()));
+    QCOMPARE(submit.state.fields().b2bCustomerId.has_value(), kept);
+    QCOMPARE(submit.posted().size(), failure == "not written" ? 0 : 1);
 }
 
 TESSARO_TEST(TestWholesaleInvoiceSubmit)

@@ -1,0 +1,510 @@
+#include <chrono>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/network/api_client.h"
+#include "core/storage/local_db.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/auth/auth_state_notifier.h"
+#include "features/billing/medicine_search_item.h"
+#include "features/billing/billing_state_notifier.h"
+#include "features/lookups/shared_lookups.h"
+#include "features/medicine/medicine_item.h"
+#include "features/retail_counter/retail_checkout.h"
+#include "features/retail_counter/retail_counter_prompts.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "features/shell/tst_shell_fixture.h"
+#include "features/wholesale_counter/wholesale_counter_prompts.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
+#include "features/wholesale_counter/wholesale_invoice_submit.h"
+#include "support/async.h"
+#include "support/invoice_books.h"
+#include "support/medicine_replies.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/recording_page_host.h"
+#include "support/test_environment.h"
+#include "support/test_registry.h"
+
+// A sale leaves the counter once, whatever becomes of its POST and whatever the clerk
+// does next: the two counters' states against a server that books each idempotency key
+// and each pushed client reference once, and keeps the two apart.
+
+using namespace std::chrono_literals;
+using namespace tessaro;
+using namespace tessaro::test;
+using tessaro::test::shell::api;
+using tessaro::test::shell::dataReply;
+
+namespace {
+
+enum class Counter { retail, wholesale };
+enum class Fault {
+    refusedConnection,
+    droppedBeforeServer,
+    lostReply,
+    error502AfterCommit,
+    answerAfterTimeout,
+    killBeforePost,
+    killDuringPost,
+    killAfterCommitBeforeMark,
+};
+enum class Next { nothing, editsAndBills, changesPaymentAndBills, holdsBillsNextAndRecalls, signsInAgain, otherUserSignsIn };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Counter)
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Next)
+
+namespace {
+
+// The client waits this long for a reply here, instead of 20 seconds.
+constexpr auto receiveTimeout = 400ms;
+// The sale's batches: the first customer's, and the next one's.
+constexpr qint64 retailBatch = 10;
+constexpr qint64 retailNextBatch = 20;
+constexpr qint64 wholesaleBatch = 51;
+constexpr qint64 wholesaleNextBatch = 52;
+
+const QString offline = QStringLiteral("Offline — bill queued. Will sync when server is back.");
+QString unconfirmed(const QString &what)
+{
+    return QStringLiteral("The server did not confirm the bill (%1). It is kept on this computer and will be "
+                          "sent again by itself; it is booked only once.")
+        .arg(what);
+}
+
+// The clerk confirms every checkout with the payment chosen, and every question.
+class Clerk : public RetailCounterPrompts, public WholesaleCounterPrompts
+{
+public:
+    PosPaymentMode payment = PosPaymentMode::online;
+
+    void showScheduleNeeds(DrugSchedule, const QString &, bool, bool) override {}
+    QCoro::Task<std::optional<PosCheckoutConfirm>> confirmCheckout(QList<PosReceiptLine> lines,
+                                                                   RetailCheckoutAmounts amounts) override
+    {
+        co_return PosCheckoutConfirm{payment, lines, amounts.subtotal, amounts.tax, amounts.grandTotal};
+    }
+    QCoro::Task<void> showPrintPreview(SalesReceiptPreviewFields) override { co_return; }
+    QCoro::Task<bool> confirmRecall(qsizetype, QString) override { co_return true; }
+    QCoro::Task<bool> confirmRateAboveMrp(QString) override { co_return true; }
+    QCoro::Task<bool> approveCreditOverride(QString, QString, bool) override { co_return true; }
+};
+
+AuthSession userOf(const QString &name, const QString &token)
+{
+    AuthSession session = TestEnvironment::sampleSession();
+    session.businessType = QStringLiteral("both");
+    session.userName = name;
+    session.accessToken = token;
+    return session;
+}
+
+// One run of the client on the database file: its container signed in, and the billing
+// page's two counter states as a sign-in opens them.
+struct Terminal
+{
+    std::unique_ptr<TestEnvironment> env;
+    RecordingPageHost host;
+    Clerk clerk;
+    std::unique_ptr<SharedLookups> lookups;
+    std::unique_ptr<RetailCounterState> retail;
+    std::unique_ptr<WholesaleCounterState> wholesale;
+
+    Terminal(FakeHttpServer &server, const QString &dbFile, const AuthSession &session)
+        : env(std::make_unique<TestEnvironment>(&server, dbFile))
+    {
+        const QString base = server.baseUrl();
+        env->container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
+            ApiClientOptions options{base};
+            options.connectTimeout = 2s;
+            options.receiveTimeout = receiveTimeout;
+            return std::make_shared<ApiClient>(options);
+        });
+        signIn(session);
+    }
+    ~Terminal() { closeCounters(); }
+
+    ProviderContainer &container() { return env->container(); }
+    OfflineSyncQueueService &queue() { return container().read(offlineSyncQueueServiceProvider); }
+
+    void signIn(const AuthSession &session)
+    {
+        env->signIn(session);
+        lookups = std::make_unique<SharedLookups>(container());
+        await(lookups->load());
+        retail = std::make_unique<RetailCounterState>(container(), *lookups, host);
+        wholesale = std::make_unique<WholesaleCounterState>(container(), *lookups, host);
+        retail->setPrompts(&clerk);
+        wholesale->setPrompts(&clerk);
+    }
+    void closeCounters()
+    {
+        wholesale.reset();
+        retail.reset();
+        lookups.reset();
+    }
+    void signOut()
+    {
+        closeCounters();
+        await(container().read(authStateProvider).logout());
+    }
+
+    int waitingBills() { return await(queue().waitingCount(7)); }
+    // One round of the background push, as its timer starts it.
+    BillingState syncOnce()
+    {
+        auto &billing = container().read(billingStateProvider);
+        await(billing.syncPending());
+        return billing.state();
+    }
+
+    void putRetailLine(int medicineId, int strips)
+    {
+        const std::optional<qint64> key = retail->addMedicine(MedicineItem::fromApi(
+            sellableMedicineRow(medicineId, QStringLiteral("Medicine %1").arg(medicineId)), 7));
+        QVERIFY(key);
+        retail->commitCell(*key, PosCell::Strips, QString::number(strips));
+    }
+    void putWholesaleInvoice(qint64 batchId, int strips)
+    {
+        wholesale->chooseBuyer(lookups->fields().customers.last());
+        QVERIFY(waitUntil([&] { return wholesale->fields().b2bCustomer.has_value(); }));
+        const B2BLine line = wholesale->fields().b2bLines.first();
+        await(wholesale->chooseProduct(line, MedicineSearchItem::fromJson(batchReply(batchId))));
+        QVERIFY(waitUntil([&] { return line->batch.has_value(); }));
+        wholesale->editLineText(line, B2BLineText::Rate, "100");
+        wholesale->editLineText(line, B2BLineText::Qty, QString::number(strips));
+    }
+    QCoro::Task<void> bill(Counter counter)
+    {
+        return counter == Counter::retail ? retail->checkout().run() : wholesale->submit().run();
+    }
+    // The counter holds a bill to send.
+    bool holdsABill(Counter counter) const
+    {
+        return counter == Counter::retail ? !retail->fields().cartLines.isEmpty()
+                                          : wholesale->fields().b2bCustomerId.has_value();
+    }
+
+    static QJsonObject batchReply(qint64 batchId)
+    {
+        return QJsonObject{{"id", 5},           {"batchId", double(batchId)},
+                           {"medicineName", "Azee 500"}, {"stockQty", 500},
+                           {"mrp", 180},        {"salePrice", 100},
+                           {"batchNumber", QStringLiteral("AZ-%1").arg(batchId)},
+                           {"expiryDate", "2030-06-30"}, {"gstPercent", 5},
+                           {"unitsPerPack", 10}, {"hsnCode", "300420"}};
+    }
+};
+
+// The server's usual answers for the counters, with a buyer well within his limit.
+void scriptCounterReplies(FakeHttpServer &server)
+{
+    shell::scriptUsualReplies(server);
+    server.setReply("GET", api("/customers"),
+                    dataReply(QJsonArray{shell::customer(12, "Walk-in Customer", "retail"),
+                                         shell::customer(13, "City Pharma", "wholesale")}));
+    server.setReply("GET", api("/customers/13/ledger"),
+                    dataReply(QJsonObject{{"summary", QJsonObject{{"outstandingBalance", 0},
+                                                                  {"creditLimit", 100000},
+                                                                  {"availableCredit", 100000}}}}));
+    server.setReply("GET", api("/customers/13"),
+                    dataReply(QJsonObject{{"id", 13}, {"name", "City Pharma"}, {"gstNumber", "27AAB1234C1Z1"}}));
+    server.setReply("GET", api("/invoices"), dataReply(QJsonArray{}));
+    server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject{{"autoPrintOnSave", false}}));
+    server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    // The medicine list's own page, and the wholesale counter's batch search.
+    server.setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
+        if (request.queryValue("search").isEmpty())
+            return FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"}));
+        return dataReply(QJsonArray{Terminal::batchReply(wholesaleBatch), Terminal::batchReply(wholesaleNextBatch)});
+    });
+}
+
+} // namespace
+
+class TestBillSentOnce : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bookedOnceWhateverTheClerkDoes_data();
+    void bookedOnceWhateverTheClerkDoes();
+    void billWhosePostRunsIsNotSentAgain();
+    void resentBillRefusedJoinsTheRefusedNotice();
+    void unconfirmedBillIsNotPushed();
+};
+
+void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
+{
+    QTest::addColumn<Counter>("counter");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Next>("next");
+    // What the clerk read when the sale ended; nothing when the client died first.
+    QTest::addColumn<QString>("read");
+    // The road the sale was booked by.
+    QTest::addColumn<QString>("road");
+
+    const struct
+    {
+        Fault fault;
+        const char *name;
+        QString read;
+        const char *road;
+    } faults[] = {
+        {Fault::refusedConnection, "refused connection", offline, "push"},
+        {Fault::droppedBeforeServer, "request dropped before the server", unconfirmed("no answer"), "post"},
+        {Fault::lostReply, "lost reply", unconfirmed("no answer"), "post"},
+        {Fault::error502AfterCommit, "502 after the commit", unconfirmed("HTTP 502: Bad gateway"), "post"},
+        {Fault::answerAfterTimeout, "answer after the time-out", unconfirmed("no answer"), "post"},
+        {Fault::killBeforePost, "kill before the POST", QString(), "post"},
+        {Fault::killDuringPost, "kill during the POST, server committing", QString(), "post"},
+        {Fault::killAfterCommitBeforeMark, "kill after the commit, before the mark", QStringLiteral("saved"),
+         "post"},
+    };
+    const struct
+    {
+        Next next;
+        const char *name;
+    } acts[] = {
+        {Next::nothing, "does nothing"},
+        {Next::editsAndBills, "edits and bills"},
+        {Next::changesPaymentAndBills, "changes the payment and bills"},
+        {Next::holdsBillsNextAndRecalls, "holds, bills the next and recalls"},
+        {Next::signsInAgain, "signs out and in"},
+        {Next::otherUserSignsIn, "another user signs in"},
+    };
+    for (const Counter counter : {Counter::retail, Counter::wholesale}) {
+        for (const auto &fault : faults) {
+            for (const auto &act : acts) {
+                QString read = fault.read;
+                if (read == QLatin1String("saved"))
+                    read = counter == Counter::retail ? QStringLiteral("Sale saved · INV-1")
+                                                      : QStringLiteral("Wholesale tax invoice generated successfully!");
+                QTest::addRow("%s, %s, clerk %s", counter == Counter::retail ? "retail" : "wholesale", fault.name,
+                              act.name)
+                    << counter << fault.fault << act.next << read << QString::fromLatin1(fault.road);
+            }
+        }
+    }
+}
+
+void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
+{
+    QFETCH(Counter, counter);
+    QFETCH(Fault, fault);
+    QFETCH(Next, next);
+    QFETCH(QString, read);
+    QFETCH(QString, road);
+
+    FakeHttpServer server;
+    InvoiceBooks books(server, int(receiveTimeout.count()) * 2);
+    scriptCounterReplies(server);
+    QTemporaryDir folder;
+    const QString dbFile = folder.filePath("tessaro.db");
+    const AuthSession asha = userOf("Asha Rao", "access-token-1");
+    auto terminal = std::make_unique<Terminal>(server, dbFile, asha);
+    const qint64 batch = counter == Counter::retail ? retailBatch : wholesaleBatch;
+    const qint64 nextBatch = counter == Counter::retail ? retailNextBatch : wholesaleNextBatch;
+    if (counter == Counter::retail)
+        terminal->putRetailLine(1, 2);
+    else
+        terminal->putWholesaleInvoice(wholesaleBatch, 6);
+
+    const bool killed =
+        fault == Fault::killBeforePost || fault == Fault::killDuringPost || fault == Fault::killAfterCommitBeforeMark;
+    switch (fault) {
+    case Fault::refusedConnection:
+        server.close();
+        break;
+    case Fault::droppedBeforeServer:
+        books.setFault(InvoiceBooks::Fault::dropUnbooked);
+        break;
+    case Fault::lostReply:
+        books.setFault(InvoiceBooks::Fault::loseReply);
+        break;
+    case Fault::error502AfterCommit:
+        books.setFault(InvoiceBooks::Fault::errorAfterBooking);
+        break;
+    case Fault::answerAfterTimeout:
+        books.setFault(InvoiceBooks::Fault::answerLate);
+        break;
+    case Fault::killBeforePost:
+        books.setFault(InvoiceBooks::Fault::holdUnbooked);
+        break;
+    case Fault::killDuringPost:
+        books.setFault(InvoiceBooks::Fault::holdBooked);
+        break;
+    case Fault::killAfterCommitBeforeMark:
+        // The sale's row cannot be settled: the process ends before it is.
+        await(terminal->env->db().run([](QSqlDatabase &db) {
+            sql::exec(db, "CREATE TRIGGER dies_first BEFORE DELETE ON offline_sync_queue "
+                          "BEGIN SELECT RAISE(ABORT, 'the process ended'); END");
+        }));
+        break;
+    }
+
+    const qsizetype postsBefore = server.requestsTo("POST", api("/invoices")).size();
+    auto sale = terminal->bill(counter);
+    if (fault == Fault::killBeforePost || fault == Fault::killDuringPost) {
+        // Killed while the POST waits for its answer: nothing of this run goes on.
+        QVERIFY(waitUntil([&] { return server.requestsTo("POST", api("/invoices")).size() > postsBefore; }));
+        terminal.reset();
+        await(std::move(sale));
+    } else {
+        await(std::move(sale));
+    }
+    if (fault == Fault::refusedConnection)
+        QVERIFY(server.reopen());
+    books.heal();
+
+    QString shown;
+    if (terminal) {
+        QVERIFY(!terminal->host.notices.isEmpty());
+        shown = terminal->host.notices.first();
+        // Booked or kept: nothing of the sale is left on the counter to bill again.
+        QVERIFY(!terminal->holdsABill(counter));
+        QCOMPARE(terminal->waitingBills(), fault == Fault::killAfterCommitBeforeMark || !killed ? 1 : 0);
+    }
+    QCOMPARE(shown, read);
+
+    if (killed) {
+        terminal.reset();
+        terminal = std::make_unique<Terminal>(server, dbFile, asha);
+        await(terminal->env->db().run(
+            [](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER IF EXISTS dies_first"); }));
+    }
+    QCOMPARE(terminal->waitingBills(), 1);
+
+    terminal->host.notices.clear();
+    switch (next) {
+    case Next::nothing:
+        break;
+    case Next::editsAndBills:
+        if (counter == Counter::retail) {
+            for (const PosCartLine &line : terminal->retail->fields().cartLines)
+                terminal->retail->commitCell(line.key, PosCell::Strips, "1");
+        } else {
+            terminal->wholesale->addLine();
+        }
+        await(terminal->bill(counter));
+        break;
+    case Next::changesPaymentAndBills:
+        terminal->clerk.payment = PosPaymentMode::cash;
+        terminal->wholesale->setPaymentMode(QStringLiteral("cash"));
+        await(terminal->bill(counter));
+        break;
+    case Next::holdsBillsNextAndRecalls:
+        // The wholesale counter holds no bills: its clerk bills the next buyer.
+        if (counter == Counter::retail) {
+            QVERIFY(!terminal->retail->holdBill());
+            terminal->putRetailLine(2, 1);
+        } else {
+            terminal->putWholesaleInvoice(wholesaleNextBatch, 3);
+        }
+        await(terminal->bill(counter));
+        QVERIFY(terminal->retail->fields().heldBills.isEmpty());
+        break;
+    case Next::signsInAgain:
+    case Next::otherUserSignsIn:
+        terminal->signOut();
+        terminal->signIn(next == Next::signsInAgain ? asha : userOf("Vikram Shah", "access-token-2"));
+        break;
+    }
+    // Nothing the clerk did sent the unconfirmed sale again.
+    for (const QString &notice : std::as_const(terminal->host.notices))
+        QVERIFY2(!notice.startsWith("The server did not confirm"), qPrintable(notice));
+
+    const BillingState pushed = terminal->syncOnce();
+    QCOMPARE(pushed.refusedCount, 0);
+    QCOMPARE(terminal->waitingBills(), 0);
+    // A second round finds nothing more to send.
+    const auto sends = [&] {
+        return server.requestsTo("POST", api("/invoices")).size()
+               + server.requestsTo("POST", api("/sync/push/offline-invoices")).size();
+    };
+    const qsizetype sent = sends();
+    terminal->syncOnce();
+    QCOMPARE(sends(), sent);
+
+    const QList<InvoiceBooks::Entry> booked = books.bookedWith(batch);
+    QCOMPARE(booked.size(), 1);
+    QCOMPARE(booked.first().road, road);
+    QCOMPARE(books.stockTaken(batch), counter == Counter::retail ? 20.0 : 60.0);
+    const bool nextCustomer = next == Next::holdsBillsNextAndRecalls;
+    QCOMPARE(books.bookedWith(nextBatch).size(), nextCustomer ? 1 : 0);
+    QCOMPARE(books.entries().size(), nextCustomer ? 2 : 1);
+}
+
+// The background round leaves alone a sale whose own POST is under way: one request.
+void TestBillSentOnce::billWhosePostRunsIsNotSentAgain()
+{
+    FakeHttpServer server;
+    scriptCounterReplies(server);
+    QTemporaryDir folder;
+    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"));
+    auto gate = std::make_shared<FakeReplyGate>();
+    server.setReply("POST", api("/invoices"),
+                    FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 1}}}}).heldBy(gate));
+    terminal.putRetailLine(1, 1);
+    auto sale = terminal.bill(Counter::retail);
+    QVERIFY(waitUntil([&] { return !server.requestsTo("POST", api("/invoices")).isEmpty(); }));
+    QCOMPARE(terminal.waitingBills(), 1);
+    terminal.syncOnce();
+    gate->open();
+    await(std::move(sale));
+    QCOMPARE(server.requestsTo("POST", api("/invoices")).size(), 1);
+    QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
+    QCOMPARE(terminal.waitingBills(), 0);
+    QVERIFY(queueRows(terminal.env->db()).isEmpty());
+}
+
+// A bill sent again and refused is settled: its row is "failed", and the clerk reads the
+// server's word with the other refused bills.
+void TestBillSentOnce::resentBillRefusedJoinsTheRefusedNotice()
+{
+    FakeHttpServer server;
+    scriptCounterReplies(server);
+    QTemporaryDir folder;
+    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"));
+    server.setReply("POST", api("/invoices"), FakeReply::json(503, QJsonObject{{"message", "Busy"}}));
+    terminal.putRetailLine(1, 1);
+    await(terminal.bill(Counter::retail));
+    QCOMPARE(terminal.host.notices.first(), unconfirmed("HTTP 503: Busy"));
+
+    server.setReply("POST", api("/invoices"),
+                    FakeReply::json(422, QJsonObject{{"message", "Batch B1 has expired"}}));
+    const BillingState state = terminal.syncOnce();
+    QCOMPARE(state.refusedCount, 1);
+    QCOMPARE(state.firstRefusal, std::optional<QString>("Batch B1 has expired"));
+    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"failed"});
+    const auto posts = server.requestsTo("POST", api("/invoices"));
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
+    QCOMPARE(posts.at(1).body, posts.at(0).body);
+    QCOMPARE(terminal.waitingBills(), 0);
+}
+
+// A row the server may have taken never goes by the push, even when the POST road
+// cannot reach the server.
+void TestBillSentOnce::unconfirmedBillIsNotPushed()
+{
+    FakeHttpServer server;
+    scriptCounterReplies(server);
+    QTemporaryDir folder;
+    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"));
+    server.setReply("POST", api("/invoices"), FakeReply::drop());
+    terminal.putRetailLine(1, 1);
+    await(terminal.bill(Counter::retail));
+    server.setReply("POST", api("/sync/push/offline-invoices"),
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{}}}));
+    terminal.syncOnce();
+    QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
+    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"unconfirmed"});
+}
+
+TESSARO_TEST(TestBillSentOnce)
+#include "tst_bill_sent_once.moc"

@@ -9,8 +9,8 @@ namespace tessaro::test {
 class NoPrinting : public PrintService
 {
 public:
-    QList<InstalledPrinter> printers() const override { return {}; }
-    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
+    QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
     QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
 };
 

@@ -32,7 +32,6 @@
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
 #include "shared/theme/palette.h"
-#include "shared/printing/pdf_build.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
@@ -517,8 +516,7 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
     QByteArray pdf;
     QString failure;
     try {
-        pdf = co_await buildPdfOffUiThread(
-            _pdfBuilds,
+        pdf = co_await _pdfWork.build(
             [rows, profile, fallbackName = container.read(companyNameProvider).state(), builtAt = clock()] {
                 return stock::buildStockListPdf(rows, profile, fallbackName, builtAt);
             });
@@ -532,7 +530,7 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
         NoticeBar::show(this, QStringLiteral("Download failed: ") + failure, NoticeKind::Error);
         co_return;
     }
-    co_await downloadStockList(this, pdf, clock());
+    co_await downloadStockList(_pdfWork, this, pdf, clock());
 }
 
 bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)

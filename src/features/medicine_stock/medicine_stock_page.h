@@ -9,10 +9,10 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_item.h"
 #include "features/medicine_stock/stock_index.h"
 #include "features/medicine_stock/stock_rules.h"
+#include "shared/printing/document_preview_flow.h"
 
 class QComboBox;
 class QLabel;
@@ -129,8 +129,8 @@ private:
     StockTableModel *_model = nullptr;
     StockSidePane *_pane = nullptr;
     PageRedraw *_redraw = nullptr;
-    // A download's document ends before the page does.
-    OwnedWorkerThreads _pdfBuilds;
+    // A download's document and its write end before the page does.
+    DocumentPreviewFlow _pdfWork;
 };
 
 } // namespace tessaro

@@ -32,11 +32,12 @@ const QString previewFileName = QStringLiteral("medicine_stock.pdf");
 
 } // namespace
 
-QCoro::Task<documents::SavedFile> downloadStockList(QWidget *anchor, QByteArray pdf, QDateTime writtenAt)
+QCoro::Task<documents::SavedFile> downloadStockList(DocumentPreviewFlow &flow, QWidget *anchor,
+                                                    QByteArray pdf, QDateTime writtenAt)
 {
     QPointer<QWidget> shownOn(anchor);
     const documents::SavedFile saved =
-        co_await DocumentPreviewFlow::download(stock::stockListFileName(writtenAt), std::move(pdf));
+        co_await flow.download(stock::stockListFileName(writtenAt), std::move(pdf));
     if (!shownOn)
         co_return saved;
     if (saved.ok())
@@ -91,6 +92,7 @@ StockListPreviewDialog::StockListPreviewDialog(ProviderContainer &container, QLi
     _download->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }")
                                  .arg(palette::teal700.name()));
     _download->hide();
+    _flow.showWorkOn(nullptr, {_download});
     connect(_download, &QPushButton::clicked, this, [this] { downloadPdf(); });
     title->addWidget(_download);
     auto *close = new QPushButton(QStringLiteral("×"), this);
@@ -150,8 +152,9 @@ QCoro::Task<void> StockListPreviewDialog::loadAndGenerate()
 
 QCoro::Task<void> StockListPreviewDialog::downloadPdf()
 {
-    if (_pdf)
-        co_await downloadStockList(this, *_pdf, _clock());
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (_pdf && action)
+        co_await downloadStockList(_flow, this, *_pdf, _clock());
 }
 
 } // namespace tessaro

@@ -24,10 +24,11 @@ class DocumentPreviewPane;
 class PdfPreviewDialog;
 class ProviderContainer;
 
-// Writes the stock list into Downloads under its time-stamped name, off the UI thread,
-// and tells the user where it went (or why it did not) in the window of `anchor`, when
-// that is still there.
-QCoro::Task<documents::SavedFile> downloadStockList(QWidget *anchor, QByteArray pdf, QDateTime writtenAt);
+// Writes the stock list into Downloads under its time-stamped name through `flow`, and
+// tells the user where it went (or why it did not) in the window of `anchor`, when that
+// is still there.
+QCoro::Task<documents::SavedFile> downloadStockList(DocumentPreviewFlow &flow, QWidget *anchor,
+                                                    QByteArray pdf, QDateTime writtenAt);
 // The store's profile for the list's header, or none after logging `failurePrefix` and
 // the reason.
 QCoro::Task<std::optional<CompanyProfile>> loadStockListProfile(ProviderContainer &container,

@@ -263,10 +263,17 @@ QCoro::Task<void> PrinterForm::scanSystemPrinters()
     _scanning = true;
     updateScanButton();
     QList<InstalledPrinter> installed;
+    std::optional<QString> failure;
     try {
-        installed = _printService.printers();
+        // Asked off the UI thread: a slow print server never holds the window still.
+        installed = co_await _printService.printers();
     } catch (const std::exception &error) {
-        NoticeBar::show(this, tr("Failed to list system printers: ") + errorText(error), NoticeKind::Error);
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        NoticeBar::show(this, tr("Failed to list system printers: ") + *failure, NoticeKind::Error);
         _scanning = false;
         updateScanButton();
         co_return;

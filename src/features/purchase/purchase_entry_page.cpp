@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/purchase/purchase_print_preview_dialog.h"
+#include "features/purchase/purchase_preview_opener.h"
 #include "features/purchase/purchase_b2b_fetch.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_import_dialog.h"

@@ -10,9 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "features/lookups/shared_lookups.h"
 #include "features/printers/print_service_provider.h"
-#include "features/purchase/purchase_entry_state.h"
+#include "features/purchase/purchase_preview_lines_model.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
 #include "features/settings/company_name_provider.h"
@@ -20,7 +19,6 @@
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/file_names.h"
 #include "shared/utils/app_error.h"
-#include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -30,9 +28,6 @@ namespace tessaro {
 using sales_documents::twoDecimals;
 
 namespace {
-
-const QStringList previewHeaders{"HSN.C", "Product Name", "Pack", "Mfr",   "Batch No.", "Exp",   "Qty",
-                                 "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
 
 QLabel *label(const QString &text, int pointSize, bool bold = false, const QString &colour = {})
 {
@@ -83,83 +78,6 @@ QFrame *hRule(const QString &colour = QStringLiteral("black"))
 }
 
 } // namespace
-
-PurchasePreviewLinesModel::PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines, QObject *parent)
-    : QAbstractTableModel(parent)
-    , _lines(std::move(lines))
-{}
-
-int PurchasePreviewLinesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(_lines.size());
-}
-
-int PurchasePreviewLinesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(previewHeaders.size());
-}
-
-QString PurchasePreviewLinesModel::cellText(const PurchaseLinePrintData &line, int column)
-{
-    switch (column) {
-    case 0:
-        return getHsnCode(line.hsnCode);
-    case 1:
-        return line.medicineName.toUpper();
-    case 2:
-        return QString::number(line.pack) + QStringLiteral("'s");
-    case 3:
-        return line.manufacturer.toUpper();
-    case 4:
-        return line.batchNumber;
-    case 5:
-        return formatExpiry(line.expiryDate);
-    case 6:
-        return purchaseQuantityText(line.quantity, line.pack);
-    case 7:
-        return QStringLiteral("0");
-    case 8:
-        return twoDecimals(line.mrp);
-    case 9:
-        return twoDecimals(line.rate);
-    case 10:
-        return QStringLiteral("0.00");
-    case 11:
-        return twoDecimals(line.gstPercent);
-    case 12:
-        return twoDecimals(line.quantity * line.rate);
-    default:
-        return {};
-    }
-}
-
-QVariant PurchasePreviewLinesModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= _lines.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return cellText(_lines.at(index.row()), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return int((index.column() <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    if (role == Qt::FontRole && (index.column() == 1 || index.column() == 12)) {
-        QFont font;
-        font.setPixelSize(12);
-        font.setBold(true);
-        return font;
-    }
-    return {};
-}
-
-QVariant PurchasePreviewLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= previewHeaders.size())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return previewHeaders.at(section);
-    if (role == Qt::TextAlignmentRole)
-        return int((section <= 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    return {};
-}
 
 PurchasePrintPreviewDialog::PurchasePrintPreviewDialog(PurchasePrintInputs inputs,
                                                        ProviderContainer &container, QWidget *parent)
@@ -491,6 +409,9 @@ PurchaseDocumentInputs PurchasePrintPreviewDialog::documentInputs(const document
 
 QCoro::Task<void> PurchasePrintPreviewDialog::print()
 {
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!action)
+        co_return;
     QPointer<PurchasePrintPreviewDialog> self(this);
     // The document is built from what the dialog holds when the user presses Print.
     const PurchaseDocumentInputs inputs = documentInputs(documents::PageFormat::a4());
@@ -499,14 +420,12 @@ QCoro::Task<void> PurchasePrintPreviewDialog::print()
     job.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     QString failure;
     try {
-        co_await _printService.printBuiltWithDialog(
-            [self, inputs](QSizeF paper) {
-                // The preview may have closed while the user chose the paper.
-                if (!self)
-                    throw AppError(QStringLiteral("The preview was closed"));
+        co_await _flow.printBuiltWithDialog(
+            _printService,
+            [inputs](QSizeF paper) -> DocumentPreviewFlow::Builder {
                 PurchaseDocumentInputs sized = inputs;
                 sized.format = documents::PageFormat{paper};
-                return self->buildOffUiThread(std::move(sized));
+                return [sized] { return buildPurchaseEntryPdf(sized); };
             },
             job, this);
     } catch (const std::exception &error) {
@@ -521,73 +440,30 @@ QCoro::Task<void> PurchasePrintPreviewDialog::print()
 
 QCoro::Task<void> PurchasePrintPreviewDialog::savePdf()
 {
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!action)
+        co_return;
     QPointer<PurchasePrintPreviewDialog> self(this);
     const QString fileName = QStringLiteral("purchase_") + _inputs.invoiceNo + QStringLiteral(".pdf");
-    QByteArray bytes;
     QString failure;
     try {
-        bytes = co_await buildOffUiThread(documentInputs(documents::PageFormat::a4()));
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    }
-    if (failure.isEmpty()) {
-        const documents::SavedFile saved = co_await DocumentPreviewFlow::download(fileName, bytes);
-        if (saved.ok()) {
-            if (self) {
-                NoticeBar::show(this, QStringLiteral("Invoice saved to: ") + saved.path, NoticeKind::Accent,
-                                5000, NoticeAction{QStringLiteral("OK"), [] {}});
-                emit saveFinished();
-            }
-            co_return;
-        }
+        const documents::SavedFile saved = co_await _flow.buildAndDownload(
+            [inputs = documentInputs(documents::PageFormat::a4())] { return buildPurchaseEntryPdf(inputs); },
+            fileName);
         failure = saved.error;
         if (failure == QStringLiteral("Could not access system Downloads directory"))
             failure.prepend(QStringLiteral("Exception: "));
+        if (saved.ok() && self)
+            NoticeBar::show(this, QStringLiteral("Invoice saved to: ") + saved.path, NoticeKind::Accent, 5000,
+                            NoticeAction{QStringLiteral("OK"), [] {}});
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;
-    NoticeBar::show(this, QStringLiteral("Could not save PDF: ") + failure, NoticeKind::Error);
+    if (!failure.isEmpty())
+        NoticeBar::show(this, QStringLiteral("Could not save PDF: ") + failure, NoticeKind::Error);
     emit saveFinished();
-}
-
-QCoro::Task<QByteArray> PurchasePrintPreviewDialog::buildOffUiThread(PurchaseDocumentInputs inputs)
-{
-    return _flow.build([inputs = std::move(inputs)] { return buildPurchaseEntryPdf(inputs); });
-}
-
-std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name)
-{
-    const QString wanted = name.trimmed();
-    for (const SupplierModel &supplier : suppliers) {
-        if (supplier.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return supplier.gstNumber;
-    }
-    return std::nullopt;
-}
-
-const Provider<PurchasePreviewOpener>
-    purchasePreviewOpenerProvider("purchasePreviewOpenerProvider", [](ProviderContainer &) {
-        return std::make_shared<PurchasePreviewOpener>();
-    });
-
-QCoro::Task<void> PurchasePreviewOpener::open(QWidget *parent, PurchasePrintInputs inputs,
-                                              ProviderContainer &container)
-{
-    auto *dialog =
-        new PurchasePrintPreviewDialog(std::move(inputs), container, parent ? parent->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    co_await awaitDialogOutcome(dialog);
-}
-
-bool openPurchasePrintPreview(PurchaseEntryState &state, QWidget *parent)
-{
-    std::optional<PurchasePrintInputs> inputs = state.printInputs();
-    if (!inputs)
-        return false;
-    inputs->supplierGst = knownSupplierGst(state.lookups().fields().suppliers, inputs->supplierName);
-    ProviderContainer &container = state.container();
-    container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
-    return true;
 }
 
 } // namespace tessaro

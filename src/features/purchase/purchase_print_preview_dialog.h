@@ -2,10 +2,7 @@
 
 #include <optional>
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QGridLayout>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,10 +10,10 @@
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line_print_data.h"
-#include "features/parties/supplier_model.h"
 #include "features/settings/company_profile.h"
 #include "shared/printing/document_preview_flow.h"
 
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -24,29 +21,8 @@ class QTableView;
 
 namespace tessaro {
 
-class PurchaseEntryState;
 class PrintService;
-
-// The lines of the on-screen purchase document, one row a line, the thirteen columns of
-// the printed one.
-class PurchasePreviewLinesModel : public QAbstractTableModel
-{
-    Q_OBJECT
-
-public:
-    explicit PurchasePreviewLinesModel(QList<PurchaseLinePrintData> lines, QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    // A cell's text as shown.
-    static QString cellText(const PurchaseLinePrintData &line, int column);
-
-private:
-    QList<PurchaseLinePrintData> _lines;
-};
+class PurchasePreviewLinesModel;
 
 // The purchase document on screen, drawn as a sheet of paper, with "Save PDF" (into
 // Downloads), "Print" (through the system print dialog) and "Close". It reads the
@@ -70,8 +46,8 @@ public:
     // The document as it would be printed or saved now, on `format`.
     PurchaseDocumentInputs documentInputs(const documents::PageFormat &format) const;
 
-    // The button actions. Each may run again while an earlier one runs; the buttons
-    // stay disabled while a document is being made.
+    // The button actions, one at a time: a press while one runs does nothing, and the
+    // buttons stay disabled until it ends.
     QCoro::Task<void> print();
     QCoro::Task<void> savePdf();
     // True while a document is being made off the UI thread.
@@ -91,8 +67,6 @@ private:
     // The GST breakup and the tax's label, split as the supplier's and the store's
     // states say; again once the store's profile (its GST number) has arrived.
     void refreshTaxSplit();
-    // The document's bytes, made on a thread this dialog waits for as it closes.
-    QCoro::Task<QByteArray> buildOffUiThread(PurchaseDocumentInputs inputs);
 
     PurchasePrintInputs _inputs;
     ProviderContainer &_container;
@@ -114,29 +88,5 @@ private:
     // Declared last, so a build still running ends before anything above is freed.
     DocumentPreviewFlow _flow;
 };
-
-// Opens the purchase document preview over a screen and completes once it is closed.
-// The entry page opens it only through this, so a test can take its place and see what
-// the page asked to print without a dialog waiting on screen.
-class PurchasePreviewOpener
-{
-public:
-    virtual ~PurchasePreviewOpener() = default;
-
-    // Modal over `parent`'s window, without a nested event loop. A preview whose parent
-    // goes away counts as closed.
-    virtual QCoro::Task<void> open(QWidget *parent, PurchasePrintInputs inputs, ProviderContainer &container);
-};
-
-extern const Provider<PurchasePreviewOpener> purchasePreviewOpenerProvider;
-
-// What the Purchase Entry page's Print button and Ctrl+P call: checks that the entry can
-// be printed (else the shell's notice says why and this answers false) and opens the
-// preview of the entry over `parent`'s window.
-bool openPurchasePrintPreview(PurchaseEntryState &state, QWidget *parent);
-
-// The GST number of the supplier the entry names (case and blanks around it aside), as
-// the supplier list knows it; none for a supplier it does not know.
-std::optional<QString> knownSupplierGst(const QList<SupplierModel> &suppliers, const QString &name);
 
 } // namespace tessaro

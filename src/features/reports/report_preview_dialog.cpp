@@ -82,6 +82,7 @@ ReportPreviewDialog::ReportPreviewDialog(ProviderContainer &container, ReportExp
     layout->addWidget(divider);
     layout->addWidget(_body, 1);
     _download->hide();
+    _flow.showWorkOn(nullptr, {_download});
     loadAndGenerate();
 }
 
@@ -137,11 +138,12 @@ QCoro::Task<void> ReportPreviewDialog::loadAndGenerate()
 
 QCoro::Task<void> ReportPreviewDialog::downloadPdf()
 {
-    if (!_pdfBytes)
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!_pdfBytes || !action)
         co_return;
     QPointer<ReportPreviewDialog> self(this);
     const QString name = reportpdf::downloadFileName(_report.reportType, _seams.now());
-    const documents::SavedFile saved = co_await DocumentPreviewFlow::download(name, *_pdfBytes);
+    const documents::SavedFile saved = co_await _flow.download(name, *_pdfBytes);
     if (!self)
         co_return;
     if (saved.ok())

@@ -1,7 +1,6 @@
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,6 +142,8 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     connect(download, &QPushButton::clicked, this, [this] { downloadPdf(); });
     buttons->addWidget(download);
     buttons->addStretch(1);
+    _progress = DocumentPreviewFlow::progressLine(QStringLiteral("salesPreviewProgress"), this);
+    buttons->addWidget(_progress);
     _building = DocumentPreviewFlow::workIndicator(QStringLiteral("salesPreviewBuilding"), this);
     buttons->addWidget(_building);
     _printButton = new QPushButton(this);
@@ -153,7 +154,7 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     connect(_printButton, &QPushButton::clicked, this, [this] { print(); });
     buttons->addWidget(_printButton);
     layout->addLayout(buttons);
-    _flow.showWorkOn(_building, {download, _printButton});
+    _flow.showWorkOn(_building, {download, _printButton}, _progress);
 
     rebuild();
     loadCompanyProfile();
@@ -290,39 +291,38 @@ void SalesReceiptPrintPreviewDialog::showNotice(const QString &text, int kind, i
 
 QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
 {
-    // A second press while a job is being prepared or the system dialog is open would
-    // print the bill twice.
-    if (_printing)
+    // A second press, or Enter, while a job is being prepared, sent or the system dialog
+    // is open would print the bill twice.
+    std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!action)
         co_return;
-    _printing = true;
     QPointer<SalesReceiptPrintPreviewDialog> self(this);
     auto service = _printService;
     const QDateTime moment = documentMoment(_state, _clock());
     const QString jobName = QStringLiteral("sale-") + _fields.invoiceNumber;
+    const std::optional<PrinterDevice> selected = _state.selectedPrinter;
     try {
         std::optional<InstalledPrinter> match;
-        if (_state.selectedPrinter) {
+        if (selected) {
             try {
-                match = matchInstalledPrinter(service->printers(), *_state.selectedPrinter);
+                match = matchInstalledPrinter(co_await _flow.installedPrinters(*service), *selected);
             } catch (const std::exception &) {
                 match.reset();
             }
         }
-        const QByteArray pdf = co_await buildDocument(moment);
+        if (!self)
+            co_return;
+        const QByteArray pdf = co_await _flow.build(documentBuilder(moment));
         if (!self)
             co_return;
         if (!match) {
             showNotice(QStringLiteral("No matching printer found. Opening print dialog..."),
                        int(NoticeKind::Accent), 1000);
-            co_await service->printWithDialog(pdf, jobName, this);
+            co_await _flow.printWithDialog(*service, pdf, jobName, this);
         } else {
             showNotice(QStringLiteral("Sending print job to \"%1\"...").arg(match->name),
                        int(NoticeKind::Accent), 2000);
-            const bool accepted = service->printPdf(pdf, match->address, jobName);
-            // The job went out without a turn of the event loop: a press made while it
-            // was being sent is still waiting. It is delivered now, while the job still
-            // counts as running, so it prints nothing.
-            QCoreApplication::processEvents();
+            const bool accepted = co_await _flow.printDirect(*service, pdf, *match, jobName);
             if (self) {
                 if (accepted)
                     showNotice(QStringLiteral("Print job sent successfully to \"%1\"!").arg(match->name),
@@ -339,23 +339,22 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
     }
     if (!self)
         co_return;
-    _printing = false;
+    action.reset();
     emit printFinished();
 }
 
 QCoro::Task<void> SalesReceiptPrintPreviewDialog::downloadPdf()
 {
-    if (_saving)
+    std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!action)
         co_return;
-    _saving = true;
     QPointer<SalesReceiptPrintPreviewDialog> self(this);
     const QDateTime moment = documentMoment(_state, _clock());
     const QString fileName = salesDownloadFileName(_fields.invoiceNumber);
     std::optional<QString> failure;
     documents::SavedFile saved;
     try {
-        const QByteArray pdf = co_await buildDocument(moment);
-        saved = co_await DocumentPreviewFlow::download(fileName, pdf);
+        saved = co_await _flow.buildAndDownload(documentBuilder(moment), fileName);
         if (!saved.ok())
             failure = saved.error;
     } catch (const std::exception &error) {
@@ -369,15 +368,15 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::downloadPdf()
     else
         showNotice(QStringLiteral("Download failed: ") + *failure, int(NoticeKind::Error),
                    NoticeBar::defaultDurationMs);
-    _saving = false;
+    action.reset();
     emit downloadFinished();
 }
 
-QCoro::Task<QByteArray> SalesReceiptPrintPreviewDialog::buildDocument(QDateTime moment)
+DocumentPreviewFlow::Builder SalesReceiptPrintPreviewDialog::documentBuilder(QDateTime moment) const
 {
-    return _flow.build([fields = _fields, state = _state, moment = std::move(moment)] {
+    return [fields = _fields, state = _state, moment = std::move(moment)] {
         return salesDocumentPdf(fields, state, moment);
-    });
+    };
 }
 
 } // namespace tessaro

@@ -28,6 +28,8 @@ class SettingsRepository;
 // The print preview of one sale: the document it becomes (thermal receipt, A4 retail
 // slip or tax invoice) on screen, the store's printers to choose from, printing straight
 // to the chosen printer or through the system dialog, and saving the PDF in Downloads.
+// The printers are asked and the job sent off the UI thread; meanwhile the preview
+// names the step under way and Print and its keys do nothing.
 // With an invoice id it reloads the invoice and prints the server's lines; the totals
 // are always the caller's.
 class SalesReceiptPrintPreviewDialog : public QDialog
@@ -51,6 +53,8 @@ public:
     QCoro::Task<void> downloadPdf();
     // True while the document is being made for a print or a download.
     bool isBuilding() const { return _flow.isBuilding(); }
+    // True from a press of Print or Download PDF until its job or file is done.
+    bool isBusy() const { return _flow.isActing(); }
 
 signals:
     // After every change of the state (a load, the layout switch, the printer choice).
@@ -65,8 +69,9 @@ private:
     QCoro::Task<void> loadInvoiceDetails();
     void rebuild();
     void showNotice(const QString &text, int kind, int durationMs);
-    // The document of the layout on show, dated `moment`, made off the UI thread.
-    QCoro::Task<QByteArray> buildDocument(QDateTime moment);
+    // Makes the document of the layout on show, dated `moment`, from copies of what the
+    // dialog holds now.
+    DocumentPreviewFlow::Builder documentBuilder(QDateTime moment) const;
 
     SalesReceiptPreviewFields _fields;
     sales_documents::SalesPreviewState _state;
@@ -75,8 +80,6 @@ private:
     std::shared_ptr<BillingRepository> _billing;
     std::shared_ptr<PrintService> _printService;
     std::function<QDateTime()> _clock;
-    bool _printing = false;
-    bool _saving = false;
 
     QComboBox *_printerBox = nullptr;
     QToolButton *_layoutChip = nullptr;
@@ -84,6 +87,7 @@ private:
     QWidget *_card = nullptr;
     QPushButton *_printButton = nullptr;
     QProgressBar *_building = nullptr;
+    QLabel *_progress = nullptr;
     // Declared last: a document still being made ends before anything above is freed.
     DocumentPreviewFlow _flow;
 };

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,7 +28,6 @@
 #include "shared/widgets/outside_click_closer.h"
 #include "shared/theme/palette.h"
 #include "shared/utils/app_error.h"
-#include "shared/widgets/file_dialog.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -50,23 +48,6 @@ QPushButton *button(const QString &text, const QString &objectName, QWidget *par
     pressable->setAccessibleName(text);
     pressable->setAutoDefault(false);
     return pressable;
-}
-
-// The outcome of writing `bytes` at `path`: empty when written in full, else why not.
-// The file is replaced only once the new content is complete.
-QString writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
 }
 
 } // namespace
@@ -454,7 +435,8 @@ void SupplierReportPreviewDialog::clearDates()
 
 QCoro::Task<void> SupplierReportPreviewDialog::printPdf()
 {
-    if (!_report)
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!_report || !action)
         co_return;
     QPointer<SupplierReportPreviewDialog> self(this);
     const QString jobName = printJobName(_supplierName);
@@ -463,7 +445,7 @@ QCoro::Task<void> SupplierReportPreviewDialog::printPdf()
         const QByteArray pdf = co_await buildPdf(documents::PageFormat::a4());
         if (!self)
             co_return;
-        co_await _printService.printWithDialog(pdf, jobName, this);
+        co_await _flow.printWithDialog(_printService, pdf, jobName, this);
     } catch (const std::exception &error) {
         if (self)
             NoticeBar::show(this, QStringLiteral("Print failed: ") + errorText(error));
@@ -472,7 +454,8 @@ QCoro::Task<void> SupplierReportPreviewDialog::printPdf()
 
 QCoro::Task<void> SupplierReportPreviewDialog::savePdf()
 {
-    if (!_report)
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!_report || !action)
         co_return;
     QPointer<SupplierReportPreviewDialog> self(this);
     QByteArray pdf;
@@ -485,31 +468,29 @@ QCoro::Task<void> SupplierReportPreviewDialog::savePdf()
     }
     if (!self)
         co_return;
-    const std::optional<QString> path =
-        co_await FileDialog::saveFile(supplierReportFileName(_supplierName, QStringLiteral("pdf")),
-                                      {QStringLiteral("pdf")}, QStringLiteral("Save PDF Report"), this);
-    if (!path)
+    const std::optional<DocumentPreviewFlow::SaveOutcome> saved =
+        co_await _flow.saveAs(pdf, supplierReportFileName(_supplierName, QStringLiteral("pdf")),
+                              {QStringLiteral("pdf")}, QStringLiteral("Save PDF Report"), this);
+    if (!self || !saved)
         co_return;
-    const QString failure = writeWholeFile(*path, pdf);
-    if (!self)
-        co_return;
-    NoticeBar::show(this, failure.isEmpty() ? QStringLiteral("PDF saved successfully to ") + *path
-                                            : QStringLiteral("Failed to save PDF: ") + failure);
+    NoticeBar::show(this, saved->ok() ? QStringLiteral("PDF saved successfully to ") + saved->path
+                                      : QStringLiteral("Failed to save PDF: ") + saved->error);
 }
 
 QCoro::Task<void> SupplierReportPreviewDialog::exportToCsv()
 {
-    if (!_report)
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!_report || !action)
         co_return;
     QPointer<SupplierReportPreviewDialog> self(this);
-    const std::optional<QString> path = co_await FileDialog::saveFile(
-        supplierReportFileName(_supplierName, QStringLiteral("csv")), {QStringLiteral("csv")},
-        QStringLiteral("Export Supplier Items Report"), this);
-    if (!path || !self || !_report)
+    const std::optional<DocumentPreviewFlow::SaveOutcome> saved =
+        co_await _flow.saveAs(supplierReportCsv(*_report, _supplierName).toUtf8(),
+                              supplierReportFileName(_supplierName, QStringLiteral("csv")),
+                              {QStringLiteral("csv")}, QStringLiteral("Export Supplier Items Report"), this);
+    if (!self || !saved)
         co_return;
-    const QString failure = writeWholeFile(*path, supplierReportCsv(*_report, _supplierName).toUtf8());
-    NoticeBar::show(this, failure.isEmpty() ? QStringLiteral("Report exported successfully to ") + *path
-                                            : QStringLiteral("Failed to save CSV: ") + failure);
+    NoticeBar::show(this, saved->ok() ? QStringLiteral("Report exported successfully to ") + saved->path
+                                      : QStringLiteral("Failed to save CSV: ") + saved->error);
 }
 
 SupplierReportPreviewDialog *openSupplierReport(QWidget *parent, ProviderContainer &container,

@@ -1,13 +1,70 @@
 #include "shared/printing/document_preview_flow.h"
 
-#include <optional>
-
+#include <QLabel>
 #include <QProgressBar>
+#include <QSaveFile>
 
 #include "shared/printing/pdf_build.h"
 #include "shared/utils/app_error.h"
+#include "shared/widgets/file_dialog.h"
 
 namespace tessaro {
+
+namespace {
+
+// Writes `bytes` at `path`: empty when written in full, else why not. What was there
+// is replaced only once the new content is complete.
+QString writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+DocumentPreviewFlow::Action::Action(DocumentPreviewFlow &flow)
+    : _flow(&flow)
+{
+    flow._acting = true;
+    flow.refresh();
+}
+
+DocumentPreviewFlow::Action::Action(Action &&other) noexcept
+    : _flow(std::exchange(other._flow, nullptr))
+{}
+
+DocumentPreviewFlow::Action::~Action()
+{
+    if (!_flow)
+        return;
+    _flow->_acting = false;
+    _flow->refresh();
+}
+
+DocumentPreviewFlow::Step::Step(DocumentPreviewFlow &flow, const QString &text)
+    : _flow(&flow)
+    , _id(flow._nextStep++)
+{
+    flow._steps.append({_id, text});
+    flow.refresh();
+}
+
+DocumentPreviewFlow::Step::~Step()
+{
+    if (!_flow)
+        return;
+    _flow->_steps.removeIf([this](const std::pair<int, QString> &step) { return step.first == _id; });
+    _flow->refresh();
+}
 
 DocumentPreviewFlow::~DocumentPreviewFlow() = default;
 
@@ -23,34 +80,74 @@ QProgressBar *DocumentPreviewFlow::workIndicator(const QString &objectName, QWid
     return bar;
 }
 
-void DocumentPreviewFlow::showWorkOn(QWidget *indicator, const QList<QWidget *> &actions)
+QLabel *DocumentPreviewFlow::progressLine(const QString &objectName, QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(objectName);
+    // Printer names come from outside.
+    line->setTextFormat(Qt::PlainText);
+    line->setStyleSheet(QStringLiteral("color: #475569;"));
+    line->hide();
+    return line;
+}
+
+void DocumentPreviewFlow::showWorkOn(QWidget *indicator, const QList<QWidget *> &actions, QLabel *progress)
 {
     _indicator = indicator;
+    _progress = progress;
     _actions.clear();
     for (QWidget *action : actions)
         _actions.append(action);
-    buildsChanged(0);
+    refresh();
+}
+
+std::optional<DocumentPreviewFlow::Action> DocumentPreviewFlow::startAction()
+{
+    if (_acting)
+        return std::nullopt;
+    return std::optional<Action>(std::in_place, *this);
+}
+
+QString DocumentPreviewFlow::currentStep() const
+{
+    return _steps.isEmpty() ? QString() : _steps.constLast().second;
+}
+
+void DocumentPreviewFlow::refresh()
+{
+    const bool working = isWorking();
+    if (_indicator)
+        _indicator->setVisible(working);
+    const QString step = currentStep();
+    if (_progress) {
+        _progress->setText(step);
+        _progress->setAccessibleName(step);
+        _progress->setVisible(working && !step.isEmpty());
+    }
+    // A second document or job while one is under way would only queue behind it.
+    for (const QPointer<QWidget> &action : std::as_const(_actions)) {
+        if (action)
+            action->setEnabled(!working);
+    }
+    if (step != _shownStep) {
+        _shownStep = step;
+        emit progressChanged(step);
+    }
 }
 
 void DocumentPreviewFlow::buildsChanged(int by)
 {
     const bool wasBuilding = isBuilding();
     _buildsRunning += by;
-    const bool building = isBuilding();
-    if (_indicator)
-        _indicator->setVisible(building);
-    // A second document while one is being made would only queue behind it.
-    for (const QPointer<QWidget> &action : std::as_const(_actions)) {
-        if (action)
-            action->setEnabled(!building);
-    }
-    if (building != wasBuilding)
-        emit buildingChanged(building);
+    refresh();
+    if (isBuilding() != wasBuilding)
+        emit buildingChanged(isBuilding());
 }
 
 QCoro::Task<QByteArray> DocumentPreviewFlow::build(Builder builder)
 {
     QPointer<DocumentPreviewFlow> self(this);
+    const Step step(*this, QStringLiteral("Generating PDF..."));
     buildsChanged(+1);
     std::optional<QByteArray> bytes;
     std::exception_ptr failure;
@@ -68,12 +165,77 @@ QCoro::Task<QByteArray> DocumentPreviewFlow::build(Builder builder)
     co_return std::move(*bytes);
 }
 
+QCoro::Task<documents::SavedFile> DocumentPreviewFlow::buildAndDownload(Builder builder, QString fileName)
+{
+    auto saved = std::make_shared<documents::SavedFile>();
+    co_await build([builder = std::move(builder), fileName = std::move(fileName), saved] {
+        QByteArray bytes = builder();
+        if (!bytes.isEmpty())
+            *saved = documents::saveToDownloads(fileName, bytes);
+        return bytes;
+    });
+    co_return *saved;
+}
+
+QCoro::Task<QList<InstalledPrinter>> DocumentPreviewFlow::installedPrinters(PrintService &service)
+{
+    const Step step(*this, QStringLiteral("Looking for the printer..."));
+    co_return co_await service.printers();
+}
+
+QCoro::Task<bool> DocumentPreviewFlow::printDirect(PrintService &service, QByteArray pdf,
+                                                   InstalledPrinter printer, QString jobName)
+{
+    const Step step(*this, QStringLiteral("Sending to \"") + printer.name + QStringLiteral("\"..."));
+    co_return co_await service.printPdf(std::move(pdf), printer.address, std::move(jobName));
+}
+
+QCoro::Task<bool> DocumentPreviewFlow::printWithDialog(PrintService &service, QByteArray pdf, QString jobName,
+                                                       QWidget *parent)
+{
+    const Step step(*this, QStringLiteral("Printing..."));
+    co_return co_await service.printWithDialog(std::move(pdf), std::move(jobName), parent);
+}
+
+QCoro::Task<bool> DocumentPreviewFlow::printBuiltWithDialog(PrintService &service, BuilderForPaper builderFor,
+                                                            QString jobName, QWidget *parent)
+{
+    QPointer<DocumentPreviewFlow> self(this);
+    const Step step(*this, QStringLiteral("Printing..."));
+    co_return co_await service.printBuiltWithDialog(
+        [self, builderFor = std::move(builderFor)](QSizeF paper) {
+            // The preview may have closed while the user chose the paper.
+            if (!self)
+                throw AppError(QStringLiteral("The preview was closed"));
+            return self->build(builderFor(paper));
+        },
+        std::move(jobName), parent);
+}
+
 QCoro::Task<documents::SavedFile> DocumentPreviewFlow::download(QString fileName, QByteArray bytes)
 {
-    // Not on Qt's shared pool: the window's own painting waits for that pool's threads.
-    co_return co_await runOffUiThread([fileName = std::move(fileName), bytes = std::move(bytes)] {
+    const Step step(*this, QStringLiteral("Saving..."));
+    co_return co_await _threads.run([fileName = std::move(fileName), bytes = std::move(bytes)] {
         return documents::saveToDownloads(fileName, bytes);
     });
+}
+
+QCoro::Task<std::optional<DocumentPreviewFlow::SaveOutcome>>
+DocumentPreviewFlow::saveAs(QByteArray bytes, QString suggestedName, QStringList extensions, QString caption,
+                            QWidget *parent)
+{
+    QPointer<DocumentPreviewFlow> self(this);
+    const std::optional<QString> path =
+        co_await FileDialog::saveFile(documents::safeFileName(suggestedName), extensions, caption, parent);
+    if (!path)
+        co_return std::nullopt;
+    // Closed while the user chose the place: the write has no owner left to wait for it.
+    if (!self)
+        co_return SaveOutcome{*path, QStringLiteral("The preview was closed")};
+    const Step step(*this, QStringLiteral("Saving..."));
+    const QString error = co_await _threads.run(
+        [path = *path, bytes = std::move(bytes)] { return writeWholeFile(path, bytes); });
+    co_return SaveOutcome{*path, error};
 }
 
 } // namespace tessaro

@@ -8,12 +8,10 @@
 #include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "shared/documents/file_names.h"
 #include "shared/printing/print_service.h"
-#include "shared/widgets/file_dialog.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/dialog_size.h"
 
@@ -89,6 +87,12 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
     saveButton->setEnabled(!_pdf.isEmpty());
     if (!readable)
         showStatus(QStringLiteral("The document could not be shown."), true);
+    QList<QWidget *> actions;
+    if (readable)
+        actions.append(printButton);
+    if (!_pdf.isEmpty())
+        actions.append(saveButton);
+    _flow.showWorkOn(nullptr, actions);
 
     connect(printButton, &QPushButton::clicked, this, [this] { print(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -137,8 +141,11 @@ void PdfPreviewDialog::showStatus(const QString &text, bool error)
 
 QCoro::Task<void> PdfPreviewDialog::print()
 {
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!action)
+        co_return;
     QPointer<PdfPreviewDialog> self(this);
-    const bool done = co_await _printService.printWithDialog(_pdf, _title, this);
+    const bool done = co_await _flow.printWithDialog(_printService, _pdf, _title, this);
     if (!self)
         co_return;
     if (done) {
@@ -149,20 +156,22 @@ QCoro::Task<void> PdfPreviewDialog::print()
 
 QCoro::Task<void> PdfPreviewDialog::save()
 {
-    QPointer<PdfPreviewDialog> self(this);
-    const std::optional<QString> path = co_await FileDialog::saveFile(
-        _suggestedFileName, {QStringLiteral("pdf")}, QStringLiteral("Save PDF"), this);
-    if (!self || !path)
+    const std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
+    if (!action)
         co_return;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(_pdf) != _pdf.size() || !file.commit()) {
-        const QString message = QStringLiteral("Could not save PDF: ") + file.errorString();
+    QPointer<PdfPreviewDialog> self(this);
+    const std::optional<DocumentPreviewFlow::SaveOutcome> outcome = co_await _flow.saveAs(
+        _pdf, _suggestedFileName, {QStringLiteral("pdf")}, QStringLiteral("Save PDF"), this);
+    if (!self || !outcome)
+        co_return;
+    if (!outcome->ok()) {
+        const QString message = QStringLiteral("Could not save PDF: ") + outcome->error;
         showStatus(message, true);
         emit failed(message);
         co_return;
     }
-    showStatus(QStringLiteral("PDF saved to ") + QDir::toNativeSeparators(*path), false);
-    emit saved(*path);
+    showStatus(QStringLiteral("PDF saved to ") + QDir::toNativeSeparators(outcome->path), false);
+    emit saved(outcome->path);
 }
 
 } // namespace tessaro

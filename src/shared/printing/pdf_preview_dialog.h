@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "shared/printing/document_preview_flow.h"
+
 class QBuffer;
 class QLabel;
 class QPdfDocument;
@@ -17,8 +19,9 @@ class PrintService;
 
 // The on-screen preview of a finished PDF: every page in a scrolling view, "Print"
 // through the system print dialog under the job name, and "Save PDF" through the save
-// dialog with a suggested file name (made safe before it is offered). Results and
-// failures show in the dialog's status line and are also signalled to the caller.
+// dialog with a suggested file name (made safe before it is offered), one at a time.
+// Results and failures show in the dialog's status line and are also signalled to the
+// caller.
 class PdfPreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -57,6 +60,8 @@ private:
     QPdfDocument *_document = nullptr;
     QPdfView *_view = nullptr;
     QLabel *_status = nullptr;
+    // Declared last: a write still running ends before anything above is freed.
+    DocumentPreviewFlow _flow;
 };
 
 } // namespace tessaro

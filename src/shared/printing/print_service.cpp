@@ -1,15 +1,16 @@
 #include "shared/printing/print_service.h"
 
 #include <memory>
+#include <optional>
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
 #include "shared/printing/cups_pdf_job.h"
+#include "shared/printing/cups_queues.h"
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/dialog_outcome.h"
 
@@ -28,22 +29,6 @@ SystemPrintService::DialogHook &dialogHook()
     return hook;
 }
 
-// The queue a configured printer stands for: its queue name, or else (as settings of
-// older versions stored it) its description.
-QString queueFor(const QString &printerName)
-{
-    const QList<QPrinterInfo> installed = QPrinterInfo::availablePrinters();
-    for (const QPrinterInfo &info : installed) {
-        if (info.printerName() == printerName)
-            return info.printerName();
-    }
-    for (const QPrinterInfo &info : installed) {
-        if (info.description() == printerName)
-            return info.printerName();
-    }
-    return QString();
-}
-
 QString sidesFor(QPrinter::DuplexMode mode)
 {
     switch (mode) {
@@ -59,32 +44,49 @@ QString sidesFor(QPrinter::DuplexMode mode)
     return QString();
 }
 
-bool submitted(const PdfJob &job)
+// Writes `pdf` whole at `path`, or leaves what was there.
+bool writtenWhole(const QString &path, const QByteArray &pdf)
 {
-    const QString error = submitPdfJob(job);
-    if (!error.isEmpty())
-        debugLine(QStringLiteral("Print job \"") + job.title + QStringLiteral("\" failed: ") + error);
-    return error.isEmpty();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+}
+
+// Runs `submit` off the UI thread: no answer when there is no such queue, else why the
+// queue did not take the job, empty when it did. False unless the job was taken.
+QCoro::Task<bool> sent(std::shared_ptr<OwnedWorkerThreads> jobs,
+                       std::function<std::optional<QString>()> submit, QString title)
+{
+    const std::optional<QString> error = co_await jobs->run(std::move(submit));
+    if (!error)
+        co_return false;
+    // Logged here, on the UI thread, where the log's readers are.
+    if (!error->isEmpty())
+        debugLine(QStringLiteral("Print job \"") + title + QStringLiteral("\" failed: ") + *error);
+    co_return error->isEmpty();
 }
 
 } // namespace
 
-QList<InstalledPrinter> SystemPrintService::printers() const
+SystemPrintService::~SystemPrintService() = default;
+
+QCoro::Task<QList<InstalledPrinter>> SystemPrintService::printers()
 {
-    QList<InstalledPrinter> result;
-    for (const QPrinterInfo &info : QPrinterInfo::availablePrinters()) {
-        const QString name = info.description().isEmpty() ? info.printerName() : info.description();
-        result.append(InstalledPrinter{name, info.printerName(), info.location()});
-    }
-    return result;
+    return _jobs->run([] { return cupsQueues(); });
 }
 
-bool SystemPrintService::printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName)
+QCoro::Task<bool> SystemPrintService::printPdf(QByteArray pdf, QString printerName, QString jobName)
 {
-    const QString queue = queueFor(printerName);
-    if (queue.isEmpty())
-        return false;
-    return submitted(PdfJob{pdf, queue, jobName});
+    const QString title = jobName;
+    return sent(
+        _jobs,
+        [pdf = std::move(pdf), printerName = std::move(printerName),
+         jobName = std::move(jobName)]() -> std::optional<QString> {
+            const QString queue = queueFor(cupsQueues(), printerName);
+            if (queue.isEmpty())
+                return std::nullopt;
+            return submitPdfJob(PdfJob{pdf, queue, jobName});
+        },
+        title);
 }
 
 void SystemPrintService::setDialogHook(DialogHook hook)
@@ -105,6 +107,8 @@ QCoro::Task<bool> SystemPrintService::printWithDialog(QByteArray pdf, QString jo
 
 QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
 {
+    // The service is not touched after the dialog: only what it shares with this print.
+    const std::shared_ptr<OwnedWorkerThreads> jobs = _jobs;
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
     auto *dialog = new QPrintDialog(printer.get(), parent);
@@ -124,18 +128,20 @@ QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QSt
         co_return false;
     // The paper as chosen, turned as the user turned it.
     const QSizeF paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
-    const QByteArray pdf = co_await build(paper);
+    QByteArray pdf = co_await build(paper);
     if (printer->outputFormat() == QPrinter::PdfFormat) {
         // "Print to file": the document is that file, as it is.
-        QSaveFile file(printer->outputFileName());
-        co_return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+        co_return co_await jobs->run(
+            [path = printer->outputFileName(), pdf = std::move(pdf)] { return writtenWhole(path, pdf); });
     }
     PdfJob job{pdf, printer->printerName(), jobName, printer->copyCount()};
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
         job.pageRanges = QString::number(printer->fromPage()) + QLatin1Char('-')
                          + QString::number(qMax(printer->fromPage(), printer->toPage()));
     job.sides = sidesFor(printer->duplex());
-    co_return submitted(job);
+    const QString title = job.title;
+    co_return co_await sent(
+        jobs, [job = std::move(job)]() -> std::optional<QString> { return submitPdfJob(job); }, title);
 }
 
 } // namespace tessaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QByteArray>
 #include <QList>
@@ -8,6 +9,8 @@
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include "core/threading/worker_thread.h"
 
 class QPrintDialog;
 class QPrinter;
@@ -24,19 +27,21 @@ struct InstalledPrinter
 };
 
 // Printing finished PDF documents. Behind an interface so that screens can be tested
-// with a service that records what it was asked to print.
+// with a service that records what it was asked to print. Asking the print server
+// anything waits on it, and a slow or absent one answers late: what asks it resumes its
+// caller when the answer is there.
 class PrintService
 {
 public:
     virtual ~PrintService() = default;
 
     // The installed printers, in the system's order.
-    virtual QList<InstalledPrinter> printers() const = 0;
+    virtual QCoro::Task<QList<InstalledPrinter>> printers() = 0;
     // Prints every page of `pdf` on the printer whose address (queue name) is
     // `printerName`, or else whose name is, without a dialog, as a job named `jobName`.
     // False when there is no such printer, the bytes are no PDF, or the printer did not
     // take the job.
-    virtual bool printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName) = 0;
+    virtual QCoro::Task<bool> printPdf(QByteArray pdf, QString printerName, QString jobName) = 0;
     // The system print dialog for `pdf` under `jobName`; true when the user printed and
     // the printer took the job, false when cancelled or failed.
     virtual QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
@@ -53,18 +58,29 @@ public:
     static QSizeF a4Points() { return QSizeF(595.28, 841.89); }
 };
 
-// The service over QPrinterInfo, QPrinter and QPrintDialog.
+// The service over CUPS, QPrinter and QPrintDialog. Every question to the print server
+// and every job it sends runs on a thread of its own, which the service waits for as
+// it goes: a job once sent is never cut off by the window closing.
 class SystemPrintService : public PrintService
 {
 public:
-    QList<InstalledPrinter> printers() const override;
-    bool printPdf(const QByteArray &pdf, const QString &printerName, const QString &jobName) override;
+    SystemPrintService() = default;
+    ~SystemPrintService() override;
+    Q_DISABLE_COPY_MOVE(SystemPrintService)
+
+    QCoro::Task<QList<InstalledPrinter>> printers() override;
+    QCoro::Task<bool> printPdf(QByteArray pdf, QString printerName, QString jobName) override;
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) override;
     QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent) override;
 
     // Tests drive the print dialog through this hook, called once the dialog is open.
     using DialogHook = std::function<void(QPrintDialog *)>;
     static void setDialogHook(DialogHook hook);
+
+private:
+    // Shared with the print still waiting on its dialog, so that whichever goes last
+    // waits for the jobs.
+    std::shared_ptr<OwnedWorkerThreads> _jobs = std::make_shared<OwnedWorkerThreads>();
 };
 
 } // namespace tessaro

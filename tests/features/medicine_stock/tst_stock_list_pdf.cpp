@@ -329,9 +329,11 @@ void TestStockListPdf::fileNameFromTheClock()
 void TestStockListPdf::downloadWritesAndKeepsTheEarlierFile()
 {
     QWidget window;
+    DocumentPreviewFlow writes;
     window.resize(600, 400);
     window.show();
-    const documents::SavedFile first = await(downloadStockList(&window, QByteArray("%PDF-first"), builtAt));
+    const documents::SavedFile first =
+        await(downloadStockList(writes, &window, QByteArray("%PDF-first"), builtAt));
     QVERIFY(first.ok());
     QCOMPARE(first.path, QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf"));
     NoticeBar *bar = NoticeBar::of(&window);
@@ -341,7 +343,8 @@ void TestStockListPdf::downloadWritesAndKeepsTheEarlierFile()
     QCOMPARE(bar->currentBackground(), QColor(0x0F, 0x76, 0x6E));
     bar->triggerAction();
     // Within the same second the same name: the second is numbered, the first is kept.
-    const documents::SavedFile second = await(downloadStockList(&window, QByteArray("%PDF-second"), builtAt));
+    const documents::SavedFile second =
+        await(downloadStockList(writes, &window, QByteArray("%PDF-second"), builtAt));
     QCOMPARE(second.path, QDir(downloads()).filePath("medicine_stock_20261214_201530 (2).pdf"));
     QFile file(first.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -356,7 +359,8 @@ void TestStockListPdf::downloadCreatesAMissingFolder()
     QDir(downloads()).removeRecursively();
     QVERIFY(!QDir(downloads()).exists());
     QWidget window;
-    const documents::SavedFile saved = await(downloadStockList(&window, QByteArray("%PDF"), builtAt));
+    DocumentPreviewFlow writes;
+    const documents::SavedFile saved = await(downloadStockList(writes, &window, QByteArray("%PDF"), builtAt));
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QVERIFY(QFile::exists(saved.path));
 }
@@ -385,8 +389,9 @@ void TestStockListPdf::unwritableFolderFails()
         QVERIFY(QFile::link(QStringLiteral("/proc/self"), downloads()));
     }
     QWidget window;
+    DocumentPreviewFlow writes;
     window.show();
-    const documents::SavedFile saved = await(downloadStockList(&window, QByteArray("%PDF"), builtAt));
+    const documents::SavedFile saved = await(downloadStockList(writes, &window, QByteArray("%PDF"), builtAt));
     QVERIFY(!saved.ok());
     QVERIFY(!saved.error.isEmpty());
     if (!reason.isEmpty())

@@ -278,10 +278,12 @@ void TestPrinterForm::rowSubtitleFallsBackToTheSpooler()
 void TestPrinterForm::emptyQueueWarns()
 {
     requireCups();
-    if (!_service.printers().isEmpty())
+    if (!await(_service.printers()).isEmpty())
         QSKIP("the scheduler lists printers it found on the network; the empty case cannot be had here");
     FormFixture fixture(savedPrinter(), _service);
     fixture.press("scanPrinters");
+    // The scheduler is asked off the UI thread; the scan ends when it has answered.
+    QVERIFY(waitUntil([&] { return !fixture.form.isScanning(); }));
     NoticeBar *bar = NoticeBar::of(&fixture.form);
     QVERIFY(bar);
     QCOMPARE(bar->currentText(), "No system printers found. Please make sure the printer is installed in the "
@@ -350,7 +352,7 @@ void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()
 void TestPrinterForm::cancellingThePickChangesNothing()
 {
     requireCups();
-    if (_service.printers().isEmpty())
+    if (await(_service.printers()).isEmpty())
         QVERIFY(!_cups->addPrinter("Counter_PDF", "Counter PDF", "Front desk"));
     FormFixture fixture(savedPrinter(), _service);
     fixture.press("scanPrinters");

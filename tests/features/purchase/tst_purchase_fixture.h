@@ -7,7 +7,7 @@
 
 #include "features/parties/supplier_model.h"
 #include "features/purchase/purchase_line.h"
-#include "features/purchase/purchase_print_preview_dialog.h"
+#include "features/purchase/purchase_preview_opener.h"
 #include "support/recording_page_host.h"
 
 // Lines as the tests need them, written the way an import writes them (nothing

@@ -10,6 +10,7 @@
 
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_entry_state.h"
+#include "features/purchase/purchase_preview_opener.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/lookups/shared_lookups.h"
@@ -32,8 +33,8 @@ namespace {
 class PaperPrintService : public PrintService
 {
 public:
-    QList<InstalledPrinter> printers() const override { return {}; }
-    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
+    QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
     {
         printed.append(pdf);

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <qcoro/qcorotimer.h>
+
 #include "features/printers/print_service_provider.h"
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "shared/printing/print_service.h"
@@ -16,23 +18,36 @@ using namespace tessaro::test;
 
 namespace {
 
-// An installed "Counter Roll" that prints at once, without the event loop, as the
-// system's direct path does; its first job presses Print again meanwhile.
+// An installed "Counter Roll" whose first job stays out until Print has been pressed
+// again and Enter typed meanwhile.
 class PressingAgainPrintService : public PrintService
 {
 public:
     QPointer<QPushButton> printButton;
     int jobs = 0;
 
-    QList<InstalledPrinter> printers() const override
+    QCoro::Task<QList<InstalledPrinter>> printers() override
     {
-        return {InstalledPrinter{QStringLiteral("Counter Roll"), QStringLiteral("Counter_Roll"), QString()}};
+        co_return QList<InstalledPrinter>{
+            InstalledPrinter{QStringLiteral("Counter Roll"), QStringLiteral("Counter_Roll"), QString()}};
     }
-    bool printPdf(const QByteArray &, const QString &, const QString &) override
+    QCoro::Task<bool> printPdf(QByteArray, QString, QString) override
     {
-        if (++jobs == 1 && printButton)
-            QMetaObject::invokeMethod(printButton, &QPushButton::click, Qt::QueuedConnection);
-        return true;
+        if (++jobs > 1 || !printButton)
+            co_return true;
+        QPointer<QWidget> dialog = printButton->window();
+        bool delivered = false;
+        // A press that reaches the button even while it is disabled, as a mouse click
+        // racing the disabling would, and Enter, which presses the default button.
+        QMetaObject::invokeMethod(
+            printButton, [button = printButton] { emit button->clicked(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { QTest::keyClick(dialog, Qt::Key_Return); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dialog, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        while (!delivered)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return true;
     }
     QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
 };

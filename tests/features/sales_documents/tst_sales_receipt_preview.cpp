@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
+#include "support/held_print_server.h"
 #include "support/private_cups.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -67,6 +69,7 @@ private slots:
     void layoutFollowsTheFirstReply();
     void printerChoiceSwitchesTheLayout();
     void directPrintReachesTheMatchingQueue();
+    void slowPrintServerLeavesTheWindowLive();
     void noMatchOpensTheSystemDialogOnce();
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
@@ -141,6 +144,15 @@ PrinterDevice printer(const QString &name, const QString &role, const QString &p
     return device;
 }
 
+// An A4 invoice printer picked from the system's queues, as the printer form saves one.
+PrinterDevice installedPrinter(const QString &name, const QString &queue)
+{
+    PrinterDevice device = printer(name, QStringLiteral("invoice"), QStringLiteral("A4"));
+    device.connectionType = QStringLiteral("Windows");
+    device.address = queue;
+    return device;
+}
+
 QJsonObject printerJson(const PrinterDevice &device)
 {
     QJsonObject json = device.toJson();
@@ -159,6 +171,22 @@ QJsonObject invoiceItem(const QString &name, double quantity = 20)
                        {"medicine", QJsonObject{{"id", 3}, {"medicineName", name}, {"unitsPerPack", 10}}},
                        {"batch", QJsonObject{{"batchNumber", "B-7"}, {"expiryDate", "2027-06-30"}}}};
 }
+
+// Counts the paint events `widget` receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
 
 InvoiceSettings settingsWithFormat(const QString &format)
 {
@@ -585,16 +613,12 @@ void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
     // Two queues of one model share their description; the printer was picked as the
     // second queue, and that is where the bill goes.
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const QString first = QStringLiteral("SalesPreviewA_") + stamp;
     const QString second = QStringLiteral("SalesPreviewB_") + stamp;
-    for (const QString &queue : {first, second}) {
+    for (const QString &queue : {QStringLiteral("SalesPreviewA_") + stamp, second}) {
         const auto added = _cups->addPrinter(queue, QStringLiteral("Office Laser"), {});
         QVERIFY2(!added, qPrintable(added.value_or(QString())));
     }
-    PrinterDevice office = printer("Office Laser", "invoice", "A4");
-    office.connectionType = QStringLiteral("Windows");
-    office.address = second;
-    serve("A4", {printerJson(office)});
+    serve("A4", {printerJson(installedPrinter("Office Laser", second))});
     SalesReceiptPreviewFields fields = retailFields();
     fields.businessType = QStringLiteral("distributor");
     fields.invoiceNumber = QStringLiteral("INV-") + stamp;
@@ -633,6 +657,67 @@ void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
     QVERIFY2(text.contains(fields.invoiceNumber), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("1234.56")), qPrintable(text));
     QVERIFY2(text.contains(documents::convertNumberToWords(1234.56)), qPrintable(text));
+}
+
+// The print server holds its answers (for up to 5 s, as a slow one does): the printers
+// are asked and the job sent off the UI thread, so the window goes on repainting, the
+// preview names the step under way, and Print and Enter do nothing until the job ends.
+void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
+{
+    if (const QString missing = PrivateCups::missingInstall(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString queue = QStringLiteral("SlowLaser_") + stamp;
+    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Laser"), {}));
+    serve("A4", {printerJson(installedPrinter("Slow Laser", queue))});
+    HeldPrintServer slow(_cups->server(), 5000);
+    QVERIFY(!slow.server().isEmpty());
+    // Each worker thread reads the scheduler's address afresh.
+    const QByteArray realServer = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", slow.server().toLatin1());
+    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", realServer); });
+
+    SalesReceiptPreviewFields fields = retailFields();
+    fields.invoiceNumber = QStringLiteral("SLOW-") + stamp;
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    PaintCounter paints(dialog);
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, dialog, [dialog] { dialog->update(); });
+    ticker.start(10);
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    auto *print = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
+    print->click();
+
+    QVERIFY2(waitUntil([&] { return slow.requestsSeen() > 0 || !finished.isEmpty(); }, 10000),
+             "the print server was never asked");
+    const int paintsBefore = paints.count;
+    QVERIFY(waitUntil([&] { return paints.count >= paintsBefore + 5 || slow.isReleased(); }, 10000));
+    QVERIFY2(!slow.isReleased() && finished.isEmpty(),
+             "the window stood still while the server held its answer");
+    QVERIFY(dialog->isBusy());
+    auto *progress = dialog->findChild<QLabel *>("salesPreviewProgress");
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->text(), "Looking for the printer...");
+    QVERIFY(dialog->findChild<QWidget *>("salesPreviewBuilding")->isVisible());
+    QVERIFY(!print->isEnabled());
+    emit print->clicked();
+    QTest::keyClick(dialog, Qt::Key_Return);
+
+    slow.release();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(waitUntil([&] { return _notices.contains("Print job sent successfully to \"Slow Laser\"!"); }));
+    QVERIFY(!progress->isVisible());
+    QVERIFY(print->isEnabled());
+    // The press and the key made while the job was out were delivered before this marker.
+    bool markerRan = false;
+    QMetaObject::invokeMethod(
+        dialog, [&] { markerRan = true; }, Qt::QueuedConnection);
+    QVERIFY(waitUntil([&] { return markerRan; }));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(_notices.count("Sending print job to \"Slow Laser\"..."), 1);
 }
 
 void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()

@@ -44,8 +44,8 @@ const QString reportPath = QStringLiteral("/api/v1/suppliers/3/items-report");
 class RecordingPrintService : public PrintService
 {
 public:
-    QList<InstalledPrinter> printers() const override { return {}; }
-    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
+    QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
     {
         jobs.append(jobName);

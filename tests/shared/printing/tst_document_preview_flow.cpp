@@ -1,21 +1,53 @@
 #include <atomic>
 #include <memory>
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "shared/printing/document_preview_flow.h"
 #include "shared/utils/app_error.h"
+#include "shared/widgets/file_dialog.h"
+#include <qcoro/qcorotimer.h>
+
 #include "support/async.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using tessaro::test::await;
 using tessaro::test::awaitFailure;
+using tessaro::test::waitUntil;
+
+namespace {
+
+// A printer whose job stays out until the test lets it go.
+class HeldJobPrintService : public PrintService
+{
+public:
+    bool released = false;
+    QStringList printedOn;
+
+    QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
+    QCoro::Task<bool> printPdf(QByteArray, QString printerName, QString) override
+    {
+        while (!released)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+        printedOn.append(printerName);
+        co_return true;
+    }
+    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
+};
+
+} // namespace
 
 class TestDocumentPreviewFlow : public QObject
 {
@@ -26,6 +58,10 @@ private slots:
     void refusesABuildThatFailedOrWroteNothing_data();
     void refusesABuildThatFailedOrWroteNothing();
     void goingMidBuildWaitsForTheBuild();
+    void oneActionAtATime();
+    void aJobShowsItsStepUntilItEnds();
+    void savesWhereTheDialogSaysOffTheUiThread_data();
+    void savesWhereTheDialogSaysOffTheUiThread();
 };
 
 void TestDocumentPreviewFlow::showsWorkWhileABuildRuns()
@@ -106,6 +142,97 @@ void TestDocumentPreviewFlow::goingMidBuildWaitsForTheBuild()
     flow.reset();
     QVERIFY(finished->load());
     QCOMPARE(await(std::move(running)), QByteArray("%PDF-1.4"));
+}
+
+// A press, or its key, while an action runs starts nothing; once it ends, the next may.
+void TestDocumentPreviewFlow::oneActionAtATime()
+{
+    QWidget dialog;
+    auto *print = new QPushButton(QStringLiteral("Print"), &dialog);
+    DocumentPreviewFlow flow;
+    flow.showWorkOn(nullptr, {print});
+    std::optional<DocumentPreviewFlow::Action> first = flow.startAction();
+    QVERIFY(first);
+    QVERIFY(flow.isActing());
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!flow.startAction());
+    {
+        // Handed on, it is still the one action.
+        const DocumentPreviewFlow::Action moved(std::move(*first));
+        first.reset();
+        QVERIFY(flow.isActing());
+    }
+    QVERIFY(!flow.isActing());
+    QVERIFY(print->isEnabled());
+    QVERIFY(flow.startAction());
+}
+
+void TestDocumentPreviewFlow::aJobShowsItsStepUntilItEnds()
+{
+    QWidget dialog;
+    QProgressBar *indicator = DocumentPreviewFlow::workIndicator(QStringLiteral("busy"), &dialog);
+    QLabel *progress = DocumentPreviewFlow::progressLine(QStringLiteral("progress"), &dialog);
+    auto *print = new QPushButton(QStringLiteral("Print"), &dialog);
+    dialog.show();
+    DocumentPreviewFlow flow;
+    flow.showWorkOn(indicator, {print}, progress);
+    QVERIFY(!progress->isVisible());
+    HeldJobPrintService service;
+    QCoro::Task<bool> job = flow.printDirect(
+        service, QByteArray("%PDF-1.4"),
+        InstalledPrinter{QStringLiteral("Counter <b>Roll</b>"), QStringLiteral("Counter_Roll"), QString()},
+        QStringLiteral("sale-1"));
+    QVERIFY(indicator->isVisible());
+    QVERIFY(progress->isVisible());
+    // The printer's name comes from outside: shown as typed, never as markup.
+    QCOMPARE(progress->textFormat(), Qt::PlainText);
+    QCOMPARE(progress->text(), QStringLiteral("Sending to \"Counter <b>Roll</b>\"..."));
+    QVERIFY(!print->isEnabled());
+    service.released = true;
+    QVERIFY(await(std::move(job)));
+    QCOMPARE(service.printedOn, QStringList{QStringLiteral("Counter_Roll")});
+    QVERIFY(!indicator->isVisible());
+    QVERIFY(!progress->isVisible());
+    QVERIFY(print->isEnabled());
+}
+
+void TestDocumentPreviewFlow::savesWhereTheDialogSaysOffTheUiThread_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("a folder that is there") << "report.csv" << true;
+    QTest::newRow("a folder that is gone") << "gone/report.csv" << false;
+}
+
+void TestDocumentPreviewFlow::savesWhereTheDialogSaysOffTheUiThread()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(place);
+    QString offered;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        offered = nameBox ? nameBox->text() : QString();
+        if (nameBox)
+            nameBox->setText(path);
+        static_cast<QDialog *>(fileDialog)->done(QDialog::Accepted);
+    });
+    const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+    DocumentPreviewFlow flow;
+    const std::optional<DocumentPreviewFlow::SaveOutcome> saved =
+        await(flow.saveAs(QByteArray("a,b\n"), QStringLiteral("City/Pharma_report.csv"),
+                          {QStringLiteral("csv")}, QStringLiteral("Export"), nullptr));
+    QVERIFY(saved);
+    // The name offered is made safe first.
+    QCOMPARE(offered, QStringLiteral("City_Pharma_report.csv"));
+    QCOMPARE(saved->ok(), written);
+    QCOMPARE(QFile::exists(path), written);
+    if (written) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("a,b\n"));
+    }
 }
 
 TESSARO_TEST(TestDocumentPreviewFlow)

@@ -44,8 +44,8 @@ Document twoPages()
 class RecordingPrintService : public PrintService
 {
 public:
-    QList<InstalledPrinter> printers() const override { return {}; }
-    bool printPdf(const QByteArray &, const QString &, const QString &) override { return false; }
+    QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
+    QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
     {
         printed.append(pdf);
@@ -176,8 +176,8 @@ void TestPrinting::unreadableBytesAreNotPrinted()
 void TestPrinting::unknownPrinterIsRefused()
 {
     SystemPrintService service;
-    QVERIFY(!service.printPdf(renderPdf(twoPages()).bytes, QStringLiteral("No Such Printer 4711"),
-                              QStringLiteral("sale-1")));
+    QVERIFY(!await(service.printPdf(renderPdf(twoPages()).bytes, QStringLiteral("No Such Printer 4711"),
+                                    QStringLiteral("sale-1"))));
 }
 
 void TestPrinting::queueReceivesTheDocumentWithItsText()
@@ -190,7 +190,7 @@ void TestPrinting::queueReceivesTheDocumentWithItsText()
     const QString job = QStringLiteral("sale-INV-") + stamp;
     const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
     SystemPrintService service;
-    QVERIFY(service.printPdf(renderPdf(twoPages()).bytes, queue, job));
+    QVERIFY(await(service.printPdf(renderPdf(twoPages()).bytes, queue, job)));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      // cups-pdf names the file it writes after the job.

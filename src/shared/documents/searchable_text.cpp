@@ -110,7 +110,8 @@ void setHiddenText(QPainter &painter, const QString &characters, const QRawFont 
 // together.
 bool spaceReadsBack(const QRawFont &font)
 {
-    return font.glyphIndexesForString(QStringLiteral("\t")) != font.glyphIndexesForString(QStringLiteral(" "));
+    return font.glyphIndexesForString(QStringLiteral("\t"))
+           != font.glyphIndexesForString(QStringLiteral(" "));
 }
 
 // Roboto at the size of `font`, whose space reads back as a space.
@@ -143,9 +144,15 @@ void drawSearchable(QPainter &painter, const QTextLayout &layout, const QPointF 
                 continue;
             const QRawFont font = runs.first().rawFont();
             const bool spacesReadBack = spaceReadsBack(font);
-            if (readsBack(runs, characters)
-                && (spacesReadBack || std::none_of(characters.cbegin(), characters.cend(),
-                                                   [](QChar c) { return c.isSpace(); }))) {
+            // Latin text is drawn as it was shaped: only the Indian scripts' faces join
+            // and reorder glyphs in the names the documents print.
+            const bool asShaped =
+                font.familyName() == documentFontFamily()
+                || (readsBack(runs, characters)
+                    && (spacesReadBack || std::none_of(characters.cbegin(), characters.cend(), [](QChar c) {
+                            return c.isSpace();
+                        })));
+            if (asShaped) {
                 painter.setPen(color);
                 for (const QGlyphRun &run : runs)
                     painter.drawGlyphRun(origin, run);
@@ -166,7 +173,8 @@ void drawSearchable(QPainter &painter, const QTextLayout &layout, const QPointF 
                     continue;
                 if (space) {
                     // Spaces leave no ink; only their text is set.
-                    setHiddenText(painter, part, spacesReadBack ? font : latinAtSizeOf(font), *extent, origin);
+                    setHiddenText(painter, part, spacesReadBack ? font : latinAtSizeOf(font), *extent,
+                                  origin);
                 } else if (readsBack(partRuns, part)) {
                     painter.setPen(color);
                     for (const QGlyphRun &run : partRuns)

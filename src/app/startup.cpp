@@ -18,6 +18,7 @@
 #include "core/config/app_config.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_db.h"
+#include "shared/documents/document_fonts.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
 
@@ -52,6 +53,15 @@ bool hasRealDisplay()
            && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The faces the program brings are registered once the first frame is on the screen:
+// fontconfig reads each of them, and the first frame has no text that needs them.
+// Watched before the database's open, so that the open starts first.
+QCoro::Task<void> registerBundledFacesAfterFirstFrame(QWidget *window)
+{
+    co_await FirstFrame(window, std::chrono::seconds(1));
+    documents::documentFontFamily();
+}
+
 void failStart(const std::exception &error)
 {
     reportStartupFailure(QStringLiteral("The client cannot start: %1").arg(errorText(error)));
@@ -71,6 +81,7 @@ QCoro::Task<void> start(Running &running)
     running.window =
         std::make_unique<HostWindow>(*running.container, nullptr, TessaroApp::SessionFollowing::Later);
     running.window->showAsLastLeft();
+    registerBundledFacesAfterFirstFrame(running.window.get());
     try {
         QCoro::Task<bool> opening =
             openDatabaseAfterFirstFrame(*running.window, LocalDb::instance(), hasRealDisplay());

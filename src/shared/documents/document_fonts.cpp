@@ -2,11 +2,15 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace tessaro::documents {
 
 namespace {
+
+constexpr const char *scripts[] = {"Devanagari", "Bengali", "Gujarati", "Gurmukhi", "Kannada",
+                                   "Malayalam",  "Oriya",   "Tamil",    "Telugu"};
 
 struct Registered
 {
@@ -14,21 +18,27 @@ struct Registered
     QList<BundledFace> faces;
 };
 
-// The family of the face in `resource`, registered with the font database; empty when
-// it cannot be read.
-QString registerFace(const QString &resource)
+// The bytes of a face compiled into the program. The faces are stored uncompressed, so
+// the font database and the character lookups read the program's own mapped pages: no
+// face is copied onto the heap, and a page is read from disk only when a glyph on it is
+// drawn.
+QByteArray faceData(const QString &resource)
 {
-    const int id = QFontDatabase::addApplicationFont(resource);
+    const QResource stored(resource);
+    if (stored.isValid() && stored.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(stored.data()), stored.size());
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The family of `data`, registered with the font database; empty when it cannot be read.
+QString registerFace(const QByteArray &data)
+{
+    const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
     if (id < 0)
         return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     return families.isEmpty() ? QString() : families.first();
-}
-
-QByteArray fileData(const QString &resource)
-{
-    QFile file(resource);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const Registered &registered()
@@ -37,24 +47,28 @@ const Registered &registered()
         Registered result;
         const QString prefix = QStringLiteral(":/tessaro/fonts/");
         QString roboto;
+        QByteArray robotoRegular;
         for (const char *face : {"Regular", "Bold", "Italic", "BoldItalic"}) {
-            const QString family = registerFace(prefix + QStringLiteral("Roboto-") + QLatin1String(face)
-                                                + QStringLiteral(".ttf"));
+            const QByteArray data =
+                faceData(prefix + QStringLiteral("Roboto-") + QLatin1String(face) + QStringLiteral(".ttf"));
+            const QString family = registerFace(data);
             if (family.isEmpty())
                 return Registered();
-            if (roboto.isEmpty())
+            if (roboto.isEmpty()) {
                 roboto = family;
+                robotoRegular = data;
+            }
         }
         result.roboto = roboto;
-        result.faces.append({roboto, fileData(prefix + QStringLiteral("Roboto-Regular.ttf"))});
-        for (const char *script : {"Devanagari", "Bengali", "Gujarati", "Gurmukhi", "Kannada", "Malayalam",
-                                   "Oriya", "Tamil", "Telugu"}) {
+        result.faces.append({roboto, robotoRegular});
+        for (const char *script : scripts) {
             const QString stem =
                 prefix + QStringLiteral("NotoSans") + QLatin1String(script) + QStringLiteral("UI-");
-            const QString family = registerFace(stem + QStringLiteral("Regular.ttf"));
-            if (family.isEmpty() || registerFace(stem + QStringLiteral("Bold.ttf")).isEmpty())
+            const QByteArray regular = faceData(stem + QStringLiteral("Regular.ttf"));
+            const QString family = registerFace(regular);
+            if (family.isEmpty() || registerFace(faceData(stem + QStringLiteral("Bold.ttf"))).isEmpty())
                 return Registered();
-            result.faces.append({family, fileData(stem + QStringLiteral("Regular.ttf"))});
+            result.faces.append({family, regular});
         }
         return result;
     }();
@@ -71,6 +85,14 @@ QString documentFontFamily()
 const QList<BundledFace> &bundledFaces()
 {
     return registered().faces;
+}
+
+QStringList scriptFamilies()
+{
+    QStringList families;
+    for (const char *script : scripts)
+        families.append(QStringLiteral("Noto Sans ") + QLatin1String(script) + QStringLiteral(" UI"));
+    return families;
 }
 
 } // namespace tessaro::documents

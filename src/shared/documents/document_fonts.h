@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tessaro::documents {
 
@@ -29,5 +30,10 @@ QString documentFontFamily();
 // them; registered as documentFontFamily() does. Empty when the faces could not be
 // loaded.
 const QList<BundledFace> &bundledFaces();
+
+// The families of the Indian scripts' faces, as the font database names them once they
+// are registered; known without registering them, so that the screens can list them
+// before the faces are loaded.
+QStringList scriptFamilies();
 
 } // namespace tessaro::documents

@@ -4,6 +4,7 @@
 #include <QPen>
 
 #include "shared/documents/node_measurer_p.h"
+#include "shared/documents/searchable_text_p.h"
 #include "shared/documents/table_layout_p.h"
 #include "shared/documents/text_shaper_p.h"
 
@@ -145,7 +146,7 @@ void NodePainter::paint(QPainter &painter, const Node &node, const QRectF &rect)
     case Kind::Text:
     case Kind::PageNumber: {
         const auto block = _shaper.shape(data, qMax(0.0, rect.width()));
-        block->layout->draw(&painter, rect.topLeft() * _k);
+        drawSearchable(painter, *block->layout, rect.topLeft() * _k);
         return;
     }
     case Kind::Rule:

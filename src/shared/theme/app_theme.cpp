@@ -39,13 +39,11 @@ void apply(QApplication &app)
     // A clean sans-serif where the platform offers one; the point sizes of the screens
     // are set against this base. The faces the documents bring for the Indian scripts
     // follow, so that a name typed in Hindi or Tamil shows also where the machine has
-    // no font for it.
+    // no font for it; they are registered after the first frame (registerBundledFaces).
     QFont font = app.font();
     QStringList families{QStringLiteral("Segoe UI"), QStringLiteral("Inter"), QStringLiteral("Noto Sans"),
                          QStringLiteral("DejaVu Sans")};
-    documents::documentFontFamily();
-    for (const documents::BundledFace &face : documents::bundledFaces().mid(1))
-        families.append(face.family);
+    families += documents::scriptFamilies();
     font.setFamilies(families);
     font.setPointSizeF(10);
     app.setFont(font);

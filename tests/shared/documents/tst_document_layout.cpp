@@ -551,6 +551,16 @@ void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces_data()
     QTest::newRow("Oriya") << QStringLiteral("ସୁରେଶ ପାଣ୍ଡା") << QStringLiteral("NotoSansOriyaUI");
     QTest::newRow("Tamil") << QStringLiteral("முருகன் மருந்தகம்") << QStringLiteral("NotoSansTamilUI");
     QTest::newRow("Telugu") << QStringLiteral("రాము మందులు") << QStringLiteral("NotoSansTeluguUI");
+    // Conjuncts, reordered vowel signs and split vowels.
+    QTest::newRow("Devanagari conjuncts") << QStringLiteral("श्रीकृष्ण मेडिकल्स") << QStringLiteral("NotoSansDevanagariUI");
+    QTest::newRow("Bengali conjuncts") << QStringLiteral("কৃষ্ণ ঔষধালয়") << QStringLiteral("NotoSansBengaliUI");
+    QTest::newRow("Gujarati conjuncts") << QStringLiteral("શ્રીકૃષ્ણ") << QStringLiteral("NotoSansGujaratiUI");
+    QTest::newRow("Gurmukhi conjuncts") << QStringLiteral("ਕ੍ਰਿਸ਼ਨ") << QStringLiteral("NotoSansGurmukhiUI");
+    QTest::newRow("Kannada conjuncts") << QStringLiteral("ಶ್ರೀನಿವಾಸ್") << QStringLiteral("NotoSansKannadaUI");
+    QTest::newRow("Malayalam conjuncts") << QStringLiteral("ശ്രീകൃഷ്ണ") << QStringLiteral("NotoSansMalayalamUI");
+    QTest::newRow("Oriya conjuncts") << QStringLiteral("ଶ୍ରୀକୃଷ୍ଣ") << QStringLiteral("NotoSansOriyaUI");
+    QTest::newRow("Tamil vowel signs") << QStringLiteral("ராம குமார") << QStringLiteral("NotoSansTamilUI");
+    QTest::newRow("Telugu conjuncts") << QStringLiteral("శ్రీనివాస్") << QStringLiteral("NotoSansTeluguUI");
 }
 
 // A name in an Indian script prints from the face the program brings for it, in the
@@ -568,13 +578,23 @@ void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces()
     for (const QString &font : fonts) {
         QVERIFY2(font.startsWith(QStringLiteral("Roboto")) || font.startsWith(face), qPrintable(font));
     }
+    // Searched, copied or mailed, the PDF gives each word of the name back whole in both
+    // weights: conjuncts and vowel signs lose nothing and keep their order. (QtPdf finds
+    // the space between two such words only from the gap, and sometimes runs them
+    // together.)
+    const QString printed = PdfReader(completePdfBytes(output)).pageText(0);
+    qsizetype from = 0;
+    for (const QString &word : name.split(QLatin1Char(' '))) {
+        QVERIFY2(printed.count(word) == 2, qPrintable(printed));
+        const qsizetype at = printed.indexOf(word, from);
+        QVERIFY2(at >= 0, qPrintable(printed));
+        from = at + word.size();
+    }
 }
 
 void TestDocumentLayout::eachRunOfAMixedTextTakesItsScriptsFace()
 {
-    // Glyphs that stand for several letters (conjuncts, ligatures) are printed but read
-    // back from the PDF without their letters, so the words read back here have none.
-    const QString line = QStringLiteral("Ram राम 12 ராஜா ₹40.00");
+    const QString line = QStringLiteral("Ram राम 12 ராஜா ₹40.00 क्षत्रिय கிருஷ்ணா");
     const PdfOutput output = renderPdf(onePage(column({text(line)})));
     QVERIFY(output.report.undrawable.isEmpty());
     const PdfReader pdf(output.bytes);
@@ -584,7 +604,8 @@ void TestDocumentLayout::eachRunOfAMixedTextTakesItsScriptsFace()
              (QStringList{"NotoSansDevanagariUI-Regular", "NotoSansTamilUI-Regular", "Roboto-Regular"}));
     const QString printed = pdf.pageText(0);
     for (const QString &word :
-         {QStringLiteral("Ram"), QStringLiteral("राम"), QStringLiteral("ராஜா"), QStringLiteral("₹40.00")})
+         {QStringLiteral("Ram"), QStringLiteral("राम"), QStringLiteral("ராஜா"), QStringLiteral("₹40.00"),
+          QStringLiteral("क्षत्रिय"), QStringLiteral("கிருஷ்ணா")})
         QVERIFY2(printed.contains(word), qPrintable(printed));
 }
 

@@ -1,13 +1,16 @@
 // The purchase submit reply, and the reader of the numbers keyed into a purchase
-// (quantities, rates, the bill discount), which imports also fill from a bill's text.
+// (quantities, rates, the bill discount, tablets per strip), which imports also fill
+// from a bill's text: what a cell's check takes is the value the purchase sends.
 
 #include <cmath>
 
 #include <QString>
 
 #include "features/purchase/purchase_line.h"
+#include "features/purchase/purchase_payload.h"
 #include "features/purchase/purchase_submit_result.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/utils/typed_number.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;
@@ -47,9 +50,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::require(std::isfinite(number), "a keyed number reads as a finite value");
     fuzz::require(number == 0 || onlyNumberCharacters(text.trimmed()),
                   "only a sign, digits, a point and an exponent read as a number");
+    const std::optional<double> figure = readTypedDecimal(text);
+    fuzz::require(number == figure.value_or(0.0), "a purchase reads a number as every typed figure is read");
+    if (figure) {
+        // Qt's own reading, which takes more forms, agrees on every one taken here.
+        bool ok = false;
+        const double qt = text.trimmed().toDouble(&ok);
+        fuzz::require(ok && qt == *figure, "a figure reads as Qt reads it");
+    }
 
     PurchaseLine line;
     line.fill(PurchaseLineField::tabsPerStrip, text);
     fuzz::require(line.tabsPerStripValue() > 0, "a strip holds at least one tablet");
+    // What the check lets through is the pack sent: "15.0" and "1.5e1" are 15, never
+    // the default of 10.
+    if (!text.trimmed().isEmpty() && !purchaseCellProblem(PurchaseLineField::tabsPerStrip, text)) {
+        fuzz::require(line.tabsPerStripValue() == readTypedWhole(text), "the pack checked is the pack sent");
+        line.fill(PurchaseLineField::medicineName, QStringLiteral("Azee"));
+        line.fill(PurchaseLineField::quantity, QStringLiteral("3"));
+        fuzz::require(purchaseItemJson(line).value(QStringLiteral("unitsPerPack")).toInteger()
+                          == line.tabsPerStripValue(),
+                      "the payload carries the pack checked");
+    }
+    // Every number cell: a text the check takes is the figure the line uses.
+    for (const PurchaseLineField field : {PurchaseLineField::quantity, PurchaseLineField::purchasePrice,
+                                          PurchaseLineField::mrp, PurchaseLineField::gstPercent}) {
+        if (text.trimmed().isEmpty() || purchaseCellProblem(field, text))
+            continue;
+        fuzz::require(figure.has_value(), "a number cell takes only a figure");
+    }
     return 0;
 }

@@ -12,7 +12,7 @@
 
 #include "features/customer_console/console_dialog_parts.h"
 #include "features/parties/party_widgets.h"
-#include "shared/utils/json_read.h"
+#include "shared/utils/typed_number.h"
 #include "shared/utils/rupee_format.h"
 #include "features/customer_console/customer_payment_form.h"
 #include "features/parties/party_form_field.h"
@@ -70,7 +70,7 @@ void CreditLimitDialog::submit()
 {
     if (!_limitCtrl->validate())
         return;
-    _result = json::parseNumber(_limitCtrl->text());
+    _result = readTypedDecimal(_limitCtrl->text());
     accept();
 }
 

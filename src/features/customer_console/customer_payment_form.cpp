@@ -3,8 +3,8 @@
 #include <QJsonValue>
 
 #include "features/customer_console/customer_console_logic.h"
-#include "shared/utils/json_read.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
@@ -21,7 +21,7 @@ std::optional<QString> checkCreditLimit(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
-    const std::optional<double> limit = json::parseNumber(text);
+    const std::optional<double> limit = readTypedDecimal(text);
     if (!limit || *limit < 0)
         return QStringLiteral("Enter a valid positive number");
     return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmo
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
-    const std::optional<double> amount = json::parseNumber(text);
+    const std::optional<double> amount = readTypedDecimal(text);
     if (!amount || *amount <= 0)
         return QStringLiteral("Enter a positive amount");
     if (*amount > pendingAmount)
@@ -62,7 +62,7 @@ QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, cons
 {
     return QJsonObject{
         {QStringLiteral("invoiceId"), invoiceId},
-        {QStringLiteral("amount"), json::parseNumber(amountText).value_or(0.0)},
+        {QStringLiteral("amount"), readTypedDecimal(amountText).value_or(0.0)},
         {QStringLiteral("paymentMode"), mode},
         {QStringLiteral("referenceNo"), textOrNull(referenceNo)},
         {QStringLiteral("notes"), textOrNull(notes)},

@@ -1,23 +1,13 @@
 #include "features/doctors/doctor_registration.h"
 
-#include <cmath>
-
 #include <QJsonValue>
 
 #include "shared/utils/number_text.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
 namespace {
-
-std::optional<double> commissionValue(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 QJsonValue textOrNull(const QString &text)
 {
@@ -35,7 +25,7 @@ DoctorRegistrationErrors checkDoctorRegistration(const DoctorRegistrationForm &f
     const QString commission = form.commissionRate.trimmed();
     const bool editing = mode == DoctorFormMode::Edit;
     if (!commission.isEmpty() || editing) {
-        const std::optional<double> rate = commissionValue(commission);
+        const std::optional<double> rate = readTypedDecimal(commission);
         if (!rate)
             errors.commissionRate =
                 editing ? QStringLiteral("Enter valid number") : QStringLiteral("Enter a valid number");
@@ -61,7 +51,7 @@ QJsonObject doctorRegistrationBody(const DoctorRegistrationForm &form)
         {QStringLiteral("phone"), textOrNull(form.phone)},
         {QStringLiteral("hospitalName"), textOrNull(form.hospitalName)},
         {QStringLiteral("licenseId"), textOrNull(form.licenseId)},
-        {QStringLiteral("commissionRate"), commissionValue(form.commissionRate).value_or(0)},
+        {QStringLiteral("commissionRate"), readTypedDecimal(form.commissionRate).value_or(0)},
     };
 }
 

@@ -11,6 +11,7 @@
 #include "shared/utils/json_read.h"
 #include "shared/utils/rupee_format.h"
 #include "shared/utils/server_id.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro::stock {
 
@@ -28,17 +29,6 @@ const QColor emptyRed(0xEF, 0x44, 0x44);
 const QString dash = QStringLiteral("—");
 
 constexpr qint64 maxReorderLevel = 100'000;
-
-// The whole text is a number; "12.5" and "1e3" are not integers.
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
 
 std::optional<QString> textOrNull(const QJsonObject &body, const QString &key)
 {
@@ -149,7 +139,7 @@ BatchRow batchRow(const QJsonObject &batch)
 
 std::optional<qint64> parseReorderLevel(const QString &text)
 {
-    const std::optional<qint64> level = wholeNumber(text.trimmed());
+    const std::optional<qint64> level = readTypedWhole(text);
     if (!level || *level < 0 || *level > maxReorderLevel)
         return std::nullopt;
     return level;

@@ -68,8 +68,8 @@ struct BatchRow
 };
 BatchRow batchRow(const QJsonObject &batch);
 
-// The reorder level as typed: a whole number from 0 to 100,000, blanks around it
-// ignored; none otherwise.
+// The reorder level as typed: a whole number from 0 to 100,000 as readTypedWhole reads
+// it ("15", " 15 ", "15.0"); none otherwise.
 std::optional<qint64> parseReorderLevel(const QString &text);
 
 // What the edit dialog holds when Save is pressed.

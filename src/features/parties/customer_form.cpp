@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 #include "shared/utils/gstin.h"
-#include "shared/utils/json_read.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
@@ -25,7 +25,7 @@ std::optional<QString> checkAmount(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
-    if (!json::parseNumber(text))
+    if (!readTypedDecimal(text))
         return QStringLiteral("Invalid number");
     return std::nullopt;
 }
@@ -106,8 +106,8 @@ QJsonObject customerFormMap(const CustomerFormInput &input, const QString &custo
     double creditLimit = 0;
     double openingBalance = 0;
     if (distributor) {
-        creditLimit = json::parseNumber(input.creditLimit).value_or(0);
-        openingBalance = json::parseNumber(input.openingBalance).value_or(0);
+        creditLimit = readTypedDecimal(input.creditLimit).value_or(0);
+        openingBalance = readTypedDecimal(input.openingBalance).value_or(0);
     } else if (editing) {
         creditLimit = editing->creditLimit;
         openingBalance = editing->openingBalance;

@@ -247,7 +247,7 @@ void CreateRequestDialog::renderLines()
         connect(name, &QLineEdit::textEdited, this,
                 [this, i](const QString &text) { _lines[i].insert(QStringLiteral("medicineName"), text); });
         connect(qty, &QLineEdit::textEdited, this, [this, i](const QString &text) {
-            _lines[i].insert(QStringLiteral("requestedQty"), b2b::typedRequestedQty(text));
+            _lines[i].insert(QStringLiteral("requestedQty"), b2b::requestedQtyValue(text));
         });
         connect(remove, &QToolButton::clicked, this, [this, i] {
             _lines.removeAt(i);
@@ -273,6 +273,12 @@ void CreateRequestDialog::submit()
     if (b2b::hasNegativeRequest(_lines)) {
         NoticeBar::show(_noticeHost ? _noticeHost.data() : static_cast<QWidget *>(this),
                         b2b::negativeRequestText, NoticeKind::Error);
+        return;
+    }
+    // A quantity field showing text that is no figure would otherwise ask for 1.
+    if (const std::optional<QString> refused = b2b::refusedRequestQtyText(_lines)) {
+        NoticeBar::show(_noticeHost ? _noticeHost.data() : static_cast<QWidget *>(this), *refused,
+                        NoticeKind::Error);
         return;
     }
     // The key goes in once the booking has one.

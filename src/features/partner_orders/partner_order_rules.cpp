@@ -9,6 +9,7 @@
 #include "shared/utils/json_read.h"
 #include "shared/utils/number_text.h"
 #include "shared/utils/server_id.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro::b2b {
 
@@ -90,7 +91,24 @@ QJsonObject blankLine()
 
 double typedRequestedQty(const QString &text)
 {
-    return json::parseNumber(text).value_or(1.0);
+    return readTypedDecimal(text).value_or(1.0);
+}
+
+QJsonValue requestedQtyValue(const QString &text)
+{
+    if (!text.trimmed().isEmpty() && !readTypedDecimal(text))
+        return text;
+    return typedRequestedQty(text);
+}
+
+std::optional<QString> refusedRequestQtyText(const QList<QJsonObject> &lines)
+{
+    for (const QJsonObject &line : lines) {
+        const QJsonValue qty = line.value(QStringLiteral("requestedQty"));
+        if (!textOf(line, QStringLiteral("medicineName")).isEmpty() && qty.isString())
+            return typedFigureProblem(QStringLiteral("Qty"), qty.toString());
+    }
+    return std::nullopt;
 }
 
 std::optional<QJsonObject> createRequestBody(std::optional<qint64> partnerId, const QString &remarks,
@@ -383,7 +401,16 @@ bool hasNegativeRequest(const QList<QJsonObject> &lines)
 
 double typedApprovedQty(const QString &text)
 {
-    return json::parseNumber(text).value_or(0.0);
+    return readTypedDecimal(text).value_or(0.0);
+}
+
+std::optional<QString> refusedApprovedQtyText(const QStringList &texts)
+{
+    for (const QString &text : texts) {
+        if (auto problem = typedFigureProblem(QStringLiteral("Approved quantity"), text))
+            return problem;
+    }
+    return std::nullopt;
 }
 
 QString getMappedName(const QList<MedicineItem> &medicines, std::optional<qint64> medicineId)

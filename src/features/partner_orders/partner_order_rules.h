@@ -39,6 +39,13 @@ QString networkSegmentText(qsizetype pendingCount);
 QJsonObject blankLine();
 // The quantity a typed text stands for: a number, else 1.
 double typedRequestedQty(const QString &text);
+// What a line holds as "requestedQty" for a typed text: the number it stands for (an
+// empty field is 1), or the text itself when it is refused as a figure, so that the
+// field keeps showing it and refusedRequestQtyText() stops the submit.
+QJsonValue requestedQtyValue(const QString &text);
+// "Qty must be a number: ..." for the first named line whose quantity is a refused
+// text, or none.
+std::optional<QString> refusedRequestQtyText(const QList<QJsonObject> &lines);
 // The body of "Submit Request", or none when nothing may be sent (no partner chosen, or
 // every line unnamed). Names are sent as typed; only the remarks are trimmed.
 std::optional<QJsonObject> createRequestBody(std::optional<qint64> partnerId, const QString &remarks,
@@ -105,6 +112,9 @@ bool hasNegativeRequest(const QList<QJsonObject> &lines);
 inline const QString negativeRequestText = QStringLiteral("Requested quantities cannot be negative.");
 // The approved quantity as a typed text reads: a number, else 0.
 double typedApprovedQty(const QString &text);
+// "Approved quantity must be a number: ..." for the first of the typed texts that is
+// neither empty (0) nor a figure, or none.
+std::optional<QString> refusedApprovedQtyText(const QStringList &texts);
 // The medicines a line may be mapped to from a search's rows (one row per batch): each
 // medicine once, at its first row, in the rows' order.
 QList<MedicineItem> mappingOptions(const QList<MedicineItem> &rows);

@@ -439,6 +439,14 @@ QCoro::Task<void> RequestDetailsDialog::approve()
         NoticeBar::show(_noticeHost ? _noticeHost.data() : this, b2b::negativeQuantityText, NoticeKind::Error);
         co_return;
     }
+    // The fields let a lone "." through, which is no figure and would approve 0.
+    QStringList approvedTexts;
+    for (const QLineEdit *field : std::as_const(_approvedFields))
+        approvedTexts.append(field->text());
+    if (const std::optional<QString> refused = b2b::refusedApprovedQtyText(approvedTexts)) {
+        NoticeBar::show(_noticeHost ? _noticeHost.data() : this, *refused, NoticeKind::Error);
+        co_return;
+    }
     const QStringList unmapped = b2b::unmappedLineNames(_lines, _mappings);
     if (!unmapped.isEmpty()) {
         _asking = true;

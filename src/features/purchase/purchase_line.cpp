@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "features/sales_documents/sales_document_format.h"
-#include "shared/utils/json_read.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
@@ -40,7 +40,7 @@ double acceptedNumber(PurchaseLineField field, const QString &text)
 
 double readPurchaseNumber(const QString &text)
 {
-    return json::parseNumber(text).value_or(0.0);
+    return typedNumber(text);
 }
 
 std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QString &text)
@@ -76,16 +76,19 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     if (trimmed.isEmpty())
         return std::nullopt;
     const QString label = QString::fromUtf8(range.label);
-    const std::optional<double> number = json::parseNumber(trimmed);
-    if (!number)
-        return QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(label, trimmed);
+    const std::optional<double> read = readTypedDecimal(trimmed);
+    if (!read)
+        return typedFigureProblem(label, trimmed);
+    const double number = *read;
     if (field == PurchaseLineField::tabsPerStrip) {
-        if (*number < 1 || *number > range.max || *number != std::trunc(*number))
+        // The same reading as tabsPerStripValue(), so that what passes here is what is sent.
+        const std::optional<qint64> whole = readTypedWhole(trimmed);
+        if (!whole || *whole < 1 || *whole > maxTabsPerStrip)
             return QStringLiteral("%1 must be a whole number from 1 to %2: %3 is not.")
                 .arg(label, QString::number(range.max, 'f', 0), trimmed);
         return std::nullopt;
     }
-    if (*number < 0 || *number > range.max)
+    if (number < 0 || number > range.max)
         return QStringLiteral("%1 must be from 0 to %2: %3 is outside.")
             .arg(label, QString::number(range.max, 'f', 0), trimmed);
     return std::nullopt;
@@ -180,9 +183,11 @@ double PurchaseLine::mrpValue() const
 
 qint64 PurchaseLine::tabsPerStripValue() const
 {
-    bool ok = false;
-    const qint64 value = tabsPerStrip.trimmed().toLongLong(&ok);
-    return ok && value > 0 ? value : defaultTabsPerStrip;
+    // A refused cell stops submitting and printing (refusedLineProblem), so the default
+    // stands only for an empty cell wherever a figure reaches the server or paper.
+    if (purchaseCellProblem(PurchaseLineField::tabsPerStrip, tabsPerStrip))
+        return defaultTabsPerStrip;
+    return readTypedWhole(tabsPerStrip).value_or(defaultTabsPerStrip);
 }
 
 double PurchaseLine::taxableTotal() const

@@ -74,7 +74,8 @@ struct PurchaseLine
     double price() const;
     double gst() const;
     double mrpValue() const;
-    // A whole number above 0, else 10.
+    // The Tabs/Strip cell read as purchaseCellProblem checks it ("15", "15.0" and
+    // "1.5e1" are 15); 10 when the cell is empty or refused.
     qint64 tabsPerStripValue() const;
 
     // qty × price. A refused cell (see purchaseCellProblem) counts as 0 in the
@@ -106,10 +107,10 @@ struct PurchaseLine
     bool operator==(const PurchaseLine &) const = default;
 };
 
-// A number keyed into a purchase: blanks around it ignored, then an optional sign,
-// digits with a decimal point and an exponent. Anything else, and any value that is
-// not finite ("nan", "inf", "1e400"), reads as 0; so does "1,000", since a comma is
-// no part of the form.
+// A number keyed into a purchase, read as every typed figure is (readTypedDecimal):
+// blanks around it ignored, then an optional sign, digits with a decimal point and an
+// exponent. Anything else, and any value that is not finite ("nan", "inf", "1e400"),
+// reads as 0; so does "1,000", since a comma is no part of the form.
 double readPurchaseNumber(const QString &text);
 
 // Tablets in `strips` strips of `tabsPerStrip`: an imported Strips cell holds tablets /

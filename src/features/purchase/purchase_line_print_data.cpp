@@ -45,6 +45,8 @@ std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry)
     // A refused cell counts as 0 in the totals; printed, its line would not add up.
     if (auto problem = refusedLineProblem(entry.lines))
         return problem;
+    if (auto problem = purchaseDiscountProblem(entry.discountText))
+        return problem;
     if (std::none_of(entry.lines.cbegin(), entry.lines.cend(), isNamed))
         return QStringLiteral("Add at least one medicine line before printing.");
     return std::nullopt;

@@ -68,6 +68,8 @@ std::optional<QString> purchaseSubmitRefusal(const PurchaseEntryFields &entry)
     // A refused cell would otherwise drop its line from the bill without a word.
     if (auto problem = refusedLineProblem(entry.lines))
         return problem;
+    if (auto problem = purchaseDiscountProblem(entry.discountText))
+        return problem;
     const double grandTotal = PurchaseTotals::of(entry.lines, entry.discountText).grandTotal;
     if (hasPendingReviews(entry.lines, grandTotal, entry.extractedInvoiceTotal))
         return QStringLiteral("Resolve all highlighted items and quantity warnings before submitting.");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shared/utils/typed_number.h"
+
 namespace tessaro {
 
 PurchaseTotals PurchaseTotals::of(const QList<PurchaseLine> &lines, const QString &discountText)
@@ -24,6 +26,11 @@ PurchaseTotals PurchaseTotals::fromSums(double subtotal, double lineGst, const Q
         totals.gst = lineGst * std::max(0.0, 1 - totals.discount / totals.subtotal);
     totals.grandTotal = std::max(0.0, totals.subtotal - totals.discount + totals.gst);
     return totals;
+}
+
+std::optional<QString> purchaseDiscountProblem(const QString &discountText)
+{
+    return typedFigureProblem(QStringLiteral("Discount"), discountText);
 }
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 
@@ -26,5 +28,10 @@ struct PurchaseTotals
     // lines' order.
     static PurchaseTotals fromSums(double subtotal, double lineGst, const QString &discountText);
 };
+
+// Why the bill discount's text cannot be taken ("Discount must be a number: ..."), or
+// none; an empty field is a discount of 0. Submitting and printing stop on it, since a
+// refused text counts as 0 in the totals and would be booked as no discount at all.
+std::optional<QString> purchaseDiscountProblem(const QString &discountText);
 
 } // namespace tessaro

@@ -1,28 +1,8 @@
 #include "features/settings/warehouse_rules.h"
 
-#include <QRegularExpression>
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
-
-namespace {
-
-// The shelf count as a whole number; none when the text is not one. Digits beyond what
-// fits count as a very large number, so that they are refused rather than wrapped.
-std::optional<qint64> shelfCount(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok);
-    if (!ok)
-        return trimmed.startsWith(QLatin1Char('-')) ? std::numeric_limits<qint64>::min()
-                                                    : std::numeric_limits<qint64>::max();
-    return value;
-}
-
-} // namespace
 
 QStringList RackPreview::chips() const
 {
@@ -37,7 +17,7 @@ QStringList RackPreview::chips() const
 std::optional<RackPreview> rackPreview(const RackRowText &row)
 {
     const QString name = row.name.trimmed();
-    const qint64 count = shelfCount(row.shelves).value_or(0);
+    const qint64 count = readTypedWhole(row.shelves).value_or(0);
     if (name.isEmpty() || count <= 0)
         return std::nullopt;
     return RackPreview{name, count};
@@ -50,7 +30,13 @@ std::variant<QList<WarehouseRack>, QString> racksToSave(const QList<RackRowText>
         const QString name = row.name.trimmed();
         if (name.isEmpty())
             continue;
-        const qint64 count = shelfCount(row.shelves).value_or(1);
+        // An empty count is one shelf; any other text must be the count itself, never
+        // stand in for one.
+        const std::optional<qint64> typed = readTypedWhole(row.shelves);
+        if (!typed && !row.shelves.trimmed().isEmpty())
+            return QStringLiteral("Rack \"%1\" needs a whole number of shelves: \"%2\" is not one.")
+                .arg(name, row.shelves.trimmed());
+        const qint64 count = typed.value_or(1);
         // One argument call: a rack's name may itself hold "%1".
         if (count > maxShelvesPerRack)
             return QStringLiteral("Rack \"%1\" has too many shelves: at most %2 per rack.")

@@ -34,7 +34,9 @@ struct RackPreview
 };
 std::optional<RackPreview> rackPreview(const RackRowText &row);
 
-// The racks to store, in row order, or the message that refuses the save.
+// The racks to store, in row order, or the message that refuses the save. A row's count
+// is read by readTypedWhole; an empty one is 1, and a text that is no whole number is
+// refused (the field takes only digits, so none is typed there).
 std::variant<QList<WarehouseRack>, QString> racksToSave(const QList<RackRowText> &rows);
 
 } // namespace tessaro

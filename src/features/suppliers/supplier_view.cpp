@@ -4,8 +4,8 @@
 
 #include "shared/utils/gstin.h"
 #include "features/parties/customer_form.h"
-#include "shared/utils/json_read.h"
 #include "shared/utils/rupee_format.h"
+#include "shared/utils/typed_number.h"
 
 namespace tessaro {
 
@@ -78,7 +78,7 @@ SupplierFormErrors checkSupplierForm(const SupplierFormInput &input)
     errors.phone = checkPhone(input.phone);
     errors.email = checkEmail(input.email);
     errors.gstNumber = gstinError(input.gstNumber);
-    if (!input.outstandingBalance.isEmpty() && !json::parseNumber(input.outstandingBalance))
+    if (!input.outstandingBalance.isEmpty() && !readTypedDecimal(input.outstandingBalance))
         errors.outstandingBalance = QStringLiteral("Enter a valid amount");
     return errors;
 }
@@ -96,8 +96,8 @@ QJsonObject supplierFormMap(const SupplierFormInput &input, const std::optional<
         {QStringLiteral("contactPerson"), trimmedOrNull(input.contactPerson)},
         {QStringLiteral("address"), trimmedOrNull(input.address)},
     };
-    const double balance = json::parseNumber(input.outstandingBalance).value_or(0);
-    const bool changed = !openedBalance || json::parseNumber(*openedBalance).value_or(0) != balance;
+    const double balance = readTypedDecimal(input.outstandingBalance).value_or(0);
+    const bool changed = !openedBalance || readTypedDecimal(*openedBalance).value_or(0) != balance;
     if (changed)
         map.insert(QStringLiteral("outstandingBalance"), balance);
     return map;
@@ -107,7 +107,7 @@ std::optional<QString> checkSettlementAmount(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Enter amount");
-    const std::optional<double> amount = json::parseNumber(text);
+    const std::optional<double> amount = readTypedDecimal(text);
     if (!amount || *amount <= 0)
         return QStringLiteral("Enter a valid amount");
     return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<QString> checkSettlementAmount(const QString &text)
 QJsonObject settlementBody(const QString &amountText)
 {
     return QJsonObject{
-        {QStringLiteral("amount"), json::parseNumber(amountText).value_or(0)},
+        {QStringLiteral("amount"), readTypedDecimal(amountText).value_or(0)},
         {QStringLiteral("paymentMode"), QStringLiteral("cash")},
         {QStringLiteral("notes"), QStringLiteral("Manual dues settlement payment")},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "shared/utils/typed_number.h"
 #include "shared/utils/rupee_format.h"
@@ -82,6 +83,21 @@ bool B2BLineForm::hasWholeTablets() const
         return settled == std::round(settled);
     };
     return whole(quantity() * units) && whole(freeQty() * units);
+}
+
+std::optional<QString> B2BLineForm::refusedFigure() const
+{
+    const std::pair<const char *, const QString *> figures[] = {
+        {"Qty (Str)", &qtyText},
+        {"Free (Str)", &freeText},
+        {"Rate", &rateText},
+        {"Disc %", &discountText},
+    };
+    for (const auto &[label, text] : figures) {
+        if (auto problem = typedFigureProblem(QString::fromLatin1(label), *text))
+            return problem;
+    }
+    return std::nullopt;
 }
 
 qint64 B2BLineForm::unitsPerPack() const

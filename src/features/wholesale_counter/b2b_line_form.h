@@ -74,6 +74,11 @@ struct B2BLineForm
     // holding half a tablet, so such a line is refused rather than sent.
     bool hasWholeTablets() const;
 
+    // Why the first of the typed figures (Qty, Free, Rate, Disc %) holding text that is
+    // no figure is refused, or none. Such a text counts as 0 in every figure above, so a
+    // line showing "1,500" as its rate would otherwise be billed at no price.
+    std::optional<QString> refusedFigure() const;
+
     // Tablets per strip of the chosen batch: 10 without a batch or without a figure, and
     // never below 1, so no unit price is ever infinite.
     qint64 unitsPerPack() const;

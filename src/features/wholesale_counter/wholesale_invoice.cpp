@@ -160,6 +160,19 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
            + QStringLiteral("\n\nBill them at these rates?");
 }
 
+std::optional<QString> refusedFigureMessage(const WholesaleCounterFields &fields)
+{
+    for (const auto &line : fields.b2bLines) {
+        if (!line->medicine)
+            continue;
+        if (const std::optional<QString> problem = line->refusedFigure())
+            return line->medicine->medicineName + QStringLiteral(": ") + *problem;
+    }
+    if (auto problem = typedFigureProblem(QStringLiteral("Discount"), fields.b2bDiscountText))
+        return problem;
+    return typedFigureProblem(QStringLiteral("CR/DR Adj"), fields.b2bAdjustmentText);
+}
+
 std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields)
 {
     using sales_documents::exactQuantityText;

@@ -47,6 +47,10 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
 // Why the invoice cannot be sent when a complete line's strips sold or free do not come
 // to whole tablets (see B2BLineForm::hasWholeTablets()); none when every line's do.
 std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields);
+// Why the invoice cannot be sent while a line with a product, or the bill's Discount or
+// CR/DR Adj field, holds text that is no figure ("Dolo 650: Rate must be a number: ..."):
+// it would count as 0, billing a line at no price or dropping it. None when all read.
+std::optional<QString> refusedFigureMessage(const WholesaleCounterFields &fields);
 // The question when the buyer's credit figures could not be had.
 QString creditFiguresMissingMessage();
 

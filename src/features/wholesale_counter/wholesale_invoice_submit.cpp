@@ -39,6 +39,10 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
         host.showMessage(QStringLiteral("Please select a Pharmacy Buyer/Customer first."));
         co_return;
     }
+    if (const std::optional<QString> refusal = refusedFigureMessage(fields)) {
+        host.showMessage(*refusal);
+        co_return;
+    }
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
     if (totals.validLines == 0) {

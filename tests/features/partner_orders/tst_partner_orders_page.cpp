@@ -114,7 +114,8 @@ private slots:
     void createPostsTheRequest();
     void createWalksTheLinesBeforeSubmit();
     void createSendsNothingWithoutPartnerOrName();
-    void createRefusesANegativeQuantity();
+    void createRefusesAQuantityItMayNotSend_data();
+    void createRefusesAQuantityItMayNotSend();
     void createFailureKeepsDialogAndKey();
     void createDialogStaysWhileSending();
     void lowStockOpensTheDialog();
@@ -434,8 +435,20 @@ void TestPartnerOrdersPage::createPostsTheRequest()
     QCOMPARE(notices.first().kind, NoticeKind::Success);
 }
 
-void TestPartnerOrdersPage::createRefusesANegativeQuantity()
+void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("negative") << "-5" << b2b::negativeRequestText;
+    // The field keeps showing what was typed, so the request may not ask for 1 in its place.
+    QTest::newRow("no figure") << "1,500"
+                               << "Qty must be a number: \"1,500\" is not one.";
+}
+
+void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, notice);
     QVERIFY(openPage());
     _fixture->server.setReply("POST", api(ordersBase), ok());
     CreateRequestDialog *dialog = openCreate();
@@ -443,21 +456,23 @@ void TestPartnerOrdersPage::createRefusesANegativeQuantity()
     auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
     QTest::keyClicks(field("lineName0"), "Dolo 650");
     field("lineQty0")->selectAll();
-    QTest::keyClicks(field("lineQty0"), "-5");
+    QTest::keyClicks(field("lineQty0"), typed);
     drainNotices(_shell.get());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(notices.size(), 1);
-    QCOMPARE(notices.first().text, b2b::negativeRequestText);
+    QCOMPARE(notices.first().text, notice);
     QCOMPARE(notices.first().kind, NoticeKind::Error);
     QVERIFY(dialog->isVisible());
     QVERIFY(_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty());
 
     field("lineQty0")->selectAll();
-    QTest::keyClicks(field("lineQty0"), "5");
+    QTest::keyClicks(field("lineQty0"), "1.5e1");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
+    const QJsonObject body = _fixture->server.requestsTo("POST", api(ordersBase)).first().json().toObject();
+    QCOMPARE(body.value("items").toArray().first().toObject().value("requestedQty").toDouble(), 15.0);
 }
 
 void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()

@@ -159,6 +159,11 @@ private slots:
         QTest::newRow("negative") << "-4" << qint64(10);
         QTest::newRow("fraction") << "7.5" << qint64(10);
         QTest::newRow("letters") << "ten" << qint64(10);
+        // What the check takes as fifteen is fifteen, not the default.
+        QTest::newRow("zero fraction") << "15.0" << qint64(15);
+        QTest::newRow("exponent") << "1.5e1" << qint64(15);
+        QTest::newRow("sign and blanks") << " +15 " << qint64(15);
+        QTest::newRow("grouping comma") << "1,500" << qint64(10);
     }
 
     void tabsPerStrip()

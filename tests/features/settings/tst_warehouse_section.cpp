@@ -113,6 +113,11 @@ void TestWarehouseSection::saveRules_data()
     QTest::newRow("place marker in the name")
         << QStringList{"Cold %1"} << QStringList{"201"}
         << "Rack \"Cold %1\" has too many shelves: at most 200 per rack." << QList<int>{};
+    QTest::newRow("a count that is no whole number")
+        << QStringList{"A"} << QStringList{"1.5"}
+        << "Rack \"A\" needs a whole number of shelves: \"1.5\" is not one." << QList<int>{};
+    QTest::newRow("a whole count written with a fraction")
+        << QStringList{"A"} << QStringList{"3.0"} << "" << QList<int>{3};
     QTest::newRow("overflowing digits")
         << QStringList{"A"} << QStringList{"99999999999999999999"}
         << "Rack \"A\" has too many shelves: at most 200 per rack." << QList<int>{};

@@ -510,6 +510,10 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving_data()
         << true << true << "0.25"
         << "Azee 500: 0.25 strips of 10 tablets make 2.5 tablets. Stock is counted in whole tablets: "
            "please change the quantity.";
+    // Read as 0, the line would leave the invoice without a word while its cell shows 1,500.
+    QTest::newRow("a quantity that is no figure")
+        << true << true << "1,500"
+        << "Azee 500: Qty (Str) must be a number: \"1,500\" is not one.";
 }
 
 void TestWholesaleBuyerAndSave::checksBeforeSaving()

@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
@@ -15,12 +18,14 @@
 #include "app/first_frame_report.h"
 #include "app/host_window.h"
 #include "app/provider_wiring.h"
+#include "app/single_instance.h"
 #include "core/config/app_config.h"
 #include "core/state/provider_container.h"
 #include "core/storage/local_db.h"
 #include "shared/documents/document_fonts.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/debug_log.h"
+#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -28,6 +33,7 @@ namespace {
 
 struct Running
 {
+    SingleInstance *instance = nullptr;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<HostWindow> window;
 };
@@ -82,6 +88,15 @@ QCoro::Task<void> start(Running &running)
         std::make_unique<HostWindow>(*running.container, nullptr, TessaroApp::SessionFollowing::Later);
     running.window->showAsLastLeft();
     registerBundledFacesAfterFirstFrame(running.window.get());
+    if (running.instance) {
+        QPointer<HostWindow> window(running.window.get());
+        QObject::connect(running.instance, &SingleInstance::showRequested, window, [window] {
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            window->show();
+            window->raise();
+            window->activateWindow();
+        });
+    }
     try {
         QCoro::Task<bool> opening =
             openDatabaseAfterFirstFrame(*running.window, LocalDb::instance(), hasRealDisplay());
@@ -130,6 +145,38 @@ void reportStartupFailure(const QString &text)
     box.exec();
 }
 
+namespace {
+
+// A start on a data folder that another client holds: the user is told, and that
+// client's window comes to the front once the notice is closed. Returns the exit status.
+int tellAlreadyRunning(QApplication &app, SingleInstance &instance, const QString &folder)
+{
+    const QString text =
+        QStringLiteral("Morvane plus is already running on this computer with the data folder %1. Its window "
+                       "is brought to the front; a second copy is not started, so that the two never write "
+                       "the same database.")
+            .arg(QDir::toNativeSeparators(folder));
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (!hasRealDisplay()) {
+        instance.askToShow();
+        return 0;
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Morvane plus — already running"),
+                                text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("alreadyRunningNotice"));
+    box->setTextFormat(Qt::PlainText);
+    QObject::connect(box, &QDialog::finished, &app, [&instance] {
+        if (!instance.askToShow())
+            std::fprintf(stderr, "%s\n", "The running client could not be reached to show its window.");
+        QCoreApplication::quit();
+    });
+    box->open();
+    return app.exec();
+}
+
+} // namespace
+
 int runClient(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -140,7 +187,18 @@ int runClient(int argc, char **argv)
 
     keepClientFilesToOwner();
 
+    // The database's folder (see LocalDb::init), made here when missing so that the
+    // lock can be taken in it before anything else is read or written.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    std::unique_ptr<SingleInstance> instance;
+    if (!folder.isEmpty() && makeOwnerOnlyFolder(QFileInfo(folder).absoluteFilePath())) {
+        instance = std::make_unique<SingleInstance>(folder);
+        if (instance->claim() == SingleInstance::Claim::Taken)
+            return tellAlreadyRunning(app, *instance, folder);
+    }
+
     Running running;
+    running.instance = instance.get();
     // Started from the event loop, so that a failure's exit() ends the loop.
     QTimer::singleShot(0, &app, [&running] { start(running); });
     const int status = app.exec();

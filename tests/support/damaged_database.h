@@ -49,4 +49,28 @@ inline bool damageTable(const QString &path, const QString &table)
     return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
 }
 
+// Overwrites the last page of the closed file at `path`, which must be a page of `table`
+// that is not its first (the file's rows of `table` were written last, over more than
+// one page): its first page and the other tables still read. False when that is not
+// so or the page cannot be written.
+inline bool damageLaterPageOf(const QString &path, const QString &table)
+{
+    const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
+    const int pageCount = onClosedFile(path, {QStringLiteral("PRAGMA page_count")}).toInt();
+    const int rootPage =
+        onClosedFile(path,
+                     {QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)})
+            .toInt();
+    // The table's first page leads to its other pages, which were written after every
+    // other table's.
+    const QVariant maxRootPage =
+        onClosedFile(path, {QStringLiteral("SELECT max(rootpage) FROM sqlite_master")});
+    if (pageSize <= 0 || rootPage <= 1 || pageCount <= maxRootPage.toInt() + 1 || pageCount == rootPage)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(qint64(pageCount - 1) * pageSize))
+        return false;
+    return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
+}
+
 } // namespace tessaro::test

@@ -192,7 +192,7 @@ QString RealClient::executable()
 
 bool RealClient::start(QString *error, int timeoutMs)
 {
-    const QString home = _home.path();
+    const QString home = homePath();
     QDir(home).mkpath(QStringLiteral("Documents"));
     QDir(home).mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(home + QStringLiteral("/runtime"),

@@ -54,7 +54,9 @@ public:
     QSize windowSize();
     bool resizeWindow(const QSize &size);
     // The client's home folder, where its Documents are.
-    QString homePath() const { return _home.path(); }
+    QString homePath() const { return _sharedHome.isEmpty() ? _home.path() : _sharedHome; }
+    // Starts in the home of `other` (a second client on the same data folder).
+    void useHomeOf(const RealClient &other) { _sharedHome = other.homePath(); }
     // Where the client's visible window whose title matches `title` (a dialog, say; a
     // regular expression, as xdotool takes it) lies, in the main window's coordinates;
     // an empty rectangle while there is none.
@@ -87,6 +89,7 @@ private:
     QString _display;
     QString _apiBaseUrl;
     QTemporaryDir _home;
+    QString _sharedHome;
     QProcess _process;
     QString _window;
     QString _output;

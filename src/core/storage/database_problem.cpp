@@ -1,8 +1,11 @@
 #include "core/storage/database_problem.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "core/storage/local_db.h"
@@ -156,6 +159,32 @@ QString DatabaseProblem::asidePath(const QString &path, const QDateTime &when)
         if (!taken)
             return candidate;
     }
+}
+
+QStringList DatabaseProblem::asideNames(const QString &path)
+{
+    const QFileInfo database(path);
+    const QString stem = database.completeBaseName() + QLatin1Char('-');
+    const QString suffix = database.suffix().isEmpty() ? QString() : QStringLiteral(".") + database.suffix();
+    // The moment and, for a second file of the same second, its number (see asidePath).
+    static const QRegularExpression dated(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d-\\d{6})(?:-(\\d+))?$"));
+    QList<std::pair<QString, QString>> found;
+    for (const QString &name : database.absoluteDir().entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.startsWith(stem) || !name.endsWith(suffix))
+            continue;
+        const QRegularExpressionMatch match =
+            dated.match(name.mid(stem.size(), name.size() - stem.size() - suffix.size()));
+        if (!match.hasMatch())
+            continue;
+        // "-2" sorts before the first file of its second by name, yet was moved later.
+        const QString number = match.captured(2).isEmpty() ? QStringLiteral("1") : match.captured(2);
+        found.append({match.captured(1) + number.rightJustified(9, QLatin1Char('0')), name});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    for (const auto &[age, name] : found)
+        names << name;
+    return names;
 }
 
 QString DatabaseProblem::text(const QString &asideName) const

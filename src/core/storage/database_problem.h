@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "core/storage/sql.h"
 
@@ -46,6 +47,9 @@ struct DatabaseProblem
     // Where the file is moved aside for a fresh start: beside it, named after the
     // moment, e.g. "tessaro-2026-12-15-004512.db".
     static QString asidePath(const QString &path, const QDateTime &when);
+    // The names of the files that fresh starts moved aside from the database at `path`
+    // (not their "-wal" or other companions), oldest first.
+    static QStringList asideNames(const QString &path);
 
     // Whether starting with a fresh database is offered: only for a damaged file. A full
     // disk, a failing one or a folder without rights leaves a healthy file, whose queued

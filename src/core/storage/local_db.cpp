@@ -63,6 +63,21 @@ void makeOwnerOnly(const QString &path)
         file.setPermissions(now & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
+// What an older client left beside the database (its "-wal" and "-shm" with the mode it
+// gave them, files it moved aside with their companions) holds the same bills and
+// names: its owner's alone as well.
+void keepCompanionsToOwner(const QString &path)
+{
+    QStringList files = databaseFiles(path).mid(1);
+    const QDir folder = QFileInfo(path).absoluteDir();
+    for (const QString &name : DatabaseProblem::asideNames(path))
+        files << databaseFiles(folder.filePath(name));
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file))
+            keepToOwner(file);
+    }
+}
+
 } // namespace
 
 LocalDb &LocalDb::instance()
@@ -127,6 +142,7 @@ QCoro::Task<void> LocalDb::openAt(QString path)
             }
         };
         makeOwnerOnly(path);
+        keepCompanionsToOwner(path);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         try {

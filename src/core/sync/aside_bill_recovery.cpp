@@ -1,18 +1,25 @@
 #include "core/sync/aside_bill_recovery.h"
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
+#include <QTemporaryDir>
+#include <QUrl>
 
+#include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
-#include "shared/utils/debug_log.h"
 #include "shared/utils/iso_date_time.h"
+#include "shared/utils/owner_only.h"
 
 namespace tessaro {
 
@@ -23,86 +30,176 @@ constexpr int namedRowsAtMost = 10;
 // How far rows are looked for one by one when the queue of a file cannot be read whole.
 constexpr qint64 probedRowsAtMost = 100'000;
 
+// A bill is known by the reference a push sends it under; a row without one (which no
+// push can send) by its key.
+const QString refColumn =
+    QStringLiteral("CASE WHEN json_valid(payload_json) AND json_type(payload_json, '$.clientRef') = 'text' "
+                   "THEN json_extract(payload_json, '$.clientRef') ELSE request_key END");
+
+// The queue's bills that recovery looks at: those still to send, and those the server
+// booked or refused, which no older file may send again.
+const QString billColumns =
+    QStringLiteral("SELECT id, request_key, payload_json, created_at, status, %1 AS client_ref, "
+                   "CASE WHEN json_valid(payload_json) THEN json_extract(payload_json, '$.tenantId') END "
+                   "AS tenant FROM offline_sync_queue WHERE sync_type = 'invoice_create' "
+                   "AND status IN ('pending', 'synced', 'failed')")
+        .arg(refColumn);
+
 struct StoredBill
 {
+    QString ref;
     QString requestKey;
     QString payload;
     QString createdAt;
+    std::optional<qint64> tenant;
+};
+
+// A file that a database remembers having read.
+struct ReadFile
+{
+    QString name;
+    QString readAt;
+    int recovered = 0;
+    QString problem;
 };
 
 struct FileContents
 {
-    QList<StoredBill> bills;
+    QList<StoredBill> pending;
+    // References the file holds as booked or refused ("synced", "failed"), its own rows
+    // and those it carried on from the files it read.
+    QHash<QString, QString> settled;
+    // The files it had read.
+    QList<ReadFile> read;
     QStringList unreadable;
     QString problem;
 };
 
-// The names a fresh start gives the file it moves aside (see DatabaseProblem::asidePath).
-bool isAsideName(const QString &name, const QString &stem, const QString &suffix)
+std::optional<qint64> tenantOf(const QVariant &value)
 {
-    static const QRegularExpression dated(QStringLiteral("^-\\d{4}-\\d\\d-\\d\\d-\\d{6}(-\\d+)?$"));
-    if (!name.startsWith(stem) || !name.endsWith(suffix))
-        return false;
-    return dated.match(name.mid(stem.size(), name.size() - stem.size() - suffix.size())).hasMatch();
+    bool ok = false;
+    const qint64 tenant = value.toLongLong(&ok);
+    return value.isNull() || !ok ? std::nullopt : std::optional<qint64>(tenant);
 }
 
-const QString pendingBillsStatement =
-    QStringLiteral("SELECT id, request_key, payload_json, created_at FROM offline_sync_queue "
-                   "WHERE status = 'pending' AND sync_type = 'invoice_create' ORDER BY id");
-
-StoredBill billOf(const sql::Row &row)
+void take(const sql::Row &row, FileContents &contents)
 {
-    return {row.value(QStringLiteral("request_key")).toString(),
-            row.value(QStringLiteral("payload_json")).toString(),
-            row.value(QStringLiteral("created_at")).toString()};
+    const QString status = row.value(QStringLiteral("status")).toString();
+    const QString ref = row.value(QStringLiteral("client_ref")).toString();
+    if (status != OfflineSyncQueueService::pendingStatus) {
+        contents.settled.insert(ref, status);
+        return;
+    }
+    contents.pending << StoredBill{ref, row.value(QStringLiteral("request_key")).toString(),
+                                   row.value(QStringLiteral("payload_json")).toString(),
+                                   row.value(QStringLiteral("created_at")).toString(),
+                                   tenantOf(row.value(QStringLiteral("tenant")))};
 }
 
-// Reads the pending bills of the file at `path` without writing to it. Where the queue
-// cannot be read whole (a damaged page), its rows are read one by one, and each one
-// that fails is named.
+bool hasTable(QSqlDatabase &db, const QString &table)
+{
+    return sql::scalar(db,
+                       QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                       {table})
+               .toInt()
+           > 0;
+}
+
+// What a database remembers of the files read into it and of the bills settled in the
+// databases before it.
+void readMemory(QSqlDatabase &file, FileContents &contents)
+{
+    try {
+        if (hasTable(file, QStringLiteral("recovered_files"))) {
+            for (const sql::Row &row : sql::select(
+                     file, QStringLiteral("SELECT name, read_at, recovered, problem FROM recovered_files")))
+                contents.read << ReadFile{row.value(QStringLiteral("name")).toString(),
+                                          row.value(QStringLiteral("read_at")).toString(),
+                                          row.value(QStringLiteral("recovered")).toInt(),
+                                          row.value(QStringLiteral("problem")).toString()};
+        }
+        if (hasTable(file, QStringLiteral("settled_bills"))) {
+            for (const sql::Row &row :
+                 sql::select(file, QStringLiteral("SELECT client_ref, status FROM settled_bills")))
+                contents.settled.insert(row.value(QStringLiteral("client_ref")).toString(),
+                                        row.value(QStringLiteral("status")).toString());
+        }
+    } catch (const DbError &error) {
+        contents.unreadable << QStringLiteral("what it remembers of earlier files (%1)").arg(error.message());
+    }
+}
+
+void readQueue(QSqlDatabase &file, FileContents &contents)
+{
+    try {
+        for (const sql::Row &row : sql::select(file, billColumns + QStringLiteral(" ORDER BY id")))
+            take(row, contents);
+    } catch (const DbError &whole) {
+        // A damaged page: the rows are read one by one, and each one that fails is named.
+        contents.pending.clear();
+        const qint64 last =
+            sql::scalar(file,
+                        QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'offline_sync_queue'"))
+                .toLongLong();
+        if (last <= 0)
+            throw whole;
+        for (qint64 id = 1; id <= std::min(last, probedRowsAtMost); ++id) {
+            try {
+                for (const sql::Row &row :
+                     sql::select(file, billColumns + QStringLiteral(" AND id = ?"), {id}))
+                    take(row, contents);
+            } catch (const DbError &row) {
+                contents.unreadable << QStringLiteral("row %1 (%2)").arg(QString::number(id), row.message());
+            }
+        }
+    }
+}
+
+bool hasContent(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.exists() && info.size() > 0;
+}
+
+// Reads the bills and the memory of the file at `path` without writing anything at or
+// beside it: SQLite makes a "-shm" (and a "-wal") beside a file it opens, even read
+// only. A file on its own is read as immutable; one with rows still in its "-wal" (or
+// a transaction to undo in its "-journal") is copied with them into a private folder,
+// and the copy is read, so that those rows count as SQLite would count them.
 FileContents readFile(const QString &path)
 {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("tessaro-aside-%1").arg(++counter);
     FileContents contents;
+    std::unique_ptr<QTemporaryDir> copy;
+    QString databaseName =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+        + QStringLiteral("?immutable=1");
+    QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    if (hasContent(path + QStringLiteral("-wal")) || hasContent(path + QStringLiteral("-journal"))) {
+        copy = std::make_unique<QTemporaryDir>();
+        const QString target = copy->isValid() ? copy->filePath(QStringLiteral("aside.db")) : QString();
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+            if (target.isEmpty()
+                || (QFileInfo::exists(path + suffix) && !QFile::copy(path + suffix, target + suffix))) {
+                contents.problem = QStringLiteral("it could not be copied to a private folder to be read");
+                return contents;
+            }
+            if (QFileInfo::exists(target + suffix))
+                keepToOwner(target + suffix);
+        }
+        databaseName = target;
+        options.clear();
+    }
     {
         QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        file.setDatabaseName(path);
-        file.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        file.setDatabaseName(databaseName);
+        file.setConnectOptions(options);
         try {
             if (!file.open())
                 throw DbError(file.lastError().text());
-            try {
-                for (const sql::Row &row : sql::select(file, pendingBillsStatement))
-                    contents.bills << billOf(row);
-            } catch (const DbError &whole) {
-                contents.bills.clear();
-                const qint64 last =
-                    sql::scalar(file, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = "
-                                                     "'offline_sync_queue'"))
-                        .toLongLong();
-                for (qint64 id = 1; id <= std::min(last, probedRowsAtMost); ++id) {
-                    try {
-                        const sql::Rows rows = sql::select(
-                            file,
-                            QStringLiteral("SELECT id, request_key, payload_json, created_at, status, "
-                                           "sync_type FROM offline_sync_queue WHERE id = ?"),
-                            {id});
-                        for (const sql::Row &row : rows) {
-                            if (row.value(QStringLiteral("status")).toString()
-                                    == OfflineSyncQueueService::pendingStatus
-                                && row.value(QStringLiteral("sync_type")).toString()
-                                       == OfflineSyncQueueService::invoiceCreate)
-                                contents.bills << billOf(row);
-                        }
-                    } catch (const DbError &row) {
-                        contents.unreadable
-                            << QStringLiteral("row %1 (%2)").arg(QString::number(id), row.message());
-                    }
-                }
-                if (last <= 0)
-                    throw whole;
-            }
+            readQueue(file, contents);
+            readMemory(file, contents);
         } catch (const DbError &error) {
             contents.problem = error.message();
         }
@@ -112,71 +209,151 @@ FileContents readFile(const QString &path)
     return contents;
 }
 
-void createRecoveredFiles(QSqlDatabase &db)
+void createMemory(QSqlDatabase &db)
 {
     sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS recovered_files ("
                                  "name TEXT PRIMARY KEY, "
                                  "read_at TEXT NOT NULL, "
                                  "recovered INTEGER NOT NULL, "
                                  "problem TEXT)"));
+    // Bills that an earlier database held as booked or refused: its file may be lost
+    // with the next fresh start, what it settled must not be.
+    sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS settled_bills ("
+                                 "client_ref TEXT PRIMARY KEY, "
+                                 "status TEXT NOT NULL)"));
 }
+
+QSet<QString> columnSet(QSqlDatabase &db, const QString &statement)
+{
+    QSet<QString> values;
+    for (const QVariant &value : sql::column(db, statement))
+        values.insert(value.toString());
+    return values;
+}
+
+struct Found
+{
+    QString name;
+    FileContents contents;
+};
 
 AsideBillRecovery recover(QSqlDatabase &db, const QString &databasePath)
 {
     AsideBillRecovery result;
-    const QFileInfo database(databasePath);
-    const QString stem = database.completeBaseName();
-    const QString suffix = database.suffix().isEmpty() ? QString() : QStringLiteral(".") + database.suffix();
-    QStringList candidates;
-    for (const QString &name : database.absoluteDir().entryList(QDir::Files, QDir::Name)) {
-        if (isAsideName(name, stem, suffix))
-            candidates << name;
+    const QStringList names = DatabaseProblem::asideNames(databasePath);
+    if (names.isEmpty())
+        return result;
+    const QDir folder = QFileInfo(databasePath).absoluteDir();
+    createMemory(db);
+
+    QSet<QString> read = columnSet(db, QStringLiteral("SELECT name FROM recovered_files"));
+    // Whatever the open queue holds is not queued again; what any database held as
+    // booked or refused is not sent again.
+    QSet<QString> queued;
+    QSet<QString> pendingHere;
+    QHash<QString, QString> settled;
+    for (const sql::Row &row :
+         sql::select(db, QStringLiteral("SELECT %1 AS client_ref, status FROM offline_sync_queue "
+                                        "WHERE sync_type = 'invoice_create'")
+                             .arg(refColumn))) {
+        const QString ref = row.value(QStringLiteral("client_ref")).toString();
+        const QString status = row.value(QStringLiteral("status")).toString();
+        queued.insert(ref);
+        if (status == OfflineSyncQueueService::syncedStatus
+            || status == OfflineSyncQueueService::failedStatus)
+            settled.insert(ref, status);
+        else
+            pendingHere.insert(ref);
     }
-    if (candidates.isEmpty())
+    const QSet<QString> remembered = columnSet(db, QStringLiteral("SELECT client_ref FROM settled_bills"));
+    // What the open database settled itself travels in its own queue.
+    const QSet<QString> settledHere(settled.keyBegin(), settled.keyEnd());
+    QList<ReadFile> carried;
+
+    // Newest first: a newer file names the older ones it has read already, and those
+    // are not read again.
+    QList<Found> found;
+    for (auto name = names.crbegin(); name != names.crend(); ++name) {
+        if (read.contains(*name))
+            continue;
+        read.insert(*name);
+        Found file{*name, readFile(folder.filePath(*name))};
+        for (const ReadFile &earlier : std::as_const(file.contents.read)) {
+            if (!read.contains(earlier.name)) {
+                read.insert(earlier.name);
+                carried << earlier;
+            }
+        }
+        for (auto ref = file.contents.settled.cbegin(); ref != file.contents.settled.cend(); ++ref)
+            settled.insert(ref.key(), ref.value());
+        found.prepend(std::move(file));
+    }
+    if (found.isEmpty())
         return result;
 
-    createRecoveredFiles(db);
-    for (const QString &name : candidates) {
-        if (sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM recovered_files WHERE name = ?"), {name})
-                .toInt()
-            > 0)
-            continue;
-        const FileContents contents = readFile(database.absoluteDir().filePath(name));
-        AsideBillRecovery::FromFile found;
-        found.name = name;
-        found.unreadable = contents.unreadable;
-        found.fileProblem = contents.problem;
-        sql::inTransaction(db, [&] {
-            for (const StoredBill &bill : contents.bills) {
-                // A bill already back in the queue (or sent from it) is not queued again.
-                const bool known = sql::scalar(db,
-                                               QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
-                                                              "WHERE request_key = ? AND payload_json = ?"),
-                                               {bill.requestKey, bill.payload})
-                                       .toInt()
-                                   > 0;
-                if (known)
+    const std::optional<qint64> tenant =
+        tenantOf(sql::scalar(db, QStringLiteral("SELECT tenant_id FROM session ORDER BY id LIMIT 1")));
+    result.signedInTenant = tenant;
+    const QString now = utcTimestamp(QDateTime::currentDateTimeUtc());
+    sql::inTransaction(db, [&] {
+        QSet<QString> known = queued;
+        // Oldest file first, each in its own order: the queue sends the oldest first.
+        for (const Found &file : std::as_const(found)) {
+            AsideBillRecovery::FromFile told;
+            told.name = file.name;
+            told.unreadable = file.contents.unreadable;
+            told.fileProblem = file.contents.problem;
+            for (const StoredBill &bill : file.contents.pending) {
+                if (settled.contains(bill.ref) || remembered.contains(bill.ref)) {
+                    if (!pendingHere.contains(bill.ref))
+                        ++told.settledElsewhere;
                     continue;
-                sql::insert(db, QStringLiteral("offline_sync_queue"),
-                            {{QStringLiteral("sync_type"), OfflineSyncQueueService::invoiceCreate},
-                             {QStringLiteral("request_key"), bill.requestKey},
-                             {QStringLiteral("payload_json"), bill.payload},
-                             {QStringLiteral("status"), OfflineSyncQueueService::pendingStatus},
-                             {QStringLiteral("created_at"), bill.createdAt}});
-                ++found.recovered;
+                }
+                if (known.contains(bill.ref))
+                    continue;
+                known.insert(bill.ref);
+                const sql::Kept insert(
+                    db,
+                    QStringLiteral("INSERT INTO offline_sync_queue "
+                                   "(sync_type, request_key, payload_json, status, created_at) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {OfflineSyncQueueService::invoiceCreate, bill.requestKey, bill.payload,
+                     OfflineSyncQueueService::pendingStatus, bill.createdAt});
+                ++told.recovered;
+                if (bill.tenant)
+                    ++result.recoveredByTenant[*bill.tenant];
+                else
+                    ++result.recoveredWithoutTenant;
             }
-            sql::insert(db, QStringLiteral("recovered_files"),
-                        {{QStringLiteral("name"), name},
-                         {QStringLiteral("read_at"), utcTimestamp(QDateTime::currentDateTimeUtc())},
-                         {QStringLiteral("recovered"), found.recovered},
-                         {QStringLiteral("problem"), contents.problem.isEmpty()
-                                                         ? contents.unreadable.join(QStringLiteral("; "))
-                                                         : contents.problem}});
-        });
-        if (found.recovered > 0 || !found.unreadable.isEmpty() || !found.fileProblem.isEmpty())
-            result.files << found;
-    }
+            carried << ReadFile{file.name, now, told.recovered,
+                                told.fileProblem.isEmpty() ? told.unreadable.join(QStringLiteral("; "))
+                                                           : told.fileProblem};
+            if (told.recovered > 0 || told.settledElsewhere > 0 || !told.unreadable.isEmpty()
+                || !told.fileProblem.isEmpty())
+                result.files << told;
+        }
+        for (const ReadFile &file : std::as_const(carried)) {
+            const sql::Kept remember(
+                db,
+                QStringLiteral("INSERT OR IGNORE INTO recovered_files "
+                               "(name, read_at, recovered, problem) VALUES (?, ?, ?, ?)"),
+                {file.name, file.readAt, file.recovered, file.problem});
+        }
+        for (auto ref = settled.cbegin(); ref != settled.cend(); ++ref) {
+            if (remembered.contains(ref.key()) || settledHere.contains(ref.key()))
+                continue;
+            const sql::Kept remember(
+                db, QStringLiteral("INSERT OR IGNORE INTO settled_bills (client_ref, status) VALUES (?, ?)"),
+                {ref.key(), ref.value()});
+        }
+    });
     return result;
+}
+
+QString billCount(int count)
+{
+    return count == 1 ? QStringLiteral("1 recovered bill")
+                      : QStringLiteral("%1 recovered bills").arg(QString::number(count));
 }
 
 } // namespace
@@ -199,6 +376,16 @@ QString AsideBillRecovery::text() const
                           : QStringLiteral("%1 queued bills were recovered from \"%2\".")
                                 .arg(QString::number(file.recovered), file.name));
         }
+        if (file.settledElsewhere > 0) {
+            parts << (file.settledElsewhere == 1
+                          ? QStringLiteral("1 bill still queued in \"%1\" is not sent again: the server has "
+                                           "already booked or refused it.")
+                                .arg(file.name)
+                          : QStringLiteral(
+                                "%1 bills still queued in \"%2\" are not sent again: the server has "
+                                "already booked or refused them.")
+                                .arg(QString::number(file.settledElsewhere), file.name));
+        }
         if (!file.fileProblem.isEmpty()) {
             parts << QStringLiteral("\"%1\" could not be read, so bills still queued in it could not be "
                                     "recovered. It is kept as it is. Details: %2")
@@ -213,9 +400,35 @@ QString AsideBillRecovery::text() const
                          .arg(file.name, named.join(QStringLiteral("; ")));
         }
     }
-    if (recoveredCount() > 0)
-        parts << QStringLiteral("Recovered bills are sent to the server under their own references, so "
-                                "none is booked twice.");
+    if (recoveredCount() == 0)
+        return parts.join(QStringLiteral("\n\n"));
+    // A push sends only the bills of the business signed in (and those that name none).
+    if (signedInTenant) {
+        const int sent = recoveredWithoutTenant + recoveredByTenant.value(*signedInTenant);
+        if (sent > 0)
+            parts << QStringLiteral("%1 will be sent to the server for this business.").arg(billCount(sent));
+        for (auto other = recoveredByTenant.cbegin(); other != recoveredByTenant.cend(); ++other) {
+            if (other.key() == *signedInTenant)
+                continue;
+            parts << QStringLiteral("%1 of another business (no. %2) %3 until a user of that business signs "
+                                    "in on this client; %4 not sent before then.")
+                         .arg(billCount(other.value()), QString::number(other.key()),
+                              other.value() == 1 ? QStringLiteral("waits") : QStringLiteral("wait"),
+                              other.value() == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+        }
+    } else {
+        for (auto business = recoveredByTenant.cbegin(); business != recoveredByTenant.cend(); ++business) {
+            parts << QStringLiteral(
+                         "%1 of business no. %2 will be sent once a user of that business signs in "
+                         "on this client.")
+                         .arg(billCount(business.value()), QString::number(business.key()));
+        }
+        if (recoveredWithoutTenant > 0)
+            parts << QStringLiteral("%1 will be sent once any user signs in on this client.")
+                         .arg(billCount(recoveredWithoutTenant));
+    }
+    parts << QStringLiteral("Recovered bills are sent to the server under their own references, so "
+                            "none is booked twice.");
     return parts.join(QStringLiteral("\n\n"));
 }
 

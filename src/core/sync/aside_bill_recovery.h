@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -20,25 +23,37 @@ struct AsideBillRecovery
         QString name;
         // Bills put back in the queue, each under its own client reference.
         int recovered = 0;
+        // Bills still queued in the file that the server has booked or refused since,
+        // as a newer database recorded: never sent again.
+        int settledElsewhere = 0;
         // Rows that could not be read, each named with SQLite's words.
         QStringList unreadable;
         // Why the file could not be read at all; empty when it could.
         QString fileProblem;
     };
     QList<FromFile> files;
+    // The business whose session the open database holds; none before anybody signed
+    // in on it (a fresh database).
+    std::optional<qint64> signedInTenant;
+    // The recovered bills by the business they were made under; bills queued before
+    // bills recorded their business are under none and go with any business.
+    QMap<qint64, int> recoveredByTenant;
+    int recoveredWithoutTenant = 0;
 
     bool isEmpty() const { return files.isEmpty(); }
     int recoveredCount() const;
-    // The notice for the clerk: how many bills came from which file, and what could not
-    // be read.
+    // The notice for the clerk: how many bills came from which file, which of them will
+    // be sent and which wait for another business, and what could not be read.
     QString text() const;
 };
 
-// Looks through the database's folder for files moved aside that the open database has
-// not looked at yet, and puts the bills still pending in them back in its queue, as
-// they were stored (their client references with them, so the server never books one
-// twice). A file is read once: it is then remembered in the open database, and its
-// bytes are never changed. Nothing found gives an empty result.
+// Puts the bills still pending in files moved aside back in the queue of the open
+// database, as they were stored (their client references with them, so the server
+// never books one twice). A file is read once, and a bill that any database held as
+// sent or refused is never queued again, however many fresh starts follow: what was
+// read and what was settled is remembered in the open database, and carried on from
+// every file read into it. The files are never changed, nor anything made beside
+// them. Nothing found gives an empty result.
 QCoro::Task<AsideBillRecovery> recoverAsideBills(LocalDb &db);
 
 } // namespace tessaro

@@ -11,6 +11,10 @@ namespace tessaro::documents {
 
 namespace {
 
+// Invoices, ledgers and reports name customers and their figures: what the client
+// saves is its user's alone, whatever the umask.
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
 bool isForbidden(QChar c)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
@@ -59,7 +63,7 @@ QString numberedName(const QString &safeName, int number)
 bool claimName(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
         return false;
     file.close();
     return true;
@@ -133,7 +137,8 @@ SavedFile saveToDownloads(const QString &fileName, const QByteArray &bytes)
         return {QString(), QStringLiteral("Too many files of this name in the Downloads directory")};
     // The claimed, still empty file is replaced only once the content is complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString error = file.errorString();
         QFile::remove(path);
         return {QString(), error};

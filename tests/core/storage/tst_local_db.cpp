@@ -121,6 +121,8 @@ private slots:
     void refusesADamagedFileAsItIs();
     void createsItsFilesForTheOwnerOnly();
     void tightensAnExistingFileButNeverOpensItUp();
+    void tightensWhatAnOlderClientLeftBeside_data();
+    void tightensWhatAnOlderClientLeftBeside();
     void searchRowsFollowTheCacheRows();
     void fillsTheSearchRowsOfAnExistingFile();
     void trigramIndexFollowsTheSearchRows();
@@ -277,6 +279,9 @@ void TestLocalDb::refusesADamagedFileAsItIs_data()
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("damaged session table") << "session";
     QTest::newRow("damaged queue table") << "offline_sync_queue";
+    // No statement of the open reads the queue's rows: only the file's own check finds
+    // this page.
+    QTest::newRow("damaged later page of the queue table") << "later queue page";
 }
 
 // A damaged file fails the open with what is wrong, and stays byte for byte as it was.
@@ -291,6 +296,15 @@ void TestLocalDb::refusesADamagedFileAsItIs()
     } else if (damage == "truncated") {
         writeClientDatabase(file);
         QVERIFY(QFile::resize(file, QFileInfo(file).size() / 2));
+    } else if (damage == "later queue page") {
+        QStringList refs;
+        for (int i = 0; i < 300; ++i)
+            refs << QStringLiteral("ref-%1").arg(i);
+        writeQueuedBillsDatabase(file, refs);
+        QVERIFY(damageLaterPageOf(file, "offline_sync_queue"));
+        // The queue's first page still reads, and so does its first row.
+        QCOMPARE(onClosedFile(file, {"SELECT request_key FROM offline_sync_queue WHERE id = 1"}).toString(),
+                 "ref-0");
     } else {
         // Past the first page: the file opens and reads its other tables.
         writeClientDatabase(file);
@@ -349,6 +363,51 @@ void TestLocalDb::tightensAnExistingFileButNeverOpensItUp()
     }
     db.close();
     QCOMPARE(modeOf(open), 0400);
+}
+
+void TestLocalDb::tightensWhatAnOlderClientLeftBeside_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("the database's -wal") << "tessaro.db-wal";
+    QTest::newRow("the database's -shm") << "tessaro.db-shm";
+    QTest::newRow("a file moved aside") << "tessaro-2026-12-14-101500.db";
+    QTest::newRow("the -wal of a file moved aside") << "tessaro-2026-12-14-101500.db-wal";
+    QTest::newRow("the -shm of a file moved aside") << "tessaro-2026-12-14-101500.db-shm";
+    QTest::newRow("the -journal of a file moved aside") << "tessaro-2026-12-14-101500-2.db-journal";
+}
+
+// An older client left its files open to all: a client killed with rows in its "-wal",
+// and files moved aside with theirs. The next open leaves them to their owner alone.
+void TestLocalDb::tightensWhatAnOlderClientLeftBeside()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("older");
+    QVERIFY(QDir().mkpath(folder));
+    const QString live = dir.filePath("live.db");
+    LocalDb writer;
+    await(writer.openAt(live));
+    await(writer.run(
+        [](QSqlDatabase &c) { sql::exec(c, "INSERT INTO session (id, user_name) VALUES (1, 'Asha')"); }));
+    // Copied as a kill leaves them, beside the database and beside the files moved aside.
+    for (const QString &stem :
+         {QStringLiteral("tessaro.db"), QStringLiteral("tessaro-2026-12-14-101500.db")}) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QVERIFY(QFile::copy(live + suffix, QDir(folder).filePath(stem + suffix)));
+    }
+    QVERIFY(QFile::copy(live, QDir(folder).filePath("tessaro-2026-12-14-101500-2.db")));
+    writer.close();
+    QFile journal(QDir(folder).filePath("tessaro-2026-12-14-101500-2.db-journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        QVERIFY(::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), 0644) == 0);
+
+    LocalDb db;
+    await(db.openAt(QDir(folder).filePath("tessaro.db")));
+    QVERIFY(QFile::exists(QDir(folder).filePath(file)));
+    QCOMPARE(modeOf(QDir(folder).filePath(file)), 0600);
+    db.close();
 }
 
 namespace {

@@ -4,13 +4,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_recovery.h"
 #include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_state_notifier.h"
 #include "support/async.h"
 #include "support/damaged_database.h"
+#include "support/fake_http_server.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/test_environment.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -38,6 +42,40 @@ void writeAsideFile(const QString &path)
     db.close();
 }
 
+// A database file holding each of `bills` ("ref:status", "ref:status:tenant"; the
+// tenant is 7 unless given), closed.
+void writeFileHolding(const QString &path, const QStringList &bills)
+{
+    LocalDb db;
+    await(db.openAt(path));
+    await(db.run([bills](QSqlDatabase &c) {
+        for (const QString &bill : bills) {
+            const QString ref = bill.section(':', 0, 0);
+            const QString tenant = bill.section(':', 2, 2);
+            QJsonObject stored{{"clientRef", ref}, {"invoice", samplePayload(ref)}};
+            if (tenant != "none")
+                stored.insert("tenantId", tenant.isEmpty() ? 7 : tenant.toInt());
+            sql::insert(
+                c, "offline_sync_queue",
+                {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                 {"request_key", ref},
+                 {"payload_json", QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact))},
+                 {"status", bill.section(':', 1, 1)},
+                 {"created_at", "2026-11-01T09:00:00.000Z"}});
+        }
+    }));
+    db.close();
+}
+
+// Every file in `folder`, with its size.
+QStringList filesIn(const QString &folder)
+{
+    QStringList files;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        files << file.fileName();
+    return files;
+}
+
 QStringList pendingKeys(LocalDb &db)
 {
     QStringList keys;
@@ -63,6 +101,12 @@ private slots:
     void namesWhatCannotBeRead_data();
     void namesWhatCannotBeRead();
     void leavesOtherFilesAlone();
+    void fileSequences_data();
+    void fileSequences();
+    void noticeSaysWhatIsSentAndWhatWaits_data();
+    void noticeSaysWhatIsSentAndWhatWaits();
+    void readsTheRowsOfAnAsideWalAndLeavesItAsItIs();
+    void createsNothingBesideTheFilesItReads();
 
 private:
     QString databasePath() const { return QDir(_dir->path()).filePath("tessaro.db"); }
@@ -98,6 +142,8 @@ void TestAsideBillRecovery::putsPendingBillsBackOnce()
     QCOMPARE(found.files.first().name, "tessaro-2026-12-14-101500.db");
     QCOMPARE(found.recoveredCount(), 2);
     QCOMPARE(found.text(), "2 queued bills were recovered from \"tessaro-2026-12-14-101500.db\".\n\n"
+                           "2 recovered bills of business no. 7 will be sent once a user of that business "
+                           "signs in on this client.\n\n"
                            "Recovered bills are sent to the server under their own references, so none is "
                            "booked twice.");
     QCOMPARE(pendingKeys(_db), (QStringList{"ref-one", "ref-two"}));
@@ -159,6 +205,249 @@ void TestAsideBillRecovery::leavesOtherFilesAlone()
     QCOMPARE(found.files.size(), 1);
     QCOMPARE(found.files.first().name, "tessaro-2026-12-14-101500-2.db");
     QCOMPARE(found.recoveredCount(), 2);
+}
+
+namespace {
+
+const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
+
+// A server that books each reference once, as a real one does, and refuses the bills it
+// is told to (no stock) until it is told otherwise.
+struct BookingServer
+{
+    FakeHttpServer http;
+    QSet<QString> refusing;
+    QStringList booked;
+    QMap<QString, int> received;
+
+    BookingServer()
+    {
+        http.setHandler("POST", pushPath, [this](const RecordedRequest &request) {
+            QJsonArray results;
+            for (const QJsonValue &bill : request.json()["bills"].toArray()) {
+                const QString ref = bill["clientRef"].toString();
+                ++received[ref];
+                if (refusing.contains(ref)) {
+                    results.append(QJsonObject{{"clientRef", ref}, {"ok", false}, {"error", "available 0"}});
+                    continue;
+                }
+                if (!booked.contains(ref))
+                    booked << ref;
+                results.append(QJsonObject{{"clientRef", ref}, {"ok", true}});
+            }
+            return FakeReply::json(
+                200, QJsonObject{{"success", true}, {"data", QJsonObject{{"results", results}}}});
+        });
+    }
+};
+
+// A dated name of a file moved aside by hand: "old" before "new", both before the
+// fresh starts of a sequence.
+QString handMadeAsideName(const QString &age)
+{
+    return age == "old" ? "tessaro-2026-11-01-090000.db" : "tessaro-2026-11-02-090000.db";
+}
+
+} // namespace
+
+void TestAsideBillRecovery::fileSequences_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("booked");
+    QTest::addColumn<QStringList>("sentOnce");
+    // Steps: "queue A B" queues bills in the open database; "refuse A" and "restock A"
+    // make the server refuse or accept A; "push" sends the queue; "fresh" moves the open
+    // file aside as a fresh start does, opens a new one and recovers; "damage 2" makes
+    // the second file so moved unreadable; "file old A:pending B:failed" leaves a file
+    // moved aside earlier; "recover" recovers into the open one.
+    QTest::newRow("refused after recovery, then a second and a third fresh start")
+        << QStringList{"queue A B", "fresh", "refuse A", "push", "restock A",
+                       "fresh",     "push",  "fresh",    "push"}
+        << QStringList{"B"} << QStringList{"A", "B"};
+    QTest::newRow("booked after recovery, then a second and a third fresh start")
+        << QStringList{"queue A", "fresh", "push", "fresh", "push", "fresh", "push"} << QStringList{"A"}
+        << QStringList{"A"};
+    // What the refusing database remembered travels on: it holds when that file is lost.
+    QTest::newRow("refused after recovery, the refusing file damaged later")
+        << QStringList{"queue A B", "fresh",    "refuse A", "push", "restock A",
+                       "fresh",     "damage 2", "fresh",    "push"}
+        << QStringList{"B"} << QStringList{"A", "B"};
+    QTest::newRow("still queued through three fresh starts")
+        << QStringList{"queue A", "fresh", "fresh", "fresh", "push"} << QStringList{"A"} << QStringList{"A"};
+    QTest::newRow("refused in the open database before its fresh start")
+        << QStringList{"queue A B", "refuse A", "push", "restock A", "fresh", "push", "fresh", "push"}
+        << QStringList{"B"} << QStringList{"A", "B"};
+    QTest::newRow("the same pending bill in two files")
+        << QStringList{"file old A:pending", "file new A:pending B:pending", "recover", "push"}
+        << QStringList{"A", "B"} << QStringList{"A", "B"};
+    QTest::newRow("refused in a newer file, pending in an older one")
+        << QStringList{"file old A:pending B:pending", "file new A:failed", "recover", "push"}
+        << QStringList{"B"} << QStringList{"B"};
+    QTest::newRow("booked in a newer file, pending in an older one")
+        << QStringList{"file old A:pending", "file new A:synced", "recover", "push"} << QStringList{}
+        << QStringList{};
+    QTest::newRow("refused in an older file, pending in a newer one")
+        << QStringList{"file old A:failed", "file new A:pending", "recover", "push"} << QStringList{}
+        << QStringList{};
+    QTest::newRow("refused in the open database, pending in a file")
+        << QStringList{"queue A", "refuse A", "push", "file old A:pending", "restock A", "recover", "push"}
+        << QStringList{} << QStringList{"A"};
+    QTest::newRow("queued in the open database and in a file")
+        << QStringList{"queue A", "file old A:pending", "recover", "push"} << QStringList{"A"}
+        << QStringList{"A"};
+}
+
+// Whatever the order of fresh starts and files, the server books each bill once, and
+// never one that it refused.
+void TestAsideBillRecovery::fileSequences()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, booked);
+    QFETCH(QStringList, sentOnce);
+
+    BookingServer server;
+    TestEnvironment env(&server.http);
+    env.signIn(TestEnvironment::sampleSession());
+    auto &queue = env.container().read(offlineSyncQueueServiceProvider);
+    auto &billing = env.container().read(billingStateProvider);
+    const QString path = env.dbPath();
+    QDateTime moment(QDate(2026, 12, 1), QTime(9, 0));
+    QStringList movedAside;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(' ');
+        if (words.first() == "queue") {
+            for (const QString &ref : words.mid(1))
+                await(queue.enqueueText(storedBill(ref).toUtf8(), ref));
+        } else if (words.first() == "refuse") {
+            server.refusing.insert(words.at(1));
+        } else if (words.first() == "restock") {
+            server.refusing.remove(words.at(1));
+        } else if (words.first() == "push") {
+            await(billing.syncPending());
+        } else if (words.first() == "fresh") {
+            env.db().close();
+            moment = moment.addSecs(3600);
+            movedAside << DatabaseProblem::asidePath(path, moment);
+            moveDatabaseAside(path, movedAside.last());
+            await(env.db().openAt(path));
+            await(recoverAsideBills(env.db()));
+        } else if (words.first() == "damage") {
+            QFile file(movedAside.at(words.at(1).toInt() - 1));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(100, char(0xA5)));
+        } else if (words.first() == "file") {
+            writeFileHolding(QDir(env.folder()).filePath(handMadeAsideName(words.at(1))), words.mid(2));
+        } else if (words.first() == "recover") {
+            await(recoverAsideBills(env.db()));
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+    env.drain();
+    QCOMPARE(server.booked, booked);
+    QMap<QString, int> once;
+    for (const QString &ref : sentOnce)
+        once.insert(ref, 1);
+    QCOMPARE(server.received, once);
+}
+
+void TestAsideBillRecovery::noticeSaysWhatIsSentAndWhatWaits_data()
+{
+    QTest::addColumn<QString>("signedIn");
+    QTest::addColumn<QStringList>("said");
+    const QString recovered = "4 queued bills were recovered from \"tessaro-2026-12-14-101500.db\".";
+    const QString closing = "Recovered bills are sent to the server under their own references, so none is "
+                            "booked twice.";
+    QTest::newRow("business of the stored session")
+        << "7"
+        << QStringList{recovered, "2 recovered bills will be sent to the server for this business.",
+                       "2 recovered bills of another business (no. 12) wait until a user of that business "
+                       "signs in on this client; they are not sent before then.",
+                       closing};
+    QTest::newRow("the other business signed in")
+        << "12"
+        << QStringList{recovered, "3 recovered bills will be sent to the server for this business.",
+                       "1 recovered bill of another business (no. 7) waits until a user of that business "
+                       "signs in on this client; it is not sent before then.",
+                       closing};
+    QTest::newRow("nobody signed in on the fresh database")
+        << "none"
+        << QStringList{
+               recovered,
+               "1 recovered bill of business no. 7 will be sent once a user of that business signs in "
+               "on this client.",
+               "2 recovered bills of business no. 12 will be sent once a user of that business signs "
+               "in on this client.",
+               "1 recovered bill will be sent once any user signs in on this client.", closing};
+}
+
+// The notice says which recovered bills the next push sends and which wait for their
+// own business: a push sends only the signed-in business's bills (and those that name
+// none).
+void TestAsideBillRecovery::noticeSaysWhatIsSentAndWhatWaits()
+{
+    QFETCH(QString, signedIn);
+    QFETCH(QStringList, said);
+    writeFileHolding(asidePath(),
+                     {"A:pending:7", "B:pending:12", "C:pending:12", "D:pending:none", "E:failed:7"});
+    await(_db.openAt(databasePath()));
+    if (signedIn != "none") {
+        await(_db.run([signedIn](QSqlDatabase &c) {
+            sql::exec(c, "INSERT INTO session (id, tenant_id, user_name) VALUES (1, ?, 'Asha')",
+                      {signedIn.toInt()});
+        }));
+    }
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(found.text(), said.join("\n\n"));
+}
+
+// A file moved aside with rows that only its "-wal" holds (a client killed before they
+// reached the file): those rows are recovered too, and neither file changes.
+void TestAsideBillRecovery::readsTheRowsOfAnAsideWalAndLeavesItAsItIs()
+{
+    const QString live = QDir(_dir->path()).filePath("live/tessaro.db");
+    QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()));
+    writeFileHolding(live, {"A:pending"});
+    {
+        LocalDb writer;
+        await(writer.openAt(live));
+        OfflineSyncQueueService queue(std::shared_ptr<LocalDb>(&writer, [](LocalDb *) {}));
+        await(queue.enqueueText(storedBill("B").toUtf8(), "B"));
+        // Taken while the writer still runs: B is committed in the "-wal" only.
+        QVERIFY(QFile::copy(live, asidePath()));
+        QVERIFY(QFile::copy(live + "-wal", asidePath() + "-wal"));
+        writer.close();
+    }
+    // The file alone does not hold B.
+    QTemporaryDir alone;
+    QVERIFY(QFile::copy(asidePath(), alone.filePath("alone.db")));
+    QCOMPARE(
+        onClosedFile(alone.filePath("alone.db"), {"SELECT group_concat(request_key) FROM offline_sync_queue"})
+            .toString(),
+        "A");
+
+    const QByteArray file = bytesOf(asidePath());
+    const QByteArray wal = bytesOf(asidePath() + "-wal");
+    QVERIFY(!wal.isEmpty());
+    await(_db.openAt(databasePath()));
+    const QStringList before = filesIn(_dir->path());
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(found.recoveredCount(), 2);
+    QCOMPARE(pendingKeys(_db), (QStringList{"A", "B"}));
+    QCOMPARE(bytesOf(asidePath()), file);
+    QCOMPARE(bytesOf(asidePath() + "-wal"), wal);
+    QCOMPARE(filesIn(_dir->path()), before);
+}
+
+// Reading a file moved aside makes no "-wal", "-shm" or "-journal" beside it.
+void TestAsideBillRecovery::createsNothingBesideTheFilesItReads()
+{
+    writeAsideFile(asidePath());
+    writeAsideFile(asidePath("2026-12-14-101500-2"));
+    await(_db.openAt(databasePath()));
+    const QStringList before = filesIn(_dir->path());
+    QCOMPARE(await(recoverAsideBills(_db)).recoveredCount(), 2);
+    QCOMPARE(filesIn(_dir->path()), before);
 }
 
 TESSARO_TEST(TestAsideBillRecovery)

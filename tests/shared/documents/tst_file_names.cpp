@@ -92,6 +92,9 @@ void TestFileNames::savesIntoDownloadsCreatingIt()
     QFile file(saved.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 x"));
+    // It names customers and figures: its user's alone, whatever the umask.
+    QCOMPARE(QFile::permissions(saved.path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestFileNames::outsideTextNeverLeavesDownloads_data()

@@ -36,13 +36,14 @@ const QString refColumn =
     QStringLiteral("CASE WHEN json_valid(payload_json) AND json_type(payload_json, '$.clientRef') = 'text' "
                    "THEN json_extract(payload_json, '$.clientRef') ELSE request_key END");
 
-// The queue's bills that recovery looks at: those still to send, and those the server
+// The queue's bills that recovery looks at: those still to send (by the push, or, when
+// the server may have seen them, again under their first key), and those the server
 // booked or refused, which no older file may send again.
 const QString billColumns =
     QStringLiteral("SELECT id, request_key, payload_json, created_at, status, %1 AS client_ref, "
                    "CASE WHEN json_valid(payload_json) THEN json_extract(payload_json, '$.tenantId') END "
                    "AS tenant FROM offline_sync_queue WHERE sync_type = 'invoice_create' "
-                   "AND status IN ('pending', 'synced', 'failed')")
+                   "AND status IN ('pending', 'unconfirmed', 'synced', 'failed')")
         .arg(refColumn);
 
 struct StoredBill
@@ -52,6 +53,9 @@ struct StoredBill
     QString payload;
     QString createdAt;
     std::optional<qint64> tenant;
+    // Kept as it was: a bill the server may have seen goes again only under its first
+    // key, never by the push.
+    QString status;
 };
 
 // A file that a database remembers having read.
@@ -86,14 +90,17 @@ void take(const sql::Row &row, FileContents &contents)
 {
     const QString status = row.value(QStringLiteral("status")).toString();
     const QString ref = row.value(QStringLiteral("client_ref")).toString();
-    if (status != OfflineSyncQueueService::pendingStatus) {
+    if (status != OfflineSyncQueueService::pendingStatus
+        && status != OfflineSyncQueueService::unconfirmedStatus) {
         contents.settled.insert(ref, status);
         return;
     }
-    contents.pending << StoredBill{ref, row.value(QStringLiteral("request_key")).toString(),
+    contents.pending << StoredBill{ref,
+                                   row.value(QStringLiteral("request_key")).toString(),
                                    row.value(QStringLiteral("payload_json")).toString(),
                                    row.value(QStringLiteral("created_at")).toString(),
-                                   tenantOf(row.value(QStringLiteral("tenant")))};
+                                   tenantOf(row.value(QStringLiteral("tenant"))),
+                                   status};
 }
 
 bool hasTable(QSqlDatabase &db, const QString &table)
@@ -317,8 +324,8 @@ AsideBillRecovery recover(QSqlDatabase &db, const QString &databasePath)
                     QStringLiteral("INSERT INTO offline_sync_queue "
                                    "(sync_type, request_key, payload_json, status, created_at) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {OfflineSyncQueueService::invoiceCreate, bill.requestKey, bill.payload,
-                     OfflineSyncQueueService::pendingStatus, bill.createdAt});
+                    {OfflineSyncQueueService::invoiceCreate, bill.requestKey, bill.payload, bill.status,
+                     bill.createdAt});
                 ++told.recovered;
                 if (bill.tenant)
                     ++result.recoveredByTenant[*bill.tenant];

@@ -107,6 +107,7 @@ private slots:
     void noticeSaysWhatIsSentAndWhatWaits();
     void readsTheRowsOfAnAsideWalAndLeavesItAsItIs();
     void createsNothingBesideTheFilesItReads();
+    void keepsABillTheServerMayHaveSeenOffThePush();
 
 private:
     QString databasePath() const { return QDir(_dir->path()).filePath("tessaro.db"); }
@@ -451,4 +452,22 @@ void TestAsideBillRecovery::createsNothingBesideTheFilesItReads()
 }
 
 TESSARO_TEST(TestAsideBillRecovery)
+
+// A bill whose answer never came is sent again only under its first key: recovered, it
+// stays off the push road, and a second fresh start does not queue it twice.
+void TestAsideBillRecovery::keepsABillTheServerMayHaveSeenOffThePush()
+{
+    writeFileHolding(asidePath(), {"ref-seen:unconfirmed", "ref-unsent:pending"});
+    await(_db.openAt(databasePath()));
+    QCOMPARE(await(recoverAsideBills(_db)).recoveredCount(), 2);
+    QHash<QString, QString> statusOf;
+    for (const sql::Row &row : queueRows(_db))
+        statusOf.insert(row.value("request_key").toString(), row.value("status").toString());
+    QCOMPARE(statusOf.value("ref-seen"), OfflineSyncQueueService::unconfirmedStatus);
+    QCOMPARE(statusOf.value("ref-unsent"), OfflineSyncQueueService::pendingStatus);
+    QCOMPARE(statusOf.size(), 2);
+    QVERIFY(await(recoverAsideBills(_db)).isEmpty());
+    QCOMPARE(queueRows(_db).size(), 2);
+}
+
 #include "tst_aside_bill_recovery.moc"

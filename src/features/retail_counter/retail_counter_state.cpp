@@ -296,6 +296,7 @@ bool RetailCounterState::newBill()
         return false;
     clearPosBill(_fields, _lookups.fields().customers);
     emit changed();
+    emit billStarted();
     emit patientFocusWanted();
     return true;
 }
@@ -304,6 +305,7 @@ void RetailCounterState::startAfterSale()
 {
     clearPosBill(_fields, _lookups.fields().customers);
     emit changed();
+    emit billStarted();
     emit patientFocusWanted();
 }
 
@@ -322,6 +324,7 @@ std::optional<QString> RetailCounterState::holdBill()
     if (!label)
         return std::nullopt;
     emit changed();
+    emit billStarted();
     emit patientFocusWanted();
     return label;
 }

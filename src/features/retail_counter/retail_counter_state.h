@@ -97,6 +97,9 @@ public:
 
 signals:
     void changed();
+    // A fresh bill is on the counter (a new one, after a sale, the last one held): the
+    // search starts empty.
+    void billStarted();
     // The keyboard focus belongs in the Patient field (a new bill, a held one).
     void patientFocusWanted();
     // The keyboard focus belongs back at the cart (a sale the server refused or that

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/sales_documents/sales_document_format.h"
@@ -584,7 +584,7 @@ bool openPurchasePrintPreview(PurchaseEntryState &state, QWidget *parent)
     std::optional<PurchasePrintInputs> inputs = state.printInputs();
     if (!inputs)
         return false;
-    inputs->supplierGst = knownSupplierGst(state.lookups().fields().suppliers, inputs->supplierName);
+    inputs->supplierGst = knownSupplierGst(state.lookups().suppliers(), inputs->supplierName);
     ProviderContainer &container = state.container();
     container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
     return true;

@@ -232,11 +232,11 @@ void TestRetailCounterPage::headerShowsTheBillNumberAndToday()
     QCOMPARE(labelText(counter.page, "posDate"), "Date    : " + QDate::currentDate().toString("dd-MM-yyyy"));
     QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
 
-    LookupFields lookups = counter.state().lookups.fields();
+    LookupFields lookups = counter.state().lookups().fields();
     lookups.nextInvoiceNumber.reset();
     lookups.todayInvoiceCount = 0;
     // The counter follows the lookups by itself.
-    counter.state().lookups.replace(lookups);
+    counter.state().lookups().replace(lookups);
     QCOMPARE(labelText(counter.page, "posBillNumber"), "Bill No. : AUTO-GEN  |  Today's Bills: 0");
 }
 

@@ -87,7 +87,7 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     container.overrideValue(medicineListProvider,
                             std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
     ShellState shell(container);
-    RetailCounterState state(container, shell.lookups, shell);
+    RetailCounterState state(container, shell.lookups(), shell);
     RetailCounterPage page(state);
     page.resize(1400, 900);
     page.show();

@@ -183,7 +183,7 @@ void TestTessaroApp::signOutEndsTheSessionsStates()
     env.signIn(TestEnvironment::sampleSession());
     shell = qobject_cast<ShellScreen *>(app.navigator()->home());
     QVERIFY(shell);
-    QCOMPARE(shell->state().frame.selectedIndex, shellpage::dashboard);
+    QCOMPARE(shell->state().frame().selectedIndex, shellpage::dashboard);
 }
 
 void TestTessaroApp::refreshKeepsTheShell()

@@ -296,6 +296,7 @@ void DashboardPage::render()
     // Showing the summary loads it when it was marked stale; while another page is on
     // show, that load waits until this page shows again.
     if (!isVisible()) {
+        _redraw->woken();
         _renderPending = true;
         return;
     }

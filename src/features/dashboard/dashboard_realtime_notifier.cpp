@@ -56,6 +56,9 @@ void DashboardRealtimeNotifier::dispose()
 
 void DashboardRealtimeNotifier::setState(DashboardRealtimeState state)
 {
+    // A reconnection reported twice moves no counter.
+    if (state == _state)
+        return;
     _state = std::move(state);
     emit changed();
 }

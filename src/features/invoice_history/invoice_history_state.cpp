@@ -29,6 +29,9 @@ HistoryNotifier::HistoryNotifier(std::shared_ptr<BillingRepository> repository, 
 
 void HistoryNotifier::publish(HistoryState next)
 {
+    // An answer that matches the list on show redraws nothing.
+    if (next == _state)
+        return;
     _state = std::move(next);
     emit changed();
 }

@@ -15,7 +15,7 @@
 namespace tessaro {
 
 SharedLookups::SharedLookups(ProviderContainer &container, QObject *parent)
-    : QObject(parent)
+    : LookupLists(parent)
     , _container(container)
 {}
 

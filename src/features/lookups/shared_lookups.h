@@ -3,7 +3,6 @@
 #include <optional>
 
 #include <QList>
-#include <QObject>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -39,7 +38,8 @@ struct LookupFields
 // for the session, so a list loaded for one page is there for the next. Each list has a
 // signal of its own, sent only when a load or a change made it differ, so a page listens
 // to the lists it shows: a reload after a sale wakes only what shows what the sale moved.
-class SharedLookups : public QObject, public LookupLists
+// The pages read them through LookupLists; the session alone holds this object.
+class SharedLookups : public LookupLists
 {
     Q_OBJECT
 
@@ -58,34 +58,17 @@ public:
     const std::optional<QString> &nextInvoiceNumber() const override { return _fields.nextInvoiceNumber; }
     const std::optional<WarehouseLayout> &warehouseLayout() const override { return _fields.warehouseLayout; }
     const QStringList &categories() const override { return _fields.categories; }
+    // Without branches, customers, doctors or suppliers nothing is stored.
+    QCoro::Task<void> load() override;
+    QCoro::Task<void> reloadWarehouseLayout() override;
+    void setWarehouseLayout(WarehouseLayout layout) override;
 
-    // Loads every list in one pass and applies them in one change; never fails. Without
-    // branches, customers, doctors or suppliers nothing is stored.
-    QCoro::Task<void> load();
-    // Reloads the warehouse layout alone; a failure leaves the one on hand.
-    QCoro::Task<void> reloadWarehouseLayout();
     // Reloads the suppliers and the layout together; either failing keeps both on hand.
     QCoro::Task<void> reloadSuppliersAndLayout();
     // Reloads today's invoice count; a failure keeps the count on show.
     QCoro::Task<void> reloadTodayInvoiceCount();
-
-    // Stores a layout the user just changed (a rack grown on the stock page), so that
-    // no load started before the change overwrites it.
-    void setWarehouseLayout(WarehouseLayout layout);
     // Replaces every list at once.
     void replace(LookupFields fields);
-
-signals:
-    void branchChanged();
-    void customersChanged();
-    void doctorsChanged();
-    void suppliersChanged();
-    // Today's invoice count or the next invoice number.
-    void invoiceSummaryChanged();
-    void warehouseLayoutChanged();
-    void categoriesChanged();
-    // A load stored a customer list, changed or not; sent before the lists' signals.
-    void customersLoaded(const QList<LookupItem> &customers);
 
 private:
     // Stores `next` and tells of each list that differs from the one it replaces.

@@ -107,7 +107,7 @@ template <typename T> QVariant stored(const std::optional<T> &value)
 
 } // namespace
 
-std::optional<qint64> MedicineItem::_readIntOrNull(const QJsonValue &value)
+std::optional<qint64> MedicineItem::readIntOrNull(const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
@@ -125,9 +125,9 @@ std::optional<qint64> MedicineItem::_readIntOrNull(const QJsonValue &value)
     return std::nullopt;
 }
 
-qint64 MedicineItem::_readInt(const QJsonValue &value)
+qint64 MedicineItem::readInt(const QJsonValue &value)
 {
-    return _readIntOrNull(value).value_or(0);
+    return readIntOrNull(value).value_or(0);
 }
 
 std::optional<double> MedicineItem::readDoubleOrNull(const QJsonValue &value)
@@ -195,9 +195,9 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
     item.purchasePrice = readDoubleOrNull(value("purchasePrice", "purchase_price"));
     item.salePrice = readDoubleOrNull(value("salePrice", "sale_price"));
     item.availableQty = readDoubleOrNull(value("availableQty", "available_qty"));
-    item.unitsPerPack = _readIntOrNull(value("unitsPerPack", "units_per_pack")).value_or(10);
+    item.unitsPerPack = readIntOrNull(value("unitsPerPack", "units_per_pack")).value_or(10);
     item.drugSchedule = textOf("drugSchedule", "drug_schedule").value_or(QStringLiteral("OTC"));
-    item.activeBatches = _readIntOrNull(value("activeBatches", "active_batches")).value_or(0);
+    item.activeBatches = readIntOrNull(value("activeBatches", "active_batches")).value_or(0);
     item.nearestExpiry = readDateString(value("nearestExpiry", "nearest_expiry"));
     item.minMrp = readDoubleOrNull(value("minMrp", "min_mrp"));
     item.maxMrp = readDoubleOrNull(value("maxMrp", "max_mrp"));
@@ -206,7 +206,7 @@ MedicineItem MedicineItem::fromApi(const QJsonObject &json, qint64 fallbackTenan
     item.minSalePrice = readDoubleOrNull(value("minSalePrice", "min_sale_price"));
     item.maxSalePrice = readDoubleOrNull(value("maxSalePrice", "max_sale_price"));
     item.status = json::optionalString(json, QStringLiteral("status")).value_or(QStringLiteral("ACTIVE"));
-    item.reorderLevel = _readIntOrNull(value("reorderLevel", "reorder_level")).value_or(10);
+    item.reorderLevel = readIntOrNull(value("reorderLevel", "reorder_level")).value_or(10);
     item.lastPurchaseDate = readDateString(value("lastPurchaseDate", "last_purchase_date"));
     item.lastSaleDate = readDateString(value("lastSaleDate", "last_sale_date"));
     item.hsnCode = textOf("hsnCode", "hsn_code").value_or(QStringLiteral("300490"));
@@ -275,9 +275,9 @@ MedicineItem MedicineItem::fromDbValues(const QVariantList &values)
     };
 
     MedicineItem item;
-    item.id = _readInt(column(Id));
-    item.batchId = _readIntOrNull(column(BatchId));
-    item.tenantId = _readInt(column(TenantId));
+    item.id = readInt(column(Id));
+    item.batchId = readIntOrNull(column(BatchId));
+    item.tenantId = readInt(column(TenantId));
     const std::optional<QString> name = textOf(MedicineName);
     if (!name)
         throw TypeError(QStringLiteral("\"medicine_name\" should be text but is missing"));
@@ -295,9 +295,9 @@ MedicineItem MedicineItem::fromDbValues(const QVariantList &values)
     item.purchasePrice = readDoubleOrNull(column(PurchasePrice));
     item.salePrice = readDoubleOrNull(column(SalePrice));
     item.availableQty = readDoubleOrNull(column(AvailableQty));
-    item.unitsPerPack = _readIntOrNull(column(UnitsPerPack)).value_or(10);
+    item.unitsPerPack = readIntOrNull(column(UnitsPerPack)).value_or(10);
     item.drugSchedule = textOf(DrugSchedule).value_or(QStringLiteral("OTC"));
-    item.activeBatches = _readIntOrNull(column(ActiveBatches)).value_or(0);
+    item.activeBatches = readIntOrNull(column(ActiveBatches)).value_or(0);
     item.nearestExpiry = textOf(NearestExpiry);
     item.minMrp = readDoubleOrNull(column(MinMrp));
     item.maxMrp = readDoubleOrNull(column(MaxMrp));
@@ -306,7 +306,7 @@ MedicineItem MedicineItem::fromDbValues(const QVariantList &values)
     item.minSalePrice = readDoubleOrNull(column(MinSalePrice));
     item.maxSalePrice = readDoubleOrNull(column(MaxSalePrice));
     item.status = textOf(Status).value_or(QStringLiteral("ACTIVE"));
-    item.reorderLevel = _readIntOrNull(column(ReorderLevel)).value_or(10);
+    item.reorderLevel = readIntOrNull(column(ReorderLevel)).value_or(10);
     item.lastPurchaseDate = readDateString(column(LastPurchaseDate));
     item.lastSaleDate = readDateString(column(LastSaleDate));
     item.hsnCode = textOf(HsnCode).value_or(QStringLiteral("300490"));

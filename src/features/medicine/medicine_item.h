@@ -108,8 +108,8 @@ struct MedicineItem
     bool operator==(const MedicineItem &) const = default;
 
 private:
-    static std::optional<qint64> _readIntOrNull(const QJsonValue &value);
-    static qint64 _readInt(const QJsonValue &value);
+    static std::optional<qint64> readIntOrNull(const QJsonValue &value);
+    static qint64 readInt(const QJsonValue &value);
     static std::optional<double> readDoubleOrNull(const QJsonValue &value);
     static double readDouble(const QJsonValue &value);
     static std::optional<QString> readDateString(const QJsonValue &value);

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "features/medicine_stock/busy_bar.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/theme/app_theme.h"
@@ -98,7 +98,7 @@ MedicineEditDialog::MedicineEditDialog(MedicineStockState &state, MedicineItem m
 
     _category = choiceBox(QStringLiteral("Category"), QStringLiteral("medicineEditCategory"), this);
     _category->setPlaceholderText(QStringLiteral("Select category"));
-    _category->addItems(stock::editCategoryChoices(state.lookups().fields().categories, _medicine.category));
+    _category->addItems(stock::editCategoryChoices(state.lookups().categories(), _medicine.category));
     _category->setCurrentIndex(_medicine.category ? _category->findText(*_medicine.category) : -1);
     form->addWidget(plainLabel(QStringLiteral("Category"), this));
     form->addWidget(_category);

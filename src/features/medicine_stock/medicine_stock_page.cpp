@@ -25,7 +25,7 @@
 #include "features/settings/company_name_provider.h"
 #include "features/medicine_stock/stock_row_delegate.h"
 #include "features/medicine_stock/stock_table_model.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/session/page_host.h"
 #include "shared/session/page_index.h"
@@ -125,7 +125,7 @@ MedicineStockPage::MedicineStockPage(MedicineStockState &state, QWidget *parent)
     connect(_cards, &ExpiryCards::filterRequested, this, &MedicineStockPage::chooseFilter);
     connect(&_state, &MedicineStockState::changed, this, &MedicineStockPage::render);
     // The side pane shows the racks of the warehouse layout.
-    connect(&_state.lookups(), &SharedLookups::warehouseLayoutChanged, this, &MedicineStockPage::render);
+    connect(&_state.lookups(), &LookupLists::warehouseLayoutChanged, this, &MedicineStockPage::render);
     connect(_medicines.get(), &MedicineListNotifier::changed, this, &MedicineStockPage::render);
     render();
 }
@@ -565,7 +565,7 @@ bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 void MedicineStockPage::sync()
 {
     _medicines->refresh();
-    _state.lookups().reloadWarehouseLayout();
+    _state.reloadWarehouseLayout();
 }
 
 } // namespace tessaro

@@ -1,11 +1,11 @@
 #include "features/medicine_stock/medicine_stock_state.h"
 
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "shared/utils/assign_changed.h"
 
 namespace tessaro {
 
-MedicineStockState::MedicineStockState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+MedicineStockState::MedicineStockState(ProviderContainer &container, LookupLists &lookups, PageHost &host,
                                        PurchaseHandoff purchase, QObject *parent)
     : QObject(parent)
     , _container(container)
@@ -54,7 +54,7 @@ void MedicineStockState::setStockFilter(const QString &filter)
 
 void MedicineStockState::selectMedicine(const MedicineItem &medicine)
 {
-    _lookups.reloadWarehouseLayout();
+    reloadWarehouseLayout();
     const MedicineStockFields before = _fields;
     _fields.selectedMedicine = medicine;
     _fields.selectedRackIndex.reset();
@@ -87,8 +87,13 @@ void MedicineStockState::showRack(int index)
 
 void MedicineStockState::open()
 {
-    _lookups.reloadWarehouseLayout();
+    reloadWarehouseLayout();
     loadExpiryDashboard();
+}
+
+void MedicineStockState::reloadWarehouseLayout()
+{
+    _lookups.reloadWarehouseLayout();
 }
 
 bool MedicineStockState::purchaseBusy() const

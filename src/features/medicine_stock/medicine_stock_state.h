@@ -17,7 +17,7 @@ namespace tessaro {
 
 class PageHost;
 class ProviderContainer;
-class SharedLookups;
+class LookupLists;
 
 // What the stock pane asks of Purchase Entry: the reorder hands it one line.
 struct PurchaseHandoff
@@ -38,12 +38,12 @@ class MedicineStockState : public QObject
     Q_OBJECT
 
 public:
-    MedicineStockState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+    MedicineStockState(ProviderContainer &container, LookupLists &lookups, PageHost &host,
                        PurchaseHandoff purchase, QObject *parent = nullptr);
     ~MedicineStockState() override;
 
     ProviderContainer &container() { return _container; }
-    SharedLookups &lookups() { return _lookups; }
+    const LookupLists &lookups() const { return _lookups; }
     PageHost &host() { return _host; }
 
     const MedicineStockFields &fields() const { return _fields; }
@@ -67,6 +67,9 @@ public:
     // The sidebar's tap on Medicine Stock: reloads the warehouse layout and the expiry
     // cards, also when the page is already on show.
     void open();
+    // Reloads the warehouse layout the shelves are drawn from; a failure keeps the one
+    // on hand.
+    void reloadWarehouseLayout();
 
     // Whether reorder is refused now, because a purchase is being submitted.
     bool purchaseBusy() const;
@@ -108,7 +111,7 @@ private:
     QCoro::Task<void> receiveBatches(qint64 medicineId, GenerationCounter::Ticket ticket);
 
     ProviderContainer &_container;
-    SharedLookups &_lookups;
+    LookupLists &_lookups;
     PageHost &_host;
     PurchaseHandoff _purchase;
     bool _purchaseWasBusy = false;

@@ -6,7 +6,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/state/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/settings/settings_repository.h"
 #include "shared/session/page_host.h"
@@ -159,7 +159,7 @@ QCoro::Task<bool> MedicineStockState::validateAndManageWarehouseRack(QString loc
     if (!request)
         co_return true;
     const auto settings = _container.readShared(settingsRepositoryProvider);
-    std::optional<WarehouseLayout> layout = _lookups.fields().warehouseLayout;
+    std::optional<WarehouseLayout> layout = _lookups.warehouseLayout();
     if (!layout) {
         try {
             layout = co_await settings->fetchWarehouseLayout();

@@ -17,7 +17,7 @@
 #include "features/medicine_stock/delete_batch_dialog.h"
 #include "features/medicine_stock/shelf_slot_model.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"

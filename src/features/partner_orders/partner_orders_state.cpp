@@ -4,7 +4,8 @@
 
 namespace tessaro {
 
-PartnerOrdersState::PartnerOrdersState(ProviderContainer &container, SharedLookups &lookups, QObject *parent)
+PartnerOrdersState::PartnerOrdersState(ProviderContainer &container, const LookupLists &lookups,
+                                       QObject *parent)
     : QObject(parent)
     , _container(container)
     , _lookups(lookups)

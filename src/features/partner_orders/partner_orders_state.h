@@ -10,7 +10,7 @@
 namespace tessaro {
 
 class ProviderContainer;
-class SharedLookups;
+class LookupLists;
 
 // The B2B Smart Orders page's state for the signed-in session: the panel on show, the
 // partners and the requests. It outlives the page and its dialogs, so a visit elsewhere
@@ -22,11 +22,11 @@ class PartnerOrdersState : public QObject
     Q_OBJECT
 
 public:
-    PartnerOrdersState(ProviderContainer &container, SharedLookups &lookups, QObject *parent = nullptr);
+    PartnerOrdersState(ProviderContainer &container, const LookupLists &lookups, QObject *parent = nullptr);
     ~PartnerOrdersState() override;
 
     ProviderContainer &container() { return _container; }
-    SharedLookups &lookups() { return _lookups; }
+    const LookupLists &lookups() const { return _lookups; }
 
     const PartnerOrdersFields &fields() const { return _fields; }
 
@@ -46,7 +46,7 @@ signals:
 
 private:
     ProviderContainer &_container;
-    SharedLookups &_lookups;
+    const LookupLists &_lookups;
     // Partner loads overlap (refresh, panel change, actions): per list, the newest
     // stored reply wins, and the spinner stays while any of them runs.
     GenerationCounter _b2bPartnerLoads;

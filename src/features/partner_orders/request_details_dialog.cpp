@@ -16,7 +16,7 @@
 #include "features/partner_orders/order_timeline.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/request_table_model.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/partner_orders/partner_orders_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/utils/app_error.h"
@@ -418,8 +418,8 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
         approve();
         return;
     case b2b::RequestAction::Invoice:
-        body.insert(QStringLiteral("branchId"), _state.lookups().fields().branchId
-                                                    ? QJsonValue(double(*_state.lookups().fields().branchId))
+        body.insert(QStringLiteral("branchId"), _state.lookups().branchId()
+                                                    ? QJsonValue(double(*_state.lookups().branchId()))
                                                     : QJsonValue(QJsonValue::Null));
         break;
     default:

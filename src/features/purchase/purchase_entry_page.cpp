@@ -25,7 +25,7 @@
 #include "features/purchase/purchase_line_delegate.h"
 #include "features/purchase/purchase_lines_model.h"
 #include "features/purchase/purchase_review.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "shared/widgets/page_redraw.h"
 #include "shared/widgets/shell_alert_dialog.h"
 #include "shared/widgets/notice_bar.h"
@@ -144,7 +144,7 @@ PurchaseEntryPage::PurchaseEntryPage(PurchaseEntryState &state, QWidget *parent)
     });
     connect(&_state, &PurchaseEntryState::changed, this, &PurchaseEntryPage::render);
     // The categories of the cells' pick list.
-    connect(&_state.lookups(), &SharedLookups::categoriesChanged, this, &PurchaseEntryPage::render);
+    connect(&_state.lookups(), &LookupLists::categoriesChanged, this, &PurchaseEntryPage::render);
     render();
 }
 
@@ -552,7 +552,7 @@ void PurchaseEntryPage::renderRowHeights(bool all, const QList<int> &rows)
 
 void PurchaseEntryPage::updateSuggestions(const QString &typed)
 {
-    _suggestions->setStringList(supplierSuggestions(_state.lookups().fields().suppliers, typed));
+    _suggestions->setStringList(supplierSuggestions(_state.lookups().suppliers(), typed));
 }
 
 void PurchaseEntryPage::addLine()

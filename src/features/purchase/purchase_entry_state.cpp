@@ -40,8 +40,8 @@ QCoro::Task<void> sendPurchase(std::shared_ptr<PurchaseRepository> repository,
 
 } // namespace
 
-PurchaseEntryState::PurchaseEntryState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
-                                       QObject *parent)
+PurchaseEntryState::PurchaseEntryState(ProviderContainer &container, const LookupLists &lookups,
+                                       PageHost &host, QObject *parent)
     : QObject(parent)
     , _container(container)
     , _lookups(lookups)

@@ -19,7 +19,7 @@ namespace tessaro {
 
 class PageHost;
 class ProviderContainer;
-class SharedLookups;
+class LookupLists;
 
 // The Purchase Entry page's state for the signed-in session: the supplier's invoice
 // being keyed in and what the page, the imports and the stock page's reorder do with
@@ -37,13 +37,13 @@ class PurchaseEntryState : public QObject
     Q_OBJECT
 
 public:
-    PurchaseEntryState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+    PurchaseEntryState(ProviderContainer &container, const LookupLists &lookups, PageHost &host,
                        QObject *parent = nullptr);
     ~PurchaseEntryState() override;
 
     ProviderContainer &container() { return _container; }
     // The suppliers and categories the page offers.
-    SharedLookups &lookups() { return _lookups; }
+    const LookupLists &lookups() const { return _lookups; }
     PageHost &host() { return _host; }
 
     const PurchaseEntryFields &fields() const { return _fields; }
@@ -117,7 +117,7 @@ private:
     void setSaving(bool saving);
 
     ProviderContainer &_container;
-    SharedLookups &_lookups;
+    const LookupLists &_lookups;
     PageHost &_host;
     PurchaseEntryFields _fields;
 };

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/purchase/purchase_entry_state.h"
 #include "features/purchase/purchase_print_preview_dialog.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -38,7 +38,7 @@ bool openPurchasePrintPreview(PurchaseEntryState &state, QWidget *parent)
     std::optional<PurchasePrintInputs> inputs = state.printInputs();
     if (!inputs)
         return false;
-    inputs->supplierGst = knownSupplierGst(state.lookups().fields().suppliers, inputs->supplierName);
+    inputs->supplierGst = knownSupplierGst(state.lookups().suppliers(), inputs->supplierName);
     ProviderContainer &container = state.container();
     container.read(purchasePreviewOpenerProvider).open(parent, std::move(*inputs), container);
     return true;

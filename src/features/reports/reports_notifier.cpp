@@ -47,6 +47,9 @@ DateRange ReportsNotifier::groupingRange(const QString &groupBy, QDate today)
 
 void ReportsNotifier::publish(ReportsState state)
 {
+    // A reply equal to the report on show redraws nothing.
+    if (state == _state)
+        return;
     _state = std::move(state);
     emit changed();
 }

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "features/billing/billing_repository.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/retail_counter_prompts.h"
 #include "features/retail_counter/retail_counter_state.h"
@@ -85,7 +85,7 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
 
     // What is sent and what is printed are taken together, before the request goes.
     const RetailCounterFields &retail = _state.fields();
-    const RetailSaleParties parties{_state.lookups().fields().branchId, retail.patientId, retail.doctorId};
+    const RetailSaleParties parties{_state.lookups().branchId(), retail.patientId, retail.doctorId};
     SalesReceiptPreviewFields preview;
     preview.paymentMode = confirm.paymentMode;
     preview.items = confirm.lines;
@@ -131,7 +131,7 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
             }
             _state.host().showMessage(result.message);
             _state.startAfterSale();
-            _state.lookups().load();
+            _state.reloadLookups();
             // The stock moved on the server; a queued bill has moved none yet. The
             // counter's own search holds stock from before the sale as well.
             if (result.mode == BillingSubmitMode::online) {

@@ -81,6 +81,10 @@ RetailCounterGrid::RetailCounterGrid(RetailCounterState &state, QObject *keyWatc
     _scroll->setWidget(_rowsHost);
     gridColumn->addWidget(_scroll, 1);
     setStyleSheet(QStringLiteral("QWidget#posGrid { border: 1px solid %1; }").arg(theme::border.name()));
+    // The field holds what the clerk types; the state follows it. Only a fresh bill
+    // empties it: written back on every redraw, it would fight the typing.
+    setPosFieldText(searchField(), state.fields().searchText);
+    connect(&state, &RetailCounterState::billStarted, searchField(), &QLineEdit::clear);
     searchField()->installEventFilter(_keyWatcher);
     // The grid's scroll area would take End and the arrows for scrolling.
     _scroll->installEventFilter(_keyWatcher);
@@ -154,7 +158,6 @@ void RetailCounterGrid::render()
     const QList<PosCartLine> &lines = retail.cartLines;
     // While a sale is being saved its lines can be neither edited nor removed.
     _rowsHost->setEnabled(!retail.posSubmitting);
-    setPosFieldText(searchField(), retail.searchText);
     bool sameOrder = lines.size() == _rows.size();
     for (qsizetype i = 0; sameOrder && i < lines.size(); ++i)
         sameOrder = _rows[i]->key() == lines[i].key;

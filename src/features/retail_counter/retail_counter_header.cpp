@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/retail_counter/retail_counter_look.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "shared/theme/app_theme.h"

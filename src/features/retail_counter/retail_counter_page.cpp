@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/retail_counter/pos_search_row.h"
 #include "features/retail_counter/retail_checkout.h"
 #include "features/retail_counter/retail_counter_action_bar.h"
@@ -84,7 +84,7 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
 
     connect(&state, &RetailCounterState::changed, this, &RetailCounterPage::render);
     // The header shows the next bill number and today's count from the lookups.
-    connect(&state.lookups(), &SharedLookups::invoiceSummaryChanged, this, &RetailCounterPage::render);
+    connect(&state.lookups(), &LookupLists::invoiceSummaryChanged, this, &RetailCounterPage::render);
     connect(&state, &RetailCounterState::patientFocusWanted, this, &RetailCounterPage::focusPatient);
     connect(&state, &RetailCounterState::cartFocusWanted, this, [this] {
         if (isVisible())

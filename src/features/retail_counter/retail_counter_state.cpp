@@ -2,7 +2,7 @@
 
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/pos_medicine_search.h"
@@ -14,7 +14,7 @@
 
 namespace tessaro {
 
-RetailCounterState::RetailCounterState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+RetailCounterState::RetailCounterState(ProviderContainer &container, LookupLists &lookups, PageHost &host,
                                        QObject *parent)
     : QObject(parent)
     , _container(container)
@@ -23,7 +23,7 @@ RetailCounterState::RetailCounterState(ProviderContainer &container, SharedLooku
     , _medicineSearch(MedicineListNotifier::searchOfItsOwn(container))
     , _checkout(std::make_unique<RetailCheckout>(*this))
 {
-    connect(&lookups, &SharedLookups::customersLoaded, this, &RetailCounterState::applyWalkInPatient);
+    connect(&lookups, &LookupLists::customersLoaded, this, &RetailCounterState::applyWalkInPatient);
 }
 
 RetailCounterState::~RetailCounterState() = default;
@@ -95,12 +95,12 @@ void RetailCounterState::setSearchText(const QString &text)
 
 QList<LookupItem> RetailCounterState::patientOptions(const QString &text) const
 {
-    return party_lookup::patientOptions(_lookups.fields().customers, text);
+    return party_lookup::patientOptions(_lookups.customers(), text);
 }
 
 QList<LookupItem> RetailCounterState::doctorOptions(const QString &text) const
 {
-    return party_lookup::doctorOptions(_lookups.fields().doctors, text);
+    return party_lookup::doctorOptions(_lookups.doctors(), text);
 }
 
 void RetailCounterState::choosePatient(const LookupItem &customer)
@@ -115,7 +115,7 @@ void RetailCounterState::chooseDoctor(const LookupItem &doctor)
 
 void RetailCounterState::leavePatientField()
 {
-    const QList<LookupItem> &customers = _lookups.fields().customers;
+    const QList<LookupItem> &customers = _lookups.customers();
     const QString text = _fields.patientText.trimmed();
     if (text.isEmpty()) {
         setParty(_fields.patientId, _fields.patientText, std::nullopt, _fields.patientText);
@@ -136,7 +136,7 @@ void RetailCounterState::leavePatientField()
 
 void RetailCounterState::leaveDoctorField()
 {
-    const QList<LookupItem> &doctors = _lookups.fields().doctors;
+    const QList<LookupItem> &doctors = _lookups.doctors();
     const QString text = _fields.doctorText.trimmed();
     if (text.isEmpty()) {
         setParty(_fields.doctorId, _fields.doctorText, std::nullopt, _fields.doctorText);
@@ -294,17 +294,24 @@ bool RetailCounterState::newBill()
     // The lines of a sale being saved stay until it ends.
     if (_fields.posSubmitting)
         return false;
-    clearPosBill(_fields, _lookups.fields().customers);
+    clearPosBill(_fields, _lookups.customers());
     emit changed();
+    emit billStarted();
     emit patientFocusWanted();
     return true;
 }
 
 void RetailCounterState::startAfterSale()
 {
-    clearPosBill(_fields, _lookups.fields().customers);
+    clearPosBill(_fields, _lookups.customers());
     emit changed();
+    emit billStarted();
     emit patientFocusWanted();
+}
+
+void RetailCounterState::reloadLookups()
+{
+    _lookups.load();
 }
 
 void RetailCounterState::setSubmitting(bool submitting)
@@ -318,10 +325,11 @@ std::optional<QString> RetailCounterState::holdBill()
     // The lines of a sale being saved are not parked.
     if (_fields.posSubmitting)
         return std::nullopt;
-    const std::optional<QString> label = holdPosBill(_fields, _lookups.fields().customers);
+    const std::optional<QString> label = holdPosBill(_fields, _lookups.customers());
     if (!label)
         return std::nullopt;
     emit changed();
+    emit billStarted();
     emit patientFocusWanted();
     return label;
 }

@@ -20,7 +20,7 @@ class PageHost;
 class ProviderContainer;
 class RetailCheckout;
 class RetailCounterPrompts;
-class SharedLookups;
+class LookupLists;
 
 // The retail counter's bill for the signed-in session. It outlives the counter's page,
 // so a bill in progress and the held bills survive a change of page until sign-out.
@@ -32,12 +32,12 @@ class RetailCounterState : public QObject
     Q_OBJECT
 
 public:
-    RetailCounterState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+    RetailCounterState(ProviderContainer &container, LookupLists &lookups, PageHost &host,
                        QObject *parent = nullptr);
     ~RetailCounterState() override;
 
     ProviderContainer &container() { return _container; }
-    SharedLookups &lookups() { return _lookups; }
+    const LookupLists &lookups() const { return _lookups; }
     PageHost &host() { return _host; }
     // The counter's medicine search: a list of its own, so what the clerk types here
     // moves no other page's list.
@@ -97,6 +97,9 @@ public:
 
 signals:
     void changed();
+    // A fresh bill is on the counter (a new one, after a sale, the last one held): the
+    // search starts empty.
+    void billStarted();
     // The keyboard focus belongs in the Patient field (a new bill, a held one).
     void patientFocusWanted();
     // The keyboard focus belongs back at the cart (a sale the server refused or that
@@ -109,6 +112,8 @@ private:
     void setSubmitting(bool submitting);
     // After a sale: a new bill, the focus in the Patient field.
     void startAfterSale();
+    // After a sale: the pick lists again, with the next bill number and today's count.
+    void reloadLookups();
     // Every load of the customers puts the walk-in customer in the Patient field.
     void applyWalkInPatient(const QList<LookupItem> &customers);
     void setParty(std::optional<qint64> &id, QString &text, std::optional<qint64> newId,
@@ -118,7 +123,7 @@ private:
     bool regNoGiven() const;
 
     ProviderContainer &_container;
-    SharedLookups &_lookups;
+    LookupLists &_lookups;
     PageHost &_host;
     std::shared_ptr<MedicineListNotifier> _medicineSearch;
     RetailCounterFields _fields;

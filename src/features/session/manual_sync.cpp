@@ -9,6 +9,7 @@
 #include "features/session/shell_presenter.h"
 #include "features/session/shell_state.h"
 #include "shared/utils/app_error.h"
+#include "shared/utils/assign_changed.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
@@ -26,11 +27,19 @@ QString ShellState::formatSyncTime(const QDateTime &time)
 void ShellState::loadLastSyncTime()
 {
     const QVariant stored = QSettings().value(lastSyncTimeKey());
-    if (stored.isValid())
-        sync.lastSyncTime = stored.toString();
-    else
-        sync.lastSyncTime.reset();
-    rebuild();
+    setLastSyncTime(stored.isValid() ? std::optional<QString>(stored.toString()) : std::nullopt);
+}
+
+void ShellState::setLastSyncTime(const std::optional<QString> &time)
+{
+    if (assignChanged(_sync.lastSyncTime, time))
+        emit changed();
+}
+
+void ShellState::setForceSyncing(bool syncing)
+{
+    if (assignChanged(_sync.isForceSyncing, syncing))
+        emit changed();
 }
 
 void ShellState::updateLastSyncTime()
@@ -41,15 +50,14 @@ void ShellState::updateLastSyncTime()
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw AppError(QStringLiteral("The last sync time could not be stored."));
-    sync.lastSyncTime = now;
-    rebuild();
+    setLastSyncTime(now);
 }
 
 QCoro::Task<void> ShellState::forceSync()
 {
     // The sidebar's commands are off while a sync runs; a second caller waits its turn.
     // Without a screen there is nobody to ask.
-    if (sync.isForceSyncing || !_presenter)
+    if (_sync.isForceSyncing || !_presenter)
         co_return;
     QPointer<ShellState> self(this);
     const QList<ConnectionKind> connections = _container.read(connectivityProvider).connections();
@@ -61,8 +69,7 @@ QCoro::Task<void> ShellState::forceSync()
     if (!self || !confirmed || !_presenter)
         co_return;
 
-    sync.isForceSyncing = true;
-    rebuild();
+    setForceSyncing(true);
     _presenter->showSyncProgress();
 
     // The list stays alive for this sync even if the session ends meanwhile.
@@ -81,7 +88,7 @@ QCoro::Task<void> ShellState::forceSync()
         co_return;
     if (!failure) {
         try {
-            invalidateDashboardSummary();
+            emit synced();
             updateLastSyncTime();
         } catch (...) {
             failure = currentExceptionText(std::current_exception());
@@ -96,8 +103,7 @@ QCoro::Task<void> ShellState::forceSync()
     else
         showNotice(QStringLiteral("Force sync completed successfully!"), ShellNotice::Success,
                    NoticeBar::defaultDurationMs);
-    sync.isForceSyncing = false;
-    rebuild();
+    setForceSyncing(false);
 }
 
 } // namespace tessaro

@@ -32,9 +32,12 @@ struct PageEntry
     std::function<QWidget *(SignedInSession &session)> build;
     // What a tap on its sidebar entry starts besides the page's own loads; may be empty.
     std::function<void(SignedInSession &session)> visit;
-    // What "Refresh Screen" reloads for it; empty: the page keeps what it loaded and
-    // only redraws.
+    // What "Refresh Screen" reloads for it; empty: the page keeps what it loaded.
     std::function<QCoro::Task<void>(SignedInSession &session)> refresh;
+    // What the page does when the books changed under it (a manual sync, a refresh):
+    // reload at once when `onShow`, else on its next visit; empty: nothing it keeps
+    // between visits is drawn from them.
+    std::function<void(SignedInSession &session, bool onShow)> markStale;
 
     ShellNavItem navItem(const std::optional<QString> &businessType) const
     {

@@ -3,6 +3,7 @@
 #include "features/counters/billing_page.h"
 #include "features/customers/customer_screen.h"
 #include "features/dashboard/dashboard_page.h"
+#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/invoice_history/invoice_history_screen.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/medicine_stock/medicine_stock_page.h"
@@ -62,9 +63,18 @@ QList<PageEntry> buildPages()
         .kept = true,
         .build = [](SignedInSession &session) -> QWidget * { return new DashboardPage(session.container()); },
         .refresh = [](SignedInSession &session) -> QCoro::Task<void> {
-            session.shellState().invalidateDashboardSummary();
+            session.markPagesStale();
             co_await refreshMedicineList(session.container());
         },
+        // The figures are kept between visits: a page not on show loads them on its
+        // next one rather than now, for nobody.
+        .markStale =
+            [](SignedInSession &session, bool onShow) {
+                if (onShow)
+                    session.container().invalidate(dashboardSummaryProvider);
+                else
+                    session.container().read(dashboardSummaryProvider).reloadOnNextLoad();
+            },
     });
     pages.append({
         .index = shellpage::medicineStock,
@@ -88,7 +98,7 @@ QList<PageEntry> buildPages()
             return new PurchaseEntryPage(session.purchaseEntry());
         },
         .refresh = [](SignedInSession &session) -> QCoro::Task<void> {
-            co_await session.shellState().lookups.reloadSuppliersAndLayout();
+            co_await session.shellState().lookups().reloadSuppliersAndLayout();
         },
     });
     pages.append({
@@ -101,9 +111,9 @@ QList<PageEntry> buildPages()
             return new BillingPage(session.container(), session.retailCounter(), session.wholesaleCounter());
         },
         // The counters pick from the lookups: fresh ones on every visit.
-        .visit = [](SignedInSession &session) { session.shellState().lookups.load(); },
+        .visit = [](SignedInSession &session) { session.shellState().lookups().load(); },
         .refresh = [](SignedInSession &session) -> QCoro::Task<void> {
-            co_await session.shellState().lookups.reloadTodayInvoiceCount();
+            co_await session.shellState().lookups().reloadTodayInvoiceCount();
         },
     });
     pages.append({
@@ -136,7 +146,7 @@ QList<PageEntry> buildPages()
         // The page reloads its report on every visit; the dashboard's figures wait for
         // their next one.
         .refresh = [](SignedInSession &session) -> QCoro::Task<void> {
-            session.shellState().invalidateDashboardSummary();
+            session.markPagesStale();
             co_return;
         },
     });

@@ -6,10 +6,9 @@
 #include "features/billing/billing_state_notifier.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "features/dashboard/dashboard_summary_loader.h"
 #include "features/session/shell_presenter.h"
-#include "shared/session/page_index.h"
 #include "shared/utils/app_error.h"
+#include "shared/utils/assign_changed.h"
 #include "shared/utils/debug_log.h"
 #include "shared/widgets/notice_bar.h"
 
@@ -17,11 +16,11 @@ namespace tessaro {
 
 ShellState::ShellState(ProviderContainer &container, QObject *parent)
     : QObject(parent)
-    , lookups(container)
     , _container(container)
+    , _lookups(container)
 {
-    // The pages redraw from the session too (the billing entry's name, the user card).
-    container.listen(authStateProvider, this, [this] { rebuild(); });
+    // The sidebar shows the session too (the billing entry's name, the user card).
+    container.listen(authStateProvider, this, [this] { emit changed(); });
     container.listen(billingStateProvider, this, [this] { showRefusedBills(); });
 }
 
@@ -38,39 +37,26 @@ void ShellState::start()
         return;
     _started = true;
     loadLastSyncTime();
-    lookups.load();
+    _lookups.load();
     loadCompanyName();
-}
-
-void ShellState::rebuild()
-{
-    emit changed();
 }
 
 void ShellState::onNavItemTapped(int index)
 {
-    frame.selectedIndex = index;
-    rebuild();
-    emit pageTapped(index);
+    showPage(index);
 }
 
 void ShellState::showPage(int index)
 {
-    onNavItemTapped(index);
+    if (assignChanged(_frame.selectedIndex, index))
+        emit changed();
+    emit pageTapped(index);
 }
 
 void ShellState::showNotice(const QString &text, ShellNotice kind, int durationMs)
 {
     if (_presenter)
         _presenter->showNotice(text, kind, durationMs);
-}
-
-void ShellState::invalidateDashboardSummary()
-{
-    if (frame.selectedIndex == shellpage::dashboard)
-        _container.invalidate(dashboardSummaryProvider);
-    else
-        _container.read(dashboardSummaryProvider).reloadOnNextLoad();
 }
 
 QCoro::Task<void> ShellState::loadCompanyName()

@@ -59,10 +59,6 @@ public:
     // lookups and the window title.
     void start();
 
-    // Publishes a change of the window's own fields (the page on show, the sync box) to
-    // the main window's frame and sidebar; the pages listen to their own states.
-    void rebuild();
-
     // A tap on sidebar entry `index`: shows that page and starts its loads, also when it
     // is already on show.
     void onNavItemTapped(int index);
@@ -70,11 +66,7 @@ public:
     // The pages' host: the window's notices and its choice of page.
     void showNotice(const QString &text, ShellNotice kind, int durationMs) override;
     void showPage(int index) override;
-    int pageOnShow() const override { return frame.selectedIndex; }
-
-    // Asks for the dashboard's figures again: at once when the dashboard is on show,
-    // else on its next visit.
-    void invalidateDashboardSummary();
+    int pageOnShow() const override { return _frame.selectedIndex; }
 
     // "Force Sync": empties the local medicine cache and reloads it, after asking.
     QCoro::Task<void> forceSync();
@@ -82,12 +74,15 @@ public:
     // preference cannot be written.
     void updateLastSyncTime();
     void loadLastSyncTime();
+    // Shows `time` after "Last Sync:" without storing it; absent shows "Never".
+    void setLastSyncTime(const std::optional<QString> &time);
 
-    // Fields by the part of the window that owns them.
-    ShellFrameFields frame;
+    // The window's own fields, by the part of the window that shows them.
+    const ShellFrameFields &frame() const { return _frame; }
+    const ShellSyncFields &sync() const { return _sync; }
     // The pick lists the pages share; each page that shows one listens to it.
-    SharedLookups lookups;
-    ShellSyncFields sync;
+    SharedLookups &lookups() { return _lookups; }
+    const SharedLookups &lookups() const { return _lookups; }
 
     // The preference that keeps the last sync time across restarts.
     static QString lastSyncTimeKey();
@@ -95,17 +90,25 @@ public:
     static QString formatSyncTime(const QDateTime &time);
 
 signals:
+    // The page on show, the sync box or the signed-in session changed.
     void changed();
     // A tap on sidebar entry `index`, after its page is on show: the session starts
     // that page's loads on it.
     void pageTapped(int index);
+    // A manual sync replaced the local medicine cache with the server's books: what the
+    // pages show of them is out of date.
+    void synced();
 
 private:
+    void setForceSyncing(bool syncing);
     QCoro::Task<void> loadCompanyName();
     void showRefusedBills();
 
     ProviderContainer &_container;
     ShellPresenter *_presenter = nullptr;
+    ShellFrameFields _frame;
+    ShellSyncFields _sync;
+    SharedLookups _lookups;
     bool _started = false;
 };
 

@@ -20,13 +20,14 @@ SignedInSession::SignedInSession(ProviderContainer &container, QObject *parent)
     : QObject(parent)
     , _container(container)
     , _shell(std::make_unique<ShellState>(container))
-    , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _shell->lookups))
-    , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _shell->lookups, *_shell))
-    , _retailCounter(std::make_unique<RetailCounterState>(container, _shell->lookups, *_shell))
-    , _wholesaleCounter(std::make_unique<WholesaleCounterState>(container, _shell->lookups, *_shell))
+    , _partnerOrders(std::make_unique<PartnerOrdersState>(container, _shell->lookups()))
+    , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _shell->lookups(), *_shell))
+    , _retailCounter(std::make_unique<RetailCounterState>(container, _shell->lookups(), *_shell))
+    , _wholesaleCounter(std::make_unique<WholesaleCounterState>(container, _shell->lookups(), *_shell))
 {
     buildMedicineStock();
     connect(_shell.get(), &ShellState::pageTapped, this, &SignedInSession::startVisit);
+    connect(_shell.get(), &ShellState::synced, this, &SignedInSession::markPagesStale);
 }
 
 SignedInSession::~SignedInSession() = default;
@@ -44,7 +45,7 @@ void SignedInSession::buildMedicineStock()
     };
     purchase.busy = [purchaseEntry] { return purchaseEntry->fields().saving; };
     _medicineStock =
-        std::make_unique<MedicineStockState>(_container, shell->lookups, *shell, std::move(purchase));
+        std::make_unique<MedicineStockState>(_container, shell->lookups(), *shell, std::move(purchase));
     // The stock pane's reorder button waits for a purchase being submitted.
     connect(purchaseEntry, &PurchaseEntryState::savingChanged, _medicineStock.get(),
             &MedicineStockState::purchaseMayHaveChanged);
@@ -61,10 +62,18 @@ QCoro::Task<void> SignedInSession::refreshPage(int index)
 {
     _shell->showNotice(QStringLiteral("Refreshing data..."), ShellNotice::Accent, refreshNoticeMs);
     const PageEntry &page = PageRegistry::at(index);
+    // A page without a reload keeps what it shows: nothing changed to redraw.
     if (page.refresh)
         co_await page.refresh(*this);
-    else
-        _shell->rebuild();
+}
+
+void SignedInSession::markPagesStale()
+{
+    const int onShow = _shell->pageOnShow();
+    for (const PageEntry &page : PageRegistry::pages()) {
+        if (page.markStale)
+            page.markStale(*this, PageRegistry::at(onShow).index == page.index);
+    }
 }
 
 } // namespace tessaro

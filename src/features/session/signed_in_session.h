@@ -40,6 +40,9 @@ public:
     // "Refresh Screen" on page `index`: reloads what that page shows; completes when the
     // reload is done.
     QCoro::Task<void> refreshPage(int index);
+    // The books changed under the pages (a manual sync, a refresh): each page that keeps
+    // figures drawn from them reloads them, at once when on show, else on its next visit.
+    void markPagesStale();
 
 private:
     // A reorder from the stock pane fills Purchase Entry, whose saving holds the

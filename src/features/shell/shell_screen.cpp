@@ -117,7 +117,7 @@ QWidget *ShellScreen::pageFor(int index)
 
 void ShellScreen::render()
 {
-    const int index = _state->frame.selectedIndex;
+    const int index = _state->pageOnShow();
     const ShellNavItem item = PageRegistry::at(index).navItem(_state->session().businessType);
     _header->setVisible(item.showHeader);
     _header->setTitle(item.label);

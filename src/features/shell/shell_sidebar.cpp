@@ -114,7 +114,7 @@ ShellSidebar::ShellSidebar(SignedInSession &session, QWidget *parent)
     footerLayout->addSpacing(6);
     _syncBox = new ShellSyncBox(footer);
     connect(_syncBox, &ShellSyncBox::refreshRequested, this,
-            [this] { _session.refreshPage(_state.frame.selectedIndex); });
+            [this] { _session.refreshPage(_state.pageOnShow()); });
     connect(_syncBox, &ShellSyncBox::forceSyncRequested, this, [this] { _state.forceSync(); });
     footerLayout->addWidget(_syncBox);
     footerLayout->addSpacing(6);
@@ -150,10 +150,10 @@ void ShellSidebar::render()
     const AuthSession &session = _state.session();
     for (ShellNavEntry *entry : std::as_const(_entries)) {
         entry->setItem(PageRegistry::at(entry->index()).navItem(session.businessType));
-        entry->setSelected(entry->index() == _state.frame.selectedIndex);
+        entry->setSelected(entry->index() == _state.pageOnShow());
     }
-    _syncBox->setSyncing(_state.sync.isForceSyncing);
-    _syncBox->setLastSyncTime(_state.sync.lastSyncTime);
+    _syncBox->setSyncing(_state.sync().isForceSyncing);
+    _syncBox->setLastSyncTime(_state.sync().lastSyncTime);
     _userCard->setSession(session);
 }
 

@@ -8,7 +8,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/billing/wholesale_tax_type.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_buyer_figures.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
@@ -31,7 +31,7 @@ QList<MedicineSearchItem> inStock(const QList<MedicineSearchItem> &rows)
 
 } // namespace
 
-WholesaleCounterState::WholesaleCounterState(ProviderContainer &container, SharedLookups &lookups,
+WholesaleCounterState::WholesaleCounterState(ProviderContainer &container, const LookupLists &lookups,
                                              PageHost &host, QObject *parent)
     : QObject(parent)
     , _container(container)
@@ -53,7 +53,7 @@ const AuthSession &WholesaleCounterState::session() const
 
 QList<LookupItem> WholesaleCounterState::buyerSuggestions(const QString &text) const
 {
-    return wholesaleBuyerSuggestions(_lookups.fields().customers, text);
+    return wholesaleBuyerSuggestions(_lookups.customers(), text);
 }
 
 void WholesaleCounterState::setBuyerText(const QString &text)
@@ -80,7 +80,7 @@ void WholesaleCounterState::leaveBuyerField()
         clearBuyer();
         return;
     }
-    const QList<LookupItem> &customers = _lookups.fields().customers;
+    const QList<LookupItem> &customers = _lookups.customers();
     // The field still shows the buyer chosen before: that buyer stands, even when an
     // earlier customer's label also holds the name.
     if (_fields.b2bCustomerId) {
@@ -118,7 +118,7 @@ QCoro::Task<void> WholesaleCounterState::loadBuyerDetails(qint64 customerId)
     QPointer<WholesaleCounterState> self(this);
     const GenerationCounter::Ticket ticket = _buyerLoads.next();
     const std::optional<WholesaleBuyerFigures> figures =
-        co_await WholesaleBuyerFigures::load(_container, _lookups.fields().customers, customerId);
+        co_await WholesaleBuyerFigures::load(_container, _lookups.customers(), customerId);
     if (!figures || !self || !_buyerLoads.isCurrent(ticket))
         co_return;
     WholesaleCounterFields &f = _fields;

@@ -16,7 +16,7 @@ namespace tessaro {
 
 class PageHost;
 class ProviderContainer;
-class SharedLookups;
+class LookupLists;
 class WholesaleCounterPrompts;
 class WholesaleInvoiceSubmit;
 struct AuthSession;
@@ -39,12 +39,12 @@ class WholesaleCounterState : public QObject
     Q_OBJECT
 
 public:
-    WholesaleCounterState(ProviderContainer &container, SharedLookups &lookups, PageHost &host,
+    WholesaleCounterState(ProviderContainer &container, const LookupLists &lookups, PageHost &host,
                           QObject *parent = nullptr);
     ~WholesaleCounterState() override;
 
     ProviderContainer &container() { return _container; }
-    SharedLookups &lookups() { return _lookups; }
+    const LookupLists &lookups() const { return _lookups; }
     PageHost &host() { return _host; }
     // The session as it is now.
     const AuthSession &session() const;
@@ -111,7 +111,7 @@ private:
     void publishLines();
 
     ProviderContainer &_container;
-    SharedLookups &_lookups;
+    const LookupLists &_lookups;
     PageHost &_host;
     WholesaleCounterFields _fields;
     // The lines the fields show, to change; never empty.

@@ -4,7 +4,7 @@
 
 #include "core/state/auth_session.h"
 #include "features/billing/billing_repository.h"
-#include "features/lookups/shared_lookups.h"
+#include "features/lookups/lookup_lists.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/settings/settings_repository.h"
 #include "features/wholesale_counter/wholesale_counter_prompts.h"
@@ -89,7 +89,7 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     // What is sent and what is printed are taken together now: edits made while the
     // invoice travels belong to no invoice.
     const QJsonObject invoice =
-        wholesaleInvoicePayload(fields, _state.lookups().fields().branchId.value_or(defaultBranchId));
+        wholesaleInvoicePayload(fields, _state.lookups().branchId().value_or(defaultBranchId));
     SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
     const auto billing = _state.container().readShared(billingRepositoryProvider);
     const auto settings = _state.container().readShared(settingsRepositoryProvider);

@@ -16,6 +16,7 @@ PageRedraw::PageRedraw(QWidget *page, std::function<void()> redraw)
 bool PageRedraw::postpone()
 {
     if (!_page->isVisible() && _page->window()->isVisible()) {
+        woken();
         _pending = true;
         return true;
     }
@@ -25,9 +26,15 @@ bool PageRedraw::postpone()
 
 void PageRedraw::ran()
 {
+    ++_wakes;
     _pending = false;
     ++_count;
     emit redrawn();
+}
+
+void PageRedraw::woken()
+{
+    ++_wakes;
 }
 
 bool PageRedraw::eventFilter(QObject *watched, QEvent *event)

@@ -23,13 +23,20 @@ public:
     PageRedraw(QWidget *page, std::function<void()> redraw);
 
     // True when the redraw must wait for the page to show; otherwise the redraw is
-    // counted and goes ahead.
+    // counted and goes ahead. Either way the page was woken.
     bool postpone();
     // For a page that decides on its own when to redraw: a redraw is going ahead.
     void ran();
+    // For a page that decides on its own when to redraw: a change woke it, and it puts
+    // the redraw off until it shows.
+    void woken();
 
     // How many redraws went ahead since the page was built.
     qint64 count() const { return _count; }
+    // How many times a change woke the page since it was built, shown or not: a hidden
+    // page woken for what it does not show costs no redraw now, but still costs its
+    // check and a redraw later.
+    qint64 wakes() const { return _wakes; }
 
 signals:
     // A redraw went ahead.
@@ -43,6 +50,7 @@ private:
     std::function<void()> _redraw;
     bool _pending = false;
     qint64 _count = 0;
+    qint64 _wakes = 0;
 };
 
 } // namespace tessaro

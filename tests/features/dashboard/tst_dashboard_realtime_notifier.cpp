@@ -77,6 +77,8 @@ void TestDashboardRealtimeNotifier::countsTheEvents_data()
                                << true << false << 1;
     QTest::newRow("connection lost") << QStringList{"connection true", "connection false"} << 0 << 0 << 0
                                      << none << none << none << false << false << 2;
+    QTest::newRow("connected, told twice") << QStringList{"connection true", "connection true"} << 0 << 0 << 0
+                                           << none << none << none << true << false << 1;
     QTest::newRow("second invoice without a number")
         << QStringList{R"(invoice {"invoiceNumber": "INV-1"})", "invoice {}"} << 2 << 0 << 0
         << QVariant("INV-1") << none << none << false << true << 2;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -117,6 +118,7 @@ private slots:
     void loadMoreWaitsOutAReset();
     void newerFailureBeforeOlderAnswerKeepsTheError();
     void loadMoreSkipsRowsAlreadyListed();
+    void theChipOnShowTappedAgainTellsOnlyOfItsReload();
 
     // Pure parts.
     void chips_data();
@@ -221,6 +223,20 @@ void TestInvoiceHistory::totalBelowTheRowsHeldStopsPaging()
     QVERIFY(!history->state().hasMore());
     await(history->loadMore());
     QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+}
+
+// "All Bills" tapped while it is on show reloads the list: the page hears of the load
+// starting and ending, not of a filter that did not change.
+void TestInvoiceHistory::theChipOnShowTappedAgainTellsOnlyOfItsReload()
+{
+    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto history = notifier();
+    QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
+    QSignalSpy changes(history.get(), &HistoryNotifier::changed);
+    history->setStatus(std::nullopt);
+    QVERIFY(_server->waitForRequests(3));
+    QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
+    QCOMPARE(changes.size(), 2);
 }
 
 void TestInvoiceHistory::filtersReachTheServer_data()

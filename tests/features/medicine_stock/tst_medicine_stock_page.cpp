@@ -271,7 +271,7 @@ void TestMedicineStockPage::addProductGoesToPurchaseEntry()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QTest::mouseClick(page->addProductButton(), Qt::LeftButton);
-    QCOMPARE(_shell->state().frame.selectedIndex, shellpage::purchaseEntry);
+    QCOMPARE(_shell->state().frame().selectedIndex, shellpage::purchaseEntry);
     const QList<ShownNotice> notices = drainNotices(_shell.get());
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text,

@@ -173,8 +173,8 @@ MedicineStockPage *TestStockSidePane::openStock()
         return nullptr;
     ShellFixture::lookupsLoaded(*_shell);
     waitUntil([&] {
-        return state().lookups.fields().warehouseLayout
-               && state().lookups.fields().warehouseLayout->racks.size() == 3;
+        return state().lookups().fields().warehouseLayout
+               && state().lookups().fields().warehouseLayout->racks.size() == 3;
     });
     return page;
 }
@@ -399,7 +399,7 @@ void TestStockSidePane::reorderFillsPurchaseEntry()
     select(page, 0);
     drainNotices(_shell.get());
     QTest::mouseClick(pane(page)->reorderButton(), Qt::LeftButton);
-    QCOMPARE(state().frame.selectedIndex, shellpage::purchaseEntry);
+    QCOMPARE(state().frame().selectedIndex, shellpage::purchaseEntry);
     QCOMPARE(purchase().lines.size(), 1);
     QCOMPARE(purchase().lines.first().medicineName, QStringLiteral("Azee 500"));
     QCOMPARE(purchase().lines.first().rackLocation, QStringLiteral("B2"));
@@ -424,7 +424,7 @@ void TestStockSidePane::reorderWaitsForASubmit()
     // Even when called directly, the lines being submitted stay.
     QVERIFY(!stock().reorderMedicine(*stock().fields().selectedMedicine));
     QCOMPARE(purchase().lines.first().medicineName, QStringLiteral("Being saved"));
-    QCOMPARE(state().frame.selectedIndex, shellpage::medicineStock);
+    QCOMPARE(state().frame().selectedIndex, shellpage::medicineStock);
     gate->open();
     QVERIFY(waitUntil([&] { return !purchase().saving; }));
     QVERIFY(pane(page)->reorderButton()->isEnabled());
@@ -439,7 +439,8 @@ void TestStockSidePane::redrawsOnlyForItsOwnChanges()
     QSignalSpy redraws(&stock(), &MedicineStockState::changed);
     // A keystroke on Purchase Entry changes its fields, none this page shows.
     QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
-    state().rebuild();
+    // Nor does a change of the window's sidebar.
+    state().setLastSyncTime(QStringLiteral("15-Dec-2026 07:21 PM"));
     QCOMPARE(redraws.count(), 0);
     // The reorder button follows a submit of Purchase Entry, once per change of it.
     const auto gate = std::make_shared<FakeReplyGate>();
@@ -582,7 +583,7 @@ void TestStockSidePane::createKeepsARackAddedElsewhere()
     QCOMPARE(puts.first().json().toObject(),
              (QJsonObject{{"racks", QJsonArray{rack("A", 4), rack("B", 4), rack("C", 4), rack("E", 2),
                                                rack("D", 1)}}}));
-    QCOMPARE(state().lookups.fields().warehouseLayout->racks.size(), 5);
+    QCOMPARE(state().lookups().fields().warehouseLayout->racks.size(), 5);
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 1);
 
     // D was added elsewhere too before "Expand": the slot exists, nothing is sent.
@@ -601,7 +602,8 @@ void TestStockSidePane::createKeepsARackAddedElsewhere()
     press(ask, "rackConfirmButton");
     QVERIFY(waitUntil([&] { return !guard; }));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/settings/warehouse")).size(), 1);
-    QCOMPARE(state().lookups.fields().warehouseLayout->racks, (QList<WarehouseRack>{WarehouseRack("A", 20)}));
+    QCOMPARE(state().lookups().fields().warehouseLayout->racks,
+             (QList<WarehouseRack>{WarehouseRack("A", 20)}));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 2);
 }
 
@@ -661,7 +663,7 @@ void TestStockSidePane::failedLayoutFetchAfterCreateSavesNothing()
              qPrintable(notices.first().text));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/settings/warehouse")).size(), 0);
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 0);
-    QCOMPARE(state().lookups.fields().warehouseLayout->racks.size(), 3);
+    QCOMPARE(state().lookups().fields().warehouseLayout->racks.size(), 3);
     dialog->reject();
 }
 

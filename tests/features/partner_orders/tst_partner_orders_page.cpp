@@ -949,9 +949,9 @@ void TestPartnerOrdersPage::invoiceSendsTheBranch()
     QVERIFY(openPage());
     QVERIFY(ShellFixture::lookupsLoaded(*_shell));
     if (!branch) {
-        LookupFields lookups = _shell->state().lookups.fields();
+        LookupFields lookups = _shell->state().lookups().fields();
         lookups.branchId.reset();
-        _shell->state().lookups.replace(lookups);
+        _shell->state().lookups().replace(lookups);
     }
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", status));
     QVERIFY(dialog);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "features/reports/report_repository.h"
@@ -78,6 +79,7 @@ private slots:
     void aFailedReloadKeepsTheReport();
     void aStaleReplyIsDropped();
     void progressFollowsTheNewestLoad();
+    void aTapOnTheTabOnShowTellsOnlyOfItsReload();
 };
 
 void TestReportsNotifier::tabsByRole_data()
@@ -289,6 +291,18 @@ void TestReportsNotifier::progressFollowsTheNewestLoad()
     QVERIFY(state.gst);
     QVERIFY(!state.stock);
     QCOMPARE(state.tab, ReportTab::sales);
+}
+
+// The tab on show tapped again reloads it: the page hears of the load starting and of
+// its answer, not of a tab that did not change.
+void TestReportsNotifier::aTapOnTheTabOnShowTellsOnlyOfItsReload()
+{
+    Fixture f;
+    await(f.notifier->load());
+    QSignalSpy changes(f.notifier.get(), &ReportsNotifier::changed);
+    await(f.notifier->setTab(ReportTab::sales));
+    QCOMPARE(f.server.requestsTo("GET", salesPath).size(), 2);
+    QCOMPARE(changes.size(), 2);
 }
 
 TESSARO_TEST(TestReportsNotifier)

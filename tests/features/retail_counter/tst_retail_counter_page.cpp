@@ -17,6 +17,7 @@
 #include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/page_redraw.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -198,6 +199,8 @@ private slots:
     void billKeysNeedALineAndNoSaving_data();
     void billKeysNeedALineAndNoSaving();
     void heldKeysActOnce();
+    void onlyAFreshBillEmptiesTheSearch_data();
+    void onlyAFreshBillEmptiesTheSearch();
     void removingALineKeepsTheOthers();
     void linesAreWalkedWhereTheyStand();
     void typingOnTheCounterSearches();
@@ -229,11 +232,11 @@ void TestRetailCounterPage::headerShowsTheBillNumberAndToday()
     QCOMPARE(labelText(counter.page, "posDate"), "Date    : " + QDate::currentDate().toString("dd-MM-yyyy"));
     QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
 
-    LookupFields lookups = counter.state().lookups.fields();
+    LookupFields lookups = counter.state().lookups().fields();
     lookups.nextInvoiceNumber.reset();
     lookups.todayInvoiceCount = 0;
     // The counter follows the lookups by itself.
-    counter.state().lookups.replace(lookups);
+    counter.state().lookups().replace(lookups);
     QCOMPARE(labelText(counter.page, "posBillNumber"), "Bill No. : AUTO-GEN  |  Today's Bills: 0");
 }
 
@@ -716,6 +719,43 @@ void TestRetailCounterPage::heldKeysActOnce()
     QCOMPARE(counter.lines().size(), 1);
     // The repeated End did not reach the field either.
     QCOMPARE(counter.page->searchField()->cursorPosition(), 2);
+}
+
+void TestRetailCounterPage::onlyAFreshBillEmptiesTheSearch_data()
+{
+    QTest::addColumn<QString>("fresh");
+    QTest::newRow("a new bill") << "new";
+    QTest::newRow("the bill held") << "held";
+}
+
+// The search field is the clerk's: the counter's redraws leave what is typed there, and
+// where the cursor stands, as it is; only a fresh bill starts with an empty search.
+void TestRetailCounterPage::onlyAFreshBillEmptiesTheSearch()
+{
+    QFETCH(QString, fresh);
+    Counter counter;
+    counter.add("8901234567890");
+    QLineEdit *search = counter.page->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, "zin");
+    QTest::keyClick(search, Qt::Key_Left);
+    const int renders = counter.page->findChild<PageRedraw *>()->count();
+    counter.counterState().setDoctorText("Dr. Rao");
+    counter.counterState().setRegNoText("R-1");
+    // Nothing but the clerk and a fresh bill writes the field, not even a search text
+    // set on the state: the state follows the field.
+    counter.counterState().setSearchText("other");
+    QVERIFY(counter.page->findChild<PageRedraw *>()->count() > renders);
+    QCOMPARE(search->text(), "zin");
+    QCOMPARE(search->cursorPosition(), 2);
+
+    if (fresh == "new")
+        QTest::keyClick(search, Qt::Key_F12);
+    else
+        QVERIFY(counter.counterState().holdBill());
+    QVERIFY(counter.lines().isEmpty());
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(counter.counterState().fields().searchText, QString());
 }
 
 // The lines come before the search field and the buttons in the Tab order, as they stand

@@ -698,7 +698,7 @@ void TestRetailSaleFlow::addDoctorSavesReloadsAndChooses()
     // The label as the server gave it; the new doctor in the list; the patient the
     // clerk chose kept through the reload of the lists.
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao (Ortho)");
-    QCOMPARE(counter.state().lookups.fields().doctors.last().id, 23);
+    QCOMPARE(counter.state().lookups().fields().doctors.last().id, 23);
     QCOMPARE(counter.retail().patientId, chosenPatient);
     QCOMPARE(counter.retail().patientText, chosenPatientText);
     QCOMPARE(counter.page->patientField()->text(), "Meena");

@@ -132,7 +132,7 @@ struct ShellFixture
     // Waits until the lookups the shell loads when it opens have been applied.
     static bool lookupsLoaded(ShellScreen &shell)
     {
-        return waitUntil([&] { return !shell.state().lookups.fields().categories.isEmpty(); });
+        return waitUntil([&] { return !shell.state().lookups().fields().categories.isEmpty(); });
     }
 
     // Waits until `loads` loads of the lookups have asked for their last list, and for

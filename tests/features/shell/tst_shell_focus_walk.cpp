@@ -121,7 +121,7 @@ struct CounterShell
         ShellNavEntry *entry = shell->sidebar()->entry(index);
         entry->setFocus(Qt::TabFocusReason);
         QTest::keyClick(entry, Qt::Key_Return);
-        if (shell->state().frame.selectedIndex != index
+        if (shell->state().frame().selectedIndex != index
             || !waitUntilRepliesSettled(fixture.server, fixture.container()))
             return false;
         settle();

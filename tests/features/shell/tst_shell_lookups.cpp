@@ -29,7 +29,7 @@ QStringList labels(const QList<LookupItem> &items)
 // Runs one load of the lookups to its end.
 void load(ShellScreen &shell)
 {
-    await(shell.state().lookups.load());
+    await(shell.state().lookups().load());
 }
 
 } // namespace
@@ -61,7 +61,7 @@ void TestShellLookups::openingTheShellLoadsEveryLookup()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    const LookupFields &lookups = shell->state().lookups.fields();
+    const LookupFields &lookups = shell->state().lookups().fields();
     QCOMPARE(lookups.branchId, 4);
     QCOMPARE(labels(lookups.customers),
              (QStringList{"Ravi Kumar (9000000001)", "Walk-in Customer (9845012345)", "City Pharma"}));
@@ -137,7 +137,7 @@ void TestShellLookups::aReloadTellsOnlyOfTheListsThatChanged()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    SharedLookups &lookups = shell->state().lookups;
+    SharedLookups &lookups = shell->state().lookups();
     std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies;
     const QMetaObject *meta = lookups.metaObject();
     for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
@@ -202,15 +202,15 @@ void TestShellLookups::noBranchLeavesTheBranchAbsent()
     fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}));
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups.fields().branchId, std::nullopt);
-    QCOMPARE(shell->state().lookups.fields().customers.size(), 3);
+    QCOMPARE(shell->state().lookups().fields().branchId, std::nullopt);
+    QCOMPARE(shell->state().lookups().fields().customers.size(), 3);
 
     // A branch that was known stays known when a later load lists none.
     fixture.scriptUsualReplies();
     load(*shell);
     fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}));
     load(*shell);
-    QCOMPARE(shell->state().lookups.fields().branchId, 4);
+    QCOMPARE(shell->state().lookups().fields().branchId, 4);
 }
 
 void TestShellLookups::aFailedListChangesNothing_data()
@@ -228,7 +228,7 @@ void TestShellLookups::aFailedListChangesNothing()
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     shell->session().retailCounter().setPatientText("Typed Patient");
-    const LookupFields before = shell->state().lookups.fields();
+    const LookupFields before = shell->state().lookups().fields();
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(40, "New Customer", "retail")}));
@@ -238,7 +238,7 @@ void TestShellLookups::aFailedListChangesNothing()
     fixture.server.clearRequests();
     load(*shell);
 
-    const LookupFields &after = shell->state().lookups.fields();
+    const LookupFields &after = shell->state().lookups().fields();
     QCOMPARE(labels(after.customers), labels(before.customers));
     QCOMPARE(after.doctors, before.doctors);
     QCOMPARE(after.suppliers, before.suppliers);
@@ -254,13 +254,13 @@ void TestShellLookups::aFailedSummaryFallsBack()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups.fields().nextInvoiceNumber, "INV-0008");
+    QCOMPARE(shell->state().lookups().fields().nextInvoiceNumber, "INV-0008");
 
     fixture.server.setReply("GET", api("/invoices/summary"), serverError);
     fixture.server.setReply("GET", api("/doctors"),
                             dataReply(QJsonArray{QJsonObject{{"id", 23}, {"name", "Dr. Rao"}}}));
     load(*shell);
-    const LookupFields &lookups = shell->state().lookups.fields();
+    const LookupFields &lookups = shell->state().lookups().fields();
     QCOMPARE(lookups.todayInvoiceCount, qint64(0));
     QCOMPARE(lookups.nextInvoiceNumber, std::nullopt);
     QCOMPARE(labels(lookups.doctors), QStringList{"Dr. Rao"});
@@ -290,7 +290,7 @@ void TestShellLookups::aFailedLayoutOrCategoryReadKeepsTheLastGood()
                             dataReply(QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}}));
     fixture.server.setReply("GET", api(path), reply);
     load(*shell);
-    const LookupFields &lookups = shell->state().lookups.fields();
+    const LookupFields &lookups = shell->state().lookups().fields();
     QCOMPARE(lookups.warehouseLayout, WarehouseLayout({WarehouseRack("R1", 5)}));
     QCOMPARE(lookups.categories, (QStringList{"Tablets", "Syrups"}));
     // The rest of the load still applies.
@@ -308,18 +308,18 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(50, "Walk-in Old", "retail")}).after(400));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Old"}));
-    auto earlier = shell->state().lookups.load();
+    auto earlier = shell->state().lookups().load();
     QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(60, "Walk-in New", "retail")}));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"New"}));
     load(*shell);
-    QCOMPARE(shell->state().lookups.fields().categories, QStringList{"New"});
+    QCOMPARE(shell->state().lookups().fields().categories, QStringList{"New"});
 
     await(std::move(earlier));
-    QCOMPARE(shell->state().lookups.fields().categories, QStringList{"New"});
-    QCOMPARE(labels(shell->state().lookups.fields().customers), QStringList{"Walk-in New"});
+    QCOMPARE(shell->state().lookups().fields().categories, QStringList{"New"});
+    QCOMPARE(labels(shell->state().lookups().fields().customers), QStringList{"Walk-in New"});
     QCOMPARE(shell->session().retailCounter().fields().patientId, 60);
 }
 
@@ -336,17 +336,17 @@ void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
     fixture.server.setReply("GET", api("/invoices/summary"),
                             dataReply(QJsonObject{{"invoiceCount", 11}, {"nextInvoiceNumber", "INV-0012"}}));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Fresh"}));
-    auto earlier = shell->state().lookups.load();
+    auto earlier = shell->state().lookups().load();
     QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
 
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(60, "Walk-in Later", "retail")}));
     fixture.server.enqueue("GET", api("/doctors"), serverError);
     load(*shell);
-    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, 7);
+    QCOMPARE(shell->state().lookups().fields().todayInvoiceCount, 7);
 
     await(std::move(earlier));
-    const LookupFields &lookups = shell->state().lookups.fields();
+    const LookupFields &lookups = shell->state().lookups().fields();
     QCOMPARE(labels(lookups.customers), QStringList{"Walk-in Fresh"});
     QCOMPARE(lookups.todayInvoiceCount, qint64(11));
     QCOMPARE(lookups.nextInvoiceNumber, "INV-0012");
@@ -361,7 +361,7 @@ void TestShellLookups::countsBeyondTwoToThe31Stay()
                             dataReply(QJsonObject{{"invoiceCount", 3000000000.0}}));
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, Q_INT64_C(3000000000));
+    QCOMPARE(shell->state().lookups().fields().todayInvoiceCount, Q_INT64_C(3000000000));
 }
 
 void TestShellLookups::nothingIsStoredOnceTheShellIsGone()

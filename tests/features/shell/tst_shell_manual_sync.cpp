@@ -52,9 +52,9 @@ bool runForceSync(ShellScreen &shell)
     ShellState &state = shell.state();
     bool started = false;
     const QMetaObject::Connection watch = QObject::connect(
-        &state, &ShellState::changed, [&] { started = started || state.sync.isForceSyncing; });
+        &state, &ShellState::changed, [&] { started = started || state.sync().isForceSyncing; });
     forceSync(shell, QStringLiteral("forceSyncConfirmButton"));
-    const bool ended = waitUntil([&] { return started && !state.sync.isForceSyncing; });
+    const bool ended = waitUntil([&] { return started && !state.sync().isForceSyncing; });
     QObject::disconnect(watch);
     return ended;
 }
@@ -92,7 +92,7 @@ void TestShellManualSync::neverSyncedShowsNever()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QCOMPARE(syncBox(*shell)->lastSyncText(), "Last Sync: Never");
-    QCOMPARE(shell->state().sync.lastSyncTime, std::nullopt);
+    QCOMPARE(shell->state().sync().lastSyncTime, std::nullopt);
     QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 13), QTime(19, 21))),
              "13-Dec-2026 07:21 PM");
     QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 1, 5), QTime(0, 7))), "05-Jan-2026 12:07 AM");
@@ -115,12 +115,12 @@ void TestShellManualSync::offlineShowsOnlyConnectionRequired()
         "An active internet connection is required to sync data with the server. Please check your network "
         "connection and try again.");
     QVERIFY(!shell->findChild<QDialog *>("forceSyncConfirmDialog"));
-    QVERIFY(!shell->state().sync.isForceSyncing);
+    QVERIFY(!shell->state().sync().isForceSyncing);
     press(dialog, "connectionRequiredOkButton");
     await(std::move(sync));
 
     QVERIFY(fixture.server.requests().isEmpty());
-    QCOMPARE(shell->state().sync.lastSyncTime, std::nullopt);
+    QCOMPARE(shell->state().sync().lastSyncTime, std::nullopt);
     QVERIFY(drainNotices(shell.get()).isEmpty());
 }
 
@@ -211,12 +211,12 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     QDialog *progress = waitForDialog(shell.get(), QStringLiteral("syncProgressDialog"));
     QVERIFY(progress);
     QVERIFY(progress->isModal());
-    QVERIFY(shell->state().sync.isForceSyncing);
+    QVERIFY(shell->state().sync().isForceSyncing);
     QVERIFY(!syncBox(*shell)->refreshButton()->isEnabled());
     QVERIFY(!syncBox(*shell)->forceSyncButton()->isEnabled());
     QCOMPARE(cachedMedicines(fixture.env->db()), 0);
 
-    QVERIFY(waitUntil([&] { return !shell->state().sync.isForceSyncing; }));
+    QVERIFY(waitUntil([&] { return !shell->state().sync().isForceSyncing; }));
     QVERIFY(waitUntil([&] { return !shell->findChild<QDialog *>("syncProgressDialog"); }));
     QCOMPARE(list.state().items.size(), 1);
     QCOMPARE(list.state().items.first().medicineName, "Fresh");
@@ -232,7 +232,7 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     const QStringList around{ShellState::formatSyncTime(before),
                              ShellState::formatSyncTime(QDateTime::currentDateTime())};
     QVERIFY2(around.contains(stored), qPrintable(stored));
-    QCOMPARE(shell->state().sync.lastSyncTime, stored);
+    QCOMPARE(shell->state().sync().lastSyncTime, stored);
     QCOMPARE(syncBox(*shell)->lastSyncText(), "Last Sync: " + stored);
 }
 
@@ -251,7 +251,7 @@ void TestShellManualSync::theProgressDialogCannotBeDismissed()
     progress->reject();
     QVERIFY(progress->isVisible());
     QVERIFY(!syncBox(*shell)->forceSyncButton()->isEnabled());
-    QVERIFY(waitUntil([&] { return !shell->state().sync.isForceSyncing; }));
+    QVERIFY(waitUntil([&] { return !shell->state().sync().isForceSyncing; }));
 }
 
 void TestShellManualSync::aFailedReloadIsReportedInRed_data()
@@ -280,7 +280,7 @@ void TestShellManualSync::aFailedReloadIsReportedInRed()
     QCOMPARE(notices.first().kind, NoticeKind::Error);
     // The list that the counters sell from is empty: the time is not recorded.
     QVERIFY(list.items.isEmpty());
-    QCOMPARE(shell->state().sync.lastSyncTime, std::nullopt);
+    QCOMPARE(shell->state().sync().lastSyncTime, std::nullopt);
     QVERIFY(!QSettings().contains("last_sync_time"));
     QVERIFY(!shell->findChild<QDialog *>("syncProgressDialog"));
     QVERIFY(syncBox(*shell)->refreshButton()->isEnabled());
@@ -298,7 +298,7 @@ void TestShellManualSync::aClosedDatabaseFailsTheSync()
     const QList<ShownNotice> notices = drainNotices(shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Sync failed: Database is not initialized."});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
-    QCOMPARE(shell->state().sync.lastSyncTime, std::nullopt);
+    QCOMPARE(shell->state().sync().lastSyncTime, std::nullopt);
     QVERIFY(!shell->findChild<QDialog *>("syncProgressDialog"));
 }
 
@@ -326,7 +326,7 @@ void TestShellManualSync::theBillQueueIsLeftAlone()
     auto shell = fixture.openShell();
 
     QVERIFY(runForceSync(*shell));
-    QVERIFY(shell->state().sync.lastSyncTime.has_value());
+    QVERIFY(shell->state().sync().lastSyncTime.has_value());
     QCOMPARE(queueRows(fixture.env->db()), before);
     QVERIFY(fixture.server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
 }

@@ -12,7 +12,6 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "shared/session/page_index.h"
-#include "shared/session/page_index.h"
 #include "support/page_redraws.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
@@ -73,6 +72,7 @@ struct EveryPage
     RetailCounterPage *counter() const { return shell->findChild<RetailCounterPage *>(); }
 
     QHash<QString, qint64> redraws() const { return redrawsByPage(*shell); }
+    QHash<QString, qint64> wakes() const { return wakesByPage(*shell); }
 
     bool searched(const QString &text) const
     {
@@ -142,13 +142,33 @@ void TestShellRedraws::onlyThePageOnShowRedraws_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("ownPage");
+    // A hidden page puts its redraw off until it shows, so the redraws that ran do not
+    // tell of a hidden page woken for nothing: its wakes do. A keystroke changes what
+    // one page shows and must wake no other; a sale moves the medicine list and the
+    // figures, and the hidden pages that show them may wake, but not redraw.
+    QTest::addColumn<bool>("othersMayWake");
 
     QTest::newRow("a keystroke in the retail counter's search")
-        << int(shellpage::billing) << Action::retailSearchKeystroke << "retailCounter";
+        << int(shellpage::billing) << Action::retailSearchKeystroke << "retailCounter" << false;
     QTest::newRow("a keystroke in a purchase cell")
-        << int(shellpage::purchaseEntry) << Action::purchaseKeystroke << "purchaseEntryPage";
+        << int(shellpage::purchaseEntry) << Action::purchaseKeystroke << "purchaseEntryPage" << false;
     QTest::newRow("a completed retail sale")
-        << int(shellpage::billing) << Action::completedSale << "retailCounter";
+        << int(shellpage::billing) << Action::completedSale << "retailCounter" << true;
+}
+
+// The pages other than `ownPage` whose figure grew from `before` to `after`.
+static QStringList othersThatGrew(const QHash<QString, qint64> &before, const QHash<QString, qint64> &after,
+                                  const QString &ownPage, const char *what)
+{
+    QStringList others;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const qint64 grown = it.value() - before.value(it.key());
+        qInfo("%s: %lld %s", qPrintable(it.key()), grown, what);
+        if (grown > 0 && it.key() != ownPage)
+            others << it.key();
+    }
+    others.sort();
+    return others;
 }
 
 void TestShellRedraws::onlyThePageOnShowRedraws()
@@ -156,6 +176,7 @@ void TestShellRedraws::onlyThePageOnShowRedraws()
     QFETCH(int, page);
     QFETCH(Action, action);
     QFETCH(QString, ownPage);
+    QFETCH(bool, othersMayWake);
     EveryPage shell;
     shell.shell->state().onNavItemTapped(page);
     if (action == Action::completedSale) {
@@ -166,6 +187,7 @@ void TestShellRedraws::onlyThePageOnShowRedraws()
     }
     shell.settle();
     const QHash<QString, qint64> before = shell.redraws();
+    const QHash<QString, qint64> wokenBefore = shell.wakes();
     QVERIFY(before.contains(ownPage));
 
     switch (action) {
@@ -182,16 +204,11 @@ void TestShellRedraws::onlyThePageOnShowRedraws()
     if (QTest::currentTestFailed())
         return;
 
-    QStringList others;
     const QHash<QString, qint64> after = shell.redraws();
-    for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        const qint64 ran = it.value() - before.value(it.key());
-        qInfo("%s: %lld redraws", qPrintable(it.key()), ran);
-        if (ran > 0 && it.key() != ownPage)
-            others << it.key();
-    }
-    others.sort();
-    QCOMPARE(others, QStringList());
+    QCOMPARE(othersThatGrew(before, after, ownPage, "redraws"), QStringList());
+    const QStringList woken = othersThatGrew(wokenBefore, shell.wakes(), ownPage, "wakes");
+    if (!othersMayWake)
+        QCOMPARE(woken, QStringList());
     if (action != Action::retailSearchKeystroke)
         QVERIFY(after.value(ownPage) > before.value(ownPage));
 }

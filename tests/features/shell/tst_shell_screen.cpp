@@ -110,13 +110,13 @@ void TestShellScreen::pagesAreKeptOrBuiltAnew()
 {
     ShellFixture fixture;
     auto shell = fixture.openShell();
-    QCOMPARE(shell->state().frame.selectedIndex, 0);
+    QCOMPARE(shell->state().frame().selectedIndex, 0);
     QCOMPARE(shell->currentPage()->objectName(), "dashboardPage");
 
     QList<QPointer<QWidget>> firstVisit;
     for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
-        QCOMPARE(shell->state().frame.selectedIndex, index);
+        QCOMPARE(shell->state().frame().selectedIndex, index);
         firstVisit.append(shell->currentPage());
     }
     QCOMPARE(firstVisit.at(shellpage::settings)->objectName(), "settingsPage");
@@ -323,7 +323,7 @@ void TestShellScreen::refreshScreenByPage()
     }
     // The Reports page only marks the dashboard figures for reloading.
     QCOMPARE(summary.isStale(), index == shellpage::reports);
-    QCOMPARE(shell->state().frame.selectedIndex, index);
+    QCOMPARE(shell->state().frame().selectedIndex, index);
 }
 
 void TestShellScreen::refreshOfTheBillingCount_data()
@@ -351,10 +351,10 @@ void TestShellScreen::refreshOfTheBillingCount()
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 2; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
-    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, qint64(7));
+    QCOMPARE(shell->state().lookups().fields().todayInvoiceCount, qint64(7));
 
     await(shell->session().refreshPage(shellpage::billing));
-    QCOMPARE(shell->state().lookups.fields().todayInvoiceCount, count);
+    QCOMPARE(shell->state().lookups().fields().todayInvoiceCount, count);
 }
 
 void TestShellScreen::refreshOfPurchaseEntry_data()
@@ -373,7 +373,7 @@ void TestShellScreen::refreshOfPurchaseEntry()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    const LookupFields before = shell->state().lookups.fields();
+    const LookupFields before = shell->state().lookups().fields();
 
     const FakeReply failure = FakeReply::json(500, QJsonObject{{"message", "down"}});
     fixture.server.setReply(
@@ -386,7 +386,7 @@ void TestShellScreen::refreshOfPurchaseEntry()
             : dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
     await(shell->session().refreshPage(shellpage::purchaseEntry));
 
-    const LookupFields &after = shell->state().lookups.fields();
+    const LookupFields &after = shell->state().lookups().fields();
     if (suppliersFail || layoutFails) {
         QCOMPARE(after.suppliers, before.suppliers);
         QCOMPARE(after.warehouseLayout, before.warehouseLayout);
@@ -419,7 +419,7 @@ void TestShellScreen::aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne()
     await(shell->session().refreshPage(shellpage::purchaseEntry));
 
     await(std::move(earlier));
-    const LookupFields &after = shell->state().lookups.fields();
+    const LookupFields &after = shell->state().lookups().fields();
     QCOMPARE(after.suppliers.size(), 1);
     QCOMPARE(after.suppliers.first().name, "Bharat Pharma");
     QCOMPARE(after.warehouseLayout, WarehouseLayout({WarehouseRack("Cold", 2)}));
@@ -687,8 +687,7 @@ void TestShellScreen::sidebarHighlightsThePageOnShow()
     for (int index = 0; index < PageRegistry::count(); ++index)
         QCOMPARE(sidebar->entry(index)->isSelected(), index == shellpage::reports);
     // A page set by another page (the counter's purchase button) is highlighted too.
-    shell->state().frame.selectedIndex = shellpage::purchaseEntry;
-    shell->state().rebuild();
+    shell->state().showPage(shellpage::purchaseEntry);
     QVERIFY(sidebar->entry(shellpage::purchaseEntry)->isSelected());
     QCOMPARE(shell->currentPage()->objectName(), "purchaseEntryPage");
 }

@@ -92,13 +92,11 @@ void TestShellSidebar::showsEveryEntryAndTheFooterOnTheCounterScreen()
     ShellFixture fixture(QStringLiteral("both"));
     auto shell = fixture.openShell();
     // The longest the last-sync line gets: a two-digit day and hour.
-    shell->state().sync.lastSyncTime =
-        ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 25), QTime(11, 58)));
+    shell->state().setLastSyncTime(ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 25), QTime(11, 58))));
     shell->resize(1366, 768);
     QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
     ShellSidebar *sidebar = shell->sidebar();
     QCOMPARE(sidebar->height(), 768);
-    shell->state().rebuild();
     QVERIFY(sidebar->syncBox()->lastSyncText().contains(QStringLiteral("25-Dec-2026")));
 
     auto *scroll = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));

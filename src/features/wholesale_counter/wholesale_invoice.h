@@ -47,6 +47,10 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
 // Why the invoice cannot be sent when a complete line's strips sold or free do not come
 // to whole tablets (see B2BLineForm::hasWholeTablets()); none when every line's do.
 std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields);
+// Why the invoice cannot be sent when its bill discount is more than the bill it is
+// taken from (the lines with their GST and the CR/DR): one slipped digit would bill the
+// goods at nothing. None when the discount fits.
+std::optional<QString> billDiscountAboveBillMessage(const WholesaleCounterFields &fields);
 // The question when the buyer's credit figures could not be had.
 QString creditFiguresMissingMessage();
 

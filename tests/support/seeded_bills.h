@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include <QList>
 #include <QString>
+#include <QTest>
 #include <QtGlobal>
 
 #include "shared/utils/money_rounding.h"
@@ -12,17 +14,18 @@
 // What the generated-bill tests share: how many bills a run makes and from which seed,
 // a random source per bill, and printed amounts read as whole paise.
 //
-// A run makes 60 bills per builder unless told otherwise:
+// A run makes 60 bills per builder unless told otherwise (the README's "Generated
+// bills" gives the command of a large run):
 //   TESSARO_GENERATED_BILLS=1000 TESSARO_GENERATED_SEED=7 build-tests/bin/<test> -class <TestClass>
 // A failure names the seed of its bill, which TESSARO_GENERATED_SEED with
 // TESSARO_GENERATED_BILLS=1 then rebuilds alone.
 namespace tessaro::test {
 
-inline int generatedBillCount()
+inline int generatedBillCount(int unlessTold = 60)
 {
     bool ok = false;
     const int count = qEnvironmentVariableIntValue("TESSARO_GENERATED_BILLS", &ok);
-    return ok && count > 0 ? count : 60;
+    return ok && count > 0 ? count : unlessTold;
 }
 
 inline quint64 firstGeneratedSeed()
@@ -30,6 +33,23 @@ inline quint64 firstGeneratedSeed()
     bool ok = false;
     const int seed = qEnvironmentVariableIntValue("TESSARO_GENERATED_SEED", &ok);
     return ok && seed > 0 ? quint64(seed) : 1;
+}
+
+// The bills of a run (`unlessTold` when TESSARO_GENERATED_BILLS does not say) as the
+// rows of a test's data table, `perRow` bills a row (columns "firstSeed" and "bills"). Qt Test's watchdog times each row on its own, so a run of
+// any length never stops at its limit (300 s) as one function of thousands of bills
+// did.
+inline void addGeneratedBillRows(int unlessTold, int perRow = 50)
+{
+    QTest::addColumn<quint64>("firstSeed");
+    QTest::addColumn<int>("bills");
+    const int count = generatedBillCount(unlessTold);
+    const quint64 first = firstGeneratedSeed();
+    for (int done = 0; done < count; done += perRow) {
+        const int bills = std::min(perRow, count - done);
+        const quint64 from = first + quint64(done);
+        QTest::addRow("seeds %llu-%llu", from, from + quint64(bills) - 1) << from << bills;
+    }
 }
 
 // A printed amount ("-12.34") in whole paise: the figures are added as a reader adds them.

@@ -90,6 +90,8 @@ sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &en
     invoice.subtotal = billedSubtotal(invoiceDetails, lines);
     invoice.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
     invoice.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
+    invoice.adjustment = invoiceAdjustment(invoiceDetails).value_or(0);
+    invoice.billDiscount = invoiceBillDiscount(invoiceDetails).value_or(0);
     invoice.gstType = textOf(invoiceDetails, QStringLiteral("gstType")).value_or(QString());
     invoice.lines = std::move(lines);
     return invoice;

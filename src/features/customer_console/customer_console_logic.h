@@ -51,7 +51,7 @@ QString consoleDateText(const QDateTime &moment);
 QString pendingInvoiceDateText(const QDateTime &moment);
 
 // One page of the combined document for a ledger invoice and its reply, with the figures
-// the server billed, as on the single reprint.
+// the server billed (its CR/DR and bill discount among them), as on the single reprint.
 sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &entry,
                                                     const QJsonObject &invoiceDetails,
                                                     QList<PosReceiptLine> lines);

@@ -4,9 +4,11 @@
 
 #include <QJsonArray>
 
+#include "features/sales_documents/billed_item.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_text_writer.h"
+#include "shared/utils/money_rounding.h"
 
 namespace tessaro {
 
@@ -60,6 +62,13 @@ QString quantityLabel(const BilledQuantity &billed)
     return sales_documents::exactQuantityText(billed.tabs) + QStringLiteral(" Tab");
 }
 
+// The line's figures as the server bills the item posted for it (retailSalePayload()).
+sales_documents::BilledItem billedItem(const PosCartLine &line)
+{
+    return sales_documents::BilledItem::of(line.stockQuantity(), line.tabletPrice(), line.discountPercent(),
+                                           line.gstPercent);
+}
+
 } // namespace
 
 QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines)
@@ -76,12 +85,17 @@ RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines)
 {
     RetailCheckoutAmounts amounts;
     for (const PosCartLine &line : lines) {
+        const sales_documents::BilledItem billed = billedItem(line);
         // A line that cannot be sold adds nothing: its quantity or its price is 0.
         if (line.stockQuantity() > 0 && line.stripPrice() > 0)
-            amounts.subtotal += line.baseTotal();
-        amounts.tax += line.taxAmount();
-        amounts.grandTotal += line.lineTotal();
+            amounts.subtotal += billed.amount;
+        amounts.tax += billed.tax;
+        amounts.grandTotal += billed.lineTotal;
     }
+    // Sums of whole paise, free of the binary noise of adding them.
+    amounts.subtotal = roundToPaisa(amounts.subtotal);
+    amounts.tax = roundToPaisa(amounts.tax);
+    amounts.grandTotal = roundToPaisa(amounts.grandTotal);
     return amounts;
 }
 
@@ -99,8 +113,12 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         // as the server's invoice reads back: quantity times rate is the line's amount on
         // every document, whichever of the two it is printed from.
         printed.rate = medicine.tabletPrice();
-        printed.gstAmount = line.taxAmount();
-        printed.lineTotal = line.taxableTotal() + line.taxAmount();
+        // Each figure as the server will bill the item it is posted as, to the paisa, so
+        // the counter's print and every later print of the saved invoice agree.
+        const sales_documents::BilledItem item = billedItem(line);
+        printed.gstAmount = item.tax;
+        printed.lineTotal = item.lineTotal;
+        printed.discountAmount = item.discount;
         printed.qty = line.stockQuantity();
         printed.mrp = medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : line.stripPrice();
         printed.companyName = medicine.companyName;

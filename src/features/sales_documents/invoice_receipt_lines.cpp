@@ -23,10 +23,10 @@ QString firstText(std::initializer_list<KeyIn> keys, const QString &fallback)
     return fallback;
 }
 
-PosReceiptLine reprintLine(const QJsonObject &item, bool wholesale)
+PosReceiptLine reprintLine(const QJsonObject &item, bool wholesale, double freeUnits)
 {
-    PosReceiptLine line =
-        sales_documents::countedInvoiceItem(item, wholesale, sales_documents::ShortPackRule::countAsOne);
+    PosReceiptLine line = sales_documents::countedInvoiceItem(
+        item, wholesale, sales_documents::ShortPackRule::countAsOne, freeUnits);
     const QJsonObject medicine =
         json::optionalObject(item, QStringLiteral("medicine")).value_or(QJsonObject());
     const QJsonObject batch = json::optionalObject(item, QStringLiteral("batch")).value_or(QJsonObject());
@@ -36,7 +36,6 @@ PosReceiptLine reprintLine(const QJsonObject &item, bool wholesale)
 
     line.name = firstText({{medicine, QStringLiteral("medicineName")}, {medicine, QStringLiteral("name")}},
                           QStringLiteral("Medicine"));
-    line.gstAmount = line.lineTotal - sales_documents::taxableValue(line.lineTotal, line.gstRate);
     line.hsnCode = firstText({{medicine, QStringLiteral("hsnCode")}}, QStringLiteral("300490"));
     line.batchNumber = firstText({{item, batchNumber},
                                   {batch, batchNumber},
@@ -54,8 +53,9 @@ QList<PosReceiptLine> receiptLinesFromInvoiceItems(const QJsonObject &details, c
 {
     const bool wholesale = sales_documents::isWholesaleInvoice(details, businessType);
     QList<PosReceiptLine> lines;
-    for (const QJsonObject &item : sales_documents::invoiceItems(details))
-        lines.append(reprintLine(item, wholesale));
+    for (const sales_documents::SoldItem &sold :
+         sales_documents::soldItems(sales_documents::invoiceItems(details), wholesale))
+        lines.append(reprintLine(sold.item, wholesale, sold.freeUnits));
     return lines;
 }
 

@@ -13,12 +13,12 @@ namespace tessaro {
 // none. Used wherever a past invoice is opened again: the customer's ledger, the
 // document of all of a customer's invoices and the invoice history.
 //
-// The lines count exactly as the sales print preview counts them (strips and tablets on
-// a retail line; paid and free packs on a wholesale one, see
-// sales_documents::countedInvoiceItem()), with these differences of a reprint:
+// The lines count exactly as the sales print preview counts them, with the figures the
+// server billed (strips and tablets on a retail line; strips sold and the free strips
+// joined back to them on a wholesale one, see sales_documents::countedInvoiceItem() and
+// sales_documents::soldItems()), with these differences of a reprint:
 //  - a line is wholesale when the invoice is a "b2b_tax" one or, for any other invoice,
 //    when `businessType` is "distributor";
-//  - the GST is the line total less its taxable value, not worked out of the units;
 //  - the name is the medicine's "medicineName", else its "name", else "Medicine"; the
 //    HSN code its "hsnCode", else "300490"; no manufacturer is shown;
 //  - the batch number is the item's "batchNumber", else the batch's "batchNumber" or

@@ -28,6 +28,20 @@ double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptL
         .value_or(linesSubtotal(lines));
 }
 
+std::optional<double> invoiceAdjustment(const QJsonObject &invoiceDetails)
+{
+    return json::firstPresent(invoiceDetails, QStringLiteral("adjustmentAmount"),
+                              QStringLiteral("adjustment_amount"),
+                              [](const QJsonObject &object, const QString &key) {
+                                  return json::lenientNumber(object.value(key));
+                              });
+}
+
+std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails)
+{
+    return json::lenientNumber(invoiceDetails.value(QStringLiteral("discountAmount")));
+}
+
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails)
 {
     const QString mode =
@@ -50,6 +64,8 @@ SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObje
     fields.subtotal = billedSubtotal(invoiceDetails, fields.items);
     fields.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
     fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
+    fields.adjustment = invoiceAdjustment(invoiceDetails);
+    fields.billDiscount = invoiceBillDiscount(invoiceDetails);
     fields.businessType = businessType;
     fields.gstType = textOf(invoiceDetails, QStringLiteral("gstType"));
     const QJsonValue customerValue = invoiceDetails.value(QStringLiteral("customer"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -20,12 +22,19 @@ double linesSubtotal(const QList<PosReceiptLine> &lines);
 // applied prints as billed); only an invoice without one falls back to linesSubtotal().
 double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines);
 
+// The credit or debit adjustment the server billed ("adjustmentAmount", else
+// "adjustment_amount"), and its bill discount ("discountAmount"); none when it gave
+// none.
+std::optional<double> invoiceAdjustment(const QJsonObject &invoiceDetails);
+std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails);
+
 // "account" and "cash" are themselves, a missing mode is cash, any other is online.
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails);
 
 // What the reprint of a saved invoice (the details of GET /invoices/<id>) hands the sales
 // print preview. The figures are the ones the server billed: billedSubtotal(),
-// "totalTaxAmount", "totalAmount" and the "gstType" the tax was split by. The lines are
+// "totalTaxAmount", "totalAmount", the adjustment and bill discount, and the "gstType"
+// the tax was split by. The lines are
 // receiptLinesFromInvoiceItems()
 // of the details; the customer values come from the invoice's own "customer".
 // Throws when the items cannot be read.

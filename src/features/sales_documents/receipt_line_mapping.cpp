@@ -4,9 +4,11 @@
 
 #include <QJsonArray>
 
+#include "features/sales_documents/billed_item.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
+#include "shared/utils/money_rounding.h"
 
 namespace tessaro::sales_documents {
 
@@ -15,12 +17,6 @@ namespace {
 bool isAbsent(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull();
-}
-
-// Halves away from zero, to three decimals.
-double round3(double value)
-{
-    return std::round(value * 1000.0) / 1000.0;
 }
 
 QJsonObject objectOrEmpty(const QJsonObject &item, const QString &key)
@@ -76,6 +72,67 @@ QString retailQuantityLabel(double quantity, double perPack)
     return noDecimals(strips) + QStringLiteral(" Str + ") + tablets + QStringLiteral(" Tab");
 }
 
+// The figures an item was billed with, each to the paisa as the server gives them.
+struct BilledFigures
+{
+    double discount = 0;
+    double gst = 0;
+    double lineTotal = 0;
+};
+
+// The server's own figures where it gives them ("discountAmount", "lineTotal" and, when
+// present, "taxableAmount" or "taxAmount"); what it leaves out is worked as it bills
+// (BilledItem). The GST is what the line total holds over the taxable amount, so the
+// line's printed amount and GST add up to the line total it was billed.
+BilledFigures billedFigures(const QJsonObject &item, const BilledItem &worked, double gstRate)
+{
+    const auto given = [&item](const char *key) {
+        const std::optional<double> value = json::lenientNumber(item.value(QLatin1String(key)));
+        return value ? std::optional<double>(roundToPaisa(*value)) : std::nullopt;
+    };
+    BilledFigures figures;
+    figures.discount = given("discountAmount").value_or(worked.discount);
+    double taxable = given("taxableAmount").value_or(roundToPaisa(worked.amount - figures.discount));
+    const std::optional<double> tax = given("taxAmount");
+    figures.lineTotal = given("lineTotal").value_or(
+        roundToPaisa(taxable + tax.value_or(roundToPaisa(taxable * gstRate / 100.0))));
+    if (tax)
+        taxable = figures.lineTotal - *tax;
+    figures.gst = roundToPaisa(figures.lineTotal - taxable);
+    return figures;
+}
+
+// An item the counter sends for free strips: a quantity at no price that bills nothing.
+bool isFreeItem(const QJsonObject &item)
+{
+    return json::lenientDouble(item.value(QStringLiteral("unitPrice"))) == 0
+           && json::lenientDouble(item.value(QStringLiteral("quantity"))) > 0
+           && json::lenientDouble(item.value(QStringLiteral("lineTotal"))) == 0;
+}
+
+// Which stock an item moves: its medicine and its batch. Empty when the item names no
+// medicine, so that no free strips are joined to a line by guesswork.
+QString stockKey(const QJsonObject &item)
+{
+    const QJsonObject medicine = objectOrEmpty(item, QStringLiteral("medicine"));
+    const QJsonObject batch = objectOrEmpty(item, QStringLiteral("batch"));
+    const auto firstText = [](const QJsonValue &value, const QJsonValue &otherValue) {
+        return json::scalarText(value).value_or(json::scalarText(otherValue).value_or(QString()));
+    };
+    const QString medicineId =
+        firstText(item.value(QStringLiteral("medicineId")), medicine.value(QStringLiteral("id")));
+    const QString who = !medicineId.isEmpty()
+                            ? medicineId
+                            : text(medicine, QStringLiteral("medicineName"), QStringLiteral("medicine_name"))
+                                  .value_or(QString());
+    if (who.isEmpty())
+        return {};
+    const QString batchId = firstText(item.value(QStringLiteral("batchId")), batch.value(QStringLiteral("id")));
+    const QString batchNumber =
+        text(batch, QStringLiteral("batchNumber"), QStringLiteral("batch_number")).value_or(QString());
+    return who + QLatin1Char('\n') + batchId + QLatin1Char('\n') + batchNumber;
+}
+
 } // namespace
 
 bool isWholesaleInvoice(const QJsonObject &details, const QString &businessType)
@@ -93,13 +150,8 @@ QList<QJsonObject> invoiceItems(const QJsonObject &details)
     return items;
 }
 
-double taxableValue(double lineTotal, double gstRate)
-{
-    const double taxFactor = 1.0 + gstRate / 100.0;
-    return taxFactor > 0 ? lineTotal / taxFactor : lineTotal;
-}
-
-PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, ShortPackRule shortPacks)
+PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, ShortPackRule shortPacks,
+                                  double freeUnits)
 {
     const QJsonObject medicine = objectOrEmpty(item, QStringLiteral("medicine"));
     const QJsonObject batch = objectOrEmpty(item, QStringLiteral("batch"));
@@ -107,7 +159,6 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
     const double unitPrice = json::lenientDouble(item.value(QStringLiteral("unitPrice")));
     const double gstRate = json::lenientDouble(item.value(QStringLiteral("gstRate")));
     const double discountPercent = json::lenientDouble(item.value(QStringLiteral("discountPercent")));
-    const double lineTotal = json::lenientDouble(item.value(QStringLiteral("lineTotal")));
 
     const QJsonValue unitsValue = medicine.value(QStringLiteral("unitsPerPack"));
     const qint64 unitsPerPack = unitsPerPackOf(unitsValue).value_or(10);
@@ -118,24 +169,20 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
     const double perPack = double(std::max<qint64>(unitsPerPack, 1));
 
     PosReceiptLine line;
-    line.lineTotal = lineTotal;
     line.discountPercent = discountPercent;
     line.gstRate = gstRate;
+    const BilledFigures figures =
+        billedFigures(item, BilledItem::of(quantity, unitPrice, discountPercent, gstRate), gstRate);
+    line.lineTotal = figures.lineTotal;
+    line.gstAmount = figures.gst;
+    line.discountAmount = figures.discount;
+    // The quantities are the billed ones, never worked back from the amounts: an
+    // amount rounded to the paisa holds no exact count of strips.
     if (wholesale) {
-        const double packPrice = unitPrice * perPack;
-        const double netPackPrice = (1.0 - discountPercent / 100.0) * packPrice;
-        const double packs = quantity / perPack;
-        // A free line (zero price) or a fully discounted one has no amount to divide
-        // by: all its packs are the ones sold. So too when a price too small to count
-        // with would make the packs run off to infinity.
-        double paid =
-            netPackPrice > 0 ? round3(taxableValue(lineTotal, gstRate) / netPackPrice) : round3(packs);
-        if (!std::isfinite(paid))
-            paid = round3(packs);
-        line.qtyLabel = exactQuantityText(paid);
-        line.rate = packPrice;
-        line.qty = paid;
-        line.freeQty = std::max(0.0, round3(packs - paid));
+        line.qty = quantity / perPack;
+        line.qtyLabel = exactQuantityText(line.qty);
+        line.rate = unitPrice * perPack;
+        line.freeQty = std::max(0.0, freeUnits) / perPack;
     } else {
         line.qtyLabel = retailQuantityLabel(quantity, perPack);
         line.rate = unitPrice;
@@ -150,19 +197,56 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
     return line;
 }
 
-PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale)
+QList<SoldItem> soldItems(const QList<QJsonObject> &items, bool wholesale)
 {
-    PosReceiptLine line = countedInvoiceItem(item, wholesale, ShortPackRule::refuse);
+    QList<SoldItem> sold;
+    QList<qsizetype> freeItems;
+    for (const QJsonObject &item : items) {
+        if (wholesale && isFreeItem(item))
+            freeItems.append(sold.size());
+        sold.append(SoldItem{item, 0});
+    }
+    // Each free item goes to the nearest priced item of its medicine and batch, the one
+    // before it first (the counter sends the free strips right after their line).
+    QList<bool> joined(sold.size(), false);
+    for (const qsizetype at : freeItems) {
+        const QString key = stockKey(sold.at(at).item);
+        std::optional<qsizetype> partner;
+        for (qsizetype i = at - 1; i >= 0 && !partner && !key.isEmpty(); --i) {
+            if (!freeItems.contains(i) && stockKey(sold.at(i).item) == key)
+                partner = i;
+        }
+        for (qsizetype i = at + 1; i < sold.size() && !partner && !key.isEmpty(); ++i) {
+            if (!freeItems.contains(i) && stockKey(sold.at(i).item) == key)
+                partner = i;
+        }
+        const double units = json::lenientDouble(sold.at(at).item.value(QStringLiteral("quantity")));
+        if (partner) {
+            sold[*partner].freeUnits += units;
+            joined[at] = true;
+        } else {
+            // Strips given with no line sold beside them: a line of its own that sells
+            // none and gives them all.
+            sold[at].item.insert(QStringLiteral("quantity"), 0);
+            sold[at].freeUnits = units;
+        }
+    }
+    QList<SoldItem> lines;
+    for (qsizetype i = 0; i < sold.size(); ++i) {
+        if (!joined.at(i))
+            lines.append(sold.at(i));
+    }
+    return lines;
+}
+
+PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale, double freeUnits)
+{
+    PosReceiptLine line = countedInvoiceItem(item, wholesale, ShortPackRule::refuse, freeUnits);
     const QJsonObject medicine = objectOrEmpty(item, QStringLiteral("medicine"));
     const QJsonObject batch = objectOrEmpty(item, QStringLiteral("batch"));
-    const double quantity = json::lenientDouble(item.value(QStringLiteral("quantity")));
-    const double unitPrice = json::lenientDouble(item.value(QStringLiteral("unitPrice")));
-    const double discountAmount = json::lenientDouble(item.value(QStringLiteral("discountAmount")));
 
     line.name =
         text(medicine, QStringLiteral("medicineName"), QStringLiteral("medicine_name")).value_or(QString());
-    // On a wholesale line this includes the tax on the free units.
-    line.gstAmount = (quantity * unitPrice - discountAmount) * line.gstRate / 100.0;
     if (!isAbsent(medicine.value(QStringLiteral("id"))))
         line.hsnCode = text(medicine, QStringLiteral("hsnCode"), QStringLiteral("hsn_code"))
                            .value_or(QStringLiteral("300490"));
@@ -175,8 +259,8 @@ PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesal
 QList<PosReceiptLine> receiptLinesFromInvoiceDetails(const QJsonObject &details, bool wholesale)
 {
     QList<PosReceiptLine> lines;
-    for (const QJsonObject &item : invoiceItems(details))
-        lines.append(receiptLineFromInvoiceItem(item, wholesale));
+    for (const SoldItem &sold : soldItems(invoiceItems(details), wholesale))
+        lines.append(receiptLineFromInvoiceItem(sold.item, wholesale, sold.freeUnits));
     return lines;
 }
 

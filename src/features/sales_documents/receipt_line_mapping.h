@@ -26,35 +26,50 @@ enum class ShortPackRule {
     countAsOne,
 };
 
-// The line total without its GST. A rate of -100 % or below has no tax to take out, so
-// the total is returned as it is rather than divided by zero or a negative factor.
-double taxableValue(double lineTotal, double gstRate);
-
 // The figures that every printed form of a saved invoice item shares, so that a bill
 // counts the same in the print preview, the customer's ledger and the invoice history.
 // Items carry units (tablets) and the price of one unit; numbers are read leniently.
 // Fills `qtyLabel`, `rate`, `qty`, `freeQty`, `mrp`, `packSize`, `lineTotal`,
-// `discountPercent` and `gstRate`:
-//  - retail: strips and loose tablets ("2 Str + 5 Tab"), the unit price, the item's own
-//    free quantity;
-//  - wholesale: the paid packs, taken out of the line total by the GST, the discount and
-//    the pack price and rounded to three decimals; the free packs are the rest of the
-//    units. With nothing to divide by (no price, a full discount) the packs come from
-//    the units and none is free. A units per pack below 1 counts as one.
+// `gstAmount`, `discountAmount`, `discountPercent` and `gstRate`:
+//  - the quantities are the item's own, never worked back from its amounts:
+//    retail: strips and loose tablets ("2 Str + 5 Tab"), the unit price, the item's own
+//    free quantity; wholesale: the units as strips ("1.5"), the price of a strip, and
+//    `freeUnits` (the free strips' units joined to it, soldItems()) as free strips. A
+//    units per pack below 1 counts as one;
+//  - the amounts are the server's, as it gave them to the paisa: its "discountAmount"
+//    and "lineTotal" (and "taxableAmount" or "taxAmount" when it gives them); the GST is
+//    the line total less the taxable amount (quantity x unit price to the paisa, less
+//    the discount), so a line adds up as billed. What the server leaves out is worked
+//    as it bills: each item to the paisa.
 // The MRP is the batch's, else the medicine's, else the rate. The texts that name the
-// item and the GST amount are left to the caller, whose documents differ in them.
+// item are left to the caller, whose documents differ in them.
 // Throws TypeError when "medicine" or "batch" is not an object or a pack text is no
 // text, and, under ShortPackRule::refuse, for a retail item with a units per pack below 1.
-PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, ShortPackRule shortPacks);
+PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, ShortPackRule shortPacks,
+                                  double freeUnits = 0);
+
+// An item with the units of the free strips given with it.
+struct SoldItem
+{
+    QJsonObject item;
+    double freeUnits = 0;
+};
+
+// The items of an invoice as lines. On a wholesale invoice the counter sends free
+// strips as an item of their own at no price; each such item is joined back to the
+// priced item of the same medicine and batch (the nearest before it, else after it)
+// as its free units. Free strips with no such item stay a line of their own that sells
+// nothing and gives them all. A retail invoice's items are its lines as they are.
+QList<SoldItem> soldItems(const QList<QJsonObject> &items, bool wholesale);
 
 // One item of an invoice's details ("items" of GET /invoices/<id>) as the sales print
-// preview prints it: countedInvoiceItem() under ShortPackRule::refuse, with the GST
-// worked from the units, the unit price and the discount amount, the medicine's name,
-// HSN code (only for a medicine with an id) and manufacturer, and the batch's number and
-// expiry. Throws TypeError as above, and when a name-like value is not text.
-PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale);
+// preview prints it: countedInvoiceItem() under ShortPackRule::refuse, with the
+// medicine's name, HSN code (only for a medicine with an id) and manufacturer, and the
+// batch's number and expiry. Throws TypeError as above, and when a name-like value is
+// not text.
+PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale, double freeUnits = 0);
 
-// Every element of the details' "items", in order; throws as above.
+// The lines of the details' "items" (soldItems()), in order; throws as above.
 QList<PosReceiptLine> receiptLinesFromInvoiceDetails(const QJsonObject &details, bool wholesale);
 
 } // namespace tessaro::sales_documents

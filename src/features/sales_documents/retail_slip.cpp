@@ -79,9 +79,9 @@ RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
 {
     RetailSlipTotals totals;
     for (const PosReceiptLine &line : slip.items) {
-        const double gross = line.qty * line.rate;
+        const double gross = billedGross(line, line.qty);
         totals.gross += gross;
-        totals.discount += gross * line.discountPercent / 100.0;
+        totals.discount += billedDiscount(line, gross);
     }
     // In whole paise, as they print, so the printed column adds up to the amount to pay.
     totals.gross = roundToPaisa(totals.gross);

@@ -32,8 +32,8 @@ struct RetailSlip
     std::optional<InvoiceSettings> settings;
 };
 
-// The slip's own totals, worked out from its lines (quantity in tablets times the price
-// of one tablet) and rounded to the paisa.
+// The slip's own totals, worked out from its lines (their billed amounts and discounts,
+// else quantity in tablets times the price of one tablet) and rounded to the paisa.
 struct RetailSlipTotals
 {
     double gross = 0;    // qty x rate over all lines

@@ -75,6 +75,26 @@ double labelQuantity(const QString &qtyLabel)
     return json::parseNumber(qtyLabel).value_or(0.0);
 }
 
+double billedGross(const PosReceiptLine &line, double quantity)
+{
+    if (line.discountAmount)
+        return line.lineTotal - line.gstAmount + *line.discountAmount;
+    return quantity * line.rate;
+}
+
+double billedDiscount(const PosReceiptLine &line, double gross)
+{
+    return line.discountAmount.value_or(gross * line.discountPercent / 100.0);
+}
+
+double linesDiscount(const QList<PosReceiptLine> &lines)
+{
+    double discount = 0;
+    for (const PosReceiptLine &line : lines)
+        discount += billedDiscount(line, billedGross(line, line.qty));
+    return roundToPaisa(discount);
+}
+
 double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax, double adjustment)
 {
     // Worked from the figures as they print, so that the printed column adds up to the

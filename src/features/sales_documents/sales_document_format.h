@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QString>
 
+#include "features/billing/pos_receipt_line.h"
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
 
@@ -33,6 +35,15 @@ QString expiryText(const std::optional<QString> &expiry);
 QString batchText(const std::optional<QString> &batch);
 // The number a wholesale quantity label holds ("12" is 12 strips); 0 when it holds none.
 double labelQuantity(const QString &qtyLabel);
+// A line's amount before discount. A line that carries its billed discount gives its
+// billed figures back: its taxable amount (lineTotal - gstAmount) plus that discount,
+// so the columns of its document add up to the bill's own totals. Any other line
+// gives `quantity` x rate.
+double billedGross(const PosReceiptLine &line, double quantity);
+// A line's discount: the billed one it carries, else `gross` x discountPercent.
+double billedDiscount(const PosReceiptLine &line, double gross);
+// The discount given on all the lines, to the paisa.
+double linesDiscount(const QList<PosReceiptLine> &lines);
 // The round-off of a tax invoice: what the grand total adds to the subtotal less the
 // item and bill discounts plus tax and adjustment, each figure taken as it prints (to the
 // paisa), never more than one rupee either way.

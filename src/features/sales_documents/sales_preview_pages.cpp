@@ -185,6 +185,12 @@ QString thermalReceiptPreviewHtml(const SalesReceiptPreviewFields &fields, const
     html += rowTable.arg(
         cell(para(QStringLiteral("GST:"), base)),
         cell(para(QStringLiteral("₹") + money(receipt.tax), base), QStringLiteral("align=\"right\"")));
+    for (const auto &[label, amount] : QList<QPair<QString, double>>{
+             {QStringLiteral("CR/DR:"), receipt.adjustment}, {QStringLiteral("ROUND OFF:"), receipt.roundOff}}) {
+        if (money(amount) != money(0))
+            html += rowTable.arg(cell(para(label, base)), cell(para(QStringLiteral("₹") + money(amount), base),
+                                                                QStringLiteral("align=\"right\"")));
+    }
     const QString grand = QStringLiteral("color:%1;").arg(accent);
     html += rowTable.arg(cell(para(bold(QStringLiteral("GRAND TOTAL:")), base + 1, grand)),
                          cell(para(bold(QStringLiteral("₹") + money(receipt.grandTotal)), base + 1, grand),

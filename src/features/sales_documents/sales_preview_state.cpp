@@ -2,6 +2,7 @@
 
 #include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/receipt_line_mapping.h"
+#include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/file_names.h"
 #include "shared/utils/iso_date_time.h"
 #include "shared/utils/json_read.h"
@@ -295,7 +296,14 @@ ThermalReceipt thermalReceiptFor(const SalesReceiptPreviewFields &fields, const 
     receipt.subtotal = state.subtotal(fields);
     receipt.tax = state.tax(fields);
     receipt.grandTotal = state.grandTotal(fields);
-    receipt.discount = thermalReceiptDiscount(receipt.subtotal, receipt.tax, receipt.grandTotal);
+    // The discount given: the server's total when it gave one, else the lines' own and
+    // the bill's.
+    receipt.discount = state.totalDiscount() > 0
+                           ? state.totalDiscount()
+                           : linesDiscount(receipt.items) + state.discountAmount(fields);
+    receipt.adjustment = state.adjustmentAmount(fields);
+    receipt.roundOff = thermalReceiptRoundOff(receipt.subtotal, receipt.discount, receipt.tax,
+                                              receipt.adjustment, receipt.grandTotal);
     receipt.settings = state.invoiceSettings;
     receipt.is50mm = state.is50mm();
     return receipt;

@@ -238,9 +238,7 @@ Node bottomBand(const TaxInvoicePage &page)
 
 double grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style)
 {
-    if (style == TaxInvoiceStyle::Combined)
-        return line.qty * line.rate;
-    return labelQuantity(line.qtyLabel) * line.rate;
+    return billedGross(line, style == TaxInvoiceStyle::Combined ? line.qty : labelQuantity(line.qtyLabel));
 }
 
 QString gstPayableLabel(bool interstate)
@@ -260,7 +258,7 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
         if (at < 0)
             at = classes;
         sub[at] += style == TaxInvoiceStyle::Combined ? line.lineTotal - line.gstAmount : gross;
-        disc[at] += gross * line.discountPercent / 100.0;
+        disc[at] += billedDiscount(line, gross);
         gst[at] += line.gstAmount;
     }
     // Rounded so that the printed class rows add up to the printed TOTAL row, and the

@@ -73,9 +73,9 @@ struct GstClassSums
 };
 
 // The five classes 0, 5, 12, 18 and 28 % in that order, then the TOTAL over every line
-// whatever its rate. A line's base amount is its gross (quantity from the label times
-// the rate) on the wholesale invoice, its taxable amount on the combined one; the
-// discount is always taken on the amount before discount. Every figure is in whole
+// whatever its rate. A line's base amount is its gross (grossAmount()) on the wholesale
+// invoice, its taxable amount on the combined one; the discount is the line's billed
+// one (billedDiscount()). Every figure is in whole
 // paise, the class rows adding up to the TOTAL row (roundedParts()). Within a state a
 // class's tax is split in CGST and SGST halves that add up to it (splitGstHalves());
 // across a border it is IGST whole.
@@ -86,7 +86,8 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
 QString gstPayableLabel(bool interstate);
 inline const QList<double> gstClassRates = {0, 5, 12, 18, 28};
 
-// The line's amount before discount and tax.
+// The line's amount before discount and tax (billedGross() of the quantity the style
+// counts).
 double grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style);
 
 // The invoice as a page flow: one A4 page, continued on further pages with the lines

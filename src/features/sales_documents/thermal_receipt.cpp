@@ -29,11 +29,12 @@ Node edgeRow(const Node &left, const Node &right)
 
 } // namespace
 
-double thermalReceiptDiscount(double subtotal, double tax, double grandTotal)
+double thermalReceiptRoundOff(double subtotal, double discount, double tax, double adjustment,
+                              double grandTotal)
 {
-    // Taken from the figures as they print: worked from the exact ones and rounded on
-    // its own, it can leave TOTAL - DISCOUNT + GST a paisa off the GRAND TOTAL.
-    return roundToPaisa(roundToPaisa(subtotal) + roundToPaisa(tax) - roundToPaisa(grandTotal));
+    return roundToPaisa(roundToPaisa(grandTotal)
+                        - (roundToPaisa(subtotal) - roundToPaisa(discount) + roundToPaisa(tax)
+                           + roundToPaisa(adjustment)));
 }
 
 Document thermalReceiptDocument(const ThermalReceipt &receipt)
@@ -83,6 +84,12 @@ Document thermalReceiptDocument(const ThermalReceipt &receipt)
     parts.append(
         edgeRow(text(QStringLiteral("DISCOUNT:"), regular), text(rupees(receipt.discount), regular)));
     parts.append(edgeRow(text(QStringLiteral("GST:"), regular), text(rupees(receipt.tax), regular)));
+    if (twoDecimals(receipt.adjustment) != twoDecimals(0))
+        parts.append(
+            edgeRow(text(QStringLiteral("CR/DR:"), regular), text(rupees(receipt.adjustment), regular)));
+    if (twoDecimals(receipt.roundOff) != twoDecimals(0))
+        parts.append(
+            edgeRow(text(QStringLiteral("ROUND OFF:"), regular), text(rupees(receipt.roundOff), regular)));
     parts.append(gap(2));
     const TextStyle grand = bold.sized(base + 1);
     parts.append(

@@ -30,20 +30,26 @@ struct ThermalReceipt
     QString doctorName;
     QList<PosReceiptLine> items;
     // Printed as given; the receipt adds nothing up itself. The subtotal is before the
-    // line discounts, which print on a line of their own so the totals add up.
+    // discount, which is the discount given and prints on a line of its own; the
+    // round-off (thermalReceiptRoundOff()) prints when there is one, so the totals add
+    // up to the grand total to the paisa.
     double subtotal = 0;
     double discount = 0;
     double tax = 0;
+    // A credit or debit of the bill, printed when there is one.
+    double adjustment = 0;
+    double roundOff = 0;
     double grandTotal = 0;
     std::optional<InvoiceSettings> settings;
     // The narrow "50 mm" paper, which is 58 mm wide.
     bool is50mm = false;
 };
 
-// The discount that takes the subtotal and the tax to the grand total: what the line
-// discounts come to, worked out of the same figures the receipt prints, each rounded to
-// the paisa, so TOTAL - DISCOUNT + GST is the GRAND TOTAL to the paisa.
-double thermalReceiptDiscount(double subtotal, double tax, double grandTotal);
+// What the grand total adds to TOTAL - DISCOUNT + GST + CR/DR, each figure taken as it
+// prints (to the paisa). The discount printed is the discount given, so the paisa that
+// rounding the bill leaves goes here, never into another figure.
+double thermalReceiptRoundOff(double subtotal, double discount, double tax, double adjustment,
+                              double grandTotal);
 
 // One roll page, 320 mm long, that grows longer when the bill needs it: a roll printer
 // cuts where the print ends, so no line of a long bill is ever dropped.

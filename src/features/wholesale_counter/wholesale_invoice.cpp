@@ -6,6 +6,7 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "features/wholesale_counter/wholesale_totals.h"
+#include "shared/utils/money_rounding.h"
 #include "shared/utils/typed_number.h"
 
 namespace tessaro {
@@ -190,6 +191,18 @@ std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fi
                  exactQuantityText(strips * units));
     }
     return std::nullopt;
+}
+
+std::optional<QString> billDiscountAboveBillMessage(const WholesaleCounterFields &fields)
+{
+    const WholesaleTotals totals =
+        WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
+    const double bill = roundToPaisa(totals.subtotal + totals.gstTotal + totals.adjustment);
+    if (!(roundToPaisa(totals.discount) > bill))
+        return std::nullopt;
+    return QStringLiteral("The bill discount of ₹%1 is more than the bill of ₹%2. Please correct the "
+                          "discount.")
+        .arg(amountText(totals.discount), amountText(bill));
 }
 
 QString creditFiguresMissingMessage()

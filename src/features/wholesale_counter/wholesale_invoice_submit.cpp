@@ -49,9 +49,12 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
         host.showMessage(QStringLiteral("Please add at least one valid product line."));
         co_return;
     }
-    if (const std::optional<QString> refusal = fractionalTabletsMessage(fields)) {
-        host.showMessage(*refusal);
-        co_return;
+    for (const std::optional<QString> &refusal :
+         {fractionalTabletsMessage(fields), billDiscountAboveBillMessage(fields)}) {
+        if (refusal) {
+            host.showMessage(*refusal);
+            co_return;
+        }
     }
     // A rate typed with a digit too many is billed to the buyer unless someone looks.
     // Nobody to ask (the counter has gone): nothing is billed past a question unanswered.

@@ -16,7 +16,9 @@ struct WholesaleTotals
     // Bill discount and credit/debit adjustment as typed.
     double discount = 0;
     double adjustment = 0;
-    // subtotal + GST + adjustment − discount, never below 0.
+    // subtotal + GST + adjustment − discount, never below 0 on the screen; an invoice
+    // whose discount is more than that is refused before it is sent
+    // (billDiscountAboveBillMessage()).
     double totalPayable = 0;
     // rate × quantity of the complete lines, before any discount: the printed subtotal.
     double gross = 0;

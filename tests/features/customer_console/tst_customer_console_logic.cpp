@@ -257,6 +257,19 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
         {line("2", 2, 125)});
     QCOMPARE(discounted.subtotal, 240.0);
     QCOMPARE(sales_documents::combinedInvoiceTotals(discounted).roundOff, 0.0);
+    // The CR/DR and the bill discount the server billed print too: the round-off, which
+    // is never more than a rupee, once had to take them in and fell short.
+    const sales_documents::CombinedInvoice adjusted = combinedInvoiceFor(
+        item,
+        QJsonObject{{"subtotalAmount", 250},
+                    {"totalTaxAmount", 12.5},
+                    {"discountAmount", "282.25"},
+                    {"adjustmentAmount", 2.25},
+                    {"totalAmount", 0}},
+        {line("2", 2, 125)});
+    QCOMPARE(adjusted.billDiscount, 282.25);
+    QCOMPARE(adjusted.adjustment, 2.25);
+    QCOMPARE(combinedInvoiceFor(item, QJsonObject{{"adjustment_amount", -3}}, {}).adjustment, -3.0);
 }
 
 void TestCustomerConsoleLogic::combinedSubtotalCountsQuantityTimesRate()

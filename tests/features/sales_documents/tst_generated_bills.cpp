@@ -1,19 +1,26 @@
 // Generated bills through every sales document builder: each PDF is built by the
 // program's own builders, its text read back, and the printed figures checked against
-// each other and against what was billed. support/seeded_bills.h says how to run more
-// bills or one failing seed alone.
+// each other and against what was billed. Bills are printed from the counter's lines
+// and from the invoice a server makes of the posted sale (after the save, on a reprint
+// and in a buyer's "All Invoices"). support/seeded_bills.h says how to run more bills
+// or one failing seed alone.
 
+#include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "features/customer_console/customer_console_logic.h"
 #include "features/retail_counter/retail_sale.h"
 #include "features/sales_documents/combined_invoices.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
+#include "features/sales_documents/invoice_reprint.h"
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/sales_preview_state.h"
 #include "features/settings/company_profile.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
+#include "features/wholesale_counter/wholesale_totals.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
 #include "support/seeded_bills.h"
@@ -31,8 +38,13 @@ const QString otherStateBuyerGst = QStringLiteral("33HOSUR1234H1Z3");
 const QString money = QStringLiteral(R"((-?\d+\.\d\d))");
 
 const QList<double> gstRates{0, 5, 12, 18, 28};
+// Bills per test function of a run that sets no TESSARO_GENERATED_BILLS: a few seconds
+// on two cores under the sanitizers. Larger runs are for the README's command.
+constexpr int defaultBills = 5;
 const QList<qint64> packs{1, 6, 10, 15, 30};
 
+// A medicine of the bill; a third are cheap strips (under ₹10), whose tablet price is
+// a fraction of a paisa in packs of 6, 15 or 30.
 MedicineItem generatedMedicine(BillRandom &random, int index)
 {
     MedicineItem item;
@@ -42,7 +54,7 @@ MedicineItem generatedMedicine(BillRandom &random, int index)
     item.companyName = QStringLiteral("Maker%1").arg(index + 1);
     item.batchNumber = QStringLiteral("B%1").arg(index + 1);
     item.expiryDate = QStringLiteral("2028-0%1-28").arg(random.between(1, 9));
-    item.salePrice = random.price(100, 99999);
+    item.salePrice = random.chance(33) ? random.price(100, 999) : random.price(100, 99999);
     item.mrp = *item.salePrice + random.price(0, 2000);
     item.unitsPerPack = random.pick(packs);
     item.gstPercent = random.pick(gstRates);
@@ -83,43 +95,120 @@ QList<PosCartLine> generatedCart(BillRandom &random)
     return cart;
 }
 
-// What a server that knows nothing of the counter bills from the posted sale: quantity
-// times unit price, the discount percent off that, GST on the rest.
-QJsonObject retailInvoiceDetails(const QJsonObject &posted, const QList<PosCartLine> &cart)
+// One line of a bill as the server billed it, in paise, with the tablets it sold and
+// the tablets it gave free (the free items posted with it).
+struct BilledLine
 {
+    QString name;
+    qint64 pack = 1;
+    double tablets = 0;
+    double freeTablets = 0;
+    qint64 amount = 0;
+    qint64 discount = 0;
+    qint64 taxable = 0;
+    qint64 tax = 0;
+    qint64 lineTotal = 0;
+};
+
+// The invoice a server makes of a posted sale, and its figures in paise.
+struct ServerInvoice
+{
+    QJsonObject details;
+    QList<BilledLine> lines;
+    qint64 subtotal = 0;
+    qint64 tax = 0;
+    qint64 itemDiscount = 0;
+    qint64 billDiscount = 0;
+    qint64 adjustment = 0;
+    qint64 total = 0;
+};
+
+double rupeesOf(qint64 paise)
+{
+    return double(paise) / 100.0;
+}
+
+// Halves away from zero, in whole paise.
+qint64 percentOf(qint64 paise, double percent)
+{
+    const qint64 hundredths = paise * qint64(std::llround(percent));
+    return (hundredths + (hundredths >= 0 ? 50 : -50)) / 100;
+}
+
+// What a server bills from a posted sale, as a server does: each item to the paisa
+// (quantity times unit price, the discount percent of that, GST on the rest, each
+// rounded), quantities in tablets, free strips as the zero-price items they were posted
+// as, the bill discount and CR/DR rounded to the paisa, totals that are the sums of the
+// items, and, when asked, the amount to pay rounded to the rupee. Worked in whole paise,
+// apart from the program's own arithmetic.
+ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, MedicineItem> &medicines,
+                            bool wholesale, bool toTheRupee)
+{
+    ServerInvoice invoice;
     QJsonArray items;
-    double subtotal = 0;
-    double tax = 0;
-    double total = 0;
-    const QJsonArray postedItems = posted.value(QStringLiteral("items")).toArray();
-    for (qsizetype i = 0; i < postedItems.size(); ++i) {
-        const QJsonObject item = postedItems.at(i).toObject();
-        const MedicineItem &medicine = cart.at(i).medicine;
-        const double amount = item.value("quantity").toDouble() * item.value("unitPrice").toDouble();
-        const double discount = amount * item.value("discountPercent").toDouble() / 100;
-        const double itemTax = (amount - discount) * item.value("gstRate").toDouble() / 100;
-        subtotal += amount;
-        tax += itemTax;
-        total += amount - discount + itemTax;
-        items.append(QJsonObject{{"quantity", item.value("quantity")},
-                                 {"unitPrice", item.value("unitPrice")},
-                                 {"gstRate", item.value("gstRate")},
-                                 {"discountPercent", item.value("discountPercent")},
-                                 {"discountAmount", discount},
-                                 {"lineTotal", amount - discount + itemTax},
-                                 {"medicine", QJsonObject{{"id", double(medicine.id)},
-                                                          {"medicineName", medicine.medicineName},
-                                                          {"companyName", *medicine.companyName},
-                                                          {"unitsPerPack", double(medicine.packSize())}}},
-                                 {"batch", QJsonObject{{"batchNumber", *medicine.batchNumber},
-                                                       {"expiryDate", *medicine.expiryDate},
-                                                       {"mrp", *medicine.mrp}}}});
+    for (const QJsonValue &value : posted.value("items").toArray()) {
+        const QJsonObject postedItem = value.toObject();
+        const MedicineItem &medicine = medicines.value(postedItem.value("medicineId").toInteger());
+        const double quantity = postedItem.value("quantity").toDouble();
+        const double unitPrice = postedItem.value("unitPrice").toDouble();
+        const double percent = postedItem.value("discountPercent").toDouble();
+        BilledLine line;
+        line.name = medicine.medicineName;
+        line.pack = medicine.packSize();
+        line.tablets = quantity;
+        line.amount = paiseOf(quantity * unitPrice);
+        line.discount = percentOf(line.amount, percent);
+        line.taxable = line.amount - line.discount;
+        line.tax = percentOf(line.taxable, postedItem.value("gstRate").toDouble());
+        line.lineTotal = line.taxable + line.tax;
+        if (unitPrice == 0 && !invoice.lines.isEmpty() && invoice.lines.last().name == line.name)
+            invoice.lines.last().freeTablets += quantity;
+        else
+            invoice.lines.append(line);
+        invoice.subtotal += line.amount;
+        invoice.tax += line.tax;
+        invoice.itemDiscount += line.discount;
+        invoice.total += line.lineTotal;
+        items.append(QJsonObject{
+            {"medicineId", postedItem.value("medicineId")},
+            {"batchId", postedItem.value("batchId")},
+            {"quantity", quantity},
+            {"unitPrice", unitPrice},
+            {"gstRate", postedItem.value("gstRate")},
+            {"discountPercent", percent},
+            {"discountAmount", rupeesOf(line.discount)},
+            {"lineTotal", rupeesOf(line.lineTotal)},
+            {"freeQty", 0},
+            {"medicine", QJsonObject{{"id", double(medicine.id)},
+                                     {"medicineName", medicine.medicineName},
+                                     {"companyName", *medicine.companyName},
+                                     {"unitsPerPack", double(medicine.packSize())}}},
+            {"batch", QJsonObject{{"id", double(*medicine.batchId)},
+                                  {"batchNumber", *medicine.batchNumber},
+                                  {"expiryDate", *medicine.expiryDate},
+                                  {"mrp", *medicine.mrp}}}});
     }
-    return QJsonObject{{"invoiceType", "retail"},
-                       {"subtotalAmount", subtotal},
-                       {"totalTaxAmount", tax},
-                       {"totalAmount", total},
-                       {"items", items}};
+    invoice.billDiscount = paiseOf(posted.value("discountAmount").toDouble());
+    invoice.adjustment = paiseOf(posted.value("adjustmentAmount").toDouble());
+    invoice.total += invoice.adjustment - invoice.billDiscount;
+    if (toTheRupee)
+        invoice.total = (invoice.total + (invoice.total >= 0 ? 50 : -50)) / 100 * 100;
+    invoice.details = QJsonObject{
+        {"id", 41},
+        {"invoiceNumber", "INV-41"},
+        {"invoiceType", wholesale ? "b2b_tax" : "retail"},
+        {"gstType", posted.value("gstType")},
+        {"paymentMode", posted.value("paymentMode")},
+        {"createdAt", "2026-12-14T12:35:00Z"},
+        {"subtotalAmount", rupeesOf(invoice.subtotal)},
+        {"totalTaxAmount", rupeesOf(invoice.tax)},
+        {"discountAmount", rupeesOf(invoice.billDiscount)},
+        {"adjustmentAmount", rupeesOf(invoice.adjustment)},
+        {"totalDiscount", rupeesOf(invoice.itemDiscount + invoice.billDiscount)},
+        {"totalAmount", rupeesOf(invoice.total)},
+        {"customer", QJsonObject{{"name", "Buyer"}}},
+        {"items", items}};
+    return invoice;
 }
 
 CompanyProfile store()
@@ -158,6 +247,7 @@ struct RetailBill
         BillRandom random(seed);
         cart = generatedCart(random);
         fields = retailFields(cart);
+        toTheRupee = random.chance(30);
     }
 
     // The text of its thermal receipt or its A4 slip; with the server's details, printed
@@ -171,10 +261,104 @@ struct RetailBill
         return printedText(fields, state);
     }
 
+    // The invoice the server makes of the sale the counter posts.
+    ServerInvoice server(bool roundsToTheRupee) const
+    {
+        QHash<qint64, MedicineItem> medicines;
+        for (const PosCartLine &line : cart)
+            medicines.insert(line.medicine.id, line.medicine);
+        return serverInvoice(retailSalePayload(RetailSaleParties{}, PosPaymentMode::cash, cart), medicines,
+                             false, roundsToTheRupee);
+    }
+
     quint64 seed;
     QList<PosCartLine> cart;
     SalesReceiptPreviewFields fields;
+    // Whether the server rounds this bill's amount to pay to the rupee.
+    bool toTheRupee = false;
 };
+
+// A generated wholesale bill: whole strips or half strips of an even pack, free strips,
+// line discounts, a bill discount and a CR/DR, within a state or across a border.
+struct WholesaleBill
+{
+    explicit WholesaleBill(quint64 seed)
+        : seed(seed)
+    {
+        BillRandom random(seed);
+        counter.b2bLines.clear();
+        const int lines = random.between(1, 8);
+        for (int i = 0; i < lines; ++i) {
+            const MedicineItem medicine = generatedMedicine(random, i);
+            medicines.insert(medicine.id, medicine);
+            auto line = std::make_shared<B2BLineForm>();
+            MedicineSearchItem chosen;
+            chosen.id = medicine.id;
+            chosen.medicineName = medicine.medicineName;
+            chosen.mrp = *medicine.mrp;
+            chosen.batchId = medicine.batchId;
+            chosen.batchNumber = *medicine.batchNumber;
+            chosen.expiryDate = medicine.expiryDate;
+            chosen.unitsPerPack = medicine.unitsPerPack;
+            chosen.stockQty = 100000;
+            line->medicine = chosen;
+            line->fillBatch(chosen);
+            line->gstPercent = *medicine.gstPercent;
+            line->pack = QStringLiteral("1×%1").arg(medicine.unitsPerPack);
+            line->rateText = amountText(*medicine.salePrice);
+            // Whole strips, or half strips of an even pack: whole tablets either way.
+            const bool half = medicine.unitsPerPack % 2 == 0 && random.chance(30);
+            line->qtyText = sales_documents::exactQuantityText(random.between(1, 20) + (half ? 0.5 : 0.0));
+            if (random.chance(30))
+                line->freeText = QString::number(random.between(1, 3));
+            if (random.chance(40))
+                line->discountText = QString::number(random.between(1, 25));
+            counter.b2bLines.append(line);
+        }
+        if (random.chance(40))
+            counter.b2bAdjustmentText = amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000));
+        if (random.chance(40))
+            counter.b2bDiscountText = amountText(random.price(1, 500000));
+        // The counter refuses a discount above the bill; a credit above it bills nothing.
+        if (billDiscountAboveBillMessage(counter))
+            counter.b2bDiscountText.clear();
+        const WholesaleTotals totals = WholesaleTotals::of(counter.b2bLines, QString(), counter.b2bAdjustmentText);
+        if (totals.subtotal + totals.gstTotal + totals.adjustment < 0)
+            counter.b2bAdjustmentText.clear();
+        interstate = random.chance(50);
+        counter.b2bGstType = random.pick(interstate ? QList<QString>{"inter", " INTER ", "Inter"}
+                                                    : QList<QString>{"intra", "Intra", " intra"});
+        toTheRupee = random.chance(30);
+        fields = wholesalePreviewFields(counter);
+        fields.invoiceNumber = QStringLiteral("INV-1");
+        fields.customerName = QStringLiteral("Buyer");
+        fields.customerGst = interstate ? localBuyerGst : otherStateBuyerGst; // the billed type stands
+    }
+
+    ServerInvoice server() const
+    {
+        return serverInvoice(wholesaleInvoicePayload(counter, 1), medicines, true, toTheRupee);
+    }
+
+    quint64 seed;
+    WholesaleCounterFields counter;
+    QHash<qint64, MedicineItem> medicines;
+    bool interstate = false;
+    bool toTheRupee = false;
+    SalesReceiptPreviewFields fields;
+};
+
+// A document printed from the server's invoice and what it was printed from.
+struct Printed
+{
+    QString road;
+    QString text;
+};
+
+QString withRoad(const Printed &printed, const QString &what)
+{
+    return printed.road + QStringLiteral(": ") + what;
+}
 
 // The amounts a pattern of money captures, in paise, in order.
 QList<qint64> capturedPaise(const QRegularExpressionMatch &match)
@@ -194,10 +378,6 @@ double labelTablets(const QString &label, qint64 pack)
         return -1;
     return match.captured(1).toDouble() * double(pack) + match.captured(2).toDouble();
 }
-
-// Failures say which bill: the seed rebuilds it alone.
-#define CHECK_BILL(condition, seed, what, text)                                                              \
-    QVERIFY2(condition, qPrintable(QStringLiteral("seed %1: %2\n%3").arg(QString::number(seed), what, text)))
 
 struct ClassRow
 {
@@ -244,6 +424,179 @@ void checkClassTable(const QString &text, bool interstate, quint64 seed)
     CHECK_BILL(sums == rows.last().cells, seed, QStringLiteral("class rows against TOTAL"), text);
 }
 
+
+// The tax invoice of a wholesale bill or the page of "All Invoices", checked against
+// the server's invoice: every identity of its columns, every figure the server gave as
+// given, the quantities as billed and the words of the printed total.
+void checkTaxInvoice(const Printed &printed, const ServerInvoice &server, bool interstate, bool combined,
+                     quint64 seed)
+{
+    const QString &text = printed.text;
+    checkClassTable(text, interstate, seed);
+    if (QTest::currentTestFailed())
+        return;
+    const QRegularExpression totals(
+        combined ? QStringLiteral("SUB TOTAL %1 DISCOUNT %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 CR/DR %1 ROUND OFF "
+                                  "%1 G.TOTAL %1")
+                       .arg(money)
+                 : QStringLiteral("SUB TOTAL %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 BILL DISCOUNT %1 TOTAL DISCOUNT %1 "
+                                  "CR/DR %1 ROUND OFF %1 G.TOTAL %1")
+                       .arg(money));
+    const QRegularExpressionMatch figures = totals.match(text);
+    CHECK_BILL(figures.hasMatch(), seed, withRoad(printed, QStringLiteral("the totals")), text);
+    const QList<qint64> f = capturedPaise(figures);
+    qint64 subtotal = 0, gst = 0, itemDiscount = 0, billDiscount = 0, discount = 0, adjustment = 0,
+           roundOff = 0, grand = 0;
+    if (combined) {
+        subtotal = f[0], billDiscount = f[1], gst = f[2], itemDiscount = f[3], adjustment = f[4],
+        roundOff = f[5], grand = f[6];
+        discount = itemDiscount + billDiscount;
+    } else {
+        subtotal = f[0], gst = f[1], itemDiscount = f[2], billDiscount = f[3], discount = f[4],
+        adjustment = f[5], roundOff = f[6], grand = f[7];
+    }
+    CHECK_BILL(subtotal == server.subtotal && gst == server.tax && itemDiscount == server.itemDiscount
+                   && billDiscount == server.billDiscount && adjustment == server.adjustment
+                   && grand == server.total,
+               seed, withRoad(printed, QStringLiteral("the server's figures as given")), text);
+    CHECK_BILL(discount == itemDiscount + billDiscount, seed, withRoad(printed, QStringLiteral("TOTAL DISCOUNT")),
+               text);
+    CHECK_BILL(subtotal - discount + gst + adjustment + roundOff == grand, seed,
+               withRoad(printed, QStringLiteral("SUB TOTAL - DISCOUNT + GST + CR/DR + ROUND OFF")), text);
+    CHECK_BILL(qAbs(roundOff) < 100, seed, withRoad(printed, QStringLiteral("the round-off")), text);
+    const ClassRow total = classRows(text, interstate).last();
+    // The combined page's class table is on the taxable amounts.
+    const qint64 classSub = combined ? subtotal - itemDiscount : subtotal;
+    CHECK_BILL(total.cells.at(0) == classSub && total.cells.at(1) == itemDiscount
+                   && total.cells.at(interstate ? 3 : 4) == gst,
+               seed, withRoad(printed, QStringLiteral("the TOTAL row against the totals")), text);
+    const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
+    const QRegularExpressionMatch spelt = words.match(text);
+    CHECK_BILL(spelt.hasMatch() && spelt.captured(0) == documents::convertNumberToWords(grand / 100.0), seed,
+               withRoad(printed, QStringLiteral("the words")), text);
+
+    // "HSN Name Mfr Pack Qty Free Exp Batch MRP Rate Disc% Gst% Amount": the quantities as
+    // billed (strips sold and free on a wholesale line, strips and tablets on a retail
+    // one) and the server's amount of each line (before discount and tax on the tax
+    // invoice, with them on "All Invoices"), adding up to the SUB TOTAL.
+    const QRegularExpression lineRow(
+        QStringLiteral(R"(\d+ (Item-\d\d) \S+ 1×(\d+) ([\d. StrTab+]+?) (\d[\d.]*) \S+ B\d+ %1 %1 %1 \d+ %1)")
+            .arg(money));
+    qint64 amounts = 0;
+    int count = 0;
+    for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
+        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")), text);
+        const BilledLine &line = server.lines.at(count);
+        const double pack = match.captured(2).toDouble();
+        const bool retailLine = match.captured(3).contains(QLatin1String("Str"))
+                                || match.captured(3).contains(QLatin1String("Tab"));
+        const double tablets = retailLine ? labelTablets(match.captured(3), qint64(pack))
+                                          : match.captured(3).toDouble() * pack;
+        CHECK_BILL(match.captured(1) == line.name && qAbs(tablets - line.tablets) < 1e-9
+                       && qAbs(match.captured(4).toDouble() * pack - line.freeTablets) < 1e-9,
+                   seed, withRoad(printed, QStringLiteral("the quantities of %1").arg(match.captured(1))), text);
+        const qint64 amount = paise(match.captured(8));
+        CHECK_BILL(amount == (combined ? line.lineTotal : line.amount), seed,
+                   withRoad(printed, QStringLiteral("the server's amount of %1").arg(match.captured(1))), text);
+        amounts += combined ? line.taxable : amount;
+        ++count;
+    }
+    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")), text);
+    CHECK_BILL(amounts == classSub, seed, withRoad(printed, QStringLiteral("lines against SUB TOTAL")), text);
+}
+
+// The thermal receipt of a retail bill from the server's invoice.
+void checkThermalReceipt(const Printed &printed, const ServerInvoice &server, quint64 seed)
+{
+    const QString &text = printed.text;
+    const QRegularExpression totals(QStringLiteral("TOTAL: Rs %1 DISCOUNT: Rs %1 GST: Rs %1(?: CR/DR: Rs %1)?"
+                                                   "(?: ROUND OFF: Rs %1)? GRAND TOTAL: Rs %1")
+                                        .arg(money));
+    const QRegularExpressionMatch figures = totals.match(text);
+    CHECK_BILL(figures.hasMatch(), seed, withRoad(printed, QStringLiteral("the totals")), text);
+    const QList<qint64> f = capturedPaise(figures);
+    const qint64 subtotal = f[0], discount = f[1], gst = f[2], adjustment = f[3], roundOff = f[4], grand = f[5];
+    CHECK_BILL(subtotal == server.subtotal && discount == server.itemDiscount + server.billDiscount
+                   && gst == server.tax && adjustment == server.adjustment && grand == server.total,
+               seed, withRoad(printed, QStringLiteral("the server's figures as given")), text);
+    CHECK_BILL(subtotal - discount + gst + adjustment + roundOff == grand, seed,
+               withRoad(printed, QStringLiteral("TOTAL - DISCOUNT + GST + CR/DR + ROUND OFF")), text);
+    const QRegularExpression lineRow(QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1 Rs %1)").arg(money));
+    qint64 lines = 0;
+    int count = 0;
+    for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
+        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")), text);
+        const BilledLine &line = server.lines.at(count);
+        CHECK_BILL(match.captured(1) == line.name
+                       && qAbs(labelTablets(match.captured(2), line.pack) - line.tablets) < 1e-9,
+                   seed, withRoad(printed, QStringLiteral("the quantity of %1").arg(line.name)), text);
+        CHECK_BILL(paise(match.captured(4)) == line.lineTotal, seed,
+                   withRoad(printed, QStringLiteral("the server's line total of %1").arg(line.name)), text);
+        lines += line.lineTotal;
+        ++count;
+    }
+    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")), text);
+    CHECK_BILL(lines == subtotal - server.itemDiscount + gst, seed,
+               withRoad(printed, QStringLiteral("lines against TOTAL - DISCOUNT + GST")), text);
+}
+
+// The A4 slip of a retail bill from the server's invoice.
+void checkRetailSlip(const Printed &printed, const ServerInvoice &server, quint64 seed)
+{
+    const QString &text = printed.text;
+    const QRegularExpression totals(
+        QStringLiteral("Total %1 GST Amount %1 Discount %1 Round Off %1").arg(money));
+    const QRegularExpression pay(QStringLiteral("PLEASE PAY : INR %1").arg(money));
+    const QRegularExpressionMatch figures = totals.match(text);
+    const QRegularExpressionMatch payable = pay.match(text);
+    CHECK_BILL(figures.hasMatch() && payable.hasMatch(), seed, withRoad(printed, QStringLiteral("the totals")),
+               text);
+    const QList<qint64> f = capturedPaise(figures);
+    const qint64 total = f[0], gst = f[1], discount = f[2], roundOff = f[3];
+    const qint64 grand = paise(payable.captured(1));
+    CHECK_BILL(total == server.subtotal && gst == server.tax && discount == server.itemDiscount
+                   && grand == server.total,
+               seed, withRoad(printed, QStringLiteral("the server's figures as given")), text);
+    CHECK_BILL(total - discount + gst + roundOff == grand, seed,
+               withRoad(printed, QStringLiteral("Total - Discount + GST + Round Off")), text);
+    const QRegularExpression lineRow(
+        QStringLiteral(R"((\d+) ([\d.]+) (Item-\d\d) \S+ B\d+ \d\d/\d\d %1 %1 %1 %1)").arg(money));
+    qint64 lines = 0;
+    int count = 0;
+    for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
+        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")), text);
+        const BilledLine &line = server.lines.at(count);
+        CHECK_BILL(match.captured(3) == line.name && match.captured(2) == amountText(line.tablets), seed,
+                   withRoad(printed, QStringLiteral("the tablets of %1").arg(line.name)), text);
+        CHECK_BILL(paise(match.captured(7)) == line.taxable, seed,
+                   withRoad(printed, QStringLiteral("the server's taxable amount of %1").arg(line.name)), text);
+        lines += line.taxable;
+        ++count;
+    }
+    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")), text);
+    CHECK_BILL(lines == total - discount, seed, withRoad(printed, QStringLiteral("lines against Total - Discount")),
+               text);
+}
+
+// The page of a buyer's "All Invoices" for the server's invoice, as the customer's
+// console builds it.
+Printed allInvoicesPage(const ServerInvoice &server, const QString &businessType, const QString &buyerGst)
+{
+    CombinedInvoicesParties parties;
+    parties.companyName = QStringLiteral("Halcyra Distributors");
+    parties.companyGst = storeGst;
+    parties.customerName = QStringLiteral("Buyer");
+    parties.customerGst = buyerGst;
+    LedgerTimelineItem entry;
+    entry.id = 41;
+    entry.type = QStringLiteral("invoice");
+    entry.date = QDateTime(QDate(2026, 12, 14), QTime(18, 5));
+    const CombinedInvoice page =
+        combinedInvoiceFor(entry, server.details, receiptLinesFromInvoiceItems(server.details, businessType));
+    return {QStringLiteral("All Invoices"),
+            flatText(PdfReader(buildCombinedWholesaleInvoicesPdf(parties, {page})))};
+}
+
 } // namespace
 
 class TestGeneratedBills : public QObject
@@ -251,19 +604,28 @@ class TestGeneratedBills : public QObject
     Q_OBJECT
 
 private slots:
+    void thermalReceipts_data() { addGeneratedBillRows(defaultBills); }
     void thermalReceipts();
+    void retailSlips_data() { addGeneratedBillRows(defaultBills); }
     void retailSlips();
+    void counterAndServerPrintTheSameBill_data() { addGeneratedBillRows(defaultBills); }
     void counterAndServerPrintTheSameBill();
+    void wholesaleTaxInvoices_data() { addGeneratedBillRows(defaultBills); }
     void wholesaleTaxInvoices();
-    void combinedInvoices();
+    void retailBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
+    void retailBillsFromTheServer();
+    void wholesaleBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
+    void wholesaleBillsFromTheServer();
 };
 
 void TestGeneratedBills::thermalReceipts()
 {
     const QRegularExpression totals(
         QStringLiteral("TOTAL: Rs %1 DISCOUNT: Rs %1 GST: Rs %1 GRAND TOTAL: Rs %1").arg(money));
-    for (int n = 0; n < generatedBillCount(); ++n) {
-        const RetailBill bill(firstGeneratedSeed() + quint64(n));
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const RetailBill bill(firstSeed + quint64(n));
         const quint64 seed = bill.seed;
         const QList<PosCartLine> &cart = bill.cart;
         const QString text = bill.printed(true);
@@ -303,8 +665,10 @@ void TestGeneratedBills::retailSlips()
     const QRegularExpression totals(
         QStringLiteral("Total %1 GST Amount %1 Discount %1 Round Off %1").arg(money));
     const QRegularExpression pay(QStringLiteral("PLEASE PAY : INR %1").arg(money));
-    for (int n = 0; n < generatedBillCount(); ++n) {
-        const RetailBill bill(firstGeneratedSeed() + quint64(n));
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const RetailBill bill(firstSeed + quint64(n));
         const quint64 seed = bill.seed;
         const QList<PosCartLine> &cart = bill.cart;
         const QString text = bill.printed(false);
@@ -350,10 +714,13 @@ void TestGeneratedBills::retailSlips()
 
 void TestGeneratedBills::counterAndServerPrintTheSameBill()
 {
-    for (int n = 0; n < generatedBillCount(); ++n) {
-        const RetailBill bill(firstGeneratedSeed() + quint64(n));
-        const QJsonObject details = retailInvoiceDetails(
-            retailSalePayload(RetailSaleParties{}, PosPaymentMode::cash, bill.cart), bill.cart);
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const RetailBill bill(firstSeed + quint64(n));
+        // A server that leaves the amount to pay in paise bills exactly what the counter
+        // printed, each item rounded as the counter rounded it.
+        const QJsonObject details = bill.server(false).details;
         for (const bool thermal : {true, false}) {
             const QString fromCounter = bill.printed(thermal);
             const QString fromServer = bill.printed(thermal, details);
@@ -371,48 +738,17 @@ void TestGeneratedBills::wholesaleTaxInvoices()
                        "CR/DR %1 ROUND OFF %1 G.TOTAL %1")
             .arg(money));
     const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
-    for (int n = 0; n < generatedBillCount(); ++n) {
-        const quint64 seed = firstGeneratedSeed() + quint64(n);
-        BillRandom random(seed);
-        WholesaleCounterFields counter;
-        counter.b2bLines.clear();
-        const int lines = random.between(1, 8);
-        for (int i = 0; i < lines; ++i) {
-            const MedicineItem medicine = generatedMedicine(random, i);
-            auto line = std::make_shared<B2BLineForm>();
-            MedicineSearchItem chosen;
-            chosen.id = medicine.id;
-            chosen.medicineName = medicine.medicineName;
-            chosen.mrp = *medicine.mrp;
-            chosen.batchId = medicine.batchId;
-            chosen.batchNumber = *medicine.batchNumber;
-            chosen.expiryDate = medicine.expiryDate;
-            chosen.unitsPerPack = medicine.unitsPerPack;
-            chosen.stockQty = 100000;
-            line->medicine = chosen;
-            line->fillBatch(chosen);
-            line->gstPercent = *medicine.gstPercent;
-            line->pack = QStringLiteral("1×%1").arg(medicine.unitsPerPack);
-            line->rateText = amountText(*medicine.salePrice);
-            // Whole strips, or half strips of an even pack: whole tablets either way.
-            const bool half = medicine.unitsPerPack % 2 == 0 && random.chance(30);
-            line->qtyText = sales_documents::exactQuantityText(random.between(1, 20) + (half ? 0.5 : 0.0));
-            if (random.chance(30))
-                line->freeText = QString::number(random.between(1, 3));
-            if (random.chance(40))
-                line->discountText = QString::number(random.between(1, 25));
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const WholesaleBill bill(firstSeed + quint64(n));
+        const quint64 seed = bill.seed;
+        const WholesaleCounterFields &counter = bill.counter;
+        const SalesReceiptPreviewFields &fields = bill.fields;
+        const bool interstate = bill.interstate;
+        const int lines = int(counter.b2bLines.size());
+        for (const auto &line : counter.b2bLines)
             QVERIFY(line->isValid() && line->hasWholeTablets());
-            counter.b2bLines.append(line);
-        }
-        if (random.chance(40))
-            counter.b2bDiscountText = amountText(random.price(1, 5000));
-        const bool interstate = random.chance(50);
-        counter.b2bGstType = random.pick(interstate ? QList<QString>{"inter", " INTER ", "Inter"}
-                                                    : QList<QString>{"intra", "Intra", " intra"});
-        SalesReceiptPreviewFields fields = wholesalePreviewFields(counter);
-        fields.invoiceNumber = QStringLiteral("INV-1");
-        fields.customerName = QStringLiteral("Buyer");
-        fields.customerGst = interstate ? localBuyerGst : otherStateBuyerGst; // the billed type stands
         SalesPreviewState state = SalesPreviewState::initial(fields);
         state.applyCompany(store(), std::nullopt);
         const QString text = printedText(fields, state);
@@ -458,76 +794,63 @@ void TestGeneratedBills::wholesaleTaxInvoices()
     }
 }
 
-void TestGeneratedBills::combinedInvoices()
+void TestGeneratedBills::retailBillsFromTheServer()
 {
-    const QRegularExpression totals(
-        QStringLiteral(
-            "SUB TOTAL %1 DISCOUNT %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 CR/DR %1 ROUND OFF %1 G.TOTAL %1")
-            .arg(money));
-    const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
-    for (int n = 0; n < generatedBillCount(); ++n) {
-        const quint64 seed = firstGeneratedSeed() + quint64(n);
-        BillRandom random(seed);
-        CombinedInvoicesParties parties;
-        parties.companyName = QStringLiteral("Halcyra Distributors");
-        parties.companyGst = storeGst;
-        parties.customerName = QStringLiteral("Buyer");
-        parties.customerGst = random.chance(50) ? localBuyerGst : otherStateBuyerGst;
-        // Invoices read back from the server as the buyer's page prints them.
-        CombinedInvoice invoice;
-        invoice.invoiceNo = QStringLiteral("INV-%1").arg(n);
-        const int lines = random.between(1, 8);
-        for (int i = 0; i < lines; ++i) {
-            const MedicineItem medicine = generatedMedicine(random, i);
-            const double units = double(medicine.unitsPerPack);
-            const double strips = random.between(1, 20);
-            const double unitPrice = *medicine.salePrice / units;
-            const double discountPercent = random.chance(40) ? random.between(1, 25) : 0;
-            const double amount = strips * units * unitPrice;
-            const double discountAmount = amount * discountPercent / 100;
-            const double itemTax = (amount - discountAmount) * *medicine.gstPercent / 100;
-            const QJsonObject item{{"quantity", strips * units},
-                                   {"unitPrice", unitPrice},
-                                   {"gstRate", *medicine.gstPercent},
-                                   {"discountPercent", discountPercent},
-                                   {"discountAmount", discountAmount},
-                                   {"lineTotal", amount - discountAmount + itemTax},
-                                   {"medicine", QJsonObject{{"id", double(medicine.id)},
-                                                            {"medicineName", medicine.medicineName},
-                                                            {"unitsPerPack", units}}},
-                                   {"batch", QJsonObject{{"batchNumber", *medicine.batchNumber},
-                                                         {"expiryDate", *medicine.expiryDate}}}};
-            invoice.lines.append(receiptLineFromInvoiceItem(item, true));
-            invoice.subtotal += amount;
-            invoice.tax += itemTax;
-            invoice.grandTotal += amount - discountAmount + itemTax;
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const RetailBill bill(firstSeed + quint64(n));
+        const ServerInvoice server = bill.server(bill.toTheRupee);
+        const SalesReceiptPreviewFields reprint =
+            reprintPreviewFields(41, server.details, QStringLiteral("pharmacy"));
+        for (const bool thermal : {true, false}) {
+            SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
+            reprinted.thermalOverride = thermal;
+            const QList<Printed> printed{
+                {QStringLiteral("after the save"), bill.printed(thermal, server.details)},
+                {QStringLiteral("reprint"), printedText(reprint, reprinted)}};
+            for (const Printed &document : printed) {
+                if (thermal)
+                    checkThermalReceipt(document, server, bill.seed);
+                else
+                    checkRetailSlip(document, server, bill.seed);
+                if (QTest::currentTestFailed())
+                    return;
+            }
         }
-        if (random.chance(40)) {
-            invoice.billDiscount = random.price(1, 5000) / 10;
-            invoice.grandTotal -= invoice.billDiscount;
-        }
-        invoice.gstType = random.pick(QList<QString>{QString(), "inter", " INTER ", "Intra", "intra "});
-        const bool interstate = isInterstate(parties, invoice);
-        const QString text = flatText(PdfReader(buildCombinedWholesaleInvoicesPdf(parties, {invoice})));
-
-        checkClassTable(text, interstate, seed);
+        checkTaxInvoice(allInvoicesPage(server, QStringLiteral("pharmacy"), localBuyerGst), server, false, true,
+                        bill.seed);
         if (QTest::currentTestFailed())
             return;
-        const QRegularExpressionMatch figures = totals.match(text);
-        CHECK_BILL(figures.hasMatch(), seed, QStringLiteral("the totals"), text);
-        const QList<qint64> f = capturedPaise(figures);
-        const qint64 subtotal = f[0], billDiscount = f[1], gst = f[2], itemDiscount = f[3], adjustment = f[4],
-                     roundOff = f[5], grand = f[6];
-        CHECK_BILL(subtotal - billDiscount - itemDiscount + gst + adjustment + roundOff == grand, seed,
-                   QStringLiteral("SUB TOTAL - DISCOUNTS + GST + CR/DR + ROUND OFF"), text);
-        CHECK_BILL(grand == paiseOf(invoice.grandTotal), seed, QStringLiteral("the billed grand total"),
-                   text);
-        const ClassRow total = classRows(text, interstate).last();
-        CHECK_BILL(total.cells.at(1) == itemDiscount && total.cells.at(interstate ? 3 : 4) == gst, seed,
-                   QStringLiteral("the TOTAL row against the totals"), text);
-        const QRegularExpressionMatch spelt = words.match(text);
-        CHECK_BILL(spelt.hasMatch() && spelt.captured(0) == documents::convertNumberToWords(grand / 100.0),
-                   seed, QStringLiteral("the words"), text);
+    }
+}
+
+void TestGeneratedBills::wholesaleBillsFromTheServer()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const WholesaleBill bill(firstSeed + quint64(n));
+        const ServerInvoice server = bill.server();
+        const QString distributor = QStringLiteral("distributor");
+        SalesPreviewState saved = SalesPreviewState::initial(bill.fields);
+        saved.applyCompany(store(), std::nullopt);
+        saved.applyDetails(server.details, distributor);
+        const SalesReceiptPreviewFields reprint = reprintPreviewFields(41, server.details, distributor);
+        SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
+        reprinted.applyCompany(store(), std::nullopt);
+        const QList<Printed> printed{{QStringLiteral("after the save"), printedText(bill.fields, saved)},
+                                     {QStringLiteral("reprint"), printedText(reprint, reprinted)}};
+        for (const Printed &document : printed) {
+            checkTaxInvoice(document, server, bill.interstate, false, bill.seed);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The buyer's GST number says the other thing: the billed tax type stands.
+        checkTaxInvoice(allInvoicesPage(server, distributor, bill.interstate ? localBuyerGst : otherStateBuyerGst),
+                        server, bill.interstate, true, bill.seed);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

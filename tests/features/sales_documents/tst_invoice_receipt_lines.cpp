@@ -112,24 +112,26 @@ void TestInvoiceReceiptLines::wholesalePacks_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<double>("free");
     QTest::addColumn<double>("gstAmount");
-    // 120 tablets at 5 each, 12 % GST, 560 in all: 500 taxable buys 10 packs of 50, the
-    // other 2 packs were free.
-    QTest::newRow("paid and free packs")
-        << QByteArray(R"({"quantity":120,"unitPrice":5,"gstRate":12,"discountPercent":0,"lineTotal":560,
+    // The strips are the units billed, never worked back from the amounts; the GST is
+    // what the server's line total holds over the taxable amount.
+    QTest::newRow("strips from the quantity")
+        << QByteArray(R"({"quantity":120,"unitPrice":5,"gstRate":12,"discountPercent":0,"lineTotal":672,
                           "freeQty":99,"medicine":{"unitsPerPack":10}})")
-        << 50.0 << 10.0 << "10" << 2.0 << 60.0;
+        << 50.0 << 12.0 << "12" << 0.0 << 72.0;
     QTest::newRow("10 % discount") << QByteArray(
         R"({"quantity":100,"unitPrice":5,"gstRate":12,"discountPercent":10,"lineTotal":504,
                           "medicine":{"unitsPerPack":10}})")
                                    << 50.0 << 10.0 << "10" << 0.0 << 54.0;
-    QTest::newRow("negative free is 0") << QByteArray(
-        R"({"quantity":50,"unitPrice":5,"gstRate":12,"lineTotal":560,"medicine":{"unitsPerPack":10}})")
-                                        << 50.0 << 10.0 << "10" << 0.0 << 60.0;
+    // A total that is not 112 % of the taxable amount (the server rounded it) keeps its
+    // paisa in the GST, so the line still adds up to it.
+    QTest::newRow("the server's total as given") << QByteArray(
+        R"({"quantity":50,"unitPrice":5,"gstRate":12,"lineTotal":280.01,"medicine":{"unitsPerPack":10}})")
+                                                 << 50.0 << 5.0 << "5" << 0.0 << 30.01;
     // A label of "11" beside an amount of 10.5 packs once made the lines disagree with
     // the subtotal.
-    QTest::newRow("packs print as billed") << QByteArray(
-        R"({"quantity":110,"unitPrice":5,"gstRate":0,"lineTotal":525,"medicine":{"unitsPerPack":10}})")
-                                           << 50.0 << 10.5 << "10.5" << 0.5 << 0.0;
+    QTest::newRow("half strips print as billed") << QByteArray(
+        R"({"quantity":105,"unitPrice":5,"gstRate":0,"lineTotal":525,"medicine":{"unitsPerPack":10}})")
+                                                 << 50.0 << 10.5 << "10.5" << 0.0 << 0.0;
 }
 
 void TestInvoiceReceiptLines::wholesalePacks()
@@ -155,7 +157,7 @@ void TestInvoiceReceiptLines::nothingToDivideBy_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<double>("qty");
     QTest::addColumn<double>("free");
-    QTest::newRow("100 % discount: packs from the units")
+    QTest::newRow("100 % discount")
         << QByteArray(R"({"quantity":30,"unitPrice":5,"gstRate":12,"discountPercent":100,"lineTotal":0,
                           "medicine":{"unitsPerPack":10}})")
         << true << "3" << 3.0 << 0.0;
@@ -163,15 +165,16 @@ void TestInvoiceReceiptLines::nothingToDivideBy_data()
         << QByteArray(R"({"quantity":30,"unitPrice":5,"gstRate":12,"discountPercent":150,"lineTotal":10,
                           "medicine":{"unitsPerPack":10}})")
         << true << "3" << 3.0 << 0.0;
-    QTest::newRow("zero price: packs from the units") << QByteArray(
+    // Strips at no price with no line sold beside them were given free.
+    QTest::newRow("zero price: all free") << QByteArray(
         R"({"quantity":25,"unitPrice":0,"gstRate":12,"lineTotal":0,"medicine":{"unitsPerPack":10}})")
-                                                      << true << "2.5" << 2.5 << 0.0;
+                                          << true << "0" << 0.0 << 2.5;
     QTest::newRow("wholesale, 0 units per pack counts as 1") << QByteArray(
         R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":0}})")
                                                              << true << "4" << 4.0 << 0.0;
     QTest::newRow("wholesale, -5 units per pack counts as 1") << QByteArray(
         R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":15,"medicine":{"unitsPerPack":-5}})")
-                                                              << true << "3" << 3.0 << 1.0;
+                                                              << true << "4" << 4.0 << 0.0;
     QTest::newRow("retail, 0 units per pack counts as 1")
         << QByteArray(R"({"quantity":4,"unitPrice":5,"lineTotal":20,"medicine":{"unitsPerPack":0}})") << false
         << "4 Str" << 4.0 << 0.0;
@@ -227,7 +230,7 @@ void TestInvoiceReceiptLines::wholesaleOrRetail()
         R"({"quantity":120,"unitPrice":5,"gstRate":12,"lineTotal":560,"medicine":{"unitsPerPack":10}})",
         invoiceType);
     const PosReceiptLine line = receiptLinesFromInvoiceItems(details, businessType).first();
-    QCOMPARE(line.qtyLabel, wholesale ? "10" : "12 Str");
+    QCOMPARE(line.qtyLabel, wholesale ? "12" : "12 Str");
     QCOMPARE(line.rate, wholesale ? 50.0 : 5.0);
 }
 
@@ -423,6 +426,8 @@ void TestInvoiceReceiptLines::countsAsThePrintPreviewDoes()
     QCOMPARE(reprint.mrp, preview.mrp);
     QCOMPARE(reprint.packSize, preview.packSize);
     QCOMPARE(reprint.lineTotal, preview.lineTotal);
+    QCOMPARE(reprint.gstAmount, preview.gstAmount);
+    QCOMPARE(reprint.discountAmount, preview.discountAmount);
     QCOMPARE(reprint.discountPercent, preview.discountPercent);
     QCOMPARE(reprint.gstRate, preview.gstRate);
 }

@@ -90,6 +90,13 @@ void TestInvoiceReprint::fieldsFromTheReply()
     QCOMPARE(fields.billDiscount, std::nullopt);
     // The tax type the server billed, so the reprint splits the tax as it was billed.
     QCOMPARE(fields.gstType, "inter");
+    // The CR/DR and bill discount it billed print as billed.
+    QJsonObject adjusted = reply;
+    adjusted.insert("adjustmentAmount", -2.25);
+    adjusted.insert("discountAmount", "282.25");
+    const SalesReceiptPreviewFields carried = reprintPreviewFields(42, adjusted, "distributor");
+    QCOMPARE(carried.adjustment, std::optional<double>(-2.25));
+    QCOMPARE(carried.billDiscount, std::optional<double>(282.25));
 
     const SalesReceiptPreviewFields bare = reprintPreviewFields(43, QJsonObject{}, "pharmacy");
     QCOMPARE(bare.invoiceNumber, "");

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/sales_documents/receipt_line_mapping.h"
+#include "features/sales_documents/sales_document_format.h"
 #include "shared/utils/app_error.h"
 #include "support/test_registry.h"
 
@@ -38,6 +39,8 @@ private slots:
     void wrongShapesFail_data();
     void wrongShapesFail();
     void wholesaleFlagAndList();
+    void freeStripsJoinTheirLine_data();
+    void freeStripsJoinTheirLine();
 };
 
 void TestReceiptLineMapping::retailQuantityLabels_data()
@@ -78,19 +81,27 @@ void TestReceiptLineMapping::wholesaleStrips_data()
     QTest::addColumn<double>("free");
     QTest::addColumn<double>("rate");
     QTest::addColumn<double>("gstAmount");
-    // 120 tablets, 2 strips of them free: the tax and the strip price give 10 paid strips.
-    QTest::newRow("paid and free strips")
-        << R"({"quantity":120,"unitPrice":5,"gstRate":12,"lineTotal":560,"medicine":{"unitsPerPack":10}})"
-        << "10" << 10.0 << 2.0 << 50.0 << 72.0;
-    QTest::newRow("uneven total")
+    // The strips are the units billed, never worked back from the amounts.
+    QTest::newRow("strips from the quantity")
+        << R"({"quantity":120,"unitPrice":5,"gstRate":12,"lineTotal":672,"medicine":{"unitsPerPack":10}})"
+        << "12" << 12.0 << 0.0 << 50.0 << 72.0;
+    // Six strips of 10 at 4.55, 25 % off: the paid strips once came back from the total
+    // as 5.999 with 0.001 free.
+    QTest::newRow("cheap strips with a discount")
+        << R"({"quantity":60,"unitPrice":0.455,"gstRate":12,"discountPercent":25,"discountAmount":6.83,
+               "lineTotal":22.93,"medicine":{"unitsPerPack":10}})"
+        << "6" << 6.0 << 0.0 << 4.55 << 2.46;
+    QTest::newRow("half a strip") << R"({"quantity":15,"unitPrice":0.455,"gstRate":12,"lineTotal":7.65,
+                                        "medicine":{"unitsPerPack":10}})"
+                                  << "1.5" << 1.5 << 0.0 << 4.55 << 0.82;
+    // An unrounded total prints to the paisa, its GST with it.
+    QTest::newRow("a total in fractions of a paisa")
         << R"({"quantity":100,"unitPrice":5,"gstRate":12,"lineTotal":559.776,"medicine":{"unitsPerPack":10}})"
-        << "9.996" << 9.996 << 0.004 << 50.0 << 60.0;
+        << "10" << 10.0 << 0.0 << 50.0 << 59.78;
     QTest::newRow("line discount")
         << R"({"quantity":100,"unitPrice":5,"gstRate":12,"discountPercent":10,"discountAmount":50,
                "lineTotal":504,"medicine":{"unitsPerPack":10}})"
         << "10" << 10.0 << 0.0 << 50.0 << 54.0;
-    // No price or a full discount leaves nothing to divide by: the packs come from the
-    // units, none of them free.
     QTest::newRow("zero price") << R"({"quantity":30,"unitPrice":0,"gstRate":12,"lineTotal":0,
                                        "medicine":{"unitsPerPack":10}})"
                                 << "3" << 3.0 << 0.0 << 0.0 << 0.0;
@@ -102,8 +113,8 @@ void TestReceiptLineMapping::wholesaleStrips_data()
         << R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":0}})"
         << "4" << 4.0 << 0.0 << 5.0 << 0.0;
     QTest::newRow("negative units per pack counts as one")
-        << R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":15,"medicine":{"unitsPerPack":-6}})"
-        << "3" << 3.0 << 1.0 << 5.0 << 0.0;
+        << R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":-6}})"
+        << "4" << 4.0 << 0.0 << 5.0 << 0.0;
 }
 
 void TestReceiptLineMapping::wholesaleStrips()
@@ -141,7 +152,8 @@ void TestReceiptLineMapping::itemWithoutMedicineOrBatch()
     QCOMPARE(line.qty, 3.0);
     QCOMPARE(line.lineTotal, 7.88);
     QCOMPARE(line.freeQty, 1.0);
-    QCOMPARE(line.gstAmount, 7.5 * 5 / 100);
+    // What the server's line total holds over the taxable amount.
+    QCOMPARE(line.gstAmount, 0.38);
 }
 
 void TestReceiptLineMapping::medicineAndBatchFields()
@@ -264,8 +276,43 @@ void TestReceiptLineMapping::wholesaleFlagAndList()
     const QList<PosReceiptLine> lines = receiptLinesFromInvoiceDetails(details, true);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0).name, QStringLiteral("One"));
-    QCOMPARE(lines.at(0).qtyLabel, QStringLiteral("10"));
+    QCOMPARE(lines.at(0).qtyLabel, QStringLiteral("12"));
     QCOMPARE(lines.at(1).qtyLabel, QStringLiteral("2"));
+}
+
+void TestReceiptLineMapping::freeStripsJoinTheirLine_data()
+{
+    // The counter posts free strips as an item of their own at no price, after their line.
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QStringList>("lines"); // name, strips, free strips
+    const QString a = QStringLiteral(R"({"medicineId":1,"batchId":7,"quantity":20,"unitPrice":5,"lineTotal":100,
+                                         "medicine":{"id":1,"medicineName":"A","unitsPerPack":10}})");
+    const QString freeA = QStringLiteral(R"({"medicineId":1,"batchId":7,"quantity":30,"unitPrice":0,"lineTotal":0,
+                                             "medicine":{"id":1,"medicineName":"A","unitsPerPack":10}})");
+    const QString otherBatchA = QStringLiteral(R"({"medicineId":1,"batchId":8,"quantity":10,"unitPrice":0,
+                                                   "medicine":{"id":1,"medicineName":"A","unitsPerPack":10}})");
+    const QString b = QStringLiteral(R"({"medicine":{"medicineName":"B","unitsPerPack":6},"quantity":6,
+                                         "unitPrice":2,"lineTotal":12})");
+    const QString freeB = QStringLiteral(R"({"medicine":{"medicineName":"B","unitsPerPack":6},"quantity":3,
+                                             "unitPrice":0})");
+    QTest::newRow("after their line") << a + "," + freeA + "," + b << QStringList{"A 2 3", "B 1 0"};
+    QTest::newRow("before their line") << freeB + "," + a + "," + b << QStringList{"A 2 0", "B 1 0.5"};
+    QTest::newRow("another batch stands alone")
+        << a + "," + otherBatchA << QStringList{"A 2 0", "A 0 1"};
+    QTest::newRow("none sold") << freeA << QStringList{"A 0 3"};
+}
+
+void TestReceiptLineMapping::freeStripsJoinTheirLine()
+{
+    QFETCH(QString, items);
+    QFETCH(QStringList, lines);
+    const QJsonObject details = json(("{\"items\":[" + items + "]}").toUtf8().constData());
+    QStringList printed;
+    for (const PosReceiptLine &line : receiptLinesFromInvoiceDetails(details, true))
+        printed << line.name + " " + line.qtyLabel + " " + exactQuantityText(line.freeQty.value_or(-1));
+    QCOMPARE(printed, lines);
+    // A retail invoice's items are its lines as they are.
+    QCOMPARE(receiptLinesFromInvoiceDetails(details, false).size(), details.value("items").toArray().size());
 }
 
 TESSARO_TEST(TestReceiptLineMapping)

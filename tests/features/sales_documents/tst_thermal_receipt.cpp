@@ -321,29 +321,35 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
 void TestThermalReceipt::printedFiguresAddUpToThePaisa_data()
 {
     QTest::addColumn<double>("subtotal");
+    QTest::addColumn<double>("discount");
     QTest::addColumn<double>("tax");
     QTest::addColumn<double>("grandTotal");
     QTest::addColumn<QString>("printed");
-    // Each figure rounds on its own; the discount is what makes the printed ones add up.
-    QTest::newRow("every figure rounds up")
-        << 10.006 << 1.006 << 10.002
-        << QStringLiteral("TOTAL: Rs 10.01 DISCOUNT: Rs 1.02 GST: Rs 1.01 GRAND TOTAL: Rs 10.00");
-    QTest::newRow("the total rounds up, the rest down")
-        << 100.005 << 12.004 << 111.004
-        << QStringLiteral("TOTAL: Rs 100.01 DISCOUNT: Rs 1.01 GST: Rs 12.00 GRAND TOTAL: Rs 111.00");
-    QTest::newRow("no discount") << 50.0 << 6.0 << 56.0
-                                 << QStringLiteral("TOTAL: Rs 50.00 DISCOUNT: Rs 0.00 GST: Rs 6.00 GRAND "
-                                                   "TOTAL: Rs 56.00");
+    // The discount printed is the discount given; what rounding leaves goes to ROUND
+    // OFF. A discount worked back from the other figures once printed 44.18 for 44.17.
+    QTest::newRow("a paisa left over")
+        << 100.0 << 44.17 << 6.63 << 62.45
+        << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 44.17 GST: Rs 6.63 ROUND OFF: Rs -0.01 GRAND TOTAL: Rs "
+                          "62.45");
+    QTest::newRow("every figure rounds on its own")
+        << 10.006 << 1.004 << 1.006 << 10.002
+        << QStringLiteral("TOTAL: Rs 10.01 DISCOUNT: Rs 1.00 GST: Rs 1.01 ROUND OFF: Rs -0.02 GRAND TOTAL: Rs "
+                          "10.00");
+    QTest::newRow("nothing left over") << 50.0 << 0.0 << 6.0 << 56.0
+                                       << QStringLiteral("TOTAL: Rs 50.00 DISCOUNT: Rs 0.00 GST: Rs 6.00 GRAND "
+                                                         "TOTAL: Rs 56.00");
 }
 
 void TestThermalReceipt::printedFiguresAddUpToThePaisa()
 {
     QFETCH(double, subtotal);
+    QFETCH(double, discount);
     QFETCH(double, tax);
     QFETCH(double, grandTotal);
     QFETCH(QString, printed);
     SalesReceiptPreviewFields fields;
     fields.items = sampleReceipt().items;
+    fields.items[0].discountAmount = discount;
     fields.subtotal = subtotal;
     fields.tax = tax;
     fields.grandTotal = grandTotal;

@@ -498,22 +498,27 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving_data()
     QTest::addColumn<bool>("buyer");
     QTest::addColumn<bool>("completeLine");
     QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("billDiscount");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("no buyer, no line") << false << false << "1"
+    QTest::newRow("no buyer, no line") << false << false << "1" << ""
                                        << "Please select a Pharmacy Buyer/Customer first.";
-    QTest::newRow("no buyer") << false << true << "1"
+    QTest::newRow("no buyer") << false << true << "1" << ""
                               << "Please select a Pharmacy Buyer/Customer first.";
-    QTest::newRow("a line without a batch") << true << false << "1"
+    QTest::newRow("a line without a batch") << true << false << "1" << ""
                                             << "Please add at least one valid product line.";
     // Booked as it was typed, this would leave the batch holding half a tablet.
     QTest::newRow("strips that make half a tablet")
-        << true << true << "0.25"
+        << true << true << "0.25" << ""
         << "Azee 500: 0.25 strips of 10 tablets make 2.5 tablets. Stock is counted in whole tablets: "
            "please change the quantity.";
     // Read as 0, the line would leave the invoice without a word while its cell shows 1,500.
     QTest::newRow("a quantity that is no figure")
-        << true << true << "1,500"
+        << true << true << "1,500" << ""
         << "Azee 500: Qty (Str) must be a number: \"1,500\" is not one.";
+    // One digit too many once billed the strips at nothing, G.TOTAL 0.00.
+    QTest::newRow("a bill discount above the bill")
+        << true << true << "1" << "1120"
+        << "The bill discount of ₹1120.00 is more than the bill of ₹105.00. Please correct the discount.";
 }
 
 void TestWholesaleBuyerAndSave::checksBeforeSaving()
@@ -521,6 +526,7 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving()
     QFETCH(bool, buyer);
     QFETCH(bool, completeLine);
     QFETCH(QString, qty);
+    QFETCH(QString, billDiscount);
     QFETCH(QString, notice);
     CounterFixture fixture;
     if (buyer) {
@@ -531,6 +537,11 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving()
         fixture.fillLine(0, "100", qty);
     else
         QTest::keyClicks(fixture.cell<QLineEdit>(0, "b2bRateField"), "100");
+    if (!billDiscount.isEmpty()) {
+        auto *discount = fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField");
+        discount->selectAll();
+        QTest::keyClicks(discount, billDiscount);
+    }
     QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())), QStringList{notice});

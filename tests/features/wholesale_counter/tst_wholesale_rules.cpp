@@ -104,6 +104,8 @@ private slots:
     void paymentModes();
     void printedInvoice();
     void creditQuestion();
+    void billDiscountAboveTheBill_data();
+    void billDiscountAboveTheBill();
 };
 
 void TestWholesaleRules::lineFigures_data()
@@ -641,6 +643,38 @@ void TestWholesaleRules::creditQuestion()
     QCOMPARE(creditLimitExceededMessage(45000, 6000, 50000),
              "This sale will put the customer outstanding at ₹51000.00, exceeding their credit limit of "
              "₹50000.00 by ₹1000.00.\n\nDo you want to request an Admin Override and approve this invoice?");
+}
+
+void TestWholesaleRules::billDiscountAboveTheBill_data()
+{
+    // Two strips at 100 with 12 % GST: a bill of 224.00 before the CR/DR.
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("adjustment");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("none") << "" << "" << "";
+    QTest::newRow("the whole bill") << "224" << "0" << "";
+    QTest::newRow("a paisa more")
+        << "224.01" << "0"
+        << "The bill discount of ₹224.01 is more than the bill of ₹224.00. Please correct the discount.";
+    QTest::newRow("a slipped digit")
+        << "2240" << ""
+        << "The bill discount of ₹2240.00 is more than the bill of ₹224.00. Please correct the discount.";
+    QTest::newRow("more than the bill less its credit")
+        << "100" << "-150"
+        << "The bill discount of ₹100.00 is more than the bill of ₹74.00. Please correct the discount.";
+    QTest::newRow("within the bill and its debit") << "250" << "30" << "";
+}
+
+void TestWholesaleRules::billDiscountAboveTheBill()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, adjustment);
+    QFETCH(QString, refusal);
+    WholesaleCounterFields fields;
+    fields.b2bLines = {typedLine("100", "2"), typedLine("400", "3", "0", 12, false)};
+    fields.b2bDiscountText = discount;
+    fields.b2bAdjustmentText = adjustment;
+    QCOMPARE(billDiscountAboveBillMessage(fields).value_or(QString()), refusal);
 }
 
 TESSARO_TEST(TestWholesaleRules)

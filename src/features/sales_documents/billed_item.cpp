@@ -1,0 +1,18 @@
+#include "features/sales_documents/billed_item.h"
+
+#include "shared/utils/money_rounding.h"
+
+namespace tessaro::sales_documents {
+
+BilledItem BilledItem::of(double quantity, double unitPrice, double discountPercent, double gstRate)
+{
+    BilledItem item;
+    item.amount = roundToPaisa(quantity * unitPrice);
+    item.discount = roundToPaisa(item.amount * discountPercent / 100.0);
+    item.taxable = roundToPaisa(item.amount - item.discount);
+    item.tax = roundToPaisa(item.taxable * gstRate / 100.0);
+    item.lineTotal = roundToPaisa(item.taxable + item.tax);
+    return item;
+}
+
+} // namespace tessaro::sales_documents

@@ -1,6 +1,9 @@
 #include "app/host_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QSettings>
 
@@ -20,6 +23,9 @@ HostWindow::HostWindow(ProviderContainer &container, QWidget *parent, TessaroApp
                     [this](const QVariantList &args) { setWindowTitle(args.value(0).toString()); });
     _app = new TessaroApp(container, this, following);
     setCentralWidget(_app);
+    // A least width of our own, so that the layout never sets one (and grows the
+    // window to it) before keepWithinScreen() has had its say.
+    setMinimumWidth(1);
 }
 
 HostWindow::~HostWindow()
@@ -50,6 +56,29 @@ void HostWindow::closeEvent(QCloseEvent *event)
 {
     rememberGeometry();
     QMainWindow::closeEvent(event);
+}
+
+bool HostWindow::event(QEvent *event)
+{
+    // The layout has taken in its content's new sizes before the window sees this.
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ScreenChangeInternal)
+        keepWithinScreen();
+    return handled;
+}
+
+void HostWindow::keepWithinScreen()
+{
+    if (!layout())
+        return;
+    const int wanted = std::max(1, layout()->totalMinimumSize().width());
+    int least = wanted;
+    if (const QScreen *screen = this->screen()) {
+        const int frame = frameGeometry().width() - geometry().width();
+        least = std::min(wanted, std::max(1, screen->availableGeometry().width() - frame));
+    }
+    if (minimumWidth() != least)
+        setMinimumWidth(least);
 }
 
 void HostWindow::rememberGeometry()

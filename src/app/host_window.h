@@ -32,9 +32,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void rememberGeometry();
+    // The window asks its content's least width, but never more than its screen has:
+    // a page that asks more (a pane opened, long data) is squeezed, never widens the
+    // window past the screen's edge for the rest of the run.
+    void keepWithinScreen();
 
     ProviderContainer &_container;
     TessaroApp *_app;

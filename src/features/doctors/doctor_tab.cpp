@@ -26,6 +26,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/page_redraw.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/safe_answer.h"
 
 namespace tessaro {
 
@@ -334,19 +335,17 @@ void DoctorTab::renderDoctors(const DoctorsFields &state)
         row->setContentsMargins(8, 10, 4, 10);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(partyLabel(
+        // The texts give way to the row's width (ending in an ellipsis, whole in a
+        // tooltip): a row wider than the list would scroll it sideways.
+        texts->addWidget(partyElidedLabel(
             doctor.name, QStringLiteral("doctorRowName"),
             QStringLiteral("font-size: 13px; font-weight: %1;").arg(selected ? 700 : 500), rowWidget));
-        if (doctor.hospitalName && !doctor.hospitalName->isEmpty()) {
-            auto *hospital = partyLabel(*doctor.hospitalName, QStringLiteral("doctorRowHospital"),
-                                        mutedStyle(), rowWidget);
-            hospital->setMaximumWidth(200);
-            hospital->setText(hospital->fontMetrics().elidedText(*doctor.hospitalName, Qt::ElideRight, 200));
-            texts->addWidget(hospital);
-        }
+        if (doctor.hospitalName && !doctor.hospitalName->isEmpty())
+            texts->addWidget(partyElidedLabel(*doctor.hospitalName, QStringLiteral("doctorRowHospital"),
+                                              mutedStyle(), rowWidget));
         if (doctor.licenseId && !doctor.licenseId->isEmpty())
-            texts->addWidget(partyLabel(QStringLiteral("License: ") + *doctor.licenseId,
-                                        QStringLiteral("doctorRowLicense"), mutedStyle(), rowWidget));
+            texts->addWidget(partyElidedLabel(QStringLiteral("License: ") + *doctor.licenseId,
+                                              QStringLiteral("doctorRowLicense"), mutedStyle(), rowWidget));
         if (doctor.phone && !doctor.phone->isEmpty())
             texts->addWidget(
                 partyLabel(*doctor.phone, QStringLiteral("doctorRowPhone"), mutedStyle(), rowWidget));
@@ -420,6 +419,8 @@ QCoro::Task<void> DoctorTab::confirmSettlement()
     confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                                           " border-radius: 6px; padding: 6px 14px; }")
                                .arg(pageTeal.name()));
+    // A quick Enter must never settle the money owed.
+    openOnSafeAnswer(box, cancel);
     co_await awaitDialogOutcome(box);
     const bool yes = box && box->clickedButton() == confirm;
     if (box)

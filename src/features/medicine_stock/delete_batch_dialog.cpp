@@ -13,6 +13,7 @@
 #include "shared/utils/json_read.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/safe_answer.h"
 
 namespace tessaro {
 
@@ -91,6 +92,7 @@ DeleteBatchDialog::DeleteBatchDialog(MedicineStockState &state, MedicineItem med
     connect(_delete, &QPushButton::clicked, this, [this] { deleteBatch(); });
     buttons->addWidget(_delete);
     layout->addLayout(buttons);
+    openOnSafeAnswer(this, _cancel);
 }
 
 void DeleteBatchDialog::reject()

@@ -1,6 +1,7 @@
 #include "features/medicine_stock/medicine_stock_page.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -360,6 +361,11 @@ void MedicineStockPage::render()
         _listedItems = list.items;
         _index = std::make_shared<StockIndex>(list.items);
         _counts = stock::stockCounts(list.items);
+        const QString longestPrice = stock::longestPriceText(list.items);
+        if (longestPrice != _longestPrice) {
+            _longestPrice = longestPrice;
+            fitColumns();
+        }
     }
     const MedicineStockFields &fields = _state.fields();
     const StockChoices choices{fields.searchText, fields.categoryFilter, fields.stockFilter,
@@ -383,6 +389,13 @@ void MedicineStockPage::render()
     renderBanner(listChanged);
     _cards->setDashboard(fields.expiryDashboard, fields.expiryDashboardLoading);
     renderTableCard();
+    // The pane closing (its ✕, Esc) would hand its keys to the next widget of the
+    // window, the sidebar; they go back to the table whose row opened it.
+    if (!fields.selectedMedicine && _pane->isVisible()) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && _pane->isAncestorOf(focus))
+            _table->setFocus(Qt::OtherFocusReason);
+    }
     _pane->setVisible(fields.selectedMedicine.has_value());
     _pane->render();
 }
@@ -424,7 +437,19 @@ void MedicineStockPage::renderTableCard()
     _printPreview->setEnabled(!list.isLoading);
     _downloadPdf->setEnabled(!list.isLoading);
     _sync->setEnabled(!list.isLoading);
+    // Beside the open side pane the table's card is narrow: its commands show their
+    // icons alone (their names in tooltips and for screen readers), so the card never
+    // asks for more room than the page has and the window never grows past the screen.
+    const bool compact = _state.fields().selectedMedicine.has_value();
+    for (QPushButton *command : {_printPreview, _downloadPdf, _sync}) {
+        const QString label = command->accessibleName();
+        command->setText(compact ? QString() : label);
+        command->setToolTip(compact ? label : QString());
+    }
+    // While the list loads the spinner stands beside Sync in place of its icon; on the
+    // narrow card, in place of the whole button.
     _sync->setIcon(list.isLoading ? QIcon() : lineIconAsIcon(LineIcon::CloudSync, palette::teal700));
+    _sync->setVisible(!(compact && list.isLoading));
     _syncSpinner->setVisible(list.isLoading);
 }
 
@@ -535,14 +560,8 @@ QCoro::Task<void> MedicineStockPage::downloadStockListPdf()
 
 bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _table->viewport() && event->type() == QEvent::Resize) {
-        const QList<int> widths = StockTableModel::columnWidthsFor(_table->viewport()->width());
-        QHeaderView *header = _table->horizontalHeader();
-        for (int column = 0; column < widths.size(); ++column) {
-            if (header->sectionSize(column) != widths.at(column))
-                header->resizeSection(column, widths.at(column));
-        }
-    }
+    if (watched == _table->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
     if (watched == _table && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const QModelIndex current = _table->currentIndex();
@@ -560,6 +579,17 @@ bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MedicineStockPage::fitColumns()
+{
+    const QList<int> widths = StockTableModel::columnWidthsFor(
+        _table->viewport()->width(), StockRowDelegate::columnFloors(_longestPrice, _table->font()));
+    QHeaderView *header = _table->horizontalHeader();
+    for (int column = 0; column < widths.size(); ++column) {
+        if (header->sectionSize(column) != widths.at(column))
+            header->resizeSection(column, widths.at(column));
+    }
 }
 
 void MedicineStockPage::sync()

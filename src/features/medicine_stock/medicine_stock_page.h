@@ -84,6 +84,8 @@ private:
     void renderChoices(bool listChanged);
     void renderBanner(bool listChanged);
     void renderTableCard();
+    // The columns shared out over the table's width, the prices and dates whole.
+    void fitColumns();
 
     void onSearchEdited(const QString &text);
     void chooseFilter(const QString &filter);
@@ -106,6 +108,8 @@ private:
     StockChoices _applied;
     bool _built = false;
     stock::StockCounts _counts;
+    // The longest price text of the list, which its column always has room for.
+    QString _longestPrice;
 
     QLineEdit *_search = nullptr;
     QComboBox *_sort = nullptr;

@@ -73,7 +73,50 @@ void drawPencil(QPainter *painter, const QRectF &box, const QColor &color)
     painter->restore();
 }
 
+// The font a column's text is drawn in.
+QFont cellFont(int column, const QFont &font)
+{
+    QFont cell = font;
+    if (column == StockTableModel::QuantityColumn)
+        cell.setBold(true);
+    else if (column == StockTableModel::ExpiryColumn)
+        cell.setWeight(QFont::DemiBold);
+    return cell;
+}
+
+// `text` with each digit made the face's widest: as wide as any figure of its length.
+QString widestDigits(QString text, const QFontMetrics &metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    for (QChar &character : text) {
+        if (character.isDigit())
+            character = widest;
+    }
+    return text;
+}
+
 } // namespace
+
+int StockRowDelegate::widthToShow(int column, const QString &text, const QFont &font)
+{
+    // The padding on both sides, and the pixel an advance may round away.
+    return QFontMetrics(cellFont(column, font)).horizontalAdvance(text) + 2 * cellPadding + 1;
+}
+
+QList<int> StockRowDelegate::columnFloors(const QString &longestPrice, const QFont &font)
+{
+    QList<int> floors(StockTableModel::ColumnCount, 0);
+    for (const auto &[column, text] : {std::pair{int(StockTableModel::PriceColumn), longestPrice},
+                                       std::pair{int(StockTableModel::ExpiryColumn), QStringLiteral("00/00/0000")}}) {
+        const QFontMetrics metrics(cellFont(column, font));
+        floors[column] = widthToShow(column, widestDigits(text, metrics), font);
+    }
+    return floors;
+}
 
 QSize StockRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
@@ -115,13 +158,10 @@ void StockRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
                  Qt::AlignLeft, nameFont);
         break;
     }
-    case StockTableModel::QuantityColumn: {
-        QFont bold = font;
-        bold.setBold(true);
+    case StockTableModel::QuantityColumn:
         drawText(painter, inner, stock::quantityText(medicine), stock::quantityColor(medicine),
-                 Qt::AlignRight, bold);
+                 Qt::AlignRight, cellFont(index.column(), font));
         break;
-    }
     case StockTableModel::UnitColumn:
         drawText(painter, inner, stock::unitText(medicine), theme::textMuted, Qt::AlignRight, font);
         break;
@@ -160,9 +200,8 @@ void StockRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     case StockTableModel::ExpiryColumn: {
         const stock::ExpiryTone tone = stock::expiryTone(medicine.nearestExpiry, model->now());
-        QFont bold = font;
-        bold.setWeight(QFont::DemiBold);
-        drawText(painter, inner, index.data().toString(), stock::expiryToneColor(tone), Qt::AlignLeft, bold);
+        drawText(painter, inner, index.data().toString(), stock::expiryToneColor(tone), Qt::AlignLeft,
+                 cellFont(index.column(), font));
         break;
     }
     case StockTableModel::GenericColumn: {

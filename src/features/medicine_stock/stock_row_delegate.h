@@ -16,6 +16,12 @@ public:
 
     static constexpr int rowHeight = 52;
 
+    // The width a cell of `column` needs to show `text` whole in the table's `font`.
+    static int widthToShow(int column, const QString &text, const QFont &font);
+    // The least width of each column (0 where it may be cut): dates and money are never
+    // cut, so the expiry column takes any date and the price column `longestPrice`.
+    static QList<int> columnFloors(const QString &longestPrice, const QFont &font);
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

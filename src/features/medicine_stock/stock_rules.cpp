@@ -1,5 +1,8 @@
 #include "features/medicine_stock/stock_rules.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QSet>
 
 #include "features/medicine/medicine_expiry.h"
@@ -244,6 +247,35 @@ QString priceText(const MedicineItem &medicine)
     if (*medicine.minMrp == *medicine.maxMrp)
         return amountText(*medicine.minMrp);
     return amountText(*medicine.minMrp) + QStringLiteral(" - ") + amountText(*medicine.maxMrp);
+}
+
+QString longestPriceText(const QList<MedicineItem> &medicines)
+{
+    // The longer of two amounts is the one of the greater size; a range is at most as
+    // long as its greatest lower and greatest upper end together.
+    double single = 0;
+    double low = 0;
+    double high = 0;
+    bool anyRange = false;
+    bool negative = false;
+    for (const MedicineItem &medicine : medicines) {
+        if (!medicine.minMrp || !medicine.maxMrp)
+            continue;
+        negative = negative || *medicine.minMrp < 0 || *medicine.maxMrp < 0;
+        if (*medicine.minMrp == *medicine.maxMrp) {
+            single = std::max(single, std::abs(*medicine.minMrp));
+        } else {
+            anyRange = true;
+            low = std::max(low, std::abs(*medicine.minMrp));
+            high = std::max(high, std::abs(*medicine.maxMrp));
+        }
+    }
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    const QString one = sign + amountText(single);
+    if (!anyRange)
+        return one;
+    const QString range = sign + amountText(low) + QStringLiteral(" - ") + sign + amountText(high);
+    return range.size() > one.size() ? range : one;
 }
 
 bool hasRack(const MedicineItem &medicine)

@@ -104,6 +104,10 @@ QString unitText(const MedicineItem &medicine);
 // Lowest and highest MRP over the batches: one value when equal, a range else, "—"
 // when either is absent.
 QString priceText(const MedicineItem &medicine);
+// A price text at least as long as the longest priceText() of `medicines`, found from
+// their figures alone (a text per row would cost too much on a long list): the price
+// column is made wide enough for it, so no price is ever cut.
+QString longestPriceText(const QList<MedicineItem> &medicines);
 // "Unassigned" when there is no location.
 QString rackText(const MedicineItem &medicine);
 bool hasRack(const MedicineItem &medicine);

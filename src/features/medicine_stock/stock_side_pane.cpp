@@ -3,6 +3,7 @@
 #include <QEasingCurve>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -21,6 +22,7 @@
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -109,7 +111,9 @@ StockSidePane::StockSidePane(MedicineStockState &state, QWidget *parent)
     _name->setWordWrap(true);
     _name->setMaximumHeight(48);
     headerLayout->addWidget(_name);
-    _generic = label({}, QStringLiteral("color: #CBD5E1; font-style: italic;"), header);
+    // Long names give way to the pane's fixed width, whole in their tooltips.
+    _generic = new ElidedLabel(QString(), header);
+    _generic->setStyleSheet(QStringLiteral("color: #CBD5E1; font-style: italic;"));
     _generic->setObjectName(QStringLiteral("stockPaneGeneric"));
     headerLayout->addWidget(_generic);
     layout->addWidget(header);
@@ -227,6 +231,15 @@ StockSidePane::StockSidePane(MedicineStockState &state, QWidget *parent)
 
 StockSidePane::~StockSidePane() = default;
 
+void StockSidePane::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        _state.clearSelection();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void StockSidePane::render()
 {
     const std::optional<MedicineItem> &selected = _state.fields().selectedMedicine;
@@ -236,7 +249,7 @@ void StockSidePane::render()
     _chip->setText(stock::warehouseChip(medicine.category));
     _name->setText(medicine.medicineName);
     _generic->setVisible(medicine.genericName.has_value());
-    _generic->setText(medicine.genericName.value_or(QString()));
+    static_cast<ElidedLabel *>(_generic)->setFullText(medicine.genericName.value_or(QString()));
 
     const bool editing = _state.fields().shelfEditMode;
     _edit->setText(editing ? QStringLiteral("Cancel") : QStringLiteral("Edit"));
@@ -377,8 +390,7 @@ void StockSidePane::renderBatches(const MedicineItem &medicine)
     for (const QJsonObject &batch : *batches) {
         const stock::BatchRow row = stock::batchRow(batch);
         const QString strong = row.inStock ? theme::textStrong.name() : theme::textMuted.name();
-        auto *number = plainLabel(_batchTable);
-        number->setText(row.batchNumber);
+        auto *number = new ElidedLabel(row.batchNumber, _batchTable);
         number->setStyleSheet(QStringLiteral("color: %1; font-family: monospace;").arg(strong));
         _batchGrid->addWidget(number, gridRow, 0);
         _batchGrid->addWidget(

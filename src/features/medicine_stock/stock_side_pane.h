@@ -45,6 +45,10 @@ public:
     QWidget *batchTable() const { return _batchTable; }
     QList<QPushButton *> rackChips() const { return _chips; }
 
+protected:
+    // Escape anywhere in the pane closes it, as its ✕ does.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void renderRacks(const MedicineItem &medicine);
     void renderBatches(const MedicineItem &medicine);

@@ -44,17 +44,38 @@ int StockTableModel::columnWidth(int column)
     return column >= 0 && column < ColumnCount ? columns[column].width : 0;
 }
 
-QList<int> StockTableModel::columnWidthsFor(int room)
+QList<int> StockTableModel::columnWidthsFor(int room, const QList<int> &floors)
 {
-    int shared = 0;
-    for (int column = 0; column < EditColumn; ++column)
-        shared += columns[column].width;
+    const auto floorOf = [&floors](int column) { return column < floors.size() ? floors.at(column) : 0; };
     const int rest = room - columns[EditColumn].width;
-    const double scale = std::max(narrowestShare, double(rest) / shared);
+    // A column held at its floor leaves the sharing; the scale of the others is found
+    // again until no other one falls below its floor.
+    QList<bool> held(EditColumn, false);
+    double scale = 1;
+    for (int pass = 0; pass <= EditColumn; ++pass) {
+        int heldWidth = 0;
+        int shared = 0;
+        for (int column = 0; column < EditColumn; ++column) {
+            if (held.at(column))
+                heldWidth += floorOf(column);
+            else
+                shared += columns[column].width;
+        }
+        scale = shared > 0 ? std::max(narrowestShare, double(rest - heldWidth) / shared) : 1.0;
+        bool changed = false;
+        for (int column = 0; column < EditColumn; ++column) {
+            if (!held.at(column) && floorOf(column) > int(columns[column].width * scale)) {
+                held[column] = true;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
     QList<int> widths;
     int given = 0;
     for (int column = 0; column < EditColumn; ++column) {
-        widths.append(int(columns[column].width * scale));
+        widths.append(held.at(column) ? floorOf(column) : int(columns[column].width * scale));
         given += widths.last();
     }
     // What rounding left over goes to the name, which needs it most.
@@ -166,9 +187,10 @@ QVariant StockTableModel::data(const QModelIndex &index, int role) const
             return cellText(item, column) + QStringLiteral(", ") + *item.barcode;
         return cellText(item, column);
     case Qt::ToolTipRole:
+        // A narrowed column ends its text in an ellipsis; the whole of it is here.
         if (column == EditColumn)
             return QStringLiteral("Edit details");
-        return {};
+        return cellText(item, column);
     default:
         break;
     }

@@ -58,8 +58,9 @@ public:
     static int columnWidth(int column);
     // The columns' widths in a table `room` pixels wide: the edit column keeps its own,
     // the others share the rest in their proportions, down to `narrowestShare` of their
-    // own widths, below which the table scrolls sideways.
-    static QList<int> columnWidthsFor(int room);
+    // own widths, below which the table scrolls sideways. A column never goes below its
+    // entry in `floors` (0 or none: no floor); the others share what is left.
+    static QList<int> columnWidthsFor(int room, const QList<int> &floors = {});
     static constexpr double narrowestShare = 0.6;
 
 private:

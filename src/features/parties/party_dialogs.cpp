@@ -10,6 +10,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/safe_answer.h"
 
 namespace tessaro {
 
@@ -129,6 +130,7 @@ QCoro::Task<bool> confirmPartyDeletion(QWidget *parent, QString title, QString n
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(confirm);
     column->addLayout(buttons);
+    openOnSafeAnswer(dialog, cancel);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (dialog)
         dialog->deleteLater();

@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "shared/theme/app_theme.h"
@@ -292,6 +293,13 @@ PartyListPane buildPartyListPane(const PartyListPaneSetup &setup,
     scroll->setFrameShape(QFrame::NoFrame);
     // The rows fit the pane's width (their long texts are cut), never scroll sideways.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A focused control is scrolled into view even without a scroll bar; a row that is
+    // still too wide loses its right edge, never its first characters.
+    QScrollBar *sideways = scroll->horizontalScrollBar();
+    QObject::connect(sideways, &QScrollBar::valueChanged, sideways, [sideways](int value) {
+        if (value != sideways->minimum())
+            sideways->setValue(sideways->minimum());
+    });
     parts.list = new QWidget(scroll);
     parts.list->setObjectName(setup.listName);
     parts.listLayout = new QVBoxLayout(parts.list);

@@ -1,5 +1,7 @@
 #include "features/partner_orders/partner_orders_page.h"
 
+#include <QTimer>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -253,6 +255,15 @@ void PartnerOrdersPage::showB2BRequestDetailsDialog(const QJsonObject &request)
                                  _state.container().read(medicineListProvider).state().items, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     new OutsideClickCloser(dialog);
+    // Once the request is answered (or the dialog closed) the keys come back to the
+    // list of requests, not to whatever the window had first or to nothing at all.
+    connect(dialog, &QDialog::finished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            QWidget *focus = QApplication::focusWidget();
+            if (isVisible() && _table->isVisible() && (!focus || focus->window() != window() || !focus->isVisible()))
+                _table->setFocus(Qt::OtherFocusReason);
+        });
+    });
     dialog->show();
 }
 

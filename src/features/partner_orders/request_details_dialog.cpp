@@ -138,6 +138,8 @@ RequestDetailsDialog::RequestDetailsDialog(PartnerOrdersState &state, QWidget *n
     outer->addLayout(titleRow);
 
     auto *scroll = new QScrollArea;
+    // The fields in it are the stops; the area scrolls to whichever has the keys.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
@@ -218,6 +220,12 @@ RequestDetailsDialog::RequestDetailsDialog(PartnerOrdersState &state, QWidget *n
         }
     }
     outer->addLayout(actions);
+    // It opens on the first quantity to approve, else on Close: never on an action,
+    // which a quick Enter would take.
+    if (!_approvedFields.isEmpty())
+        _approvedFields.first()->setFocus(Qt::OtherFocusReason);
+    else
+        close->setFocus(Qt::OtherFocusReason);
     resize(660, 600);
     // Busy while any action on this request runs, whichever dialog started it; once
     // one is taken by the server, what this dialog offers is out of date.

@@ -25,6 +25,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/safe_answer.h"
 
 namespace tessaro {
 
@@ -247,7 +248,14 @@ void PrinterSetupScreen::onSaved(const PrinterDevice &device)
 {
     _selected = device;
     _isAddingNew = false;
+    // The form is made anew for the saved printer. Keys that were in the old one (or
+    // that its disabled button sent out of the page) go to the new one, as choosing the
+    // printer from the list puts them, never to whatever comes first in the window.
+    QWidget *focus = QApplication::focusWidget();
+    const bool keysInForm = !focus || !isAncestorOf(focus) || (_formHost && _formHost->isAncestorOf(focus));
     render();
+    if (keysInForm && _form && isVisible())
+        _form->focusFirstField();
 }
 
 QCoro::Task<void> PrinterSetupScreen::save(PrinterDevice device)
@@ -291,6 +299,7 @@ QCoro::Task<bool> PrinterSetupScreen::confirmDelete(QString name)
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    openOnSafeAnswer(dialog, cancel);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return false;

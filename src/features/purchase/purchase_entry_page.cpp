@@ -671,12 +671,12 @@ QCoro::Task<void> PurchaseEntryPage::clearAll()
     // question that throws work away.
     QPushButton *cancel = dialog->addButton(
         QStringLiteral("Cancel"), QStringLiteral("purchaseClearCancelButton"), QDialog::Rejected, true);
-    cancel->setFocus(Qt::OtherFocusReason);
     QPushButton *clear = dialog->addButton(QStringLiteral("Clear"),
                                            QStringLiteral("purchaseClearConfirmButton"), QDialog::Accepted);
     clear->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; "
                                         "padding: 8px 18px; font-weight: 700; }")
                              .arg(theme::error.name()));
+    dialog->setSafeAnswer(cancel);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self || outcome != QDialog::Accepted)
         co_return;

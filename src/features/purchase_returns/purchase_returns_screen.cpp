@@ -33,6 +33,7 @@
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/safe_answer.h"
 
 namespace tessaro {
 
@@ -489,7 +490,6 @@ QCoro::Task<void> PurchaseReturnsScreen::confirmCancel(PurchaseReturn record)
     yes->setAccessibleName(yes->text());
     yes->setStyleSheet(QStringLiteral("QPushButton { background: #DC2626; color: white; border-radius: 6px;"
                                       " padding: 6px 14px; font-weight: 600; }"));
-    no->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(no);
@@ -500,7 +500,7 @@ QCoro::Task<void> PurchaseReturnsScreen::confirmCancel(PurchaseReturn record)
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
     // The question opens on its safe answer; Enter on "Yes" still cancels the return.
-    no->setFocus(Qt::OtherFocusReason);
+    openOnSafeAnswer(dialog, no);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (!self)
         co_return;

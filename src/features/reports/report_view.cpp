@@ -11,6 +11,8 @@ namespace tessaro {
 ReportView::ReportView(QWidget *parent)
     : QScrollArea(parent)
 {
+    // A stop of the Tab chain, where the arrows scroll the report: it has a name.
+    setAccessibleName(QStringLiteral("Report"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -42,6 +42,12 @@ const FieldEntry fieldEntries[] = {
     {"bankAccountNo", "Account Number", "e.g. 1234567890"},
 };
 
+// The fields as the cards show them.
+const char *const shownOrder[] = {
+    "gstNumber", "panNumber", "drugLicenseNumber", "fssaiNumber", "phone", "email", "website", "address",
+    "city",      "state",     "pincode",           "bankName",    "bankBranch", "bankIfsc", "bankAccountNo",
+};
+
 QString profileValue(const CompanyProfile &profile, const QString &key)
 {
     const QJsonObject json = profile.toJson();
@@ -96,6 +102,7 @@ CompanySection::CompanySection(ProviderContainer &container, std::shared_ptr<Set
     bank->addRow(row2({parts["bankIfsc"], parts["bankAccountNo"]}));
     content()->addWidget(bank);
     content()->addStretch(1);
+    orderTabStops();
 
     connect(actionButton(), &QPushButton::clicked, this, [this] { save(); });
     load();
@@ -135,21 +142,38 @@ void CompanySection::fillBasics()
         _basicCard->addRow(fresh);
     }
     _basicsRow = fresh;
-    // Made after the other fields, the name and type would come last in the Tab order;
-    // they are the first fields of the section.
-    if (!_fields.isEmpty()) {
-        // Put after the widget before the first field's boxes: setTabOrder() places a
-        // widget after all of its first argument's children.
-        QWidget *first = _fields.first().second;
-        QWidget *previous = first->previousInFocusChain();
-        while (previous != first && previous->isAncestorOf(first))
-            previous = previous->previousInFocusChain();
-        for (QWidget *stop : fresh->findChildren<QWidget *>()) {
-            if (!(stop->focusPolicy() & Qt::TabFocus))
-                continue;
-            setTabOrder(previous, stop);
-            previous = stop;
+    orderTabStops();
+}
+
+// Tab walks the section as it reads, top down and left to right, and ends on its
+// action: the name and type (made again once the profile is in), the partner code, the
+// fields card by card, then "Save Changes". Each stop goes in after the one before,
+// the first right after the section itself, ahead of all the section holds.
+void CompanySection::orderTabStops()
+{
+    if (_fields.isEmpty() || !_basicsRow)
+        return;
+    QList<QWidget *> stops;
+    for (QWidget *stop : _basicsRow->findChildren<QWidget *>()) {
+        if (stop->focusPolicy() & Qt::TabFocus)
+            stops.append(stop);
+    }
+    for (const char *key : shownOrder) {
+        for (const auto &[fieldKey, edit] : std::as_const(_fields)) {
+            if (fieldKey == QLatin1String(key))
+                stops.append(edit);
         }
+    }
+    stops.append(actionButton());
+    // While the section is still being put together its cards stand apart.
+    for (QWidget *stop : std::as_const(stops)) {
+        if (stop->window() != window())
+            return;
+    }
+    QWidget *previous = this;
+    for (QWidget *stop : std::as_const(stops)) {
+        setTabOrder(previous, stop);
+        previous = stop;
     }
 }
 

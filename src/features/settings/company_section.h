@@ -32,6 +32,7 @@ protected:
 
 private:
     void fillBasics();
+    void orderTabStops();
 
     ProviderContainer &_container;
     // The editable fields by the request key they are sent as, in the order they go.

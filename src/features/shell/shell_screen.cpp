@@ -185,9 +185,12 @@ QCoro::Task<bool> ShellScreen::confirmForceSync()
                                         QStringLiteral("Force Sync Data?"), message, _body.get());
     dialog->setObjectName(QStringLiteral("forceSyncConfirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("forceSyncCancelButton"), QDialog::Rejected);
+    QPushButton *cancel =
+        dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("forceSyncCancelButton"), QDialog::Rejected);
     dialog->addButton(QStringLiteral("Force Sync"), QStringLiteral("forceSyncConfirmButton"),
                       QDialog::Accepted, true);
+    // It throws the local cache away: a quick Enter keeps it.
+    dialog->setSafeAnswer(cancel);
     // Escape, the close button or the screen going away all count as no.
     const int outcome = co_await awaitDialogOutcome(dialog);
     co_return outcome == QDialog::Accepted;

@@ -31,9 +31,10 @@ QCoro::Task<bool> WholesaleCounterDialogs::confirmRateAboveMrp(QString message)
                                         message, _host);
     dialog->setObjectName(QStringLiteral("rateAboveMrpDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addButton(QStringLiteral("Correct the Rate"), QStringLiteral("correctRateButton"),
-                      QDialog::Rejected, true);
+    QPushButton *correct = dialog->addButton(QStringLiteral("Correct the Rate"),
+                                             QStringLiteral("correctRateButton"), QDialog::Rejected, true);
     dialog->addButton(QStringLiteral("Bill Anyway"), QStringLiteral("billAboveMrpButton"), QDialog::Accepted);
+    dialog->setSafeAnswer(correct);
     return awaitAnswerOver(_host, dialog);
 }
 

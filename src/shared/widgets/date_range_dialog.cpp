@@ -90,6 +90,11 @@ CustomDateRangePickerDialog::CustomDateRangePickerDialog(DateRange initialRange,
     layout->addLayout(middle, 1);
     layout->addWidget(buildFooter());
     redraw();
+    // The picker opens on the day the arrows start from, not on the ✕ that comes first.
+    for (QPushButton *cell : std::as_const(_dayCells)) {
+        if (cell->focusPolicy() & Qt::TabFocus)
+            cell->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 std::optional<DateRange> CustomDateRangePickerDialog::chosenRange() const

@@ -42,7 +42,12 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending)
     else
         offer(QStringLiteral("Check first"), QStringLiteral("checkFirstButton"), PendingChoice::CheckFirst,
               false);
-    offer(QStringLiteral("Send it again"), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, true);
+    offer(QStringLiteral("Send it again"), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, false);
+    // The question opens on the answer that neither books nor drops anything: the
+    // booking stays as it is, to be answered later.
+    QPushButton *later =
+        dialog->addButton(QStringLiteral("Not now"), QStringLiteral("notNowButton"), QDialog::Rejected, true);
+    dialog->setSafeAnswer(later);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (dialog)
         dialog->deleteLater();
@@ -77,8 +82,9 @@ QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<Pendi
     dialog->setObjectName(QStringLiteral("signOutPendingDialog"));
     dialog->setAccessibleName(title);
     dialog->addButton(QStringLiteral("Sign out"), QStringLiteral("signOutAnywayButton"), QDialog::Accepted);
-    dialog->addButton(QStringLiteral("Stay signed in"), QStringLiteral("staySignedInButton"),
-                      QDialog::Rejected, true);
+    QPushButton *stay = dialog->addButton(QStringLiteral("Stay signed in"), QStringLiteral("staySignedInButton"),
+                                          QDialog::Rejected, true);
+    dialog->setSafeAnswer(stay);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (dialog)
         dialog->deleteLater();

@@ -9,9 +9,10 @@ class QWidget;
 namespace tessaro {
 
 // Asks the clerk, over the window in front, what to do with a booking that got no
-// answer and is being started again: "Send it again" (safe: the same key and body),
-// "Check first" (the caller reloads what it is about) and, once checked, "Drop it".
-// Escape does nothing now.
+// answer and is being started again: "Send it again" (the same key and body), "Check
+// first" (the caller reloads what it is about) and, once checked, "Drop it". It opens
+// on "Not now", which, as Escape does, does nothing now: a quick Enter neither books
+// nor drops.
 QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending);
 
 // Whether signing out may go on: asks first when bookings are pending and names each,

@@ -7,6 +7,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/plain_label.h"
+#include "shared/widgets/safe_answer.h"
 
 namespace tessaro {
 
@@ -60,9 +61,7 @@ ShellAlertDialog::ShellAlertDialog(LineIcon icon, const QColor &iconColor, const
 
 void ShellAlertDialog::setSafeAnswer(QPushButton *answer)
 {
-    for (QPushButton *button : findChildren<QPushButton *>())
-        button->setDefault(button == answer);
-    answer->setFocus(Qt::OtherFocusReason);
+    openOnSafeAnswer(this, answer);
 }
 
 void ShellAlertDialog::addContent(QWidget *content)

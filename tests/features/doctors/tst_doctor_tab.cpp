@@ -1,10 +1,14 @@
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
 
 #include <time.h>
 
@@ -14,6 +18,7 @@
 #include "features/doctors/doctor_tab.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "shared/widgets/date_range_dialog.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_date_range_picker.h"
@@ -101,6 +106,7 @@ private slots:
     void doctorFormOpensWithTheRate();
     void failedRegisterKeepsTheDialog();
     void deleteTheSelectedDoctor();
+    void longRowsNeverScrollTheListSideways();
 
 private:
     // The process's own zone comes back at the end: later classes read local days too.
@@ -451,6 +457,41 @@ void TestDoctorTab::deleteTheSelectedDoctor()
     QCOMPARE(f.reportRequests().size(), 1);
     QCOMPARE(f.text("outstandingValue"), "₹0.00");
     QVERIFY(f.tab->findChild<QWidget *>("noCommissionRecords")->isVisibleTo(f.tab.get()));
+}
+
+// Rows of long names, hospitals and licences in the narrow list: Tab through every
+// row's Edit and Delete, and the list never scrolls sideways, each row fits, and the
+// phone number shows whole from its first digit.
+void TestDoctorTab::longRowsNeverScrollTheListSideways()
+{
+    TabFixture f;
+    QJsonObject longDoctor = doctor(4, "Dr. Venkataraghavan Subramaniam Iyer (Interventional Cardiology)");
+    longDoctor.insert("hospitalName", "Sri Jayadeva Institute of Cardiovascular Sciences and Research");
+    longDoctor.insert("licenseId", "KMC-REG-2004-0987654321-CARDIO");
+    longDoctor.insert("phone", "9845012345");
+    f.doctors = {longDoctor, doctor(5, "Dr B")};
+    f.server.setReply("GET", commissionsPath, data(report(40)));
+    f.open();
+    QVERIFY(waitUntil([&] { return f.tab->findChildren<QToolButton *>("deleteDoctorButton").size() == 2; }));
+    auto *list = f.tab->findChild<QWidget *>("doctorList");
+    QVERIFY(list);
+    auto *area = qobject_cast<QScrollArea *>(list->parentWidget()->parentWidget());
+    QVERIFY(area);
+    for (QToolButton *remove : f.tab->findChildren<QToolButton *>("deleteDoctorButton")) {
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+        QVERIFY2(list->width() <= area->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(list->width()).arg(area->viewport()->width())));
+    }
+    auto *phone = f.tab->findChild<QLabel *>("doctorRowPhone");
+    QVERIFY(phone);
+    QVERIFY(phone->fontMetrics().horizontalAdvance(phone->text()) <= phone->contentsRect().width());
+    QCOMPARE(phone->mapTo(area->viewport(), QPoint(0, 0)).x() >= 0, true);
+    auto *name = qobject_cast<ElidedLabel *>(f.tab->findChild<QLabel *>("doctorRowName"));
+    QVERIFY(name);
+    QCOMPARE(name->toolTip(), longDoctor.value("name").toString());
 }
 
 TESSARO_TEST(TestDoctorTab)

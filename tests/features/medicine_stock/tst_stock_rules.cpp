@@ -73,6 +73,8 @@ private slots:
     void cellTexts();
     void priceCell_data();
     void priceCell();
+    void longestPriceText_data();
+    void longestPriceText();
     void expiryMetrics_data();
     void expiryMetrics();
 };
@@ -550,6 +552,39 @@ void TestStockRules::priceCell()
     item.minMrp = lowest;
     item.maxMrp = highest;
     QTEST(stock::priceText(item), "text");
+}
+
+void TestStockRules::longestPriceText_data()
+{
+    // Each medicine's lowest and highest MRP; the text at least as long as any price.
+    using Prices = QList<std::pair<std::optional<double>, std::optional<double>>>;
+    QTest::addColumn<Prices>("prices");
+    QTest::addColumn<QString>("longest");
+    QTest::newRow("none priced") << Prices{{std::nullopt, 4.0}} << "0.00";
+    QTest::newRow("one price") << Prices{{42.5, 42.5}, {9.0, 9.0}} << "42.50";
+    QTest::newRow("a large price beats a small range") << Prices{{123456789.25, 123456789.25}, {4.0, 5.5}}
+                                                       << "123456789.25";
+    QTest::newRow("a small range beats a price") << Prices{{123456.75, 123456.75}, {4.0, 5.5}} << "4.00 - 5.50";
+    QTest::newRow("ranges") << Prices{{10.0, 250.0}, {1200.0, 1300.0}, {99.0, 99.0}} << "1200.00 - 1300.00";
+    QTest::newRow("below zero") << Prices{{-12.5, -12.5}} << "-12.50";
+}
+
+void TestStockRules::longestPriceText()
+{
+    using Prices = QList<std::pair<std::optional<double>, std::optional<double>>>;
+    QFETCH(Prices, prices);
+    QFETCH(QString, longest);
+    QList<MedicineItem> medicines;
+    for (const auto &[lowest, highest] : prices) {
+        MedicineItem item = medicine(QStringLiteral("Dolo"));
+        item.minMrp = lowest;
+        item.maxMrp = highest;
+        medicines.append(item);
+    }
+    const QString text = stock::longestPriceText(medicines);
+    QCOMPARE(text, longest);
+    for (const MedicineItem &item : medicines)
+        QVERIFY(stock::priceText(item).size() <= text.size() || stock::priceText(item) == QStringLiteral("\u2014"));
 }
 
 void TestStockRules::expiryMetrics_data()

@@ -26,6 +26,8 @@ class TestStockTableModel : public QObject
 private slots:
     void columnsFollowTheTableWidth_data();
     void columnsFollowTheTableWidth();
+    void pricesAndDatesKeepTheirFloors_data();
+    void pricesAndDatesKeepTheirFloors();
 };
 
 void TestStockTableModel::columnsFollowTheTableWidth_data()
@@ -55,6 +57,37 @@ void TestStockTableModel::columnsFollowTheTableWidth()
     // The proportions hold: the name stays the widest, the quantity narrower than the price.
     QVERIFY(widths.at(StockTableModel::NameColumn) >= widths.at(StockTableModel::RackColumn));
     QVERIFY(widths.at(StockTableModel::QuantityColumn) < widths.at(StockTableModel::PriceColumn));
+}
+
+void TestStockTableModel::pricesAndDatesKeepTheirFloors_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::newRow("beside the side pane") << 640;
+    QTest::newRow("far too narrow") << 300;
+    QTest::newRow("counter screen") << 1040;
+}
+
+// A column with a floor never goes below it, however narrow the table; the others
+// share what is left in their proportions, and still fill a table that has the room.
+void TestStockTableModel::pricesAndDatesKeepTheirFloors()
+{
+    QFETCH(int, room);
+    QList<int> floors(StockTableModel::ColumnCount, 0);
+    floors[StockTableModel::PriceColumn] = 190;
+    floors[StockTableModel::ExpiryColumn] = 96;
+    const QList<int> widths = StockTableModel::columnWidthsFor(room, floors);
+    QVERIFY(widths.at(StockTableModel::PriceColumn) >= 190);
+    QVERIFY(widths.at(StockTableModel::ExpiryColumn) >= 96);
+    QCOMPARE(widths.at(StockTableModel::EditColumn), StockTableModel::columnWidth(StockTableModel::EditColumn));
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    const QList<int> free = StockTableModel::columnWidthsFor(room);
+    if (std::accumulate(free.begin(), free.end(), 0) <= room && total <= room + StockTableModel::ColumnCount) {
+        // Room enough for the floors: the table is filled, not overrun.
+        QVERIFY2(qAbs(total - room) < StockTableModel::ColumnCount, qPrintable(QString::number(total)));
+    }
+    // The others never drop below their narrowest share.
+    QVERIFY(widths.at(StockTableModel::NameColumn)
+            >= int(StockTableModel::columnWidth(StockTableModel::NameColumn) * StockTableModel::narrowestShare));
 }
 
 TESSARO_TEST(TestStockTableModel)

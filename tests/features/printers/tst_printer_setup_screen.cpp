@@ -64,6 +64,7 @@ private slots:
     void loadsTheListOnceShown();
     void everyControlHasAnAccessibleName();
     void savingANewPrinterTwiceCreatesThenUpdates();
+    void addedByKeysTheKeysStayInTheForm();
     void setDefaultLeavesOneDefaultMark();
     void aPrinterIsEditedAndSetByKeys();
     void savingADefaultPrinterShowsTheServersMarks();
@@ -236,6 +237,30 @@ void TestPrinterSetupScreen::savingANewPrinterTwiceCreatesThenUpdates()
     QCOMPARE(_notices.at(0).first, "Printer added successfully");
     QCOMPARE(_notices.at(0).second, NoticeKind::Success);
     QCOMPARE(_notices.at(1).first, "Printer updated successfully");
+}
+
+// "Add Printer" pressed by keys: the form is made anew for the saved printer and the
+// keys go to its first field, never to whatever comes first in the window.
+void TestPrinterSetupScreen::addedByKeysTheKeysStayInTheForm()
+{
+    openPage({});
+    _window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+    const QJsonObject created = printerJson(21, "Counter Thermal", "pos", false);
+    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    _server->setReply("GET", listPath, FakeReply::json(200, listReply({created})));
+    auto *first = _page->findChild<QPushButton *>("addFirstPrinter");
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(_page->form());
+    QCOMPARE(QApplication::focusWidget(), _page->form()->findChild<QLineEdit *>("printerName"));
+    QTest::keyClicks(QApplication::focusWidget(), "Counter Thermal");
+    auto *save = _page->form()->findChild<QPushButton *>("savePrinter");
+    save->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(save, Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return _page->selected() && _page->selected()->id == 21; }));
+    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QCOMPARE(QApplication::focusWidget(), _page->form()->findChild<QLineEdit *>("printerName"));
 }
 
 void TestPrinterSetupScreen::setDefaultLeavesOneDefaultMark()

@@ -260,14 +260,7 @@ void supplierSettlement()
 void partnerOrderAction()
 {
     ShellFixture fixture;
-    const QJsonObject request{
-        {"id", 201},
-        {"requestNumber", "REQ-201"},
-        {"status", "PENDING"},
-        {"requestedAt", "2026-12-14T09:30:00.000Z"},
-        {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
-        {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
-        {"items", QJsonArray{QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}}}}};
+    const QJsonObject request = partnerRequest();
     for (const char *path : {"/partners", "/partners/pending", "/outgoing", "/incoming"})
         fixture.server.setReply("GET", api(QStringLiteral("/purchases/b2b-orders") + QLatin1String(path)),
                                 dataReply(QJsonArray{request}));

@@ -1,8 +1,12 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -11,9 +15,13 @@
 
 #include "features/customers/customer_screen.h"
 #include "features/customers/customer_view.h"
+#include "features/medicine/medicine_list_notifier.h"
+#include "features/medicine_stock/stock_row_delegate.h"
+#include "features/medicine_stock/stock_side_pane.h"
+#include "features/medicine_stock/stock_table_model.h"
+#include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/purchase_returns/return_fixtures.h"
 #include "features/session/page_registry.h"
-#include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
 #include "support/test_registry.h"
@@ -87,6 +95,88 @@ QStringList cutControls(QWidget *shell)
     return cut;
 }
 
+// The prices and dates of the stock table's rows on show that their columns cut.
+QStringList cutStockFigures(QWidget *shell)
+{
+    QStringList cut;
+    for (auto *table : shell->findChildren<QTableView *>(QStringLiteral("stockTable"))) {
+        if (!table->isVisible())
+            continue;
+        const QHeaderView *header = table->horizontalHeader();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            for (int column : {int(StockTableModel::PriceColumn), int(StockTableModel::ExpiryColumn)}) {
+                const QString text = table->model()->index(row, column).data().toString();
+                const int wanted = StockRowDelegate::widthToShow(column, text, table->font());
+                if (wanted > header->sectionSize(column))
+                    cut << QStringLiteral("stock table \"%1\" needs %2 of %3")
+                               .arg(text, QString::number(wanted), QString::number(header->sectionSize(column)));
+            }
+        }
+    }
+    return cut;
+}
+
+// What keeps the shell from fitting a counter's screen now: a window grown past it,
+// controls cut, prices or dates cut.
+QStringList misfits(QWidget *shell)
+{
+    // A page that asks for more room grows the window when its layout request is
+    // handled: handle every request still posted, then look.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QStringList faults;
+    if (shell->size() != counterScreen)
+        faults << QStringLiteral("the window is %1x%2").arg(shell->width()).arg(shell->height());
+    faults += cutControls(shell);
+    faults += cutStockFigures(shell);
+    return faults;
+}
+
+// Medicines whose names, prices and dates are as long as a real store's get.
+QJsonObject longStockReply()
+{
+    QJsonArray rows;
+    const QStringList names{"Augmentin Duo 625 mg Tablets (Amoxycillin + Clavulanic Acid)",
+                            "Dolo 650", "Pantoprazole Gastro-resistant 40 mg"};
+    for (int id = 1; id <= names.size(); ++id) {
+        rows.append(QJsonObject{{"id", id},
+                                {"batchId", id * 10},
+                                {"medicineName", names.at(id - 1)},
+                                {"genericName", "Amoxycillin Trihydrate and Potassium Clavulanate Diluted"},
+                                {"category", "Antibiotics and Anti-infectives"},
+                                {"rackLocation", "R1-S5"},
+                                {"stockQty", 123456},
+                                {"reorderLevel", 10},
+                                {"drugSchedule", "H1"},
+                                {"activeBatches", 12},
+                                {"nearestExpiry", "2026-10-11"},
+                                {"expiryDate", "2026-10-11"},
+                                {"minMrp", 1234.5 * id},
+                                {"maxMrp", id == 1 ? 1234567.75 : 1234.5 * id},
+                                {"unitsPerPack", 10}});
+    }
+    return QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", int(rows.size())}}}};
+}
+
+QJsonObject longBatch(int id, const QString &number)
+{
+    return {{"id", id},          {"batchNumber", number},    {"expiryDate", "2026-10-11"},
+            {"mrp", 1234567.75}, {"availableQty", 123456},   {"isExpired", false},
+            {"isExpiringSoon", false}, {"supplierId", 31}, {"supplierName", "Karnataka Medical Agencies Pvt Ltd"}};
+}
+
+// The one shown button named `name` in the windows of the application.
+QPushButton *shownButton(const QString &name)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (QPushButton *button : window->findChildren<QPushButton *>(name)) {
+            if (button->isVisible())
+                return button;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestShellFitsTheScreen : public QObject
@@ -96,6 +186,8 @@ class TestShellFitsTheScreen : public QObject
 private slots:
     void noControlRunsPastAnEdge_data();
     void noControlRunsPastAnEdge();
+    void stockPaneAndAReturnFromItKeepTheWindow_data();
+    void stockPaneAndAReturnFromItKeepTheWindow();
 };
 
 void TestShellFitsTheScreen::noControlRunsPastAnEdge_data()
@@ -161,6 +253,82 @@ void TestShellFitsTheScreen::noControlRunsPastAnEdge()
         shell->grab().save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
     const QStringList cut = cutControls(shell.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+}
+
+void TestShellFitsTheScreen::stockPaneAndAReturnFromItKeepTheWindow_data()
+{
+    QTest::addColumn<QString>("businessType");
+    QTest::newRow("pharmacy") << "pharmacy";
+    QTest::newRow("both") << "both";
+}
+
+// The side pane opened on a row with long data, a return to the supplier made from it
+// (and the list reloading after it), and the pane closed: the window stays on the
+// screen throughout, every price and date whole, and the keys stay on the page.
+void TestShellFitsTheScreen::stockPaneAndAReturnFromItKeepTheWindow()
+{
+    QFETCH(QString, businessType);
+    ShellFixture fixture(businessType);
+    fixture.server.setReply("GET", api("/medicines"), FakeReply::json(200, longStockReply()));
+    fixture.server.setReply("GET", api("/medicines/expiry-dashboard"), dataReply(QJsonObject()));
+    fixture.server.setReply(
+        "GET", api("/medicines/1/batches"),
+        dataReply(QJsonArray{longBatch(11, "AUG-2026-LONG-BATCH-0001"), longBatch(12, "AUG-2026-LONG-BATCH-0002")}));
+    fixture.server.setReply("POST", api("/medicines/1/returns"), FakeReply::json(201, QJsonObject{{"success", true}}));
+    auto shell = fixture.openShell();
+    shell->resize(counterScreen);
+    shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+    shell->state().onNavItemTapped(shellpage::medicineStock);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    auto *table = shell->currentPage()->findChild<QTableView *>(QStringLiteral("stockTable"));
+    QVERIFY(table);
+    QVERIFY(waitUntil([&] { return table->model()->rowCount() == 3; }));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(0, 0)).center());
+    QVERIFY(waitUntil([&] { return shownButton(QStringLiteral("stockBatchReturn0")) != nullptr; }));
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    QStringList faults = misfits(shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("pane open:\n") + faults.join('\n')));
+
+    // The return, and the list reloading after it (its spinner on show) held back.
+    const auto reload = std::make_shared<FakeReplyGate>();
+    fixture.server.setReply("GET", api("/medicines"), FakeReply::json(200, longStockReply()).heldBy(reload));
+    QTest::mouseClick(shownButton(QStringLiteral("stockBatchReturn0")), Qt::LeftButton);
+    QPointer<SupplierReturnDialog> dialog;
+    QVERIFY(waitUntil([&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<SupplierReturnDialog *>(window); found && found->isVisible())
+                dialog = found;
+        return !dialog.isNull();
+    }));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    faults = misfits(shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("return dialog open:\n") + faults.join('\n')));
+    dialog->findChild<QLineEdit *>(QStringLiteral("returnQuantityField"))->setText(QStringLiteral("1"));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmReturnButton")), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }));
+    const auto medicines = fixture.container().readShared(medicineListProvider);
+    QVERIFY(waitUntil([&] { return medicines->state().isLoading; }));
+    faults = misfits(shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("after the return, reloading:\n") + faults.join('\n')));
+    reload->open();
+    QVERIFY(waitUntil([&] { return !medicines->state().isLoading; }));
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    faults = misfits(shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("after the return:\n") + faults.join('\n')));
+
+    // Closed by its ✕, pressed by keys (Space): the keys go back to the table, not the
+    // sidebar.
+    auto *pane = shell->currentPage()->findChild<StockSidePane *>();
+    QVERIFY(pane && pane->isVisible());
+    shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+    pane->closeButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pane->closeButton(), Qt::Key_Space);
+    QVERIFY(waitUntil([&] { return !pane->isVisible(); }));
+    QCOMPARE(QApplication::focusWidget(), table);
+    faults = misfits(shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("pane closed:\n") + faults.join('\n')));
 }
 
 TESSARO_TEST(TestShellFitsTheScreen)

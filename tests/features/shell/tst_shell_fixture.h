@@ -84,6 +84,34 @@ inline void scriptPageReplies(FakeHttpServer &server)
     server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject()));
 }
 
+// A doctor's commission report for the day with one unpaid bill of `owed` commission.
+inline QJsonObject commissionReport(double owed)
+{
+    return QJsonObject{{"summary", QJsonObject{{"totalSales", 1000},
+                                               {"outstandingCommissions", owed},
+                                               {"settledCommissions", 0},
+                                               {"recordCount", 1}}},
+                       {"records", QJsonArray{QJsonObject{{"invoiceNumber", "INV-1"},
+                                                          {"date", "2026-12-14T09:00:00Z"},
+                                                          {"totalAmount", owed * 20},
+                                                          {"doctorName", "Dr. Mehta"},
+                                                          {"commissionRate", 5},
+                                                          {"commissionAmount", owed},
+                                                          {"commissionSettled", false}}}}};
+}
+
+// A pending request between partners of one line, as both lists hold it.
+inline QJsonObject partnerRequest()
+{
+    return {{"id", 201},
+            {"requestNumber", "REQ-201"},
+            {"status", "PENDING"},
+            {"requestedAt", "2026-12-14T09:30:00.000Z"},
+            {"supplier", QJsonObject{{"name", "Apex Pharma"}}},
+            {"retailer", QJsonObject{{"name", "Rao Medicals"}}},
+            {"items", QJsonArray{QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}}}}};
+}
+
 // The machine's network as a test wants it.
 class FixedConnectivity : public Connectivity
 {
@@ -98,11 +126,13 @@ struct ShellFixture
     std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
     std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
 
-    explicit ShellFixture(const std::optional<QString> &businessType = QStringLiteral("pharmacy"))
+    explicit ShellFixture(const std::optional<QString> &businessType = QStringLiteral("pharmacy"),
+                          const QString &role = QStringLiteral("tenant_admin"))
     {
         env->container().overrideValue<Connectivity>(connectivityProvider, network);
         AuthSession session = TestEnvironment::sampleSession();
         session.businessType = businessType;
+        session.role = role;
         signIn(session);
         scriptUsualReplies();
         server.clearRequests();

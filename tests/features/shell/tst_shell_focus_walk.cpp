@@ -3,8 +3,16 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
+#include "features/partner_orders/partner_orders_page.h"
+#include "features/partner_orders/partner_orders_state.h"
+#include "features/purchase_returns/return_fixtures.h"
+#include "features/retail_counter/pos_cart_line.h"
+#include "features/retail_counter/retail_counter_page.h"
+#include "features/retail_counter/retail_counter_state.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/session/page_registry.h"
 #include "shared/session/page_index.h"
@@ -34,21 +42,76 @@ QString report(const QString &page, const QStringList &faults)
     return page + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
 }
 
-// The pages' usual replies, and every customer's ledger, read when one is chosen.
+// The pages' usual replies with a row in every table, and every customer's ledger,
+// read when one is chosen.
 void scriptWalkReplies(FakeHttpServer &server)
 {
     scriptPageReplies(server);
+    server.setReply("GET", api("/invoices"),
+                    FakeReply::json(200, QJsonObject{{"data", QJsonArray{QJsonObject{
+                                                                 {"id", 1},
+                                                                 {"invoiceNumber", "INV-0001"},
+                                                                 {"totalAmount", 169.89},
+                                                                 {"paymentStatus", "paid"},
+                                                                 {"createdAt", "2026-12-14T14:07:00"},
+                                                                 {"customer", QJsonObject{{"name", "Ravi Kumar"}}}}}},
+                                                     {"total", 1}}));
+    server.setReply("GET", api("/purchase-returns"),
+                    FakeReply::json(200, returns::listReply(returns::manyReturns(2), 2)));
+    server.setReply("GET", api("/print/printers"),
+                    dataReply(QJsonArray{QJsonObject{{"id", 1},
+                                                     {"name", "Counter Thermal"},
+                                                     {"role", "receipt"},
+                                                     {"paperSize", "80mm"},
+                                                     {"connectionType", "Network"},
+                                                     {"address", "192.168.1.40"},
+                                                     {"isDefault", true},
+                                                     {"isActive", true}}}));
+    for (const char *path : {"/outgoing", "/incoming"})
+        server.setReply("GET", api(QStringLiteral("/purchases/b2b-orders") + QLatin1String(path)),
+                        dataReply(QJsonArray{partnerRequest()}));
+    server.setReply("GET", api("/online-orders"),
+                    dataReply(QJsonArray{QJsonObject{
+                        {"id", 5},
+                        {"externalOrderId", "APP-5"},
+                        {"customerName", "Customer 5"},
+                        {"customerMobile", "9876543210"},
+                        {"deliveryAddress", "12 MG Road, Pune"},
+                        {"paymentStatus", "PAID"},
+                        {"orderStatus", "PENDING"},
+                        {"totalAmount", "125.50"},
+                        {"createdAt", "2026-12-14T09:00:00Z"},
+                        {"items", QJsonArray{QJsonObject{{"id", 50},
+                                                         {"medicineName", "Paracetamol 500"},
+                                                         {"quantity", 2},
+                                                         {"price", "12.50"},
+                                                         {"lineTotal", 25}}}}}}));
+    server.setReply("GET", api("/medicines/1/batches"),
+                    dataReply(QJsonArray{QJsonObject{{"id", 11},
+                                                     {"batchNumber", "DL-1"},
+                                                     {"expiryDate", "2027-06-30"},
+                                                     {"mrp", 42.5},
+                                                     {"availableQty", 40},
+                                                     {"supplierId", 31},
+                                                     {"isExpired", false},
+                                                     {"isExpiringSoon", false}}}));
+    server.setReply("GET", api("/medicines/expiry-dashboard"), dataReply(QJsonObject()));
+    server.setReply(
+        "GET", api("/reports/sales"),
+        dataReply(QJsonObject{
+            {"summary", QJsonObject{{"total_revenue", 1250000}, {"retail_count", 4}}},
+            {"grouped", QJsonArray{QJsonObject{{"period", "2026-12-13"}, {"revenue", 400}},
+                                   QJsonObject{{"period", "2026-12-14"}, {"revenue", 900}}}},
+            {"paymentModes", QJsonArray{QJsonObject{{"payment_mode", "cash"}, {"total", 900}}}},
+            {"invoices", QJsonArray{QJsonObject{{"invoice_number", "INV-1"}, {"gross_total", 169.89}}}}}));
+    for (const char *path : {"/reports/gst", "/reports/stock", "/reports/top-medicines"})
+        server.setReply("GET", api(QLatin1String(path)), dataReply(QJsonObject()));
     for (int id : {11, 12, 13}) {
         server.setReply("GET", api(QStringLiteral("/customers/%1/ledger").arg(id)),
                         dataReply(QJsonObject{{"summary", QJsonObject{{"totalSales", 100.0 * id}}},
                                               {"timeline", QJsonArray()}}));
     }
-    server.setReply("GET", api("/doctors/commissions"),
-                    dataReply(QJsonObject{{"summary", QJsonObject{{"totalSales", 1000},
-                                                                  {"outstandingCommissions", 40},
-                                                                  {"settledCommissions", 0},
-                                                                  {"recordCount", 0}}},
-                                          {"records", QJsonArray()}}));
+    server.setReply("GET", api("/doctors/commissions"), dataReply(commissionReport(40)));
     server.setReply("GET", api("/suppliers/31/payments"), dataReply(QJsonArray()));
 }
 
@@ -107,7 +170,11 @@ QStringList viewButtons(QWidget *page)
 // page opened as a keyboard user does: Enter on its sidebar entry.
 struct CounterShell
 {
-    ShellFixture fixture{QStringLiteral("both")};
+    explicit CounterShell(const QString &role = QStringLiteral("tenant_admin"))
+        : fixture(QStringLiteral("both"), role)
+    {}
+
+    ShellFixture fixture;
     std::unique_ptr<ShellScreen> shell;
 
     bool openPage(int index)
@@ -144,19 +211,27 @@ private slots:
     void everyViewOfAPageCanBeWorkedByKeys();
     void everyDialogCanBeWorkedByKeys_data();
     void everyDialogCanBeWorkedByKeys();
+    void stockPaneCanBeWorkedByKeys_data();
+    void stockPaneCanBeWorkedByKeys();
+    void settingsTabFromTheNameToSaveChanges();
+    void requestDetailsOpenOnAFieldAndKeepTheKeysAfterApprove();
 };
 
 void TestShellFocusWalk::everyPageCanBeWorkedByKeys_data()
 {
     QTest::addColumn<int>("index");
-    for (int index = 0; index < PageRegistry::count(); ++index)
-        QTest::addRow("%s", qPrintable(PageRegistry::at(index).nav.label)) << index;
+    QTest::addColumn<QString>("role");
+    for (const char *role : {"tenant_admin", "staff"}) {
+        for (int index = 0; index < PageRegistry::count(); ++index)
+            QTest::addRow("%s, %s", qPrintable(PageRegistry::at(index).nav.label), role) << index << role;
+    }
 }
 
 void TestShellFocusWalk::everyPageCanBeWorkedByKeys()
 {
     QFETCH(int, index);
-    CounterShell s;
+    QFETCH(QString, role);
+    CounterShell s(role);
     QVERIFY(s.openPage(index));
     const QStringList faults = walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
@@ -164,7 +239,9 @@ void TestShellFocusWalk::everyPageCanBeWorkedByKeys()
 
 void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys_data()
 {
-    everyPageCanBeWorkedByKeys_data();
+    QTest::addColumn<int>("index");
+    for (int index = 0; index < PageRegistry::count(); ++index)
+        QTest::addRow("%s", qPrintable(PageRegistry::at(index).nav.label)) << index;
 }
 
 // Each tab or segment of a page, chosen by keys, walked from where the choice leaves
@@ -239,6 +316,111 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys()
     const QStringList faults = walkFaults(opened);
     opened->reject();
     QVERIFY2(faults.isEmpty(), qPrintable(report(dialog, faults)));
+}
+
+void TestShellFocusWalk::stockPaneCanBeWorkedByKeys_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::newRow("admin") << "tenant_admin";
+    QTest::newRow("staff") << "staff";
+}
+
+// The stock page with the side pane open on a row chosen by keys, its batches in.
+void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
+{
+    QFETCH(QString, role);
+    CounterShell s(role);
+    QVERIFY(s.openPage(shellpage::medicineStock));
+    auto *table = s.shell->currentPage()->findChild<QTableView *>(QStringLiteral("stockTable"));
+    QVERIFY(table);
+    QVERIFY(waitUntil([&] { return table->model()->rowCount() > 0; }));
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *pane = s.shell->currentPage()->findChild<QWidget *>(QStringLiteral("stockSidePane"));
+    QVERIFY(waitUntil([&] { return pane && pane->isVisible(); }));
+    QVERIFY(waitUntil([&] { return pane->findChild<QPushButton *>(QStringLiteral("stockBatchReturn0")); }));
+    QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
+    settle();
+    const QStringList faults = walkFaults(s.shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("stock pane"), faults)));
+    // Esc in the pane closes it and leaves the keys on the table, not the sidebar.
+    pane->findChild<QPushButton *>(QStringLiteral("stockPaneCloseButton"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !pane->isVisible(); }));
+    QCOMPARE(QApplication::focusWidget(), table);
+}
+
+// The names of the Tab stops from `from` on, until the walk leaves `scope`.
+QStringList stopsWithin(QWidget *from, QWidget *scope)
+{
+    QStringList names;
+    from->setFocus(Qt::TabFocusReason);
+    for (QWidget *at = from; at && scope->isAncestorOf(at) && names.size() < 100; at = QApplication::focusWidget()) {
+        names << at->objectName();
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return names;
+}
+
+// The company section reads top down: Business Name first, Save Changes last.
+void TestShellFocusWalk::settingsTabFromTheNameToSaveChanges()
+{
+    CounterShell s;
+    s.fixture.server.setReply("GET", api("/settings/company"),
+                              dataReply(QJsonObject{{"name", "Rao Medicals"}, {"businessType", "both"}}));
+    QVERIFY(s.openPage(shellpage::settings));
+    QWidget *section = s.shell->currentPage()->findChild<QWidget *>(QStringLiteral("companySection"));
+    QVERIFY(section && section->isVisible());
+    auto *name = section->findChild<QWidget *>(QStringLiteral("businessNameField"));
+    QVERIFY(name);
+    const QStringList stops = stopsWithin(name, section);
+    QVERIFY2(stops.size() > 5, qPrintable(stops.join(", ")));
+    QCOMPARE(stops.first(), QStringLiteral("businessNameField"));
+    QCOMPARE(stops.mid(1, 3), (QStringList{"businessTypeField", "partnerCodeField", "copyPartnerCodeButton"}));
+    const qsizetype save = stops.indexOf(QStringLiteral("saveButton"));
+    QVERIFY2(save == stops.size() - 1, qPrintable(stops.join(", ")));
+    QCOMPARE(stops.mid(stops.indexOf(QStringLiteral("gstNumberField")), 4),
+             (QStringList{"gstNumberField", "panNumberField", "drugLicenseNumberField", "fssaiNumberField"}));
+    QCOMPARE(stops.at(stops.indexOf(QStringLiteral("fssaiNumberField")) + 1), QStringLiteral("phoneField"));
+}
+
+// A partner's request opens on its first quantity, and after Approve the keys stay on
+// the page on a named stop.
+void TestShellFocusWalk::requestDetailsOpenOnAFieldAndKeepTheKeysAfterApprove()
+{
+    CounterShell s;
+    QVERIFY(s.openPage(shellpage::b2bOrders));
+    auto *page = qobject_cast<PartnerOrdersPage *>(s.shell->currentPage());
+    QVERIFY(page);
+    s.shell->session().partnerOrders().setPanel(1);
+    QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
+    settle();
+    page->showB2BRequestDetailsDialog(partnerRequest());
+    QPointer<QDialog> opened = waitForDialog(s.shell.get(), QStringLiteral("requestDetailsDialog"));
+    QVERIFY(opened);
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    settle();
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY2(first && opened->isAncestorOf(first) && first->objectName() == QStringLiteral("approvedQty0"),
+             qPrintable(describeWidget(first)));
+    const QStringList faults = walkFaults(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("Order Request Details"), faults)));
+    s.fixture.server.setReply("PUT", api("/purchases/b2b-orders/201/respond"), dataReply(QJsonObject{{"id", 201}}));
+    s.fixture.server.setReply("GET", api("/medicines"),
+                              FakeReply::json(200, medicinePageReply({"Dolo 650"})));
+    QVERIFY(pressByKeys(opened, QStringLiteral("approveButton")));
+    QVERIFY(waitUntil([&] { return opened.isNull() || !opened->isVisible(); }));
+    QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
+    settle();
+    // The window the dialog stood over has the keys again.
+    s.shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.shell.get()));
+    settle();
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY2(after && s.shell->isAncestorOf(after) && after->width() > 0 && after->height() > 0
+                 && !after->accessibleName().isEmpty(),
+             qPrintable(describeWidget(after)));
 }
 
 TESSARO_TEST(TestShellFocusWalk)

@@ -1,0 +1,90 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "shared/widgets/pending_booking_prompt.h"
+#include "shared/widgets/safe_answer.h"
+#include "support/async.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+// The shown dialog named `name`, once it has the keys.
+QDialog *shownDialog(const QString &name)
+{
+    QDialog *found = nullptr;
+    std::ignore = waitUntil([&] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == name && window->isVisible() && window->isActiveWindow())
+                found = qobject_cast<QDialog *>(window);
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+class TestSafeAnswer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messageBoxOpensOnItsSafeAnswer();
+    void pendingBookingOpensOnNotNow_data();
+    void pendingBookingOpensOnNotNow();
+};
+
+// A message box picks its default by the platform's order of roles; the safe answer
+// holds the keys and the default whatever that order is, and Enter takes it.
+void TestSafeAnswer::messageBoxOpensOnItsSafeAnswer()
+{
+    QMessageBox box;
+    box.setText(QStringLiteral("Settle ₹17.15?"));
+    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton *settle = box.addButton(QStringLiteral("Settle && Clear"), QMessageBox::AcceptRole);
+    openOnSafeAnswer(&box, cancel);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(QApplication::focusWidget(), cancel);
+    QVERIFY(cancel->isDefault());
+    QVERIFY(!settle->isDefault());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !box.isVisible(); }));
+    QCOMPARE(box.clickedButton(), cancel);
+}
+
+void TestSafeAnswer::pendingBookingOpensOnNotNow_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("not checked yet") << false;
+    QTest::newRow("checked") << true;
+}
+
+// Whether the booking was checked or not, Enter at once leaves it as it is.
+void TestSafeAnswer::pendingBookingOpensOnNotNow()
+{
+    QFETCH(bool, checked);
+    QWidget front;
+    front.show();
+    QVERIFY(QTest::qWaitForWindowActive(&front));
+    PendingBooking pending;
+    pending.action = QStringLiteral("payment:11");
+    pending.description = QStringLiteral("The payment of ₹250.00");
+    pending.sentAt = QDateTime::currentDateTime();
+    pending.checked = checked;
+    auto answer = askAboutPendingBooking(pending);
+    QPointer<QDialog> prompt = shownDialog(QStringLiteral("pendingBookingPrompt"));
+    QVERIFY(prompt);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("notNowButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(await(std::move(answer)) == PendingChoice::Leave);
+}
+
+TESSARO_TEST(TestSafeAnswer)
+#include "tst_safe_answer.moc"

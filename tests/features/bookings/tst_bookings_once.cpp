@@ -1059,15 +1059,15 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed_data()
     QTest::newRow("credit limit") << make<CreditLimitDriver>() << "The credit limit of ₹50,000.00";
     QTest::newRow("supplier payment") << make<SupplierSettlementDriver>() << "The payment of ₹500.00 to Medline";
     QTest::newRow("doctor settlement")
-        << make<DoctorSettlementDriver>() << "The settlement of doctor commissions from 2025-03-01 to 2025-03-05";
+        << make<DoctorSettlementDriver>() << "The settlement of doctor commissions from 2025-03-05 to 2025-03-05";
     QTest::newRow("supplier return") << make<SupplierReturnDriver>() << "The return of 5 of Amoxil 500";
     QTest::newRow("cancel return") << make<CancelReturnDriver>() << "The cancel of return 1";
     QTest::newRow("partner order create")
         << make<PartnerCreateDriver>() << "The purchase request of 1 line(s) to partner 9";
-    QTest::newRow("partner order approve") << make<PartnerActionDriver<Approve>>() << "“Approve” for request 201";
-    QTest::newRow("partner order reject") << make<PartnerActionDriver<Reject>>() << "“Reject” for request 201";
+    QTest::newRow("partner order approve") << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201";
+    QTest::newRow("partner order reject") << make<PartnerActionDriver<Reject>>() << "“Reject Order” for request 201";
     QTest::newRow("partner order receive")
-        << make<PartnerActionDriver<ConfirmReceipt>>() << "“Confirm Receipt” for request 201";
+        << make<PartnerActionDriver<ConfirmReceipt>>() << "“Confirm Receipt & Auto Stock Entry” for request 201";
     QTest::newRow("online order status") << make<OnlineOrderStatusDriver>() << "The change of order 17 to ACCEPTED";
     QTest::newRow("batch delete") << make<BatchDeleteDriver>() << "The deletion of a batch of Azee";
 }

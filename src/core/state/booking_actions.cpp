@@ -6,6 +6,7 @@
 
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
+#include "core/state/unconfirmed_booking.h"
 
 namespace tessaro {
 
@@ -51,6 +52,29 @@ BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
         // either way the key has done its work.
         return Outcome::Refused;
     }
+}
+
+std::optional<QString> BookingActions::unconfirmedText(std::exception_ptr failure)
+{
+    if (!failure || outcomeOf(failure) != Outcome::NoAnswer)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        // A read that got no answer changed nothing.
+        if (!sendsAgainUnasked(error.request().method))
+            return std::nullopt;
+        const QString answer =
+            error.status() ? QStringLiteral("HTTP ") + QString::number(*error.status()) : QStringLiteral("no answer");
+        if (const auto *kept = dynamic_cast<const UnconfirmedBooking *>(&error))
+            return QStringLiteral("%1 is not confirmed (%2): the server may have recorded it. It is kept, "
+                                  "and the next try asks about it first.")
+                .arg(kept->bookingDescription(), answer);
+        return QStringLiteral("Not confirmed (%1): the server may have done it. Check before trying again.")
+            .arg(answer);
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
@@ -108,6 +132,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     } catch (...) {
         failure = std::current_exception();
     }
+    std::optional<QString> kept;
     if (self) {
         const Outcome outcome = failure ? outcomeOf(failure) : Outcome::Booked;
         if (outcome == Outcome::NoAnswer && session == _session) {
@@ -115,9 +140,18 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             if (held.key.isEmpty())
                 held = PendingBooking{action, booking.description, body, key, {}, false};
             held.sentAt = QDateTime::currentDateTime();
+            kept = held.description;
             emit pendingChanged();
         }
         finish(action, outcome);
+    }
+    if (kept) {
+        // Only an ApiException leaves a booking pending.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &error) {
+            throw UnconfirmedBooking(error, *kept);
+        }
     }
     if (failure)
         std::rethrow_exception(failure);

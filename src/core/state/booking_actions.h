@@ -87,11 +87,17 @@ public:
     };
     // The outcome of a try that threw `failure`.
     static Outcome outcomeOf(std::exception_ptr failure);
+    // What the clerk reads of a write that threw `failure` when the server may have taken
+    // it (NoAnswer): never that it failed, and, for a booking kept to be sent again
+    // (UnconfirmedBooking), that the next try asks first. Nothing for a read or a failure
+    // that settled it: the caller tells that one as it did.
+    static std::optional<QString> unconfirmedText(std::exception_ptr failure);
 
     // Runs the booking: false at once while it runs already, or when the clerk chose
     // not to send it now (the caller then reloads its subject from the server, which is
     // what "Check first" asks for). A pending one is asked about first, and a second try
-    // sends the pending body. A failure is rethrown once the key is settled.
+    // sends the pending body. A failure is rethrown once the key is settled; one that
+    // leaves the booking pending, as an UnconfirmedBooking.
     QCoro::Task<bool> run(Booking booking, Sender send);
     // The same for an action whose body the sender makes itself, the same on every try.
     QCoro::Task<bool> run(QString action, QString description,

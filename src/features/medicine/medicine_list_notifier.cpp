@@ -290,21 +290,21 @@ QCoro::Task<void> MedicineListNotifier::clearLocalCache()
     co_await refresh();
 }
 
-QCoro::Task<bool> MedicineListNotifier::updateMedicine(qint64 id, QJsonObject body)
+QCoro::Task<std::optional<std::exception_ptr>> MedicineListNotifier::updateMedicine(qint64 id, QJsonObject body)
 {
     QPointer<MedicineListNotifier> self(this);
     const auto remote = _remote;
-    bool sent = false;
+    std::exception_ptr failure;
     try {
         co_await remote->updateMedicine(id, body);
-        sent = true;
     } catch (...) {
+        failure = std::current_exception();
     }
-    if (!sent)
-        co_return false;
+    if (failure)
+        co_return failure;
     if (self)
         co_await refresh();
-    co_return true;
+    co_return std::nullopt;
 }
 
 void MedicineListNotifier::sessionEnded()

@@ -67,9 +67,9 @@ public:
     // Empties the cache and reloads. Throws "Database is not initialized." before the
     // database is open, leaving the list as it was.
     QCoro::Task<void> clearLocalCache();
-    // Sends an edit of one medicine and reloads; false when the server refused it or
-    // could not be reached (the list is then left as it was).
-    QCoro::Task<bool> updateMedicine(qint64 id, QJsonObject body);
+    // Sends an edit of one medicine and reloads: nothing when the server took it, else
+    // the failure (the list is then left as it was).
+    QCoro::Task<std::optional<std::exception_ptr>> updateMedicine(qint64 id, QJsonObject body);
 
     // The session ended (sign-out, failed token refresh): the list of that session goes,
     // and loads still under way for it are dropped.

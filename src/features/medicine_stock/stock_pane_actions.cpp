@@ -31,6 +31,13 @@ QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path,
                  .body;
 }
 
+// A medicine's edit that did not end saved; one the server may have taken is not told
+// as failed.
+QString medicineSaveFailureText(std::exception_ptr failure)
+{
+    return BookingActions::unconfirmedText(failure).value_or(QStringLiteral("Failed to save. Check connection."));
+}
+
 } // namespace
 
 QCoro::Task<void> MedicineStockState::loadMedicineBatches(qint64 medicineId)
@@ -97,9 +104,12 @@ QCoro::Task<bool> MedicineStockState::deleteExpiredBatch(MedicineItem medicine, 
         // its body.
         const QJsonObject body = reply->toObject();
         if (sent && body.value(QStringLiteral("success")) == QJsonValue(false))
-            failure = body.value(QStringLiteral("message")).toString(QStringLiteral("The server refused."));
+            failure = QStringLiteral("Failed to delete batch: ")
+                      + body.value(QStringLiteral("message")).toString(QStringLiteral("The server refused."));
     } catch (...) {
-        failure = currentExceptionText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        failure = BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to delete batch: ")
+                                                                  + currentExceptionText(error));
     }
     if (!self)
         co_return false;
@@ -109,7 +119,7 @@ QCoro::Task<bool> MedicineStockState::deleteExpiredBatch(MedicineItem medicine, 
         co_return false;
     }
     if (!failure.isNull()) {
-        _host.showNotice(QStringLiteral("Failed to delete batch: ") + failure, ShellNotice::Error,
+        _host.showNotice(failure, ShellNotice::Error,
                          PageHost::defaultNoticeMs);
         co_return false;
     }
@@ -134,8 +144,9 @@ QCoro::Task<void> MedicineStockState::mapShelfSlot(MedicineItem medicine, QStrin
 {
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<MedicineListNotifier> medicines = _container.readShared(medicineListProvider);
-    const bool saved =
+    const std::optional<std::exception_ptr> failure =
         co_await medicines->updateMedicine(medicine.id, QJsonObject{{QStringLiteral("rackLocation"), code}});
+    const bool saved = !failure;
     if (!self)
         co_return;
     const MedicineStockFields before = _fields;
@@ -148,8 +159,7 @@ QCoro::Task<void> MedicineStockState::mapShelfSlot(MedicineItem medicine, QStrin
     _fields.shelfEditMode = false;
     publishSince(before);
     if (!saved)
-        _host.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
-                         PageHost::defaultNoticeMs);
+        _host.showNotice(medicineSaveFailureText(*failure), ShellNotice::Error, PageHost::defaultNoticeMs);
 }
 
 QCoro::Task<bool> MedicineStockState::validateAndManageWarehouseRack(QString location, RackQuestion ask)
@@ -206,12 +216,13 @@ QCoro::Task<bool> MedicineStockState::validateAndManageWarehouseRack(QString loc
         else
             racks = fresh.racks;
     } catch (...) {
-        failure = currentExceptionText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        failure = BookingActions::unconfirmedText(error).value_or(failurePrefix + currentExceptionText(error));
     }
     if (!self)
         co_return false;
     if (!failure.isNull()) {
-        _host.showNotice(failurePrefix + failure, ShellNotice::Error, PageHost::defaultNoticeMs);
+        _host.showNotice(failure, ShellNotice::Error, PageHost::defaultNoticeMs);
         co_return false;
     }
     // The layout on hand is now newer than any load already under way.
@@ -223,12 +234,11 @@ QCoro::Task<bool> MedicineStockState::saveMedicineEdit(MedicineItem medicine, QJ
 {
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<MedicineListNotifier> medicines = _container.readShared(medicineListProvider);
-    const bool saved = co_await medicines->updateMedicine(medicine.id, body);
+    const std::optional<std::exception_ptr> failure = co_await medicines->updateMedicine(medicine.id, body);
     if (!self)
         co_return false;
-    if (!saved) {
-        _host.showNotice(QStringLiteral("Failed to save. Check connection."), ShellNotice::Error,
-                         PageHost::defaultNoticeMs);
+    if (failure) {
+        _host.showNotice(medicineSaveFailureText(*failure), ShellNotice::Error, PageHost::defaultNoticeMs);
         co_return false;
     }
     if (_fields.selectedMedicine && _fields.selectedMedicine->id == medicine.id) {

@@ -1,9 +1,11 @@
 #include "features/online_orders/online_orders_notifier.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 
 #include "core/network/api_error.h"
+#include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "features/online_orders/order_status_rules.h"
 #include "shared/utils/app_error.h"
@@ -93,27 +95,35 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
     std::optional<QList<OnlineOrder>> orders;
     std::optional<QString> error;
     bool sent = false;
+    // The status that went out: one change of the order still waiting for its answer is
+    // sent again in place of the one pressed.
+    auto sentStatus = std::make_shared<QString>(newStatus);
     try {
-        const QString action = QStringLiteral("online-order/%1/%2").arg(QString::number(id), newStatus);
+        // The order is the subject, not the status chosen: while a change of it waits for
+        // its answer, any other change of it asks about that one first.
+        const BookingActions::Booking booking{
+            QStringLiteral("online-order/") + QString::number(id),
+            QStringLiteral("The change of order %1 to %2").arg(QString::number(id), newStatus),
+            QJsonObject{{QStringLiteral("status"), newStatus}}};
         const std::shared_ptr<BookingActions> bookings = _bookings;
-        const QString description =
-            QStringLiteral("The change of order %1 to %2").arg(QString::number(id), newStatus);
-        sent = co_await bookings->run(action, description, [repository, id, newStatus](QByteArray key) {
-            return sendStatus(repository, id, newStatus, key);
+        sent = co_await bookings->run(booking, [repository, id, sentStatus](QByteArray key, QJsonValue body) {
+            *sentStatus = body.toObject().value(QStringLiteral("status")).toString();
+            return sendStatus(repository, id, *sentStatus, key);
         });
         // Nothing else of the page may be touched once it has gone.
         if (!self)
             co_return false;
         orders = co_await fetchQueue(statusFilter);
     } catch (...) {
-        error = currentExceptionText(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        error = BookingActions::unconfirmedText(failure).value_or(currentExceptionText(failure));
     }
     if (!self)
         co_return false;
     // Not sent (the clerk chose to look first): the queue reloaded is what there is to see.
     const bool saved = sent && !error.has_value();
     finish(ticket, std::move(orders), std::move(error),
-           saved ? std::optional<QString>(statusUpdatedMessage(newStatus)) : std::nullopt);
+           saved ? std::optional<QString>(statusUpdatedMessage(*sentStatus)) : std::nullopt);
     co_return saved;
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonValue>
 
 #include "core/network/api_error.h"
+#include "core/state/booking_actions.h"
 #include "shared/utils/app_error.h"
 #include "shared/utils/json_read.h"
 
@@ -11,6 +12,8 @@ namespace tessaro {
 
 QString partyErrorText(const QString &prefix, std::exception_ptr failure)
 {
+    if (std::optional<QString> unconfirmed = BookingActions::unconfirmedText(failure))
+        return *unconfirmed;
     QString detail;
     try {
         std::rethrow_exception(failure);

@@ -15,6 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/widget_rows.h"
@@ -57,7 +58,9 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
             return repository->createRequest(keyed);
         });
     } catch (...) {
-        failure = currentExceptionText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        failure = BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to submit: ")
+                                                                  + currentExceptionText(error));
     }
     if (!failure && !sent) {
         if (dialog)
@@ -68,7 +71,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
     }
     if (failure) {
         if (host)
-            NoticeBar::show(host, QStringLiteral("Failed to submit: ") + *failure, NoticeKind::Error);
+            NoticeBar::show(host, *failure, NoticeKind::Error);
         if (dialog)
             dialog->setBusy(false);
         co_return;

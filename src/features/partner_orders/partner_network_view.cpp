@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/state/booking_actions.h"
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/widget_rows.h"
@@ -45,14 +46,16 @@ QCoro::Task<void> runPartnerCall(QPointer<QWidget> host, QPointer<PartnerOrdersS
                                  std::function<QCoro::Task<Reply>()> call, PartnerCallTexts texts)
 {
     std::optional<Reply> reply;
+    std::exception_ptr failure;
     try {
         reply = co_await call();
     } catch (...) {
-        debugLine(texts.debugPrefix + currentExceptionText(std::current_exception()));
+        failure = std::current_exception();
+        debugLine(texts.debugPrefix + currentExceptionText(failure));
     }
     if (!reply) {
         if (host)
-            NoticeBar::show(host, texts.error, NoticeKind::Error);
+            NoticeBar::show(host, BookingActions::unconfirmedText(failure).value_or(texts.error), NoticeKind::Error);
         co_return;
     }
     if (!reply->success) {

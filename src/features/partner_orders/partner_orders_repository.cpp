@@ -123,9 +123,9 @@ QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::Requ
     co_await client->send(request);
 }
 
-QString PartnerOrdersRepository::actionName(qint64 requestId, b2b::RequestAction action)
+QString PartnerOrdersRepository::actionName(qint64 requestId)
 {
-    return QStringLiteral("partner-order/%1/%2").arg(b2b::actionLabel(action), QString::number(requestId));
+    return QStringLiteral("partner-order/") + QString::number(requestId);
 }
 
 } // namespace tessaro

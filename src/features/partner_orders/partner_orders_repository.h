@@ -52,8 +52,10 @@ public:
     // The session's bookings, under which the request actions run: a details dialog
     // closed and opened again while its call runs finds it running and offers nothing.
     BookingActions &requestActions() { return *_requestActions; }
-    // The name of `action` on the request `requestId` in requestActions().
-    static QString actionName(qint64 requestId, b2b::RequestAction action);
+    // The name of the moves of the request `requestId` in requestActions(). The request
+    // is the subject, not the move pressed: while one move waits for its answer, any
+    // other asks about it first.
+    static QString actionName(qint64 requestId);
 
     static const QString partnersPath;
     static const QString pendingPartnersPath;

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "features/medicine/medicine_remote_repository.h"
 #include "features/partner_orders/order_timeline.h"
 #include "features/partner_orders/partner_orders_repository.h"
@@ -44,17 +45,26 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
 {
     std::optional<QString> failure;
     bool sent = false;
+    // The move that went out: a move of the request still waiting for its answer is sent
+    // again in place of the one pressed.
+    auto sentAction = std::make_shared<b2b::RequestAction>(action);
     try {
-        const BookingActions::Booking booking{PartnerOrdersRepository::actionName(requestId, action),
-                                              QStringLiteral("\u201C%1\u201D for request %2")
-                                                  .arg(b2b::actionLabel(action), QString::number(requestId)),
-                                              body};
+        const BookingActions::Booking booking{
+            PartnerOrdersRepository::actionName(requestId),
+            QStringLiteral("\u201C%1\u201D for request %2")
+                .arg(b2b::actionLabel(action), QString::number(requestId)),
+            QJsonObject{{QStringLiteral("action"), static_cast<int>(action)}, {QStringLiteral("body"), body}}};
         sent = co_await repository->requestActions().run(
-            booking, [repository, requestId, action](QByteArray key, QJsonValue sentBody) {
-                return repository->runAction(requestId, action, sentBody.toObject(), key);
+            booking, [repository, requestId, sentAction](QByteArray key, QJsonValue booked) {
+                const QJsonObject move = booked.toObject();
+                *sentAction = static_cast<b2b::RequestAction>(move.value(QStringLiteral("action")).toInt());
+                return repository->runAction(requestId, *sentAction, move.value(QStringLiteral("body")).toObject(),
+                                             key);
             });
     } catch (...) {
-        failure = currentExceptionText(std::current_exception());
+        const std::exception_ptr error = std::current_exception();
+        failure = BookingActions::unconfirmedText(error).value_or(b2b::actionFailureText(*sentAction)
+                                                                  + currentExceptionText(error));
     }
     if (!failure && !sent) {
         // Nothing went out: the clerk looks at the request as the server has it now.
@@ -65,7 +75,7 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
     if (failure) {
         // The dialog stays open for another try; the page says why this one failed.
         if (QWidget *shownOn = host ? host.data() : dialog.data())
-            NoticeBar::show(shownOn, b2b::actionFailureText(action) + *failure, NoticeKind::Error);
+            NoticeBar::show(shownOn, *failure, NoticeKind::Error);
         co_return;
     }
     if (dialog)
@@ -232,12 +242,8 @@ RequestDetailsDialog::RequestDetailsDialog(PartnerOrdersState &state, QWidget *n
     BookingActions &running = _state.container().read(partnerOrdersRepositoryProvider).requestActions();
     connect(&running, &BookingActions::runningChanged, this, [this] { setBusy(anyActionRunning()); });
     connect(&running, &BookingActions::booked, this, [this](const QString &action) {
-        for (const auto &[kind, button] : _actionButtons) {
-            if (_requestId && action == PartnerOrdersRepository::actionName(*_requestId, kind)) {
-                accept();
-                return;
-            }
-        }
+        if (!_actionButtons.isEmpty() && _requestId && action == PartnerOrdersRepository::actionName(*_requestId))
+            accept();
     });
     setBusy(anyActionRunning());
 }
@@ -406,11 +412,7 @@ bool RequestDetailsDialog::anyActionRunning() const
     if (!_requestId)
         return false;
     BookingActions &running = _state.container().read(partnerOrdersRepositoryProvider).requestActions();
-    for (const auto &[kind, button] : _actionButtons) {
-        if (running.isRunning(PartnerOrdersRepository::actionName(*_requestId, kind)))
-            return true;
-    }
-    return false;
+    return !_actionButtons.isEmpty() && running.isRunning(PartnerOrdersRepository::actionName(*_requestId));
 }
 
 void RequestDetailsDialog::run(b2b::RequestAction action)

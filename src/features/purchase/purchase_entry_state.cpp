@@ -245,10 +245,12 @@ QCoro::Task<void> PurchaseEntryState::submit()
     const QJsonObject payload = purchasePayload(_fields);
     const auto repository = _container.readShared(purchaseRepositoryProvider);
     const std::shared_ptr<BookingActions> bookings = _container.readShared(bookingActionsProvider);
-    // The purchase invoice is the subject: one that got no answer stays pending for the
-    // session, and F9 on it again, edited or not, asks first and never books it twice.
+    // The entry is the subject, not what is typed in it: the supplier is only a typed
+    // name and the invoice number a typed text, and either may be corrected after a try
+    // that got no answer. While one purchase waits so, F9 on any entry asks about it
+    // first, and it is never booked twice.
     const BookingActions::Booking booking{
-        QStringLiteral("purchase/%1/%2").arg(_fields.supplierName.trimmed(), _fields.invoiceNumber.trimmed()),
+        QStringLiteral("purchase"),
         QStringLiteral("The purchase %1 from %2 of %3")
             .arg(_fields.invoiceNumber.trimmed(), _fields.supplierName.trimmed(),
                  formatRupee(totals().grandTotal)),
@@ -305,6 +307,8 @@ QString PurchaseEntryState::savedNotice(const PurchaseSubmitResult &result)
 
 QString PurchaseEntryState::purchaseErrorMessage(std::exception_ptr error)
 {
+    if (std::optional<QString> unconfirmed = BookingActions::unconfirmedText(error))
+        return *unconfirmed;
     try {
         std::rethrow_exception(error);
     } catch (const ApiException &failure) {

@@ -508,17 +508,16 @@ QCoro::Task<void> PurchaseReturnsScreen::confirmCancel(PurchaseReturn record)
     // A second confirmation of the same return, answered while the first one runs.
     if (outcome != QDialog::Accepted || isCancelling())
         co_return;
-    const bool cancelled = co_await _notifier->cancel(record.id);
+    const ReturnsNotifier::CancelOutcome result = co_await _notifier->cancel(record.id);
     if (!self)
         co_return;
-    if (cancelled)
+    if (result.cancelled)
         NoticeBar::show(this,
                         QStringLiteral("Return ") + record.returnNumber
                             + QStringLiteral(" cancelled and stock restored."),
                         NoticeKind::Success);
-    else
-        NoticeBar::show(this, QStringLiteral("Failed to cancel return. Please try again."),
-                        NoticeKind::Error);
+    else if (result.failure)
+        NoticeBar::show(this, *result.failure, NoticeKind::Error);
 }
 
 QCoro::Task<void> PurchaseReturnsScreen::showDetail(PurchaseReturn record)

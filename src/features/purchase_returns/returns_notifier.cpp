@@ -73,12 +73,12 @@ QCoro::Task<void> ReturnsNotifier::setStatus(std::optional<QString> status)
     co_await load();
 }
 
-QCoro::Task<bool> ReturnsNotifier::cancel(qint64 id)
+QCoro::Task<ReturnsNotifier::CancelOutcome> ReturnsNotifier::cancel(qint64 id)
 {
     QPointer<ReturnsNotifier> self(this);
     const QString action = QStringLiteral("return-cancel/%1").arg(id);
     if (_bookings.isRunning(action))
-        co_return false;
+        co_return CancelOutcome{};
     setCancelling(id, true);
     PurchaseReturnRepository *repository = &_repository;
     try {
@@ -90,20 +90,22 @@ QCoro::Task<bool> ReturnsNotifier::cancel(qint64 id)
                 setCancelling(id, false);
                 co_await load();
             }
-            co_return false;
+            co_return CancelOutcome{};
         }
-    } catch (const std::exception &error) {
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const std::optional<QString> unconfirmed = BookingActions::unconfirmedText(error);
         if (self) {
             setCancelling(id, false);
-            publishError(errorText(error));
+            publishError(unconfirmed.value_or(currentExceptionText(error)));
         }
-        co_return false;
+        co_return CancelOutcome{false, unconfirmed.value_or(QStringLiteral("Failed to cancel return. Please try again."))};
     }
     if (!self)
-        co_return true;
+        co_return CancelOutcome{true, std::nullopt};
     setCancelling(id, false);
     co_await load();
-    co_return true;
+    co_return CancelOutcome{true, std::nullopt};
 }
 
 void ReturnsNotifier::setCancelling(qint64 id, bool cancelling)

@@ -52,11 +52,18 @@ public:
     QCoro::Task<void> load();
     QCoro::Task<void> setDateRange(std::optional<DateRange> range);
     QCoro::Task<void> setStatus(std::optional<QString> status);
-    // True when the server cancelled it; the list then reloads with the same filters.
-    // A failure sets the error and reloads nothing. One cancel of a return is one
-    // action: false at once while it runs, and a retry after a lost reply sends the
-    // same key.
-    QCoro::Task<bool> cancel(qint64 id);
+    struct CancelOutcome
+    {
+        // The server cancelled it; the list then reloads with the same filters.
+        bool cancelled = false;
+        // What the clerk reads of a cancel that went out and was not cancelled: refused,
+        // or not confirmed. It is the error on show too, and nothing reloads.
+        std::optional<QString> failure;
+    };
+    // One cancel of a return is one action: nothing at once while it runs, and a retry
+    // after a lost reply sends the same key. Not sent (the clerk looks first): the list
+    // reloads.
+    QCoro::Task<CancelOutcome> cancel(qint64 id);
     // The full return, or none when it cannot be read (the error is then on show).
     QCoro::Task<std::optional<PurchaseReturn>> fetchDetail(qint64 id);
 

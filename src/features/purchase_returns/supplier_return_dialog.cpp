@@ -261,8 +261,10 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
         });
         if (sent)
             success = supplierReturnSuccessText(*reply);
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Failed to process return: ") + errorText(error);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        failure = BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to process return: ")
+                                                                  + currentExceptionText(error));
     }
     if (!sent && failure.isEmpty()) {
         // Not sent: the clerk looks at the stock as the server has it now.

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/booking_actions.h"
 #include "shared/utils/app_error.h"
 #include "shared/widgets/line_icon.h"
 
@@ -70,9 +71,12 @@ protected:
     // notice shows while the editor is on screen.
     template <typename T>
     QCoro::Task<void> saveWith(QCoro::Task<T> request, QString successText, std::function<void()> done = {});
+    // A save the server may have taken is told as not confirmed, never as failed.
     static QString failureText()
     {
-        return QStringLiteral("Failed: ") + currentExceptionText(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        return BookingActions::unconfirmedText(failure).value_or(QStringLiteral("Failed: ")
+                                                                 + currentExceptionText(failure));
     }
 
     bool _loading = false;

@@ -51,6 +51,10 @@ private slots:
     void outcomeOfAFailure();
     void lateReplyKeepsKeyAndBody();
     void refusalSettlesTheKey();
+    void refusalOfTheSecondTrySettlesThePending();
+    void secondRunWhileTheFirstIsHeldSendsNothing();
+    void unconfirmedWords_data();
+    void unconfirmedWords();
     void endOfSessionForgetsEveryBooking();
 };
 
@@ -136,6 +140,109 @@ void TestBookingActions::refusalSettlesTheKey()
     QCOMPARE(sent.size(), 2);
     QVERIFY(sent.at(0).header("idempotency-key") != sent.at(1).header("idempotency-key"));
     QCOMPARE(sent.at(1).json(), QJsonValue(QJsonObject{{"amount", 200}}));
+}
+
+// The pending payment sent again is refused: the server has said that it booked
+// nothing under that key, so nothing waits any more, and the next payment is new.
+void TestBookingActions::refusalOfTheSecondTrySettlesThePending()
+{
+    FakeHttpServer server;
+    const QString path = QStringLiteral("/api/v1/customers/1/payments");
+    server.enqueue("POST", path, FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+    server.enqueue("POST", path, FakeReply::json(422, QJsonObject{{"message", "Invoice already paid"}}));
+    server.setReply("POST", path, FakeReply::json(201, QJsonObject{}));
+    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    BookingActions bookings;
+    const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(250), send)));
+    QCOMPARE(bookings.pendingBookings().size(), 1);
+
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(250), send)));
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(!bookings.pending(QStringLiteral("customer-payment/1")));
+
+    QVERIFY(await(bookings.run(payment(200), send)));
+    const RecordedRequests sent = server.requestsTo("POST", path);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QVERIFY(sent.at(2).header("idempotency-key") != sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).json(), QJsonValue(QJsonObject{{"amount", 200}}));
+}
+
+// A second run of the action while the server holds the first one's request is
+// nothing: false at once, and once the first is answered the server has heard one.
+void TestBookingActions::secondRunWhileTheFirstIsHeldSendsNothing()
+{
+    FakeHttpServer server;
+    const QString path = QStringLiteral("/api/v1/customers/1/payments");
+    auto gate = std::make_shared<FakeReplyGate>();
+    server.setReply("POST", path, FakeReply::json(201, QJsonObject{}).heldBy(gate));
+    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    BookingActions bookings;
+    const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
+    auto first = bookings.run(payment(250), send);
+    QVERIFY(server.waitForRequests(1));
+    QVERIFY(bookings.isRunning(QStringLiteral("customer-payment/1")));
+
+    QVERIFY(!await(bookings.run(payment(250), send)));
+    gate->open();
+    QVERIFY(await(std::move(first)));
+    QCOMPARE(server.requestsTo("POST", path).size(), 1);
+    QVERIFY(!bookings.isRunning(QStringLiteral("customer-payment/1")));
+}
+
+// What a screen says of a write that did not end booked: never that it failed when the
+// server may have taken it, and what is kept when the booking waits to be sent again.
+void TestBookingActions::unconfirmedWords_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QString>("words");
+    const QString keptWords = QStringLiteral("The payment of ₹250.00 is not confirmed (HTTP %1): the server may "
+                                             "have recorded it. It is kept, and the next try asks about it first.");
+    QTest::newRow("502, kept") << QByteArray("POST") << 502 << true << keptWords.arg(502);
+    QTest::newRow("429, kept") << QByteArray("PUT") << 429 << true << keptWords.arg(429);
+    QTest::newRow("no answer, kept")
+        << QByteArray("POST") << 0 << true
+        << QStringLiteral("The payment of ₹250.00 is not confirmed (no answer): the server may have recorded "
+                          "it. It is kept, and the next try asks about it first.");
+    QTest::newRow("504, a save")
+        << QByteArray("DELETE") << 504 << false
+        << QStringLiteral("Not confirmed (HTTP 504): the server may have done it. Check before trying again.");
+    // The server said no, or nothing was written: the screen tells that as it did.
+    QTest::newRow("422 refused") << QByteArray("POST") << 422 << false << QString();
+    QTest::newRow("a read's 502") << QByteArray("GET") << 502 << false << QString();
+}
+
+void TestBookingActions::unconfirmedWords()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    QFETCH(bool, kept);
+    QFETCH(QString, words);
+    FakeHttpServer server;
+    const QString path = QStringLiteral("/api/v1/customers/1/payments");
+    server.setReply(method, path,
+                    status ? FakeReply::json(status, QJsonObject{{"message", "Bad gateway"}}) : FakeReply::drop());
+    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    std::exception_ptr failure;
+    try {
+        if (kept) {
+            BookingActions bookings;
+            await(bookings.run(payment(250), [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
+                ApiRequest request{method, QStringLiteral("/customers/1/payments"), body};
+                request.headers = idempotencyHeaders(key);
+                co_await client.send(request);
+            }));
+        } else {
+            await(client.send(ApiRequest{method, QStringLiteral("/customers/1/payments")}));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure);
+    QCOMPARE(BookingActions::unconfirmedText(failure).value_or(QString()), words);
 }
 
 void TestBookingActions::endOfSessionForgetsEveryBooking()

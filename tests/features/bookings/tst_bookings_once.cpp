@@ -93,7 +93,35 @@ public:
     // The clerk changes the figures of the failed booking before trying again; false when
     // it has none.
     virtual bool edit() { return false; }
+    // The last text the screen showed the clerk about the booking.
+    virtual QString said() const { return _heard; }
+
+protected:
+    // From now on, every notice shown in the window of `window` is heard.
+    void hearNotices(QWidget *window)
+    {
+        NoticeBar::show(window, QStringLiteral("ready"), NoticeKind::Neutral, 1);
+        QObject::connect(NoticeBar::of(window), &NoticeBar::noticeShown, NoticeBar::of(window),
+                         [this](const QString &text) { _heard = text; });
+    }
+
+    QString _heard;
 };
+
+// The words of a booking that the server may have taken without saying so, waiting to be
+// sent again.
+bool toldUnconfirmed(const QString &text)
+{
+    return text.contains(QStringLiteral(" is not confirmed ("))
+           && text.endsWith(QStringLiteral("It is kept, and the next try asks about it first."));
+}
+
+// The text of the notice on show over `widget`'s window, if any.
+QString noticeOver(QWidget *widget)
+{
+    NoticeBar *bar = widget ? NoticeBar::of(widget) : nullptr;
+    return bar && bar->isShowingNotice() ? bar->currentText() : QString();
+}
 
 // The dialog of type `Dialog` on show under `root`, if any.
 template <typename Dialog> Dialog *shownDialog(const QWidget *root)
@@ -136,8 +164,10 @@ public:
     }
     bool showsFailed() override
     {
-        return lastNotice().startsWith("Purchase failed") && !_state->fields().saving;
+        return (lastNotice().startsWith("Purchase failed") || toldUnconfirmed(lastNotice()))
+               && !_state->fields().saving;
     }
+    QString said() const override { return lastNotice(); }
     FakeReply savedReply() const override
     {
         return FakeReply::json(
@@ -201,6 +231,7 @@ public:
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !submitting(); }
     bool showsFailed() override { return dialog() && !dialog()->isSaving() && !submitting(); }
+    QString said() const override { return noticeOver(dialog()); }
     QDialog *busyDialog() const override { return dialog(); }
     void cancel() override { dialog()->findChild<QPushButton *>("paymentCancel")->click(); }
     bool edit() override
@@ -265,7 +296,11 @@ public:
         return true;
     }
     bool showsSaved() override { return _said == "Credit limit updated successfully." && idle(); }
-    bool showsFailed() override { return _said.startsWith("Failed to update credit limit") && idle(); }
+    bool showsFailed() override
+    {
+        return (_said.startsWith("Failed to update credit limit") || toldUnconfirmed(_said)) && idle();
+    }
+    QString said() const override { return _said; }
 
 private:
     bool idle() const { return !_console->fields().isSubmitting; }
@@ -304,6 +339,7 @@ public:
     }
     bool showsSaved() override { return !_dialog->isVisible() && _dialog->result() == QDialog::Accepted; }
     bool showsFailed() override { return _dialog->isVisible() && !_dialog->isSaving(); }
+    QString said() const override { return noticeOver(_dialog.get()); }
     QDialog *busyDialog() const override { return _dialog->isVisible() ? _dialog.get() : nullptr; }
     void cancel() override { _dialog->findChild<QPushButton *>("supplierDialogCancel")->click(); }
     bool edit() override
@@ -369,6 +405,7 @@ public:
                && !_page->notifier().state().loading;
     }
     FakeReply savedReply() const override { return dataReply(order("ACCEPTED")); }
+    QString said() const override { return _said; }
 
 private:
     QList<OrderCard *> cards() const { return _page->findChild<OrderCardList *>()->builtCards(); }
@@ -430,7 +467,11 @@ public:
     {
         return _said == "Doctor commissions cleared/settled successfully." && idle();
     }
-    bool showsFailed() override { return _said.startsWith("Failed to settle commissions") && idle(); }
+    bool showsFailed() override
+    {
+        return (_said.startsWith("Failed to settle commissions") || toldUnconfirmed(_said)) && idle();
+    }
+    QString said() const override { return _said; }
 
 private:
     QPushButton *settle() const { return _tab->findChild<QPushButton *>("settleOutstandingButton"); }
@@ -477,8 +518,10 @@ public:
     bool showsSaved() override { return _said.startsWith("Return") && (!_dialog || !_dialog->isVisible()); }
     bool showsFailed() override
     {
-        return _said.startsWith("Failed to process return") && _dialog && !_dialog->isBusy();
+        return (_said.startsWith("Failed to process return") || toldUnconfirmed(_said)) && _dialog
+               && !_dialog->isBusy();
     }
+    QString said() const override { return _said; }
     FakeReply savedReply() const override { return FakeReply::json(201, QJsonObject{{"success", true}}); }
     QDialog *busyDialog() const override { return _dialog; }
     void cancel() override
@@ -541,7 +584,11 @@ public:
         QTest::mouseClick(confirm->findChild<QPushButton *>("yesCancelButton"), Qt::LeftButton);
     }
     bool showsSaved() override { return _lastNotice.endsWith("cancelled and stock restored.") && idle(); }
-    bool showsFailed() override { return _lastNotice.startsWith("Failed to cancel return") && idle(); }
+    bool showsFailed() override
+    {
+        return (_lastNotice.startsWith("Failed to cancel return") || toldUnconfirmed(_lastNotice)) && idle();
+    }
+    QString said() const override { return _lastNotice; }
 
 private:
     void watchNotices()
@@ -589,6 +636,7 @@ public:
         QVERIFY(_page);
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
         _shell->session().partnerOrders().setPanel(retailer ? b2b::retailerPanel : b2b::distributorPanel);
+        hearNotices(_shell.get());
     }
     // The clerk closes whatever dialog is up and opens the order again: while its action
     // runs it must not be offered a second time, after a failure it is tried again.
@@ -630,7 +678,7 @@ private:
             .container()
             .read(partnerOrdersRepositoryProvider)
             .requestActions()
-            .isRunning(PartnerOrdersRepository::actionName(201, Action));
+            .isRunning(PartnerOrdersRepository::actionName(201));
     }
     static QString status()
     {
@@ -683,6 +731,7 @@ public:
         QVERIFY(_page);
         QVERIFY(
             waitUntil([&] { return _shell->session().partnerOrders().fields().b2bPartners.size() == 1; }));
+        hearNotices(_shell.get());
     }
     void press() override
     {
@@ -731,6 +780,7 @@ public:
         azee.id = 2;
         azee.medicineName = QStringLiteral("Azee");
         _medicine = azee;
+        hearNotices(_shell.get());
     }
     void press() override
     {
@@ -836,6 +886,8 @@ class TestBookingsOnce : public QObject
 private slots:
     void bookedOnce_data();
     void bookedOnce();
+    void unconfirmedIsNotToldAsFailed_data();
+    void unconfirmedIsNotToldAsFailed();
     void checkFirstThenDrop();
 };
 
@@ -994,6 +1046,57 @@ void TestBookingsOnce::bookedOnce()
     QVERIFY(everyOneHasAKey(sent));
     // Booked: nothing is left to ask about when signing out.
     QVERIFY(fixture.container().read(bookingActionsProvider).pendingBookings().isEmpty());
+}
+
+void TestBookingsOnce::unconfirmedIsNotToldAsFailed_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    // What the clerk knows the booking as.
+    QTest::addColumn<QString>("booking");
+    using enum b2b::RequestAction;
+    QTest::newRow("purchase") << make<PurchaseDriver>() << "The purchase SUP-9 from Apex Traders of ₹33.60";
+    QTest::newRow("customer payment") << make<CustomerPaymentDriver>() << "The payment of ₹1,250.00";
+    QTest::newRow("credit limit") << make<CreditLimitDriver>() << "The credit limit of ₹50,000.00";
+    QTest::newRow("supplier payment") << make<SupplierSettlementDriver>() << "The payment of ₹500.00 to Medline";
+    QTest::newRow("doctor settlement")
+        << make<DoctorSettlementDriver>() << "The settlement of doctor commissions from 2025-03-05 to 2025-03-05";
+    QTest::newRow("supplier return") << make<SupplierReturnDriver>() << "The return of 5 of Amoxil 500";
+    QTest::newRow("cancel return") << make<CancelReturnDriver>() << "The cancel of return 1";
+    QTest::newRow("partner order create")
+        << make<PartnerCreateDriver>() << "The purchase request of 1 line(s) to partner 9";
+    QTest::newRow("partner order approve") << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201";
+    QTest::newRow("partner order reject") << make<PartnerActionDriver<Reject>>() << "“Reject Order” for request 201";
+    QTest::newRow("partner order receive")
+        << make<PartnerActionDriver<ConfirmReceipt>>() << "“Confirm Receipt & Auto Stock Entry” for request 201";
+    QTest::newRow("online order status") << make<OnlineOrderStatusDriver>() << "The change of order 17 to ACCEPTED";
+    QTest::newRow("batch delete") << make<BatchDeleteDriver>() << "The deletion of a batch of Azee";
+}
+
+// The server booked it and a gateway answered 502: the screen says that it is not
+// confirmed and kept, in those words, and nowhere that it failed.
+void TestBookingsOnce::unconfirmedIsNotToldAsFailed()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(QString, booking);
+    ShellFixture fixture;
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    int committed = 0;
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &) {
+        ++committed;
+        return FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}});
+    });
+    action->press();
+    const QString words = booking
+                          + QStringLiteral(" is not confirmed (HTTP 502): the server may have recorded it. It is "
+                                           "kept, and the next try asks about it first.");
+    QVERIFY2(waitUntil([&] { return action->said() == words && action->showsFailed(); }),
+             qPrintable(action->said()));
+    QVERIFY(!action->said().contains(QStringLiteral("fail"), Qt::CaseInsensitive));
+    QCOMPARE(committed, 1);
+    QCOMPARE(fixture.container().read(bookingActionsProvider).pendingBookings().size(), 1);
 }
 
 // "Check first" reloads the customer and sends nothing; once the clerk has looked, the

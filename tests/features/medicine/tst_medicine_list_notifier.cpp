@@ -355,13 +355,13 @@ void TestMedicineListNotifier::updatesAMedicineAndReloads()
 
     _server->setReply("PUT", path, FakeReply::json(400, QJsonObject{{"message", "invalid rack"}}));
     const MedicineListState before = notifier.state();
-    QVERIFY(!await(notifier.updateMedicine(1, body)));
+    QVERIFY(await(notifier.updateMedicine(1, body)).has_value());
     QCOMPARE(notifier.state(), before);
     QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 0);
 
     _server->setReply("PUT", path, FakeReply::json(200, QJsonObject{{"success", true}}));
     _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee moved"}, 1)));
-    QVERIFY(await(notifier.updateMedicine(1, body)));
+    QVERIFY(!await(notifier.updateMedicine(1, body)).has_value());
     QCOMPARE(_server->requestsTo("PUT", path).last().json().toObject(), body);
     QCOMPARE(names(notifier.state().items), QStringList{"Azee moved"});
 }

@@ -147,12 +147,13 @@ void TestPartyStore::deleteFailureTexts()
     QVERIFY(refused);
     QCOMPARE(f.listState().fields().error, "Failed to delete customer: Customer has invoices");
 
-    // A refused connection has no reply: its own description follows the prefix.
+    // No reply at all: the server may have deleted it, so it is not told as failed.
     f.server.close();
     const auto unreachable = awaitFailure<ApiException>(f.listState().deleteCustomer(5));
     QVERIFY(unreachable);
     QVERIFY(!unreachable->hasReply());
-    QCOMPARE(f.listState().fields().error, "Failed to delete customer: " + unreachable->message());
+    QCOMPARE(f.listState().fields().error,
+             "Not confirmed (no answer): the server may have done it. Check before trying again.");
 }
 
 void TestPartyStore::newSessionStartsAfresh()

@@ -13,6 +13,7 @@
 #include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/async.h"
+#include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -288,12 +289,17 @@ private slots:
         QTest::newRow("server message")
             << FakeReply::json(400, QJsonObject{{"message", "Duplicate invoice number"}})
             << "Purchase failed: Duplicate invoice number";
+        // The server may have saved it: kept, never told as failed.
         QTest::newRow("HTTP 500") << FakeReply::text(500, "Internal Server Error")
-                                  << "Purchase failed (HTTP 500).";
+                                  << "The purchase SUP-77 from Apex Distributors of ₹33.60 is not confirmed (HTTP "
+                                     "500): the server may have recorded it. It is kept, and the next try asks "
+                                     "about it first.";
         QTest::newRow("null message")
             << FakeReply::json(422, QJsonObject{{"message", QJsonValue()}}) << "Purchase failed (HTTP 422).";
-        QTest::newRow("no connection")
-            << FakeReply::drop() << "Purchase failed. Check backend is running and you are logged in.";
+        QTest::newRow("connection dropped")
+            << FakeReply::drop()
+            << "The purchase SUP-77 from Apex Distributors of ₹33.60 is not confirmed (no answer): the server may "
+               "have recorded it. It is kept, and the next try asks about it first.";
     }
 
     // The server took it: a reply it cannot read is still a saved purchase, and the
@@ -340,6 +346,66 @@ private slots:
         QCOMPARE(fixture.fields().supplierName, before.supplierName);
         QCOMPARE(fixture.fields().lines, before.lines);
         QVERIFY(!fixture.fields().saving);
+    }
+
+    // The server saved the purchase and a gateway answered 502; the clerk corrects what
+    // was typed and presses F9 again. Still that purchase: the question comes first, and
+    // "Send it again" books it once, as first sent, while the entry as corrected stays.
+    void correctedAfterAnUnconfirmedSubmit_data()
+    {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("invoice");
+        QTest::newRow("invoice number corrected") << "Kumar Medical Agencies"
+                                                  << "KMA-0771";
+        QTest::newRow("supplier corrected") << "Kumar Medical Agency"
+                                            << "KMA-771";
+        QTest::newRow("another supplier's bill") << "Apex Distributors"
+                                                 << "SUP-78";
+    }
+
+    void correctedAfterAnUnconfirmedSubmit()
+    {
+        QFETCH(QString, supplier);
+        QFETCH(QString, invoice);
+        SubmitFixture fixture;
+        // Books each key once, and answers the first request with a gateway's 502.
+        QSet<QByteArray> booked;
+        fixture.server().setHandler("POST", purchasesPath, [&](const RecordedRequest &request) {
+            const bool first = booked.isEmpty();
+            booked.insert(request.header("idempotency-key"));
+            return first ? FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}})
+                         : savedReply(QJsonObject{{"lineCount", 1}});
+        });
+        fixture.entry().setSupplierName(QStringLiteral("Kumar Medical Agencies"));
+        fixture.entry().setInvoiceNumber(QStringLiteral("KMA-771"));
+        fixture.entry().replaceLines({line("Azee 500", "75", "10", "12")});
+        fixture.submit();
+        QCOMPARE(fixture.host.notices,
+                 QStringList{"The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 is not confirmed (HTTP "
+                             "502): the server may have recorded it. It is kept, and the next try asks about it "
+                             "first."});
+
+        fixture.entry().setSupplierName(supplier);
+        fixture.entry().setInvoiceNumber(invoice);
+        fixture.startSubmit();
+        QDialog *prompt = pendingBookingPrompt();
+        QVERIFY(prompt);
+        QVERIFY2(prompt->accessibleName().startsWith(
+                     "The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 sent at "),
+                 qPrintable(prompt->accessibleName()));
+        QVERIFY(answerPendingBooking("sendAgainButton"));
+        QVERIFY(waitUntil([&] { return fixture.submitDone; }));
+
+        QCOMPARE(booked.size(), 1);
+        const RecordedRequests sent = fixture.sent();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).body, sent.at(0).body);
+        QCOMPARE(sent.at(1).json().toObject().value("purchaseInvoiceNo").toString(), QStringLiteral("KMA-771"));
+        QVERIFY2(fixture.host.notices.last().endsWith("the entry as edited was not sent."),
+                 qPrintable(fixture.host.notices.last()));
+        QCOMPARE(fixture.fields().supplierName, supplier);
+        QCOMPARE(fixture.fields().invoiceNumber, invoice);
+        QVERIFY(fixture.base.container().read(bookingActionsProvider).pendingBookings().isEmpty());
     }
 
     void submitResultReader()

@@ -222,7 +222,7 @@ void TestPurchaseReturnRepository::cancelReloadsWithTheSameFilters()
     _server->clearRequests();
     _server->setReply("PUT", listPath + "/2/cancel", FakeReply::json(200, QJsonObject{{"success", true}}));
     _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1)}, 1)));
-    QVERIFY(await(notifier->cancel(2)));
+    QVERIFY(await(notifier->cancel(2)).cancelled);
     const RecordedRequests requests = _server->requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).method, QByteArray("PUT"));
@@ -240,7 +240,9 @@ void TestPurchaseReturnRepository::failedCancelSetsTheErrorAndDoesNotReload()
     _server->clearRequests();
     _server->setReply("PUT", listPath + "/2/cancel",
                       FakeReply::json(409, QJsonObject{{"message", "Return already settled"}}));
-    QVERIFY(!await(notifier->cancel(2)));
+    const ReturnsNotifier::CancelOutcome outcome = await(notifier->cancel(2));
+    QVERIFY(!outcome.cancelled);
+    QCOMPARE(outcome.failure, QStringLiteral("Failed to cancel return. Please try again."));
     QCOMPARE(_server->requests().size(), 1);
     QVERIFY(notifier->state().error);
     QVERIFY(notifier->state().error->contains("Return already settled"));

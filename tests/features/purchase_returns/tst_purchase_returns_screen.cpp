@@ -470,16 +470,21 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("notice");
-    QTest::addColumn<bool>("banner");
-    QTest::newRow("success") << 200 << "Return PR-0001 cancelled and stock restored." << false;
-    QTest::newRow("failure") << 500 << "Failed to cancel return. Please try again." << true;
+    // What the error banner holds; empty when it is hidden.
+    QTest::addColumn<QString>("banner");
+    const QString unconfirmed = QStringLiteral("The cancel of return 1 is not confirmed (HTTP 500): the server may "
+                                               "have recorded it. It is kept, and the next try asks about it first.");
+    QTest::newRow("success") << 200 << "Return PR-0001 cancelled and stock restored." << QString();
+    QTest::newRow("refused") << 409 << "Failed to cancel return. Please try again." << "Locked";
+    // The server may have cancelled it: never told as failed.
+    QTest::newRow("server error") << 500 << unconfirmed << unconfirmed;
 }
 
 void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
 {
     QFETCH(int, status);
     QFETCH(QString, notice);
-    QFETCH(bool, banner);
+    QFETCH(QString, banner);
     openPage(listReply({returnJson(1)}, 1));
     _server->setReply(
         "PUT", listPath + "/1/cancel",
@@ -493,9 +498,9 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
     QCOMPARE(lastNotice(), notice);
     QCOMPARE(_notices.last().second, status == 200 ? NoticeKind::Success : NoticeKind::Error);
     auto *bannerLabel = _page->findChild<QLabel *>("errorBanner");
-    QCOMPARE(bannerLabel->isVisible(), banner);
-    if (banner) {
-        QVERIFY(bannerLabel->text().contains("Locked"));
+    QCOMPARE(bannerLabel->isVisible(), !banner.isEmpty());
+    if (!banner.isEmpty()) {
+        QVERIFY2(bannerLabel->text().contains(banner), qPrintable(bannerLabel->text()));
         QCOMPARE(_server->requestsTo("GET", listPath).size(), 0);
         QVERIFY(rowButton(0, "Cancel Return"));
     } else {

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "core/network/api_error.h"
+#include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/medicine/medicine_local_repository.h"
 #include "features/medicine/medicine_remote_repository.h"
@@ -290,15 +291,16 @@ QCoro::Task<void> MedicineListNotifier::clearLocalCache()
     co_await refresh();
 }
 
-QCoro::Task<std::optional<std::exception_ptr>> MedicineListNotifier::updateMedicine(qint64 id, QJsonObject body)
+QCoro::Task<std::optional<QString>> MedicineListNotifier::updateMedicine(qint64 id, QJsonObject body)
 {
     QPointer<MedicineListNotifier> self(this);
     const auto remote = _remote;
-    std::exception_ptr failure;
+    std::optional<QString> failure;
     try {
         co_await remote->updateMedicine(id, body);
     } catch (...) {
-        failure = std::current_exception();
+        failure = BookingActions::unconfirmedText(std::current_exception())
+                      .value_or(QStringLiteral("Failed to save. Check connection."));
     }
     if (failure)
         co_return failure;

@@ -68,8 +68,9 @@ public:
     // database is open, leaving the list as it was.
     QCoro::Task<void> clearLocalCache();
     // Sends an edit of one medicine and reloads: nothing when the server took it, else
-    // the failure (the list is then left as it was).
-    QCoro::Task<std::optional<std::exception_ptr>> updateMedicine(qint64 id, QJsonObject body);
+    // the words for the clerk (the list is then left as it was). An edit the server may
+    // have taken is told as not confirmed, never as failed.
+    QCoro::Task<std::optional<QString>> updateMedicine(qint64 id, QJsonObject body);
 
     // The session ended (sign-out, failed token refresh): the list of that session goes,
     // and loads still under way for it are dropped.

@@ -31,13 +31,6 @@ QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path,
                  .body;
 }
 
-// A medicine's edit that did not end saved; one the server may have taken is not told
-// as failed.
-QString medicineSaveFailureText(std::exception_ptr failure)
-{
-    return BookingActions::unconfirmedText(failure).value_or(QStringLiteral("Failed to save. Check connection."));
-}
-
 } // namespace
 
 QCoro::Task<void> MedicineStockState::loadMedicineBatches(qint64 medicineId)
@@ -144,7 +137,7 @@ QCoro::Task<void> MedicineStockState::mapShelfSlot(MedicineItem medicine, QStrin
 {
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<MedicineListNotifier> medicines = _container.readShared(medicineListProvider);
-    const std::optional<std::exception_ptr> failure =
+    const std::optional<QString> failure =
         co_await medicines->updateMedicine(medicine.id, QJsonObject{{QStringLiteral("rackLocation"), code}});
     const bool saved = !failure;
     if (!self)
@@ -159,7 +152,7 @@ QCoro::Task<void> MedicineStockState::mapShelfSlot(MedicineItem medicine, QStrin
     _fields.shelfEditMode = false;
     publishSince(before);
     if (!saved)
-        _host.showNotice(medicineSaveFailureText(*failure), ShellNotice::Error, PageHost::defaultNoticeMs);
+        _host.showNotice(*failure, ShellNotice::Error, PageHost::defaultNoticeMs);
 }
 
 QCoro::Task<bool> MedicineStockState::validateAndManageWarehouseRack(QString location, RackQuestion ask)
@@ -234,11 +227,11 @@ QCoro::Task<bool> MedicineStockState::saveMedicineEdit(MedicineItem medicine, QJ
 {
     QPointer<MedicineStockState> self(this);
     const std::shared_ptr<MedicineListNotifier> medicines = _container.readShared(medicineListProvider);
-    const std::optional<std::exception_ptr> failure = co_await medicines->updateMedicine(medicine.id, body);
+    const std::optional<QString> failure = co_await medicines->updateMedicine(medicine.id, body);
     if (!self)
         co_return false;
     if (failure) {
-        _host.showNotice(medicineSaveFailureText(*failure), ShellNotice::Error, PageHost::defaultNoticeMs);
+        _host.showNotice(*failure, ShellNotice::Error, PageHost::defaultNoticeMs);
         co_return false;
     }
     if (_fields.selectedMedicine && _fields.selectedMedicine->id == medicine.id) {

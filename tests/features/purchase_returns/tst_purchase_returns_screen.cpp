@@ -154,7 +154,7 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
 
     // The cancel question, then the server's refusal in the error banner.
     _server->setReply("PUT", listPath + "/1/cancel",
-                      FakeReply::json(500, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
+                      FakeReply::json(409, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *question = waitForWindow<QDialog>("cancelReturnDialog");
     QVERIFY(question);

@@ -378,7 +378,7 @@ void TestStockSidePane::failedSlotTapKeepsTheLocation()
     select(page, 0); // Azee at B2
     QVERIFY(batchesShown());
     _fixture->server.setReply("PUT", api("/medicines/2"),
-                              FakeReply::json(500, QJsonObject{{"message", "down"}}));
+                              FakeReply::json(400, QJsonObject{{"message", "down"}}));
     drainNotices(_shell.get());
     QTest::mouseClick(pane(page)->editButton(), Qt::LeftButton);
     QListView *map = pane(page)->shelfMap();
@@ -519,7 +519,7 @@ void TestStockSidePane::failedSaveKeepsTheDialog()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     _fixture->server.setReply("PUT", api("/medicines/2"),
-                              FakeReply::json(500, QJsonObject{{"message", "down"}}));
+                              FakeReply::json(400, QJsonObject{{"message", "down"}}));
     MedicineEditDialog *dialog = openEdit(page, 0);
     QVERIFY(dialog);
     drainNotices(_shell.get());

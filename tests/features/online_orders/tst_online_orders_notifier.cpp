@@ -240,7 +240,8 @@ void TestOnlineOrdersNotifier::statusChangeFailures_data()
     const FakeReply fine = listReply({});
     QTest::newRow("refused") << FakeReply::json(409, QJsonObject{{"message", "Order already cancelled"}})
                              << fine << 0 << "Order already cancelled";
-    QTest::newRow("no connection") << FakeReply::drop() << fine << 0 << "/online-orders/17/status";
+    // Dropped, the change may have been made: it is told as not confirmed.
+    QTest::newRow("no connection") << FakeReply::drop() << fine << 0 << "is not confirmed (no answer)";
     QTest::newRow("saved but the reload failed")
         << saved << FakeReply::json(500, QJsonObject{{"message", "List unavailable"}}) << 1
         << "List unavailable";

@@ -669,8 +669,13 @@ void TestPartnerOrdersPage::partnerCalls_data()
                                        << FakeReply::json(200, QJsonObject{{"success", false}})
                                        << call.fallback << int(NoticeKind::Error) << false;
         row("failed") << call.button << call.method << call.path << call.sent
-                      << FakeReply::json(500, QJsonObject{{"message", "down"}}) << call.error
+                      << FakeReply::json(400, QJsonObject{{"message", "down"}}) << call.error
                       << int(NoticeKind::Error) << false;
+        // The server may have done it: never told as failed.
+        row("no answer") << call.button << call.method << call.path << call.sent
+                         << FakeReply::json(500, QJsonObject{{"message", "down"}})
+                         << "Not confirmed (HTTP 500): the server may have done it. Check before trying again."
+                         << int(NoticeKind::Error) << false;
         row("no body") << call.button << call.method << call.path << call.sent << FakeReply::text(200, "")
                        << call.error << int(NoticeKind::Error) << false;
     }
@@ -975,7 +980,7 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     dialog->approvedField(1)->selectAll();
     QTest::keyClick(dialog->approvedField(1), Qt::Key_Backspace);
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"),
-                              FakeReply::json(500, QJsonObject{{"message", "down"}}).after(200));
+                              FakeReply::json(400, QJsonObject{{"message", "down"}}).after(200));
     drainNotices(_shell.get());
     approveAnyway(dialog);
     QVERIFY(dialog->isBusy());

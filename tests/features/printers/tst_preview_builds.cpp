@@ -270,12 +270,15 @@ void TestPreviewBuilds::closingMidBuildLeavesNothingRunning()
 {
     QFETCH(QString, name);
     QSemaphore started;
+    QSemaphore seen;
     QSemaphore never;
     auto painting = std::make_shared<std::atomic_int>(0);
-    documents::setPaintWatch({[&started, &never, painting] {
+    documents::setPaintWatch({[&started, &seen, &never, painting] {
                                   ++*painting;
                                   started.release();
-                                  // Long enough that the dialog surely closes meanwhile.
+                                  // Held until the test has seen the build under way, then
+                                  // long enough that the dialog surely closes meanwhile.
+                                  seen.tryAcquire(1, 10'000);
                                   never.tryAcquire(1, 300);
                               },
                               [painting] { --*painting; }});
@@ -290,6 +293,7 @@ void TestPreviewBuilds::closingMidBuildLeavesNothingRunning()
     // While the document is being made the dialog shows work going on.
     const QList<QProgressBar *> bars = dialog->findChildren<QProgressBar *>();
     QVERIFY(std::any_of(bars.begin(), bars.end(), [](QProgressBar *bar) { return bar->isVisible(); }));
+    seen.release(1000);
     dialog->close();
     QVERIFY(waitUntil([&] { return dialog.isNull(); }));
     // The dialog waited for its build as it went.

@@ -179,7 +179,7 @@ void TestCategoriesSection::failedSaveKeepsTheChange()
 {
     SettingsFixture fixture;
     fixture.server.enqueue("PUT", api("/settings/categories"),
-                           FakeReply::json(500, QJsonObject{{"message", "Nope"}}));
+                           FakeReply::json(400, QJsonObject{{"message", "Nope"}}));
     auto *section = fixture.show(new CategoriesSection(fixture.repository()), "/settings/categories");
     drainNotices(section);
     section->findChild<QLineEdit *>("newCategoryField")->setText("Gels");

@@ -122,7 +122,7 @@ void TestCompanyInvoiceSections::companyFailedSaveKeepsTheName()
 {
     SettingsFixture fixture;
     fixture.server.setReply("PUT", api("/settings/company"),
-                            FakeReply::json(500, QJsonObject{{"success", false}, {"message", "Disk full"}}));
+                            FakeReply::json(400, QJsonObject{{"success", false}, {"message", "Disk full"}}));
     auto *section =
         fixture.show(new CompanySection(fixture.container(), fixture.repository()), "/settings/company");
     fixture.container().read(companyNameProvider).setState("Before");

@@ -307,7 +307,7 @@ void TestUsersSection::toggleReloads()
 
     // A failed toggle reports and does not reload.
     fixture.server.setReply("PUT", api("/settings/users/u-7/toggle"),
-                            FakeReply::json(500, QJsonObject{{"message", "No"}}));
+                            FakeReply::json(400, QJsonObject{{"message", "No"}}));
     drainNotices(section);
     click(section->findChild<QPushButton *>("toggleUserButton"));
     QVERIFY(waitUntil([&] { return NoticeBar::of(section) && NoticeBar::of(section)->isShowingNotice(); }));

@@ -143,21 +143,18 @@ void drawSearchable(QPainter &painter, const QTextLayout &layout, const QPointF 
             if (runs.isEmpty())
                 continue;
             const QRawFont font = runs.first().rawFont();
-            const bool spacesReadBack = spaceReadsBack(font);
             // Latin text is drawn as it was shaped: only the Indian scripts' faces join
             // and reorder glyphs in the names the documents print.
-            const bool asShaped =
-                font.familyName() == documentFontFamily()
-                || (readsBack(runs, characters)
-                    && (spacesReadBack || std::none_of(characters.cbegin(), characters.cend(), [](QChar c) {
-                            return c.isSpace();
-                        })));
-            if (asShaped) {
+            const bool hasSpace =
+                std::any_of(characters.cbegin(), characters.cend(), [](QChar c) { return c.isSpace(); });
+            if (font.familyName() == documentFontFamily()
+                || (readsBack(runs, characters) && (!hasSpace || spaceReadsBack(font)))) {
                 painter.setPen(color);
                 for (const QGlyphRun &run : runs)
                     painter.drawGlyphRun(origin, run);
                 continue;
             }
+            const QRawFont spaceFont = !hasSpace || spaceReadsBack(font) ? font : latinAtSizeOf(font);
             // Word by word, in reading order, so that each word's characters lie over its
             // own glyphs and the spaces between words are read as spaces.
             for (int start = from; start < to;) {
@@ -173,8 +170,7 @@ void drawSearchable(QPainter &painter, const QTextLayout &layout, const QPointF 
                     continue;
                 if (space) {
                     // Spaces leave no ink; only their text is set.
-                    setHiddenText(painter, part, spacesReadBack ? font : latinAtSizeOf(font), *extent,
-                                  origin);
+                    setHiddenText(painter, part, spaceFont, *extent, origin);
                 } else if (readsBack(partRuns, part)) {
                     painter.setPen(color);
                     for (const QGlyphRun &run : partRuns)

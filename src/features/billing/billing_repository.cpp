@@ -9,6 +9,7 @@
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
+#include "core/state/booking_actions.h"
 #include "core/state/session_source.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/push_reply.h"
@@ -112,7 +113,7 @@ PostFailure postFailureOf(std::exception_ptr failure)
         const QString said = message.isUndefined() || message.isNull() ? QString() : messageText(message);
         // Only a refusal settles the bill; a server error, a time-out or a request to
         // come back later may follow a bill the server saved.
-        if (status >= 500 || status == 408 || status == 429 || status < 400)
+        if (BookingActions::outcomeOf(failure) != BookingActions::Outcome::Refused)
             return {PostFailure::Outcome::unknown,
                     said.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
                                    : QStringLiteral("HTTP %1: %2").arg(QString::number(status), said)};

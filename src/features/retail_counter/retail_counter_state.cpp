@@ -1,5 +1,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 
+#include <algorithm>
+
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/lookups/lookup_lists.h"
@@ -23,7 +25,8 @@ RetailCounterState::RetailCounterState(ProviderContainer &container, LookupLists
     , _medicineSearch(MedicineListNotifier::searchOfItsOwn(container))
     , _checkout(std::make_unique<RetailCheckout>(*this))
 {
-    connect(&lookups, &LookupLists::customersLoaded, this, &RetailCounterState::applyWalkInPatient);
+    connect(&lookups, &LookupLists::customersLoaded, this, &RetailCounterState::placePatientOnLoadedList);
+    connect(&lookups, &LookupLists::doctorsChanged, this, &RetailCounterState::placeDoctorOnLoadedList);
 }
 
 RetailCounterState::~RetailCounterState() = default;
@@ -33,10 +36,36 @@ void RetailCounterState::setPrompts(RetailCounterPrompts *prompts)
     _prompts = prompts;
 }
 
-void RetailCounterState::applyWalkInPatient(const QList<LookupItem> &customers)
+void RetailCounterState::placePatientOnLoadedList(const QList<LookupItem> &customers)
 {
     if (customers.isEmpty())
         return;
+    // The lists load again on every visit to the counter: the patient the clerk chose
+    // stays on the bill.
+    const bool stillListed =
+        _fields.patientId && std::any_of(customers.cbegin(), customers.cend(), [&](const LookupItem &entry) {
+            return entry.id == *_fields.patientId;
+        });
+    if (stillListed)
+        return;
+    if (_fields.patientText.trimmed().isEmpty()) {
+        applyWalkInPatient(customers);
+        return;
+    }
+    // A name typed and left before the list came, or a customer no longer listed, is
+    // placed as if the field were left now; a name still being typed waits for its leave.
+    if (_fields.patientId || _patientLeftUnplaced)
+        leavePatientField();
+}
+
+void RetailCounterState::placeDoctorOnLoadedList()
+{
+    if (!_fields.doctorId && _doctorLeftUnplaced)
+        leaveDoctorField();
+}
+
+void RetailCounterState::applyWalkInPatient(const QList<LookupItem> &customers)
+{
     QList<LookupItem> retailCustomers;
     for (const LookupItem &customer : customers) {
         if (customer.customerType == QStringLiteral("retail"))
@@ -65,12 +94,14 @@ void RetailCounterState::setParty(std::optional<qint64> &id, QString &text, std:
 
 void RetailCounterState::setPatientText(const QString &text)
 {
+    _patientLeftUnplaced = false;
     if (assignChanged(_fields.patientText, text))
         emit changed();
 }
 
 void RetailCounterState::setDoctorText(const QString &text)
 {
+    _doctorLeftUnplaced = false;
     if (assignChanged(_fields.doctorText, text))
         emit changed();
 }
@@ -105,11 +136,13 @@ QList<LookupItem> RetailCounterState::doctorOptions(const QString &text) const
 
 void RetailCounterState::choosePatient(const LookupItem &customer)
 {
+    _patientLeftUnplaced = false;
     setParty(_fields.patientId, _fields.patientText, customer.id, party_lookup::cleanLabel(customer.name));
 }
 
 void RetailCounterState::chooseDoctor(const LookupItem &doctor)
 {
+    _doctorLeftUnplaced = false;
     setParty(_fields.doctorId, _fields.doctorText, doctor.id, party_lookup::cleanLabel(doctor.name));
 }
 
@@ -132,6 +165,7 @@ void RetailCounterState::leavePatientField()
         setParty(_fields.patientId, _fields.patientText,
                  walkIn ? std::optional<qint64>(walkIn->id) : std::nullopt, _fields.patientText);
     }
+    _patientLeftUnplaced = !text.isEmpty() && !_fields.patientId;
 }
 
 void RetailCounterState::leaveDoctorField()
@@ -150,6 +184,7 @@ void RetailCounterState::leaveDoctorField()
         // The typed name still counts as a doctor for the schedule checks.
         setParty(_fields.doctorId, _fields.doctorText, std::nullopt, _fields.doctorText);
     }
+    _doctorLeftUnplaced = !text.isEmpty() && !_fields.doctorId;
 }
 
 QCoro::Task<void> RetailCounterState::registerDoctor(QJsonObject body)
@@ -159,15 +194,11 @@ QCoro::Task<void> RetailCounterState::registerDoctor(QJsonObject body)
     const DoctorModel doctor = co_await billing->saveDoctor(body);
     if (!self)
         co_return;
-    // The new doctor is in the Doctor field's list from now on. The reload chooses the
-    // walk-in customer again; the patient the clerk chose stays.
-    const std::optional<qint64> patientId = _fields.patientId;
-    const QString patientText = _fields.patientText;
+    // The new doctor is in the Doctor field's list from now on.
     co_await _lookups.load();
     if (!self)
         co_return;
-    _fields.patientId = patientId;
-    _fields.patientText = patientText;
+    _doctorLeftUnplaced = false;
     _fields.doctorId = doctor.id;
     _fields.doctorText = doctor.label;
     emit changed();

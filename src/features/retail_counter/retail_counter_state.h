@@ -114,7 +114,11 @@ private:
     void startAfterSale();
     // After a sale: the pick lists again, with the next bill number and today's count.
     void reloadLookups();
-    // Every load of the customers puts the walk-in customer in the Patient field.
+    // A load of the customers fills an empty Patient field with the walk-in customer and
+    // places a name that was typed before the list came.
+    void placePatientOnLoadedList(const QList<LookupItem> &customers);
+    // A load of the doctors places a doctor's name that was typed before the list came.
+    void placeDoctorOnLoadedList();
     void applyWalkInPatient(const QList<LookupItem> &customers);
     void setParty(std::optional<qint64> &id, QString &text, std::optional<qint64> newId,
                   const QString &newText);
@@ -129,6 +133,9 @@ private:
     RetailCounterFields _fields;
     RetailCounterPrompts *_prompts = nullptr;
     std::unique_ptr<RetailCheckout> _checkout;
+    // The clerk left the field with a name that no listed party holds (yet).
+    bool _patientLeftUnplaced = false;
+    bool _doctorLeftUnplaced = false;
 };
 
 } // namespace tessaro

@@ -39,6 +39,11 @@ WholesaleCounterState::WholesaleCounterState(ProviderContainer &container, const
     , _host(host)
     , _submit(std::make_unique<WholesaleInvoiceSubmit>(*this))
 {
+    // A buyer's name typed and left before the customers came is placed when they come.
+    connect(&lookups, &LookupLists::customersLoaded, this, [this] {
+        if (_buyerLeftUnplaced && !_fields.b2bCustomerId)
+            leaveBuyerField();
+    });
     publishLines();
 }
 
@@ -58,12 +63,14 @@ QList<LookupItem> WholesaleCounterState::buyerSuggestions(const QString &text) c
 
 void WholesaleCounterState::setBuyerText(const QString &text)
 {
+    _buyerLeftUnplaced = false;
     if (assignChanged(_fields.b2bCustomerText, text))
         emit changed();
 }
 
 void WholesaleCounterState::chooseBuyer(const LookupItem &buyer)
 {
+    _buyerLeftUnplaced = false;
     _fields.b2bCustomerId = buyer.id;
     _fields.b2bCustomerText = party_lookup::cleanLabel(buyer.name);
     // Until this buyer's own figures arrive, the credit check and the printed invoice
@@ -97,6 +104,7 @@ void WholesaleCounterState::leaveBuyerField()
     if (!match) {
         // A name that is no buyer must not leave the invoice billed to the one before.
         clearBuyer();
+        _buyerLeftUnplaced = true;
         return;
     }
     chooseBuyer(*match);
@@ -179,6 +187,7 @@ void WholesaleCounterState::startAfterSave()
     _lines = {std::make_shared<B2BLineForm>()};
     publishLines();
     _fields.b2bCustomerText.clear();
+    _buyerLeftUnplaced = false;
     _fields.b2bAdjustmentText = QStringLiteral("0.00");
     _fields.b2bDiscountText = QStringLiteral("0.00");
     _buyerLoads.invalidateAll();

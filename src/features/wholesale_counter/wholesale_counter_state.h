@@ -118,6 +118,8 @@ private:
     QList<std::shared_ptr<B2BLineForm>> _lines{std::make_shared<B2BLineForm>()};
     WholesaleCounterPrompts *_prompts = nullptr;
     GenerationCounter _buyerLoads;
+    // The clerk left the buyer field with a name that no listed buyer holds (yet).
+    bool _buyerLeftUnplaced = false;
     std::unique_ptr<WholesaleInvoiceSubmit> _submit;
 };
 

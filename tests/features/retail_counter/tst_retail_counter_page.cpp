@@ -844,9 +844,9 @@ void TestRetailCounterPage::billSurvivesAVisitToAnotherPage()
     QCOMPARE(counter.page->regNoField()->text(), "R-9");
     QCOMPARE(counter.counterState().fields().addressText, "MG Road");
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao");
-    // Choosing the billing page loads the lookups again, which bring back the walk-in.
+    // Choosing the billing page loads the lookups again; the name typed stays.
     QVERIFY(counter.fixture.lookupLoadsDone(3));
-    QCOMPARE(counter.page->patientField()->text(), "Walk-in Customer");
+    QCOMPARE(counter.page->patientField()->text(), "Somebody");
 }
 
 void TestRetailCounterPage::focusStaysWhenTheCounterHasLeft()

@@ -185,6 +185,8 @@ private slots:
     void typedQuantityCountsAtCheckout();
     void scheduleChecksRunAgainAtCheckout_data();
     void scheduleChecksRunAgainAtCheckout();
+    void partiesTypedBeforeTheListsCameArePlacedWhenTheyCome();
+    void chosenPartiesStayThroughAReloadOfTheLists();
     void leavingTheHeaderFieldsMatches_data();
     void leavingTheHeaderFieldsMatches();
     void enterWalksTheHeaderThroughItsOptions();
@@ -574,6 +576,52 @@ void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
     QVERIFY(waitUntilRepliesSettled(counter.fixture.server, counter.fixture.container()));
     QVERIFY(counter.posted().isEmpty());
     QCOMPARE(counter.retail().cartLines.size(), 2);
+}
+
+void TestRetailSaleFlow::partiesTypedBeforeTheListsCameArePlacedWhenTheyCome()
+{
+    ShellFixture fixture;
+    fixture.server.setReply("GET", api("/customers"),
+                            dataReply(QJsonArray{customer(11, "Ravi Kumar", "retail", "9000000001"),
+                                                 customer(12, "Walk-in Customer", "retail", "9845012345")})
+                                .after(800));
+    std::unique_ptr<ShellScreen> shell = fixture.openShell();
+    QApplication::setActiveWindow(shell.get());
+    shell->state().onNavItemTapped(shellpage::billing);
+    auto *page = shell->findChild<RetailCounterPage *>();
+    QVERIFY(page);
+    const RetailCounterFields &retail = shell->session().retailCounter().fields();
+    page->patientField()->setFocus();
+    QTest::keyClicks(page->patientField(), "ravi");
+    page->doctorField()->setFocus();
+    QTest::keyClicks(page->doctorField(), "dr. me");
+    page->addressField()->setFocus();
+    // Nothing to match yet: the names stay as typed, on nobody's account.
+    QCOMPARE(retail.patientId, std::nullopt);
+    QCOMPARE(retail.doctorId, std::nullopt);
+    QVERIFY(fixture.lookupLoadsDone(2));
+    QCOMPARE(retail.patientId, 11);
+    QCOMPARE(page->patientField()->text(), "Ravi Kumar");
+    QCOMPARE(retail.doctorId, 21);
+    QCOMPARE(page->doctorField()->text(), "Dr. Mehta");
+}
+
+void TestRetailSaleFlow::chosenPartiesStayThroughAReloadOfTheLists()
+{
+    SaleCounter counter;
+    counter.typeInto(counter.page->patientField(), "asha r");
+    counter.typeInto(counter.page->doctorField(), "dr. iy");
+    counter.page->addressField()->setFocus();
+    QCOMPARE(counter.retail().patientId, 14);
+    QCOMPARE(counter.retail().doctorId, 22);
+    // Another page and back: the lists load again, and the bill keeps its parties.
+    counter.state().onNavItemTapped(shellpage::dashboard);
+    counter.state().onNavItemTapped(shellpage::billing);
+    QVERIFY(counter.fixture.lookupLoadsDone(1));
+    QCOMPARE(counter.retail().patientId, 14);
+    QCOMPARE(counter.page->patientField()->text(), "Asha Rao");
+    QCOMPARE(counter.retail().doctorId, 22);
+    QCOMPARE(counter.page->doctorField()->text(), "Dr. Iyer");
 }
 
 void TestRetailSaleFlow::leavingTheHeaderFieldsMatches_data()

@@ -56,6 +56,8 @@ private slots:
     void typedBuyerLoadsItsFigures();
     void anotherBuyerDropsTheFiguresAtOnce();
     void aChosenBuyerStaysWhenTheFieldIsLeft();
+    void aBuyerTypedBeforeTheCustomersCameIsTakenWhenTheyCome();
+    void aChosenBuyerStaysThroughAReloadOfTheLists();
     void unknownOrClearedBuyerLeavesNone_data();
     void unknownOrClearedBuyerLeavesNone();
     void creditLineWarning_data();
@@ -156,6 +158,33 @@ void TestWholesaleBuyerAndSave::aChosenBuyerStaysWhenTheFieldIsLeft()
     // Leaving the field keeps it, although the first label also holds "City Pharma".
     QTest::keyClick(buyer, Qt::Key_Tab);
     QCOMPARE(fixture.fields().b2bCustomerId, 13);
+    QVERIFY(fixture.fields().b2bCustomer.has_value());
+}
+
+void TestWholesaleBuyerAndSave::aBuyerTypedBeforeTheCustomersCameIsTakenWhenTheyCome()
+{
+    CounterFixture fixture(CounterFixture::CustomersLate{std::chrono::milliseconds(800)});
+    fixture.chooseBuyer("metro");
+    // Nothing to match yet: no buyer, and the name stays as typed.
+    QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
+    QCOMPARE(fixture.counter->buyerField()->text(), "metro");
+    QVERIFY(fixture.buyerLoaded());
+    QCOMPARE(fixture.fields().b2bCustomerId, 14);
+    QCOMPARE(fixture.counter->buyerField()->text(), "Metro Drug House");
+    QCOMPARE(fixture.text("b2bOutstanding"), "Outstanding: ₹100.00");
+}
+
+void TestWholesaleBuyerAndSave::aChosenBuyerStaysThroughAReloadOfTheLists()
+{
+    CounterFixture fixture;
+    fixture.chooseBuyer("city");
+    QVERIFY(fixture.buyerLoaded());
+    // Another page and back: the lists load again.
+    QTest::mouseClick(fixture.screen->sidebar()->entry(shellpage::dashboard), Qt::LeftButton);
+    fixture.showCounter();
+    QVERIFY(fixture.base.lookupLoadsDone(1));
+    QCOMPARE(fixture.fields().b2bCustomerId, 13);
+    QCOMPARE(fixture.counter->buyerField()->text(), "City Pharma");
     QVERIFY(fixture.fields().b2bCustomer.has_value());
 }
 

@@ -85,19 +85,44 @@ struct CounterFixture
 
     explicit CounterFixture(const std::optional<QString> &role = QStringLiteral("tenant_admin"))
     {
+        open(role);
+        screen = base.openShell();
+        QVERIFY(shell::ShellFixture::lookupsLoaded(*screen));
+        showCounter();
+        QVERIFY(base.lookupLoadsDone(2));
+        server().clearRequests();
+    }
+
+    // The counter on screen while the server has not yet answered for the customers.
+    struct CustomersLate
+    {
+        std::chrono::milliseconds by;
+    };
+    explicit CounterFixture(CustomersLate late)
+    {
+        open(QStringLiteral("tenant_admin"));
+        server().setReply("GET", api("/customers"), customersReply().after(int(late.by.count())));
+        showCounter();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    }
+
+    void open(const std::optional<QString> &role)
+    {
         AuthSession session = TestEnvironment::sampleSession();
         session.businessType = QStringLiteral("distributor");
         session.role = role;
         base.signIn(session);
         container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, previews);
         scriptCounterReplies();
-        screen = base.openShell();
-        QVERIFY(shell::ShellFixture::lookupsLoaded(*screen));
+    }
+
+    void showCounter()
+    {
+        if (!screen)
+            screen = base.openShell();
         QTest::mouseClick(screen->sidebar()->entry(shellpage::billing), Qt::LeftButton);
         counter = screen->findChild<WholesaleCounterScreen *>(QStringLiteral("wholesaleCounter"));
         QVERIFY(counter && counter->isVisible());
-        QVERIFY(base.lookupLoadsDone(2));
-        server().clearRequests();
     }
 
     ProviderContainer &container() { return base.container(); }
@@ -105,12 +130,16 @@ struct CounterFixture
     WholesaleCounterState &state() { return screen->session().wholesaleCounter(); }
     const WholesaleCounterFields &fields() { return state().fields(); }
 
+    static FakeReply customersReply()
+    {
+        return dataReply(QJsonArray{shell::customer(11, "Ravi Kumar", "retail", "9000000001"),
+                                    shell::customer(13, "City Pharma", "wholesale", "9845012345"),
+                                    shell::customer(14, "Metro Drug House", "wholesale")});
+    }
+
     void scriptCounterReplies()
     {
-        server().setReply("GET", api("/customers"),
-                          dataReply(QJsonArray{shell::customer(11, "Ravi Kumar", "retail", "9000000001"),
-                                               shell::customer(13, "City Pharma", "wholesale", "9845012345"),
-                                               shell::customer(14, "Metro Drug House", "wholesale")}));
+        server().setReply("GET", api("/customers"), customersReply());
         server().setReply("GET", api("/settings/company"),
                           dataReply(QJsonObject{{"name", "Rao Medicals"}, {"gstNumber", "27AAACR5055K1Z5"}}));
         server().setReply("GET", api("/customers/13/ledger"), dataReply(ledgerReply(45000, 50000, 5000)));

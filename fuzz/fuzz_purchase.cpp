@@ -9,8 +9,8 @@
 #include "features/purchase/purchase_line.h"
 #include "features/purchase/purchase_payload.h"
 #include "features/purchase/purchase_submit_result.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/typed_number.h"
+#include "base/rupee_format.h"
+#include "base/typed_number.h"
 #include "fuzz_support.h"
 
 using namespace tessaro;

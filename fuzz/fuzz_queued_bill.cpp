@@ -8,7 +8,7 @@
 
 #include "features/billing/queued_bill.h"
 #include "fuzz_support.h"
-#include "shared/utils/json_members.h"
+#include "base/json_members.h"
 
 using namespace tessaro;
 

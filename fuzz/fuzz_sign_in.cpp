@@ -8,7 +8,7 @@
 #include "features/update/update_service.h"
 #include "features/update/url_opener.h"
 #include "fuzz_support.h"
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 using namespace tessaro;
 

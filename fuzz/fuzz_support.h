@@ -11,7 +11,7 @@
 #include <QJsonValue>
 
 #include "core/network/reply_body.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 // Helpers shared by the fuzz targets. Every target takes its input as the body of a
 // server reply (or a stored row) and hands it to the client's own readers.

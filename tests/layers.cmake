@@ -13,6 +13,8 @@ function(tessaro_layer_probe name layer source missing)
         TIMEOUT 120)
 endfunction()
 
+tessaro_layer_probe(layer_base_includes_core tessaro_base base_includes_core.cpp
+    "core/network/api_client.h")
 tessaro_layer_probe(layer_core_includes_feature tessaro_core core_includes_feature.cpp
     "features/auth/auth_state_notifier.h")
 tessaro_layer_probe(layer_core_includes_widgets tessaro_core core_includes_widgets.cpp "QWidget")

@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "shared/utils/owner_only.h"
+#include "base/owner_only.h"
 
 namespace tessaro {
 

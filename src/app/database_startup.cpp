@@ -16,7 +16,7 @@
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_recovery.h"
-#include "shared/utils/debug_log.h"
+#include "base/debug_log.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {

@@ -7,8 +7,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
-#include "shared/utils/debug_log.h"
-#include "shared/utils/owner_only.h"
+#include "base/debug_log.h"
+#include "base/owner_only.h"
 
 namespace tessaro {
 

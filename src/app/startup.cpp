@@ -23,9 +23,9 @@
 #include "core/state/provider_container.h"
 #include "core/storage/local_db.h"
 #include "shared/documents/document_fonts.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
-#include "shared/utils/owner_only.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
+#include "base/owner_only.h"
 
 namespace tessaro {
 

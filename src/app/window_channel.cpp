@@ -1,6 +1,6 @@
 #include "app/window_channel.h"
 
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

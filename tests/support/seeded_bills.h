@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QtGlobal>
 
-#include "shared/utils/money_rounding.h"
+#include "base/money_rounding.h"
 
 // What the generated-bill tests share: how many bills a run makes and from which seed,
 // a random source per bill, and printed amounts read as whole paise.

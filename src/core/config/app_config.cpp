@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -9,7 +9,7 @@
 #include <QPair>
 #include <QString>
 
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -1,7 +1,7 @@
 #include "core/network/reply_envelope.h"
 
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
+#include "base/app_error.h"
+#include "base/json_read.h"
 
 namespace tessaro::envelope {
 

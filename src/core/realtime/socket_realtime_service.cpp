@@ -3,7 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/realtime/socket_io_client.h"
 #include "core/state/session_source.h"
-#include "shared/utils/debug_log.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "core/state/auth_session.h"
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "core/state/session_source.h"
 
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

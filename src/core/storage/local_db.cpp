@@ -10,8 +10,8 @@
 
 #include "core/storage/database_problem.h"
 #include "core/storage/schema.h"
-#include "shared/utils/debug_log.h"
-#include "shared/utils/owner_only.h"
+#include "base/debug_log.h"
+#include "base/owner_only.h"
 
 namespace tessaro {
 

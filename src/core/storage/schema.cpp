@@ -3,7 +3,7 @@
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
-#include "shared/utils/debug_log.h"
+#include "base/debug_log.h"
 
 namespace tessaro::schema {
 

@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/provider_container.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

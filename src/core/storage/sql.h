@@ -8,7 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 class QSqlQuery;
 

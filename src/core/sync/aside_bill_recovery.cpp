@@ -18,8 +18,8 @@
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/owner_only.h"
+#include "base/iso_date_time.h"
+#include "base/owner_only.h"
 
 namespace tessaro {
 

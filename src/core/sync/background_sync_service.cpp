@@ -5,8 +5,8 @@
 #include "core/network/connectivity.h"
 #include "core/state/session_source.h"
 #include "core/sync/pending_bills.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

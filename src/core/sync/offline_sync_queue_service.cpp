@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 
 #include "core/storage/local_db.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/iso_date_time.h"
+#include "base/app_error.h"
+#include "base/iso_date_time.h"
 
 namespace tessaro {
 

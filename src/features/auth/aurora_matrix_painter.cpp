@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "shared/utils/image_blur.h"
+#include "base/image_blur.h"
 
 namespace tessaro {
 

@@ -4,8 +4,8 @@
 
 #include "core/storage/local_db.h"
 #include "core/storage/secret_store.h"
-#include "shared/utils/debug_log.h"
-#include "shared/utils/json_read.h"
+#include "base/debug_log.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

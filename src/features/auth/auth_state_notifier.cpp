@@ -6,7 +6,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "features/auth/auth_repository.h"
-#include "shared/utils/debug_log.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

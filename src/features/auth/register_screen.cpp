@@ -12,7 +12,7 @@
 #include "features/auth/sign_in_failure.h"
 #include "features/auth/sign_in_field.h"
 #include "features/auth/sign_in_stage.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
 

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 
 #include "core/network/api_error.h"
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

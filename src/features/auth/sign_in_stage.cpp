@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "features/auth/sign_in_card.h"
-#include "shared/utils/paced_loop.h"
+#include "base/paced_loop.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "features/auth/three_d_medical_cross_painter.h"
-#include "shared/utils/paced_loop.h"
+#include "base/paced_loop.h"
 
 namespace tessaro {
 

@@ -14,9 +14,9 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/push_reply.h"
 #include "features/billing/queued_bill.h"
-#include "shared/utils/debug_log.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/json_text_writer.h"
+#include "base/debug_log.h"
+#include "base/json_read.h"
+#include "base/json_text_writer.h"
 
 namespace tessaro {
 

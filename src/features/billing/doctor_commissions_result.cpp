@@ -1,6 +1,6 @@
 #include "features/billing/doctor_commissions_result.h"
 
-#include "shared/utils/party_json.h"
+#include "base/party_json.h"
 
 namespace tessaro {
 

@@ -2,10 +2,10 @@
 
 #include <QJsonArray>
 
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/server_id.h"
+#include "base/rupee_format.h"
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
+#include "base/server_id.h"
 
 namespace tessaro {
 

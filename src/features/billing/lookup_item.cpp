@@ -1,7 +1,7 @@
 #include "features/billing/lookup_item.h"
 
-#include "shared/utils/json_read.h"
-#include "shared/utils/server_id.h"
+#include "base/json_read.h"
+#include "base/server_id.h"
 
 namespace tessaro {
 

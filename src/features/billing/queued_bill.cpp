@@ -1,6 +1,6 @@
 #include "features/billing/queued_bill.h"
 
-#include "shared/utils/json_members.h"
+#include "base/json_members.h"
 
 namespace tessaro {
 

@@ -12,8 +12,8 @@
 
 #include "features/customer_console/console_dialog_parts.h"
 #include "features/parties/party_widgets.h"
-#include "shared/utils/typed_number.h"
-#include "shared/utils/rupee_format.h"
+#include "base/typed_number.h"
+#include "base/rupee_format.h"
 #include "features/customer_console/customer_payment_form.h"
 #include "features/parties/party_form_field.h"
 #include "shared/theme/app_theme.h"

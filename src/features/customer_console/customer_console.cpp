@@ -11,7 +11,7 @@
 #include "features/customer_console/ledger_timeline.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {

@@ -5,9 +5,9 @@
 
 #include <QLocale>
 
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/rupee_format.h"
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -15,7 +15,7 @@
 #include "features/sales_documents/invoice_reprint.h"
 #include "features/settings/settings_repository.h"
 #include "shared/printing/pdf_build.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

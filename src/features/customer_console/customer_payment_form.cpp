@@ -3,8 +3,8 @@
 #include <QJsonValue>
 
 #include "features/customer_console/customer_console_logic.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/typed_number.h"
+#include "base/rupee_format.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

@@ -17,7 +17,7 @@
 #include "features/parties/party_form_field.h"
 #include "features/parties/party_widgets.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

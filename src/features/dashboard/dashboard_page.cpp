@@ -19,7 +19,7 @@
 #include "features/dashboard/dashboard_bar_chart.h"
 #include "features/dashboard/dashboard_sales_trend.h"
 #include "features/dashboard/dashboard_summary_loader.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/kpi_stat_card.h"
 #include "shared/widgets/page_redraw.h"

@@ -4,7 +4,7 @@
 
 #include "core/realtime/socket_realtime_service.h"
 #include "features/auth/auth_state_notifier.h"
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

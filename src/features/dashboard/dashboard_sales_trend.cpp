@@ -6,8 +6,8 @@
 #include "core/network/reply_envelope.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_repository.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_state_notifier.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

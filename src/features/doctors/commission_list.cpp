@@ -4,7 +4,7 @@
 
 #include "features/doctors/commission_view.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

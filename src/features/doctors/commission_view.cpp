@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
-#include "shared/utils/number_text.h"
-#include "shared/utils/rupee_format.h"
+#include "base/number_text.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -2,8 +2,8 @@
 
 #include <QJsonValue>
 
-#include "shared/utils/number_text.h"
-#include "shared/utils/typed_number.h"
+#include "base/number_text.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "features/billing/billing_repository.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -10,7 +10,7 @@
 #include "features/billing/billing_repository.h"
 #include "features/parties/customer_repository.h"
 #include "features/settings/settings_repository.h"
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "features/medicine/medicine_expiry.h"
 
-#include "shared/utils/iso_date_time.h"
+#include "base/iso_date_time.h"
 
 namespace tessaro {
 

@@ -10,9 +10,9 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/medicine/medicine_local_repository.h"
 #include "features/medicine/medicine_remote_repository.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
-#include "shared/utils/owner_only.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
+#include "base/owner_only.h"
 
 namespace tessaro {
 

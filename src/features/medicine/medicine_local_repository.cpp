@@ -12,7 +12,7 @@
 
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
-#include "shared/utils/iso_date_time.h"
+#include "base/iso_date_time.h"
 
 namespace tessaro {
 

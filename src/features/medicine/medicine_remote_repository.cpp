@@ -6,8 +6,8 @@
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_repository.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
+#include "base/app_error.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "features/medicine_stock/expiry_dashboard.h"
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

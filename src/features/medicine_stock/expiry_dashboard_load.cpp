@@ -5,8 +5,8 @@
 #include "core/network/api_client.h"
 #include "features/medicine_stock/expiry_dashboard.h"
 #include "features/medicine_stock/medicine_stock_state.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -31,7 +31,7 @@
 #include "shared/session/page_host.h"
 #include "shared/session/page_index.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/theme/palette.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/line_icon.h"

@@ -4,8 +4,8 @@
 
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/rupee_format.h"
+#include "base/app_error.h"
+#include "base/rupee_format.h"
 
 namespace tessaro::stock {
 

@@ -11,8 +11,8 @@
 #include "features/settings/settings_repository.h"
 #include "shared/session/page_host.h"
 #include "shared/session/page_index.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -8,10 +8,10 @@
 #include "core/network/reply_envelope.h"
 #include "features/medicine/medicine_expiry.h"
 #include "features/settings/warehouse_rules.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/server_id.h"
-#include "shared/utils/typed_number.h"
+#include "base/json_read.h"
+#include "base/rupee_format.h"
+#include "base/server_id.h"
+#include "base/typed_number.h"
 
 namespace tessaro::stock {
 

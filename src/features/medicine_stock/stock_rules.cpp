@@ -7,7 +7,7 @@
 
 #include "features/medicine/medicine_expiry.h"
 #include "shared/theme/palette.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro::stock {
 

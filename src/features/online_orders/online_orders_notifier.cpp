@@ -8,7 +8,7 @@
 #include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "features/online_orders/order_status_rules.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

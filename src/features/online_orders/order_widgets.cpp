@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLocale>
 
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/plain_label.h"
 

@@ -3,9 +3,9 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
-#include "shared/utils/gstin.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/typed_number.h"
+#include "base/gstin.h"
+#include "base/rupee_format.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

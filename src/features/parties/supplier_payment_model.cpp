@@ -1,6 +1,6 @@
 #include "features/parties/supplier_payment_model.h"
 
-#include "shared/utils/party_json.h"
+#include "base/party_json.h"
 
 namespace tessaro {
 

@@ -5,11 +5,11 @@
 #include <QJsonArray>
 #include <QSet>
 
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/number_text.h"
-#include "shared/utils/server_id.h"
-#include "shared/utils/typed_number.h"
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
+#include "base/number_text.h"
+#include "base/server_id.h"
+#include "base/typed_number.h"
 
 namespace tessaro::b2b {
 

@@ -4,8 +4,8 @@
 
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/partner_orders_state.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "features/partner_orders/partner_orders_state.h"
 
-#include "shared/utils/assign_changed.h"
+#include "base/assign_changed.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "features/printers/printer_device.h"
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -18,7 +18,7 @@
 #include "features/printers/printer_pick_dialog.h"
 #include "features/printers/printer_styles.h"
 #include "shared/printing/print_service.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"

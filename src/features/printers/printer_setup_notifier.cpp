@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "features/printers/printer_repository.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

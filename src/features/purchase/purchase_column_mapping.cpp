@@ -1,6 +1,6 @@
 #include "features/purchase/purchase_column_mapping.h"
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

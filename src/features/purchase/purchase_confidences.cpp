@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

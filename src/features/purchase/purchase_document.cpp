@@ -7,9 +7,9 @@
 #include "features/sales_documents/tax_invoice_page.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/gst_halves.h"
-#include "shared/utils/money_rounding.h"
+#include "base/app_error.h"
+#include "base/gst_halves.h"
+#include "base/money_rounding.h"
 
 namespace tessaro {
 

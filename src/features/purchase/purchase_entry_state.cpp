@@ -13,9 +13,9 @@
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/purchase_review.h"
 #include "shared/session/page_host.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/assign_changed.h"
+#include "base/json_read.h"
+#include "base/rupee_format.h"
+#include "base/assign_changed.h"
 
 namespace tessaro {
 

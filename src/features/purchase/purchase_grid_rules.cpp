@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "features/purchase/purchase_review.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro::purchasegrid {
 

@@ -5,8 +5,8 @@
 #include <QJsonObject>
 
 #include "core/network/api_error.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
+#include "base/app_error.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -2,7 +2,7 @@
 
 #include "features/purchase/purchase_import_progress.h"
 #include "core/threading/worker_thread.h"
-#include "shared/utils/number_text.h"
+#include "base/number_text.h"
 
 namespace tessaro {
 

@@ -3,9 +3,9 @@
 #include <QJsonArray>
 
 #include "features/purchase/purchase_import_progress.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/server_id.h"
+#include "base/app_error.h"
+#include "base/json_read.h"
+#include "base/server_id.h"
 
 namespace tessaro {
 

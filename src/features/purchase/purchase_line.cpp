@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "features/sales_documents/sales_document_format.h"
-#include "shared/utils/typed_number.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

@@ -18,7 +18,7 @@
 #include "features/settings/settings_repository.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/file_names.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"

@@ -5,7 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/threading/worker_thread.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -1,8 +1,8 @@
 #include "features/purchase/purchase_submit_result.h"
 
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/rupee_format.h"
+#include "base/app_error.h"
+#include "base/json_read.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shared/utils/typed_number.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

@@ -2,10 +2,10 @@
 
 #include <QJsonArray>
 
-#include "shared/utils/app_error.h"
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/server_id.h"
+#include "base/app_error.h"
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
+#include "base/server_id.h"
 
 namespace tessaro {
 

@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
-#include "shared/utils/json_read.h"
-#include "shared/utils/rupee_format.h"
+#include "base/json_read.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 
 #include "features/reports/report_format.h"
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

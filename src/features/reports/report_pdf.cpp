@@ -5,7 +5,7 @@
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "features/reports/report_format.h"
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
 
 namespace tessaro::reporttables {
 

@@ -4,7 +4,7 @@
 
 #include "features/reports/report_format.h"
 #include "features/reports/report_repository.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "features/reports/sales_report.h"
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "features/medicine/medicine_item.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -11,7 +11,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -10,8 +10,8 @@
 #include "features/retail_counter/retail_sale.h"
 #include "features/settings/settings_repository.h"
 #include "shared/session/page_host.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -9,7 +9,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"

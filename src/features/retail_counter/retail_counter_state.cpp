@@ -12,7 +12,7 @@
 #include "features/retail_counter/retail_checkout.h"
 #include "features/retail_counter/retail_counter_prompts.h"
 #include "shared/session/page_host.h"
-#include "shared/utils/assign_changed.h"
+#include "base/assign_changed.h"
 
 namespace tessaro {
 

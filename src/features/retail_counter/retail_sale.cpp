@@ -6,9 +6,9 @@
 
 #include "features/sales_documents/billed_item.h"
 #include "features/sales_documents/sales_document_format.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_text_writer.h"
-#include "shared/utils/money_rounding.h"
+#include "base/app_error.h"
+#include "base/json_text_writer.h"
+#include "base/money_rounding.h"
 
 namespace tessaro {
 

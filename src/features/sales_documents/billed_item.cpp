@@ -1,6 +1,6 @@
 #include "features/sales_documents/billed_item.h"
 
-#include "shared/utils/money_rounding.h"
+#include "base/money_rounding.h"
 
 namespace tessaro::sales_documents {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "features/sales_documents/receipt_line_mapping.h"
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

@@ -6,10 +6,10 @@
 #include <QStringList>
 
 #include "shared/documents/document_painter.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/json_read.h"
-#include "shared/utils/money_rounding.h"
-#include "shared/utils/rupee_format.h"
+#include "base/app_error.h"
+#include "base/json_read.h"
+#include "base/money_rounding.h"
+#include "base/rupee_format.h"
 
 namespace tessaro::sales_documents {
 

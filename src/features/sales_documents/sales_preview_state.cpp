@@ -4,8 +4,8 @@
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/file_names.h"
-#include "shared/utils/iso_date_time.h"
-#include "shared/utils/json_read.h"
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
 
 namespace tessaro::sales_documents {
 

@@ -2,8 +2,8 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/amount_in_words.h"
-#include "shared/utils/gst_halves.h"
-#include "shared/utils/money_rounding.h"
+#include "base/gst_halves.h"
+#include "base/money_rounding.h"
 
 namespace tessaro::sales_documents {
 

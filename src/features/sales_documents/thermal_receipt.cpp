@@ -2,7 +2,7 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/document_painter.h"
-#include "shared/utils/money_rounding.h"
+#include "base/money_rounding.h"
 
 namespace tessaro::sales_documents {
 

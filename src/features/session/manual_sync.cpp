@@ -8,8 +8,8 @@
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/session/shell_presenter.h"
 #include "features/session/shell_state.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/assign_changed.h"
+#include "base/app_error.h"
+#include "base/assign_changed.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {

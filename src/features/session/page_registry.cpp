@@ -18,8 +18,8 @@
 #include "features/session/signed_in_session.h"
 #include "features/settings/settings_screen.h"
 #include "shared/session/page_index.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -7,9 +7,9 @@
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "features/session/shell_presenter.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/assign_changed.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/assign_changed.h"
+#include "base/debug_log.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {

@@ -11,7 +11,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/settings/settings_repository.h"
 #include "shared/widgets/shell_alert_dialog.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/plain_label.h"
 #include "features/settings/settings_card.h"

@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
-#include "shared/utils/gstin.h"
+#include "base/gstin.h"
 #include "features/settings/settings_card.h"
 #include "features/settings/settings_form_parts.h"
 

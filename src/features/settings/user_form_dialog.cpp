@@ -8,7 +8,7 @@
 
 #include "features/settings/settings_form_parts.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"

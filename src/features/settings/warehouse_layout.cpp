@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

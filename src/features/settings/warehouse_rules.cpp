@@ -1,6 +1,6 @@
 #include "features/settings/warehouse_rules.h"
 
-#include "shared/utils/typed_number.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

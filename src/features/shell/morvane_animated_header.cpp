@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "shared/utils/paced_loop.h"
+#include "base/paced_loop.h"
 #include "shared/widgets/line_icon.h"
 #include "features/shell/shell_palette.h"
 

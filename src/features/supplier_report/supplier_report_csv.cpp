@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "features/supplier_report/supplier_report_lines.h"
-#include "shared/utils/number_text.h"
+#include "base/number_text.h"
 
 namespace tessaro {
 

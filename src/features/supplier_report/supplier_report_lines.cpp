@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "shared/documents/file_names.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -27,7 +27,7 @@
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/outside_click_closer.h"
 #include "shared/theme/palette.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"

@@ -14,7 +14,7 @@
 #include "features/parties/party_widgets.h"
 #include "features/suppliers/suppliers_state.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/primary_button.h"

@@ -21,7 +21,7 @@
 #include "features/suppliers/supplier_view.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/theme/app_theme.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
 #include "shared/widgets/page_redraw.h"

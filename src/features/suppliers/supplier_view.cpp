@@ -2,10 +2,10 @@
 
 #include <QDateTime>
 
-#include "shared/utils/gstin.h"
+#include "base/gstin.h"
 #include "features/parties/customer_form.h"
-#include "shared/utils/rupee_format.h"
-#include "shared/utils/typed_number.h"
+#include "base/rupee_format.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 #include "features/update/app_update_info.h"
 
-#include "shared/utils/json_read.h"
+#include "base/json_read.h"
 
 namespace tessaro {
 

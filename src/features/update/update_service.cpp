@@ -4,7 +4,7 @@
 #include <QSettings>
 
 #include "core/network/api_client.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "shared/utils/typed_number.h"
-#include "shared/utils/rupee_format.h"
+#include "base/typed_number.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -7,8 +7,8 @@
 #include "features/billing/party_lookup.h"
 #include "features/parties/customer_repository.h"
 #include "features/settings/settings_repository.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -12,7 +12,7 @@
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_buyer_figures.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
-#include "shared/utils/assign_changed.h"
+#include "base/assign_changed.h"
 
 namespace tessaro {
 

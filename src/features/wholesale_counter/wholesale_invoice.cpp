@@ -6,8 +6,8 @@
 
 #include "features/sales_documents/sales_document_format.h"
 #include "features/wholesale_counter/wholesale_totals.h"
-#include "shared/utils/money_rounding.h"
-#include "shared/utils/typed_number.h"
+#include "base/money_rounding.h"
+#include "base/typed_number.h"
 
 namespace tessaro {
 

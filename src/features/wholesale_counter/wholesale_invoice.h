@@ -10,7 +10,7 @@
 #include "features/billing/pos_receipt_line.h"
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
-#include "shared/utils/rupee_format.h"
+#include "base/rupee_format.h"
 
 namespace tessaro {
 

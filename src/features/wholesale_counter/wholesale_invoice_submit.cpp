@@ -12,8 +12,8 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/session/page_host.h"
-#include "shared/utils/app_error.h"
-#include "shared/utils/debug_log.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -16,7 +16,7 @@
 #include "shared/widgets/suggestion_popup.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
-#include "shared/utils/number_text.h"
+#include "base/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/elided_combo_box.h"

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "shared/utils/money_rounding.h"
+#include "base/money_rounding.h"
 
 namespace tessaro::documents {
 

@@ -10,7 +10,7 @@
 #include "shared/documents/page_planner_p.h"
 #include "shared/documents/paint_watch.h"
 #include "shared/documents/text_shaper_p.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 
 namespace tessaro::documents {
 

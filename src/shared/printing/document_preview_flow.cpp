@@ -5,7 +5,7 @@
 #include <QSaveFile>
 
 #include "shared/printing/pdf_build.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/file_dialog.h"
 
 namespace tessaro {

@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {

@@ -11,7 +11,7 @@
 
 #include "shared/printing/cups_pdf_job.h"
 #include "shared/printing/cups_queues.h"
-#include "shared/utils/debug_log.h"
+#include "base/debug_log.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "core/config/app_config.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "core/state/auth_session.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -4,7 +4,7 @@
 
 #include "core/network/api_error.h"
 #include "features/billing/billing_repository.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/repository_call_check.h"

@@ -5,7 +5,7 @@
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/pos_payment_mode.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
 

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "features/dashboard/dashboard_sales_trend.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

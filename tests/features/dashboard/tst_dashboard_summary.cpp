@@ -6,7 +6,7 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/dashboard/dashboard_summary.h"
 #include "features/dashboard/dashboard_summary_loader.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

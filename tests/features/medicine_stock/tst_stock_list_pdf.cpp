@@ -23,7 +23,7 @@
 #include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/printing/pdf_preview_dialog.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/dialog_size.h"
 #include "shared/widgets/notice_bar.h"
 #include "stock_fixtures.h"

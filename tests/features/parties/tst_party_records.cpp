@@ -11,7 +11,7 @@
 #include "features/parties/supplier_items_report.h"
 #include "features/parties/supplier_model.h"
 #include "features/parties/supplier_payment_model.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

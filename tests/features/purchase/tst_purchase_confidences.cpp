@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "features/purchase/purchase_confidences.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

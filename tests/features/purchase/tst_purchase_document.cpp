@@ -4,7 +4,7 @@
 
 #include "features/purchase/purchase_document.h"
 #include "shared/documents/amount_in_words.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 

@@ -13,7 +13,7 @@
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"

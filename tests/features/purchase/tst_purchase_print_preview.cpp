@@ -15,7 +15,7 @@
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"

@@ -8,7 +8,7 @@
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/spreadsheet_import.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 

@@ -6,7 +6,7 @@
 #include "features/purchase_returns/purchase_return_repository.h"
 #include "features/purchase_returns/returns_notifier.h"
 #include "return_fixtures.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

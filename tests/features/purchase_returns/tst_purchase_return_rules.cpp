@@ -4,7 +4,7 @@
 #include "features/purchase_returns/return_labels.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/purchase/purchase_line.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

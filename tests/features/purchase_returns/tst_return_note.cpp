@@ -7,7 +7,7 @@
 #include "features/purchase_returns/return_note.h"
 #include "features/purchase_returns/return_note_preview.h"
 #include "features/settings/company_profile.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "return_fixtures.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_service.h"

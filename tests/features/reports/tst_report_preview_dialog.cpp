@@ -8,7 +8,7 @@
 #include "features/reports/report_preview_dialog.h"
 #include "features/settings/company_name_provider.h"
 #include "shared/printing/pdf_preview_dialog.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"

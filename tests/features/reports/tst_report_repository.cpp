@@ -3,7 +3,7 @@
 
 #include "core/network/api_error.h"
 #include "features/reports/report_repository.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

@@ -8,7 +8,7 @@
 
 #include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/sales_documents/receipt_line_mapping.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

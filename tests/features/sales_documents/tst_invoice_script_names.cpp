@@ -2,7 +2,7 @@
 
 #include "features/sales_documents/wholesale_invoice.h"
 #include "sales_document_fixtures.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -6,7 +6,7 @@
 #include "features/settings/invoice_settings.h"
 #include "features/settings/staff_user.h"
 #include "features/settings/warehouse_layout.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

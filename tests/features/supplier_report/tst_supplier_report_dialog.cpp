@@ -22,7 +22,7 @@
 #include "features/supplier_report/supplier_report_table_model.h"
 #include "features/supplier_report/supplier_report_table_model.h"
 #include "features/printers/print_service_provider.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "supplier_report_fixtures.h"

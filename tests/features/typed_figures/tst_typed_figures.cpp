@@ -31,7 +31,7 @@
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
-#include "shared/utils/typed_number.h"
+#include "base/typed_number.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 

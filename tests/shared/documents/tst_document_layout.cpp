@@ -7,7 +7,7 @@
 
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 

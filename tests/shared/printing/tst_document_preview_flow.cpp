@@ -15,7 +15,7 @@
 #include <QThread>
 
 #include "shared/printing/document_preview_flow.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "shared/widgets/file_dialog.h"
 #include <qcoro/qcorotimer.h>
 

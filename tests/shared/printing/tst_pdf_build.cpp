@@ -4,7 +4,7 @@
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
 #include "shared/printing/pdf_build.h"
-#include "shared/utils/app_error.h"
+#include "base/app_error.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"

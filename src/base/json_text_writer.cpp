@@ -1,0 +1,257 @@
+#include "base/json_text_writer.h"
+
+#include <cmath>
+
+#include <QLocale>
+
+namespace tessaro {
+
+namespace {
+
+char hexDigit(unsigned value)
+{
+    return "0123456789abcdef"[value & 0xf];
+}
+
+void appendUnicodeEscape(std::string &text, char16_t unit)
+{
+    const char escape[] = {'\\',          'u', hexDigit(unit >> 12), hexDigit(unit >> 8), hexDigit(unit >> 4),
+                           hexDigit(unit)};
+    text.append(escape, sizeof escape);
+}
+
+bool needsEscape(char16_t unit)
+{
+    return unit < 0x20 || unit == u'"' || unit == u'\\';
+}
+
+// A character below 0x80 as JSON text: the quote, the backslash and control characters
+// escaped, short forms where JSON has them.
+void appendAscii(std::string &text, char16_t unit)
+{
+    if (!needsEscape(unit)) {
+        text.push_back(char(unit));
+        return;
+    }
+    switch (unit) {
+    case u'"':
+        text.append("\\\"", 2);
+        break;
+    case u'\\':
+        text.append("\\\\", 2);
+        break;
+    case u'\b':
+        text.append("\\b", 2);
+        break;
+    case u'\f':
+        text.append("\\f", 2);
+        break;
+    case u'\n':
+        text.append("\\n", 2);
+        break;
+    case u'\r':
+        text.append("\\r", 2);
+        break;
+    case u'\t':
+        text.append("\\t", 2);
+        break;
+    default:
+        appendUnicodeEscape(text, unit);
+    }
+}
+
+void appendUtf8(std::string &text, char32_t code)
+{
+    if (code < 0x800) {
+        const char bytes[] = {char(0xc0 | (code >> 6)), char(0x80 | (code & 0x3f))};
+        text.append(bytes, sizeof bytes);
+    } else if (code < 0x10000) {
+        const char bytes[] = {char(0xe0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3f)),
+                              char(0x80 | (code & 0x3f))};
+        text.append(bytes, sizeof bytes);
+    } else {
+        const char bytes[] = {char(0xf0 | (code >> 18)), char(0x80 | ((code >> 12) & 0x3f)),
+                              char(0x80 | ((code >> 6) & 0x3f)), char(0x80 | (code & 0x3f))};
+        text.append(bytes, sizeof bytes);
+    }
+}
+
+void appendWholeNumber(std::string &text, qint64 number)
+{
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    char *first = end;
+    quint64 rest = number < 0 ? quint64(0) - quint64(number) : quint64(number);
+    do {
+        *--first = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (number < 0)
+        *--first = '-';
+    text.append(first, size_t(end - first));
+}
+
+// Printable ASCII without quote or backslash: written as it is.
+bool isPlainAscii(QLatin1StringView latin1)
+{
+    for (const char c : latin1) {
+        const auto unit = uchar(c);
+        // Below the space or beyond ASCII, in one comparison.
+        if (unit - 0x20u >= 0x60u || unit == '"' || unit == '\\')
+            return false;
+    }
+    return true;
+}
+
+void appendQuoted(std::string &text, QLatin1StringView latin1)
+{
+    text.push_back('"');
+    if (isPlainAscii(latin1)) {
+        // Keys and fixed words: nothing to escape, copied whole.
+        text.append(latin1.data(), size_t(latin1.size()));
+    } else {
+        for (const char c : latin1) {
+            const auto unit = char16_t(uchar(c));
+            if (unit < 0x80)
+                appendAscii(text, unit);
+            else
+                appendUtf8(text, unit);
+        }
+    }
+    text.push_back('"');
+}
+
+void appendQuoted(std::string &text, QStringView utf16)
+{
+    text.push_back('"');
+    const char16_t *unit = utf16.utf16();
+    const char16_t *const end = unit + utf16.size();
+    while (unit != end) {
+        const char16_t first = *unit++;
+        if (first < 0x80) {
+            appendAscii(text, first);
+        } else if (!QChar::isSurrogate(first)) {
+            appendUtf8(text, first);
+        } else if (QChar::isHighSurrogate(first) && unit != end && QChar::isLowSurrogate(*unit)) {
+            appendUtf8(text, QChar::surrogateToUcs4(first, *unit++));
+        } else {
+            // A surrogate without its partner has no UTF-8 form; Qt writes it as an escape,
+            // and so it reads back as the same text.
+            appendUnicodeEscape(text, first);
+        }
+    }
+    text.push_back('"');
+}
+
+} // namespace
+
+JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
+{
+    _text.reserve(size_t(expectedSize));
+}
+
+void JsonTextWriter::beforeValue()
+{
+    if (_afterKey)
+        _afterKey = false;
+    else if (_hasMember)
+        _text.push_back(',');
+    _hasMember = true;
+}
+
+void JsonTextWriter::beginObject()
+{
+    beforeValue();
+    _text.push_back('{');
+    _hasMember = false;
+}
+
+void JsonTextWriter::endObject()
+{
+    _text.push_back('}');
+    _hasMember = true;
+}
+
+void JsonTextWriter::beginArray()
+{
+    beforeValue();
+    _text.push_back('[');
+    _hasMember = false;
+}
+
+void JsonTextWriter::endArray()
+{
+    _text.push_back(']');
+    _hasMember = true;
+}
+
+void JsonTextWriter::key(QLatin1StringView name)
+{
+    if (_hasMember)
+        _text.push_back(',');
+    appendQuoted(_text, name);
+    _text.push_back(':');
+    _afterKey = true;
+}
+
+void JsonTextWriter::key(QStringView name)
+{
+    if (_hasMember)
+        _text.push_back(',');
+    appendQuoted(_text, name);
+    _text.push_back(':');
+    _afterKey = true;
+}
+
+void JsonTextWriter::value(double number)
+{
+    beforeValue();
+    // QJsonValue keeps a whole number that a double holds exactly as an integer, and
+    // Qt writes integers without exponent or fraction.
+    constexpr double wholeLimit = 9007199254740992.0; // 2^53
+    if (std::isfinite(number) && std::abs(number) <= wholeLimit && std::trunc(number) == number) {
+        appendWholeNumber(_text, qint64(number));
+    } else if (std::isfinite(number)) {
+        const QByteArray shortest = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        _text.append(shortest.constData(), size_t(shortest.size()));
+    } else {
+        _allFinite = false;
+        _text.append("null", 4);
+    }
+}
+
+void JsonTextWriter::value(QStringView text)
+{
+    beforeValue();
+    appendQuoted(_text, text);
+}
+
+void JsonTextWriter::value(QLatin1StringView text)
+{
+    beforeValue();
+    appendQuoted(_text, text);
+}
+
+void JsonTextWriter::null()
+{
+    beforeValue();
+    _text.append("null", 4);
+}
+
+void JsonTextWriter::rawValue(QByteArrayView json)
+{
+    beforeValue();
+    _text.append(json.data(), size_t(json.size()));
+}
+
+QByteArray JsonTextWriter::take()
+{
+    QByteArray text(_text.data(), qsizetype(_text.size()));
+    _text.clear();
+    _hasMember = false;
+    _afterKey = false;
+    _allFinite = true;
+    return text;
+}
+
+} // namespace tessaro

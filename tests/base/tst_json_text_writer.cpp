@@ -1,0 +1,268 @@
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <random>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include "base/json_text_writer.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr double twoTo53 = 9007199254740992.0;
+
+QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar *>(list.begin()), qsizetype(list.size()));
+}
+
+QByteArray qtText(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray writtenNumber(double number)
+{
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key(QLatin1StringView("v"));
+    writer.value(number);
+    writer.endObject();
+    return writer.take();
+}
+
+QByteArray writtenText(const QString &text)
+{
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key(text);
+    writer.value(text);
+    writer.endObject();
+    return writer.take();
+}
+
+// Text of random UTF-16 units, surrogates (paired, lone and reversed) and control
+// characters included, so that every branch of the escaping is met.
+QString randomText(std::mt19937 &random)
+{
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> kind(0, 5);
+    QString text;
+    for (int i = length(random); i > 0; --i) {
+        switch (kind(random)) {
+        case 0:
+            text.append(QChar(char16_t(random() % 0x80)));
+            break;
+        case 1:
+            text.append(QChar(char16_t(0x80 + random() % 0x780)));
+            break;
+        case 2:
+            text.append(QChar(char16_t(0xd800 + random() % 0x800)));
+            break;
+        case 3:
+            text.append(QChar(char16_t(0xd800 + random() % 0x400)));
+            text.append(QChar(char16_t(0xdc00 + random() % 0x400)));
+            break;
+        default:
+            text.append(QChar(char16_t(random() % 0x10000)));
+        }
+    }
+    return text;
+}
+
+double randomNumber(std::mt19937_64 &random)
+{
+    switch (random() % 6) {
+    case 0: {
+        // Any bit pattern: tiny, huge, NaN and infinity included.
+        const quint64 bits = random();
+        double number;
+        std::memcpy(&number, &bits, sizeof number);
+        return number;
+    }
+    case 1:
+        return double(qint64(random() % 2000001) - 1000000) / 100; // money
+    case 2:
+        return double(qint64(random() >> 9) - (qint64(1) << 54)); // whole, around 2^53
+    case 3:
+        return std::ldexp(double(random() % 1000) + 0.5, int(random() % 200) - 100);
+    case 4:
+        return std::ldexp(double(random() % (1 << 20)), int(random() % 80)); // whole, up to 2^100
+    default:
+        return double(qint64(random() % 1000));
+    }
+}
+
+} // namespace
+
+class TestJsonTextWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void numbersAsQtWritesThem_data();
+    void numbersAsQtWritesThem();
+    void textAsQtWritesIt_data();
+    void textAsQtWritesIt();
+    void generatedValuesAsQtWritesThem();
+    void nestingAndRawValues();
+    void nonFiniteNumbersAreNullAndNoted();
+};
+
+void TestJsonTextWriter::numbersAsQtWritesThem_data()
+{
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QByteArray>("text");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("zero") << 0.0 << QByteArray("0");
+    QTest::newRow("negative zero") << -0.0 << QByteArray("0");
+    QTest::newRow("whole") << 42.0 << QByteArray("42");
+    QTest::newRow("negative whole") << -7.0 << QByteArray("-7");
+    QTest::newRow("money") << 2.05 << QByteArray("2.05");
+    QTest::newRow("binary fraction") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+    QTest::newRow("small") << 1e-7 << QByteArray("1e-07");
+    QTest::newRow("2^53") << twoTo53 << QByteArray("9007199254740992");
+    QTest::newRow("-2^53") << -twoTo53 << QByteArray("-9007199254740992");
+    // Beyond 2^53 Qt keeps a double, written in its shortest form.
+    QTest::newRow("2^53 + 2") << twoTo53 + 2 << QByteArray("9007199254740994");
+    QTest::newRow("-(2^53 + 2)") << -(twoTo53 + 2) << QByteArray("-9007199254740994");
+    QTest::newRow("1e16") << 1e16 << QByteArray("1e+16");
+    QTest::newRow("2^63") << std::ldexp(1.0, 63) << QByteArray("9223372036854776000");
+    QTest::newRow("1e21") << 1e21 << QByteArray("1e+21");
+    QTest::newRow("large fraction") << 123456789.125 << QByteArray("123456789.125");
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << QByteArray("1.7976931348623157e+308");
+    QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min() << QByteArray("5e-324");
+    QTest::newRow("NaN") << nan << QByteArray("null");
+    QTest::newRow("infinity") << infinity << QByteArray("null");
+    QTest::newRow("minus infinity") << -infinity << QByteArray("null");
+}
+
+void TestJsonTextWriter::numbersAsQtWritesThem()
+{
+    QFETCH(double, number);
+    QFETCH(QByteArray, text);
+    const QByteArray written = writtenNumber(number);
+    QCOMPARE(written, qtText(QJsonObject{{"v", number}}));
+    QCOMPARE(written, "{\"v\":" + text + "}");
+}
+
+void TestJsonTextWriter::textAsQtWritesIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QString controls;
+    for (char16_t unit = 0; unit < 0x20; ++unit)
+        controls.append(QChar(unit));
+    controls.append(QChar(0x7f));
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain") << QStringLiteral("Paracetamol 500");
+    QTest::newRow("quote, backslash, slash") << QStringLiteral("a \"b\" \\c/ d");
+    QTest::newRow("every control character and DEL") << controls;
+    QTest::newRow("rupee and dash") << QStringLiteral("Dolo 650 — ₹ 30.50");
+    QTest::newRow("two and three byte edges") << units({0x80, 0x7ff, 0x800, 0xfffe, 0xffff});
+    QTest::newRow("line separator") << units({0x2028});
+    QTest::newRow("pair beyond the BMP") << QStringLiteral("pill 💊 ok");
+    QTest::newRow("lone high surrogate at the end") << units({u'a', 0xd83d});
+    QTest::newRow("lone high surrogate before a letter") << units({0xd83d, u'a'});
+    QTest::newRow("two high surrogates then a low") << units({0xd83d, 0xd83d, 0xdc8a});
+    QTest::newRow("lone low surrogate") << units({u'a', 0xdc8a, u'b'});
+    QTest::newRow("low before high") << units({0xdc8a, 0xd83d});
+}
+
+void TestJsonTextWriter::textAsQtWritesIt()
+{
+    QFETCH(QString, text);
+    QCOMPARE(writtenText(text), qtText(QJsonObject{{text, text}}));
+}
+
+void TestJsonTextWriter::generatedValuesAsQtWritesThem()
+{
+    std::mt19937_64 numbers(46);
+    for (int i = 0; i < 20000; ++i) {
+        const double number = randomNumber(numbers);
+        const QByteArray written = writtenNumber(number);
+        const QByteArray expected = qtText(QJsonObject{{"v", number}});
+        if (written != expected)
+            QFAIL(qPrintable(QStringLiteral("%1 (bits %2): %3 against %4")
+                                 .arg(QString::number(number, 'g', 17),
+                                      QString::number(std::bit_cast<quint64>(number), 16),
+                                      QString::fromLatin1(written), QString::fromLatin1(expected))));
+    }
+    std::mt19937 texts(46);
+    for (int i = 0; i < 20000; ++i) {
+        const QString text = randomText(texts);
+        const QByteArray written = writtenText(text);
+        const QByteArray expected = qtText(QJsonObject{{text, text}});
+        if (written != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 against %3")
+                                 .arg(QString::fromLatin1(text.toUtf8().toHex(' ')),
+                                      QString::fromLatin1(written.toHex(' ')),
+                                      QString::fromLatin1(expected.toHex(' ')))));
+    }
+}
+
+void TestJsonTextWriter::nestingAndRawValues()
+{
+    const QJsonObject inner{{"a", 1}, {"b", QJsonArray{}}, {"c", QJsonObject{}}};
+    const QJsonObject expected{
+        {"empty", QJsonObject{}},
+        {"inner", inner},
+        {"list", QJsonArray{1, "two", QJsonValue::Null, inner, QJsonArray{QJsonArray{}, 3.5}}},
+        {"nothing", QJsonValue::Null},
+        {"é", QStringLiteral("latin")},
+    };
+    JsonTextWriter writer(16);
+    writer.beginObject();
+    writer.key(QLatin1StringView("empty"));
+    writer.beginObject();
+    writer.endObject();
+    writer.key(QLatin1StringView("inner"));
+    writer.rawValue(qtText(inner));
+    writer.key(QLatin1StringView("list"));
+    writer.beginArray();
+    writer.value(1.0);
+    writer.value(QLatin1StringView("two"));
+    writer.null();
+    writer.rawValue(qtText(inner));
+    writer.beginArray();
+    writer.beginArray();
+    writer.endArray();
+    writer.value(3.5);
+    writer.endArray();
+    writer.endArray();
+    writer.key(QLatin1StringView("nothing"));
+    writer.null();
+    writer.key(QLatin1StringView("\xe9"));
+    writer.value(QStringView(u"latin"));
+    writer.endObject();
+    QCOMPARE(writer.take(), qtText(expected));
+    // Taking the text leaves an empty writer.
+    writer.beginArray();
+    writer.endArray();
+    QCOMPARE(writer.take(), "[]");
+}
+
+void TestJsonTextWriter::nonFiniteNumbersAreNullAndNoted()
+{
+    JsonTextWriter writer;
+    writer.beginArray();
+    writer.value(1.5);
+    QVERIFY(writer.allFinite());
+    writer.value(std::numeric_limits<double>::infinity());
+    writer.value(2.0);
+    writer.endArray();
+    QVERIFY(!writer.allFinite());
+    QCOMPARE(writer.take(), "[1.5,null,2]");
+    QVERIFY(writer.allFinite());
+}
+
+TESSARO_TEST(TestJsonTextWriter)
+#include "tst_json_text_writer.moc"

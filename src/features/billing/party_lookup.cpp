@@ -1,5 +1,7 @@
 #include "features/billing/party_lookup.h"
 
+#include <algorithm>
+
 namespace tessaro::party_lookup {
 
 namespace {
@@ -84,8 +86,10 @@ std::optional<LookupItem> stillChosen(const QList<LookupItem> &items, const std:
 
 std::optional<LookupItem> walkInCustomer(const QList<LookupItem> &customers)
 {
+    const bool anyRetail = std::any_of(customers.cbegin(), customers.cend(), isRetailCustomer);
     for (const LookupItem &customer : customers) {
-        if (customer.name.toLower().contains(QStringLiteral("walk-in")))
+        if ((!anyRetail || isRetailCustomer(customer))
+            && customer.name.toLower().contains(QStringLiteral("walk-in")))
             return customer;
     }
     return std::nullopt;

@@ -39,8 +39,9 @@ std::optional<LookupItem> matchDoctor(const QList<LookupItem> &doctors, const QS
 std::optional<LookupItem> stillChosen(const QList<LookupItem> &items, const std::optional<qint64> &id,
                                       const QString &text);
 
-// The store's walk-in customer: the first customer of any type whose label contains
-// "walk-in", ignoring case.
+// The store's walk-in customer: the first retail customer whose label contains
+// "walk-in", ignoring case; among all customers when the store lists no retail one. A
+// retail sale never goes to a trade account while retail customers exist.
 std::optional<LookupItem> walkInCustomer(const QList<LookupItem> &customers);
 
 } // namespace party_lookup

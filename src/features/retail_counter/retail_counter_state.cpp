@@ -66,13 +66,7 @@ void RetailCounterState::placeDoctorOnLoadedList()
 
 void RetailCounterState::applyWalkInPatient(const QList<LookupItem> &customers)
 {
-    QList<LookupItem> retailCustomers;
-    for (const LookupItem &customer : customers) {
-        if (customer.customerType == QStringLiteral("retail"))
-            retailCustomers.append(customer);
-    }
-    const QList<LookupItem> &candidates = retailCustomers.isEmpty() ? customers : retailCustomers;
-    const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(candidates);
+    const std::optional<LookupItem> walkIn = party_lookup::walkInCustomer(customers);
     if (!walkIn)
         setParty(_fields.patientId, _fields.patientText, std::nullopt, QString());
     else

@@ -144,10 +144,11 @@ void TestPartyLookup::matchDoctorOnLeavingTheField()
 void TestPartyLookup::walkInCustomerIsFoundByItsLabel()
 {
     QCOMPARE(party_lookup::walkInCustomer(customers())->id, 1);
-    const QList<LookupItem> wholesaleWalkIn{
-        customer(8, QStringLiteral("Ravi")),
-        customer(9, QStringLiteral("WALK-IN desk"), QStringLiteral("wholesale"))};
-    QCOMPARE(party_lookup::walkInCustomer(wholesaleWalkIn)->id, 9);
+    // A retail sale never goes to a trade account while the store lists retail customers.
+    const LookupItem tradeDesk = customer(9, QStringLiteral("WALK-IN desk"), QStringLiteral("wholesale"));
+    QVERIFY(!party_lookup::walkInCustomer({customer(8, QStringLiteral("Ravi")), tradeDesk}));
+    QCOMPARE(party_lookup::walkInCustomer({tradeDesk, customer(10, QStringLiteral("Walk-in"))})->id, 10);
+    QCOMPARE(party_lookup::walkInCustomer({tradeDesk})->id, 9);
     QVERIFY(!party_lookup::walkInCustomer({customer(8, QStringLiteral("Ravi"))}));
 }
 

@@ -421,9 +421,14 @@ void TestPosCartLine::clearingTheBillKeepsTheWalkInPatient_data()
     QTest::addColumn<QString>("patientText");
 
     const LookupItem ravi{11, "Ravi Kumar (9000000001)", QStringLiteral("retail")};
-    const LookupItem walkIn{12, "Walk-In Customer (9845012345)", QStringLiteral("wholesale")};
-    QTest::newRow("walk-in of any type, without the phone")
-        << QList<LookupItem>{ravi, walkIn} << std::optional<qint64>(12) << "Walk-In Customer";
+    const LookupItem tradeWalkIn{12, "Walk-In Customer (9845012345)", QStringLiteral("wholesale")};
+    const LookupItem walkIn{14, "Walk-in Patient (98450)", QStringLiteral("retail")};
+    QTest::newRow("the retail walk-in, without the phone")
+        << QList<LookupItem>{tradeWalkIn, ravi, walkIn} << std::optional<qint64>(14) << "Walk-in Patient";
+    QTest::newRow("no retail customer: a walk-in of any type")
+        << QList<LookupItem>{tradeWalkIn} << std::optional<qint64>(12) << "Walk-In Customer";
+    QTest::newRow("retail customers, none walk-in: never a trade account")
+        << QList<LookupItem>{ravi, tradeWalkIn} << std::optional<qint64>() << "";
     QTest::newRow("no walk-in") << QList<LookupItem>{ravi} << std::optional<qint64>() << "";
     QTest::newRow("no customers") << QList<LookupItem>{} << std::optional<qint64>() << "";
 }

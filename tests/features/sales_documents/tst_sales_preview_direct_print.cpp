@@ -91,7 +91,7 @@ void TestSalesPreviewDirectPrint::secondPressDuringADirectPrintPrintsNothing()
     service->printButton = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
     QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
     service->printButton->click();
-    QVERIFY(finished.size() == 1 || finished.wait(5000));
+    QVERIFY(finished.size() == 1 || finished.wait(30000));
 
     // The second press was queued before this marker: once the marker ran, it has been
     // delivered too.

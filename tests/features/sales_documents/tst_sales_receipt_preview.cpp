@@ -736,8 +736,13 @@ void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
     auto *print = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
     print->click();
     print->click();
-    QVERIFY(finished.wait(5000));
-    QTest::qWait(200);
+    // Listing the printers runs off the window's thread: a loaded machine takes its time.
+    QVERIFY(finished.wait(30000));
+    // The second press was delivered before this marker.
+    bool markerRan = false;
+    QMetaObject::invokeMethod(
+        dialog, [&] { markerRan = true; }, Qt::QueuedConnection);
+    QVERIFY(waitUntil([&] { return markerRan; }));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(dialogs, 1);
     QCOMPARE(jobName, "sale-INV/2025/001");

@@ -162,38 +162,54 @@ void TestShellLookups::aReloadTellsOnlyOfTheListsThatChanged()
 
 void TestShellLookups::walkInPatient_data()
 {
+    // 0: the field emptied instead of a patient chosen.
+    QTest::addColumn<qint64>("chosenId");
+    QTest::addColumn<QString>("chosenName");
     QTest::addColumn<QJsonArray>("customers");
     QTest::addColumn<std::optional<qint64>>("patientId");
     QTest::addColumn<QString>("patientText");
-    QTest::newRow("a retail walk-in is preferred")
-        << QJsonArray{customer(5, "Walk-in Trade Counter", "wholesale"), customer(6, "Ravi", "retail"),
-                      customer(7, "walk-in customer", "retail", "98450")}
-        << std::optional<qint64>(7) << "walk-in customer";
-    QTest::newRow("no retail customer: among all")
-        << QJsonArray{customer(5, "City Pharma", "wholesale"),
-                      customer(8, "WALK-IN Buyer", "wholesale", "22")}
+    const QJsonArray withWalkIn{customer(5, "Walk-in Trade Counter", "wholesale"), customer(6, "Ravi", "retail"),
+                                customer(7, "walk-in customer", "retail", "98450")};
+    QTest::newRow("empty field: a retail walk-in is preferred")
+        << qint64(0) << "" << withWalkIn << std::optional<qint64>(7) << "walk-in customer";
+    QTest::newRow("empty field, no retail customer: among all")
+        << qint64(0) << ""
+        << QJsonArray{customer(5, "City Pharma", "wholesale"), customer(8, "WALK-IN Buyer", "wholesale", "22")}
         << std::optional<qint64>(8) << "WALK-IN Buyer";
-    QTest::newRow("retail customers without a walk-in clear the patient")
-        << QJsonArray{customer(5, "Walk-in Trade", "wholesale"), customer(6, "Ravi", "retail")}
+    QTest::newRow("empty field, retail customers without a walk-in: nobody")
+        << qint64(0) << "" << QJsonArray{customer(5, "Walk-in Trade", "wholesale"), customer(6, "Ravi", "retail")}
         << std::optional<qint64>() << "";
+    QTest::newRow("a chosen patient still listed stays")
+        << qint64(6) << "Ravi" << withWalkIn
+        << std::optional<qint64>(6) << "Ravi";
+    QTest::newRow("a chosen patient no longer listed: walk-in under the name")
+        << qint64(99) << "Typed Patient" << withWalkIn
+        << std::optional<qint64>(7) << "Typed Patient";
     QTest::newRow("no customers keep the patient")
-        << QJsonArray{} << std::optional<qint64>(99) << "Typed Patient";
+        << qint64(99) << "Typed Patient" << QJsonArray{}
+        << std::optional<qint64>(99) << "Typed Patient";
 }
 
 void TestShellLookups::walkInPatient()
 {
+    QFETCH(qint64, chosenId);
+    QFETCH(QString, chosenName);
     QFETCH(QJsonArray, customers);
     QFETCH(std::optional<qint64>, patientId);
     QFETCH(QString, patientText);
     ShellFixture fixture;
     auto shell = fixture.openShell();
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
-    shell->session().retailCounter().choosePatient({99, "Typed Patient"});
+    RetailCounterState &counter = shell->session().retailCounter();
+    if (chosenId)
+        counter.choosePatient({chosenId, chosenName, QStringLiteral("retail")});
+    else
+        counter.setPatientText(QString());
 
     fixture.server.setReply("GET", api("/customers"), dataReply(customers));
     load(*shell);
-    QCOMPARE(shell->session().retailCounter().fields().patientId, patientId);
-    QCOMPARE(shell->session().retailCounter().fields().patientText, patientText);
+    QCOMPARE(counter.fields().patientId, patientId);
+    QCOMPARE(counter.fields().patientText, patientText);
 }
 
 void TestShellLookups::noBranchLeavesTheBranchAbsent()

@@ -586,12 +586,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
         const QImage left = shown;
         QVERIFY(client.click(centreIn(*shellTwin, entry)));
         QTest::mouseClick(entry, Qt::LeftButton);
-        // Back to the screen's size once the page that grew the window has gone.
-        if (client.windowSize() != counterScreen) {
-            QTest::qWait(500);
-            client.resizeWindow(counterScreen);
-            shellTwin->resize(counterScreen);
-        }
+        // No page grows the window: a grown one stays grown, and the check below sees it.
         // The client shows the page once the page area is drawn anew.
         if (index != shellpage::dashboard) {
             const bool changed =

@@ -584,7 +584,8 @@ bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 void MedicineStockPage::fitColumns()
 {
     const QList<int> widths = StockTableModel::columnWidthsFor(
-        _table->viewport()->width(), StockRowDelegate::columnFloors(_longestPrice, _table->font()));
+        _table->viewport()->width(), StockRowDelegate::columnFloors(_longestPrice, _table->font(),
+                                                          _table->horizontalHeader()->font()));
     QHeaderView *header = _table->horizontalHeader();
     for (int column = 0; column < widths.size(); ++column) {
         if (header->sectionSize(column) != widths.at(column))

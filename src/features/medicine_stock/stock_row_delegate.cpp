@@ -8,6 +8,7 @@
 #include "features/medicine_stock/stock_table_model.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette.h"
+#include "shared/widgets/header_section_painter.h"
 #include "shared/widgets/line_icon.h"
 
 namespace tessaro {
@@ -107,13 +108,26 @@ int StockRowDelegate::widthToShow(int column, const QString &text, const QFont &
     return QFontMetrics(cellFont(column, font)).horizontalAdvance(text) + 2 * cellPadding + 1;
 }
 
-QList<int> StockRowDelegate::columnFloors(const QString &longestPrice, const QFont &font)
+QList<int> StockRowDelegate::columnFloors(const QString &longestPrice, const QFont &font,
+                                          const QFont &captionFont)
 {
     QList<int> floors(StockTableModel::ColumnCount, 0);
-    for (const auto &[column, text] : {std::pair{int(StockTableModel::PriceColumn), longestPrice},
-                                       std::pair{int(StockTableModel::ExpiryColumn), QStringLiteral("00/00/0000")}}) {
+    // Money and dates whole; the short columns wide enough for their usual figures and
+    // their captions, so that the long texts (name, formula, rack, category) give way.
+    const std::pair<int, QString> shortest[] = {
+        {int(StockTableModel::PriceColumn), longestPrice},
+        {int(StockTableModel::ExpiryColumn), QStringLiteral("00/00/0000")},
+        {int(StockTableModel::QuantityColumn), QStringLiteral("00000")},
+        {int(StockTableModel::UnitColumn), QStringLiteral("00 tabs")},
+        {int(StockTableModel::BatchesColumn), QStringLiteral("00 Batches")},
+        {int(StockTableModel::ScheduleColumn), QString()},
+    };
+    const QFontMetrics captions(captionFont);
+    for (const auto &[column, text] : shortest) {
         const QFontMetrics metrics(cellFont(column, font));
-        floors[column] = widthToShow(column, widestDigits(text, metrics), font);
+        const QString caption = StockTableModel::columnTitle(column);
+        floors[column] = std::max(widthToShow(column, widestDigits(text, metrics), font),
+                                  captions.horizontalAdvance(caption) + 2 * headerCaptionPadding + 1);
     }
     return floors;
 }

@@ -19,8 +19,9 @@ public:
     // The width a cell of `column` needs to show `text` whole in the table's `font`.
     static int widthToShow(int column, const QString &text, const QFont &font);
     // The least width of each column (0 where it may be cut): dates and money are never
-    // cut, so the expiry column takes any date and the price column `longestPrice`.
-    static QList<int> columnFloors(const QString &longestPrice, const QFont &font);
+    // cut, so the expiry column takes any date and the price column `longestPrice`; the
+    // short columns show their usual figures and their captions (in `captionFont`) whole.
+    static QList<int> columnFloors(const QString &longestPrice, const QFont &font, const QFont &captionFont);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

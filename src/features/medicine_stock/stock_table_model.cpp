@@ -39,6 +39,11 @@ StockTableModel::StockTableModel(QObject *parent)
     , _now(QDateTime::currentDateTime())
 {}
 
+QString StockTableModel::columnTitle(int column)
+{
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(columns[column].header) : QString();
+}
+
 int StockTableModel::columnWidth(int column)
 {
     return column >= 0 && column < ColumnCount ? columns[column].width : 0;
@@ -202,9 +207,9 @@ QVariant StockTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return section == EditColumn ? QString() : QString::fromLatin1(columns[section].header);
+        return section == EditColumn ? QString() : columnTitle(section);
     if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
-        return QString::fromLatin1(columns[section].header);
+        return columnTitle(section);
     if (role == Qt::ForegroundRole)
         return QColor(Qt::white);
     return {};

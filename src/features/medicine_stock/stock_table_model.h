@@ -55,6 +55,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    static QString columnTitle(int column);
     static int columnWidth(int column);
     // The columns' widths in a table `room` pixels wide: the edit column keeps its own,
     // the others share the rest in their proportions, down to `narrowestShare` of their

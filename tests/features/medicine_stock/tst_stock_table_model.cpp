@@ -2,7 +2,9 @@
 
 #include <QTest>
 
+#include "features/medicine_stock/stock_row_delegate.h"
 #include "features/medicine_stock/stock_table_model.h"
+#include "shared/widgets/elided_header_view.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -28,6 +30,7 @@ private slots:
     void columnsFollowTheTableWidth();
     void pricesAndDatesKeepTheirFloors_data();
     void pricesAndDatesKeepTheirFloors();
+    void shortColumnsShowTheirCaptionsAtTheCounterScreen();
 };
 
 void TestStockTableModel::columnsFollowTheTableWidth_data()
@@ -88,6 +91,33 @@ void TestStockTableModel::pricesAndDatesKeepTheirFloors()
     // The others never drop below their narrowest share.
     QVERIFY(widths.at(StockTableModel::NameColumn)
             >= int(StockTableModel::columnWidth(StockTableModel::NameColumn) * StockTableModel::narrowestShare));
+}
+
+// At 1366 the long texts (name, formula, rack, category) give way: the captions and
+// usual figures of the short columns are never cut.
+void TestStockTableModel::shortColumnsShowTheirCaptionsAtTheCounterScreen()
+{
+    QFont captionFont;
+    captionFont.setPixelSize(11);
+    captionFont.setBold(true);
+    const QFont cellFont;
+    const QList<int> widths = StockTableModel::columnWidthsFor(
+        1040, StockRowDelegate::columnFloors(QStringLiteral("₹45.50 - ₹120.00"), cellFont, captionFont));
+    StockTableModel model;
+    ElidedHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    header.setFont(captionFont);
+    for (int column = 0; column < widths.size(); ++column)
+        header.resizeSection(column, widths.at(column));
+    for (int column : {StockTableModel::QuantityColumn, StockTableModel::UnitColumn, StockTableModel::PriceColumn,
+                       StockTableModel::BatchesColumn, StockTableModel::ExpiryColumn,
+                       StockTableModel::ScheduleColumn})
+        QCOMPARE(header.shownCaption(column), StockTableModel::columnTitle(column));
+    QVERIFY(widths.at(StockTableModel::BatchesColumn)
+            >= StockRowDelegate::widthToShow(StockTableModel::BatchesColumn, QStringLiteral("12 Batches"), cellFont));
+    // Every column still on show without scrolling, and the name the widest.
+    QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) <= 1040);
+    QCOMPARE(*std::max_element(widths.begin(), widths.end()), widths.at(StockTableModel::NameColumn));
 }
 
 TESSARO_TEST(TestStockTableModel)

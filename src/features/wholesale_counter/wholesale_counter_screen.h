@@ -1,37 +1,28 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <QDateTime>
-#include <QHash>
-#include <QList>
 #include <QWidget>
 
-#include "features/billing/lookup_item.h"
-
-class QComboBox;
-class QGridLayout;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTimer;
-class QVBoxLayout;
 
 namespace tessaro {
 
 class PageRedraw;
-class WholesaleCounterState;
-class SuggestionPopup;
+class WholesaleCounterActionBar;
 class WholesaleCounterDialogs;
+class WholesaleCounterFooter;
+class WholesaleCounterGrid;
+class WholesaleCounterHeader;
+class WholesaleCounterState;
 class WholesaleLineRow;
-struct B2BLineForm;
-struct WholesaleTotals;
 
 // The wholesale counter, where a distributor types a tax invoice to a pharmacy buyer:
-// the buyer, payment mode and GST type on top, the grid of lines, and the totals with
-// the save button below. Built once with the billing page; everything it shows lives in
-// the counter's state, so the invoice in progress survives any change of page.
+// the header with the buyer, payment mode and GST type, the grid of lines, and the
+// totals with the save button below. Built once with the billing page; everything it
+// shows lives in the counter's state, so the invoice in progress survives any change of
+// page. The counter holds its parts together, draws up their Tab order and owns the keys.
 //
 // Keys anywhere in the counter: F2 the buyer, F3 the product of the last line, F6 a
 // new line, F9 save.
@@ -46,31 +37,20 @@ public:
     // The clock the expiry marks are read against.
     void setClock(std::function<QDateTime()> clock);
 
-    int rowCount() const { return int(_rows.size()); }
-    WholesaleLineRow *row(int index) const { return _rows.value(index); }
-    QLineEdit *buyerField() const { return _buyer; }
+    int rowCount() const;
+    WholesaleLineRow *row(int index) const;
+    QLineEdit *buyerField() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildHeader();
-    QWidget *buildGrid();
-    QWidget *buildFooter();
-    QWidget *buildCreditLine();
     void addShortcut(int key, std::function<void()> action);
 
     void render();
-    void syncRows();
-    void renderCreditLine(const WholesaleTotals &totals);
-    void renderSaveButton();
     void chainTabOrder();
 
-    void showBuyerSuggestions(const QString &text);
     void addLineAndFocus();
-    void focusLastProduct();
     void save();
 
     WholesaleCounterState &_state;
@@ -78,34 +58,10 @@ private:
     WholesaleCounterDialogs *_dialogs = nullptr;
     std::function<QDateTime()> _clock;
 
-    QLineEdit *_buyer = nullptr;
-    SuggestionPopup *_buyerSuggestions = nullptr;
-    QList<LookupItem> _offeredBuyers;
-    QComboBox *_paymentMode = nullptr;
-    QComboBox *_gstType = nullptr;
-
-    QWidget *_creditLine = nullptr;
-    QLabel *_outstanding = nullptr;
-    QLabel *_creditLimit = nullptr;
-    QLabel *_availableCredit = nullptr;
-    QWidget *_exceeded = nullptr;
-    QLabel *_exceededText = nullptr;
-    QLabel *_lastPurchase = nullptr;
-
-    QVBoxLayout *_rowsLayout = nullptr;
-    QList<WholesaleLineRow *> _rows;
-    QPushButton *_addLine = nullptr;
-
-    QLabel *_itemsCount = nullptr;
-    QLabel *_subtotal = nullptr;
-    QLabel *_gstTotal = nullptr;
-    QLineEdit *_billDiscount = nullptr;
-    QLineEdit *_adjustment = nullptr;
-    QLabel *_totalPayable = nullptr;
-    QPushButton *_save = nullptr;
-    QTimer *_spinner = nullptr;
-    int _spinnerAngle = 0;
-    bool _closing = false;
+    WholesaleCounterHeader *_header = nullptr;
+    WholesaleCounterGrid *_grid = nullptr;
+    WholesaleCounterFooter *_footer = nullptr;
+    WholesaleCounterActionBar *_actions = nullptr;
     PageRedraw *_redraw = nullptr;
 };
 

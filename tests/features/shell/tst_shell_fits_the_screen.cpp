@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include "app/host_window.h"
+#include "features/customer_console/customer_console_logic.h"
+#include "features/customer_console/payment_receipt_dialog.h"
 #include "features/customers/customer_screen.h"
 #include "features/customers/customer_view.h"
 #include "features/medicine/medicine_item.h"
@@ -257,6 +259,9 @@ QStringList dialogMisfits(HostWindow &window, QDialog *dialog)
 // as a distributor's books hold.
 void scriptLongParties(FakeHttpServer &server)
 {
+    QJsonObject expiredBatch = longBatch(13, "AUG-2024-LONG-BATCH-0003");
+    expiredBatch.insert("expiryDate", "2024-10-11");
+    expiredBatch.insert("isExpired", true);
     const QString longName = QStringLiteral("Sri Venkateshwara Pharmaceutical Distributors Private Limited");
     server.setReply("GET", api("/customers"),
                     dataReply(QJsonArray{customer(13, longName, "wholesale", "9845012345")}));
@@ -314,7 +319,8 @@ void scriptLongParties(FakeHttpServer &server)
     server.setReply("GET", api("/medicines/expiry-dashboard"), dataReply(QJsonObject()));
     server.setReply(
         "GET", api("/medicines/1/batches"),
-        dataReply(QJsonArray{longBatch(11, "AUG-2026-LONG-BATCH-0001"), longBatch(12, "AUG-2026-LONG-BATCH-0002")}));
+        dataReply(QJsonArray{longBatch(11, "AUG-2026-LONG-BATCH-0001"), longBatch(12, "AUG-2026-LONG-BATCH-0002"),
+                             expiredBatch}));
 }
 
 // The client as a counter PC shows it: its own window at the screen's size, with the
@@ -421,6 +427,32 @@ QDialog *supplierReturn(CounterWindow &w)
 {
     openStockPane(w);
     return w.press({"stockBatchReturn0"}, "supplierReturnDialog");
+}
+
+QDialog *deleteBatch(CounterWindow &w)
+{
+    if (!openStockPane(w))
+        return nullptr;
+    return w.press({"stockBatchDelete2"}, "deleteBatchDialog");
+}
+
+// The receipt of a large payment by a customer of a long name, as the ledger opens it.
+QDialog *paymentReceipt(CounterWindow &w)
+{
+    QWidget *page = w.openPage(shellpage::customers, customertab::distributor);
+    if (!page)
+        return nullptr;
+    showPaymentReceiptDialog(
+        page, PaymentReceipt{.paymentId = 9,
+                             .amount = 98765432.75,
+                             .dateText = QStringLiteral("28 Nov 2026, 08:07 pm"),
+                             .mode = QStringLiteral("bank_transfer"),
+                             .referenceNo = QStringLiteral("NEFT/HDFC/2026/000987654321"),
+                             .notes = QStringLiteral("Against INV/2026-27/WS/000123456 and INV/2026-27/WS/000123457"),
+                             .customerName = QStringLiteral("Sri Venkateshwara Pharmaceutical Distributors Private Limited"),
+                             .shopName = QStringLiteral("Venkateshwara Medicals and General Stores"),
+                             .phone = QStringLiteral("9845012345")});
+    return waitForDialog(w.window.get(), QStringLiteral("paymentReceiptDialog"));
 }
 
 QDialog *editMedicine(CounterWindow &w)
@@ -682,6 +714,11 @@ void TestShellFitsTheScreen::everyDialogFitsTheScreen_data()
     QTest::newRow("Edit medicine") << "both" << DialogOpener(editMedicine);
     QTest::newRow("Import purchase invoice") << "both" << DialogOpener([](CounterWindow &w) {
         return fromPage(w, shellpage::purchaseEntry, -1, {}, {"purchaseImportInvoiceButton"}, "purchaseImportDialog");
+    });
+    QTest::newRow("Delete an expired batch") << "both" << DialogOpener(deleteBatch);
+    QTest::newRow("Payment receipt") << "both" << DialogOpener(paymentReceipt);
+    QTest::newRow("Clear the purchase entry") << "both" << DialogOpener([](CounterWindow &w) {
+        return fromPage(w, shellpage::purchaseEntry, -1, {}, {"purchaseClearAllButton"}, "purchaseClearAllDialog");
     });
     QTest::newRow("Remove printer") << "both" << DialogOpener(removePrinter);
     QTest::newRow("Retail checkout") << "pharmacy" << DialogOpener(checkout);

@@ -282,7 +282,7 @@ void scriptLongParties(FakeHttpServer &server)
                                                 {"date", "2026-11-28T20:07:00Z"}},
                                     QJsonObject{{"id", 8},
                                                 {"type", "invoice"},
-                                                {"number", "INV/2026-27/WS/000123457"},
+                                                {"number", "INV/2026-27/WS/BLR-MAIN/000123457"},
                                                 {"amount", 1234567.89},
                                                 {"status", "pending"},
                                                 {"date", "2026-12-01T10:00:00Z"}}}}}));

@@ -196,9 +196,13 @@ const QSize counterWindow(1366, 768);
 // Whether `text` holds a sum of money or a date: the figures a clerk must read whole.
 bool holdsFigure(const QString &text)
 {
+    // Dates as the client writes them (28/11/2026, 28 Nov 2026, 2026-11-28, Nov 28,
+    // 2026), not document numbers such as DN/2026-27/000123.
     static const QRegularExpression figure(QStringLiteral(
-        "₹|\\d\\.\\d|\\d{1,2}[ /-](Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|\\d{1,2})[ ,/-]+\\d{2,4}"
-        "|\\d{4}-\\d{2}-\\d{2}|(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* \\d{1,2}, \\d{4}"));
+        "₹|\\d\\.\\d"
+        "|(?<![\\d/-])\\d{1,2}[ /-](Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|\\d{1,2})[ ,/-]+\\d{4}(?![\\d/-])"
+        "|(?<![\\d/-])\\d{4}-\\d{2}-\\d{2}(?![\\d/-])"
+        "|(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]* \\d{1,2}, \\d{4}"));
     return figure.match(text).hasMatch();
 }
 
@@ -263,6 +267,7 @@ void scriptLongParties(FakeHttpServer &server)
     expiredBatch.insert("expiryDate", "2024-10-11");
     expiredBatch.insert("isExpired", true);
     const QString longName = QStringLiteral("Sri Venkateshwara Pharmaceutical Distributors Private Limited");
+    const QString longStockName = QStringLiteral("Augmentin Duo 625 mg Tablets (Amoxycillin + Clavulanic Acid)");
     server.setReply("GET", api("/customers"),
                     dataReply(QJsonArray{customer(13, longName, "wholesale", "9845012345")}));
     server.setReply(
@@ -321,6 +326,15 @@ void scriptLongParties(FakeHttpServer &server)
         "GET", api("/medicines/1/batches"),
         dataReply(QJsonArray{longBatch(11, "AUG-2026-LONG-BATCH-0001"), longBatch(12, "AUG-2026-LONG-BATCH-0002"),
                              expiredBatch}));
+    QJsonObject returned = returns::returnJson(
+        1024, QStringLiteral("COMPLETED"),
+        QJsonArray{returns::itemJson(1, longStockName, "2026-10-11", 123456),
+                   returns::itemJson(2, QStringLiteral("Pantoprazole Gastro-resistant 40 mg"), "2027-01-31", 9999)});
+    returned.insert("supplierName", longName);
+    returned.insert("totalAmount", 98765432.75);
+    returned.insert("reason", "Expired stock returned against debit note DN/2026-27/000123 of the supplier");
+    server.setReply("GET", api("/purchase-returns"), FakeReply::json(200, returns::listReply({returned}, 1)));
+    server.setReply("GET", api("/purchase-returns/1024"), dataReply(returned));
 }
 
 // The client as a counter PC shows it: its own window at the screen's size, with the
@@ -396,9 +410,12 @@ struct CounterWindow
             row = window->findChild<QWidget *>(name);
             return row && row->isVisible();
         });
-        if (shown)
-            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, row->height() / 2));
-        return shown && settled();
+        if (!shown) {
+            qWarning("no %s to choose", qPrintable(name));
+            return false;
+        }
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, row->height() / 2));
+        return settled();
     }
 };
 
@@ -719,6 +736,9 @@ void TestShellFitsTheScreen::everyDialogFitsTheScreen_data()
     QTest::newRow("Payment receipt") << "both" << DialogOpener(paymentReceipt);
     QTest::newRow("Clear the purchase entry") << "both" << DialogOpener([](CounterWindow &w) {
         return fromPage(w, shellpage::purchaseEntry, -1, {}, {"purchaseClearAllButton"}, "purchaseClearAllDialog");
+    });
+    QTest::newRow("Purchase return details") << "both" << DialogOpener([](CounterWindow &w) {
+        return fromPage(w, shellpage::purchaseReturns, -1, {}, {"viewDetailsButton"}, "returnDetailDialog");
     });
     QTest::newRow("Remove printer") << "both" << DialogOpener(removePrinter);
     QTest::newRow("Retail checkout") << "pharmacy" << DialogOpener(checkout);

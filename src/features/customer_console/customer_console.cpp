@@ -1,7 +1,6 @@
 #include "features/customer_console/customer_console.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -254,9 +253,10 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
     const QColor tone = usageColor(usage.tone);
 
     auto *row = new QWidget(this);
-    auto *grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(12);
+    // Side by side where the pane has the room; on a counter's narrow screen the cards
+    // wrap rather than widen the window past it, and every sum stays whole.
+    auto *cards = new FlowLayout(12, 12, row);
+    cards->setFillsLines(true);
 
     QFrame *outstanding =
         usage.overLimit ? card(QStringLiteral("outstandingCard"), row, QColor(0xfe, 0xf2, 0xf2), theme::error)
@@ -344,12 +344,9 @@ QWidget *CustomerConsole::buildFigures(const std::optional<LedgerData> &ledger)
     totalsColumn->addLayout(pair);
     totalsColumn->addStretch(1);
 
-    int columnIndex = 0;
     for (QFrame *figure : {outstanding, credit, totals}) {
         figure->setFixedHeight(figureHeight);
-        grid->addWidget(figure, 0, columnIndex);
-        grid->setColumnStretch(columnIndex, 1);
-        ++columnIndex;
+        cards->addWidget(figure);
     }
     return row;
 }

@@ -57,17 +57,20 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     auto *body = new QVBoxLayout;
     body->setContentsMargins(22, 16, 22, 8);
     body->setSpacing(8);
-    auto addRow = [&](const QString &label, const QString &value, const QString &name) {
+    // A long reference or note wraps onto more lines at the right; the figures and
+    // the date stay on one line, whole.
+    auto addRow = [&](const QString &label, const QString &value, const QString &name, bool wraps = false) {
         auto *row = new QHBoxLayout;
         auto *left = plainLabel(label, this);
         left->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
-        row->addWidget(left);
-        row->addStretch(1);
+        row->addWidget(left, 0, Qt::AlignTop);
         auto *right = plainLabel(value, this);
         right->setObjectName(name);
         right->setTextFormat(Qt::PlainText);
         right->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(theme::textPrimary.name()));
-        row->addWidget(right);
+        right->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        right->setWordWrap(wraps);
+        row->addWidget(right, 1);
         body->addLayout(row);
     };
     addRow(QStringLiteral("Receipt Number"), QStringLiteral("REC-#") + QString::number(_receipt.paymentId),
@@ -76,9 +79,9 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     addRow(QStringLiteral("Payment Mode"), _receipt.mode.toUpper(), QStringLiteral("receiptMode"));
     addRow(QStringLiteral("Reference No"),
            _receipt.referenceNo.isEmpty() ? QStringLiteral("Direct Settlement") : _receipt.referenceNo,
-           QStringLiteral("receiptReference"));
+           QStringLiteral("receiptReference"), true);
     if (!_receipt.notes.isEmpty())
-        addRow(QStringLiteral("Notes"), _receipt.notes, QStringLiteral("receiptNotes"));
+        addRow(QStringLiteral("Notes"), _receipt.notes, QStringLiteral("receiptNotes"), true);
     body->addWidget(partyRule(this));
     auto *title = plainLabel(QStringLiteral("CUSTOMER DETAILS"), this);
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
@@ -88,10 +91,13 @@ PaymentReceiptDialog::PaymentReceiptDialog(PaymentReceipt receipt, QWidget *pare
     shop->setObjectName(QStringLiteral("receiptShop"));
     shop->setTextFormat(Qt::PlainText);
     shop->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 14px;"));
+    // A long name wraps: the receipt shows whom it was made out to in full.
+    shop->setWordWrap(true);
     body->addWidget(shop);
     auto *proprietor = plainLabel(QStringLiteral("Proprietor: ") + _receipt.customerName, this);
     proprietor->setObjectName(QStringLiteral("receiptProprietor"));
     proprietor->setTextFormat(Qt::PlainText);
+    proprietor->setWordWrap(true);
     body->addWidget(proprietor);
     if (!_receipt.phone.isEmpty()) {
         auto *phone = plainLabel(QStringLiteral("Phone: ") + _receipt.phone, this);

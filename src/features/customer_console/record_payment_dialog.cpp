@@ -1,5 +1,8 @@
 #include "features/customer_console/record_payment_dialog.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,9 +102,24 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     _invoiceBox = new QComboBox(content);
     _invoiceBox->setObjectName(QStringLiteral("paymentInvoiceInput"));
     _invoiceBox->setAccessibleName(QStringLiteral("Select outstanding invoice"));
-    for (const LedgerTimelineItem &entry : _pendingInvoices)
+    // A long invoice line never widens the form past the dialog: the box takes the
+    // form's width, its list opens as wide as the longest line, and the chosen
+    // invoice's sum and date are spelt out whole beneath it.
+    _invoiceBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _invoiceBox->setMinimumContentsLength(24);
+    int widest = 0;
+    for (const LedgerTimelineItem &entry : _pendingInvoices) {
         _invoiceBox->addItem(pendingInvoiceLabel(entry));
+        widest = std::max(widest, _invoiceBox->fontMetrics().horizontalAdvance(pendingInvoiceLabel(entry)));
+    }
+    _invoiceBox->view()->setMinimumWidth(widest + 2 * _invoiceBox->fontMetrics().averageCharWidth());
     form->addWidget(_invoiceBox);
+    _invoiceDetail = plainLabel(content);
+    _invoiceDetail->setObjectName(QStringLiteral("paymentInvoiceDetail"));
+    _invoiceDetail->setWordWrap(true);
+    _invoiceDetail->setStyleSheet(
+        QStringLiteral("font-size: 12px; color: %1; padding-top: 4px;").arg(theme::textMuted.name()));
+    form->addWidget(_invoiceDetail);
     form->addSpacing(14);
 
     form->addWidget(sectionTitle(QStringLiteral("Payment Mode *"), content));
@@ -160,6 +178,10 @@ void RecordPaymentDialog::selectInvoice(int index)
         return;
     }
     _selectedInvoice = _pendingInvoices.at(index);
+    const QString line = pendingInvoiceLabel(*_selectedInvoice);
+    _invoiceBox->setToolTip(line);
+    _invoiceDetail->setText(QStringLiteral("Pending: ₹%1 · billed %2")
+                                .arg(amountText(_selectedInvoice->amount), pendingInvoiceDateText(_selectedInvoice->date)));
     // Another invoice drops whatever was typed: its own amount is what is owed.
     _amountCtrl->setText(amountText(_selectedInvoice->amount));
 }

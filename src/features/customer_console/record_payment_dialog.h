@@ -14,6 +14,7 @@
 #include "features/parties/ledger_timeline_item.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 namespace tessaro {
@@ -54,6 +55,7 @@ private:
     std::optional<LedgerTimelineItem> _selectedInvoice;
     QString _paymentMode = QStringLiteral("cash");
     QComboBox *_invoiceBox = nullptr;
+    QLabel *_invoiceDetail = nullptr;
     QComboBox *_modeBox = nullptr;
     PartyFormField *_amountCtrl = nullptr;
     PartyFormField *_referenceCtrl = nullptr;

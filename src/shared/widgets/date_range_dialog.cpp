@@ -75,7 +75,10 @@ CustomDateRangePickerDialog::CustomDateRangePickerDialog(DateRange initialRange,
     setObjectName(QStringLiteral("dateRangeDialog"));
     setWindowTitle(QStringLiteral("Select Date Range"));
     setAccessibleName(QStringLiteral("Select Date Range"));
-    setFixedSize(_options.showShortcuts ? 580 : 410, 440);
+    // As wide as the calendar and the footer's selection need: the range chosen is
+    // read whole, whatever its days.
+    setFixedHeight(440);
+    resize(_options.showShortcuts ? 580 : 410, 440);
     setStyleSheet(QStringLiteral("QDialog#dateRangeDialog { background: %1; }").arg(theme::surface.name()));
 
     auto *layout = new QVBoxLayout(this);

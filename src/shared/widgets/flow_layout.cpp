@@ -38,9 +38,15 @@ QLayoutItem *FlowLayout::takeAt(int index)
     return index >= 0 && index < _items.size() ? _items.takeAt(index) : nullptr;
 }
 
+void FlowLayout::setFillsLines(bool fills)
+{
+    _fillsLines = fills;
+    invalidate();
+}
+
 Qt::Orientations FlowLayout::expandingDirections() const
 {
-    return {};
+    return _fillsLines ? Qt::Horizontal : Qt::Orientations();
 }
 
 bool FlowLayout::hasHeightForWidth() const
@@ -88,24 +94,41 @@ void FlowLayout::setGeometry(const QRect &rect)
 int FlowLayout::arrange(const QRect &rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
     int y = area.y();
+    int lineWidth = 0;
     int lineHeight = 0;
+    QList<std::pair<QLayoutItem *, int>> line;
+    const auto placeLine = [&] {
+        // The room left on the line, shared out among its items when they fill it.
+        const int spare = _fillsLines ? qMax(0, area.width() - lineWidth) : 0;
+        const int count = int(line.size());
+        int x = area.x();
+        for (int index = 0; index < count; ++index) {
+            const auto &[item, width] = line.at(index);
+            const int share = spare / count + (index < spare % count ? 1 : 0);
+            item->setGeometry(QRect(QPoint(x, y), QSize(width + share, item->sizeHint().height())));
+            x += width + share + _horizontalGap;
+        }
+    };
     for (QLayoutItem *item : _items) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
         const int width = qMin(hint.width(), qMax(item->minimumSize().width(), area.width()));
-        if (x > area.x() && x + width > area.x() + area.width()) {
-            x = area.x();
+        if (!line.isEmpty() && lineWidth + _horizontalGap + width > area.width()) {
+            if (place)
+                placeLine();
             y += lineHeight + _verticalGap;
+            line.clear();
+            lineWidth = 0;
             lineHeight = 0;
         }
-        if (place)
-            item->setGeometry(QRect(QPoint(x, y), QSize(width, hint.height())));
-        x += width + _horizontalGap;
+        lineWidth += (line.isEmpty() ? 0 : _horizontalGap) + width;
+        line.append({item, width});
         lineHeight = qMax(lineHeight, hint.height());
     }
+    if (place && !line.isEmpty())
+        placeLine();
     const QMargins margins = contentsMargins();
     return y + lineHeight - rect.y() + margins.bottom();
 }

@@ -14,6 +14,10 @@ public:
     explicit FlowLayout(int horizontalGap = 0, int verticalGap = 4, QWidget *parent = nullptr);
     ~FlowLayout() override;
 
+    // Whether the items of a line share out the room left on it, so that a row of
+    // cards spans its pane on a wide screen and wraps on a narrow one.
+    void setFillsLines(bool fills);
+
     void addItem(QLayoutItem *item) override;
     int count() const override;
     QLayoutItem *itemAt(int index) const override;
@@ -32,6 +36,7 @@ private:
     QList<QLayoutItem *> _items;
     int _horizontalGap;
     int _verticalGap;
+    bool _fillsLines = false;
 };
 
 } // namespace tessaro

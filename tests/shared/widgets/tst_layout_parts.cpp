@@ -18,6 +18,7 @@ class TestLayoutParts : public QObject
 private slots:
     void elidedLabelCutsAtItsWidthAndKeepsTheWhole();
     void flowRowWrapsInsteadOfWidening();
+    void filledFlowRowSpansItsPaneAndWraps();
 };
 
 void TestLayoutParts::elidedLabelCutsAtItsWidthAndKeepsTheWhole()
@@ -77,6 +78,51 @@ void TestLayoutParts::flowRowWrapsInsteadOfWidening()
     pane.resize(2000, 300);
     QTRY_COMPARE(items.last()->y(), items.first()->y());
     QVERIFY(flow->heightForWidth(2000) < flow->heightForWidth(widest));
+}
+
+// Cards of sums side by side span a wide pane edge to edge; on a narrow one they wrap,
+// each line spanning it, and never ask the pane for their joint width.
+void TestLayoutParts::filledFlowRowSpansItsPaneAndWraps()
+{
+    QWidget pane;
+    auto *column = new QVBoxLayout(&pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *flow = new FlowLayout(12, 12);
+    flow->setFillsLines(true);
+    QList<QLabel *> cards;
+    for (const char *text : {"₹11111111.50", "₹99999999.99  100%", "₹98765432.75  ₹87654321.25"}) {
+        auto *card = new QLabel(QString::fromUtf8(text));
+        card->setMinimumWidth(card->sizeHint().width() + 40);
+        card->setFixedHeight(60);
+        cards.append(card);
+        flow->addWidget(card);
+    }
+    column->addLayout(flow);
+    column->addStretch(1);
+    int joint = 24;
+    int widest = 0;
+    for (QLabel *card : cards) {
+        joint += card->minimumWidth();
+        widest = qMax(widest, card->minimumWidth());
+    }
+    QCOMPARE(pane.minimumSizeHint().width(), widest);
+    pane.resize(joint + 300, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    // One line, edge to edge, the room shared out.
+    QTRY_COMPARE(cards.last()->geometry().right(), pane.width() - 1);
+    QCOMPARE(cards.first()->x(), 0);
+    for (QLabel *card : cards) {
+        QCOMPARE(card->y(), 0);
+        QCOMPARE(card->width(), card->minimumWidth() + 100);
+    }
+    // Too narrow for the three: the last goes onto a line of its own, which it spans.
+    pane.resize(joint - 10, 300);
+    QTRY_VERIFY(cards.last()->y() > 0);
+    QCOMPARE(cards.last()->width(), pane.width());
+    QCOMPARE(cards.at(1)->geometry().right(), pane.width() - 1);
+    for (QLabel *card : cards)
+        QVERIFY(card->width() >= card->minimumWidth());
 }
 
 TESSARO_TEST(TestLayoutParts)

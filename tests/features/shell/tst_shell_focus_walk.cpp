@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -136,6 +137,19 @@ QStringList walkFaults(QWidget *scope)
     return faults;
 }
 
+// The tables on show in `scope` that hold no row: a walk past them would not try the
+// keys inside a table, where a row's own controls and editors are.
+QStringList emptyTables(QWidget *scope)
+{
+    QStringList empty;
+    for (QAbstractItemView *view : scope->findChildren<QAbstractItemView *>()) {
+        if (view->isVisible() && (view->focusPolicy() & Qt::TabFocus) && view->model()
+            && view->model()->rowCount() == 0)
+            empty << QStringLiteral("a table without rows: ") + describeWidget(view);
+    }
+    return empty;
+}
+
 // Presses the button named `name` in `window` as a keyboard user does: Enter on it.
 bool pressByKeys(QWidget *window, const QString &name)
 {
@@ -233,6 +247,8 @@ void TestShellFocusWalk::everyPageCanBeWorkedByKeys()
     QFETCH(QString, role);
     CounterShell s(role);
     QVERIFY(s.openPage(index));
+    const QStringList empty = emptyTables(s.shell->currentPage());
+    QVERIFY2(empty.isEmpty(), qPrintable(report(s.pageName(), empty)));
     const QStringList faults = walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
 }

@@ -255,9 +255,7 @@ void TestShellFocusWalk::everyPageCanBeWorkedByKeys()
 
 void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys_data()
 {
-    QTest::addColumn<int>("index");
-    for (int index = 0; index < PageRegistry::count(); ++index)
-        QTest::addRow("%s", qPrintable(PageRegistry::at(index).nav.label)) << index;
+    everyPageCanBeWorkedByKeys_data();
 }
 
 // Each tab or segment of a page, chosen by keys, walked from where the choice leaves
@@ -265,7 +263,8 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys_data()
 void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
 {
     QFETCH(int, index);
-    CounterShell s;
+    QFETCH(QString, role);
+    CounterShell s(role);
     QVERIFY(s.openPage(index));
     QStringList faults;
     for (const QString &view : viewButtons(s.shell->currentPage())) {
@@ -280,7 +279,7 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
             settle();
             continue;
         }
-        for (const QString &fault : walkFaults(s.shell.get()))
+        for (const QString &fault : emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get()))
             faults << view + QStringLiteral(": ") + fault;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
@@ -332,6 +331,18 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys()
     const QStringList faults = walkFaults(opened);
     opened->reject();
     QVERIFY2(faults.isEmpty(), qPrintable(report(dialog, faults)));
+    // Closed, the dialog hands the keys back to a named control on show in the window
+    // it stood over, not to nothing or to a hidden one.
+    QVERIFY(waitUntil([&] { return opened.isNull() || !opened->isVisible(); }));
+    settle();
+    // The window system hands the activation back; the offscreen one does not.
+    s.shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.shell.get()));
+    settle();
+    QWidget *after = QApplication::focusWidget();
+    QVERIFY2(after && s.shell->isAncestorOf(after) && after->isVisible() && after->width() > 0
+                 && after->height() > 0 && !after->accessibleName().isEmpty(),
+             qPrintable(describeWidget(after)));
 }
 
 void TestShellFocusWalk::stockPaneCanBeWorkedByKeys_data()
@@ -358,7 +369,7 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     QVERIFY(waitUntil([&] { return pane->findChild<QPushButton *>(QStringLiteral("stockBatchReturn0")); }));
     QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
     settle();
-    const QStringList faults = walkFaults(s.shell.get());
+    const QStringList faults = emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("stock pane"), faults)));
     // Esc in the pane closes it and leaves the keys on the table, not the sidebar.
     pane->findChild<QPushButton *>(QStringLiteral("stockPaneCloseButton"))->setFocus(Qt::TabFocusReason);

@@ -10,16 +10,19 @@
 
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"
+#include "features/medicine/medicine_item.h"
 #include "features/purchase_returns/return_fixtures.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/session/page_registry.h"
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "shared/session/page_index.h"
 #include "support/focus_walk.h"
+#include "support/medicine_replies.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
@@ -227,6 +230,8 @@ private slots:
     void everyDialogCanBeWorkedByKeys();
     void stockPaneCanBeWorkedByKeys_data();
     void stockPaneCanBeWorkedByKeys();
+    void countersWithLinesCanBeWorkedByKeys_data();
+    void countersWithLinesCanBeWorkedByKeys();
     void settingsTabFromTheNameToSaveChanges();
     void requestDetailsOpenOnAFieldAndKeepTheKeysAfterApprove();
 };
@@ -376,6 +381,49 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return !pane->isVisible(); }));
     QCOMPARE(QApplication::focusWidget(), table);
+}
+
+void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys_data()
+{
+    QTest::addColumn<bool>("wholesale");
+    QTest::addColumn<QString>("role");
+    for (const char *role : {"tenant_admin", "staff"}) {
+        QTest::addRow("retail, %s", role) << false << role;
+        QTest::addRow("wholesale, %s", role) << true << role;
+    }
+}
+
+// The counters with lines on the bill: every cell of the lines is a stop as well. The
+// retail one has a bill held besides, so its HELD badge is on show.
+void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys()
+{
+    QFETCH(bool, wholesale);
+    QFETCH(QString, role);
+    CounterShell s(role);
+    QVERIFY(s.openPage(shellpage::billing));
+    if (wholesale) {
+        QVERIFY(pressByKeys(s.shell->currentPage(), QStringLiteral("billingSubTabButton1")));
+        WholesaleCounterState &counter = s.shell->session().wholesaleCounter();
+        counter.addLine();
+        counter.addLine();
+        QVERIFY(waitUntil([&] { return counter.fields().b2bLines.size() == 3; }));
+    } else {
+        RetailCounterState &counter = s.shell->session().retailCounter();
+        QVERIFY(counter.addMedicine(MedicineItem::fromApi(sellableMedicineRow(1, "Dolo 650"), 1)));
+        QVERIFY(counter.holdBill());
+        for (int id : {2, 3}) {
+            QVERIFY(counter.addMedicine(
+                MedicineItem::fromApi(sellableMedicineRow(id, QStringLiteral("Azee %1").arg(id)), 1)));
+        }
+        auto *page = s.shell->findChild<RetailCounterPage *>();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->rowCount() == 2; }));
+        page->searchField()->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
+    settle();
+    const QStringList faults = walkFaults(s.shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
 }
 
 // The names of the Tab stops from `from` on, until the walk leaves `scope`.

@@ -312,6 +312,10 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys_data()
         << shellpage::b2bOrders << QStringList{"newRequestButton"} << "createRequestDialog";
     QTest::newRow("Returns date range")
         << shellpage::purchaseReturns << QStringList{"dateRangeButton"} << "dateRangeDialog";
+    QTest::newRow("Counter's Add Doctor") << shellpage::billing << QStringList{"posAddDoctorButton"}
+                                          << "registerDoctorDialog";
+    QTest::newRow("Stock print preview") << shellpage::medicineStock << QStringList{"stockPrintPreviewButton"}
+                                         << "stockListPreviewDialog";
 }
 
 // A dialog opened by keys starts on a named control and is worked by keys alone.
@@ -376,6 +380,23 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     settle();
     const QStringList faults = emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("stock pane"), faults)));
+    // A batch's return, asked and cancelled by keys, gives the keys back to the pane.
+    QVERIFY(pressByKeys(pane, QStringLiteral("stockBatchReturn0")));
+    QPointer<QDialog> asked = waitForDialog(s.shell.get(), QStringLiteral("supplierReturnDialog"));
+    QVERIFY(asked);
+    QVERIFY(QTest::qWaitForWindowActive(asked));
+    settle();
+    const QStringList askedFaults = walkFaults(asked);
+    QVERIFY2(askedFaults.isEmpty(), qPrintable(report(QStringLiteral("batch return"), askedFaults)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return asked.isNull() || !asked->isVisible(); }));
+    settle();
+    s.shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.shell.get()));
+    settle();
+    QWidget *back = QApplication::focusWidget();
+    QVERIFY2(back && pane->isAncestorOf(back) && back->isVisible() && !back->accessibleName().isEmpty(),
+             qPrintable(describeWidget(back)));
     // Esc in the pane closes it and leaves the keys on the table, not the sidebar.
     pane->findChild<QPushButton *>(QStringLiteral("stockPaneCloseButton"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

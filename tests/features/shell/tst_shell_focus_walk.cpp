@@ -168,6 +168,27 @@ bool pressByKeys(QWidget *window, const QString &name)
     return true;
 }
 
+// Closes `dialog` by Esc and gives what is wrong with where the keys went then: they
+// belong to a named control on show inside `scope`, in the window the dialog stood over.
+QStringList closeByKeysFaults(QWidget *window, QPointer<QDialog> dialog, QWidget *scope)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog.data(), Qt::Key_Escape);
+    if (!waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }))
+        return {QStringLiteral("Esc leaves the dialog open")};
+    settle();
+    // The window system hands the activation back; the offscreen one does not.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return {QStringLiteral("the window never has the keys again")};
+    settle();
+    QWidget *after = QApplication::focusWidget();
+    if (after && scope->isAncestorOf(after) && after->isVisible() && after->width() > 0 && after->height() > 0
+        && !after->accessibleName().isEmpty())
+        return {};
+    return {QStringLiteral("after the dialog the keys are on ") + describeWidget(after)};
+}
+
 // The views a page shows behind its tabs and segments: the buttons of an exclusive
 // choice, and the checkable entries of a page's own menu.
 QStringList viewButtons(QWidget *page)
@@ -337,21 +358,8 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys()
     settle();
     QWidget *first = QApplication::focusWidget();
     QVERIFY2(first && opened->isAncestorOf(first), qPrintable(describeWidget(first)));
-    const QStringList faults = walkFaults(opened);
-    opened->reject();
+    const QStringList faults = walkFaults(opened) + closeByKeysFaults(s.shell.get(), opened, s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(dialog, faults)));
-    // Closed, the dialog hands the keys back to a named control on show in the window
-    // it stood over, not to nothing or to a hidden one.
-    QVERIFY(waitUntil([&] { return opened.isNull() || !opened->isVisible(); }));
-    settle();
-    // The window system hands the activation back; the offscreen one does not.
-    s.shell->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.shell.get()));
-    settle();
-    QWidget *after = QApplication::focusWidget();
-    QVERIFY2(after && s.shell->isAncestorOf(after) && after->isVisible() && after->width() > 0
-                 && after->height() > 0 && !after->accessibleName().isEmpty(),
-             qPrintable(describeWidget(after)));
 }
 
 void TestShellFocusWalk::stockPaneCanBeWorkedByKeys_data()
@@ -386,17 +394,8 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     QVERIFY(asked);
     QVERIFY(QTest::qWaitForWindowActive(asked));
     settle();
-    const QStringList askedFaults = walkFaults(asked);
+    const QStringList askedFaults = walkFaults(asked) + closeByKeysFaults(s.shell.get(), asked, pane);
     QVERIFY2(askedFaults.isEmpty(), qPrintable(report(QStringLiteral("batch return"), askedFaults)));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QVERIFY(waitUntil([&] { return asked.isNull() || !asked->isVisible(); }));
-    settle();
-    s.shell->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(s.shell.get()));
-    settle();
-    QWidget *back = QApplication::focusWidget();
-    QVERIFY2(back && pane->isAncestorOf(back) && back->isVisible() && !back->accessibleName().isEmpty(),
-             qPrintable(describeWidget(back)));
     // Esc in the pane closes it and leaves the keys on the table, not the sidebar.
     pane->findChild<QPushButton *>(QStringLiteral("stockPaneCloseButton"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -433,8 +432,10 @@ void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys()
         QVERIFY(counter.addMedicine(MedicineItem::fromApi(sellableMedicineRow(1, "Dolo 650"), 1)));
         QVERIFY(counter.holdBill());
         for (int id : {2, 3}) {
-            QVERIFY(counter.addMedicine(
-                MedicineItem::fromApi(sellableMedicineRow(id, QStringLiteral("Azee %1").arg(id)), 1)));
+            const std::optional<qint64> key =
+                counter.addMedicine(MedicineItem::fromApi(sellableMedicineRow(id, QStringLiteral("Azee %1").arg(id)), 1));
+            QVERIFY(key);
+            counter.commitCell(*key, PosCell::Strips, QStringLiteral("1"));
         }
         auto *page = s.shell->findChild<RetailCounterPage *>();
         QVERIFY(page);
@@ -445,6 +446,23 @@ void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys()
     settle();
     const QStringList faults = walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
+    if (wholesale)
+        return;
+    // The held bills and the checkout, asked by keys and cancelled, give the keys back to
+    // the counter. The checkout is one stop, worked by its own keys (1, 2, 3 for the
+    // payment, Enter, Esc); its buttons are for the mouse.
+    const std::tuple<QString, QString, bool> asks[] = {{"posHeldBadge", "heldBillsDialog", true},
+                                                       {"posBillButton", "posCheckoutDialog", false}};
+    for (const auto &[button, dialog, walked] : asks) {
+        QVERIFY2(pressByKeys(s.shell->currentPage(), button), qPrintable(button));
+        QPointer<QDialog> asked = waitForDialog(s.shell.get(), dialog);
+        QVERIFY2(asked, qPrintable(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(asked));
+        settle();
+        QStringList askedFaults = walked ? walkFaults(asked) : QStringList();
+        askedFaults += closeByKeysFaults(s.shell.get(), asked, s.shell->currentPage());
+        QVERIFY2(askedFaults.isEmpty(), qPrintable(report(dialog, askedFaults)));
+    }
 }
 
 // The names of the Tab stops from `from` on, until the walk leaves `scope`.

@@ -88,6 +88,19 @@ QString describeWidget(const QWidget *widget)
     return text;
 }
 
+namespace {
+
+// A stop the keys rest on that nobody can see: hidden, or of no size. Judged when it has
+// the keys, since an editor opened for the focus is gone once the walk has left it.
+void noteIfOutOfSight(FocusWalk &walk, const QWidget *stop)
+{
+    if (!stop->isVisible() || stop->width() <= 0 || stop->height() <= 0)
+        walk.outOfSight << QStringLiteral("%1 (%2x%3)").arg(describeWidget(stop), QString::number(stop->width()),
+                                                            QString::number(stop->height()));
+}
+
+} // namespace
+
 FocusWalk walkFocus(QWidget *window, Qt::Key key, int limit)
 {
     FocusWalk walk;
@@ -107,6 +120,7 @@ FocusWalk walkFocus(QWidget *window, Qt::Key key, int limit)
         start = QApplication::focusWidget();
     }
     walk.stops.append(start);
+    noteIfOutOfSight(walk, start);
     QWidget *previous = start;
     for (int press = 0; press < limit; ++press) {
         QTest::keyClick(previous, key);
@@ -126,6 +140,7 @@ FocusWalk walkFocus(QWidget *window, Qt::Key key, int limit)
             return walk;
         }
         walk.stops.append(now);
+        noteIfOutOfSight(walk, now);
         previous = now;
     }
     return walk;
@@ -153,6 +168,8 @@ QStringList focusWalkFaults(QWidget *scope, const FocusWalk &walk)
         if (accessibleName(stop).isEmpty())
             faults << QStringLiteral("no name: ") + describeWidget(stop);
     }
+    for (const QString &unseen : walk.outOfSight)
+        faults << QStringLiteral("a stop out of sight: ") + unseen;
     for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
         if (!isShownIn(button, scope) || !button->isEnabled() || isPartOfAControl(button, scope))
             continue;

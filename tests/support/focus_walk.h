@@ -18,6 +18,8 @@ struct FocusWalk
     QPointer<QWidget> trap;
     // Where the keys went when no widget had them any more: a popup or another window.
     QPointer<QWidget> lost;
+    // The stops that were hidden or of no size when they had the keys, as described.
+    QStringList outOfSight;
 };
 
 // Walks `window` with `key` (Qt::Key_Tab or Qt::Key_Backtab) from its focus widget, at
@@ -25,7 +27,8 @@ struct FocusWalk
 FocusWalk walkFocus(QWidget *window, Qt::Key key, int limit = 600);
 
 // What keeps a keyboard user from working `scope` along `walk`: a trap, a walk that
-// never comes back, a stop without a name for screen readers, and an enabled button
+// never comes back, a stop without a name for screen readers, a stop hidden or of no
+// size, and an enabled button
 // or a table on show inside `scope` that the walk never reaches.
 QStringList focusWalkFaults(QWidget *scope, const FocusWalk &walk);
 

@@ -41,7 +41,7 @@ RetailCounterActionBar::RetailCounterActionBar(QObject *keyWatcher, QWidget *par
         action->installEventFilter(keyWatcher);
         return action;
     };
-    QPushButton *purchase =
+    _purchaseButton =
         button(QStringLiteral("PURC"), QStringLiteral("posPurchaseButton"), theme::textPrimary, shade);
     _holdButton = button(QStringLiteral("HOLD"), QStringLiteral("posHoldButton"), Qt::white, theme::warning);
     _newButton =
@@ -54,11 +54,16 @@ RetailCounterActionBar::RetailCounterActionBar(QObject *keyWatcher, QWidget *par
     poweredBy->setStyleSheet(QStringLiteral("font-size: 9px; color: %1;").arg(theme::textMuted.name()));
     layout->addWidget(poweredBy);
 
-    connect(purchase, &QPushButton::clicked, this, &RetailCounterActionBar::purchaseClicked);
+    connect(_purchaseButton, &QPushButton::clicked, this, &RetailCounterActionBar::purchaseClicked);
     connect(_holdButton, &QPushButton::clicked, this, &RetailCounterActionBar::holdClicked);
     connect(_newButton, &QPushButton::clicked, this, &RetailCounterActionBar::newClicked);
     connect(_billButton, &QPushButton::clicked, this, &RetailCounterActionBar::billClicked);
     connect(_heldBadge, &QPushButton::clicked, this, &RetailCounterActionBar::heldBadgeClicked);
+}
+
+QList<QWidget *> RetailCounterActionBar::tabStops() const
+{
+    return {_purchaseButton, _holdButton, _newButton, _billButton, _heldBadge};
 }
 
 void RetailCounterActionBar::render(const RetailCounterFields &retail, bool canBill)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QPushButton;
@@ -20,6 +21,8 @@ public:
 
     // Enables the buttons for the bill: nothing to park or wipe while a sale is saved.
     void render(const RetailCounterFields &retail, bool canBill);
+    // The buttons in the order Tab walks them: PURC to the held badge.
+    QList<QWidget *> tabStops() const;
 
 signals:
     void purchaseClicked();
@@ -29,6 +32,7 @@ signals:
     void heldBadgeClicked();
 
 private:
+    QPushButton *_purchaseButton = nullptr;
     QPushButton *_holdButton = nullptr;
     QPushButton *_newButton = nullptr;
     QPushButton *_billButton = nullptr;

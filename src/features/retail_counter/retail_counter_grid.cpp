@@ -189,22 +189,42 @@ void RetailCounterGrid::render()
         }
         _rows = ordered;
         _rowsByKey = kept;
-        // New rows join the end of the Tab order; the keys walk the lines where they
-        // stand, above the search field and before the buttons under them.
-        QWidget *previous = _searchRow;
-        for (PosCartRow *row : std::as_const(_rows)) {
-            for (QWidget *stop : {static_cast<QWidget *>(row->cell(PosCell::Strips)),
-                                  static_cast<QWidget *>(row->cell(PosCell::Tabs)),
-                                  static_cast<QWidget *>(row->cell(PosCell::Discount)),
-                                  static_cast<QWidget *>(row->removeButton())}) {
-                QWidget::setTabOrder(previous, stop);
-                previous = stop;
-            }
-        }
-        QWidget::setTabOrder(previous, searchField());
+        chainTabStops();
     }
     for (qsizetype i = 0; i < lines.size(); ++i)
         _rows[i]->sync(lines[i], int(i));
+}
+
+void RetailCounterGrid::setLinesAfter(QWidget *stop)
+{
+    _linesAfter = stop;
+    chainTabStops();
+}
+
+void RetailCounterGrid::chainTabStops()
+{
+    // New rows join the end of the window's Tab order; the keys walk the lines where
+    // they stand, after the counter's buttons and before the search under them, and
+    // leave the counter from the search.
+    QWidget *previous = _linesAfter;
+    auto follow = [&previous](QWidget *stop) {
+        if (previous)
+            QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    };
+    for (PosCartRow *row : std::as_const(_rows)) {
+        for (QWidget *stop : {static_cast<QWidget *>(row->cell(PosCell::Strips)),
+                              static_cast<QWidget *>(row->cell(PosCell::Tabs)),
+                              static_cast<QWidget *>(row->cell(PosCell::Discount)),
+                              static_cast<QWidget *>(row->removeButton())})
+            follow(stop);
+    }
+    // Qt leaves a stop where it is when only widgets without focus (the grid's body, the
+    // search's own row) stand between it and the one it should follow; the search is
+    // first taken out to the lead-in, so that it lands right after the last line.
+    if (_linesAfter && previous != _linesAfter && searchField()->previousInFocusChain() != previous)
+        QWidget::setTabOrder(_linesAfter, searchField());
+    follow(searchField());
 }
 
 void RetailCounterGrid::commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "features/retail_counter/pos_cart_line.h"
@@ -33,6 +34,9 @@ public:
     int rowCount() const { return int(_rows.size()); }
     PosCartRow *row(int index) const;
 
+    // Tab goes from `stop` to the lines, then to the search, and Shift+Tab from the
+    // first line back to `stop`.
+    void setLinesAfter(QWidget *stop);
     void render();
     void focusSearch();
     // The focus goes to the strips cell of the line once its row is drawn.
@@ -48,6 +52,7 @@ private:
     PosCartRow *makeRow(qint64 key);
     void commitCell(qint64 key, PosCell cell, const QString &text, bool moveOn);
     void removeLine(qint64 key);
+    void chainTabStops();
 
     RetailCounterState &_state;
     QObject *_keyWatcher;
@@ -57,6 +62,7 @@ private:
     QList<PosCartRow *> _rows;
     QHash<qint64, PosCartRow *> _rowsByKey;
     PosSearchRow *_searchRow = nullptr;
+    QPointer<QWidget> _linesAfter;
 };
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "features/lookups/lookup_lists.h"
@@ -42,8 +43,10 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     setAccessibleName(QStringLiteral("Retail POS (B2C)"));
     _redraw = new PageRedraw(this, [this] { render(); });
     setStyleSheet(counterFontRule);
-    // The page itself listens for the counter's keys while no field has the focus.
-    setFocusPolicy(Qt::StrongFocus);
+    // The page itself listens for the counter's keys while no field has the focus. It is
+    // no Tab stop: Tab would rest on the whole page, with nothing on show to say where
+    // the keys went.
+    setFocusPolicy(Qt::ClickFocus);
     installEventFilter(this);
 
     _header = new RetailCounterHeader(state, this, this);
@@ -64,6 +67,14 @@ RetailCounterPage::RetailCounterPage(RetailCounterState &state, QWidget *parent)
     NoticeBar::keepClear(_actions);
     layout->addWidget(_footer);
     layout->addWidget(_actions);
+    // Tab reads the counter as a clerk works it: the patient and doctor, the buttons,
+    // the lines, then the search, from which it leaves the page.
+    QWidget *previous = _header->addDoctorButton();
+    for (QWidget *stop : _actions->tabStops()) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+    _grid->setLinesAfter(previous);
 
     connect(_header, &RetailCounterHeader::doneWithHeader, _grid, &RetailCounterGrid::focusSearch);
     connect(_header, &RetailCounterHeader::addDoctorRequested, _dialogs,

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/schedule_dialog.h"
 #include "shared/session/page_index.h"
+#include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/page_redraw.h"
@@ -203,6 +206,7 @@ private slots:
     void onlyAFreshBillEmptiesTheSearch();
     void removingALineKeepsTheOthers();
     void linesAreWalkedWhereTheyStand();
+    void tabWalksTheCounterBothWays();
     void typingOnTheCounterSearches();
     void billSurvivesAVisitToAnotherPage();
     void focusStaysWhenTheCounterHasLeft();
@@ -788,6 +792,67 @@ void TestRetailCounterPage::linesAreWalkedWhereTheyStand()
     QTest::keyClick(second->removeButton(), Qt::Key_Return);
     QVERIFY(counter.lines().isEmpty());
     QCOMPARE(QApplication::focusWidget(), search);
+}
+
+// The names of the stops Tab (or Shift+Tab) reaches from `from`, pressed on the widget
+// that has the keys each time, until the keys leave `page`; `left` is where they went.
+QStringList walkByKeys(QWidget *page, QWidget *from, Qt::Key key, QWidget *&left)
+{
+    QStringList names;
+    from->setFocus(Qt::TabFocusReason);
+    QWidget *at = QApplication::focusWidget();
+    while (at && page->isAncestorOf(at) && names.size() < 60) {
+        names << at->accessibleName();
+        QTest::keyClick(at, key);
+        at = QApplication::focusWidget();
+    }
+    left = at;
+    return names;
+}
+
+// Tab reads the counter as a clerk works it: the patient and doctor, the buttons, each
+// line's cells, the search, and out of the page; Shift+Tab the same way back.
+void TestRetailCounterPage::tabWalksTheCounterBothWays()
+{
+    Counter counter;
+    counter.add("zincovit");
+    // With no bill held, Shift+Tab from the first line goes back to BILL.
+    QVERIFY(waitUntil([&] { return counter.cell(0, PosCell::Strips) != nullptr; }));
+    counter.cell(0, PosCell::Strips)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(counter.focused(), Qt::Key_Backtab);
+    QCOMPARE(counter.focused()->accessibleName(), "BILL [F9/End]");
+    QVERIFY(counter.counterState().holdBill());
+    counter.add("8901234567890");
+    counter.add("limited");
+    QCOMPARE(counter.lines().size(), 2);
+    const QStringList expected{"Patient",
+                               "Doctor",
+                               "Address",
+                               "Reg.No.",
+                               "Add Doctor",
+                               "PURC",
+                               "HOLD",
+                               "NEW [F12]",
+                               "BILL [F9/End]",
+                               "HELD: 1",
+                               "Strips, line 1",
+                               "Loose tablets, line 1",
+                               "Discount percent, line 1",
+                               "Remove line 1",
+                               "Strips, line 2",
+                               "Loose tablets, line 2",
+                               "Discount percent, line 2",
+                               "Remove line 2",
+                               "Medicine search"};
+    QWidget *left = nullptr;
+    QCOMPARE(walkByKeys(counter.page, counter.page->patientField(), Qt::Key_Tab, left), expected);
+    QVERIFY2(left && counter.shell->sidebar()->isAncestorOf(left), qPrintable(left ? left->objectName() : "-"));
+
+    QStringList backward = walkByKeys(counter.page, counter.page->searchField(), Qt::Key_Backtab, left);
+    std::reverse(backward.begin(), backward.end());
+    QCOMPARE(backward, expected);
+    QVERIFY(left && !counter.page->isAncestorOf(left));
+
 }
 
 // The counter holds the keys when it opens: a medicine typed then is searched for, not

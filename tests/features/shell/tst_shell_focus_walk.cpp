@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -9,16 +10,19 @@
 
 #include "features/partner_orders/partner_orders_page.h"
 #include "features/partner_orders/partner_orders_state.h"
+#include "features/medicine/medicine_item.h"
 #include "features/purchase_returns/return_fixtures.h"
 #include "features/retail_counter/pos_cart_line.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
+#include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/shell/shell_nav_entry.h"
 #include "features/session/page_registry.h"
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "shared/session/page_index.h"
 #include "support/focus_walk.h"
+#include "support/medicine_replies.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
@@ -136,6 +140,19 @@ QStringList walkFaults(QWidget *scope)
     return faults;
 }
 
+// The tables on show in `scope` that hold no row: a walk past them would not try the
+// keys inside a table, where a row's own controls and editors are.
+QStringList emptyTables(QWidget *scope)
+{
+    QStringList empty;
+    for (QAbstractItemView *view : scope->findChildren<QAbstractItemView *>()) {
+        if (view->isVisible() && (view->focusPolicy() & Qt::TabFocus) && view->model()
+            && view->model()->rowCount() == 0)
+            empty << QStringLiteral("a table without rows: ") + describeWidget(view);
+    }
+    return empty;
+}
+
 // Presses the button named `name` in `window` as a keyboard user does: Enter on it.
 bool pressByKeys(QWidget *window, const QString &name)
 {
@@ -149,6 +166,27 @@ bool pressByKeys(QWidget *window, const QString &name)
     button->setFocus(Qt::TabFocusReason);
     QTest::keyClick(button, Qt::Key_Return);
     return true;
+}
+
+// Closes `dialog` by Esc and gives what is wrong with where the keys went then: they
+// belong to a named control on show inside `scope`, in the window the dialog stood over.
+QStringList closeByKeysFaults(QWidget *window, QPointer<QDialog> dialog, QWidget *scope)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog.data(), Qt::Key_Escape);
+    if (!waitUntil([&] { return dialog.isNull() || !dialog->isVisible(); }))
+        return {QStringLiteral("Esc leaves the dialog open")};
+    settle();
+    // The window system hands the activation back; the offscreen one does not.
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return {QStringLiteral("the window never has the keys again")};
+    settle();
+    QWidget *after = QApplication::focusWidget();
+    if (after && scope->isAncestorOf(after) && after->isVisible() && after->width() > 0 && after->height() > 0
+        && !after->accessibleName().isEmpty())
+        return {};
+    return {QStringLiteral("after the dialog the keys are on ") + describeWidget(after)};
 }
 
 // The views a page shows behind its tabs and segments: the buttons of an exclusive
@@ -213,6 +251,8 @@ private slots:
     void everyDialogCanBeWorkedByKeys();
     void stockPaneCanBeWorkedByKeys_data();
     void stockPaneCanBeWorkedByKeys();
+    void countersWithLinesCanBeWorkedByKeys_data();
+    void countersWithLinesCanBeWorkedByKeys();
     void settingsTabFromTheNameToSaveChanges();
     void requestDetailsOpenOnAFieldAndKeepTheKeysAfterApprove();
 };
@@ -233,15 +273,15 @@ void TestShellFocusWalk::everyPageCanBeWorkedByKeys()
     QFETCH(QString, role);
     CounterShell s(role);
     QVERIFY(s.openPage(index));
+    const QStringList empty = emptyTables(s.shell->currentPage());
+    QVERIFY2(empty.isEmpty(), qPrintable(report(s.pageName(), empty)));
     const QStringList faults = walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
 }
 
 void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys_data()
 {
-    QTest::addColumn<int>("index");
-    for (int index = 0; index < PageRegistry::count(); ++index)
-        QTest::addRow("%s", qPrintable(PageRegistry::at(index).nav.label)) << index;
+    everyPageCanBeWorkedByKeys_data();
 }
 
 // Each tab or segment of a page, chosen by keys, walked from where the choice leaves
@@ -249,7 +289,8 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys_data()
 void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
 {
     QFETCH(int, index);
-    CounterShell s;
+    QFETCH(QString, role);
+    CounterShell s(role);
     QVERIFY(s.openPage(index));
     QStringList faults;
     for (const QString &view : viewButtons(s.shell->currentPage())) {
@@ -264,7 +305,7 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
             settle();
             continue;
         }
-        for (const QString &fault : walkFaults(s.shell.get()))
+        for (const QString &fault : emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get()))
             faults << view + QStringLiteral(": ") + fault;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
@@ -292,6 +333,10 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys_data()
         << shellpage::b2bOrders << QStringList{"newRequestButton"} << "createRequestDialog";
     QTest::newRow("Returns date range")
         << shellpage::purchaseReturns << QStringList{"dateRangeButton"} << "dateRangeDialog";
+    QTest::newRow("Counter's Add Doctor") << shellpage::billing << QStringList{"posAddDoctorButton"}
+                                          << "registerDoctorDialog";
+    QTest::newRow("Stock print preview") << shellpage::medicineStock << QStringList{"stockPrintPreviewButton"}
+                                         << "stockListPreviewDialog";
 }
 
 // A dialog opened by keys starts on a named control and is worked by keys alone.
@@ -313,8 +358,7 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys()
     settle();
     QWidget *first = QApplication::focusWidget();
     QVERIFY2(first && opened->isAncestorOf(first), qPrintable(describeWidget(first)));
-    const QStringList faults = walkFaults(opened);
-    opened->reject();
+    const QStringList faults = walkFaults(opened) + closeByKeysFaults(s.shell.get(), opened, s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(dialog, faults)));
 }
 
@@ -342,13 +386,83 @@ void TestShellFocusWalk::stockPaneCanBeWorkedByKeys()
     QVERIFY(waitUntil([&] { return pane->findChild<QPushButton *>(QStringLiteral("stockBatchReturn0")); }));
     QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
     settle();
-    const QStringList faults = walkFaults(s.shell.get());
+    const QStringList faults = emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get());
     QVERIFY2(faults.isEmpty(), qPrintable(report(QStringLiteral("stock pane"), faults)));
+    // A batch's return, asked and cancelled by keys, gives the keys back to the pane.
+    QVERIFY(pressByKeys(pane, QStringLiteral("stockBatchReturn0")));
+    QPointer<QDialog> asked = waitForDialog(s.shell.get(), QStringLiteral("supplierReturnDialog"));
+    QVERIFY(asked);
+    QVERIFY(QTest::qWaitForWindowActive(asked));
+    settle();
+    const QStringList askedFaults = walkFaults(asked) + closeByKeysFaults(s.shell.get(), asked, pane);
+    QVERIFY2(askedFaults.isEmpty(), qPrintable(report(QStringLiteral("batch return"), askedFaults)));
     // Esc in the pane closes it and leaves the keys on the table, not the sidebar.
     pane->findChild<QPushButton *>(QStringLiteral("stockPaneCloseButton"))->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return !pane->isVisible(); }));
     QCOMPARE(QApplication::focusWidget(), table);
+}
+
+void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys_data()
+{
+    QTest::addColumn<bool>("wholesale");
+    QTest::addColumn<QString>("role");
+    for (const char *role : {"tenant_admin", "staff"}) {
+        QTest::addRow("retail, %s", role) << false << role;
+        QTest::addRow("wholesale, %s", role) << true << role;
+    }
+}
+
+// The counters with lines on the bill: every cell of the lines is a stop as well. The
+// retail one has a bill held besides, so its HELD badge is on show.
+void TestShellFocusWalk::countersWithLinesCanBeWorkedByKeys()
+{
+    QFETCH(bool, wholesale);
+    QFETCH(QString, role);
+    CounterShell s(role);
+    QVERIFY(s.openPage(shellpage::billing));
+    if (wholesale) {
+        QVERIFY(pressByKeys(s.shell->currentPage(), QStringLiteral("billingSubTabButton1")));
+        WholesaleCounterState &counter = s.shell->session().wholesaleCounter();
+        counter.addLine();
+        counter.addLine();
+        QVERIFY(waitUntil([&] { return counter.fields().b2bLines.size() == 3; }));
+    } else {
+        RetailCounterState &counter = s.shell->session().retailCounter();
+        QVERIFY(counter.addMedicine(MedicineItem::fromApi(sellableMedicineRow(1, "Dolo 650"), 1)));
+        QVERIFY(counter.holdBill());
+        for (int id : {2, 3}) {
+            const std::optional<qint64> key =
+                counter.addMedicine(MedicineItem::fromApi(sellableMedicineRow(id, QStringLiteral("Azee %1").arg(id)), 1));
+            QVERIFY(key);
+            counter.commitCell(*key, PosCell::Strips, QStringLiteral("1"));
+        }
+        auto *page = s.shell->findChild<RetailCounterPage *>();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->rowCount() == 2; }));
+        page->searchField()->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
+    settle();
+    const QStringList faults = walkFaults(s.shell.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(report(s.pageName(), faults)));
+    if (wholesale)
+        return;
+    // The held bills and the checkout, asked by keys and cancelled, give the keys back to
+    // the counter. The checkout is one stop, worked by its own keys (1, 2, 3 for the
+    // payment, Enter, Esc); its buttons are for the mouse.
+    const std::tuple<QString, QString, bool> asks[] = {{"posHeldBadge", "heldBillsDialog", true},
+                                                       {"posBillButton", "posCheckoutDialog", false}};
+    for (const auto &[button, dialog, walked] : asks) {
+        QVERIFY2(pressByKeys(s.shell->currentPage(), button), qPrintable(button));
+        QPointer<QDialog> asked = waitForDialog(s.shell.get(), dialog);
+        QVERIFY2(asked, qPrintable(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(asked));
+        settle();
+        QStringList askedFaults = walked ? walkFaults(asked) : QStringList();
+        askedFaults += closeByKeysFaults(s.shell.get(), asked, s.shell->currentPage());
+        QVERIFY2(askedFaults.isEmpty(), qPrintable(report(dialog, askedFaults)));
+    }
 }
 
 // The names of the Tab stops from `from` on, until the walk leaves `scope`.

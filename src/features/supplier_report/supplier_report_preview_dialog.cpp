@@ -1,13 +1,12 @@
 #include "features/supplier_report/supplier_report_preview_dialog.h"
 
+#include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include "features/supplier_report/supplier_report_lines_pane.h"
 #include "features/supplier_report/supplier_report_widgets.h"
 #include "features/printers/print_service_provider.h"
+#include "shared/printing/printing_backend.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/outside_click_closer.h"
 #include "shared/theme/palette.h"
@@ -90,9 +90,8 @@ SupplierReportPreviewDialog::SupplierReportPreviewDialog(qint64 supplierId, QStr
 
 SupplierReportPreviewDialog::~SupplierReportPreviewDialog()
 {
-    // The view renders pages on a worker thread of QtPdf: it lets go of the document
-    // before the document goes.
-    _pdfView->setDocument(nullptr);
+    // The view reads the preview's buffer while it shows its pages: it goes first.
+    delete _pdfView;
 }
 
 QDateTime SupplierReportPreviewDialog::now() const
@@ -221,17 +220,13 @@ QWidget *SupplierReportPreviewDialog::buildBody()
     _previewNote = label(QStringLiteral("Preparing preview\u2026"), previewPane,
                          QStringLiteral("color: #64748B;"), QStringLiteral("previewNote"));
     _previewNote->setAlignment(Qt::AlignCenter);
-    _pdfView = new QPdfView(previewPane);
+    _pdfView = printingBackend().newPdfView(previewPane);
     _pdfView->setObjectName(QStringLiteral("reportPreview"));
     _pdfView->setAccessibleName(QStringLiteral("Report preview"));
-    _pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    _pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     // The vertical scroll bar stays: in this narrow pane a page can be just as tall as
     // the view, and a bar that came and went would change the width to fit, which made
     // the page tall enough for the bar again, and so on without end, the client frozen.
     _pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _pdfDocument = new QPdfDocument(this);
-    _pdfView->setDocument(_pdfDocument);
     auto *previewLayout = new QVBoxLayout(previewPane);
     previewLayout->setContentsMargins(0, 0, 0, 0);
     previewLayout->addWidget(_previewNote);
@@ -369,14 +364,14 @@ QCoro::Task<void> SupplierReportPreviewDialog::rebuildPreview()
 
 void SupplierReportPreviewDialog::setPreviewBytes(const QByteArray &bytes)
 {
-    // One document object for the dialog's life, loaded again with each new preview;
-    // the view lets go of the old pages when the document closes.
-    _pdfDocument->close();
+    // One view for the dialog's life, shown each new preview in place of the last; the
+    // view lets go of the old pages before their bytes change.
+    printingBackend().showPdf(_pdfView, nullptr);
     delete _pdfBuffer;
     _previewPdf = bytes;
     _pdfBuffer = new QBuffer(&_previewPdf, this);
     _pdfBuffer->open(QIODevice::ReadOnly);
-    _pdfDocument->load(_pdfBuffer);
+    printingBackend().showPdf(_pdfView, _pdfBuffer);
 }
 
 QCoro::Task<QByteArray> SupplierReportPreviewDialog::buildPdf(documents::PageFormat format)

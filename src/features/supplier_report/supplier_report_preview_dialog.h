@@ -17,10 +17,9 @@
 #include "shared/documents/document_layout.h"
 #include "shared/printing/document_preview_flow.h"
 
+class QAbstractScrollArea;
 class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QPushButton;
 class QStackedWidget;
 
@@ -115,8 +114,7 @@ private:
     QLabel *_errorText = nullptr;
     SupplierReportLinesPane *_linesPane = nullptr;
     QBuffer *_pdfBuffer = nullptr;
-    QPdfDocument *_pdfDocument = nullptr;
-    QPdfView *_pdfView = nullptr;
+    QAbstractScrollArea *_pdfView = nullptr;
     QLabel *_previewNote = nullptr;
     QPushButton *_exportButton = nullptr;
     QPushButton *_saveButton = nullptr;

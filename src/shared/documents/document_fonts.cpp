@@ -1,5 +1,8 @@
 #include "shared/documents/document_fonts.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QResource>
@@ -31,6 +34,24 @@ QByteArray faceData(const QString &resource)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// fontconfig reads a face whole as it is registered (it checks which characters the
+// glyphs draw), while the screens draw a few of its glyphs: the pages of a face read in
+// place are handed back once it is registered, and a page is read again from the
+// program's file when a glyph on it is drawn. Only the whole pages inside the face's
+// bytes: they lie in the program's read-only data, never written, so nothing is lost.
+void handBackPages(const QString &resource)
+{
+    const QResource stored(resource);
+    if (!stored.isValid() || stored.compressionAlgorithm() != QResource::NoCompression)
+        return;
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const auto begin = quintptr(stored.data());
+    const quintptr first = (begin + page - 1) & ~(page - 1);
+    const quintptr last = (begin + quintptr(stored.size())) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED);
+}
+
 // The family of `data`, registered with the font database; empty when it cannot be read.
 QString registerFace(const QByteArray &data)
 {
@@ -49,9 +70,10 @@ const Registered &registered()
         QString roboto;
         QByteArray robotoRegular;
         for (const char *face : {"Regular", "Bold", "Italic", "BoldItalic"}) {
-            const QByteArray data =
-                faceData(prefix + QStringLiteral("Roboto-") + QLatin1String(face) + QStringLiteral(".ttf"));
+            const QString resource = prefix + QStringLiteral("Roboto-") + QLatin1String(face) + QStringLiteral(".ttf");
+            const QByteArray data = faceData(resource);
             const QString family = registerFace(data);
+            handBackPages(resource);
             if (family.isEmpty())
                 return Registered();
             if (roboto.isEmpty()) {
@@ -66,7 +88,10 @@ const Registered &registered()
                 prefix + QStringLiteral("NotoSans") + QLatin1String(script) + QStringLiteral("UI-");
             const QByteArray regular = faceData(stem + QStringLiteral("Regular.ttf"));
             const QString family = registerFace(regular);
-            if (family.isEmpty() || registerFace(faceData(stem + QStringLiteral("Bold.ttf"))).isEmpty())
+            const bool boldRegistered = !registerFace(faceData(stem + QStringLiteral("Bold.ttf"))).isEmpty();
+            handBackPages(stem + QStringLiteral("Regular.ttf"));
+            handBackPages(stem + QStringLiteral("Bold.ttf"));
+            if (family.isEmpty() || !boldRegistered)
                 return Registered();
             result.faces.append({family, regular});
         }

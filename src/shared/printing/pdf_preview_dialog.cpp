@@ -1,17 +1,17 @@
 #include "shared/printing/pdf_preview_dialog.h"
 
+#include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "shared/documents/file_names.h"
 #include "shared/printing/print_service.h"
+#include "shared/printing/printing_backend.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/dialog_size.h"
 
@@ -62,15 +62,10 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
 
     _buffer = new QBuffer(&_pdf, this);
     _buffer->open(QIODevice::ReadOnly);
-    _document = new QPdfDocument(this);
-    _document->load(_buffer);
-
-    _view = new QPdfView(this);
+    _view = printingBackend().newPdfView(this);
     _view->setObjectName(QStringLiteral("pdfView"));
     _view->setAccessibleName(title);
-    _view->setPageMode(QPdfView::PageMode::MultiPage);
-    _view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    _view->setDocument(_document);
+    const bool readable = printingBackend().showPdf(_view, _buffer);
 
     auto *header = new QHBoxLayout;
     header->addWidget(heading, 1);
@@ -82,7 +77,6 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
     layout->addWidget(_status);
     layout->addWidget(_view, 1);
 
-    const bool readable = _document->status() == QPdfDocument::Status::Ready;
     printButton->setEnabled(readable);
     saveButton->setEnabled(!_pdf.isEmpty());
     if (!readable)
@@ -101,11 +95,8 @@ PdfPreviewDialog::PdfPreviewDialog(const QByteArray &pdf, const QString &title,
 
 PdfPreviewDialog::~PdfPreviewDialog()
 {
-    // The view renders pages on a worker thread of QtPdf: it has to let go of the
-    // document before the document goes, or the worker reads a closed document.
-    _view->setDocument(nullptr);
+    // The view reads the buffer while it shows its pages: it goes first.
     delete _view;
-    delete _document;
 }
 
 PdfPreviewDialog *PdfPreviewDialog::embedded(const QByteArray &pdf, const QString &title,
@@ -125,7 +116,7 @@ PdfPreviewDialog *PdfPreviewDialog::embedded(const QByteArray &pdf, const QStrin
 
 int PdfPreviewDialog::pageCount() const
 {
-    return _document->pageCount();
+    return printingBackend().pageCount(_view);
 }
 
 QString PdfPreviewDialog::statusText() const

@@ -8,10 +8,9 @@
 
 #include "shared/printing/document_preview_flow.h"
 
+class QAbstractScrollArea;
 class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 
 namespace tessaro {
 
@@ -57,8 +56,7 @@ private:
     QString _suggestedFileName;
     PrintService &_printService;
     QBuffer *_buffer = nullptr;
-    QPdfDocument *_document = nullptr;
-    QPdfView *_view = nullptr;
+    QAbstractScrollArea *_view = nullptr;
     QLabel *_status = nullptr;
     // Declared last: a write still running ends before anything above is freed.
     DocumentPreviewFlow _flow;

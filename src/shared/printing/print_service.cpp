@@ -3,14 +3,11 @@
 #include <memory>
 #include <optional>
 
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QDialog>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTimer>
 
-#include "shared/printing/cups_pdf_job.h"
-#include "shared/printing/cups_queues.h"
+#include "shared/printing/printing_backend.h"
 #include "base/debug_log.h"
 #include "shared/widgets/dialog_outcome.h"
 
@@ -27,21 +24,6 @@ SystemPrintService::DialogHook &dialogHook()
 {
     static SystemPrintService::DialogHook hook;
     return hook;
-}
-
-QString sidesFor(QPrinter::DuplexMode mode)
-{
-    switch (mode) {
-    case QPrinter::DuplexLongSide:
-        return QStringLiteral("two-sided-long-edge");
-    case QPrinter::DuplexShortSide:
-        return QStringLiteral("two-sided-short-edge");
-    case QPrinter::DuplexNone:
-        return QStringLiteral("one-sided");
-    case QPrinter::DuplexAuto:
-        break;
-    }
-    return QString();
 }
 
 // Writes `pdf` whole at `path`, or leaves what was there.
@@ -71,20 +53,23 @@ SystemPrintService::~SystemPrintService() = default;
 
 QCoro::Task<QList<InstalledPrinter>> SystemPrintService::printers()
 {
-    return _jobs->run([] { return cupsQueues(); });
+    // Loaded here, on the UI thread, before the worker asks it.
+    PrintingBackend *backend = &printingBackend();
+    return _jobs->run([backend] { return backend->cupsQueues(); });
 }
 
 QCoro::Task<bool> SystemPrintService::printPdf(QByteArray pdf, QString printerName, QString jobName)
 {
     const QString title = jobName;
+    PrintingBackend *backend = &printingBackend();
     return sent(
         _jobs,
-        [pdf = std::move(pdf), printerName = std::move(printerName),
+        [backend, pdf = std::move(pdf), printerName = std::move(printerName),
          jobName = std::move(jobName)]() -> std::optional<QString> {
-            const QString queue = queueFor(cupsQueues(), printerName);
+            const QString queue = queueFor(backend->cupsQueues(), printerName);
             if (queue.isEmpty())
                 return std::nullopt;
-            return submitPdfJob(PdfJob{pdf, queue, jobName});
+            return backend->submitPdfJob(PdfJob{pdf, queue, jobName});
         },
         title);
 }
@@ -109,39 +94,33 @@ QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QSt
 {
     // The service is not touched after the dialog: only what it shares with this print.
     const std::shared_ptr<OwnedWorkerThreads> jobs = _jobs;
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    auto *dialog = new QPrintDialog(printer.get(), parent);
-    dialog->setObjectName(QStringLiteral("printDialog"));
-    dialog->setAccessibleName(QStringLiteral("Print"));
-    const QPointer<QPrintDialog> guard(dialog);
-    if (dialogHook()) {
-        QTimer::singleShot(0, dialog, [dialog] {
-            if (dialogHook())
-                dialogHook()(dialog);
-        });
-    }
+    PrintingBackend *backend = &printingBackend();
+    QDialog *dialog = backend->newPrintDialog(jobName, parent, [](QPrintDialog *opened) {
+        if (dialogHook())
+            dialogHook()(opened);
+    });
+    if (!dialog)
+        co_return false;
+    const QPointer<QDialog> guard(dialog);
     const int result = co_await awaitDialogOutcome(dialog);
-    if (guard)
-        guard->deleteLater();
+    if (!guard)
+        co_return false;
+    // Read before the dialog goes, with the printer it owns.
+    const PrintChoice choice = result == QDialog::Accepted ? backend->choiceOf(guard) : PrintChoice();
+    guard->deleteLater();
     if (result != QDialog::Accepted)
         co_return false;
-    // The paper as chosen, turned as the user turned it.
-    const QSizeF paper = printer->pageLayout().fullRect(QPageLayout::Point).size();
-    QByteArray pdf = co_await build(paper);
-    if (printer->outputFormat() == QPrinter::PdfFormat) {
+    QByteArray pdf = co_await build(choice.paperPoints);
+    if (choice.toFile) {
         // "Print to file": the document is that file, as it is.
         co_return co_await jobs->run(
-            [path = printer->outputFileName(), pdf = std::move(pdf)] { return writtenWhole(path, pdf); });
+            [path = choice.outputFile, pdf = std::move(pdf)] { return writtenWhole(path, pdf); });
     }
-    PdfJob job{pdf, printer->printerName(), jobName, printer->copyCount()};
-    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0)
-        job.pageRanges = QString::number(printer->fromPage()) + QLatin1Char('-')
-                         + QString::number(qMax(printer->fromPage(), printer->toPage()));
-    job.sides = sidesFor(printer->duplex());
+    PdfJob job{pdf, choice.printerName, jobName, choice.copies, choice.pageRanges, choice.sides};
     const QString title = job.title;
     co_return co_await sent(
-        jobs, [job = std::move(job)]() -> std::optional<QString> { return submitPdfJob(job); }, title);
+        jobs, [backend, job = std::move(job)]() -> std::optional<QString> { return backend->submitPdfJob(job); },
+        title);
 }
 
 } // namespace tessaro

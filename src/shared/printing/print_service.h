@@ -11,20 +11,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/threading/worker_thread.h"
+#include "shared/printing/installed_printer.h"
 
 class QPrintDialog;
-class QPrinter;
 class QWidget;
 
 namespace tessaro {
-
-// A printer installed on this computer.
-struct InstalledPrinter
-{
-    QString name;     // what the user sees
-    QString address;  // the system's name for it, which printing addresses
-    QString location; // may be empty
-};
 
 // Printing finished PDF documents. Behind an interface so that screens can be tested
 // with a service that records what it was asked to print. Asking the print server
@@ -58,9 +50,10 @@ public:
     static QSizeF a4Points() { return QSizeF(595.28, 841.89); }
 };
 
-// The service over CUPS, QPrinter and QPrintDialog. Every question to the print server
-// and every job it sends runs on a thread of its own, which the service waits for as
-// it goes: a job once sent is never cut off by the window closing.
+// The service over CUPS, QPrinter and QPrintDialog, reached through printingBackend().
+// Every question to the print server and every job it sends runs on a thread of its
+// own, which the service waits for as it goes: a job once sent is never cut off by the
+// window closing.
 class SystemPrintService : public PrintService
 {
 public:

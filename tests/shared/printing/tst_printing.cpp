@@ -17,7 +17,7 @@
 
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
-#include "shared/printing/cups_pdf_job.h"
+#include "shared/printing_module/cups_pdf_job.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"

@@ -3,14 +3,15 @@
 #include <QList>
 #include <QString>
 
-#include "shared/printing/print_service.h"
-
 namespace tessaro {
 
-// The queues the CUPS scheduler offers, in its order: each queue's description as its
-// name (the queue's own name when it has none), its queue name as its address, and its
-// location. Waits on the scheduler: call it off the UI thread.
-QList<InstalledPrinter> cupsQueues();
+// A printer installed on this computer.
+struct InstalledPrinter
+{
+    QString name;     // what the user sees
+    QString address;  // the system's name for it, which printing addresses
+    QString location; // may be empty
+};
 
 // The queue a configured printer stands for among `queues`: its queue name, or else
 // (as settings of older versions stored it) its description. Empty when none does.

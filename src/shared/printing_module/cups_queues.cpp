@@ -1,4 +1,4 @@
-#include "shared/printing/cups_queues.h"
+#include "shared/printing_module/cups_queues.h"
 
 #include <cups/cups.h>
 
@@ -30,19 +30,6 @@ QList<InstalledPrinter> cupsQueues()
     }
     cupsFreeDests(count, destinations);
     return queues;
-}
-
-QString queueFor(const QList<InstalledPrinter> &queues, const QString &printerName)
-{
-    for (const InstalledPrinter &queue : queues) {
-        if (queue.address == printerName)
-            return queue.address;
-    }
-    for (const InstalledPrinter &queue : queues) {
-        if (queue.name == printerName)
-            return queue.address;
-    }
-    return QString();
 }
 
 } // namespace tessaro

@@ -1,4 +1,4 @@
-#include "shared/printing/cups_pdf_job.h"
+#include "shared/printing_module/cups_pdf_job.h"
 
 #include <cmath>
 #include <memory>

@@ -1,21 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QSizeF>
 #include <QString>
 
-namespace tessaro {
+#include "shared/printing/pdf_job.h"
 
-// What a PDF print job asks of the queue.
-struct PdfJob
-{
-    QByteArray pdf;
-    QString queue; // the CUPS queue's name, not its description
-    QString title; // the job's name in the queue and the printed file's name
-    int copies = 1;
-    QString pageRanges; // "2-5" as CUPS reads it; empty: every page
-    QString sides;      // "two-sided-long-edge" and the like; empty: the queue's default
-};
+namespace tessaro {
 
 // The CUPS "media" value for a page of `points` (width x height, as the paper lies):
 // the standard name when it is one ("A4", "Letter"), else a custom size in millimetres

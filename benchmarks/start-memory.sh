@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Prints the resident memory (VmRSS) of the client a few seconds after its start, beside
+# a bare Qt program that shows an empty window of the same size (bench_first_frame_bare),
+# each started in turn under one virtual X server with a home of its own, as
+# bench_first_frame starts them: no credential store, and a server nobody answers.
+# Builds a release client in build-bench first. MEMORY_ROUNDS (5) sets the rounds,
+# MEMORY_SECONDS (4) the wait, TESSARO_XVFB_DISPLAY (:57) the display;
+# MEMORY_OTHER_CLIENT=<path> adds another build of the client to each round.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF \
+    -DTESSARO_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target tessaro bench_first_frame_bare >/dev/null
+rounds="${MEMORY_ROUNDS:-5}"
+seconds="${MEMORY_SECONDS:-4}"
+display="${TESSARO_XVFB_DISPLAY:-:57}"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 1
+
+home="$work/home"
+mkdir -p "$home/Documents" "$home/runtime"
+chmod 700 "$home/runtime"
+printf 'API_BASE_URL=http://127.0.0.1:9/api/v1\nSOCKET_URL=http://127.0.0.1:9\n' >"$home/server.env"
+run_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb TESSARO_ENV_FILE="$home/server.env" HOME="$home"
+    XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus")
+
+# The resident kilobytes of one start after $seconds; the program is then ended.
+resident() {
+    "${run_env[@]}" "$1" >/dev/null 2>&1 &
+    local pid=$!
+    sleep "$seconds"
+    local kb
+    kb="$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$kb"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+programs=("$build/bin/bench_first_frame_bare" "$build/bin/tessaro")
+[ -n "${MEMORY_OTHER_CLIENT:-}" ] && programs+=("$MEMORY_OTHER_CLIENT")
+# One unmeasured start creates the client's database, as a counter PC finds it.
+resident "$build/bin/tessaro" >/dev/null
+declare -A figures
+for round in $(seq "$rounds"); do
+    line="$(printf '%4d' "$round")"
+    for program in "${programs[@]}"; do
+        kb="$(resident "$program")"
+        figures[$program]+="$kb "
+        line+="$(printf '   %7d kB' "$kb")"
+    done
+    echo "$line"
+done
+bare="$(tr ' ' '\n' <<<"${figures[${programs[0]}]}" | grep . | median)"
+for program in "${programs[@]}"; do
+    kb="$(tr ' ' '\n' <<<"${figures[$program]}" | grep . | median)"
+    awk -v p="$program" -v kb="$kb" -v bare="$bare" -v s="$seconds" \
+        'BEGIN {printf "%s: median VmRSS after %d s %.1f MB, %.2f times the bare window\n", p, s, kb / 1024, kb / bare}'
+done

@@ -39,7 +39,8 @@ HeldBillsDialog::HeldBillsDialog(const QList<HeldBill> &bills, QWidget *parent)
     setObjectName(QStringLiteral("heldBillsDialog"));
     setWindowTitle(QStringLiteral("Held Bills"));
     setAccessibleName(QStringLiteral("Held Bills"));
-    setFixedWidth(400);
+    // At least 400 wide; wider when a large bill's row needs it, never cut.
+    setMinimumWidth(400);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(theme::surface.name()));
 
     auto *layout = new QVBoxLayout(this);

@@ -764,9 +764,6 @@ void TestShellFitsTheScreen::everyDialogFitsTheScreen()
     }
     const QStringList faults = dialogMisfits(*w.window, dialog);
     dialog->reject();
-    // The held bills' row of a large bill is wider than the dialog's fixed width; the
-    // retail counter's files are being reworked apart from this.
-    QEXPECT_FAIL("Held bills", "a held bill's row is wider than its dialog", Continue);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 

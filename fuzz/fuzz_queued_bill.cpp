@@ -6,9 +6,9 @@
 #include <QHash>
 #include <QJsonDocument>
 
+#include "base/json_members.h"
 #include "features/billing/queued_bill.h"
 #include "fuzz_support.h"
-#include "base/json_members.h"
 
 using namespace tessaro;
 

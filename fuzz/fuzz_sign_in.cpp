@@ -1,6 +1,7 @@
 // The replies around start-up: the sign-in and registration reply, the refreshed
 // tokens, the server's message on a refused request, and the update check.
 
+#include "base/json_read.h"
 #include "core/network/api_error.h"
 #include "core/state/auth_session.h"
 #include "features/auth/sign_in_failure.h"
@@ -8,7 +9,6 @@
 #include "features/update/update_service.h"
 #include "features/update/url_opener.h"
 #include "fuzz_support.h"
-#include "base/json_read.h"
 
 using namespace tessaro;
 

@@ -10,8 +10,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "core/network/reply_body.h"
 #include "base/app_error.h"
+#include "core/network/reply_body.h"
 
 // Helpers shared by the fuzz targets. Every target takes its input as the body of a
 // server reply (or a stored row) and hands it to the client's own readers.

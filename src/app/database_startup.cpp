@@ -13,10 +13,10 @@
 #include <QPushButton>
 
 #include "app/startup.h"
+#include "base/debug_log.h"
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_recovery.h"
-#include "base/debug_log.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "app/window_channel.h"
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/realtime/socket_realtime_service.h"
 #include "core/sync/background_sync_service.h"
 #include "features/auth/auth_state_notifier.h"
@@ -12,8 +14,6 @@
 #include "features/settings/company_name_provider.h"
 #include "features/shell/shell_screen.h"
 #include "features/update/startup_update_check.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/session_dialogs.h"

@@ -1,9 +1,9 @@
 #include "core/realtime/socket_realtime_service.h"
 
+#include "base/debug_log.h"
 #include "core/config/app_config.h"
 #include "core/realtime/socket_io_client.h"
 #include "core/state/session_source.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

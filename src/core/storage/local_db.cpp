@@ -8,10 +8,10 @@
 #include <QSqlError>
 #include <QStandardPaths>
 
-#include "core/storage/database_problem.h"
-#include "core/storage/schema.h"
 #include "base/debug_log.h"
 #include "base/owner_only.h"
+#include "core/storage/database_problem.h"
+#include "core/storage/schema.h"
 
 namespace tessaro {
 

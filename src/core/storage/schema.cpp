@@ -1,9 +1,9 @@
 #include "core/storage/schema.h"
 
+#include "base/debug_log.h"
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
-#include "base/debug_log.h"
 
 namespace tessaro::schema {
 

@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/provider_container.h"
 #include "base/app_error.h"
+#include "core/state/provider_container.h"
 
 namespace tessaro {
 

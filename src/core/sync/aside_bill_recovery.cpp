@@ -14,12 +14,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "base/iso_date_time.h"
+#include "base/owner_only.h"
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
 #include "core/sync/offline_sync_queue_service.h"
-#include "base/iso_date_time.h"
-#include "base/owner_only.h"
 
 namespace tessaro {
 

@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/network/connectivity.h"
 #include "core/state/session_source.h"
 #include "core/sync/pending_bills.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -6,9 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "core/storage/local_db.h"
 #include "base/app_error.h"
 #include "base/iso_date_time.h"
+#include "core/storage/local_db.h"
 
 namespace tessaro {
 

@@ -2,10 +2,10 @@
 
 #include <QJsonObject>
 
-#include "core/storage/local_db.h"
-#include "core/storage/secret_store.h"
 #include "base/debug_log.h"
 #include "base/json_read.h"
+#include "core/storage/local_db.h"
+#include "core/storage/secret_store.h"
 
 namespace tessaro {
 

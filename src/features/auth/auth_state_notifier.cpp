@@ -5,8 +5,8 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "features/auth/auth_repository.h"
 #include "base/debug_log.h"
+#include "features/auth/auth_repository.h"
 
 namespace tessaro {
 

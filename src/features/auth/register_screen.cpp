@@ -6,13 +6,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/app_error.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/auth/business_type_tile.h"
 #include "features/auth/sign_in_card.h"
 #include "features/auth/sign_in_failure.h"
 #include "features/auth/sign_in_field.h"
 #include "features/auth/sign_in_stage.h"
-#include "base/app_error.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
 

@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "core/network/api_error.h"
 #include "base/json_read.h"
+#include "core/network/api_error.h"
 
 namespace tessaro {
 

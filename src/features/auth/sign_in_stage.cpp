@@ -9,8 +9,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "features/auth/sign_in_card.h"
 #include "base/paced_loop.h"
+#include "features/auth/sign_in_card.h"
 
 namespace tessaro {
 

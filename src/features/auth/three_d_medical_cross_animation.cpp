@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "features/auth/three_d_medical_cross_painter.h"
 #include "base/paced_loop.h"
+#include "features/auth/three_d_medical_cross_painter.h"
 
 namespace tessaro {
 

@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include "base/debug_log.h"
+#include "base/json_read.h"
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
@@ -14,9 +17,6 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/push_reply.h"
 #include "features/billing/queued_bill.h"
-#include "base/debug_log.h"
-#include "base/json_read.h"
-#include "base/json_text_writer.h"
 
 namespace tessaro {
 

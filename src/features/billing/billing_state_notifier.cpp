@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "features/billing/billing_repository.h"
 #include "base/app_error.h"
+#include "features/billing/billing_repository.h"
 
 namespace tessaro {
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "base/rupee_format.h"
 #include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
@@ -15,7 +16,6 @@
 #include "features/sales_documents/invoice_reprint.h"
 #include "features/settings/settings_repository.h"
 #include "shared/printing/pdf_build.h"
-#include "base/rupee_format.h"
 
 namespace tessaro {
 

@@ -2,9 +2,9 @@
 
 #include <QJsonValue>
 
-#include "features/customer_console/customer_console_logic.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
+#include "features/customer_console/customer_console_logic.h"
 
 namespace tessaro {
 

@@ -10,11 +10,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/rupee_format.h"
 #include "features/customer_console/console_dialog_parts.h"
 #include "features/parties/party_widgets.h"
 #include "features/parties/party_widgets.h"
 #include "shared/theme/app_theme.h"
-#include "base/rupee_format.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"

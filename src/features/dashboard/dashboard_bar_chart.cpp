@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "shared/theme/app_theme.h"
 #include "base/rupee_format.h"
+#include "shared/theme/app_theme.h"
 
 namespace tessaro {
 

@@ -2,9 +2,9 @@
 
 #include <QJsonArray>
 
+#include "base/json_read.h"
 #include "core/realtime/socket_realtime_service.h"
 #include "features/auth/auth_state_notifier.h"
-#include "base/json_read.h"
 
 namespace tessaro {
 

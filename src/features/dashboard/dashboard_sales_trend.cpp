@@ -3,11 +3,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/network/reply_envelope.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_repository.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

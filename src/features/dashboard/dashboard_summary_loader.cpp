@@ -1,9 +1,9 @@
 #include "features/dashboard/dashboard_summary_loader.h"
 
+#include "base/app_error.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_state_notifier.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

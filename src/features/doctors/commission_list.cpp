@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
+#include "base/rupee_format.h"
 #include "features/doctors/commission_view.h"
 #include "shared/theme/app_theme.h"
-#include "base/rupee_format.h"
 
 namespace tessaro {
 

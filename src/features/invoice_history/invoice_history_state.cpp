@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QSet>
 
-#include "features/billing/billing_repository.h"
 #include "base/app_error.h"
+#include "features/billing/billing_repository.h"
 
 namespace tessaro {
 

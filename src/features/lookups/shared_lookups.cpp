@@ -4,13 +4,13 @@
 
 #include <QPointer>
 
+#include "base/json_read.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "core/state/provider_container.h"
 #include "features/billing/billing_repository.h"
 #include "features/parties/customer_repository.h"
 #include "features/settings/settings_repository.h"
-#include "base/json_read.h"
 
 namespace tessaro {
 

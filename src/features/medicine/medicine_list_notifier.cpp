@@ -5,14 +5,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
+#include "base/owner_only.h"
 #include "core/network/api_error.h"
 #include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/medicine/medicine_local_repository.h"
 #include "features/medicine/medicine_remote_repository.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
-#include "base/owner_only.h"
 
 namespace tessaro {
 

@@ -10,9 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "base/iso_date_time.h"
 #include "core/storage/local_db.h"
 #include "core/storage/sql.h"
-#include "base/iso_date_time.h"
 
 namespace tessaro {
 

@@ -3,11 +3,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "base/app_error.h"
+#include "base/json_read.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/auth/auth_repository.h"
-#include "base/app_error.h"
-#include "base/json_read.h"
 
 namespace tessaro {
 

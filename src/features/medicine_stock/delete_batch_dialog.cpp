@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/json_read.h"
 #include "features/medicine_stock/busy_bar.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "shared/theme/app_theme.h"
-#include "base/json_read.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/safe_answer.h"

@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/network/api_client.h"
 #include "features/medicine_stock/expiry_dashboard.h"
 #include "features/medicine_stock/medicine_stock_state.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -1,7 +1,7 @@
 #include "features/medicine_stock/medicine_stock_state.h"
 
-#include "features/lookups/lookup_lists.h"
 #include "base/assign_changed.h"
+#include "features/lookups/lookup_lists.h"
 
 namespace tessaro {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "shared/documents/document_painter.h"
-#include "shared/documents/product_page_footer.h"
 #include "base/app_error.h"
 #include "base/rupee_format.h"
+#include "shared/documents/document_painter.h"
+#include "shared/documents/product_page_footer.h"
 
 namespace tessaro::stock {
 

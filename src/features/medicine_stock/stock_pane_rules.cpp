@@ -5,13 +5,13 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 
-#include "core/network/reply_envelope.h"
-#include "features/medicine/medicine_expiry.h"
-#include "features/settings/warehouse_rules.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 #include "base/server_id.h"
 #include "base/typed_number.h"
+#include "core/network/reply_envelope.h"
+#include "features/medicine/medicine_expiry.h"
+#include "features/settings/warehouse_rules.h"
 
 namespace tessaro::stock {
 

@@ -5,9 +5,9 @@
 
 #include <QSet>
 
+#include "base/rupee_format.h"
 #include "features/medicine/medicine_expiry.h"
 #include "shared/theme/palette.h"
-#include "base/rupee_format.h"
 
 namespace tessaro::stock {
 

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QSet>
 
+#include "base/app_error.h"
 #include "core/network/api_error.h"
 #include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "features/online_orders/order_status_rules.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

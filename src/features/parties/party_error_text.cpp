@@ -3,10 +3,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "core/network/api_error.h"
-#include "core/state/booking_actions.h"
 #include "base/app_error.h"
 #include "base/json_read.h"
+#include "core/network/api_error.h"
+#include "core/state/booking_actions.h"
 
 namespace tessaro {
 

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "features/partner_orders/partner_orders_repository.h"
-#include "features/partner_orders/partner_orders_state.h"
 #include "base/app_error.h"
 #include "base/debug_log.h"
+#include "features/partner_orders/partner_orders_repository.h"
+#include "features/partner_orders/partner_orders_state.h"
 
 namespace tessaro {
 

@@ -13,12 +13,12 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "base/app_error.h"
 #include "features/printers/paper_size_info_box.h"
 #include "features/printers/paper_size_selector.h"
 #include "features/printers/printer_pick_dialog.h"
 #include "features/printers/printer_styles.h"
 #include "shared/printing/print_service.h"
-#include "base/app_error.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"

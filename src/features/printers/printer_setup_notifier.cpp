@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "features/printers/printer_repository.h"
 #include "base/app_error.h"
+#include "features/printers/printer_repository.h"
 
 namespace tessaro {
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "base/app_error.h"
+#include "base/gst_halves.h"
+#include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
-#include "base/app_error.h"
-#include "base/gst_halves.h"
-#include "base/money_rounding.h"
 
 namespace tessaro {
 

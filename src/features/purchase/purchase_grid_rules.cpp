@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "features/purchase/purchase_review.h"
 #include "base/rupee_format.h"
+#include "features/purchase/purchase_review.h"
 
 namespace tessaro::purchasegrid {
 

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QJsonObject>
 
-#include "core/network/api_error.h"
 #include "base/app_error.h"
 #include "base/json_read.h"
+#include "core/network/api_error.h"
 
 namespace tessaro {
 

@@ -2,10 +2,10 @@
 
 #include <QJsonArray>
 
-#include "features/purchase/purchase_import_progress.h"
 #include "base/app_error.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
+#include "features/purchase/purchase_import_progress.h"
 
 namespace tessaro {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "features/sales_documents/sales_document_format.h"
 #include "base/typed_number.h"
+#include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
 

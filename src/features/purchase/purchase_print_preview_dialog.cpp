@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "base/app_error.h"
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_preview_lines_model.h"
 #include "features/sales_documents/sales_document_format.h"
@@ -18,7 +19,6 @@
 #include "features/settings/settings_repository.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/file_names.h"
-#include "base/app_error.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"

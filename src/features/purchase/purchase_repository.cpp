@@ -2,10 +2,10 @@
 
 #include <QUrl>
 
+#include "base/app_error.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/threading/worker_thread.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -1,9 +1,9 @@
 #include "features/purchase_returns/purchase_return_repository.h"
 
+#include "base/app_error.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "features/purchase_returns/purchase_return_repository.h"
 #include "base/app_error.h"
+#include "features/purchase_returns/purchase_return_repository.h"
 
 namespace tessaro {
 

@@ -10,8 +10,8 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 
-#include "features/reports/report_format.h"
 #include "base/json_read.h"
+#include "features/reports/report_format.h"
 
 namespace tessaro {
 

@@ -1,11 +1,11 @@
 #include "features/reports/report_pdf.h"
 
+#include "base/app_error.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_tables.h"
 #include "shared/documents/document_fonts.h"
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "features/reports/report_format.h"
 #include "base/iso_date_time.h"
 #include "base/json_read.h"
+#include "features/reports/report_format.h"
 
 namespace tessaro::reporttables {
 

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
+#include "base/app_error.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_repository.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shared/theme/app_theme.h"
 #include "base/rupee_format.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/plain_label.h"

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "features/medicine/medicine_item.h"
 #include "base/rupee_format.h"
+#include "features/medicine/medicine_item.h"
 
 namespace tessaro {
 

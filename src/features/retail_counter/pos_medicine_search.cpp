@@ -1,7 +1,7 @@
 #include "features/retail_counter/pos_medicine_search.h"
 
-#include "features/retail_counter/pos_cart_line.h"
 #include "base/number_text.h"
+#include "features/retail_counter/pos_cart_line.h"
 
 namespace tessaro {
 

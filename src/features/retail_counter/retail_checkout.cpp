@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "features/billing/billing_repository.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/medicine/medicine_list_notifier.h"
@@ -10,8 +12,6 @@
 #include "features/retail_counter/retail_sale.h"
 #include "features/settings/settings_repository.h"
 #include "shared/session/page_host.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -3,13 +3,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "base/app_error.h"
 #include "features/doctors/register_doctor_dialog.h"
 #include "features/retail_counter/held_bills_dialog.h"
 #include "features/retail_counter/pos_checkout_dialog.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
-#include "base/app_error.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/notice_bar.h"

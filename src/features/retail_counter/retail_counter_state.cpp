@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/assign_changed.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/lookups/lookup_lists.h"
@@ -12,7 +13,6 @@
 #include "features/retail_counter/retail_checkout.h"
 #include "features/retail_counter/retail_counter_prompts.h"
 #include "shared/session/page_host.h"
-#include "base/assign_changed.h"
 
 namespace tessaro {
 

@@ -4,11 +4,11 @@
 
 #include <QJsonArray>
 
-#include "features/sales_documents/billed_item.h"
-#include "features/sales_documents/sales_document_format.h"
 #include "base/app_error.h"
 #include "base/json_text_writer.h"
 #include "base/money_rounding.h"
+#include "features/sales_documents/billed_item.h"
+#include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
 

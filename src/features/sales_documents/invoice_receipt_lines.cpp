@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "features/sales_documents/receipt_line_mapping.h"
 #include "base/json_read.h"
+#include "features/sales_documents/receipt_line_mapping.h"
 
 namespace tessaro {
 

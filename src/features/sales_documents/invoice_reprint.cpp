@@ -1,7 +1,7 @@
 #include "features/sales_documents/invoice_reprint.h"
 
-#include "features/sales_documents/invoice_receipt_lines.h"
 #include "base/json_read.h"
+#include "features/sales_documents/invoice_receipt_lines.h"
 
 namespace tessaro {
 

@@ -1,8 +1,8 @@
 #include "features/sales_documents/retail_slip.h"
 
+#include "base/money_rounding.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/document_painter.h"
-#include "base/money_rounding.h"
 
 namespace tessaro::sales_documents {
 

@@ -5,11 +5,11 @@
 
 #include <QStringList>
 
-#include "shared/documents/document_painter.h"
 #include "base/app_error.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "base/rupee_format.h"
+#include "shared/documents/document_painter.h"
 
 namespace tessaro::sales_documents {
 

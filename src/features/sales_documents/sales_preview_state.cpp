@@ -1,11 +1,11 @@
 #include "features/sales_documents/sales_preview_state.h"
 
+#include "base/iso_date_time.h"
+#include "base/json_read.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/file_names.h"
-#include "base/iso_date_time.h"
-#include "base/json_read.h"
 
 namespace tessaro::sales_documents {
 

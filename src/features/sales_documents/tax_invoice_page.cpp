@@ -1,9 +1,9 @@
 #include "features/sales_documents/tax_invoice_page.h"
 
-#include "features/sales_documents/sales_document_format.h"
-#include "shared/documents/amount_in_words.h"
 #include "base/gst_halves.h"
 #include "base/money_rounding.h"
+#include "features/sales_documents/sales_document_format.h"
+#include "shared/documents/amount_in_words.h"
 
 namespace tessaro::sales_documents {
 

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QSettings>
 
+#include "base/app_error.h"
+#include "base/assign_changed.h"
 #include "core/network/connectivity.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/session/shell_presenter.h"
 #include "features/session/shell_state.h"
-#include "base/app_error.h"
-#include "base/assign_changed.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {

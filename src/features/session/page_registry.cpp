@@ -1,5 +1,7 @@
 #include "features/session/page_registry.h"
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "features/counters/billing_page.h"
 #include "features/customers/customer_screen.h"
 #include "features/dashboard/dashboard_page.h"
@@ -18,8 +20,6 @@
 #include "features/session/signed_in_session.h"
 #include "features/settings/settings_screen.h"
 #include "shared/session/page_index.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

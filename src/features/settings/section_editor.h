@@ -9,8 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/booking_actions.h"
 #include "base/app_error.h"
+#include "core/state/booking_actions.h"
 #include "shared/widgets/line_icon.h"
 
 class QPushButton;

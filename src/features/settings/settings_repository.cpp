@@ -3,9 +3,9 @@
 #include <QJsonArray>
 #include <QUrl>
 
+#include "base/app_error.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
-#include "base/app_error.h"
 
 namespace tessaro {
 

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/app_error.h"
 #include "features/settings/settings_form_parts.h"
 #include "shared/theme/app_theme.h"
-#include "base/app_error.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"

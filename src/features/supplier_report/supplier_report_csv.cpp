@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "features/supplier_report/supplier_report_lines.h"
 #include "base/number_text.h"
+#include "features/supplier_report/supplier_report_lines.h"
 
 namespace tessaro {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shared/documents/file_names.h"
 #include "base/rupee_format.h"
+#include "shared/documents/file_names.h"
 
 namespace tessaro {
 

@@ -9,12 +9,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "base/rupee_format.h"
 #include "features/parties/dialog_save.h"
 #include "features/parties/party_form_field.h"
 #include "features/parties/party_widgets.h"
 #include "features/suppliers/suppliers_state.h"
 #include "shared/theme/app_theme.h"
-#include "base/rupee_format.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/plain_label.h"
 #include "shared/widgets/primary_button.h"

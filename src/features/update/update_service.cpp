@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <QSettings>
 
-#include "core/network/api_client.h"
 #include "base/app_error.h"
+#include "core/network/api_client.h"
 
 namespace tessaro {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/state/provider_container.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/parties/customer_repository.h"
 #include "features/settings/settings_repository.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

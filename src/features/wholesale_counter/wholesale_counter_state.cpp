@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "base/assign_changed.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
@@ -12,7 +13,6 @@
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_buyer_figures.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
-#include "base/assign_changed.h"
 
 namespace tessaro {
 

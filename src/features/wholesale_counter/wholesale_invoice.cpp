@@ -4,10 +4,10 @@
 
 #include <QJsonArray>
 
-#include "features/sales_documents/sales_document_format.h"
-#include "features/wholesale_counter/wholesale_totals.h"
 #include "base/money_rounding.h"
 #include "base/typed_number.h"
+#include "features/sales_documents/sales_document_format.h"
+#include "features/wholesale_counter/wholesale_totals.h"
 
 namespace tessaro {
 

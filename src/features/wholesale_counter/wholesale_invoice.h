@@ -6,11 +6,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/rupee_format.h"
 #include "features/billing/pos_payment_mode.h"
 #include "features/billing/pos_receipt_line.h"
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
-#include "base/rupee_format.h"
 
 namespace tessaro {
 

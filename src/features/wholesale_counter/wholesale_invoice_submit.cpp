@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/state/auth_session.h"
 #include "features/billing/billing_repository.h"
 #include "features/lookups/lookup_lists.h"
@@ -12,8 +14,6 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/session/page_host.h"
-#include "base/app_error.h"
-#include "base/debug_log.h"
 
 namespace tessaro {
 

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "base/app_error.h"
 #include "shared/documents/node_measurer_p.h"
 #include "shared/documents/node_painter_p.h"
 #include "shared/documents/page_planner_p.h"
 #include "shared/documents/paint_watch.h"
 #include "shared/documents/text_shaper_p.h"
-#include "base/app_error.h"
 
 namespace tessaro::documents {
 

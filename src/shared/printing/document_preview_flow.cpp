@@ -4,8 +4,8 @@
 #include <QProgressBar>
 #include <QSaveFile>
 
-#include "shared/printing/pdf_build.h"
 #include "base/app_error.h"
+#include "shared/printing/pdf_build.h"
 #include "shared/widgets/file_dialog.h"
 
 namespace tessaro {

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QSaveFile>
 
-#include "shared/printing/printing_backend.h"
 #include "base/debug_log.h"
+#include "shared/printing/printing_backend.h"
 #include "shared/widgets/dialog_outcome.h"
 
 namespace tessaro {

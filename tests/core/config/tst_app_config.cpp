@@ -1,8 +1,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/config/app_config.h"
 #include "base/app_error.h"
+#include "core/config/app_config.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "core/state/auth_session.h"
 #include "base/app_error.h"
+#include "core/state/auth_session.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -1,11 +1,11 @@
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/billing/invoice_record.h"
 #include "features/billing/invoice_summary.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/pos_payment_mode.h"
-#include "base/app_error.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
 

@@ -2,10 +2,10 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/online_orders/online_order.h"
 #include "features/online_orders/order_status_rules.h"
 #include "features/online_orders/order_widgets.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 #include "tst_online_orders_fixture.h"
 

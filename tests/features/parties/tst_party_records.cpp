@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/billing/doctor_commissions_result.h"
 #include "features/billing/doctor_model.h"
 #include "features/parties/customer_model.h"
@@ -11,7 +12,6 @@
 #include "features/parties/supplier_items_report.h"
 #include "features/parties/supplier_model.h"
 #include "features/parties/supplier_payment_model.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "features/purchase/purchase_confidences.h"
 #include "base/app_error.h"
+#include "features/purchase/purchase_confidences.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

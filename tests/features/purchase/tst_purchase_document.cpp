@@ -2,9 +2,9 @@
 
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/purchase/purchase_document.h"
 #include "shared/documents/amount_in_words.h"
-#include "base/app_error.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 

@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/purchase/purchase_import_progress.h"
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/spreadsheet_import.h"
 #include "features/shell/tst_shell_fixture.h"
-#include "base/app_error.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 

@@ -4,10 +4,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/reports/report_pdf.h"
 #include "shared/documents/document_painter.h"
 #include "shared/printing/document_preview_flow.h"
-#include "base/app_error.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
 #include "support/scoped_time_zone.h"

@@ -1,9 +1,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "core/network/api_error.h"
 #include "features/reports/report_repository.h"
-#include "base/app_error.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/test_environment.h"

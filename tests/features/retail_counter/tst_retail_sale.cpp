@@ -6,11 +6,11 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/billing/party_lookup.h"
 #include "features/retail_counter/held_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_sale.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

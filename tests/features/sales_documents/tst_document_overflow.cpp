@@ -1,12 +1,12 @@
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/sales_documents/retail_slip.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/thermal_receipt.h"
 #include "features/sales_documents/wholesale_invoice.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/document_painter.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/sales_documents/receipt_line_mapping.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -1,8 +1,8 @@
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/sales_documents/wholesale_invoice.h"
 #include "sales_document_fixtures.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -3,9 +3,9 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_document_format.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -2,11 +2,11 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/settings/company_profile.h"
 #include "features/settings/invoice_settings.h"
 #include "features/settings/staff_user.h"
 #include "features/settings/warehouse_layout.h"
-#include "base/app_error.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

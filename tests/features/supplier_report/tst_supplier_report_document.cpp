@@ -4,11 +4,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "features/supplier_report/supplier_report_csv.h"
 #include "features/supplier_report/supplier_report_document.h"
 #include "features/supplier_report/supplier_report_lines.h"
 #include "features/supplier_report/supplier_report_preview_dialog.h"
-#include "base/app_error.h"
 #include "supplier_report_fixtures.h"
 #include "support/pdf_reader.h"
 #include "support/scoped_time_zone.h"

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "base/typed_number.h"
 #include "features/customer_console/customer_payment_form.h"
 #include "features/doctors/doctor_registration.h"
 #include "features/lookups/shared_lookups.h"
@@ -31,7 +32,6 @@
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
-#include "base/typed_number.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 

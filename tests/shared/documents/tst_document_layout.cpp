@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "base/app_error.h"
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
-#include "base/app_error.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 

@@ -14,8 +14,8 @@
 #include <QScopeGuard>
 #include <QThread>
 
-#include "shared/printing/document_preview_flow.h"
 #include "base/app_error.h"
+#include "shared/printing/document_preview_flow.h"
 #include "shared/widgets/file_dialog.h"
 #include <qcoro/qcorotimer.h>
 

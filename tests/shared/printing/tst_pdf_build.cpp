@@ -1,10 +1,10 @@
 #include <QTest>
 #include <QThread>
 
+#include "base/app_error.h"
 #include "shared/documents/document_layout.h"
 #include "shared/documents/document_painter.h"
 #include "shared/printing/pdf_build.h"
-#include "base/app_error.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"

@@ -23,6 +23,7 @@
 #include "base/rupee_format.h"
 #include "shared/widgets/dialog_keys.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/elided_combo_box.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -99,18 +100,20 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     QVBoxLayout *form = formBody.form;
 
     form->addWidget(sectionTitle(QStringLiteral("Select outstanding invoice *"), content));
-    _invoiceBox = new QComboBox(content);
+    _invoiceBox = new ElidedComboBox(content);
     _invoiceBox->setObjectName(QStringLiteral("paymentInvoiceInput"));
     _invoiceBox->setAccessibleName(QStringLiteral("Select outstanding invoice"));
     // A long invoice line never widens the form past the dialog: the box takes the
-    // form's width, its list opens as wide as the longest line, and the chosen
-    // invoice's sum and date are spelt out whole beneath it.
+    // form's width and ends the line in an ellipsis (whole in its tooltip), its list
+    // opens as wide as the longest line, and the chosen invoice's sum and date are
+    // spelt out whole beneath it.
     _invoiceBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _invoiceBox->setMinimumContentsLength(24);
     int widest = 0;
     for (const LedgerTimelineItem &entry : _pendingInvoices) {
-        _invoiceBox->addItem(pendingInvoiceLabel(entry));
-        widest = std::max(widest, _invoiceBox->fontMetrics().horizontalAdvance(pendingInvoiceLabel(entry)));
+        const QString line = pendingInvoiceLabel(entry);
+        _invoiceBox->addItem(line);
+        widest = std::max(widest, _invoiceBox->fontMetrics().horizontalAdvance(line));
     }
     _invoiceBox->view()->setMinimumWidth(widest + 2 * _invoiceBox->fontMetrics().averageCharWidth());
     form->addWidget(_invoiceBox);
@@ -178,8 +181,6 @@ void RecordPaymentDialog::selectInvoice(int index)
         return;
     }
     _selectedInvoice = _pendingInvoices.at(index);
-    const QString line = pendingInvoiceLabel(*_selectedInvoice);
-    _invoiceBox->setToolTip(line);
     _invoiceDetail->setText(QStringLiteral("Pending: ₹%1 · billed %2")
                                 .arg(amountText(_selectedInvoice->amount), pendingInvoiceDateText(_selectedInvoice->date)));
     // Another invoice drops whatever was typed: its own amount is what is owed.

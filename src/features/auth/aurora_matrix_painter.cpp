@@ -231,20 +231,8 @@ void AuroraMatrixPainter::paint(QPainter &painter, const QSizeF &size) const
     painter.restore();
 }
 
-const QImage &AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, const QSizeF &size,
-                                            qreal devicePixelRatio)
+QImage AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, const QSizeF &size)
 {
-    if (!_image.isNull() && _animationValue == aurora.animationValue() && _mouseY == aurora.mouseY()
-        && _size == size && _image.devicePixelRatio() == devicePixelRatio)
-        return _image;
-    _animationValue = aurora.animationValue();
-    _mouseY = aurora.mouseY();
-    _size = size;
-    ++_renderCount;
-    const QSize pixels = (size * devicePixelRatio).toSize();
-    if (_image.size() != pixels)
-        _image = QImage(pixels, QImage::Format_RGB32);
-    _image.setDevicePixelRatio(devicePixelRatio);
     if (_smallMouseY != aurora.mouseY() || _smallSize != size || _smallLayers.size() >= maxSmallLayers) {
         _smallLayers.clear();
         _smallMouseY = aurora.mouseY();
@@ -255,10 +243,7 @@ const QImage &AuroraSmoothLayerCache::layer(const AuroraMatrixPainter &aurora, c
         small = _smallLayers.insert(aurora.animationValue(), aurora.smoothLayer(size));
         ++_blurCount;
     }
-    QPainter painter(&_image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    AuroraMatrixPainter::drawSmoothLayer(painter, *small);
-    return _image;
+    return *small;
 }
 
 } // namespace tessaro

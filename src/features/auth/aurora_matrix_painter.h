@@ -72,36 +72,23 @@ private:
     double _mouseY;
 };
 
-// The ground and the blurred bands scaled up to the whole backdrop, kept for as long as
-// what they depend on (the animation value, the pointer's height and the size) stays the
-// same: a frame that moves only the particles, or repaints a small part of the screen,
-// copies it instead of blurring and scaling it again. Drawn 1:1, it gives the very pixels
-// that drawSmoothLayer() gives. The small blurred layers of one cycle are kept as well
-// (about 4 MB for a 1280 by 800 screen): the bands come back to the same values every
-// cycle, and only the scaling up is done again.
+// The small blurred layers of one cycle, drawn with drawSmoothLayer(): the bands come
+// back to the same values every cycle, so after the first cycle a frame only scales
+// one up (about 4 MB for a 1280 by 800 screen). Nothing full-size is kept: a frame
+// that moves only the particles scales up just the small rectangles it repaints.
 class AuroraSmoothLayerCache
 {
 public:
     // The most small layers kept; a cycle of the sign-in stage needs 60.
     static constexpr int maxSmallLayers = 64;
 
-    // The full-size smooth layer of `aurora` over (0, 0, size) at `devicePixelRatio`.
-    const QImage &layer(const AuroraMatrixPainter &aurora, const QSizeF &size, qreal devicePixelRatio);
-    // How often the layer has been scaled up, and how often blurred, for checks.
-    int renderCount() const { return _renderCount; }
+    // The small smooth layer of `aurora` for a backdrop of `size`.
+    QImage layer(const AuroraMatrixPainter &aurora, const QSizeF &size);
+    // How often a layer has been worked out (blurred), for checks.
     int blurCount() const { return _blurCount; }
-    void clear()
-    {
-        _image = QImage();
-        _smallLayers.clear();
-    }
+    void clear() { _smallLayers.clear(); }
 
 private:
-    QImage _image;
-    double _animationValue = 0;
-    double _mouseY = 0;
-    QSizeF _size;
-    int _renderCount = 0;
     int _blurCount = 0;
     // By animation value, for _smallMouseY and _smallSize.
     QHash<double, QImage> _smallLayers;

@@ -257,10 +257,11 @@ void SignInStage::drawBackground(QPainter *painter, const QRectF &)
         return;
     }
     const AuroraMatrixPainter aurora(_animationValue, _mouse.x(), _mouse.y());
-    const QImage &smooth =
-        _smoothLayer.layer(AuroraMatrixPainter(bandValue(_animationValue), _mouse.x(), _mouse.y()), area,
-                           viewport()->devicePixelRatioF());
-    painter->drawImage(QPointF(0, 0), smooth);
+    const QImage smooth =
+        _smoothLayer.layer(AuroraMatrixPainter(bandValue(_animationValue), _mouse.x(), _mouse.y()), area);
+    // Scaled up under the painter's clip: a frame of the particles alone scales only the
+    // small rectangles it repaints.
+    AuroraMatrixPainter::drawSmoothLayer(*painter, smooth);
     aurora.paintParticles(*painter, area);
 
     // Frosted pane: behind the card the backdrop shows without its sharp particles,
@@ -268,7 +269,7 @@ void SignInStage::drawBackground(QPainter *painter, const QRectF &)
     QPainterPath pane;
     pane.addRoundedRect(QRectF(QPointF(0, 0), _proxy->size()), SignInCard::radius, SignInCard::radius);
     painter->setClipPath((_proxy->sceneTransform() * viewportTransform()).map(pane));
-    painter->drawImage(QPointF(0, 0), smooth);
+    AuroraMatrixPainter::drawSmoothLayer(*painter, smooth);
     painter->restore();
 }
 

@@ -250,7 +250,7 @@ void TestBackdropPainters::cachedSmoothLayerPaintsTheSamePixels()
     AuroraSmoothLayerCache cache;
     {
         QPainter p(&cached);
-        p.drawImage(QPointF(0, 0), cache.layer(aurora, QSizeF(size), devicePixelRatio));
+        AuroraMatrixPainter::drawSmoothLayer(p, cache.layer(aurora, QSizeF(size)));
         aurora.paintParticles(p, QSizeF(size));
     }
     QCOMPARE(cached, direct);
@@ -260,30 +260,32 @@ void TestBackdropPainters::smoothLayerIsWorkedOutOnlyWhenItChanges()
 {
     const QSizeF size(320, 200);
     AuroraSmoothLayerCache cache;
-    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size, 1);
-    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size, 1);
-    QCOMPARE(cache.renderCount(), 1);
+    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size);
+    cache.layer(AuroraMatrixPainter(0.2, 100, 50), size);
+    QCOMPARE(cache.blurCount(), 1);
     // The bands do not follow the pointer across.
-    cache.layer(AuroraMatrixPainter(0.2, 260, 50), size, 1);
-    QCOMPARE(cache.renderCount(), 1);
-    cache.layer(AuroraMatrixPainter(0.2, 260, 90), size, 1);
-    QCOMPARE(cache.renderCount(), 2);
-    cache.layer(AuroraMatrixPainter(0.3, 260, 90), size, 1);
-    QCOMPARE(cache.renderCount(), 3);
-    cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 1);
-    QCOMPARE(cache.renderCount(), 4);
-    cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2);
-    QCOMPARE(cache.renderCount(), 5);
+    cache.layer(AuroraMatrixPainter(0.2, 260, 50), size);
+    QCOMPARE(cache.blurCount(), 1);
+    cache.layer(AuroraMatrixPainter(0.2, 260, 90), size);
+    QCOMPARE(cache.blurCount(), 2);
+    cache.layer(AuroraMatrixPainter(0.3, 260, 90), size);
+    QCOMPARE(cache.blurCount(), 3);
+    cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200));
     QCOMPARE(cache.blurCount(), 4);
 
-    // A value seen before (the next cycle) is scaled up again but not blurred again, and
-    // gives the same pixels.
-    const QImage first = cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2).copy();
-    cache.layer(AuroraMatrixPainter(0.4, 260, 90), QSizeF(300, 200), 2);
+    // A value seen before (the next cycle) is not blurred again, and gives the same pixels.
+    const QImage first = cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200)).copy();
+    cache.layer(AuroraMatrixPainter(0.4, 260, 90), QSizeF(300, 200));
     QCOMPARE(cache.blurCount(), 5);
-    QCOMPARE(cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200), 2), first);
-    QCOMPARE(cache.renderCount(), 7);
+    QCOMPARE(cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200)), first);
     QCOMPARE(cache.blurCount(), 5);
+
+    // A whole cycle's layers are kept, and no more: a full cache starts again.
+    for (int i = 0; i < AuroraSmoothLayerCache::maxSmallLayers; ++i)
+        cache.layer(AuroraMatrixPainter(i / 100.0, 260, 90), QSizeF(300, 200));
+    const int blurs = cache.blurCount();
+    cache.layer(AuroraMatrixPainter(0.3, 260, 90), QSizeF(300, 200));
+    QCOMPARE(cache.blurCount(), blurs + 1);
 }
 
 TESSARO_TEST(TestBackdropPainters)

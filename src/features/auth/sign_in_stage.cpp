@@ -44,6 +44,10 @@ SignInStage::SignInStage(SignInCard *card, double maxTilt, int verticalMargin, Q
     setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+    // The backdrop covers every pixel it repaints: a fill of the palette's colour under
+    // it first would be a second pass over the whole screen on every frame of the bands.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 4px 2px; }"
         "QScrollBar::handle:vertical { background: rgba(148, 163, 184, 0.45); border-radius: 3px; "

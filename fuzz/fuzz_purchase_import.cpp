@@ -38,6 +38,16 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
         if (!item.quantity)
             continue;
         const double pack = item.unitsPerPack >= 1 ? double(item.unitsPerPack) : 10.0;
+        const PurchaseLine &line = lines.at(i);
+        fuzz::require(pack > double(maxTabsPerStrip)
+                          || !purchaseCellProblem(PurchaseLineField::tabsPerStrip,
+                                                  line.text(PurchaseLineField::tabsPerStrip)),
+                      "a pack a strip can hold is taken");
+        // A figure no purchase line holds (a pack larger than any strip, more strips than
+        // a bill carries) shows its problem in its cell, and the purchase is not sent
+        // until the clerk corrects it.
+        if (refusedLineProblem({line}))
+            continue;
         fuzz::require(sent.value(QStringLiteral("unitsPerPack")).toDouble() == pack,
                       "the pack sent is the pack imported");
         if (std::abs(*item.quantity) < plausibleQuantity)

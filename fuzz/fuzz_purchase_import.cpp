@@ -8,6 +8,7 @@
 #include "features/purchase/purchase_column_mapping.h"
 #include "features/purchase/purchase_import_fill.h"
 #include "features/purchase/purchase_import_results.h"
+#include "features/purchase/purchase_line.h"
 #include "features/purchase/purchase_payload.h"
 #include "fuzz_support.h"
 

@@ -86,7 +86,6 @@ public:
     QImage layer(const AuroraMatrixPainter &aurora, const QSizeF &size);
     // How often a layer has been worked out (blurred), for checks.
     int blurCount() const { return _blurCount; }
-    void clear() { _smallLayers.clear(); }
 
 private:
     int _blurCount = 0;

@@ -50,7 +50,7 @@ public:
     // The animation value the bands are drawn at: the value held to the bands' slower pace.
     static double bandValue(double animationValue);
     // How often the ground and the bands have been worked out, for checks.
-    int smoothLayerRenderCount() const { return _smoothLayer.blurCount(); }
+    int smoothLayerBlurCount() const { return _smoothLayer.blurCount(); }
 
     // The card's turn about its own centre for a card of `cardSize`: perspective entry
     // 0.001, then -tiltY * maxTilt about the horizontal axis and tiltX * maxTilt about

@@ -262,7 +262,7 @@ void TestBackdropStage::framesRepaintOnlyWhatMoved()
     QTest::qWait(100);
     PaintRecorder recorder;
     stage->viewport()->installEventFilter(&recorder);
-    const int rendersBefore = stage->smoothLayerRenderCount();
+    const int blursBefore = stage->smoothLayerBlurCount();
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY(recorder.painted.size() >= 8);
@@ -275,9 +275,9 @@ void TestBackdropStage::framesRepaintOnlyWhatMoved()
         small += area(region) < screen / 4 ? 1 : 0;
     QVERIFY2(small >= recorder.painted.size() / 3, qPrintable(QString::number(small)));
     // The ground and the bands are worked out at their own pace, not on every paint.
-    const int renders = stage->smoothLayerRenderCount() - rendersBefore;
-    QVERIFY(renders < recorder.painted.size());
-    QVERIFY(renders
+    const int blurs = stage->smoothLayerBlurCount() - blursBefore;
+    QVERIFY(blurs < recorder.painted.size());
+    QVERIFY(blurs
             <= elapsed * SignInStage::particleFramesPerSecond / SignInStage::particleFramesPerBandFrame / 1000
                    + 2);
 }
@@ -290,10 +290,10 @@ void TestBackdropStage::cardComesFirstOnAPlainGround()
     SignInStage *stage = f.stage();
     QVERIFY(stage->showsPlainBackdrop());
     stage->viewport()->repaint();
-    QCOMPARE(stage->smoothLayerRenderCount(), 0);
+    QCOMPARE(stage->smoothLayerBlurCount(), 0);
     QVERIFY(stage->showsPlainBackdrop());
     QTRY_VERIFY(!stage->showsPlainBackdrop());
-    QTRY_VERIFY(stage->smoothLayerRenderCount() > 0);
+    QTRY_VERIFY(stage->smoothLayerBlurCount() > 0);
 }
 
 void TestBackdropStage::crossOnTheCardStopsWhileTheScreenIsHidden()

@@ -15,9 +15,9 @@
 using namespace tessaro::test;
 
 // From the start of a process to its first window's first painted frame, for the real
-// client and for a bare Qt program that shows an empty window of the same size, started
-// in turns under a virtual X server with each started program on one core; see
-// "Benchmarks" in the README.
+// client and for a bare Qt program that shows an empty window of the same size, with and
+// without one line of text, started in turns under a virtual X server with each started
+// program on one core; see "Benchmarks" in the README.
 namespace {
 
 constexpr int timeoutMs = 30000;
@@ -34,6 +34,7 @@ struct Program
 {
     const char *name;
     QString path;
+    QStringList arguments;
     QList<double> wallMs;
     QList<double> cpuMs;
 };
@@ -89,7 +90,7 @@ QProcessEnvironment environmentFor(const VirtualDisplay &display, const QTempora
 
 // `program` started pinned to `cpu`, until its first frame; a negative time with `error`
 // set when it gives none.
-FirstFrame firstFrame(const QString &program, const QProcessEnvironment &environment, int cpu, QString *error)
+FirstFrame firstFrame(const Program &program, const QProcessEnvironment &environment, int cpu, QString *error)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -100,11 +101,12 @@ FirstFrame firstFrame(const QString &program, const QProcessEnvironment &environ
         sched_setaffinity(0, sizeof cpus, &cpus);
     });
     const qint64 started = steadyNanoseconds();
-    process.start(program, {});
+    process.start(program.path, program.arguments);
     if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(3000);
-        *error = QStringLiteral("%1 did not end within %2 s").arg(program, QString::number(timeoutMs / 1000));
+        *error =
+            QStringLiteral("%1 did not end within %2 s").arg(program.path, QString::number(timeoutMs / 1000));
         return {};
     }
     const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
@@ -115,7 +117,7 @@ FirstFrame firstFrame(const QString &program, const QProcessEnvironment &environ
     }
     *error =
         QStringLiteral("%1 showed no first frame (%2, exit status %3): %4")
-            .arg(program,
+            .arg(program.path,
                  process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
                                                              : QStringLiteral("ended"),
                  QString::number(process.exitCode()), QString::fromLocal8Bit(process.readAllStandardError()));
@@ -153,16 +155,15 @@ int main(int argc, char **argv)
     const int runs = std::max(1, settingValue("FIRST_FRAME_RUNS", 15));
     const int cpu = settingValue("FIRST_FRAME_CPU", 0);
     const QSize screen(1366, 768);
-    QList<Program> programs{
-        {"bare window",
-         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_first_frame_bare")),
-         {},
-         {}},
-        {"client", RealClient::executable(), {}, {}}};
+    const QString yardstick =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_first_frame_bare"));
+    QList<Program> programs{{"bare window", yardstick, {}, {}, {}},
+                            {"one line", yardstick, {QStringLiteral("--one-line")}, {}, {}},
+                            {"client", RealClient::executable(), {}, {}, {}}};
     // Another build of the client, measured in the same rounds: a before and after
     // under the same load.
     if (const QString other = qEnvironmentVariable("FIRST_FRAME_OTHER_CLIENT"); !other.isEmpty())
-        programs.append({"other client", other, {}, {}});
+        programs.append({"other client", other, {}, {}, {}});
 
     VirtualDisplay display;
     QString error;
@@ -180,14 +181,14 @@ int main(int argc, char **argv)
     // The unmeasured round creates the client's database and brings the programs' files
     // into memory, as a start on a counter PC finds them.
     for (const Program &program : programs) {
-        if (firstFrame(program.path, environment, cpu, &error).wallMs < 0)
+        if (firstFrame(program, environment, cpu, &error).wallMs < 0)
             return fail(error);
     }
     std::printf("round, then per program: ms to the first frame / ms of processor time\n");
     for (int run = 1; run <= runs; ++run) {
         std::printf("%4d", run);
         for (Program &program : programs) {
-            const FirstFrame shown = firstFrame(program.path, environment, cpu, &error);
+            const FirstFrame shown = firstFrame(program, environment, cpu, &error);
             if (shown.wallMs < 0)
                 return fail(error);
             program.wallMs << shown.wallMs;
@@ -197,15 +198,23 @@ int main(int argc, char **argv)
         std::printf("\n");
         std::fflush(stdout);
     }
-    const Program &bare = programs.first();
+    // The goal is set against the bare window. The window with one line of text shows
+    // how much of that is the platform's fonts, which the bare window never loads.
+    const Program &bare = programs.at(0);
+    const Program &oneLine = programs.at(1);
+    const auto printRatio = [](const Program &program, const Program &base) {
+        std::printf("  %s / %s, per round: by the clock %s, by processor time %s\n", program.name, base.name,
+                    qPrintable(range(ratios(program.wallMs, base.wallMs), "")),
+                    qPrintable(range(ratios(program.cpuMs, base.cpuMs), "")));
+    };
     for (const Program &program : programs) {
         std::printf("%s: to the first frame %s, processor time %s\n", program.name,
                     qPrintable(range(program.wallMs, " ms")), qPrintable(range(program.cpuMs, " ms")));
         if (&program == &bare)
             continue;
-        std::printf("  %s / bare window, per round: by the clock %s, by processor time %s\n", program.name,
-                    qPrintable(range(ratios(program.wallMs, bare.wallMs), "")),
-                    qPrintable(range(ratios(program.cpuMs, bare.cpuMs), "")));
+        printRatio(program, bare);
+        if (&program != &oneLine)
+            printRatio(program, oneLine);
     }
     return 0;
 }

@@ -176,7 +176,8 @@ int main(int argc, char **argv)
     std::printf("Xvfb %s at %dx%d; each program pinned to CPU %d; %d rounds after one unmeasured round\n",
                 qPrintable(display.name()), screen.width(), screen.height(), cpu, runs);
     for (const Program &program : programs)
-        std::printf("%-13s %s\n", program.name, qPrintable(program.path));
+        std::printf("%-13s %s\n", program.name,
+                    qPrintable((QStringList{program.path} + program.arguments).join(u' ')));
 
     // The unmeasured round creates the client's database and brings the programs' files
     // into memory, as a start on a counter PC finds them.

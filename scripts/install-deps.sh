@@ -17,6 +17,8 @@ packages=(
     cups printer-driver-cups-pdf
     # Printing hands the PDF itself to CUPS, through libcups.
     libcups2-dev
+    # The document tests read the PDFs' text back with pdftotext as well as QtPdf.
+    poppler-utils
 )
 
 missing=()
@@ -47,7 +49,7 @@ fi
 programs=(
     cmake ninja ctest clang ccache
     Xvfb xauth xdotool dbus-run-session dbus-send gnome-keyring-daemon
-    cupsd lpadmin node npm xdg-open
+    cupsd lpadmin node npm xdg-open pdftotext
 )
 for program in "${programs[@]}"; do
     if ! PATH="$PATH:/usr/sbin:/sbin" command -v "$program" >/dev/null 2>&1; then

@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include "support/required_program.h"
 
 namespace tessaro::test {
 
@@ -54,6 +57,27 @@ QString PdfReader::allText() const
     for (int page = 0; page < pageCount(); ++page)
         text += pageText(page) + QLatin1Char('\n');
     return text;
+}
+
+QString PdfReader::popplerText() const
+{
+    const QString missing = missingProgram({QStringLiteral("pdftotext")});
+    if (!missing.isEmpty()) {
+        qWarning("%s", qPrintable(missing));
+        return {};
+    }
+    QProcess pdftotext;
+    pdftotext.start(
+        findProgram(QStringLiteral("pdftotext")),
+        {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("fd://0"), QStringLiteral("-")});
+    pdftotext.write(_d->bytes);
+    pdftotext.closeWriteChannel();
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitStatus() != QProcess::NormalExit
+        || pdftotext.exitCode() != 0) {
+        qWarning("pdftotext failed: %s", pdftotext.readAllStandardError().constData());
+        return {};
+    }
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
 QRectF PdfReader::find(int page, const QString &needle) const

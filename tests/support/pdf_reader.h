@@ -22,6 +22,10 @@ public:
     QString pageText(int page) const;
     // Every page's text, one after the other.
     QString allText() const;
+    // Every page's text as poppler's pdftotext extracts it, which places each character
+    // by the font's widths and cuts a word where the next character is not where the
+    // last one ended. Empty, with the reason on the test's log, when it could not run.
+    QString popplerText() const;
     // Where the first occurrence of `needle` on `page` is drawn, in points from the top
     // left of the page; an empty rectangle when it is not there.
     QRectF find(int page, const QString &needle) const;

@@ -17,7 +17,11 @@ namespace tessaro::documents::detail {
 namespace {
 
 // True when the runs' glyphs are the characters' own glyphs one for one and in order,
-// which is what the PDF's character map can read back.
+// which is what the PDF's character map can read back, and each glyph stands on the
+// baseline where the one before it ends. A reader places each character by the widths
+// of the font, not by the glyphs' ink: a vowel sign that shaping hangs under its
+// consonant or moves back over it (the sign of "u" in Oriya and Gujarati) is read as a
+// line of its own, or as a word cut by a space.
 bool readsBack(const QList<QGlyphRun> &runs, const QString &characters)
 {
     if (runs.isEmpty())
@@ -25,7 +29,26 @@ bool readsBack(const QList<QGlyphRun> &runs, const QString &characters)
     QList<quint32> shaped;
     for (const QGlyphRun &run : runs)
         shaped += run.glyphIndexes();
-    return runs.first().rawFont().glyphIndexesForString(characters) == shaped;
+    const QRawFont font = runs.first().rawFont();
+    if (font.glyphIndexesForString(characters) != shaped)
+        return false;
+    // Far finer than the gap a reader takes for a space, far coarser than the rounding
+    // of the positions.
+    const double tolerance = font.pixelSize() / 50;
+    std::optional<QPointF> expected;
+    for (const QGlyphRun &run : runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(glyphs);
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = positions.at(i);
+            if (expected
+                && (qAbs(at.x() - expected->x()) > tolerance || qAbs(at.y() - expected->y()) > tolerance))
+                return false;
+            expected = at + QPointF(advances.at(i).x(), 0);
+        }
+    }
+    return true;
 }
 
 // Where the runs' glyphs lie along the line.

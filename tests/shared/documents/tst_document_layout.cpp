@@ -552,7 +552,8 @@ void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces_data()
     QTest::newRow("Tamil") << QStringLiteral("முருகன் மருந்தகம்") << QStringLiteral("NotoSansTamilUI");
     QTest::newRow("Telugu") << QStringLiteral("రాము మందులు") << QStringLiteral("NotoSansTeluguUI");
     // Conjuncts, reordered vowel signs and split vowels.
-    QTest::newRow("Devanagari conjuncts") << QStringLiteral("श्रीकृष्ण मेडिकल्स") << QStringLiteral("NotoSansDevanagariUI");
+    QTest::newRow("Devanagari conjuncts")
+        << QStringLiteral("श्रीकृष्ण मेडिकल्स") << QStringLiteral("NotoSansDevanagariUI");
     QTest::newRow("Bengali conjuncts") << QStringLiteral("কৃষ্ণ ঔষধালয়") << QStringLiteral("NotoSansBengaliUI");
     QTest::newRow("Gujarati conjuncts") << QStringLiteral("શ્રીકૃષ્ણ") << QStringLiteral("NotoSansGujaratiUI");
     QTest::newRow("Gurmukhi conjuncts") << QStringLiteral("ਕ੍ਰਿਸ਼ਨ") << QStringLiteral("NotoSansGurmukhiUI");
@@ -561,6 +562,27 @@ void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces_data()
     QTest::newRow("Oriya conjuncts") << QStringLiteral("ଶ୍ରୀକୃଷ୍ଣ") << QStringLiteral("NotoSansOriyaUI");
     QTest::newRow("Tamil vowel signs") << QStringLiteral("ராம குமார") << QStringLiteral("NotoSansTamilUI");
     QTest::newRow("Telugu conjuncts") << QStringLiteral("శ్రీనివాస్") << QStringLiteral("NotoSansTeluguUI");
+    // Vowel signs that shaping sets before, under or over their consonant: read by the
+    // font's widths, the word must not come back cut, nor the sign on a line of its own.
+    QTest::newRow("Devanagari vowel signs")
+        << QStringLiteral("किशोर पुष्पा") << QStringLiteral("NotoSansDevanagariUI");
+    QTest::newRow("Bengali vowel signs")
+        << QStringLiteral("মিঠু কোহিনূর") << QStringLiteral("NotoSansBengaliUI");
+    QTest::newRow("Gujarati sign below") << QStringLiteral("કુમાર") << QStringLiteral("NotoSansGujaratiUI");
+    QTest::newRow("Gujarati vowel signs")
+        << QStringLiteral("ગુજરાતી કિશોર") << QStringLiteral("NotoSansGujaratiUI");
+    QTest::newRow("Gurmukhi vowel signs")
+        << QStringLiteral("ਪੰਜਾਬੀ ਕਿਰਨ") << QStringLiteral("NotoSansGurmukhiUI");
+    QTest::newRow("Kannada vowel signs")
+        << QStringLiteral("ಕನ್ನಡ ಕೃಷ್ಣಮೂರ್ತಿ") << QStringLiteral("NotoSansKannadaUI");
+    QTest::newRow("Malayalam vowel signs")
+        << QStringLiteral("കേരള മെഡിക്കൽസ്") << QStringLiteral("NotoSansMalayalamUI");
+    QTest::newRow("Oriya sign below") << QStringLiteral("କୁମାର") << QStringLiteral("NotoSansOriyaUI");
+    QTest::newRow("Oriya vowel signs")
+        << QStringLiteral("ଓଡ଼ିଆ କିଶୋର ମହାପାତ୍ର") << QStringLiteral("NotoSansOriyaUI");
+    QTest::newRow("Tamil vowel signs before")
+        << QStringLiteral("கிருஷ்ணா தெய்வானை") << QStringLiteral("NotoSansTamilUI");
+    QTest::newRow("Telugu vowel signs") << QStringLiteral("కృష్ణ ప్రసాద్") << QStringLiteral("NotoSansTeluguUI");
 }
 
 // A name in an Indian script prints from the face the program brings for it, in the
@@ -578,11 +600,15 @@ void TestDocumentLayout::indianScriptsPrintWithTheBundledFaces()
     for (const QString &font : fonts) {
         QVERIFY2(font.startsWith(QStringLiteral("Roboto")) || font.startsWith(face), qPrintable(font));
     }
-    // Searched, copied or mailed, the PDF gives each word of the name back whole in both
-    // weights: conjuncts and vowel signs lose nothing and keep their order. (QtPdf finds
-    // the space between two such words only from the gap, and sometimes runs them
-    // together.)
-    const QString printed = PdfReader(completePdfBytes(output)).pageText(0);
+    // Searched, copied or mailed, the PDF gives the name back as it was written, once
+    // for each weight: conjuncts and vowel signs lose nothing and keep their order.
+    const PdfReader pdf(completePdfBytes(output));
+    QStringList lines = pdf.popplerText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("\f"));
+    QCOMPARE(lines, QStringList({name, name}));
+    // QtPdf finds the space between two such words only from the gap, and sometimes runs
+    // them together: each word whole and in order.
+    const QString printed = pdf.pageText(0);
     qsizetype from = 0;
     for (const QString &word : name.split(QLatin1Char(' '))) {
         QVERIFY2(printed.count(word) == 2, qPrintable(printed));

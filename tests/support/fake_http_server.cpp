@@ -106,6 +106,13 @@ FakeReply FakeReply::drop()
     return reply;
 }
 
+FakeReply FakeReply::dropAndRefuse()
+{
+    FakeReply reply;
+    reply.action = Action::DropAndRefuse;
+    return reply;
+}
+
 FakeReply FakeReply::silence()
 {
     FakeReply reply;
@@ -287,6 +294,11 @@ void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
 {
     switch (reply.action) {
     case FakeReply::Action::Drop:
+        socket->abort();
+        return;
+    case FakeReply::Action::DropAndRefuse:
+        // Refused first: the client's next connection must find nobody listening.
+        stopListening();
         socket->abort();
         return;
     case FakeReply::Action::Silence:

@@ -91,6 +91,10 @@ struct FakeReply
         Respond,
         Drop,    // close the connection without a reply
         Silence, // keep the connection open and never answer
+        // Stop listening, then close the connection without a reply: a server (or its
+        // gateway) going down right after it read the request. New connections are
+        // refused until reopen().
+        DropAndRefuse,
     };
 
     Action action = Action::Respond;
@@ -107,6 +111,7 @@ struct FakeReply
     // A redirect (301, 302, 303, 307, 308) to `location`.
     static FakeReply redirect(int status, const QString &location);
     static FakeReply drop();
+    static FakeReply dropAndRefuse();
     static FakeReply silence();
     FakeReply after(int ms) const;
     // Sent only once `gate` is open.
@@ -151,6 +156,8 @@ public:
 
     // Stops listening and closes every open connection (a server that went away).
     void close();
+    // Stops listening only: the open connections carry on, new ones are refused.
+    void stopListening() { _server.close(); }
     // Listens again on the same port after close() (the server came back); false when
     // the port cannot be had again.
     bool reopen();

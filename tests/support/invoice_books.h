@@ -31,6 +31,12 @@ public:
         holdUnbooked,
         // Booked and never answered.
         holdBooked,
+        // Booked, then the connection closes without a reply and the next connections
+        // are refused until the server is reopened (a restart of the server or of its
+        // gateway).
+        bookThenRefuseConnections,
+        // Refused (422), nothing booked; a push refuses each of its bills.
+        refuse,
     };
 
     struct Entry
@@ -52,7 +58,26 @@ public:
 
     // The fault every POST "/invoices" meets until heal().
     void setFault(Fault fault) { _fault = fault; }
-    void heal() { _fault = Fault::none; }
+    // The fault every push meets until heal(): only errorAfterBooking and refuse.
+    void setPushFault(Fault fault) { _pushFault = fault; }
+    // Every answer, of either road, waits for `gate` until heal(); the bills are
+    // booked (or not) as they arrive.
+    void holdAnswersBy(std::shared_ptr<FakeReplyGate> gate) { _gate = std::move(gate); }
+    void heal()
+    {
+        _fault = Fault::none;
+        _pushFault = Fault::none;
+        _gate.reset();
+    }
+
+    // How many times the bill of reference (or key) `ref` was booked, by either road.
+    int timesBooked(const QString &ref) const
+    {
+        int times = 0;
+        for (const Entry &entry : _entries)
+            times += entry.ref == ref ? 1 : 0;
+        return times;
+    }
 
     const QList<Entry> &entries() const { return _entries; }
 
@@ -99,13 +124,19 @@ private:
         return int(_entries.size());
     }
 
-    FakeReply post(const RecordedRequest &request)
+    FakeReply held(FakeReply reply) const { return _gate ? reply.heldBy(_gate) : reply; }
+
+    FakeReply post(const RecordedRequest &request) { return held(postNow(request)); }
+
+    FakeReply postNow(const RecordedRequest &request)
     {
         const QString key = QString::fromUtf8(request.header("idempotency-key"));
         if (_fault == Fault::dropUnbooked)
             return FakeReply::drop();
         if (_fault == Fault::holdUnbooked)
             return FakeReply::silence();
+        if (_fault == Fault::refuse)
+            return FakeReply::json(422, QJsonObject{{"message", "Insufficient stock"}});
         int number = _byKey.value(key);
         if (key.isEmpty() || !number) {
             number = book(QStringLiteral("post"), key, request.json().toObject());
@@ -121,6 +152,8 @@ private:
             return saved(number).after(_lateMs);
         case Fault::holdBooked:
             return FakeReply::silence();
+        case Fault::bookThenRefuseConnections:
+            return FakeReply::dropAndRefuse();
         default:
             return saved(number);
         }
@@ -132,16 +165,25 @@ private:
         for (const QJsonValue &value : request.json().toObject().value(QStringLiteral("bills")).toArray()) {
             const QJsonObject bill = value.toObject();
             const QString ref = bill.value(QStringLiteral("clientRef")).toString();
+            if (_pushFault == Fault::refuse) {
+                results.append(
+                    QJsonObject{{"clientRef", ref}, {"ok", false}, {"error", "Insufficient stock"}});
+                continue;
+            }
             if (!_byClientRef.contains(ref))
                 _byClientRef.insert(ref, book(QStringLiteral("push"), ref,
                                               bill.value(QStringLiteral("invoice")).toObject()));
             results.append(QJsonObject{{"clientRef", ref}, {"ok", true}});
         }
-        return FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"results", results}}}});
+        if (_pushFault == Fault::errorAfterBooking)
+            return held(FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+        return held(FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"results", results}}}}));
     }
 
     int _lateMs;
     Fault _fault = Fault::none;
+    Fault _pushFault = Fault::none;
+    std::shared_ptr<FakeReplyGate> _gate;
     QHash<QString, int> _byKey;
     QHash<QString, int> _byClientRef;
     QList<Entry> _entries;

@@ -60,8 +60,10 @@ ApiException::Kind kindOf(QNetworkReply::NetworkError error)
     }
 }
 
-// Failures that come before a connection to the server stands, so that no byte of the
-// request can have reached it.
+// Failures that come before a connection to the server stands: no byte of the attempt
+// that met them can have reached it. Qt sends a write once more by itself when its
+// first connection closes unanswered, and that second attempt may meet one of these
+// after the first copy was written and read: the error alone says nothing of that.
 bool neverLeft(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -331,8 +333,14 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
 
     // Sent once more with the new token. If that fails too, the caller gets this second
     // failure: a lost connection after the refresh is a lost connection, and a 500 must
-    // not look like an expired session.
-    co_return co_await transmit(withCredentials(request, currentCredentials()));
+    // not look like an expired session. The first copy went out and was read, so the
+    // request was sent, whatever became of the second.
+    try {
+        co_return co_await transmit(withCredentials(request, currentCredentials()));
+    } catch (ApiException &secondFailure) {
+        secondFailure.setNeverSent(false);
+        throw;
+    }
 }
 
 QCoro::Task<void> ApiClient::waitForConnection()
@@ -394,6 +402,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     struct Watch
     {
         bool requestWritten = false;
+        // Qt told of bytes of the request written, by any of its attempts.
+        bool anyCopyWritten = false;
         std::optional<ApiException::Kind> timedOut;
     };
     auto watch = std::make_shared<Watch>();
@@ -405,6 +415,7 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     const auto restartForReply = [timer, receiveTimeout] { timer->start(receiveTimeout); };
     const auto written = [watch, restartForReply] {
         watch->requestWritten = true;
+        watch->anyCopyWritten = true;
         restartForReply();
     };
     connect(reply, &QNetworkReply::requestSent, timer, written);
@@ -471,7 +482,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     }
     ApiException failed(kindOf(outcome->error), request, std::nullopt, QJsonValue(QJsonValue::Null),
                         outcome->errorText);
-    failed.setNeverSent(neverLeft(outcome->error));
+    // "Never sent" only when no attempt wrote a byte, whatever the last one met.
+    failed.setNeverSent(neverLeft(outcome->error) && !watch->anyCopyWritten);
     throw failed;
 }
 

@@ -72,9 +72,10 @@ public:
     // The reply's "message" text, when the reply is an object carrying one.
     std::optional<QString> serverMessage() const;
     bool hasReply() const { return _status.has_value(); }
-    // The request cannot have reached the server: the connection was refused, the host
-    // was not found, or no byte of the request was written before it ended. Anything
-    // else that fails may follow a request the server took in full.
+    // The request cannot have reached the server: no byte of any attempt left this
+    // computer (Qt's own resends count as attempts), whatever the last one met. A
+    // refused connection on a resend after the first copy was written is not this.
+    // Anything else that fails may follow a request the server took in full.
     bool neverSent() const { return _neverSent; }
     void setNeverSent(bool neverSent) { _neverSent = neverSent; }
 

@@ -49,6 +49,14 @@ void addQueueFailureReason(QSqlDatabase &db)
         sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue ADD COLUMN failure_reason TEXT"));
 }
 
+// Every answer finds its bill's row by the bill's reference. An index is no change of
+// the file's shape: older clients read and write the table as before.
+void indexQueueReferences(QSqlDatabase &db)
+{
+    sql::exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_offline_sync_queue_request_key "
+                                 "ON offline_sync_queue (request_key)"));
+}
+
 void createMedicinesCache(QSqlDatabase &db)
 {
     sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS medicines_cache ("
@@ -328,6 +336,7 @@ void openAtCurrentVersion(QSqlDatabase &db)
                 sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(LocalDb::schemaVersion));
             }
             addQueueFailureReason(db);
+            indexQueueReferences(db);
             // The search table is no change of the file's shape: a client that does not
             // know it keeps working on the same file.
             createMedicinesCacheSearch(db);

@@ -141,6 +141,11 @@ qint64 Kept::lastInsertId() const
     return _query->lastInsertId().toLongLong();
 }
 
+int Kept::rowsAffected() const
+{
+    return _query->numRowsAffected();
+}
+
 QVariant keptScalar(QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     Kept kept(db, statement, values);

@@ -69,6 +69,8 @@ public:
     QVariant value(int column) const;
     // The row id an INSERT run by this statement gave its row.
     qint64 lastInsertId() const;
+    // The rows an UPDATE or DELETE run by this statement changed.
+    int rowsAffected() const;
 
 private:
     QSqlQuery *_query = nullptr;

@@ -166,35 +166,62 @@ QJsonObject OfflineSyncQueueService::decodePayload(const sql::Row &row)
     return document.object();
 }
 
-QCoro::Task<void> OfflineSyncQueueService::setStatus(qint64 id, QString status)
+QCoro::Task<bool> OfflineSyncQueueService::setStatus(QString ref, QString from, QString status)
 {
-    co_await setStatuses({StatusChange{id, std::move(status), std::nullopt}});
+    co_return co_await setStatuses(
+        {StatusChange{std::move(ref), std::move(from), std::move(status), std::nullopt}})
+        > 0;
 }
 
-QCoro::Task<void> OfflineSyncQueueService::remove(qint64 id)
+QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
 {
-    co_await _db->run([id](QSqlDatabase &db) {
-        const sql::Kept erase(db, QStringLiteral("DELETE FROM offline_sync_queue WHERE id = ?"), {id});
+    const QVariantList values{ref, from, invoiceCreate};
+    co_return co_await _db->run([values](QSqlDatabase &db) {
+        const sql::Kept erase(db,
+                              QStringLiteral("DELETE FROM offline_sync_queue "
+                                             "WHERE request_key = ? AND status = ? AND sync_type = ?"),
+                              values);
+        return erase.rowsAffected() > 0;
     });
 }
 
-QCoro::Task<void> OfflineSyncQueueService::setStatuses(QList<StatusChange> changes)
+QCoro::Task<std::optional<sql::Row>> OfflineSyncQueueService::rowOf(QString ref, QString status)
+{
+    const QVariantList values{ref, status, invoiceCreate};
+    const sql::Rows rows = co_await _db->run([values](QSqlDatabase &db) {
+        return sql::select(
+            db,
+            QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
+                           "FROM offline_sync_queue "
+                           "WHERE request_key = ? AND status = ? AND sync_type = ? "
+                           "ORDER BY id ASC LIMIT 1"),
+            values);
+    });
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first();
+}
+
+QCoro::Task<int> OfflineSyncQueueService::setStatuses(QList<StatusChange> changes)
 {
     if (changes.isEmpty())
-        co_return;
-    co_await _db->run([changes = std::move(changes)](QSqlDatabase &db) {
+        co_return 0;
+    co_return co_await _db->run([changes = std::move(changes)](QSqlDatabase &db) {
+        int moved = 0;
         // One commit for the whole push: with FULL sync each commit waits for the disk.
         sql::inTransaction(db, [&] {
             for (const StatusChange &change : changes) {
                 const sql::Kept update(
                     db,
-                    QStringLiteral("UPDATE offline_sync_queue SET status = ?, "
-                                   "failure_reason = ? WHERE id = ?"),
+                    QStringLiteral("UPDATE offline_sync_queue SET status = ?, failure_reason = ? "
+                                   "WHERE request_key = ? AND status = ? AND sync_type = ?"),
                     {change.status,
                      change.reason ? QVariant(*change.reason) : QVariant(QMetaType(QMetaType::QString)),
-                     change.id});
+                     change.ref, change.from, invoiceCreate});
+                moved += update.rowsAffected();
             }
         });
+        return moved;
     });
 }
 

@@ -78,21 +78,32 @@ public:
     // not a JSON object throws.
     static QJsonObject decodePayload(const sql::Row &row);
 
-    // A row's new status, with the reason it was set aside when it is "failed".
+    // A row's new status, with the reason it was set aside when it is "failed". A row is
+    // known by its own reference (its request_key: the key its sale was first sent
+    // under), never by its id: a fresh start copies the waiting bills into a new file
+    // whose ids begin again at 1, and an answer that comes late must not land on
+    // another bill. Only a row still standing as its sender saw it (`from`) changes:
+    // a bill that another road has settled, or moved, meanwhile stays as it is.
     struct StatusChange
     {
-        qint64 id = 0;
+        QString ref;
+        QString from;
         QString status;
         std::optional<QString> reason;
     };
 
-    // Moves one row to "synced" or "failed".
-    QCoro::Task<void> setStatus(qint64 id, QString status);
-    // Moves every row of one push in one transaction: all of them, or none.
-    QCoro::Task<void> setStatuses(QList<StatusChange> changes);
-    // Takes out the row of a sale that its own POST settled on the spot: it never
-    // waited in the queue.
-    QCoro::Task<void> remove(qint64 id);
+    // Moves the row of `ref` from `from` to `status`; false when no such row stands.
+    QCoro::Task<bool> setStatus(QString ref, QString from, QString status);
+    // Moves every row of one push in one transaction: all of them, or none. Gives how
+    // many rows moved.
+    QCoro::Task<int> setStatuses(QList<StatusChange> changes);
+    // Takes out the row of a sale that its own POST settled on the spot (it never
+    // waited in the queue), while it still stands as `from`; false when none did.
+    QCoro::Task<bool> remove(QString ref, QString from);
+    // The row of `ref` (all six columns) as it stands now, when it is still in
+    // `status`: read again just before a bill is sent, so that a bill settled or
+    // moved since the round read it is not sent as it was.
+    QCoro::Task<std::optional<sql::Row>> rowOf(QString ref, QString status);
 
 private:
     QCoro::Task<sql::Rows> rowsOfTenant(QString status, std::optional<qint64> tenantId);

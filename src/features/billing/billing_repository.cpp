@@ -42,6 +42,12 @@ QString newKey()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The business whose bills a round read is still the one signed in.
+bool signedInAs(const BillingRepository::TenantSource &currentTenant, std::optional<qint64> tenant)
+{
+    return (currentTenant ? currentTenant() : std::nullopt) == tenant;
+}
+
 // A 2xx reply means the server saved the bill, whatever else it says. A reply whose
 // number or id cannot be read must not turn a saved sale into an error (the clerk
 // would bill it again), so what cannot be read is left out and logged.
@@ -124,18 +130,20 @@ PostFailure postFailureOf(std::exception_ptr failure)
 }
 
 // Logged, not thrown: the sale's outcome is known and told; a row left behind goes
-// again under its own key, which the server books once.
-QCoro::Task<void> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, qint64 id,
+// again under its own key, which the server books once. The row is found by the
+// bill's reference, and only while it stands as the sale wrote it: the answer may come
+// after a fresh start has copied the waiting bills into a new file.
+QCoro::Task<void> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, QString ref,
                             std::optional<QString> status)
 {
     try {
         if (status)
-            co_await queue->setStatus(id, *status);
+            co_await queue->setStatus(ref, OfflineSyncQueueService::unconfirmedStatus, *status);
         else
-            co_await queue->remove(id);
+            co_await queue->remove(ref, OfflineSyncQueueService::unconfirmedStatus);
     } catch (...) {
-        debugLine(QStringLiteral("DEBUG: Queued bill row %1 could not be settled: %2")
-                      .arg(QString::number(id), currentExceptionText(std::current_exception())));
+        debugLine(QStringLiteral("DEBUG: Queued bill %1 could not be settled: ").arg(ref)
+                  + currentExceptionText(std::current_exception()));
     }
 }
 
@@ -262,8 +270,8 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     // Written before the request leaves, so that a crash while it travels leaves the
     // bill on this computer: whatever happens next, it is sent again under this key.
     // A bill that cannot be written is not sent at all (the caller keeps it).
-    const qint64 row = co_await offlineQueue->enqueueText(queuedBillText(billKey, invoiceJson, tenant), billKey,
-                                                          OfflineSyncQueueService::unconfirmedStatus);
+    co_await offlineQueue->enqueueText(queuedBillText(billKey, invoiceJson, tenant), billKey,
+                                       OfflineSyncQueueService::unconfirmedStatus);
     // The background push leaves this bill alone while its own POST is under way.
     sending->insert(billKey);
     const auto sent = qScopeGuard([sending, billKey] { sending->remove(billKey); });
@@ -285,18 +293,18 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
         failure = std::current_exception();
     }
     if (reply) {
-        co_await settleRow(offlineQueue, row, std::nullopt);
+        co_await settleRow(offlineQueue, billKey, std::nullopt);
         co_return savedResult(reply->body);
     }
 
     const PostFailure outcome = postFailureOf(failure);
     switch (outcome.outcome) {
     case PostFailure::Outcome::refused:
-        co_await settleRow(offlineQueue, row, std::nullopt);
+        co_await settleRow(offlineQueue, billKey, std::nullopt);
         co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
     case PostFailure::Outcome::neverSent:
         // The server has not seen it: the bill may go with a push of queued bills.
-        co_await settleRow(offlineQueue, row, OfflineSyncQueueService::pendingStatus);
+        co_await settleRow(offlineQueue, billKey, OfflineSyncQueueService::pendingStatus);
         co_return BillingSubmitResult{BillingSubmitMode::offlineQueued, offlineMessage, std::nullopt,
                                       std::move(ownNumber)};
     case PostFailure::Outcome::unknown:
@@ -417,23 +425,33 @@ namespace {
 // Sends each unconfirmed bill of `tenant` again as the POST of its sale, under the key
 // it was first sent with, oldest first, and marks it by the answer: booked, refused
 // (with the server's word, for the clerk's notice), or left for the next round. Stops
-// at a failure without a reply: the server is away, and the rest would fare the same.
+// at a failure without a reply: the server is away, and the rest would fare the same;
+// and once another business has signed in: its session must not carry them. Each bill
+// is read again just before it goes, so that one another road has settled since the
+// round began is not sent as it was read.
 QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> client,
                                                  std::shared_ptr<OfflineSyncQueueService> offlineQueue,
                                                  std::shared_ptr<QSet<QString>> sending,
+                                                 BillingRepository::TenantSource currentTenant,
                                                  std::optional<qint64> tenant)
 {
+    const QString &unconfirmed = OfflineSyncQueueService::unconfirmedStatus;
     SyncPendingResult result;
     const sql::Rows rows = co_await offlineQueue->unconfirmedByType(tenant);
-    for (const sql::Row &row : rows) {
-        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-        const QueuedBill bill = QueuedBill::read(row);
+    for (const sql::Row &listed : rows) {
+        if (!signedInAs(currentTenant, tenant))
+            break;
+        const QString ref = listed.value(QStringLiteral("request_key")).toString();
+        const std::optional<sql::Row> row = co_await offlineQueue->rowOf(ref, unconfirmed);
+        if (!row)
+            continue;
+        const QueuedBill bill = QueuedBill::read(*row);
         if (!bill.clientRef || bill.invoiceText.isEmpty()) {
             // Nothing the server could book under its key: set aside with its reason.
             const QString problem =
                 bill.problem.isEmpty() ? QStringLiteral("a queued bill has no invoice") : bill.problem;
-            co_await offlineQueue->setStatuses(
-                QList<OfflineSyncQueueService::StatusChange>{{id, OfflineSyncQueueService::failedStatus, problem}});
+            co_await offlineQueue->setStatuses(QList<OfflineSyncQueueService::StatusChange>{
+                {ref, unconfirmed, OfflineSyncQueueService::failedStatus, problem}});
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = problem;
@@ -454,7 +472,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         ++result.processed;
         if (!failure) {
             ++result.success;
-            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::syncedStatus);
+            co_await offlineQueue->setStatus(ref, unconfirmed, OfflineSyncQueueService::syncedStatus);
             continue;
         }
         bool answered = false;
@@ -477,7 +495,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = outcome.text;
-            co_await offlineQueue->setStatus(id, OfflineSyncQueueService::failedStatus);
+            co_await offlineQueue->setStatus(ref, unconfirmed, OfflineSyncQueueService::failedStatus);
             continue;
         }
         if (!answered)
@@ -493,11 +511,16 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     // Held here: the repository may be gone when an await resumes.
     const auto client = _client;
     const auto offlineQueue = _offlineQueue;
-    const std::optional<qint64> tenant = _currentTenant ? _currentTenant() : std::nullopt;
+    const TenantSource currentTenant = _currentTenant;
+    const std::optional<qint64> tenant = currentTenant ? currentTenant() : std::nullopt;
     // The bills the server may have taken go first, and only by their own POST: the
     // push below does not know their keys, and could book them a second time.
-    const SyncPendingResult resent = co_await resendUnconfirmed(client, offlineQueue, _sending, tenant);
-    const SyncPendingResult pushed = co_await pushPending(client, offlineQueue, tenant);
+    const SyncPendingResult resent =
+        co_await resendUnconfirmed(client, offlineQueue, _sending, currentTenant, tenant);
+    // The bills of a business that has signed out meanwhile wait for its next session.
+    SyncPendingResult pushed;
+    if (signedInAs(currentTenant, tenant))
+        pushed = co_await pushPending(client, offlineQueue, tenant);
     co_return SyncPendingResult{
         resent.processed + pushed.processed,
         resent.success + pushed.success,
@@ -521,18 +544,21 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
     // many bills costs no more than copying them.
     QList<StatusChange> setAside;
     SyncPendingResult result;
-    QList<std::pair<qint64, QString>> sent;
+    // Each row by its own reference, with the reference the server answers with (the
+    // same text for every bill this client queued). The rows were read just now, after
+    // the resends, and go out as read: nothing else is awaited before the request.
+    QList<std::pair<QString, QString>> sent;
+    const QString &pending = OfflineSyncQueueService::pendingStatus;
     QByteArray body("{\"bills\":[");
     for (const sql::Row &row : queued) {
-        const qint64 id = row.value(QStringLiteral("id")).toLongLong();
+        const QString rowRef = row.value(QStringLiteral("request_key")).toString();
         const QueuedBill bill = QueuedBill::read(row);
         if (!bill.clientRef) {
             // Left "pending" it would go out again with every push, and a bill without
             // its reference could be booked twice: it is set aside, with its reason
             // kept on its row, and counted among the refused ones.
-            debugLine(QStringLiteral("DEBUG: Queued bill row %1 set aside: %2")
-                          .arg(QString::number(id), bill.problem));
-            setAside.append({id, OfflineSyncQueueService::failedStatus, bill.problem});
+            debugLine(QStringLiteral("DEBUG: Queued bill %1 set aside: ").arg(rowRef) + bill.problem);
+            setAside.append({rowRef, pending, OfflineSyncQueueService::failedStatus, bill.problem});
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = bill.problem;
@@ -543,7 +569,7 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
         body.append("{\"clientRef\":").append(bill.clientRefText).append(",\"invoice\":");
         body.append(bill.invoiceText.isEmpty() ? QByteArrayView("null") : QByteArrayView(bill.invoiceText));
         body.append('}');
-        sent.append({id, *bill.clientRef});
+        sent.append({rowRef, *bill.clientRef});
     }
     body.append("]}");
     if (sent.isEmpty()) {
@@ -574,16 +600,18 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
     result = answer->counts;
     result.refusedRows = setAsideRows;
     result.firstRefusal = firstSetAside;
-    for (const auto &[id, ref] : sent) {
+    // The answer may come after a fresh start has copied the waiting bills into a new
+    // file: it moves only the rows of the bills it names that still wait for a push.
+    for (const auto &[rowRef, ref] : sent) {
         // A bill reported both ways counts as accepted: marking a saved bill "failed"
         // would invite somebody to bill it again.
         if (answer->accepted.contains(ref)) {
-            changes.append({id, OfflineSyncQueueService::syncedStatus, std::nullopt});
+            changes.append({rowRef, pending, OfflineSyncQueueService::syncedStatus, std::nullopt});
         } else if (answer->refused.contains(ref)) {
             const QString reason = answer->refused.value(ref);
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
                           .arg(ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
-            changes.append({id, OfflineSyncQueueService::failedStatus, std::nullopt});
+            changes.append({rowRef, pending, OfflineSyncQueueService::failedStatus, std::nullopt});
             ++result.refusedRows;
             if (!result.firstRefusal && !reason.isEmpty())
                 result.firstRefusal = reason;

@@ -189,11 +189,17 @@ void TestApiClient::classifiesFailures_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<ApiException::Kind>("kind");
     QTest::addColumn<int>("status");
-    QTest::newRow("refused port") << "refused" << ApiException::Kind::ConnectionError << -1;
-    QTest::newRow("silent server") << "silent" << ApiException::Kind::ReceiveTimeout << -1;
-    QTest::newRow("dropped connection") << "drop" << ApiException::Kind::ConnectionError << -1;
-    QTest::newRow("422 with a JSON body") << "422" << ApiException::Kind::BadResponse << 422;
-    QTest::newRow("500 with a text body") << "500" << ApiException::Kind::BadResponse << 500;
+    // No byte of any attempt left this computer.
+    QTest::addColumn<bool>("neverSent");
+    QTest::newRow("refused port") << "refused" << ApiException::Kind::ConnectionError << -1 << true;
+    QTest::newRow("silent server") << "silent" << ApiException::Kind::ReceiveTimeout << -1 << false;
+    QTest::newRow("dropped connection") << "drop" << ApiException::Kind::ConnectionError << -1 << false;
+    // Qt sends the write once more by itself and meets a refused connection: its first
+    // copy was read all the same.
+    QTest::newRow("read, then connections refused")
+        << "drop and refuse" << ApiException::Kind::ConnectionError << -1 << false;
+    QTest::newRow("422 with a JSON body") << "422" << ApiException::Kind::BadResponse << 422 << false;
+    QTest::newRow("500 with a text body") << "500" << ApiException::Kind::BadResponse << 500 << false;
 }
 
 void TestApiClient::classifiesFailures()
@@ -201,6 +207,7 @@ void TestApiClient::classifiesFailures()
     QFETCH(QString, scenario);
     QFETCH(ApiException::Kind, kind);
     QFETCH(int, status);
+    QFETCH(bool, neverSent);
     FakeHttpServer server;
     QString base = server.baseUrl();
     if (scenario == "refused")
@@ -209,6 +216,8 @@ void TestApiClient::classifiesFailures()
         server.setReply("POST", "/api/v1/invoices", FakeReply::silence());
     else if (scenario == "drop")
         server.setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    else if (scenario == "drop and refuse")
+        server.setReply("POST", "/api/v1/invoices", FakeReply::dropAndRefuse());
     else if (scenario == "422")
         server.setReply("POST", "/api/v1/invoices",
                         FakeReply::json(422, object({{"message", "Stock is short"}, {"field", "qty"}})));
@@ -221,6 +230,7 @@ void TestApiClient::classifiesFailures()
     QCOMPARE(failure->kind(), kind);
     QCOMPARE(failure->status().value_or(-1), status);
     QCOMPARE(failure->hasReply(), status > 0);
+    QCOMPARE(failure->neverSent(), neverSent);
     QCOMPARE(failure->request().path, "/invoices");
     if (scenario == "422") {
         QCOMPARE(failure->serverMessage(), std::optional<QString>("Stock is short"));
@@ -312,6 +322,9 @@ void TestApiClient::refreshesOnceOn401_data()
                                             << "500" << true;
     QTest::newRow("re-send loses the connection") << "/medicines" << 401 << 200 << "drop"
                                                   << "connection" << true;
+    // The first copy was read: the request is not "never sent", whatever the second met.
+    QTest::newRow("re-send finds the server gone") << "/medicines" << 401 << 200 << "gone"
+                                                   << "connection" << true;
     QTest::newRow("re-send answered 401 again") << "/medicines" << 401 << 200 << "401"
                                                 << "401" << true;
     QTest::newRow("refresh refused") << "/medicines" << 401 << 401 << ""
@@ -346,10 +359,15 @@ void TestApiClient::refreshesOnceOn401()
         server.enqueue("GET", fullPath, FakeReply::json(401, object({{"message", "again"}})));
     else if (resend == "drop")
         server.setReply("GET", fullPath, FakeReply::drop()); // Qt retries a dropped GET once itself
-    if (refreshStatus == 200)
-        server.setReply(
-            "POST", "/api/v1/auth/refresh",
-            FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}})));
+    const FakeReply renewed =
+        FakeReply::json(200, object({{"data", object({{"accessToken", "access-token-2"}})}}));
+    if (resend == "gone")
+        server.setHandler("POST", "/api/v1/auth/refresh", [&](const RecordedRequest &) {
+            server.stopListening();
+            return renewed;
+        });
+    else if (refreshStatus == 200)
+        server.setReply("POST", "/api/v1/auth/refresh", renewed);
     else
         server.setReply("POST", "/api/v1/auth/refresh",
                         FakeReply::json(401, object({{"message", "expired"}})));
@@ -369,9 +387,10 @@ void TestApiClient::refreshesOnceOn401()
         QCOMPARE(body.toObject().value("data").toString(), "second");
     } else {
         QVERIFY(failure);
-        if (outcome == "connection")
+        if (outcome == "connection") {
             QCOMPARE(failure->kind(), ApiException::Kind::ConnectionError);
-        else
+            QVERIFY(!failure->neverSent());
+        } else
             QCOMPARE(failure->status().value_or(-1), outcome.toInt());
     }
 
@@ -381,7 +400,7 @@ void TestApiClient::refreshesOnceOn401()
     if (resend == "drop")
         QVERIFY(sent.size() >= 2);
     else
-        QCOMPARE(sent.size(), resend.isEmpty() ? 1 : 2);
+        QCOMPARE(sent.size(), resend.isEmpty() || resend == "gone" ? 1 : 2);
     QCOMPARE(sent.first().header("authorization"), "Bearer access-token-1");
     if (sent.size() == 2)
         QCOMPARE(sent.at(1).header("authorization"), "Bearer access-token-2");

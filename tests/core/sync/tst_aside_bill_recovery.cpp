@@ -36,7 +36,8 @@ void writeAsideFile(const QString &path)
     await(db.openAt(path));
     OfflineSyncQueueService queue(std::shared_ptr<LocalDb>(&db, [](LocalDb *) {}));
     await(queue.enqueueText(storedBill("ref-sent").toUtf8(), "ref-sent"));
-    await(queue.setStatus(1, OfflineSyncQueueService::syncedStatus));
+    await(queue.setStatus("ref-sent", OfflineSyncQueueService::pendingStatus,
+                          OfflineSyncQueueService::syncedStatus));
     await(queue.enqueueText(storedBill("ref-one").toUtf8(), "ref-one"));
     await(queue.enqueueText(storedBill("ref-two").toUtf8(), "ref-two"));
     db.close();

@@ -57,6 +57,7 @@ private slots:
     void createdAtIsUtcWhateverTheTimeZone();
     void reads200OldestThen50();
     void finalStatesNeverComeBack();
+    void changesOnlyTheBillOfItsReferenceStandingAsSeen();
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data();
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant();
     void decodePayload_data();
@@ -160,7 +161,8 @@ void TestOfflineSyncQueueService::reads200OldestThen50()
     QCOMPARE(refsOf(first).first(), "ref-000");
     QCOMPARE(refsOf(first).last(), "ref-199");
     for (const sql::Row &row : first)
-        await(_queue->setStatus(row.value("id").toLongLong(), OfflineSyncQueueService::syncedStatus));
+        await(_queue->setStatus(row.value("request_key").toString(), OfflineSyncQueueService::pendingStatus,
+                                OfflineSyncQueueService::syncedStatus));
 
     const sql::Rows rest = await(_queue->pendingByType(7));
     QCOMPARE(rest.size(), 50);
@@ -170,13 +172,58 @@ void TestOfflineSyncQueueService::reads200OldestThen50()
 
 void TestOfflineSyncQueueService::finalStatesNeverComeBack()
 {
-    const qint64 synced = await(_queue->enqueue(storedBill("ref-a"), "ref-a"));
-    const qint64 failed = await(_queue->enqueue(storedBill("ref-b"), "ref-b"));
+    await(_queue->enqueue(storedBill("ref-a"), "ref-a"));
+    await(_queue->enqueue(storedBill("ref-b"), "ref-b"));
     await(_queue->enqueue(storedBill("ref-c"), "ref-c"));
-    await(_queue->setStatus(synced, OfflineSyncQueueService::syncedStatus));
-    await(_queue->setStatus(failed, OfflineSyncQueueService::failedStatus));
+    QVERIFY(await(_queue->setStatus("ref-a", OfflineSyncQueueService::pendingStatus,
+                                    OfflineSyncQueueService::syncedStatus)));
+    QVERIFY(await(_queue->setStatus("ref-b", OfflineSyncQueueService::pendingStatus,
+                                    OfflineSyncQueueService::failedStatus)));
     QCOMPARE(refsOf(await(_queue->pendingByType(7))), QStringList{"ref-c"});
     QCOMPARE(queueStatuses(*_db), (QStringList{"synced", "failed", "pending"}));
+}
+
+// A bill is known by its reference, not by its row's id (which a fresh file gives
+// again), and moves only from the status its sender saw; another kind of booking under
+// the same key is never touched.
+void TestOfflineSyncQueueService::changesOnlyTheBillOfItsReferenceStandingAsSeen()
+{
+    using Q = OfflineSyncQueueService;
+    await(_queue->enqueue(storedBill("ref-a"), "ref-a"));
+    await(_queue->enqueueText(QJsonDocument(storedBill("ref-b")).toJson(QJsonDocument::Compact), "ref-b",
+                              Q::unconfirmedStatus));
+    await(_db->run([](QSqlDatabase &db) {
+        sql::insert(db, "offline_sync_queue",
+                    {{"sync_type", "payment_create"},
+                     {"request_key", "ref-b"},
+                     {"payload_json", "{}"},
+                     {"status", Q::unconfirmedStatus},
+                     {"created_at", "2026-01-01T00:00:00.000Z"}});
+    }));
+    const QStringList before{"pending", "unconfirmed", "unconfirmed"};
+
+    // Not as its sender saw it, or no such bill: nothing changes.
+    QVERIFY(!await(_queue->setStatus("ref-b", Q::pendingStatus, Q::syncedStatus)));
+    QVERIFY(!await(_queue->setStatus("ref-z", Q::pendingStatus, Q::syncedStatus)));
+    QVERIFY(!await(_queue->remove("ref-a", Q::unconfirmedStatus)));
+    QVERIFY(!await(_queue->rowOf("ref-a", Q::unconfirmedStatus)));
+    QCOMPARE(await(_queue->setStatuses({{"ref-a", Q::unconfirmedStatus, Q::failedStatus, "why"},
+                                        {"ref-b", Q::pendingStatus, Q::failedStatus, "why"}})),
+             0);
+    QCOMPARE(queueStatuses(*_db), before);
+
+    const std::optional<sql::Row> row = await(_queue->rowOf("ref-b", Q::unconfirmedStatus));
+    QVERIFY(row);
+    QCOMPARE(row->value("sync_type").toString(), Q::invoiceCreate);
+    QCOMPARE(OfflineSyncQueueService::decodePayload(*row), storedBill("ref-b"));
+
+    QVERIFY(await(_queue->setStatus("ref-a", Q::pendingStatus, Q::syncedStatus)));
+    QVERIFY(await(_queue->remove("ref-b", Q::unconfirmedStatus)));
+    const sql::Rows rows = queueRows(*_db);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).value("status").toString(), "synced");
+    QCOMPARE(rows.at(1).value("sync_type").toString(), "payment_create");
+    QCOMPARE(rows.at(1).value("status").toString(), "unconfirmed");
 }
 
 void TestOfflineSyncQueueService::readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data()

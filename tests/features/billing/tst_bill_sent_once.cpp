@@ -1,5 +1,7 @@
 #include <chrono>
 
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@
 #include "support/async.h"
 #include "support/invoice_books.h"
 #include "support/medicine_replies.h"
+#include "support/fake_socks_proxy.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/recording_page_host.h"
 #include "support/test_environment.h"
@@ -44,6 +47,8 @@ enum class Fault {
     droppedBeforeServer,
     lostReply,
     error502AfterCommit,
+    connectionsRefusedAfterCommit,
+    hostUnknownAfterCommit,
     answerAfterTimeout,
     killBeforePost,
     killDuringPost,
@@ -113,10 +118,12 @@ struct Terminal
     std::unique_ptr<RetailCounterState> retail;
     std::unique_ptr<WholesaleCounterState> wholesale;
 
-    Terminal(FakeHttpServer &server, const QString &dbFile, const AuthSession &session)
+    // `base` is the server's address as the client knows it; the server's own unless given.
+    Terminal(FakeHttpServer &server, const QString &dbFile, const AuthSession &session, QString base = {})
         : env(std::make_unique<TestEnvironment>(&server, dbFile))
     {
-        const QString base = server.baseUrl();
+        if (base.isEmpty())
+            base = server.baseUrl();
         env->container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
             ApiClientOptions options{base};
             options.connectTimeout = 2s;
@@ -259,6 +266,12 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
         {Fault::droppedBeforeServer, "request dropped before the server", unconfirmed("no answer"), "post"},
         {Fault::lostReply, "lost reply", unconfirmed("no answer"), "post"},
         {Fault::error502AfterCommit, "502 after the commit", unconfirmed("HTTP 502: Bad gateway"), "post"},
+        // Qt sends the POST once more by itself and meets a refused connection: the
+        // first copy was read and booked, so the bill is not "never sent".
+        {Fault::connectionsRefusedAfterCommit, "connection broken after the commit, next ones refused",
+         unconfirmed("no answer"), "post"},
+        {Fault::hostUnknownAfterCommit, "connection broken after the commit, host then unknown",
+         unconfirmed("no answer"), "post"},
         {Fault::answerAfterTimeout, "answer after the time-out", unconfirmed("no answer"), "post"},
         {Fault::killBeforePost, "kill before the POST", QString(), "post"},
         {Fault::killDuringPost, "kill during the POST, server committing", QString(), "post"},
@@ -306,7 +319,23 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     QTemporaryDir folder;
     const QString dbFile = folder.filePath("tessaro.db");
     const AuthSession asha = userOf("Asha Rao", "access-token-1");
-    auto terminal = std::make_unique<Terminal>(server, dbFile, asha);
+    // The server by a name that only a proxy knows, and then forgets.
+    std::unique_ptr<FakeSocksProxy> proxy;
+    QString base;
+    if (fault == Fault::hostUnknownAfterCommit) {
+        proxy = std::make_unique<FakeSocksProxy>(server.port());
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy->port()));
+        base = QStringLiteral("http://tessaro-server.test:%1/api/v1").arg(server.port());
+        // Lost once the sale's POST has reached the server, and until found again.
+        connect(&server, &FakeHttpServer::requestReceived, proxy.get(), [&](const RecordedRequest &request) {
+            if (request.method == "POST" && request.path == api("/invoices")
+                && server.requestsTo("POST", request.path).size() == 1)
+                proxy->loseTheHost();
+        });
+    }
+    const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+    auto terminal = std::make_unique<Terminal>(server, dbFile, asha, base);
     const qint64 batch = counter == Counter::retail ? retailBatch : wholesaleBatch;
     const qint64 nextBatch = counter == Counter::retail ? retailNextBatch : wholesaleNextBatch;
     if (counter == Counter::retail)
@@ -328,6 +357,12 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
         break;
     case Fault::error502AfterCommit:
         books.setFault(InvoiceBooks::Fault::errorAfterBooking);
+        break;
+    case Fault::connectionsRefusedAfterCommit:
+        books.setFault(InvoiceBooks::Fault::bookThenRefuseConnections);
+        break;
+    case Fault::hostUnknownAfterCommit:
+        books.setFault(InvoiceBooks::Fault::loseReply);
         break;
     case Fault::answerAfterTimeout:
         books.setFault(InvoiceBooks::Fault::answerLate);
@@ -357,8 +392,13 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     } else {
         await(std::move(sale));
     }
-    if (fault == Fault::refusedConnection)
+    if (fault == Fault::refusedConnection || fault == Fault::connectionsRefusedAfterCommit)
         QVERIFY(server.reopen());
+    if (proxy) {
+        // Qt's own second copy met the unknown host.
+        QVERIFY(proxy->refusedConnections() > 0);
+        proxy->findTheHost();
+    }
     books.heal();
 
     QString shown;
@@ -373,7 +413,7 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
 
     if (killed) {
         terminal.reset();
-        terminal = std::make_unique<Terminal>(server, dbFile, asha);
+        terminal = std::make_unique<Terminal>(server, dbFile, asha, base);
         await(terminal->env->db().run(
             [](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER IF EXISTS dies_first"); }));
     }

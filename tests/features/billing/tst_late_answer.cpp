@@ -1,0 +1,405 @@
+#include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/network/api_client.h"
+#include "core/storage/local_db.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_repository.h"
+#include "support/async.h"
+#include "support/invoice_books.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_registry.h"
+
+// An answer that comes after a fresh start of the database (a new file whose ids begin
+// again at 1, holding the waiting bills the old one carried) changes only the bill it
+// was about, found by its reference; and a round of resends reads each bill again, and
+// asks who is signed in, before it sends it.
+
+using namespace tessaro;
+using namespace tessaro::test;
+
+namespace {
+
+enum class Road { sale, resend, push };
+enum class Answer { booked, refused, neverSent, unknown };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(Answer)
+
+namespace {
+
+constexpr qint64 thisBusiness = 7;
+constexpr qint64 otherBusiness = 9;
+const QString invoicesPath = QStringLiteral("/api/v1/invoices");
+const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
+// The bill whose request is under way when the file starts afresh.
+const QString lateBill = QStringLiteral("bill-late");
+
+QByteArray invoiceOf(const QString &ref)
+{
+    return "{\"customerId\":12,\"notes\":\"" + ref.toUtf8()
+           + "\",\"items\":[{\"batchId\":301,\"quantity\":1}]}";
+}
+
+QHash<QString, QString> statusesByRef(LocalDb &db)
+{
+    QHash<QString, QString> statuses;
+    for (const sql::Row &row : queueRows(db))
+        statuses.insert(row.value("request_key").toString(), row.value("status").toString());
+    return statuses;
+}
+
+// One terminal: its database file, the queue and the repository on it, and a server
+// that keeps POST keys and pushed references apart.
+struct Shop
+{
+    FakeHttpServer server;
+    InvoiceBooks books{server, 1000};
+    QTemporaryDir folder;
+    QString path = folder.filePath("tessaro.db");
+    std::shared_ptr<LocalDb> db = std::make_shared<LocalDb>();
+    std::shared_ptr<OfflineSyncQueueService> queue = std::make_shared<OfflineSyncQueueService>(db);
+    std::shared_ptr<ApiClient> client = std::make_shared<ApiClient>(ApiClientOptions{server.baseUrl()});
+    std::optional<qint64> signedIn = thisBusiness;
+    BillingRepository repository{client, queue, [this] { return signedIn; }};
+
+    Shop() { await(db->openAt(path)); }
+    ~Shop()
+    {
+        // Every reply is in before the client and the file go.
+        server.close();
+        waitUntil([this] { return client->requestsUnderWay() == 0; });
+        db->close();
+    }
+
+    void queueBill(const QString &ref, const QString &status, qint64 tenant = thisBusiness)
+    {
+        await(
+            queue->enqueueText(BillingRepository::queuedBillText(ref, invoiceOf(ref), tenant), ref, status));
+    }
+
+    // The damage question answered "start fresh": the file moves aside and a new one
+    // takes its place, into which the waiting bills are carried in the order given.
+    void startFresh(const QList<std::pair<QString, qint64>> &carried, const QString &lateStatus,
+                    bool carriesLate)
+    {
+        db->close();
+        QVERIFY(QFile::rename(path, path + ".aside"));
+        await(db->openAt(path));
+        await(db->run([&](QSqlDatabase &connection) {
+            sql::inTransaction(connection, [&] {
+                const auto insert = [&](const QString &ref, qint64 tenant, const QString &status) {
+                    sql::insert(connection, QStringLiteral("offline_sync_queue"),
+                                {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                                 {"request_key", ref},
+                                 {"payload_json", QString::fromUtf8(BillingRepository::queuedBillText(
+                                                      ref, invoiceOf(ref), tenant))},
+                                 {"status", status},
+                                 {"created_at", "2026-01-01T00:00:00.000Z"}});
+                };
+                for (qsizetype i = 0; i < carried.size(); ++i) {
+                    // A few of them the server may have seen already.
+                    insert(carried.at(i).first, carried.at(i).second,
+                           i < 4 ? OfflineSyncQueueService::unconfirmedStatus
+                                 : OfflineSyncQueueService::pendingStatus);
+                }
+                if (carriesLate)
+                    insert(lateBill, thisBusiness, lateStatus);
+            });
+        }));
+    }
+
+    // A round of the background push, from the moment its first request reached the
+    // server; that request's answer waits for `gate`.
+    QCoro::Task<SyncPendingResult> roundAtItsFirstRequest(const std::shared_ptr<FakeReplyGate> &gate)
+    {
+        books.holdAnswersBy(gate);
+        QCoro::Task<SyncPendingResult> round = repository.syncPendingInvoices();
+        server.waitForRequests(1);
+        return round;
+    }
+
+    // Rounds of the background push until nothing of this business waits.
+    void sendWhatWaits()
+    {
+        for (int round = 0; round < 5 && await(queue->waitingCount(thisBusiness)) > 0; ++round)
+            await(repository.syncPendingInvoices());
+    }
+};
+
+// The status the late bill's row stands in right after the answer; none when gone.
+std::optional<QString> statusAfter(Road road, Answer answer)
+{
+    const QString unconfirmed = OfflineSyncQueueService::unconfirmedStatus;
+    const QString pending = OfflineSyncQueueService::pendingStatus;
+    switch (answer) {
+    case Answer::booked:
+        return road == Road::sale ? std::nullopt : std::optional(OfflineSyncQueueService::syncedStatus);
+    case Answer::refused:
+        return road == Road::sale ? std::nullopt : std::optional(OfflineSyncQueueService::failedStatus);
+    case Answer::neverSent:
+        return road == Road::resend ? unconfirmed : pending;
+    case Answer::unknown:
+        return road == Road::push ? pending : unconfirmed;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class TestLateAnswer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lateAnswerChangesOnlyItsOwnBill_data();
+    void lateAnswerChangesOnlyItsOwnBill();
+    void resendSignedOutLeavesTheBillWaiting();
+    void resendSendsOnlyTheSignedInBusinessesBills();
+    void resendStopsWhenAnotherBusinessSignsIn();
+    void resendSkipsABillSettledMeanwhile_data();
+    void resendSkipsABillSettledMeanwhile();
+};
+
+void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<Answer>("answer");
+    // Bills of each business carried into the new file.
+    QTest::addColumn<int>("carried");
+    // The new file holds the bill the answer is about.
+    QTest::addColumn<bool>("holdsIt");
+
+    const std::pair<Road, const char *> roads[] = {
+        {Road::sale, "sale's own POST"}, {Road::resend, "resend"}, {Road::push, "push"}};
+    const std::pair<Answer, const char *> answers[] = {{Answer::booked, "2xx"},
+                                                       {Answer::refused, "refusing 4xx"},
+                                                       {Answer::neverSent, "never sent"},
+                                                       {Answer::unknown, "unknown"}};
+    for (const auto &[road, roadName] : roads) {
+        for (const auto &[answer, answerName] : answers) {
+            for (const int carried : {0, 1, 200, 203}) {
+                QTest::addRow("%s answers the %s, %d bills of each business carried", answerName, roadName,
+                              carried)
+                    << road << answer << carried << true;
+            }
+            for (const int carried : {1, 203}) {
+                QTest::addRow("%s answers the %s, %d carried, not the bill itself", answerName, roadName,
+                              carried)
+                    << road << answer << carried << false;
+            }
+        }
+    }
+}
+
+void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
+{
+    QFETCH(Road, road);
+    QFETCH(Answer, answer);
+    QFETCH(int, carried);
+    QFETCH(bool, holdsIt);
+
+    Shop shop;
+    const QString lateStatus = road == Road::push ? OfflineSyncQueueService::pendingStatus
+                                                  : OfflineSyncQueueService::unconfirmedStatus;
+    const QString &roadPath = road == Road::push ? pushPath : invoicesPath;
+
+    // The answer is held until the file has started afresh. A request that never
+    // leaves waits for a connection behind six the server holds (and never answers),
+    // and then meets a server that is gone.
+    auto answerGate = std::make_shared<FakeReplyGate>();
+    auto holdGate = std::make_shared<FakeReplyGate>();
+    std::vector<QCoro::Task<ApiResponse>> holders;
+    if (answer == Answer::neverSent) {
+        shop.server.setReply("GET", QStringLiteral("/api/v1/hold"),
+                             FakeReply::json(200, QJsonObject{}).heldBy(holdGate));
+        for (int i = 0; i < 6; ++i)
+            holders.push_back(shop.client->get(QStringLiteral("/hold")));
+        QVERIFY(shop.server.waitForRequests(6));
+    } else {
+        shop.books.holdAnswersBy(answerGate);
+        const InvoiceBooks::Fault fault = answer == Answer::refused   ? InvoiceBooks::Fault::refuse
+                                          : answer == Answer::unknown ? InvoiceBooks::Fault::errorAfterBooking
+                                                                      : InvoiceBooks::Fault::none;
+        if (road == Road::push)
+            shop.books.setPushFault(fault);
+        else
+            shop.books.setFault(fault);
+    }
+
+    std::optional<QCoro::Task<BillingSubmitResult>> sale;
+    std::optional<QCoro::Task<SyncPendingResult>> round;
+    if (road == Road::sale) {
+        sale = shop.repository.submitInvoiceText(invoiceOf(lateBill), lateBill);
+    } else {
+        shop.queueBill(lateBill, lateStatus);
+        round = shop.repository.syncPendingInvoices();
+    }
+    if (answer == Answer::neverSent)
+        QVERIFY(waitUntil([&] { return shop.client->requestsUnderWay() == 7; }));
+    else
+        QVERIFY(waitUntil([&] { return !shop.server.requestsTo("POST", roadPath).isEmpty(); }));
+    QCOMPARE(queueRows(*shop.db).first().value("id").toLongLong(), 1);
+
+    QList<std::pair<QString, qint64>> bills;
+    for (int i = 0; i < carried; ++i) {
+        bills.append({QStringLiteral("mine-%1").arg(i), thisBusiness});
+        bills.append({QStringLiteral("theirs-%1").arg(i), otherBusiness});
+    }
+    shop.startFresh(bills, lateStatus, holdsIt);
+    const QHash<QString, QString> before = statusesByRef(*shop.db);
+    // What a push sent after the answer books is held, so that the rows stand as the
+    // answer left them.
+    auto laterGate = std::make_shared<FakeReplyGate>();
+    const qsizetype requestsBefore = shop.server.requests().size();
+    if (answer == Answer::neverSent) {
+        shop.server.close();
+        for (QCoro::Task<ApiResponse> &holder : holders)
+            QVERIFY(awaitFailure<ApiException>(std::move(holder)));
+    } else {
+        shop.books.holdAnswersBy(laterGate);
+        answerGate->open();
+    }
+    // The sale ends with its answer; a round that read the bill pushes what waits in
+    // the new file next.
+    const auto answered = [&] {
+        if (sale)
+            return sale->isReady();
+        return round->isReady() || (road == Road::resend && shop.server.requests().size() > requestsBefore);
+    };
+    QVERIFY(waitUntil(answered));
+
+    QHash<QString, QString> after = statusesByRef(*shop.db);
+    const std::optional<QString> late =
+        after.contains(lateBill) ? std::optional(after.take(lateBill)) : std::nullopt;
+    QHash<QString, QString> others = before;
+    others.remove(lateBill);
+    QCOMPARE(after, others);
+    QCOMPARE(late, holdsIt ? statusAfter(road, answer) : std::nullopt);
+
+    laterGate->open();
+    if (sale) {
+        const BillingSubmitResult result = await(std::move(*sale));
+        const BillingSubmitMode mode = answer == Answer::booked      ? BillingSubmitMode::online
+                                       : answer == Answer::refused   ? BillingSubmitMode::failed
+                                       : answer == Answer::neverSent ? BillingSubmitMode::offlineQueued
+                                                                     : BillingSubmitMode::unconfirmed;
+        QCOMPARE(result.mode, mode);
+    } else {
+        try {
+            await(std::move(*round));
+        } catch (const ApiException &) {
+            // A push that met the gone server or the 502: the bills wait.
+        }
+    }
+    shop.books.heal();
+    QVERIFY(shop.server.reopen());
+    shop.sendWhatWaits();
+
+    // Every bill of this business booked once; none of the other business sent.
+    const QHash<QString, QString> final = statusesByRef(*shop.db);
+    for (int i = 0; i < carried; ++i) {
+        const QString mine = QStringLiteral("mine-%1").arg(i);
+        QCOMPARE(shop.books.timesBooked(mine), 1);
+        QCOMPARE(final.value(mine), OfflineSyncQueueService::syncedStatus);
+        const QString theirs = QStringLiteral("theirs-%1").arg(i);
+        QCOMPARE(final.value(theirs), before.value(theirs));
+    }
+    for (const RecordedRequest &request : shop.server.requests()) {
+        QVERIFY(!request.body.contains("theirs-"));
+        QVERIFY(!request.header("idempotency-key").startsWith("theirs-"));
+    }
+    const bool lost = answer == Answer::neverSent && !holdsIt;
+    QCOMPARE(shop.books.timesBooked(lateBill), answer == Answer::refused || lost ? 0 : 1);
+}
+
+// The session, not the bill, was refused: the bill waits for a session that may send
+// it, and the round sends nothing more.
+void TestLateAnswer::resendSignedOutLeavesTheBillWaiting()
+{
+    Shop shop;
+    shop.queueBill("bill-a", OfflineSyncQueueService::unconfirmedStatus);
+    shop.queueBill("bill-b", OfflineSyncQueueService::unconfirmedStatus);
+    shop.server.enqueue("POST", invoicesPath, FakeReply::json(401, QJsonObject{{"message", "Unauthorized"}}));
+    const SyncPendingResult result = await(shop.repository.syncPendingInvoices());
+    QCOMPARE(result.refusedRows, 0);
+    QCOMPARE(queueStatuses(*shop.db), (QStringList{"unconfirmed", "unconfirmed"}));
+    QCOMPARE(await(shop.queue->waitingCount(thisBusiness)), 2);
+    QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 1);
+}
+
+// Bills the server may have seen go again only under the session of their business.
+void TestLateAnswer::resendSendsOnlyTheSignedInBusinessesBills()
+{
+    Shop shop;
+    shop.queueBill("theirs-a", OfflineSyncQueueService::unconfirmedStatus, otherBusiness);
+    shop.queueBill("mine-a", OfflineSyncQueueService::unconfirmedStatus);
+    shop.queueBill("theirs-b", OfflineSyncQueueService::unconfirmedStatus, otherBusiness);
+    await(shop.repository.syncPendingInvoices());
+    const RecordedRequests posts = shop.server.requestsTo("POST", invoicesPath);
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(posts.first().header("idempotency-key"), QByteArray("mine-a"));
+    QCOMPARE(statusesByRef(*shop.db).value("theirs-a"), "unconfirmed");
+    QCOMPARE(statusesByRef(*shop.db).value("theirs-b"), "unconfirmed");
+    QCOMPARE(shop.books.timesBooked("mine-a"), 1);
+}
+
+// A round that began under one business sends nothing more once another signs in.
+void TestLateAnswer::resendStopsWhenAnotherBusinessSignsIn()
+{
+    Shop shop;
+    shop.queueBill("mine-a", OfflineSyncQueueService::unconfirmedStatus);
+    shop.queueBill("mine-b", OfflineSyncQueueService::unconfirmedStatus);
+    shop.queueBill("mine-c", OfflineSyncQueueService::pendingStatus);
+    auto gate = std::make_shared<FakeReplyGate>();
+    auto round = shop.roundAtItsFirstRequest(gate);
+    QCOMPARE(shop.server.requests().size(), 1);
+    shop.signedIn = otherBusiness;
+    gate->open();
+    await(std::move(round));
+    QCOMPARE(shop.server.requests().size(), 1);
+    QCOMPARE(
+        statusesByRef(*shop.db),
+        (QHash<QString, QString>{{"mine-a", "synced"}, {"mine-b", "unconfirmed"}, {"mine-c", "pending"}}));
+}
+
+void TestLateAnswer::resendSkipsABillSettledMeanwhile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("booked by another road")
+        << "UPDATE offline_sync_queue SET status = 'synced' WHERE request_key = ?";
+    QTest::newRow("refused") << "UPDATE offline_sync_queue SET status = 'failed' WHERE request_key = ?";
+    QTest::newRow("gone") << "DELETE FROM offline_sync_queue WHERE request_key = ?";
+}
+
+// Each bill is read again just before it goes: one settled since the round read it
+// stays as it is and is not sent.
+void TestLateAnswer::resendSkipsABillSettledMeanwhile()
+{
+    QFETCH(QString, change);
+    Shop shop;
+    shop.queueBill("mine-a", OfflineSyncQueueService::unconfirmedStatus);
+    shop.queueBill("mine-b", OfflineSyncQueueService::unconfirmedStatus);
+    auto gate = std::make_shared<FakeReplyGate>();
+    auto round = shop.roundAtItsFirstRequest(gate);
+    QCOMPARE(shop.server.requests().size(), 1);
+    const QHash<QString, QString> before = statusesByRef(*shop.db);
+    await(shop.db->run([change](QSqlDatabase &db) { sql::exec(db, change, {QStringLiteral("mine-b")}); }));
+    const QHash<QString, QString> changed = statusesByRef(*shop.db);
+    QVERIFY(changed != before);
+    gate->open();
+    await(std::move(round));
+    QCOMPARE(shop.server.requests().size(), 1);
+    QCOMPARE(shop.server.requests().first().header("idempotency-key"), QByteArray("mine-a"));
+    QHash<QString, QString> expected = changed;
+    expected.insert("mine-a", "synced");
+    QCOMPARE(statusesByRef(*shop.db), expected);
+}
+
+TESSARO_TEST(TestLateAnswer)
+#include "tst_late_answer.moc"

@@ -135,8 +135,9 @@ public:
     // The clerk has seen on the server that the pending booking was not booked.
     void drop(const QString &action);
     // A session of business `tenantId` began (a sign-in, or the start of the program with
-    // a session kept), ending the one before: the bookings of that business that the store kept unanswered
-    // are pending again, as they were, and a booking started meanwhile waits for them.
+    // a session kept), ending the one before: the bookings of that business that the
+    // store kept unanswered are pending again, as they were, and a booking started
+    // meanwhile waits for them.
     void begin(std::optional<qint64> tenantId);
     // The session ended: its pending bookings leave memory. The store keeps them for the
     // next session of their business; none is sent again under its key before that.
@@ -173,7 +174,7 @@ private:
     std::unique_ptr<QPromise<void>> _restoring;
     QFuture<void> _restored;
     // Counts the sessions ended: a try still under way when its session ended leaves
-    // nothing pending for the next one.
+    // nothing pending in memory for the next one; the store keeps it for its business.
     quint64 _session = 0;
 };
 

@@ -62,8 +62,9 @@
 // the clerk tries again, answers 502 after it committed, is slow while the clerk presses
 // twice or tries to close the dialog, or answers 2xx with a body nobody can read; and a
 // clerk who cancels the failed dialog and starts the same booking again, or edits its
-// figures first. What counts is what the server received: how many requests, under how
-// many keys, with which bodies. The server books each key once.
+// figures first; and a program killed while the server commits, started again on the same
+// file. What counts is what the server received: how many requests, under how many keys,
+// with which bodies. The server books each key once.
 
 using namespace tessaro;
 using namespace tessaro::test;

@@ -2,6 +2,7 @@
 
 #include "core/state/booking_actions.h"
 #include "core/state/session_source.h"
+#include "core/sync/booking_journal.h"
 #include "core/sync/pending_bills.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
@@ -17,19 +18,28 @@ void wireProviders(ProviderContainer &container)
     container.overrideWith(pendingBillsProvider, [](ProviderContainer &c) -> std::shared_ptr<PendingBills> {
         return c.readShared(billingStateProvider);
     });
-    // The bookings live as long as the signed-in session: a sign-out, or another user or
-    // tenant, ends them, and no key of theirs is sent again.
+    // The bookings in memory live as long as the signed-in session: a sign-out, or
+    // another user or tenant, ends them. The journal keeps those still unanswered for the
+    // next session of their business, which finds them pending again.
     container.overrideWith(bookingActionsProvider, [](ProviderContainer &c) {
         auto bookings = std::make_shared<BookingActions>();
         bookings->setPrompt(askAboutPendingBooking);
+        bookings->setStore(c.readShared(bookingJournalProvider));
         std::shared_ptr<AuthStateNotifier> auth = c.readShared(authStateProvider);
         std::weak_ptr<AuthStateNotifier> weakAuth = auth;
         const auto identity = [](const AuthSession &session) {
             return std::tuple(session.isLoggedIn(), session.tenantId, session.userName);
         };
+        const auto start = [](BookingActions &held, const AuthSession &session) {
+            if (session.isLoggedIn())
+                held.begin(session.tenantId);
+            else
+                held.clear();
+        };
+        start(*bookings, auth->state());
         QObject::connect(
             auth.get(), &AuthStateNotifier::changed, bookings.get(),
-            [held = bookings.get(), weakAuth, identity, shown = identity(auth->state())]() mutable {
+            [held = bookings.get(), weakAuth, identity, start, shown = identity(auth->state())]() mutable {
                 const auto current = weakAuth.lock();
                 if (!current)
                     return;
@@ -37,7 +47,7 @@ void wireProviders(ProviderContainer &container)
                 if (now == shown)
                     return;
                 shown = now;
-                held->clear();
+                start(*held, current->state());
             });
         return bookings;
     });

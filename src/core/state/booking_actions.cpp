@@ -4,6 +4,10 @@
 
 #include <QPointer>
 
+#include <qcoro/qcorofuture.h>
+
+#include "base/app_error.h"
+#include "base/debug_log.h"
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
 #include "core/state/unconfirmed_booking.h"
@@ -18,6 +22,17 @@ QString PendingBooking::question() const
 {
     return QStringLiteral("%1 sent at %2 got no answer; the server may have recorded it.")
         .arg(description, sentAt.toString(QStringLiteral("HH:mm")));
+}
+
+QString PendingBooking::keptNotice() const
+{
+    return question() + QStringLiteral(" It is kept, and the next try asks about it first.");
+}
+
+BookingActions::~BookingActions()
+{
+    // A booking waiting for the load goes on with nothing more to wait for.
+    endRestoring();
 }
 
 std::optional<PendingBooking> BookingActions::pending(const QString &action) const
@@ -91,9 +106,17 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             emit self->runningChanged(action);
     };
 
+    if (!_restored.isFinished()) {
+        const QFuture<void> restored = _restored;
+        co_await restored;
+        if (!self)
+            co_return false;
+    }
     const quint64 session = _session;
     QByteArray key;
     QJsonValue body = booking.body;
+    QString description = booking.description;
+    bool again = false;
     if (const std::optional<PendingBooking> waiting = pending(action)) {
         const Prompt prompt = _prompt;
         const PendingChoice choice = prompt ? co_await prompt(*waiting) : PendingChoice::SendAgain;
@@ -109,6 +132,8 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         case PendingChoice::SendAgain:
             key = still->key;
             body = still->body;
+            description = still->description;
+            again = true;
             break;
         case PendingChoice::CheckFirst:
             still->checked = true;
@@ -126,6 +151,28 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         key = newIdempotencyKey();
     }
 
+    const QDateTime sentAt = QDateTime::currentDateTime();
+    if (const std::shared_ptr<BookingStore> store = _store) {
+        // Written before it leaves: a crash while it travels forgets nothing the server
+        // may take. What cannot be written is not sent; the clerk's figures stay.
+        try {
+            co_await store->write(PendingBooking{action, description, body, key, sentAt, false}, _tenant,
+                                  again);
+        } catch (...) {
+            stop();
+            throw;
+        }
+        if (!self)
+            co_return false;
+        if (session != _session) {
+            // Signed out meanwhile: nothing goes out under the old session.
+            if (!again)
+                forget(key);
+            stop();
+            co_return false;
+        }
+    }
+
     std::exception_ptr failure;
     try {
         co_await send(key, body);
@@ -138,12 +185,12 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         if (outcome == Outcome::NoAnswer && session == _session) {
             PendingBooking &held = _pending[action];
             if (held.key.isEmpty())
-                held = PendingBooking{action, booking.description, body, key, {}, false};
-            held.sentAt = QDateTime::currentDateTime();
+                held = PendingBooking{action, description, body, key, {}, false};
+            held.sentAt = sentAt;
             kept = held.description;
             emit pendingChanged();
         }
-        finish(action, outcome);
+        finish(action, key, outcome);
     }
     if (kept) {
         // Only an ApiException leaves a booking pending.
@@ -165,25 +212,105 @@ QCoro::Task<bool> BookingActions::run(QString action, QString description,
                [send = std::move(send)](QByteArray key, QJsonValue) { return send(std::move(key)); });
 }
 
-void BookingActions::finish(const QString &action, Outcome outcome)
+void BookingActions::finish(const QString &action, const QByteArray &key, Outcome outcome)
 {
-    if (outcome != Outcome::NoAnswer && _pending.remove(action))
-        emit pendingChanged();
+    if (outcome != Outcome::NoAnswer) {
+        forget(key);
+        // Only this booking: the action may be pending under another key, loaded back
+        // for a session that began while this one travelled.
+        const auto held = _pending.find(action);
+        if (held != _pending.end() && held->key == key) {
+            _pending.erase(held);
+            emit pendingChanged();
+        }
+    }
     if (_running.remove(action))
         emit runningChanged(action);
     if (outcome == Outcome::Booked)
         emit booked(action);
 }
 
+void BookingActions::forget(QByteArray key)
+{
+    if (_store)
+        forgetIn(_store, std::move(key));
+}
+
+QCoro::Task<void> BookingActions::forgetIn(std::shared_ptr<BookingStore> store, QByteArray key)
+{
+    try {
+        co_await store->remove(key);
+    } catch (...) {
+        debugLine(QStringLiteral("DEBUG: A settled booking stays kept; it will be asked about again: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+}
+
 void BookingActions::drop(const QString &action)
 {
-    if (_pending.remove(action))
-        emit pendingChanged();
+    const auto held = _pending.find(action);
+    if (held == _pending.end())
+        return;
+    forget(held->key);
+    _pending.erase(held);
+    emit pendingChanged();
+}
+
+void BookingActions::begin(std::optional<qint64> tenantId)
+{
+    clear();
+    _tenant = tenantId;
+    if (!_store)
+        return;
+    _restoring = std::make_unique<QPromise<void>>();
+    _restored = _restoring->future();
+    _restoring->start();
+    restore(_session, tenantId);
+}
+
+QCoro::Task<void> BookingActions::restore(quint64 session, std::optional<qint64> tenantId)
+{
+    QPointer<BookingActions> self(this);
+    const std::shared_ptr<BookingStore> store = _store;
+    QList<PendingBooking> kept;
+    try {
+        kept = co_await store->unanswered(tenantId);
+    } catch (...) {
+        debugLine(QStringLiteral("DEBUG: Kept bookings could not be read: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+    if (!self || session != _session)
+        co_return;
+    QList<PendingBooking> told;
+    for (const PendingBooking &booking : std::as_const(kept)) {
+        if (_pending.contains(booking.action))
+            continue;
+        _pending.insert(booking.action, booking);
+        told.append(booking);
+    }
+    endRestoring();
+    if (told.isEmpty())
+        co_return;
+    _untold.append(told);
+    emit pendingChanged();
+    emit untoldChanged();
+}
+
+void BookingActions::endRestoring()
+{
+    if (!_restoring)
+        return;
+    _restoring->finish();
+    _restoring.reset();
 }
 
 void BookingActions::clear()
 {
     ++_session;
+    _tenant.reset();
+    _untold.clear();
+    // Nothing of the session ended is loaded back any more.
+    endRestoring();
     if (_pending.isEmpty())
         return;
     _pending.clear();

@@ -3,13 +3,16 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 
@@ -34,6 +37,25 @@ struct PendingBooking
 
     // "The payment of ₹250.00 sent at 14:02 got no answer; the server may have recorded it."
     QString question() const;
+    // The same, told as a session begins with it still waiting: the question, and that
+    // the next try asks about it first.
+    QString keptNotice() const;
+};
+
+// Where each booking is kept from before its request leaves until its answer is known,
+// so that a crash or a sign-out forgets none (BookingJournal, on this computer).
+class BookingStore
+{
+public:
+    virtual ~BookingStore() = default;
+    // Completes once `booking` (its key, action, description, body and the time it is
+    // sent) is written for business `tenantId`; `again` for a second try under a key
+    // written before. Throws when it cannot be written: the booking is then not sent.
+    virtual QCoro::Task<void> write(PendingBooking booking, std::optional<qint64> tenantId, bool again) = 0;
+    // The answer of the booking under `key` is known: it is forgotten.
+    virtual QCoro::Task<void> remove(QByteArray key) = 0;
+    // The bookings of `tenantId` whose answer never came, oldest first, one per action.
+    virtual QCoro::Task<QList<PendingBooking>> unanswered(std::optional<qint64> tenantId) = 0;
 };
 
 // What the clerk decided about a pending booking before starting it again.
@@ -52,13 +74,17 @@ enum class PendingChoice {
 //   other than 408 and 429 (refused);
 // - a time-out, a dropped connection, 408, 429 or a 5xx leave it pending with its key
 //   and body; starting it again first asks the clerk (the prompt), and a second try
-//   sends the pending body under the pending key, never edited figures under it.
+//   sends the pending body under the pending key, never edited figures under it;
+// - with a store, every booking is written there before it is sent and stays there until
+//   its answer is known: a session of the same business that begins later (after a crash,
+//   or a sign-out) finds it pending as it was, and tells the clerk of it once.
 class BookingActions : public QObject
 {
     Q_OBJECT
 
 public:
     using QObject::QObject;
+    ~BookingActions() override;
 
     // One start of an action: what to call it and what it sends.
     struct Booking
@@ -78,6 +104,9 @@ public:
     // Asks the clerk about a pending booking being started again. Without one, a second
     // try sends it again: that is safe, and leaves the clerk no worse off.
     void setPrompt(Prompt prompt) { _prompt = std::move(prompt); }
+    // Where bookings are kept until their answer is known; without one they live in
+    // memory only.
+    void setStore(std::shared_ptr<BookingStore> store) { _store = std::move(store); }
 
     // How a try ended, as far as the key is concerned.
     enum class Outcome {
@@ -105,23 +134,47 @@ public:
 
     // The clerk has seen on the server that the pending booking was not booked.
     void drop(const QString &action);
-    // The session ended: nothing of it is sent again under its keys.
+    // A session of business `tenantId` began (a sign-in, or the start of the program with
+    // a session kept), ending the one before: the bookings of that business that the
+    // store kept unanswered are pending again, as they were, and a booking started
+    // meanwhile waits for them.
+    void begin(std::optional<qint64> tenantId);
+    // The session ended: its pending bookings leave memory. The store keeps them for the
+    // next session of their business; none is sent again under its key before that.
     void clear();
+    // The bookings begin() found kept that the clerk was not told of yet, oldest first;
+    // taking them counts as telling.
+    QList<PendingBooking> takeUntold() { return std::exchange(_untold, {}); }
 
 signals:
     void runningChanged(const QString &action);
     // The server took `action`: whatever still offers it shows an old state.
     void booked(const QString &action);
     void pendingChanged();
+    // begin() found kept bookings to tell of (takeUntold).
+    void untoldChanged();
 
 private:
-    void finish(const QString &action, Outcome outcome);
+    void finish(const QString &action, const QByteArray &key, Outcome outcome);
+    QCoro::Task<void> restore(quint64 session, std::optional<qint64> tenantId);
+    // Forgets the stored booking under `key`; a failure is only logged: the booking is
+    // then asked about again by a later session, which is safe.
+    void forget(QByteArray key);
+    static QCoro::Task<void> forgetIn(std::shared_ptr<BookingStore> store, QByteArray key);
+    void endRestoring();
 
     QSet<QString> _running;
     QHash<QString, PendingBooking> _pending;
+    QList<PendingBooking> _untold;
     Prompt _prompt;
+    std::shared_ptr<BookingStore> _store;
+    std::optional<qint64> _tenant;
+    // Finished once the bookings of the session's business are loaded back: a booking
+    // started before must not miss one pending for its action.
+    std::unique_ptr<QPromise<void>> _restoring;
+    QFuture<void> _restored;
     // Counts the sessions ended: a try still under way when its session ended leaves
-    // nothing pending for the next one.
+    // nothing pending in memory for the next one; the store keeps it for its business.
     quint64 _session = 0;
 };
 

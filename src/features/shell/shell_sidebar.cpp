@@ -161,7 +161,7 @@ QCoro::Task<void> ShellSidebar::signOut()
 {
     QPointer<ShellSidebar> self(this);
     ProviderContainer &container = _state.container();
-    // A booking that got no answer can be sent again safely only in this session.
+    // A booking that got no answer waits, kept, for the next sign-in of this business.
     const QList<PendingBooking> pending = container.read(bookingActionsProvider).pendingBookings();
     // Bills waiting for the server outlive the session; the clerk is told of them all
     // the same, so that nobody bills them again.

@@ -64,8 +64,9 @@ QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<Pendi
         named << QStringLiteral("\u2022 ") + booking.question();
     QString message = named.join(QLatin1Char('\n'));
     if (!pending.isEmpty())
-        message += QStringLiteral("\n\nCheck these on the server before signing out: once signed out, they "
-                                  "cannot be sent again safely.");
+        message +=
+            QStringLiteral("\n\nThey are kept on this computer: the next sign-in of this business here "
+                           "asks about each of them before it is sent again.");
     // The bills stay safe through a sign-out; the clerk is told they are still on their way.
     if (waitingBills > 0) {
         if (!message.isEmpty())

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -52,6 +53,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/offline_queue_fixtures.h"
 #include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 
@@ -60,8 +62,9 @@
 // the clerk tries again, answers 502 after it committed, is slow while the clerk presses
 // twice or tries to close the dialog, or answers 2xx with a body nobody can read; and a
 // clerk who cancels the failed dialog and starts the same booking again, or edits its
-// figures first. What counts is what the server received: how many requests, under how
-// many keys, with which bodies. The server books each key once.
+// figures first; and a program killed while the server commits, started again on the same
+// file. What counts is what the server received: how many requests, under how many keys,
+// with which bodies. The server books each key once.
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -889,24 +892,27 @@ private slots:
     void unconfirmedIsNotToldAsFailed_data();
     void unconfirmedIsNotToldAsFailed();
     void checkFirstThenDrop();
+    void killedDuringItsRequest_data();
+    void killedDuringItsRequest();
 };
 
-void TestBookingsOnce::bookedOnce_data()
+namespace {
+
+// Whether a dialog stays open while the request runs, and whether the clerk can change
+// the booking's figures after a try.
+struct Action
 {
-    QTest::addColumn<DriverFactory>("driver");
-    QTest::addColumn<Fault>("fault");
-    QTest::addColumn<int>("requests");
-    // Whether a dialog stays open while the request runs, and whether the clerk can
-    // change the booking's figures after a try.
-    struct Action
-    {
-        const char *name;
-        DriverFactory driver;
-        bool dialog;
-        bool figures;
-    };
+    const char *name;
+    DriverFactory driver;
+    bool dialog;
+    bool figures;
+};
+
+// Every action that books money or moves stock.
+QList<Action> everyAction()
+{
     using enum b2b::RequestAction;
-    const QList<Action> actions{
+    return {
         {"purchase", make<PurchaseDriver>(), false, true},
         {"customer payment", make<CustomerPaymentDriver>(), true, true},
         {"credit limit", make<CreditLimitDriver>(), false, true},
@@ -924,6 +930,39 @@ void TestBookingsOnce::bookedOnce_data()
         {"online order status", make<OnlineOrderStatusDriver>(), false, false},
         {"batch delete", make<BatchDeleteDriver>(), true, false},
     };
+}
+
+// The client started on the database file `dbFile` (again, after a kill), signed in to
+// the business the fixture signs in to.
+void startOn(ShellFixture &fixture, const QString &dbFile)
+{
+    fixture.env = std::make_unique<TestEnvironment>(&fixture.server, dbFile);
+    fixture.env->container().overrideValue<Connectivity>(connectivityProvider, fixture.network);
+    AuthSession session = TestEnvironment::sampleSession();
+    session.businessType = QStringLiteral("pharmacy");
+    session.role = QStringLiteral("tenant_admin");
+    fixture.signIn(session);
+}
+
+// The bookings the database file keeps, by key.
+QStringList keptBookingKeys(LocalDb &db)
+{
+    QStringList keys;
+    for (const sql::Row &row : queueRows(db)) {
+        if (row.value("sync_type").toString() == QLatin1String("booking"))
+            keys << row.value("request_key").toString();
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestBookingsOnce::bookedOnce_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("requests");
+    const QList<Action> actions = everyAction();
     for (const Action &action : actions) {
         const char *name = action.name;
         const DriverFactory &driver = action.driver;
@@ -1136,6 +1175,66 @@ void TestBookingsOnce::checkFirstThenDrop()
     QVERIFY(waitUntil([&] { return action.showsSaved(); }));
     QCOMPARE(posts().size(), 3);
     QCOMPARE(distinctKeys(posts()), 2);
+}
+
+void TestBookingsOnce::killedDuringItsRequest_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    for (const Action &action : everyAction())
+        QTest::newRow(action.name) << action.driver;
+}
+
+// The program is killed while the server commits the booking and before it answers.
+// Started again on the same file, the client holds the booking pending under its first
+// key; the next press asks first, and "Send it again" sends the first body under that
+// key: the server, which books each key once, holds it once.
+void TestBookingsOnce::killedDuringItsRequest()
+{
+    QFETCH(DriverFactory, driver);
+    QTemporaryDir folder;
+    const QString dbFile = folder.filePath(QStringLiteral("tessaro.db"));
+    ShellFixture fixture;
+    fixture.env.reset();
+    startOn(fixture, dbFile);
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+
+    QSet<QByteArray> booked;
+    bool restarted = false;
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
+        booked.insert(request.header("idempotency-key"));
+        return restarted ? action->savedReply() : FakeReply::silence();
+    });
+    action->press();
+    QVERIFY2(waitUntil([&] { return booked.size() == 1; }), qPrintable(receivedText(fixture.server)));
+    const QByteArray key = *booked.begin();
+    QCOMPARE(keptBookingKeys(fixture.env->db()), QStringList{QString::fromUtf8(key)});
+
+    // kill -9: nothing of this run goes on.
+    action.reset();
+    fixture.env.reset();
+    startOn(fixture, dbFile);
+    restarted = true;
+    action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
+    QCOMPARE(bookings.pendingBookings().first().key, key);
+
+    action->press();
+    QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
+    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(distinctKeys(sent), 1);
+    QCOMPARE(distinctBodies(sent), 1);
+    QCOMPARE(booked.size(), 1);
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env->db()).isEmpty(); }));
 }
 
 TESSARO_TEST(TestBookingsOnce)

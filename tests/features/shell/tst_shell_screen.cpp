@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/rupee_format.h"
 #include "features/counters/billing_page.h"
 #include "shared/theme/app_theme.h"
 #include "core/state/booking_actions.h"
@@ -37,6 +38,7 @@
 #include "shared/widgets/shell_page_header.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
+#include "support/pending_booking_answer.h"
 #include "support/test_registry.h"
 #include "tst_shell_fixture.h"
 
@@ -91,6 +93,7 @@ private slots:
     void userCard();
     void signOutEmptiesTheSession();
     void signOutWithAnUnansweredBookingAsksFirst();
+    void unansweredBookingIsToldAtTheNextSignInOfItsBusiness();
     void signOutNamesTheBillsStillWaiting();
     void companyNameBecomesTheTitle();
     void companyNameFailureIsOnlyLogged();
@@ -495,8 +498,9 @@ void TestShellScreen::signOutEmptiesTheSession()
     QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
 }
 
-// A payment that got no answer can be sent again safely only in this session: the clerk
-// is told which before signing out, and the next session starts without it.
+// A payment that got no answer is named to the clerk before signing out; it leaves the
+// session's memory with the sign-out (kept on this computer for the next sign-in of the
+// business).
 void TestShellScreen::signOutWithAnUnansweredBookingAsksFirst()
 {
     ShellFixture fixture;
@@ -528,6 +532,70 @@ void TestShellScreen::signOutWithAnUnansweredBookingAsksFirst()
     QVERIFY(ask);
     press(ask, "signOutAnywayButton");
     QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
+    QVERIFY(bookings.pendingBookings().isEmpty());
+}
+
+// A payment unanswered at sign-out waits for its business: another business signed in
+// meanwhile neither sees nor is asked about it; the next sign-in of its own business is
+// told of it, and the next try asks first and sends it under its first key.
+void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    const QString paymentPath = api("/customers/11/payments");
+    fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    fixture.server.setReply("POST", paymentPath,
+                            FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+    const auto pay = [&](double amount) {
+        return fixture.container()
+            .read(customerConsoleStateProvider)
+            .recordPayment(11, QJsonObject{{"amount", amount}}, "The payment of " + formatRupee(amount));
+    };
+    QVERIFY_THROWS_EXCEPTION(std::exception, await(pay(300)));
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    QDialog *ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    const QString kept = ask->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(
+        kept.contains("They are kept on this computer: the next sign-in of this business here asks about "
+                      "each of them before it is sent again."),
+        qPrintable(kept));
+    press(ask, "signOutAnywayButton");
+    QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
+    shell.reset();
+
+    // Customer 11 of business 8 is another customer: a payment of its own, nothing asked.
+    fixture.server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{{"success", true}}));
+    fixture.signIn(TestEnvironment::sampleSession(8));
+    shell = fixture.openShell();
+    QVERIFY(await(pay(120)));
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(!noticeTexts(drainNotices(shell.get())).join('\n').contains("₹300.00"));
+    shell.reset();
+    await(fixture.container().read(authStateProvider).logout());
+
+    fixture.signIn(TestEnvironment::sampleSession(7));
+    shell = fixture.openShell();
+    QStringList told;
+    QVERIFY(waitUntil([&] {
+        told << noticeTexts(drainNotices(shell.get()));
+        return !told.filter("The payment of ₹300.00 sent at ").isEmpty();
+    }));
+    const QString notice = told.filter("The payment of ₹300.00 sent at ").first();
+    QVERIFY2(notice.endsWith(" got no answer; the server may have recorded it. It is kept, and the next try "
+                             "asks about it first."),
+             qPrintable(notice));
+    QCOMPARE(bookings.pendingBookings().size(), 1);
+
+    auto again = pay(450);
+    QVERIFY(answerPendingBooking("sendAgainButton"));
+    QVERIFY(await(std::move(again)));
+    const RecordedRequests sent = fixture.server.requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).json(), QJsonValue(QJsonObject{{"amount", 300}}));
     QVERIFY(bookings.pendingBookings().isEmpty());
 }
 

@@ -1,0 +1,293 @@
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/network/api_client.h"
+#include "core/network/idempotency_key.h"
+#include "core/storage/local_db.h"
+#include "core/sync/booking_journal.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "support/async.h"
+#include "support/fake_http_server.h"
+#include "support/offline_queue_fixtures.h"
+#include "support/test_registry.h"
+
+// The bookings other than sales, kept on this computer from before they are sent until
+// their answer is known: what one row holds, whose it is, and that the bills' readers
+// never take it for a bill.
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString paymentPath = QStringLiteral("/api/v1/customers/1/payments");
+
+PendingBooking booking(const QString &action, QByteArray key, QJsonValue body = QJsonObject{{"amount", 300}})
+{
+    return {action,         QStringLiteral("The payment of ₹300.00"),     std::move(body),
+            std::move(key), QDateTime(QDate(2026, 12, 14), QTime(14, 2)), false};
+}
+
+BookingActions::Booking payment(double amount)
+{
+    return {QStringLiteral("customer-payment/1"), QStringLiteral("The payment of ₹%1").arg(amount, 0, 'f', 2),
+            QJsonObject{{"amount", amount}}};
+}
+
+} // namespace
+
+class TestBookingJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void rowHoldsKeySubjectBodyAndBusiness();
+    void eachBusinessReadsItsOwn();
+    void secondTryKeepsOneRow();
+    void removeTakesOnlyThatBooking();
+    void billReadersNeverSeeABooking();
+    void writtenBeforeItLeaves_data();
+    void writtenBeforeItLeaves();
+    void unwritableBookingIsNotSent();
+    void nextSessionOfTheBusinessFindsItPending();
+
+private:
+    QCoro::Task<void> pay(QByteArray key, QJsonValue body)
+    {
+        co_await _client->post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+    }
+    BookingActions::Sender sender()
+    {
+        return [this](QByteArray key, QJsonValue body) { return pay(std::move(key), std::move(body)); };
+    }
+    std::shared_ptr<BookingActions> actionsOf(std::optional<qint64> tenant = 7)
+    {
+        auto actions = std::make_shared<BookingActions>();
+        actions->setStore(_journal);
+        actions->begin(tenant);
+        return actions;
+    }
+
+    QTemporaryDir _dir;
+    std::shared_ptr<LocalDb> _db;
+    std::shared_ptr<BookingJournal> _journal;
+    std::unique_ptr<FakeHttpServer> _server;
+    std::unique_ptr<ApiClient> _client;
+};
+
+void TestBookingJournal::init()
+{
+    _db = std::make_shared<LocalDb>();
+    const QString name =
+        QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('-')
+        + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    await(_db->openAt(_dir.filePath(name + QStringLiteral(".db"))));
+    _journal = std::make_shared<BookingJournal>(_db);
+    _server = std::make_unique<FakeHttpServer>();
+    _client = std::make_unique<ApiClient>(ApiClientOptions{_server->baseUrl(), 2000ms, 2000ms});
+}
+
+void TestBookingJournal::cleanup()
+{
+    _client.reset();
+    _server.reset();
+    _journal.reset();
+    _db->close();
+    _db.reset();
+}
+
+void TestBookingJournal::rowHoldsKeySubjectBodyAndBusiness()
+{
+    await(_journal->write(booking("customer-payment/12", "key-1"), 7, false));
+    const sql::Rows rows = queueRows(*_db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value("sync_type").toString(), "booking");
+    QCOMPARE(rows.first().value("status").toString(), "unconfirmed");
+    QCOMPARE(rows.first().value("request_key").toString(), "key-1");
+    const QJsonObject stored = OfflineSyncQueueService::decodePayload(rows.first());
+    QCOMPARE(stored.value("action").toString(), "customer-payment/12");
+    QCOMPARE(stored.value("description").toString(), "The payment of ₹300.00");
+    QCOMPARE(stored.value("body"), QJsonValue(QJsonObject{{"amount", 300}}));
+    QCOMPARE(stored.value("tenantId").toInteger(), 7);
+
+    const QList<PendingBooking> kept = await(_journal->unanswered(7));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().key, QByteArray("key-1"));
+    QCOMPARE(kept.first().action, "customer-payment/12");
+    QCOMPARE(kept.first().body, QJsonValue(QJsonObject{{"amount", 300}}));
+    QCOMPARE(kept.first().sentAt, booking("x", "y").sentAt);
+    QCOMPARE(kept.first().question(),
+             "The payment of ₹300.00 sent at 14:02 got no answer; the server may have recorded it.");
+}
+
+// Another business's bookings wait for it; a session without a business reads only the
+// rows that name none. A body the sender makes itself stays none.
+void TestBookingJournal::eachBusinessReadsItsOwn()
+{
+    await(_journal->write(booking("customer-payment/12", "key-7"), 7, false));
+    await(_journal->write(booking("batch-delete/23", "key-8", QJsonValue(QJsonValue::Undefined)), 8, false));
+    await(_journal->write(booking("purchase", "key-none"), std::nullopt, false));
+    const auto keysOf = [&](std::optional<qint64> tenant) {
+        QList<QByteArray> keys;
+        for (const PendingBooking &kept : await(_journal->unanswered(tenant)))
+            keys << kept.key;
+        return keys;
+    };
+    QCOMPARE(keysOf(7), QList<QByteArray>{"key-7"});
+    QCOMPARE(keysOf(8), QList<QByteArray>{"key-8"});
+    QCOMPARE(keysOf(std::nullopt), QList<QByteArray>{"key-none"});
+    QCOMPARE(keysOf(9), QList<QByteArray>{});
+    QVERIFY(await(_journal->unanswered(8)).first().body.isUndefined());
+}
+
+void TestBookingJournal::secondTryKeepsOneRow()
+{
+    PendingBooking kept = booking("customer-payment/12", "key-1");
+    await(_journal->write(kept, 7, false));
+    kept.sentAt = kept.sentAt.addSecs(3600);
+    await(_journal->write(kept, 7, true));
+    QCOMPARE(queueRows(*_db).size(), 1);
+    QCOMPARE(await(_journal->unanswered(7)).first().sentAt, kept.sentAt);
+}
+
+void TestBookingJournal::removeTakesOnlyThatBooking()
+{
+    await(_journal->write(booking("customer-payment/12", "key-1"), 7, false));
+    await(_journal->write(booking("credit-limit/12", "key-2"), 7, false));
+    // A bill whose reference happens to be the same text is not a booking's.
+    await(OfflineSyncQueueService(_db).enqueueText(R"({"clientRef":"key-1","invoice":{},"tenantId":7})",
+                                                   "key-1"));
+    await(_journal->remove("key-1"));
+    const sql::Rows rows = queueRows(*_db);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).value("request_key").toString(), "key-2");
+    QCOMPARE(rows.at(1).value("sync_type").toString(), "invoice_create");
+}
+
+// Neither the push nor the sale's second POST nor the count of waiting bills takes a
+// booking for a bill.
+void TestBookingJournal::billReadersNeverSeeABooking()
+{
+    OfflineSyncQueueService queue(_db);
+    await(_journal->write(booking("customer-payment/12", "key-1"), 7, false));
+    await(queue.enqueueText(R"({"clientRef":"ref-a","invoice":{},"tenantId":7})", "ref-a",
+                            OfflineSyncQueueService::unconfirmedStatus));
+    QCOMPARE(await(queue.waitingCount(7)), 1);
+    QCOMPARE(await(queue.unconfirmedByType(7)).size(), 1);
+    QCOMPARE(await(queue.unconfirmedByType(7)).first().value("request_key").toString(), "ref-a");
+    QVERIFY(await(queue.pendingByType(7)).isEmpty());
+}
+
+// The row is there when the request reaches the server; an answer that settles the
+// booking takes it out, one that leaves it unknown keeps it.
+void TestBookingJournal::writtenBeforeItLeaves_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("booked") << 201 << false;
+    QTest::newRow("refused") << 422 << false;
+    QTest::newRow("502 of a gateway") << 502 << true;
+    QTest::newRow("429") << 429 << true;
+}
+
+void TestBookingJournal::writtenBeforeItLeaves()
+{
+    QFETCH(int, status);
+    QFETCH(bool, kept);
+    auto gate = std::make_shared<FakeReplyGate>();
+    _server->setReply("POST", paymentPath,
+                      FakeReply::json(status, QJsonObject{{"message", "x"}}).heldBy(gate));
+    const std::shared_ptr<BookingActions> actions = actionsOf();
+    auto running = actions->run(payment(300), sender());
+    QVERIFY(_server->waitForRequests(1));
+    const sql::Rows whileSent = queueRows(*_db);
+    QCOMPARE(whileSent.size(), 1);
+    const QByteArray key = _server->requests().first().header("idempotency-key");
+    QCOMPARE(whileSent.first().value("request_key").toByteArray(), key);
+    gate->open();
+    if (status < 300)
+        QVERIFY(await(std::move(running)));
+    else
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(std::move(running)));
+    // The removal runs after the answer: the next job on the database sees it done.
+    QCOMPARE(queueRows(*_db).size(), kept ? 1 : 0);
+    QCOMPARE(actions->pendingBookings().size(), kept ? 1 : 0);
+}
+
+// A booking that cannot be written is not sent: the clerk is told, and it may be tried
+// again as it was.
+void TestBookingJournal::unwritableBookingIsNotSent()
+{
+    _server->setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    await(_db->run([](QSqlDatabase &db) {
+        sql::exec(db, "CREATE TRIGGER disk_full BEFORE INSERT ON offline_sync_queue "
+                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }));
+    const std::shared_ptr<BookingActions> actions = actionsOf();
+    try {
+        await(actions->run(payment(300), sender()));
+        QFAIL("sent without being kept");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith("It could not be kept on this computer, so it was not sent: "),
+                 qPrintable(error.message()));
+    }
+    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(!actions->isRunning("customer-payment/1"));
+    QVERIFY(actions->pendingBookings().isEmpty());
+
+    await(_db->run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER disk_full"); }));
+    QVERIFY(await(actions->run(payment(300), sender())));
+    QCOMPARE(_server->requests().size(), 1);
+}
+
+// The program ended (or the clerk signed out) while the payment got no answer: the next
+// session of the business finds it pending as it was, tells of it once, and "Send it
+// again" sends it under its first key and body; another business's session does not see it.
+void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
+{
+    _server->setReply("POST", paymentPath, FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+    {
+        const std::shared_ptr<BookingActions> first = actionsOf();
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(first->run(payment(300), sender())));
+    }
+    _server->setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    // Customer 1 of business 8 is another customer: nothing to ask, a booking of its own.
+    const std::shared_ptr<BookingActions> other = actionsOf(8);
+    bool asked = false;
+    other->setPrompt([&asked](PendingBooking) -> QCoro::Task<PendingChoice> {
+        asked = true;
+        co_return PendingChoice::Leave;
+    });
+    QVERIFY(await(other->run(payment(100), sender())));
+    QVERIFY(!asked);
+
+    const std::shared_ptr<BookingActions> next = actionsOf(7);
+    QSignalSpy told(next.get(), &BookingActions::untoldChanged);
+    QVERIFY(told.wait());
+    QCOMPARE(next->pendingBookings().size(), 1);
+    const QList<PendingBooking> untold = next->takeUntold();
+    QCOMPARE(untold.size(), 1);
+    QVERIFY(next->takeUntold().isEmpty());
+    QVERIFY2(untold.first().keptNotice().startsWith("The payment of ₹300.00 sent at "),
+             qPrintable(untold.first().keptNotice()));
+    QVERIFY(untold.first().keptNotice().endsWith(" got no answer; the server may have recorded it. It is "
+                                                 "kept, and the next try asks about it first."));
+
+    // Other figures typed: the kept payment is what goes.
+    QVERIFY(await(next->run(payment(450), sender())));
+    const RecordedRequests sent = _server->requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 3);
+    QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+    QCOMPARE(sent.at(2).json(), QJsonValue(QJsonObject{{"amount", 300}}));
+    QVERIFY(next->pendingBookings().isEmpty());
+    QVERIFY(queueRows(*_db).isEmpty());
+}
+
+TESSARO_TEST(TestBookingJournal)
+#include "tst_booking_journal.moc"

@@ -158,15 +158,15 @@ struct ReadSoFar
 // read.
 ReadSoFar readRowsFrom(QSqlDatabase &file, qint64 first, FileContents &contents)
 {
+    // The statement's columns, in its order.
+    static const QStringList names{QStringLiteral("id"),          QStringLiteral("sync_type"),
+                                   QStringLiteral("request_key"), QStringLiteral("payload_json"),
+                                   QStringLiteral("created_at"),  QStringLiteral("status"),
+                                   QStringLiteral("client_ref"),  QStringLiteral("tenant")};
     ReadSoFar read;
     try {
         sql::Kept rows(file, rowColumns + QStringLiteral(" WHERE id >= ? ORDER BY id"), {first});
         while (rows.next()) {
-            // The statement's columns, in its order.
-            const QStringList names{QStringLiteral("id"),          QStringLiteral("sync_type"),
-                                    QStringLiteral("request_key"), QStringLiteral("payload_json"),
-                                    QStringLiteral("created_at"),  QStringLiteral("status"),
-                                    QStringLiteral("client_ref"),  QStringLiteral("tenant")};
             sql::Row row;
             for (int column = 0; column < names.size(); ++column)
                 row.insert(names.at(column), rows.value(column));

@@ -313,9 +313,10 @@ void TestLocalDb::refusesADamagedFileAsItIs()
             refs << QStringLiteral("ref-%1").arg(i);
         writeQueuedBillsDatabase(file, refs);
         QVERIFY(overlapFreeBlockOnLastPage(file, "2026-12-14T10:00:00.000Z"));
-        QCOMPARE(onClosedFile(file, {"SELECT COUNT(*) FROM offline_sync_queue WHERE length(payload_json) > 0"})
-                     .toInt(),
-                 300);
+        QCOMPARE(
+            onClosedFile(file, {"SELECT COUNT(*) FROM offline_sync_queue WHERE length(payload_json) > 0"})
+                .toInt(),
+            300);
         const QString found = onClosedFile(file, {"PRAGMA quick_check"}).toString();
         QVERIFY2(!found.isEmpty() && found != "ok", qPrintable(found));
     } else {

@@ -11,36 +11,11 @@
 #include "features/billing/billing_repository.h"
 #include "features/retail_counter/retail_sale.h"
 #include "support/async.h"
+#include "twenty_line_bill.h"
 
 using namespace tessaro;
 
 namespace {
-
-constexpr int lineCount = 20;
-
-QList<PosCartLine> twentyLineBill()
-{
-    QList<PosCartLine> lines;
-    for (int id = 1; id <= lineCount; ++id) {
-        MedicineItem item;
-        item.id = id;
-        item.batchId = id * 10;
-        item.medicineName = QStringLiteral("Medicine %1").arg(id);
-        item.companyName = QStringLiteral("Maker %1").arg(id % 7);
-        item.batchNumber = QStringLiteral("B%1").arg(id * 10);
-        item.salePrice = 20 + id;
-        item.mrp = 25 + id;
-        item.unitsPerPack = 10;
-        item.gstPercent = id % 2 ? 12 : 5;
-        item.availableQty = 500;
-        PosCartLine line(item);
-        line.strips = id % 3 + 1;
-        line.tabs = id % 4;
-        line.discountText = QString::number(id % 3 * 5);
-        lines.append(line);
-    }
-    return lines;
-}
 
 enum class Path {
     queue,
@@ -78,7 +53,8 @@ Q_DECLARE_METATYPE(Path)
 //   QT_QPA_PLATFORM=offscreen ./build-bench/bin/bench_retail_sale -callgrind
 // and the CPU side alone by the clock, with the files in memory where a flush costs
 // nothing:
-//   TMPDIR=/dev/shm QT_QPA_PLATFORM=offscreen taskset -c 6 ./build-bench/bin/bench_retail_sale -iterations 2000
+//   TMPDIR=/dev/shm QT_QPA_PLATFORM=offscreen taskset -c 6 ./build-bench/bin/bench_retail_sale -iterations
+//   2000
 class BenchRetailSale : public QObject
 {
     Q_OBJECT
@@ -100,7 +76,7 @@ void BenchRetailSale::initTestCase()
 {
     test::await(_db->openAt(_dir.filePath(QStringLiteral("tessaro.db"))));
     _queue = std::make_unique<OfflineSyncQueueService>(_db);
-    _lines = twentyLineBill();
+    _lines = bench::twentyLineBill();
 
     auto plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
     plain.setDatabaseName(_dir.filePath(QStringLiteral("plain.db")));

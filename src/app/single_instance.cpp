@@ -1,39 +1,127 @@
 #include "app/single_instance.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QThread>
 
 #include "base/debug_log.h"
-#include "base/owner_only.h"
 
 namespace tessaro {
 
 namespace {
 
 constexpr int answerWaitMs = 3000;
+// How long a start waits for another start on the same folder to finish its claim.
+constexpr int claimWaitMs = 2000;
 const QByteArray showRequest = QByteArrayLiteral("show\n");
+
+int openAt(const QByteArray &path, int flags, mode_t mode = 0)
+{
+    int fd = -1;
+    do {
+        // Never through a link: the lock's file is written, and a link could name any file.
+        fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void closeFile(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// What lies at `path` (not through a link); false when nothing does.
+bool statAt(const QByteArray &path, struct stat &found)
+{
+    return ::lstat(path.constData(), &found) == 0;
+}
+
+// Whether `path` names the file open as `fd` still: a client that ended removed the file
+// it held while this one opened it, and a lock on that file holds nothing.
+bool stillNamed(int fd, const QByteArray &path)
+{
+    struct stat held = {};
+    struct stat named = {};
+    return ::fstat(fd, &held) == 0 && statAt(path, named) && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+// Starts that claim the same folder at the same moment take turns: one of them may be
+// replacing a lock file that neither could open, and the other must find the new file,
+// not remove it too. Held for the claim alone, on the folder itself.
+class ClaimTurn
+{
+public:
+    explicit ClaimTurn(const QByteArray &folder)
+        : _fd(openAt(folder, O_RDONLY | O_DIRECTORY))
+    {
+        const QDeadlineTimer deadline(claimWaitMs);
+        while (_fd >= 0 && ::flock(_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK
+               && !deadline.hasExpired())
+            QThread::msleep(10);
+    }
+    ~ClaimTurn() { closeFile(_fd); }
+    ClaimTurn(const ClaimTurn &) = delete;
+    ClaimTurn &operator=(const ClaimTurn &) = delete;
+
+private:
+    int _fd;
+};
+
+// Who holds the lock, for a person who opens the file: the lock itself is the
+// operating system's, and ends with the process. Written to disk before the start goes
+// on.
+void record(int fd)
+{
+    const QByteArray text =
+        QByteArray::number(qint64(::getpid())) + "\nTessaro\n" + QHostInfo::localHostName().toUtf8() + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size()
+        || ::fsync(fd) != 0)
+        debugLine(QStringLiteral("DEBUG: the data folder's lock file could not be written: ")
+                  + QString::fromLocal8Bit(::strerror(errno)));
+    // Only its owner may read who runs the client.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+}
 
 } // namespace
 
 SingleInstance::SingleInstance(QString folder, QObject *parent)
     : QObject(parent)
     , _folder(QFileInfo(folder).absoluteFilePath())
-    , _lock(std::make_unique<QLockFile>(QDir(_folder).filePath(lockName())))
-{
-    // A running client's lock never counts as left behind by its age: only the death of
-    // the process that made it frees it.
-    _lock->setStaleLockTime(0);
-}
+{}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // Removed while still locked, so that a start that opened it meanwhile finds it gone
+    // once it holds it, and makes its own.
+    if (_removeAtEnd)
+        ::unlink(QFile::encodeName(lockPath()).constData());
+    closeFile(_lock);
+}
 
 QString SingleInstance::lockName()
 {
     return QStringLiteral("tessaro.lock");
+}
+
+QString SingleInstance::lockPath() const
+{
+    return QDir(_folder).filePath(lockName());
 }
 
 QString SingleInstance::serverName() const
@@ -46,15 +134,91 @@ QString SingleInstance::serverName() const
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    if (_lock->tryLock(0)) {
-        keepToOwner(_lock->fileName());
+    Claim claimed = Claim::Unavailable;
+    {
+        const ClaimTurn turn(QFile::encodeName(_folder));
+        claimed = claimLockFile();
+    }
+    if (claimed == Claim::Held)
         listen();
+    return claimed;
+}
+
+bool SingleInstance::answers()
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(answerWaitMs))
+        return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+SingleInstance::Claim SingleInstance::claimLockFile()
+{
+    const QByteArray path = QFile::encodeName(lockPath());
+    // A few turns at most: each one follows a lock file that went while it was opened.
+    constexpr int attemptsAtMost = 5;
+    for (int attempt = 0; attempt < attemptsAtMost; ++attempt) {
+        int fd = openAt(path, O_RDWR | O_CREAT, S_IRUSR | S_IWUSR);
+        const bool writable = fd >= 0;
+        // A folder of the lock's name is locked itself; a file this user may read but not
+        // write is locked as it is.
+        if (fd < 0 && errno == EISDIR)
+            fd = openAt(path, O_RDONLY | O_DIRECTORY);
+        else if (fd < 0 && (errno == EACCES || errno == EPERM))
+            fd = openAt(path, O_RDONLY);
+        if (fd < 0) {
+            const int error = errno;
+            struct stat found = {};
+            if (!statAt(path, found)) {
+                // Nothing there, and no file can be made: a read-only or full folder.
+                debugLine(QStringLiteral("DEBUG: the data folder cannot be locked for this client (%1: %2)")
+                              .arg(QDir::toNativeSeparators(lockPath()),
+                                   QString::fromLocal8Bit(::strerror(error))));
+                return Claim::Unavailable;
+            }
+            // A client that answers holds the folder, whatever its lock file is (another
+            // user's client on this folder).
+            if (answers())
+                return Claim::Taken;
+            // What this user cannot open (another user's file, a link, a socket), no running
+            // client holds: it goes, and a lock file of this client's takes its place.
+            const int removed =
+                S_ISDIR(found.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
+            if (removed == 0 && attempt == 0)
+                continue;
+            _problem =
+                QStringLiteral("The client cannot start: its data folder is held by the lock file %1, "
+                               "which this user can neither open nor remove (%2), and no running "
+                               "client answers for it. Remove that file (as its owner or an "
+                               "administrator) and start the client again.")
+                    .arg(QDir::toNativeSeparators(lockPath()), QString::fromLocal8Bit(::strerror(error)));
+            return Claim::Blocked;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            closeFile(fd);
+            if (error == EWOULDBLOCK)
+                return Claim::Taken;
+            debugLine(
+                QStringLiteral("DEBUG: the data folder's lock file cannot be locked (%1: %2)")
+                    .arg(QDir::toNativeSeparators(lockPath()), QString::fromLocal8Bit(::strerror(error))));
+            return Claim::Unavailable;
+        }
+        if (!stillNamed(fd, path)) {
+            closeFile(fd);
+            continue;
+        }
+        _lock = fd;
+        if (writable) {
+            record(fd);
+            _removeAtEnd = true;
+        }
         return Claim::Held;
     }
-    if (_lock->error() == QLockFile::LockFailedError)
-        return Claim::Taken;
-    debugLine(QStringLiteral("DEBUG: the data folder cannot be locked for this client (%1)")
-                  .arg(QDir::toNativeSeparators(_lock->fileName())));
+    debugLine(QStringLiteral("DEBUG: the data folder's lock file kept changing while it was claimed (%1)")
+                  .arg(QDir::toNativeSeparators(lockPath())));
     return Claim::Unavailable;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <memory>
-
 #include <QObject>
 #include <QString>
 
 class QLocalServer;
-class QLockFile;
 
 namespace tessaro {
 
 // One client per data folder. A second client on the same folder would rename, in a
 // fresh start, the file that the first is still writing, and the bills the first
 // queues afterwards would land in a file already marked as read. The folder is held
-// with a lock file in it, and the client that holds it listens for a later start that
-// asks it to bring its window to the front.
+// with an operating-system lock on a file in it, kept open while the client runs, and
+// the client that holds it listens for a later start that asks it to bring its window
+// to the front. The lock ends with the process, however it ends: whatever a dead
+// client left in the file (nothing, half a line, another user's copy) never keeps the
+// folder from its owner.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -31,8 +31,14 @@ public:
         // The lock cannot be made (a read-only or full folder): the database's own open
         // tells the user what is wrong, so the start goes on.
         Unavailable,
+        // A lock file is there that this user can neither open nor remove, and no client
+        // answers for it: problem() says which file to remove and why.
+        Blocked,
     };
     Claim claim();
+
+    // Why the lock cannot be taken, for the user, after claim() gave Blocked.
+    QString problem() const { return _problem; }
 
     // Asks the client that holds the folder to bring its window to the front; false
     // when it cannot be reached.
@@ -47,10 +53,19 @@ signals:
 
 private:
     QString serverName() const;
+    QString lockPath() const;
+    Claim claimLockFile();
+    // Whether a client listens for this folder's later starts.
+    bool answers();
     void listen();
 
     QString _folder;
-    std::unique_ptr<QLockFile> _lock;
+    // The open lock file (or folder, when a folder has its name); -1 while none is held.
+    int _lock = -1;
+    // The lock file is this client's own, removed when the client ends (a folder of its
+    // name, or a file it could only read, stays as it was).
+    bool _removeAtEnd = false;
+    QString _problem;
     QLocalServer *_server = nullptr;
 };
 

@@ -193,8 +193,13 @@ int runClient(int argc, char **argv)
     std::unique_ptr<SingleInstance> instance;
     if (!folder.isEmpty() && makeOwnerOnlyFolder(QFileInfo(folder).absoluteFilePath())) {
         instance = std::make_unique<SingleInstance>(folder);
-        if (instance->claim() == SingleInstance::Claim::Taken)
+        const SingleInstance::Claim claimed = instance->claim();
+        if (claimed == SingleInstance::Claim::Taken)
             return tellAlreadyRunning(app, *instance, folder);
+        if (claimed == SingleInstance::Claim::Blocked) {
+            reportStartupFailure(instance->problem());
+            return 1;
+        }
     }
 
     Running running;

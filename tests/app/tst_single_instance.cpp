@@ -1,11 +1,21 @@
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/single_instance.h"
 #include "shared/theme/app_theme.h"
 #include "support/fake_http_server.h"
+#include "support/file_bytes.h"
+#include "support/program_for_other_user.h"
 #include "support/real_client.h"
 #include "support/test_registry.h"
 
@@ -17,6 +27,66 @@ namespace {
 constexpr int waitMs = 20000;
 const QString mainTitle = QStringLiteral("^Morvane plus$");
 const QString noticeTitle = QStringLiteral("already running$");
+
+// The pid of a process that has ended: no process has it now.
+qint64 endedPid()
+{
+    QProcess ended;
+    ended.start("true", {});
+    ended.waitForFinished();
+    return ended.processId() > 0 ? ended.processId() : 999'999;
+}
+
+// Leaves in `documents` the lock a client (or a crash, or another user) left behind.
+bool leaveLock(const QString &documents, const QString &kind)
+{
+    const QString path = QDir(documents).filePath(SingleInstance::lockName());
+    if (kind == "folder") {
+        // Not empty, so that it cannot simply go.
+        return QDir().mkpath(path + "/kept") && QFile::exists(path + "/kept");
+    }
+    QFile lock(path);
+    if (!lock.open(QIODevice::WriteOnly))
+        return false;
+    if (kind == "garbled")
+        lock.write(QByteArray("\xff\xfe\x00 not a lock \x01\x02").repeated(40));
+    else if (kind == "dead client")
+        lock.write(QByteArray::number(endedPid()) + "\nTessaro\n" + QSysInfo::machineHostName().toUtf8()
+                   + "\n");
+    else if (kind == "another user")
+        lock.write("4242\nTessaro\nother-host\n");
+    lock.close();
+    // Another user's, readable by that user alone. A user other than root cannot give a
+    // file away: the nearest is one that its owner may not open.
+    if (kind == "another user" && ::geteuid() != 0)
+        return ::chmod(QFile::encodeName(path).constData(), 0) == 0;
+    if (kind == "another user")
+        return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0
+               && ::chmod(QFile::encodeName(path).constData(), 0400) == 0;
+    return true;
+}
+
+// The real client without a display, in `home`, against the server at `apiBaseUrl`: a
+// start that finds the client running says so and ends, as no window can be shown.
+QProcessEnvironment offscreenClient(const QString &home, const QString &apiBaseUrl)
+{
+    const QString runtime = QDir(home).filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile env(QDir(home).filePath("server.env"));
+    if (env.open(QIODevice::WriteOnly))
+        env.write("API_BASE_URL=" + apiBaseUrl.toUtf8() + "\n");
+    env.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("TESSARO_ENV_FILE", env.fileName());
+    environment.insert("HOME", home);
+    environment.insert("XDG_CONFIG_HOME", home + "/.config");
+    environment.insert("XDG_DATA_HOME", home + "/.local/share");
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home + "/no-bus");
+    return environment;
+}
 
 } // namespace
 
@@ -31,6 +101,11 @@ private slots:
     void initTestCase();
     void secondStartShowsTheFirstWindow();
     void killedClientLeavesTheFolderFree();
+    void lockOfNoLiveClientIsTakenOver_data();
+    void lockOfNoLiveClientIsTakenOver();
+    void lockTheUserCannotOpen_data();
+    void lockTheUserCannotOpen();
+    void startsAtTheSameMomentGiveOneClient();
 
 private:
     VirtualDisplay _display;
@@ -98,6 +173,161 @@ void TestSingleInstance::killedClientLeavesTheFolderFree()
              qPrintable(next.output()));
     QVERIFY(!next.output().contains("already running"));
     QVERIFY(next.windowTitled(noticeTitle).isEmpty());
+}
+
+void TestSingleInstance::lockOfNoLiveClientIsTakenOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    // A power cut just after a start: the file was made, and never written.
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("garbled file") << "garbled";
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("lock of a dead client") << "dead client";
+    // Run as root, the client opens it all the same; as another user, it cannot open it
+    // and removes it from the user's own folder.
+    QTest::newRow("lock owned by another user") << "another user";
+}
+
+// Whatever a client that is not running left as its lock, the owner's next start opens
+// its window, and holds the folder: a start after it is told that it runs.
+void TestSingleInstance::lockOfNoLiveClientIsTakenOver()
+{
+    QFETCH(QString, kind);
+    FakeHttpServer server;
+    RealClient first(_display, server.baseUrl());
+    const QString documents = QDir(first.homePath()).filePath("Documents");
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(leaveLock(documents, kind));
+
+    QString error;
+    QVERIFY2(first.start(&error), qPrintable(error));
+    QVERIFY2(QTest::qWaitFor([&] { return !first.windowTitled(mainTitle).isEmpty(); }, waitMs),
+             qPrintable(first.output()));
+    QVERIFY2(!first.output().contains("already running"), qPrintable(first.output()));
+    QVERIFY(first.windowTitled(noticeTitle).isEmpty());
+
+    RealClient second(_display, server.baseUrl());
+    second.useHomeOf(first);
+    QVERIFY2(second.start(&error), qPrintable(error));
+    QVERIFY2(QTest::qWaitFor([&] { return second.focusIsOn(noticeTitle); }, waitMs),
+             qPrintable(second.output()));
+    QVERIFY(second.keys("Return"));
+    QVERIFY2(QTest::qWaitFor([&] { return !second.isRunning(); }, waitMs), qPrintable(second.output()));
+    QVERIFY2(QTest::qWaitFor([&] { return first.focusIsOn(mainTitle); }, waitMs), qPrintable(first.output()));
+    QVERIFY(first.isRunning());
+}
+
+void TestSingleInstance::lockTheUserCannotOpen_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    // The user's own folder: the lock goes, and one of the client's takes its place.
+    QTest::newRow("in the user's folder") << true;
+    // The start says which file to remove and why, and goes no further.
+    QTest::newRow("in a folder the user cannot write") << false;
+}
+
+// A lock file that the user cannot open, with no client running. Folder modes do not
+// stop root: the client then runs as nobody, from a copy and in a home nobody can reach,
+// and the lock is root's, as a start under sudo leaves it.
+void TestSingleInstance::lockTheUserCannotOpen()
+{
+    QFETCH(bool, folderWritable);
+    const bool asNobody = ::geteuid() == 0;
+    std::optional<ProgramForOtherUser> forNobody;
+    if (asNobody) {
+        forNobody.emplace(RealClient::executable());
+        QVERIFY2(forNobody->error().isEmpty(), qPrintable(forNobody->error()));
+    }
+    QTemporaryDir ownHome;
+    const QString home = asNobody ? forNobody->newFolder("home") : ownHome.path();
+    QVERIFY(!home.isEmpty());
+    const QString documents = QDir(home).filePath("Documents");
+    const QString lock = QDir(documents).filePath(SingleInstance::lockName());
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(leaveLock(documents, "empty"));
+    const QByteArray folderName = QFile::encodeName(documents);
+    QVERIFY(::chmod(QFile::encodeName(lock).constData(), asNobody ? 0600 : 0) == 0);
+    if (asNobody && folderWritable)
+        QVERIFY(::chown(folderName.constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(folderName.constData(), folderWritable ? 0700 : 0555) == 0);
+    const auto restore = qScopeGuard([&] { ::chmod(folderName.constData(), 0700); });
+
+    FakeHttpServer server;
+    QProcess client;
+    const QProcessEnvironment environment = offscreenClient(home, server.baseUrl());
+    client.setProcessEnvironment(asNobody ? forNobody->environment(environment) : environment);
+    if (asNobody) {
+        client.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    }
+    client.start(asNobody ? forNobody->program() : RealClient::executable(), {});
+    QVERIFY2(client.waitForStarted(waitMs), qPrintable(client.errorString()));
+    if (folderWritable) {
+        // The client's own lock, with the line it writes, and the client running.
+        QVERIFY2(QTest::qWaitFor([&] { return bytesOf(lock).contains("\nTessaro\n"); }, waitMs),
+                 qPrintable(QString::fromLocal8Bit(client.readAllStandardError())));
+        QCOMPARE(client.state(), QProcess::Running);
+        client.terminate();
+        QVERIFY(client.waitForFinished(waitMs));
+        return;
+    }
+    QVERIFY(client.waitForFinished(waitMs));
+    const QString shown = QString::fromLocal8Bit(client.readAllStandardError());
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 1);
+    QVERIFY2(shown.contains("held by the lock file " + QDir::toNativeSeparators(lock)
+                            + ", which this user can neither open nor remove"),
+             qPrintable(shown));
+    QVERIFY2(shown.contains("Remove that file"), qPrintable(shown));
+    QVERIFY2(!shown.contains("already running"), qPrintable(shown));
+    QVERIFY(!QFile::exists(QDir(documents).filePath("tessaro.db")));
+}
+
+// Three starts on one data folder at the same moment, with a stale lock file to take
+// over: one client runs, the other two are told that it runs and end.
+void TestSingleInstance::startsAtTheSameMomentGiveOneClient()
+{
+    FakeHttpServer server;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString documents = QDir(home.path()).filePath("Documents");
+    QVERIFY(QDir().mkpath(documents));
+    QVERIFY(leaveLock(documents, "garbled"));
+    const QProcessEnvironment environment = offscreenClient(home.path(), server.baseUrl());
+    std::array<QProcess, 3> starts;
+    for (QProcess &start : starts) {
+        start.setProcessEnvironment(environment);
+        start.setProcessChannelMode(QProcess::MergedChannels);
+        start.start(RealClient::executable(), {});
+    }
+    const auto ended = [&] {
+        return int(std::count_if(starts.begin(), starts.end(), [](const QProcess &start) {
+            return start.state() == QProcess::NotRunning;
+        }));
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return ended() == 2; }, waitMs), qPrintable(QString::number(ended())));
+    // The one left opened the database (in WAL mode, its "-wal" lives as long as the
+    // connection), and holds the folder: a later start is told so too.
+    QVERIFY(
+        QTest::qWaitFor([&] { return QFile::exists(QDir(documents).filePath("tessaro.db-wal")); }, waitMs));
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.setProcessChannelMode(QProcess::MergedChannels);
+    later.start(RealClient::executable(), {});
+    QVERIFY(later.waitForFinished(waitMs));
+    QVERIFY2(later.readAll().contains("already running"), qPrintable(later.errorString()));
+    QCOMPARE(ended(), 2);
+    for (QProcess &start : starts) {
+        if (start.state() == QProcess::NotRunning) {
+            QCOMPARE(start.exitCode(), 0);
+            QVERIFY(start.readAll().contains("already running"));
+        } else {
+            start.terminate();
+            QVERIFY(start.waitForFinished(waitMs));
+        }
+    }
 }
 
 TESSARO_TEST(TestSingleInstance)

@@ -73,4 +73,47 @@ inline bool damageLaterPageOf(const QString &path, const QString &table)
     return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
 }
 
+// Overwrites, in the closed file at `path`, the page that holds the first copy of
+// `marker` (past the file's first page) with bytes that are no page at all: the rows of
+// that page cannot be read, those of every other page can. False when no such page is
+// found or it cannot be written.
+inline bool damagePageHolding(const QString &path, const QByteArray &marker)
+{
+    const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
+    QFile file(path);
+    if (pageSize <= 0 || !file.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 at = file.readAll().indexOf(marker);
+    if (at < pageSize || !file.seek(at / pageSize * pageSize))
+        return false;
+    return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
+}
+
+// Makes, on the last page of the closed file at `path` (a page of a table's rows
+// holding `marker`), the first free block of the page start inside the cell that
+// holds `marker`: every row still reads, and only SQLite's own check of the file sees
+// that a byte is used twice. False when the last page is no such page or cannot be
+// written.
+inline bool overlapFreeBlockOnLastPage(const QString &path, const QByteArray &marker)
+{
+    constexpr char tableLeaf = 0x0D;
+    const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
+    const int pageCount = onClosedFile(path, {QStringLiteral("PRAGMA page_count")}).toInt();
+    QFile file(path);
+    if (pageSize <= 0 || pageCount < 2 || !file.open(QIODevice::ReadWrite)
+        || !file.seek(qint64(pageCount - 1) * pageSize))
+        return false;
+    QByteArray page = file.read(pageSize);
+    const qsizetype at = page.indexOf(marker);
+    if (page.size() != pageSize || page.at(0) != tableLeaf || at < 8 || at + 8 > pageSize)
+        return false;
+    // A free block: the next one's offset (none), then its own size, 8 bytes.
+    const quint16 block = quint16(at + 4);
+    const char header[] = {0, 0, 0, 8};
+    page.replace(block, 4, header, 4);
+    page[1] = char(block >> 8);
+    page[2] = char(block & 0xFF);
+    return file.seek(qint64(pageCount - 1) * pageSize) && file.write(page) == pageSize;
+}
+
 } // namespace tessaro::test

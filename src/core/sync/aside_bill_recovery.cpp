@@ -1,6 +1,7 @@
 #include "core/sync/aside_bill_recovery.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -25,30 +26,30 @@ namespace tessaro {
 
 namespace {
 
-// The most rows named one by one in the notice.
+// The most unreadable ranges named one by one in the notice.
 constexpr int namedRowsAtMost = 10;
-// How far rows are looked for one by one when the queue of a file cannot be read whole.
-constexpr qint64 probedRowsAtMost = 100'000;
 
-// A bill is known by the reference a push sends it under; a row without one (which no
-// push can send) by its key.
+// A bill is known by the reference a push sends it under; any other row (a booking, or
+// a bill without one, which no push can send) by its key.
 const QString refColumn =
-    QStringLiteral("CASE WHEN json_valid(payload_json) AND json_type(payload_json, '$.clientRef') = 'text' "
+    QStringLiteral("CASE WHEN sync_type = 'invoice_create' AND json_valid(payload_json) "
+                   "AND json_type(payload_json, '$.clientRef') = 'text' "
                    "THEN json_extract(payload_json, '$.clientRef') ELSE request_key END");
 
-// The queue's bills that recovery looks at: those still to send (by the push, or, when
-// the server may have seen them, again under their first key), and those the server
-// booked or refused, which no older file may send again.
-const QString billColumns =
-    QStringLiteral("SELECT id, request_key, payload_json, created_at, status, %1 AS client_ref, "
+// The queue's rows that recovery looks at, whatever their kind: those still to send (by
+// the push, or, when the server may have seen them, again under their first key), and
+// those the server booked or refused, which no older file may send again.
+const QString rowColumns =
+    QStringLiteral("SELECT id, sync_type, request_key, payload_json, created_at, status, %1 AS client_ref, "
                    "CASE WHEN json_valid(payload_json) THEN json_extract(payload_json, '$.tenantId') END "
-                   "AS tenant FROM offline_sync_queue WHERE sync_type = 'invoice_create' "
-                   "AND status IN ('pending', 'unconfirmed', 'synced', 'failed')")
+                   "AS tenant FROM offline_sync_queue")
         .arg(refColumn);
 
 struct StoredBill
 {
     QString ref;
+    // "invoice_create" for a bill; bookings of other kinds go back as they were too.
+    QString syncType;
     QString requestKey;
     QString payload;
     QString createdAt;
@@ -96,12 +97,19 @@ void take(const sql::Row &row, FileContents &contents)
         return;
     }
     contents.pending << StoredBill{ref,
+                                   row.value(QStringLiteral("sync_type")).toString(),
                                    row.value(QStringLiteral("request_key")).toString(),
                                    row.value(QStringLiteral("payload_json")).toString(),
                                    row.value(QStringLiteral("created_at")).toString(),
                                    tenantOf(row.value(QStringLiteral("tenant"))),
                                    status};
 }
+
+// A file is remembered as read only once every row of it was read: one with rows that
+// could not be read is read again at every start, and its notice said again, for as
+// long as it lies beside the database. Older clients remembered such a file with its
+// problem.
+const QString readWhole = QStringLiteral("(problem IS NULL OR problem = '')");
 
 bool hasTable(QSqlDatabase &db, const QString &table)
 {
@@ -119,7 +127,9 @@ void readMemory(QSqlDatabase &file, FileContents &contents)
     try {
         if (hasTable(file, QStringLiteral("recovered_files"))) {
             for (const sql::Row &row : sql::select(
-                     file, QStringLiteral("SELECT name, read_at, recovered, problem FROM recovered_files")))
+                     file, QStringLiteral("SELECT name, read_at, recovered, problem FROM recovered_files "
+                                          "WHERE ")
+                               + readWhole))
                 contents.read << ReadFile{row.value(QStringLiteral("name")).toString(),
                                           row.value(QStringLiteral("read_at")).toString(),
                                           row.value(QStringLiteral("recovered")).toInt(),
@@ -136,29 +146,127 @@ void readMemory(QSqlDatabase &file, FileContents &contents)
     }
 }
 
-void readQueue(QSqlDatabase &file, FileContents &contents)
+// How far a read of the queue got: the id of the last row it took, and what stopped it
+// before the end.
+struct ReadSoFar
+{
+    std::optional<qint64> lastId;
+    std::optional<QString> stoppedBy;
+};
+
+// Takes the rows from id `first` on, in order, until the end or a row that cannot be
+// read.
+ReadSoFar readRowsFrom(QSqlDatabase &file, qint64 first, FileContents &contents)
+{
+    // The statement's columns, in its order.
+    static const QStringList names{QStringLiteral("id"),          QStringLiteral("sync_type"),
+                                   QStringLiteral("request_key"), QStringLiteral("payload_json"),
+                                   QStringLiteral("created_at"),  QStringLiteral("status"),
+                                   QStringLiteral("client_ref"),  QStringLiteral("tenant")};
+    ReadSoFar read;
+    try {
+        sql::Kept rows(file, rowColumns + QStringLiteral(" WHERE id >= ? ORDER BY id"), {first});
+        while (rows.next()) {
+            sql::Row row;
+            for (int column = 0; column < names.size(); ++column)
+                row.insert(names.at(column), rows.value(column));
+            take(row, contents);
+            read.lastId = row.value(QStringLiteral("id")).toLongLong();
+        }
+    } catch (const DbError &error) {
+        read.stoppedBy = error.message();
+    }
+    return read;
+}
+
+// Whether the first row from id `first` on (or the want of one) can be read whole.
+bool readsFrom(QSqlDatabase &file, qint64 first)
 {
     try {
-        for (const sql::Row &row : sql::select(file, billColumns + QStringLiteral(" ORDER BY id")))
-            take(row, contents);
-    } catch (const DbError &whole) {
-        // A damaged page: the rows are read one by one, and each one that fails is named.
-        contents.pending.clear();
-        const qint64 last =
-            sql::scalar(file,
-                        QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'offline_sync_queue'"))
-                .toLongLong();
-        if (last <= 0)
-            throw whole;
-        for (qint64 id = 1; id <= std::min(last, probedRowsAtMost); ++id) {
+        sql::Kept row(file, rowColumns + QStringLiteral(" WHERE id >= ? ORDER BY id LIMIT 1"), {first});
+        row.next();
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// The first id after `unreadable` from which the queue reads again; none when it never
+// does. A damaged page holds the rows of one span of ids, and a look-up of any id in it
+// fails: the span's end is found by doubling the step, then halving it.
+std::optional<qint64> nextReadableId(QSqlDatabase &file, qint64 unreadable)
+{
+    qint64 failing = unreadable;
+    qint64 step = 1;
+    std::optional<qint64> reading;
+    while (!reading) {
+        if (failing > std::numeric_limits<qint64>::max() - step)
+            return std::nullopt;
+        const qint64 next = failing + step;
+        if (readsFrom(file, next))
+            reading = next;
+        else
+            failing = next;
+        step = step > std::numeric_limits<qint64>::max() / 2 ? step : step * 2;
+    }
+    while (*reading - failing > 1) {
+        const qint64 middle = failing + (*reading - failing) / 2;
+        if (readsFrom(file, middle))
+            reading = middle;
+        else
+            failing = middle;
+    }
+    return reading;
+}
+
+QString rowsNamed(qint64 first, std::optional<qint64> last, const QString &why)
+{
+    if (!last)
+        return QStringLiteral("rows from %1 on (%2)").arg(QString::number(first), why);
+    if (*last <= first)
+        return QStringLiteral("row %1 (%2)").arg(QString::number(first), why);
+    return QStringLiteral("rows %1 to %2 (%3)").arg(QString::number(first), QString::number(*last), why);
+}
+
+// Every row of the queue that can be read, whatever its id; each span of ids that
+// cannot be read (a damaged page) is named, and reading goes on past it.
+void readQueue(QSqlDatabase &file, FileContents &contents)
+{
+    // A file that is no database, or whose list of tables cannot be read, cannot be read
+    // at all.
+    if (!hasTable(file, QStringLiteral("offline_sync_queue")))
+        throw DbError(QStringLiteral("it holds no queue of bills"));
+    qint64 first = std::numeric_limits<qint64>::min();
+    // The highest id the file ever gave a row, to name a span that runs to the end.
+    std::optional<qint64> highest;
+    while (true) {
+        const ReadSoFar read = readRowsFrom(file, first, contents);
+        if (!read.stoppedBy)
+            return;
+        if (read.lastId) {
+            // Reading on from the next id meets the damage again, with nothing read.
+            first = *read.lastId + 1;
+            continue;
+        }
+        if (!highest) {
             try {
-                for (const sql::Row &row :
-                     sql::select(file, billColumns + QStringLiteral(" AND id = ?"), {id}))
-                    take(row, contents);
-            } catch (const DbError &row) {
-                contents.unreadable << QStringLiteral("row %1 (%2)").arg(QString::number(id), row.message());
+                highest = sql::scalar(file, QStringLiteral("SELECT seq FROM sqlite_sequence "
+                                                           "WHERE name = 'offline_sync_queue'"))
+                              .toLongLong();
+            } catch (const DbError &) {
+                highest = 0;
             }
         }
+        // Ids start at 1: a span from before the first row read starts there.
+        const qint64 named = first == std::numeric_limits<qint64>::min() ? 1 : first;
+        const std::optional<qint64> resumed = nextReadableId(file, first);
+        std::optional<qint64> last = resumed ? std::optional<qint64>(*resumed - 1) : std::nullopt;
+        if (!resumed && *highest >= named)
+            last = highest;
+        contents.unreadable << rowsNamed(named, last, *read.stoppedBy);
+        if (!resumed)
+            return;
+        first = *resumed;
     }
 }
 
@@ -210,6 +318,7 @@ FileContents readFile(const QString &path)
         } catch (const DbError &error) {
             contents.problem = error.message();
         }
+        sql::dropKept(file);
         file.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -253,16 +362,14 @@ AsideBillRecovery recover(QSqlDatabase &db, const QString &databasePath)
     const QDir folder = QFileInfo(databasePath).absoluteDir();
     createMemory(db);
 
-    QSet<QString> read = columnSet(db, QStringLiteral("SELECT name FROM recovered_files"));
+    QSet<QString> read = columnSet(db, QStringLiteral("SELECT name FROM recovered_files WHERE ") + readWhole);
     // Whatever the open queue holds is not queued again; what any database held as
     // booked or refused is not sent again.
     QSet<QString> queued;
     QSet<QString> pendingHere;
     QHash<QString, QString> settled;
-    for (const sql::Row &row :
-         sql::select(db, QStringLiteral("SELECT %1 AS client_ref, status FROM offline_sync_queue "
-                                        "WHERE sync_type = 'invoice_create'")
-                             .arg(refColumn))) {
+    for (const sql::Row &row : sql::select(
+             db, QStringLiteral("SELECT %1 AS client_ref, status FROM offline_sync_queue").arg(refColumn))) {
         const QString ref = row.value(QStringLiteral("client_ref")).toString();
         const QString status = row.value(QStringLiteral("status")).toString();
         queued.insert(ref);
@@ -324,25 +431,27 @@ AsideBillRecovery recover(QSqlDatabase &db, const QString &databasePath)
                     QStringLiteral("INSERT INTO offline_sync_queue "
                                    "(sync_type, request_key, payload_json, status, created_at) "
                                    "VALUES (?, ?, ?, ?, ?)"),
-                    {OfflineSyncQueueService::invoiceCreate, bill.requestKey, bill.payload, bill.status,
-                     bill.createdAt});
+                    {bill.syncType, bill.requestKey, bill.payload, bill.status, bill.createdAt});
+                if (bill.syncType != OfflineSyncQueueService::invoiceCreate) {
+                    ++told.otherBookings;
+                    continue;
+                }
                 ++told.recovered;
                 if (bill.tenant)
                     ++result.recoveredByTenant[*bill.tenant];
                 else
                     ++result.recoveredWithoutTenant;
             }
-            carried << ReadFile{file.name, now, told.recovered,
-                                told.fileProblem.isEmpty() ? told.unreadable.join(QStringLiteral("; "))
-                                                           : told.fileProblem};
-            if (told.recovered > 0 || told.settledElsewhere > 0 || !told.unreadable.isEmpty()
-                || !told.fileProblem.isEmpty())
+            if (told.unreadable.isEmpty() && told.fileProblem.isEmpty())
+                carried << ReadFile{file.name, now, told.recovered, QString()};
+            if (told.recovered > 0 || told.otherBookings > 0 || told.settledElsewhere > 0
+                || !told.unreadable.isEmpty() || !told.fileProblem.isEmpty())
                 result.files << told;
         }
         for (const ReadFile &file : std::as_const(carried)) {
             const sql::Kept remember(
                 db,
-                QStringLiteral("INSERT OR IGNORE INTO recovered_files "
+                QStringLiteral("INSERT OR REPLACE INTO recovered_files "
                                "(name, read_at, recovered, problem) VALUES (?, ?, ?, ?)"),
                 {file.name, file.readAt, file.recovered, file.problem});
         }
@@ -383,6 +492,16 @@ QString AsideBillRecovery::text() const
                           : QStringLiteral("%1 queued bills were recovered from \"%2\".")
                                 .arg(QString::number(file.recovered), file.name));
         }
+        if (file.otherBookings > 0) {
+            parts << (file.otherBookings == 1
+                          ? QStringLiteral("1 other queued booking (a payment or another record) was "
+                                           "recovered from \"%1\"; it waits as it was, under its own key.")
+                                .arg(file.name)
+                          : QStringLiteral("%1 other queued bookings (payments and other records) were "
+                                           "recovered from \"%2\"; they wait as they were, under their own "
+                                           "keys.")
+                                .arg(QString::number(file.otherBookings), file.name));
+        }
         if (file.settledElsewhere > 0) {
             parts << (file.settledElsewhere == 1
                           ? QStringLiteral("1 bill still queued in \"%1\" is not sent again: the server has "
@@ -394,8 +513,9 @@ QString AsideBillRecovery::text() const
                                 .arg(QString::number(file.settledElsewhere), file.name));
         }
         if (!file.fileProblem.isEmpty()) {
-            parts << QStringLiteral("\"%1\" could not be read, so bills still queued in it could not be "
-                                    "recovered. It is kept as it is. Details: %2")
+            parts << QStringLiteral(
+                         "\"%1\" could not be read, so bills still queued in it could not be "
+                         "recovered. It is kept as it is, and read again at the next start. Details: %2")
                          .arg(file.name, file.fileProblem);
         }
         if (!file.unreadable.isEmpty()) {
@@ -403,7 +523,7 @@ QString AsideBillRecovery::text() const
             if (file.unreadable.size() > namedRowsAtMost)
                 named << QStringLiteral("and %1 more").arg(file.unreadable.size() - namedRowsAtMost);
             parts << QStringLiteral("Some bills in \"%1\" could not be read and were not recovered: %2. "
-                                    "The file is kept as it is.")
+                                    "The file is kept as it is, and read again at the next start.")
                          .arg(file.name, named.join(QStringLiteral("; ")));
         }
     }

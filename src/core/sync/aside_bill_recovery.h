@@ -23,10 +23,13 @@ struct AsideBillRecovery
         QString name;
         // Bills put back in the queue, each under its own client reference.
         int recovered = 0;
+        // Bookings other than bills (payments and other records) put back as they were.
+        int otherBookings = 0;
         // Bills still queued in the file that the server has booked or refused since,
         // as a newer database recorded: never sent again.
         int settledElsewhere = 0;
-        // Rows that could not be read, each named with SQLite's words.
+        // The spans of rows that could not be read, each named by its ids and SQLite's
+        // words.
         QStringList unreadable;
         // Why the file could not be read at all; empty when it could.
         QString fileProblem;
@@ -47,9 +50,12 @@ struct AsideBillRecovery
     QString text() const;
 };
 
-// Puts the bills still pending in files moved aside back in the queue of the open
-// database, as they were stored (their client references with them, so the server
-// never books one twice). A file is read once, and a bill that any database held as
+// Puts the bills (and other bookings) still waiting in files moved aside back in the
+// queue of the open database, as they were stored (their client references and keys
+// with them, so the server never books one twice). Every row of a file is read,
+// whatever its id; a span that cannot be read is named, and reading goes on past it. A
+// file is read once when all of it could be read, and at every start while some of it
+// cannot; a bill that any database held as
 // sent or refused is never queued again, however many fresh starts follow: what was
 // read and what was settled is remembered in the open database, and carried on from
 // every file read into it. The files are never changed, nor anything made beside

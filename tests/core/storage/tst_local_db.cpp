@@ -282,6 +282,8 @@ void TestLocalDb::refusesADamagedFileAsItIs_data()
     // No statement of the open reads the queue's rows: only the file's own check finds
     // this page.
     QTest::newRow("damaged later page of the queue table") << "later queue page";
+    // Every row still reads: only the rows the check gives back say what is wrong.
+    QTest::newRow("free block over a cell of the last page") << "free block over a cell";
 }
 
 // A damaged file fails the open with what is wrong, and stays byte for byte as it was.
@@ -305,6 +307,18 @@ void TestLocalDb::refusesADamagedFileAsItIs()
         // The queue's first page still reads, and so does its first row.
         QCOMPARE(onClosedFile(file, {"SELECT request_key FROM offline_sync_queue WHERE id = 1"}).toString(),
                  "ref-0");
+    } else if (damage == "free block over a cell") {
+        QStringList refs;
+        for (int i = 0; i < 300; ++i)
+            refs << QStringLiteral("ref-%1").arg(i);
+        writeQueuedBillsDatabase(file, refs);
+        QVERIFY(overlapFreeBlockOnLastPage(file, "2026-12-14T10:00:00.000Z"));
+        QCOMPARE(
+            onClosedFile(file, {"SELECT COUNT(*) FROM offline_sync_queue WHERE length(payload_json) > 0"})
+                .toInt(),
+            300);
+        const QString found = onClosedFile(file, {"PRAGMA quick_check"}).toString();
+        QVERIFY2(!found.isEmpty() && found != "ok", qPrintable(found));
     } else {
         // Past the first page: the file opens and reads its other tables.
         writeClientDatabase(file);

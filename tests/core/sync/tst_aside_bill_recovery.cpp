@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +69,52 @@ void writeFileHolding(const QString &path, const QStringList &bills)
     db.close();
 }
 
+// A row of the queue as a test file holds it, under the id it names.
+struct QueuedRow
+{
+    qint64 id = 0;
+    QString key;
+    QString status = OfflineSyncQueueService::pendingStatus;
+    QString syncType = OfflineSyncQueueService::invoiceCreate;
+};
+
+// The payload stored for a row: a bill under its key as reference, or a payment.
+QString payloadOf(const QueuedRow &row)
+{
+    if (row.syncType == OfflineSyncQueueService::invoiceCreate)
+        return storedBill(row.key);
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"customerId", 12}, {"amount", 300}}).toJson(QJsonDocument::Compact));
+}
+
+// A database file holding `rows`, each under its own id, closed.
+void writeQueuedRows(const QString &path, const QList<QueuedRow> &rows)
+{
+    LocalDb db;
+    await(db.openAt(path));
+    await(db.run([rows](QSqlDatabase &c) {
+        sql::inTransaction(c, [&] {
+            for (const QueuedRow &row : rows) {
+                sql::insert(c, "offline_sync_queue",
+                            {{"id", row.id},
+                             {"sync_type", row.syncType},
+                             {"request_key", row.key},
+                             {"payload_json", payloadOf(row)},
+                             {"status", row.status},
+                             {"created_at", "2026-11-01T09:00:00.000Z"}});
+            }
+        });
+    }));
+    db.close();
+}
+
+// The key of the bill at `id` in the files of the damaged-page tests: of one width, so
+// that no key holds another.
+QString billAt(qint64 id)
+{
+    return QStringLiteral("bill-%1").arg(id, 7, 10, QLatin1Char('0'));
+}
+
 // Every file in `folder`, with its size.
 QStringList filesIn(const QString &folder)
 {
@@ -101,6 +148,11 @@ private slots:
     void putsPendingBillsBackOnce();
     void namesWhatCannotBeRead_data();
     void namesWhatCannotBeRead();
+    void readsEveryRowAroundADamagedPage_data();
+    void readsEveryRowAroundADamagedPage();
+    void carriesWaitingBookingsOfEveryKind();
+    void usesTheFilesANewerFileHasRead();
+    void rollsBackWhatAJournalBesideAFileHolds();
     void leavesOtherFilesAlone();
     void fileSequences_data();
     void fileSequences();
@@ -167,10 +219,11 @@ void TestAsideBillRecovery::namesWhatCannotBeRead_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("not a database") << "garbage"
                                     << "\"tessaro-2026-12-14-101500.db\" could not be read, so bills still "
-                                       "queued in it could not be recovered. It is kept as it is. Details: ";
+                                       "queued in it could not be recovered. It is kept as it is, and read "
+                                       "again at the next start. Details: ";
     QTest::newRow("damaged queue") << "queue"
                                    << "Some bills in \"tessaro-2026-12-14-101500.db\" could not be read and "
-                                      "were not recovered: row 1 (";
+                                      "were not recovered: rows 1 to 3 (";
 }
 
 void TestAsideBillRecovery::namesWhatCannotBeRead()
@@ -192,8 +245,170 @@ void TestAsideBillRecovery::namesWhatCannotBeRead()
     QVERIFY2(found.text().startsWith(said), qPrintable(found.text()));
     QVERIFY(pendingKeys(_db).isEmpty());
     QCOMPARE(bytesOf(asidePath()), before);
-    // Told once.
+    // Not remembered as read while bills in it could not be read: told again.
+    const AsideBillRecovery again = await(recoverAsideBills(_db));
+    QCOMPARE(again.text(), found.text());
+    QVERIFY(pendingKeys(_db).isEmpty());
+}
+
+void TestAsideBillRecovery::readsEveryRowAroundADamagedPage_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<qint64>("damaged");
+    QList<qint64> first300;
+    for (qint64 id = 1; id <= 300; ++id)
+        first300 << id;
+    QList<qint64> pastTheHundredThousand = first300;
+    for (qint64 id = 150'001; id <= 150'040; ++id)
+        pastTheHundredThousand << id;
+    QTest::newRow("waiting bills past id 100,000, the first page damaged")
+        << pastTheHundredThousand << qint64(5);
+    QTest::newRow("an unreadable range in the middle") << first300 << qint64(150);
+    QTest::newRow("the last page damaged") << first300 << qint64(300);
+}
+
+// Every row that can be read is recovered, whatever its id; the span of ids a damaged
+// page held is named, and the file is read again at the next start.
+void TestAsideBillRecovery::readsEveryRowAroundADamagedPage()
+{
+    QFETCH(QList<qint64>, ids);
+    QFETCH(qint64, damaged);
+    QList<QueuedRow> rows;
+    for (const qint64 id : ids)
+        rows << QueuedRow{id, billAt(id)};
+    writeQueuedRows(asidePath(), rows);
+    QVERIFY(damagePageHolding(asidePath(), billAt(damaged).toUtf8()));
+    const QByteArray before = bytesOf(asidePath());
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(found.files.size(), 1);
+    const QStringList unreadable = found.files.first().unreadable;
+    QCOMPARE(unreadable.size(), 1);
+    const QRegularExpressionMatch span =
+        QRegularExpression(R"(^rows (\d+) to (\d+) \(.+\)$)").match(unreadable.first());
+    QVERIFY2(span.hasMatch(), qPrintable(unreadable.first()));
+    const qint64 first = span.captured(1).toLongLong();
+    const qint64 last = span.captured(2).toLongLong();
+    QVERIFY2(first <= damaged && damaged <= last, qPrintable(unreadable.first()));
+    // One page's rows, not more.
+    QVERIFY2(last - first < 40, qPrintable(unreadable.first()));
+    QStringList readable;
+    for (const qint64 id : ids) {
+        if (id < first || id > last)
+            readable << billAt(id);
+    }
+    QCOMPARE(pendingKeys(_db), readable);
+    QCOMPARE(found.recoveredCount(), readable.size());
+    QVERIFY2(found.text().contains("could not be read and were not recovered: " + unreadable.first()),
+             qPrintable(found.text()));
+
+    // Not remembered as read: told again at the next start, with nothing queued twice.
+    const AsideBillRecovery again = await(recoverAsideBills(_db));
+    QCOMPARE(again.files.size(), 1);
+    QCOMPARE(again.files.first().unreadable, unreadable);
+    QCOMPARE(again.recoveredCount(), 0);
+    QCOMPARE(pendingKeys(_db), readable);
+    QCOMPARE(bytesOf(asidePath()), before);
+}
+
+// Bookings other than bills (a payment written ahead of its POST) go back as they were
+// stored, under their own keys and status; those the server settled do not.
+void TestAsideBillRecovery::carriesWaitingBookingsOfEveryKind()
+{
+    const QString payment = "customer_payment";
+    writeQueuedRows(asidePath(), {{1, "bill-a"},
+                                  {2, "pay-seen", OfflineSyncQueueService::unconfirmedStatus, payment},
+                                  {3, "pay-booked", OfflineSyncQueueService::syncedStatus, payment},
+                                  {4, "pay-unsent", OfflineSyncQueueService::pendingStatus, payment}});
+    await(_db.openAt(databasePath()));
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(found.recoveredCount(), 1);
+    QCOMPARE(found.files.first().otherBookings, 2);
+    QVERIFY2(found.text().contains("2 other queued bookings (payments and other records) were recovered from "
+                                   "\"tessaro-2026-12-14-101500.db\""),
+             qPrintable(found.text()));
+    QStringList stored;
+    for (const sql::Row &row : queueRows(_db)) {
+        stored << QStringList{row.value("sync_type").toString(), row.value("request_key").toString(),
+                              row.value("status").toString(), row.value("payload_json").toString()}
+                      .join('|');
+    }
+    const QueuedRow seen{2, "pay-seen", OfflineSyncQueueService::unconfirmedStatus, payment};
+    const QueuedRow unsent{4, "pay-unsent", OfflineSyncQueueService::pendingStatus, payment};
+    QCOMPARE(stored, (QStringList{"invoice_create|bill-a|pending|" + storedBill("bill-a"),
+                                  "customer_payment|pay-seen|unconfirmed|" + payloadOf(seen),
+                                  "customer_payment|pay-unsent|pending|" + payloadOf(unsent)}));
     QVERIFY(await(recoverAsideBills(_db)).isEmpty());
+    QCOMPARE(queueRows(_db).size(), 3);
+}
+
+// A newer file names the older files read into it: those are not read again, so that a
+// bill whose row went from the newer file (its own answer settled it) never comes back
+// from the older one.
+void TestAsideBillRecovery::usesTheFilesANewerFileHasRead()
+{
+    writeFileHolding(asidePath(), {"A:unconfirmed"});
+    await(_db.openAt(databasePath()));
+    QCOMPARE(await(recoverAsideBills(_db)).recoveredCount(), 1);
+    // The sale's own answer came: its row goes.
+    await(_db.run([](QSqlDatabase &c) { sql::exec(c, "DELETE FROM offline_sync_queue"); }));
+    _db.close();
+    moveDatabaseAside(databasePath(), asidePath("2026-12-14-110000"));
+
+    await(_db.openAt(databasePath()));
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QVERIFY2(found.isEmpty(), qPrintable(found.text()));
+    QVERIFY(queueRows(_db).isEmpty());
+}
+
+// A file moved aside in the middle of a transaction, with the "-journal" that undoes it:
+// the rows are read as they were before the transaction, as SQLite would read them.
+void TestAsideBillRecovery::rollsBackWhatAJournalBesideAFileHolds()
+{
+    const QString live = QDir(_dir->path()).filePath("live/tessaro.db");
+    QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()));
+    QList<QueuedRow> rows;
+    QStringList keys;
+    for (qint64 id = 1; id <= 300; ++id) {
+        rows << QueuedRow{id, billAt(id)};
+        keys << billAt(id);
+    }
+    writeQueuedRows(live, rows);
+    onClosedFile(live, {"PRAGMA journal_mode=DELETE"});
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "journal-writer");
+        writer.setDatabaseName(live);
+        QVERIFY(writer.open());
+        // A cache of one page: the changed pages reach the file before the commit.
+        sql::exec(writer, "PRAGMA cache_size=1");
+        sql::exec(writer, "BEGIN");
+        sql::exec(writer, "UPDATE offline_sync_queue SET status = 'synced'");
+        QVERIFY(QFile::exists(live + "-journal"));
+        QVERIFY(QFile::copy(live, asidePath()));
+        QVERIFY(QFile::copy(live + "-journal", asidePath() + "-journal"));
+        sql::exec(writer, "ROLLBACK");
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase("journal-writer");
+    // The file alone holds rows of the transaction.
+    QTemporaryDir alone;
+    QVERIFY(QFile::copy(asidePath(), alone.filePath("alone.db")));
+    QVERIFY(onClosedFile(alone.filePath("alone.db"),
+                         {"SELECT COUNT(*) FROM offline_sync_queue WHERE status = 'synced'"})
+                .toInt()
+            > 0);
+
+    const QByteArray file = bytesOf(asidePath());
+    const QByteArray journal = bytesOf(asidePath() + "-journal");
+    await(_db.openAt(databasePath()));
+    const QStringList before = filesIn(_dir->path());
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(found.recoveredCount(), 300);
+    QCOMPARE(pendingKeys(_db), keys);
+    QCOMPARE(bytesOf(asidePath()), file);
+    QCOMPARE(bytesOf(asidePath() + "-journal"), journal);
+    QCOMPARE(filesIn(_dir->path()), before);
 }
 
 // Only the names a fresh start gives are read; the open file itself never is.
@@ -270,9 +485,17 @@ void TestAsideBillRecovery::fileSequences_data()
         << QStringList{"queue A", "fresh", "push", "fresh", "push", "fresh", "push"} << QStringList{"A"}
         << QStringList{"A"};
     // What the refusing database remembered travels on: it holds when that file is lost.
+    // An older copy that still holds A waiting, found after that: only the memory of
+    // what was settled keeps A from being sent again.
     QTest::newRow("refused after recovery, the refusing file damaged later")
-        << QStringList{"queue A B", "fresh",    "refuse A", "push", "restock A",
-                       "fresh",     "damage 2", "fresh",    "push"}
+        << QStringList{"queue A B", "fresh",    "refuse A",           "push",  "restock A",
+                       "fresh",     "damage 2", "file old A:pending", "fresh", "push"}
+        << QStringList{"B"} << QStringList{"A", "B"};
+    // What the open database remembers settled from the files read into it holds for a
+    // file found after them.
+    QTest::newRow("refused in a file read before, pending in a file found later")
+        << QStringList{"queue A B",          "fresh",   "refuse A", "push", "restock A", "fresh",
+                       "file old A:pending", "recover", "push"}
         << QStringList{"B"} << QStringList{"A", "B"};
     QTest::newRow("still queued through three fresh starts")
         << QStringList{"queue A", "fresh", "fresh", "fresh", "push"} << QStringList{"A"} << QStringList{"A"};

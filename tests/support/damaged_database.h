@@ -73,7 +73,7 @@ inline bool damageLaterPageOf(const QString &path, const QString &table)
     return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
 }
 
-// Overwrites, in the closed file at `path`, the page that holds the first copy of
+// Overwrites, in the closed file at `path`, the page of a table's rows that holds a copy of
 // `marker` (past the file's first page) with bytes that are no page at all: the rows of
 // that page cannot be read, those of every other page can. False when no such page is
 // found or it cannot be written.
@@ -83,10 +83,16 @@ inline bool damagePageHolding(const QString &path, const QByteArray &marker)
     QFile file(path);
     if (pageSize <= 0 || !file.open(QIODevice::ReadWrite))
         return false;
-    const qint64 at = file.readAll().indexOf(marker);
-    if (at < pageSize || !file.seek(at / pageSize * pageSize))
-        return false;
-    return file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
+    // The page of the table's rows, not of an index that holds the same text.
+    constexpr char tableLeaf = 0x0D;
+    const QByteArray bytes = file.readAll();
+    for (qsizetype at = bytes.indexOf(marker); at >= 0; at = bytes.indexOf(marker, at + 1)) {
+        const qint64 page = at / pageSize * pageSize;
+        if (page == 0 || bytes.at(page) != tableLeaf)
+            continue;
+        return file.seek(page) && file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
+    }
+    return false;
 }
 
 // Makes, on the last page of the closed file at `path` (a page of a table's rows

@@ -110,5 +110,27 @@ auto inTransaction(QSqlDatabase &db, Body body, bool exclusive = false) -> declt
     }
 }
 
+// Runs `body`, whose commit need not wait for the disk: with the file in WAL mode, its
+// commit is durable at the next synced commit or checkpoint, and a power cut before then
+// loses it. Only for a change whose loss is safe, such as taking out the row of a
+// booking the server has answered (lost, the booking goes again under its first key and
+// the server gives back what it booked). Every other commit stays fully synced.
+template <typename Body> auto withoutWaitingForDisk(QSqlDatabase &db, Body body) -> decltype(body())
+{
+    exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    struct Restore
+    {
+        QSqlDatabase &db;
+        ~Restore()
+        {
+            try {
+                exec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+            } catch (...) {
+            }
+        }
+    } restore{db};
+    return body();
+}
+
 } // namespace sql
 } // namespace tessaro

@@ -88,10 +88,13 @@ QCoro::Task<void> BookingJournal::write(PendingBooking booking, std::optional<qi
 QCoro::Task<void> BookingJournal::remove(QByteArray key)
 {
     const QString reference = QString::fromUtf8(key);
+    // Lost in a power cut, the booking is only asked about again at the next press.
     co_await _db->run([reference](QSqlDatabase &db) {
-        const sql::Kept erase(
-            db, QStringLiteral("DELETE FROM offline_sync_queue WHERE sync_type = ? AND request_key = ?"),
-            {bookingType, reference});
+        sql::withoutWaitingForDisk(db, [&] {
+            const sql::Kept erase(
+                db, QStringLiteral("DELETE FROM offline_sync_queue WHERE sync_type = ? AND request_key = ?"),
+                {bookingType, reference});
+        });
     });
 }
 

@@ -176,12 +176,16 @@ QCoro::Task<bool> OfflineSyncQueueService::setStatus(QString ref, QString from, 
 QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
 {
     const QVariantList values{ref, from, invoiceCreate};
+    // The answer that settled the bill is waiting on this: a lost removal only sends the
+    // bill again under its first key, so it does not wait for the disk.
     co_return co_await _db->run([values](QSqlDatabase &db) {
-        const sql::Kept erase(db,
-                              QStringLiteral("DELETE FROM offline_sync_queue "
-                                             "WHERE request_key = ? AND status = ? AND sync_type = ?"),
-                              values);
-        return erase.rowsAffected() > 0;
+        return sql::withoutWaitingForDisk(db, [&] {
+            const sql::Kept erase(db,
+                                  QStringLiteral("DELETE FROM offline_sync_queue "
+                                                 "WHERE request_key = ? AND status = ? AND sync_type = ?"),
+                                  values);
+            return erase.rowsAffected() > 0;
+        });
     });
 }
 

@@ -52,7 +52,14 @@ public:
 
     // The fault every POST "/invoices" meets until heal().
     void setFault(Fault fault) { _fault = fault; }
-    void heal() { _fault = Fault::none; }
+    // Until heal(), every sale not booked yet is refused with `reason`, by either road:
+    // a 422 to its POST, a refused result to its push. Nothing is booked.
+    void refuseWith(const QString &reason) { _refusal = reason; }
+    void heal()
+    {
+        _fault = Fault::none;
+        _refusal.clear();
+    }
 
     const QList<Entry> &entries() const { return _entries; }
 
@@ -107,6 +114,8 @@ private:
         if (_fault == Fault::holdUnbooked)
             return FakeReply::silence();
         int number = _byKey.value(key);
+        if (!number && !_refusal.isEmpty())
+            return FakeReply::json(422, QJsonObject{{"message", _refusal}});
         if (key.isEmpty() || !number) {
             number = book(QStringLiteral("post"), key, request.json().toObject());
             if (!key.isEmpty())
@@ -132,6 +141,10 @@ private:
         for (const QJsonValue &value : request.json().toObject().value(QStringLiteral("bills")).toArray()) {
             const QJsonObject bill = value.toObject();
             const QString ref = bill.value(QStringLiteral("clientRef")).toString();
+            if (!_byClientRef.contains(ref) && !_refusal.isEmpty()) {
+                results.append(QJsonObject{{"clientRef", ref}, {"ok", false}, {"error", _refusal}});
+                continue;
+            }
             if (!_byClientRef.contains(ref))
                 _byClientRef.insert(ref, book(QStringLiteral("push"), ref,
                                               bill.value(QStringLiteral("invoice")).toObject()));
@@ -142,6 +155,7 @@ private:
 
     int _lateMs;
     Fault _fault = Fault::none;
+    QString _refusal;
     QHash<QString, int> _byKey;
     QHash<QString, int> _byClientRef;
     QList<Entry> _entries;

@@ -69,6 +69,9 @@ BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retai
     auto *refusedKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
     refusedKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refusedKey, &QShortcut::activated, this, &BillingPage::openRefusedBills);
+    auto *dismissKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    dismissKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(dismissKey, &QShortcut::activated, &standing, &BillStandingState::dismissNotices);
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
     _retailCounter = new RetailCounterPage(retail, _counters);

@@ -24,7 +24,7 @@ class WholesaleCounterState;
 // bill on one survives a visit to the other. The page is built once for the session,
 // so it holds the choice of counter itself: a distributor starts at the wholesale one.
 // Above the counters, a lasting notice tells where each queued bill stands, and opens
-// the refused bills (F8), which reopen on their own counter.
+// the refused bills (F8), which reopen on their own counter; Shift+F8 dismisses it.
 class BillingPage : public QWidget
 {
     Q_OBJECT

@@ -61,7 +61,7 @@ BillStandingBar::BillStandingBar(BillStandingState &state, QWidget *parent)
     texts->addWidget(_more);
     layout->addLayout(texts, 1);
     _refused = outlineButton(QString(), QStringLiteral("refusedBillsButton"), theme::primaryDark, this);
-    _dismiss = outlineButton(QStringLiteral("Dismiss"), QStringLiteral("billStandingDismiss"),
+    _dismiss = outlineButton(QStringLiteral("Dismiss [Shift+F8]"), QStringLiteral("billStandingDismiss"),
                              theme::textPrimary, this);
     layout->addWidget(_refused, 0, Qt::AlignVCenter);
     layout->addWidget(_dismiss, 0, Qt::AlignVCenter);

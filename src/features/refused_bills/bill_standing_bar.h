@@ -14,7 +14,7 @@ class ElidedLabel;
 // The counter's lasting notice of where each bill stands: the three newest notices,
 // one line each (the whole text a tooltip and the accessible name), how many more
 // there are (their texts its tooltip), "Refused Bills [F8]" with their count, and
-// "Dismiss". Hidden while there is nothing to tell. It never grows taller than its
+// "Dismiss [Shift+F8]". Hidden while there is nothing to tell. It never grows taller than its
 // three lines.
 class BillStandingBar : public QFrame
 {

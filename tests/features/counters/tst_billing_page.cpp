@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "base/money_rounding.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_repository.h"
 #include "features/counters/billing_page.h"
@@ -188,8 +189,9 @@ void TestBillingPage::onlyTheCounterOnShowSetsTheLeastWidth()
     QCOMPARE(counters->minimumSizeHint().width(), retail->minimumSizeHint().width());
 }
 
-// A bill the server refused before this sign-in is told above the counter and, by keys
-// alone, listed (F8) and reopened on the counter (Enter); the window keeps its size.
+// Bills the server refused or never answered before this sign-in are told above the
+// counter; by keys alone, the refused one is listed (F8) and reopened on the counter
+// (Enter), and the notices dismissed (Shift+F8); the window keeps its size.
 void TestBillingPage::refusedBillReopensByKeys()
 {
     ShellFixture fixture(QStringLiteral("pharmacy"));
@@ -202,18 +204,27 @@ void TestBillingPage::refusedBillReopensByKeys()
     const qint64 row = await(queue.enqueueText(BillingRepository::queuedBillText(ref, invoice, 7), ref));
     await(queue.setStatuses(
         {{row, OfflineSyncQueueService::failedStatus, QStringLiteral("Insufficient stock")}}));
+    // And one whose answer never came, still waiting.
+    const QString waitingRef = QStringLiteral("5f3c2a10-0000-4000-8000-000000000002");
+    await(queue.enqueueText(BillingRepository::queuedBillText(waitingRef, invoice, 7), waitingRef,
+                            OfflineSyncQueueService::unconfirmedStatus));
 
     auto shell = fixture.openShell();
+    // A counter PC's screen.
+    shell->resize(1366, 768);
     QApplication::setActiveWindow(shell.get());
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
     tap(*shell, shellpage::billing);
     auto *page = qobject_cast<BillingPage *>(shell->currentPage());
     QVERIFY(page);
-    const QSize window = shell->size();
+    const QSize window(1366, 768);
     BillStandingBar *bar = page->standingBar();
     QVERIFY(waitUntil([&] { return bar->isVisible() && bar->refusedButton()->isVisible(); }));
     QCOMPARE(bar->refusedButton()->accessibleName(), "Refused Bills (1) [F8]");
-    QCOMPARE(bar->shownTexts().size(), 1);
+    QCOMPARE(bar->shownTexts().size(), 2);
+    QVERIFY2(
+        bar->shownTexts().last().startsWith("Still waiting for the server: bill of ₹112.00 for Ravi Kumar, "),
+        qPrintable(bar->shownTexts().last()));
     QVERIFY2(bar->shownTexts().first().startsWith("Refused by the server: bill of ₹112.00 for Ravi Kumar, "),
              qPrintable(bar->shownTexts().first()));
     QVERIFY(bar->shownTexts().first().contains(" — Insufficient stock."));
@@ -231,17 +242,24 @@ void TestBillingPage::refusedBillReopensByKeys()
     QCOMPARE(dialog->table()->model()->rowCount(), 1);
     QCOMPARE(dialog->table()->model()->index(0, 4).data(Qt::AccessibleTextRole).toString(),
              "Reason: Insufficient stock");
-    // Opening the list has done the notice's work.
-    QVERIFY(bar->shownTexts().isEmpty());
+    // Opening the list has done the refused bill's notice's work.
+    QCOMPARE(bar->shownTexts().size(), 1);
+    QVERIFY(bar->shownTexts().first().startsWith("Still waiting"));
     QTest::keyClick(dialog->table(), Qt::Key_Return);
     QVERIFY(waitUntil([&] { return !QApplication::activeModalWidget(); }));
 
     RetailCounterState &retail = shell->session().retailCounter();
     QVERIFY(waitUntil([&] { return retail.fields().cartLines.size() == 1; }));
     QCOMPARE(retail.fields().cartLines.first().stockQuantity(), 20.0);
+    // At the price it was billed at, whatever the cached batch says.
+    QCOMPARE(roundToPaisa(retail.fields().cartLines.first().lineTotal()), 112.0);
     QCOMPARE(retail.fields().patientId, std::optional<qint64>(11));
-    QVERIFY(waitUntil([&] { return !bar->isVisible(); }));
-    QCOMPARE(queueStatuses(fixture.env->db()), QStringList{"reopened"});
+    QVERIFY(waitUntil([&] { return !bar->refusedButton()->isVisible(); }));
+    QCOMPARE(queueStatuses(fixture.env->db()), (QStringList{"reopened", "unconfirmed"}));
+    // The waiting bill's notice stays until the clerk dismisses it.
+    QVERIFY(bar->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(!bar->isVisible());
     QCOMPARE(shell->size(), window);
 }
 

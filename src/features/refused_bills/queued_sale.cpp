@@ -1,5 +1,7 @@
 #include "features/refused_bills/queued_sale.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -16,7 +18,8 @@ std::optional<qint64> wholeNumber(const QJsonValue &value)
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (number != double(qint64(number)))
+    // Beyond 2^53 a double holds no exact id; casting past qint64 would be undefined.
+    if (std::abs(number) > 9007199254740992.0 || number != std::trunc(number))
         return std::nullopt;
     return qint64(number);
 }

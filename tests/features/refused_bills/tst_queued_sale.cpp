@@ -25,8 +25,9 @@ void TestQueuedSale::amountIsWhatTheServerBills_data()
     QTest::addColumn<QByteArray>("invoice");
     QTest::addColumn<double>("amount");
     // 2 strips of 10 at ₹5 a tablet with 12% GST.
-    QTest::newRow("retail") << QByteArray(R"({"customerId":1,"items":[{"medicineId":1,"batchId":10,"quantity":20,)"
-                                          R"("unitPrice":5,"gstRate":12,"discountPercent":0}]})")
+    QTest::newRow("retail") << QByteArray(
+        R"({"customerId":1,"items":[{"medicineId":1,"batchId":10,"quantity":20,)"
+        R"("unitPrice":5,"gstRate":12,"discountPercent":0}]})")
                             << 112.0;
     // ₹600 less 10%, 5% GST on ₹540; the free strip at no price; less ₹20, plus ₹5.
     QTest::newRow("wholesale with a free strip, discount and adjustment")
@@ -48,10 +49,11 @@ void TestQueuedSale::readsItsRow()
 {
     const sql::Row row{
         {"request_key", "5f3c2a10-aaaa-4000-8000-000000000001"},
-        {"payload_json", R"({"clientRef":"5f3c2a10-aaaa-4000-8000-000000000001","invoice":{"invoiceType":"b2b_tax",)"
-                         R"("customerId":13,"paymentMode":"account","gstType":"inter","items":[{"medicineId":5,)"
-                         R"("batchId":51,"quantity":60,"unitPrice":10,"gstRate":5,"discountPercent":2.5}]},)"
-                         R"("tenantId":7})"},
+        {"payload_json",
+         R"({"clientRef":"5f3c2a10-aaaa-4000-8000-000000000001","invoice":{"invoiceType":"b2b_tax",)"
+         R"("customerId":13,"paymentMode":"account","gstType":"inter","items":[{"medicineId":5,)"
+         R"("batchId":51,"quantity":60,"unitPrice":10,"gstRate":5,"discountPercent":2.5}]},)"
+         R"("tenantId":7})"},
         {"created_at", "2026-12-16T04:30:00.000Z"},
         {"failure_reason", "Insufficient stock"},
     };

@@ -63,11 +63,15 @@ public:
     // Every answer, of either road, waits for `gate` until heal(); the bills are
     // booked (or not) as they arrive.
     void holdAnswersBy(std::shared_ptr<FakeReplyGate> gate) { _gate = std::move(gate); }
+    // Until heal(), every sale not booked yet is refused with `reason`, by either road:
+    // a 422 to its POST, a refused result to its push. Nothing is booked.
+    void refuseWith(const QString &reason) { _refusal = reason; }
     void heal()
     {
         _fault = Fault::none;
         _pushFault = Fault::none;
         _gate.reset();
+        _refusal.clear();
     }
 
     // How many times the bill of reference (or key) `ref` was booked, by either road.
@@ -138,6 +142,8 @@ private:
         if (_fault == Fault::refuse)
             return FakeReply::json(422, QJsonObject{{"message", "Insufficient stock"}});
         int number = _byKey.value(key);
+        if (!number && !_refusal.isEmpty())
+            return FakeReply::json(422, QJsonObject{{"message", _refusal}});
         if (key.isEmpty() || !number) {
             number = book(QStringLiteral("post"), key, request.json().toObject());
             if (!key.isEmpty())
@@ -170,6 +176,10 @@ private:
                     QJsonObject{{"clientRef", ref}, {"ok", false}, {"error", "Insufficient stock"}});
                 continue;
             }
+            if (!_byClientRef.contains(ref) && !_refusal.isEmpty()) {
+                results.append(QJsonObject{{"clientRef", ref}, {"ok", false}, {"error", _refusal}});
+                continue;
+            }
             if (!_byClientRef.contains(ref))
                 _byClientRef.insert(ref, book(QStringLiteral("push"), ref,
                                               bill.value(QStringLiteral("invoice")).toObject()));
@@ -184,6 +194,7 @@ private:
     Fault _fault = Fault::none;
     Fault _pushFault = Fault::none;
     std::shared_ptr<FakeReplyGate> _gate;
+    QString _refusal;
     QHash<QString, int> _byKey;
     QHash<QString, int> _byClientRef;
     QList<Entry> _entries;

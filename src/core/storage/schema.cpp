@@ -34,19 +34,22 @@ void createQueue(QSqlDatabase &db)
                                  "failure_reason TEXT)"));
 }
 
-// Files from before the queue kept why a bill was set aside get the column, empty for
+// Files from before the queue kept why a bill was set aside (failure_reason), or the
+// clerk's word on a refused bill set aside (settled_note), get the column, empty for
 // every row they hold. Only a column that may be empty is added, and every statement
 // names its columns, so a client that does not know it keeps working on the same file:
-// the file's version stays.
-void addQueueFailureReason(QSqlDatabase &db)
+// the file's version stays. `column` is one of those two names, never outside text.
+void addQueueColumn(QSqlDatabase &db, const QString &column)
 {
     const bool present =
-        sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('offline_sync_queue') "
-                                       "WHERE name = 'failure_reason'"))
+        sql::scalar(
+            db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('offline_sync_queue') WHERE name = ?"),
+            {column})
             .toInt()
         > 0;
     if (!present)
-        sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue ADD COLUMN failure_reason TEXT"));
+        sql::exec(db, QStringLiteral("ALTER TABLE offline_sync_queue ADD COLUMN ") + column
+                          + QStringLiteral(" TEXT"));
 }
 
 // Every answer finds its bill's row by the bill's reference. An index is no change of
@@ -335,7 +338,8 @@ void openAtCurrentVersion(QSqlDatabase &db)
                     upgrade(db, version);
                 sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(LocalDb::schemaVersion));
             }
-            addQueueFailureReason(db);
+            addQueueColumn(db, QStringLiteral("failure_reason"));
+            addQueueColumn(db, QStringLiteral("settled_note"));
             indexQueueReferences(db);
             // The search table is no change of the file's shape: a client that does not
             // know it keeps working on the same file.

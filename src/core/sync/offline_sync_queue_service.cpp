@@ -152,6 +152,72 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
     });
 }
 
+namespace {
+
+const QString billColumns = QStringLiteral(
+    "SELECT id, request_key, payload_json, created_at, failure_reason FROM offline_sync_queue ");
+
+// Every bill of `tenantId` (or of no tenant) in one of two statuses, oldest first. Rows
+// whose text is not JSON are left out: they name no tenant, and hold no bill to show.
+sql::Rows billsOfTenant(QSqlDatabase &db, const QVariantList &twoStatusesKindAndTenant)
+{
+    return sql::select(db,
+                       billColumns
+                           + QStringLiteral("WHERE status IN (?, ?) AND sync_type = ? "
+                                            "AND json_valid(payload_json) "
+                                            "AND (json_extract(payload_json, '$.tenantId') IS NULL "
+                                            "OR json_extract(payload_json, '$.tenantId') = ?) "
+                                            "ORDER BY id ASC"),
+                       twoStatusesKindAndTenant);
+}
+
+} // namespace
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::refusedBills(std::optional<qint64> tenantId)
+{
+    const QVariantList values{failedStatus, failedStatus, invoiceCreate,
+                              tenantId ? QVariant(*tenantId) : QVariant()};
+    co_return co_await _db->run([values](QSqlDatabase &db) { return billsOfTenant(db, values); });
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::waitingBills(std::optional<qint64> tenantId)
+{
+    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate,
+                              tenantId ? QVariant(*tenantId) : QVariant()};
+    co_return co_await _db->run([values](QSqlDatabase &db) { return billsOfTenant(db, values); });
+}
+
+QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList references)
+{
+    if (references.isEmpty())
+        co_return sql::Rows{};
+    // One bound array, however many references: no text of theirs reaches the statement.
+    const QString list = QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(references)).toJson(QJsonDocument::Compact));
+    co_return co_await _db->run([list](QSqlDatabase &db) {
+        return sql::select(db,
+                           billColumns
+                               + QStringLiteral("WHERE request_key IN (SELECT value FROM json_each(?)) "
+                                                "AND sync_type = ? ORDER BY id ASC"),
+                           {list, invoiceCreate});
+    });
+}
+
+QCoro::Task<bool> OfflineSyncQueueService::settleRefused(QString reference, QString status,
+                                                         std::optional<QString> note)
+{
+    const sql::Row columns{
+        {QStringLiteral("status"), status},
+        {settledNoteColumn, note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString))},
+    };
+    const QVariantList where{reference, failedStatus, invoiceCreate};
+    co_return co_await _db->run([columns, where](QSqlDatabase &db) {
+        return sql::update(db, QStringLiteral("offline_sync_queue"), columns,
+                           QStringLiteral("request_key = ? AND status = ? AND sync_type = ?"), where)
+               > 0;
+    });
+}
+
 QJsonObject OfflineSyncQueueService::decodePayload(const sql::Row &row)
 {
     const QVariant stored = row.value(QStringLiteral("payload_json"));

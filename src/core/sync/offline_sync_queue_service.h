@@ -38,10 +38,16 @@ public:
     static inline const QString syncedStatus = QStringLiteral("synced");
     static inline const QString failedStatus = QStringLiteral("failed");
     static inline const QString unconfirmedStatus = QStringLiteral("unconfirmed");
-    // Why a row was set aside as "failed" without the server's word: it could not be
-    // sent as it is. Empty for rows the server refused (its reason goes to the log) and
-    // for rows set aside before the reason was kept.
+    // A refused bill the clerk settled: put back on the counter to be billed anew, or set
+    // aside with a word. Neither goes to the server again; older clients read "pending"
+    // rows alone, so they leave these be too.
+    static inline const QString reopenedStatus = QStringLiteral("reopened");
+    static inline const QString setAsideStatus = QStringLiteral("set_aside");
+    // Why a row is "failed": the server's word on its refusal, or why it could not be sent
+    // as it is. Empty for rows set aside before the reason was kept.
     static inline const QString failureReasonColumn = QStringLiteral("failure_reason");
+    // The clerk's word on a refused bill set aside.
+    static inline const QString settledNoteColumn = QStringLiteral("settled_note");
     // Key of the stored payload that names the tenant the bill was made under. It stays
     // on this machine: a push sends only a bill's "clientRef" and "invoice".
     static inline const QString tenantKey = QStringLiteral("tenantId");
@@ -73,6 +79,20 @@ public:
     // The bills of `tenantId` (or of no tenant) still waiting for the server, by either
     // road.
     QCoro::Task<int> waitingCount(std::optional<qint64> tenantId);
+
+    // The refused bills of `tenantId` (or of no tenant) that the clerk has not settled,
+    // oldest first, with their reason (columns id, request_key, payload_json,
+    // created_at, failure_reason). Rows whose text is not JSON are left out: they name
+    // no tenant, and hold no bill to show.
+    QCoro::Task<sql::Rows> refusedBills(std::optional<qint64> tenantId);
+    // The bills of `tenantId` (or of no tenant) still waiting for the server, by either
+    // road, oldest first, with the same columns.
+    QCoro::Task<sql::Rows> waitingBills(std::optional<qint64> tenantId);
+    // The rows of these references, whatever their status, with the same columns.
+    QCoro::Task<sql::Rows> billsByReference(QStringList references);
+    // Settles the refused bill `reference` as "reopened" or "set_aside", with the clerk's
+    // word; false when no unsettled refused bill has that reference (settled already).
+    QCoro::Task<bool> settleRefused(QString reference, QString status, std::optional<QString> note);
 
     // The row's stored payload; a row without one gives an empty object. Text that is
     // not a JSON object throws.

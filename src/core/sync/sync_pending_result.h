@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
+
+#include "core/sync/bill_outcome.h"
 
 namespace tessaro {
 
@@ -16,6 +19,8 @@ struct SyncPendingResult
     int failed = 0;
     int refusedRows = 0;
     std::optional<QString> firstRefusal;
+    // Each bill this round booked or refused, in the order they were settled.
+    QList<BillOutcome> outcomes;
 
     bool operator==(const SyncPendingResult &) const = default;
 };

@@ -80,6 +80,34 @@ BillingSubmitResult savedResult(const QJsonValue &body)
     return {BillingSubmitMode::online, QStringLiteral("Sale saved · ") + number, id, number};
 }
 
+// A bill the server booked on a later round, with what its answer told of it. Nothing
+// in the answer can unbook it: what cannot be read is left out.
+BillOutcome bookedOutcome(const QString &reference, const QJsonValue &body)
+{
+    BillOutcome booked{reference};
+    const QJsonObject data = body.toObject().value(dataKey).toObject();
+    if (const QJsonValue number = data.value(QStringLiteral("invoiceNumber")); number.isString())
+        booked.invoiceNumber = number.toString();
+    for (const QString &key : {QStringLiteral("totalAmount"), QStringLiteral("grandTotal")}) {
+        if (const QJsonValue total = data.value(key); total.isDouble()) {
+            booked.amount = total.toDouble();
+            break;
+        }
+    }
+    return booked;
+}
+
+BillOutcome refusedOutcome(const QString &reference, const QString &reason)
+{
+    return BillOutcome{reference, BillOutcome::Kind::refused, std::nullopt, std::nullopt, reason};
+}
+
+// The reason kept on a refused bill's row, for the clerk who settles it.
+QString keptReason(const QString &said)
+{
+    return said.isEmpty() ? QStringLiteral("Refused by the server (no reason given).") : said;
+}
+
 QString messageText(const QJsonValue &message)
 {
     if (message.isObject())
@@ -452,6 +480,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
                 bill.problem.isEmpty() ? QStringLiteral("a queued bill has no invoice") : bill.problem;
             co_await offlineQueue->setStatuses(QList<OfflineSyncQueueService::StatusChange>{
                 {ref, unconfirmed, OfflineSyncQueueService::failedStatus, problem}});
+            result.outcomes.append(refusedOutcome(ref, problem));
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = problem;
@@ -464,8 +493,9 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         const auto sent = qScopeGuard([sending, ref = *bill.clientRef] { sending->remove(ref); });
         ApiRequest request = saleRequest(*bill.clientRef, bill.invoiceText);
         std::exception_ptr failure;
+        std::optional<ApiResponse> reply;
         try {
-            co_await client->send(std::move(request));
+            reply = co_await client->send(std::move(request));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -473,6 +503,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         if (!failure) {
             ++result.success;
             co_await offlineQueue->setStatus(ref, unconfirmed, OfflineSyncQueueService::syncedStatus);
+            result.outcomes.append(bookedOutcome(*bill.clientRef, reply->body));
             continue;
         }
         bool answered = false;
@@ -495,7 +526,9 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = outcome.text;
-            co_await offlineQueue->setStatus(ref, unconfirmed, OfflineSyncQueueService::failedStatus);
+            co_await offlineQueue->setStatuses(QList<OfflineSyncQueueService::StatusChange>{
+                {ref, unconfirmed, OfflineSyncQueueService::failedStatus, keptReason(outcome.text)}});
+            result.outcomes.append(refusedOutcome(*bill.clientRef, keptReason(outcome.text)));
             continue;
         }
         if (!answered)
@@ -527,6 +560,7 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
         resent.failed + pushed.failed,
         resent.refusedRows + pushed.refusedRows,
         resent.firstRefusal ? resent.firstRefusal : pushed.firstRefusal,
+        resent.outcomes + pushed.outcomes,
     };
 }
 
@@ -559,6 +593,7 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
             // kept on its row, and counted among the refused ones.
             debugLine(QStringLiteral("DEBUG: Queued bill %1 set aside: ").arg(rowRef) + bill.problem);
             setAside.append({rowRef, pending, OfflineSyncQueueService::failedStatus, bill.problem});
+            result.outcomes.append(refusedOutcome(rowRef, bill.problem));
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = bill.problem;
@@ -597,9 +632,11 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
     QList<StatusChange> changes = setAside;
     const int setAsideRows = result.refusedRows;
     const std::optional<QString> firstSetAside = result.firstRefusal;
+    const QList<BillOutcome> setAsideOutcomes = result.outcomes;
     result = answer->counts;
     result.refusedRows = setAsideRows;
     result.firstRefusal = firstSetAside;
+    result.outcomes = setAsideOutcomes;
     // The answer may come after a fresh start has copied the waiting bills into a new
     // file: it moves only the rows of the bills it names that still wait for a push.
     for (const auto &[rowRef, ref] : sent) {
@@ -607,11 +644,16 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
         // would invite somebody to bill it again.
         if (answer->accepted.contains(ref)) {
             changes.append({rowRef, pending, OfflineSyncQueueService::syncedStatus, std::nullopt});
+            BillOutcome booked{ref};
+            if (answer->numbers.contains(ref))
+                booked.invoiceNumber = answer->numbers.value(ref);
+            result.outcomes.append(booked);
         } else if (answer->refused.contains(ref)) {
             const QString reason = answer->refused.value(ref);
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2")
                           .arg(ref, reason.isEmpty() ? QStringLiteral("no reason given") : reason));
-            changes.append({rowRef, pending, OfflineSyncQueueService::failedStatus, std::nullopt});
+            changes.append({rowRef, pending, OfflineSyncQueueService::failedStatus, keptReason(reason)});
+            result.outcomes.append(refusedOutcome(ref, keptReason(reason)));
             ++result.refusedRows;
             if (!result.firstRefusal && !reason.isEmpty())
                 result.firstRefusal = reason;

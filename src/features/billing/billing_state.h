@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
+
+#include "core/sync/bill_outcome.h"
 
 namespace tessaro {
 
@@ -18,6 +21,8 @@ struct BillingState
     // refusal's reason, so that somebody can re-enter them.
     int refusedCount = 0;
     std::optional<QString> firstRefusal;
+    // Each bill the last push booked or refused, to tell the clerk where it stands.
+    QList<BillOutcome> outcomes;
 
     bool operator==(const BillingState &) const = default;
 };

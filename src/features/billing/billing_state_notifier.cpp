@@ -39,6 +39,7 @@ QCoro::Task<void> BillingStateNotifier::syncPending()
                            .arg(result->failed);
         done.refusedCount = result->refusedRows;
         done.firstRefusal = result->firstRefusal;
+        done.outcomes = result->outcomes;
     } else {
         done.error = QStringLiteral("Sync failed: ") + failure;
     }

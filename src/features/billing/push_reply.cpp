@@ -22,6 +22,9 @@ PushReply PushReply::read(const QJsonValue &body, int billsSent)
             if (!ref)
                 throw TypeError(QStringLiteral("An accepted result has no \"clientRef\"."));
             reply.accepted.insert(*ref);
+            // Told to the clerk when given; an answer without it books the bill all the same.
+            if (const QJsonValue number = result.value(QStringLiteral("invoiceNumber")); number.isString())
+                reply.numbers.insert(*ref, number.toString());
         } else if (ok == QJsonValue(false)) {
             const auto ref = json::optionalString(result, clientRefKey);
             const QString reason = json::optionalString(result, QStringLiteral("error")).value_or(QString());

@@ -16,6 +16,8 @@ struct PushReply
     QSet<QString> accepted;
     // Refused client references with the server's reason (empty when it gave none).
     QHash<QString, QString> refused;
+    // The invoice numbers the server named for accepted references.
+    QHash<QString, QString> numbers;
     SyncPendingResult counts;
 
     // `billsSent` is the count the server's "processed" defaults to. A result that is

@@ -1,7 +1,9 @@
 #include "features/counters/billing_page.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -9,6 +11,13 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/auth/auth_state_notifier.h"
 #include "core/state/provider_container.h"
+#include "features/refused_bills/bill_standing_bar.h"
+#include "features/refused_bills/bill_standing_state.h"
+#include "features/refused_bills/refused_bills_dialog.h"
+#include "features/counters/refused_bill_reopen.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "shared/session/page_host.h"
+#include "shared/widgets/dialog_keys.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
 #include "shared/widgets/page_redraw.h"
 
@@ -22,9 +31,13 @@ constexpr int wholesaleSubTab = 1;
 } // namespace
 
 BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retail,
-                         WholesaleCounterState &wholesale, QWidget *parent)
+                         WholesaleCounterState &wholesale, BillStandingState &standing, QWidget *parent)
     : QWidget(parent)
     , _container(container)
+    , _retail(retail)
+    , _wholesale(wholesale)
+    , _standing(standing)
+    , _standingBar(new BillStandingBar(standing, this))
     , _subTabStrip(new QWidget(this))
     , _counters(new QStackedWidget(this))
 {
@@ -50,6 +63,15 @@ BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retai
     strip->addWidget(_wholesaleTab);
     strip->addStretch(1);
     layout->addWidget(_subTabStrip);
+    layout->addWidget(_standingBar);
+    connect(_standingBar, &BillStandingBar::refusedBillsWanted, this, &BillingPage::openRefusedBills);
+    // F8 from anywhere on either counter, as their own keys work.
+    auto *refusedKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    refusedKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refusedKey, &QShortcut::activated, this, &BillingPage::openRefusedBills);
+    auto *dismissKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    dismissKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(dismissKey, &QShortcut::activated, &standing, &BillStandingState::dismissNotices);
 
     _counters->setObjectName(QStringLiteral("billingCounters"));
     _retailCounter = new RetailCounterPage(retail, _counters);
@@ -137,6 +159,47 @@ void BillingPage::render()
                                                                          : QSizePolicy::Ignored);
         counter->setSizePolicy(policy);
     }
+}
+
+void BillingPage::openRefusedBills()
+{
+    // One list at a time: F8 again while it is open does nothing.
+    if (const auto *open = findChild<RefusedBillsDialog *>(); open && open->isVisible())
+        return;
+    _standing.refusedListOpened();
+    const BillStandingState *standing = &_standing;
+    auto *model = new RefusedBillsModel(
+        _standing.refusedBills(), [standing](const QueuedSale &sale) { return standing->customerName(sale); },
+        [standing](const QueuedSale &sale) { return standing->linesText(sale); });
+    auto *dialog = new RefusedBillsDialog(model, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        giveKeysBack(this);
+        const std::optional<RefusedBillsDialog::Chosen> chosen = dialog->chosen();
+        if (!chosen)
+            return;
+        if (chosen->choice == RefusedBillsDialog::Choice::SetAside)
+            _standing.setAside(chosen->reference, chosen->word);
+        else
+            reopenRefusedBill(chosen->reference);
+    });
+    dialog->open();
+}
+
+QCoro::Task<void> BillingPage::reopenRefusedBill(QString reference)
+{
+    QPointer<BillingPage> self(this);
+    const std::optional<QueuedSale> sale = _standing.refusedBill(reference);
+    if (!sale)
+        co_return;
+    setSubTab(sale->wholesale ? wholesaleSubTab : retailSubTab);
+    const RefusedBillReopen outcome =
+        co_await tessaro::reopenRefusedBill(_container, _standing, _retail, _wholesale, reference);
+    if (self && outcome == RefusedBillReopen::counterBusy)
+        _retail.host().showNotice(
+            QStringLiteral("The counter holds a bill of its own: bill or clear it first, then "
+                           "reopen the refused bill."),
+            ShellNotice::Error, PageHost::defaultNoticeMs);
 }
 
 } // namespace tessaro

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include "shared/widgets/line_icon.h"
 
 class QPushButton;
@@ -10,6 +12,8 @@ class QStackedWidget;
 namespace tessaro {
 
 struct AuthSession;
+class BillStandingBar;
+class BillStandingState;
 class PageRedraw;
 class ProviderContainer;
 class RetailCounterState;
@@ -19,13 +23,15 @@ class WholesaleCounterState;
 // is both, the two under a strip of sub-tabs. Both counters stay built, so a half-typed
 // bill on one survives a visit to the other. The page is built once for the session,
 // so it holds the choice of counter itself: a distributor starts at the wholesale one.
+// Above the counters, a lasting notice tells where each queued bill stands, and opens
+// the refused bills (F8), which reopen on their own counter; Shift+F8 dismisses it.
 class BillingPage : public QWidget
 {
     Q_OBJECT
 
 public:
     BillingPage(ProviderContainer &container, RetailCounterState &retail, WholesaleCounterState &wholesale,
-                QWidget *parent = nullptr);
+                BillStandingState &standing, QWidget *parent = nullptr);
 
     bool showsSubTabs() const;
     QPushButton *subTabButton(int index) const;
@@ -34,6 +40,13 @@ public:
     // The counter chosen: 0 the retail counter, 1 the wholesale counter.
     int subTab() const { return _subTab; }
     void setSubTab(int index);
+    BillStandingBar *standingBar() const { return _standingBar; }
+
+    // "Refused Bills [F8]": the list, then what the clerk chose of it.
+    void openRefusedBills();
+    // Puts the refused bill back on its counter and marks it reopened; tells the clerk
+    // why not when that counter holds a bill of its own.
+    QCoro::Task<void> reopenRefusedBill(QString reference);
 
 private:
     QPushButton *makeSubTabButton(int index, const QString &label, LineIcon icon);
@@ -41,6 +54,10 @@ private:
     const AuthSession &session() const;
 
     ProviderContainer &_container;
+    RetailCounterState &_retail;
+    WholesaleCounterState &_wholesale;
+    BillStandingState &_standing;
+    BillStandingBar *_standingBar;
     int _subTab = 0;
     QWidget *_subTabStrip;
     QPushButton *_retailTab;

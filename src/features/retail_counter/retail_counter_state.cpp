@@ -377,6 +377,25 @@ QCoro::Task<void> RetailCounterState::recallHeldBill(qint64 key)
         emit changed();
 }
 
+bool RetailCounterState::reopenBill(const QList<PosCartLine> &lines, std::optional<qint64> patientId)
+{
+    if (_fields.posSubmitting || !_fields.cartLines.isEmpty() || lines.isEmpty())
+        return false;
+    clearPosBill(_fields, _lookups.customers());
+    for (const LookupItem &customer : _lookups.customers()) {
+        if (patientId && customer.id == *patientId) {
+            _fields.patientId = customer.id;
+            _fields.patientText = party_lookup::cleanLabel(customer.name);
+        }
+    }
+    _patientLeftUnplaced = false;
+    _fields.cartLines = lines;
+    emit changed();
+    emit billStarted();
+    emit cartFocusWanted();
+    return true;
+}
+
 void RetailCounterState::deleteHeldBill(qint64 key)
 {
     if (tessaro::deleteHeldBill(_fields, key))

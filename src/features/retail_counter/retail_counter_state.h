@@ -94,6 +94,10 @@ public:
     // Recalls the held bill, asking first when the counter holds a bill of its own.
     QCoro::Task<void> recallHeldBill(qint64 key);
     void deleteHeldBill(qint64 key);
+    // A refused bill back on an empty counter to be corrected and billed as a new sale:
+    // its lines, and its patient when the pick list holds them. False, changing nothing,
+    // while the counter holds lines of its own or a sale is being saved.
+    bool reopenBill(const QList<PosCartLine> &lines, std::optional<qint64> patientId);
 
 signals:
     void changed();

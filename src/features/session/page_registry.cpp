@@ -108,7 +108,8 @@ QList<PageEntry> buildPages()
         .navFor = billingFor,
         .kept = true,
         .build = [](SignedInSession &session) -> QWidget * {
-            return new BillingPage(session.container(), session.retailCounter(), session.wholesaleCounter());
+            return new BillingPage(session.container(), session.retailCounter(), session.wholesaleCounter(),
+                                   session.billStanding());
         },
         // The counters pick from the lookups: fresh ones on every visit.
         .visit = [](SignedInSession &session) { session.shellState().lookups().load(); },

@@ -3,6 +3,7 @@
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/partner_orders/partner_orders_state.h"
 #include "features/purchase/purchase_entry_state.h"
+#include "features/refused_bills/bill_standing_state.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/session/page_registry.h"
 #include "features/session/shell_state.h"
@@ -24,7 +25,10 @@ SignedInSession::SignedInSession(ProviderContainer &container, QObject *parent)
     , _purchaseEntry(std::make_unique<PurchaseEntryState>(container, _shell->lookups(), *_shell))
     , _retailCounter(std::make_unique<RetailCounterState>(container, _shell->lookups(), *_shell))
     , _wholesaleCounter(std::make_unique<WholesaleCounterState>(container, _shell->lookups(), *_shell))
+    , _billStanding(std::make_unique<BillStandingState>(container, _shell->lookups()))
 {
+    // A sign-in, and so a restart, tells every bill still waiting and every refused one.
+    _billStanding->load();
     buildMedicineStock();
     connect(_shell.get(), &ShellState::pageTapped, this, &SignedInSession::startVisit);
     connect(_shell.get(), &ShellState::synced, this, &SignedInSession::markPagesStale);

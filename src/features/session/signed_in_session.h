@@ -8,6 +8,7 @@
 
 namespace tessaro {
 
+class BillStandingState;
 class MedicineStockState;
 class PartnerOrdersState;
 class ProviderContainer;
@@ -36,6 +37,8 @@ public:
     PurchaseEntryState &purchaseEntry() { return *_purchaseEntry; }
     RetailCounterState &retailCounter() { return *_retailCounter; }
     WholesaleCounterState &wholesaleCounter() { return *_wholesaleCounter; }
+    // Where each queued bill stands, told at the counters from the sign-in on.
+    BillStandingState &billStanding() { return *_billStanding; }
 
     // "Refresh Screen" on page `index`: reloads what that page shows; completes when the
     // reload is done.
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<PurchaseEntryState> _purchaseEntry;
     std::unique_ptr<RetailCounterState> _retailCounter;
     std::unique_ptr<WholesaleCounterState> _wholesaleCounter;
+    std::unique_ptr<BillStandingState> _billStanding;
     // After Purchase Entry, which its reorder calls: it goes first.
     std::unique_ptr<MedicineStockState> _medicineStock;
 };

@@ -5,11 +5,13 @@
 #include <QPointer>
 
 #include "base/assign_changed.h"
+#include "base/rupee_format.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/billing/party_lookup.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/lookups/lookup_lists.h"
+#include "features/sales_documents/sales_document_format.h"
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_buyer_figures.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
@@ -351,6 +353,71 @@ void WholesaleCounterState::chooseBatch(const B2BLine &shown, int index)
         return;
     line->fillBatch(line->batchOptions.at(index));
     emit changed();
+}
+
+QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<MedicineItem> medicines)
+{
+    QPointer<WholesaleCounterState> self(this);
+    const bool counterHoldsAnInvoice = _fields.b2bCustomerId.has_value()
+                                       || std::any_of(_lines.cbegin(), _lines.cend(), [](const auto &line) {
+                                              return line->medicine.has_value();
+                                          });
+    if (_fields.b2bSubmitting || counterHoldsAnInvoice || sale.items.isEmpty())
+        co_return false;
+    for (const LookupItem &buyer : _lookups.customers()) {
+        if (sale.customerId && buyer.id == *sale.customerId)
+            chooseBuyer(buyer);
+    }
+    if (sale.paymentMode == QStringLiteral("cash"))
+        setPaymentMode(QStringLiteral("cash"));
+    else if (sale.paymentMode == QStringLiteral("online"))
+        setPaymentMode(QStringLiteral("upi"));
+    else
+        setPaymentMode(QStringLiteral("credit"));
+    setGstType(sale.gstType);
+    setDiscountText(sale.discountAmount != 0 ? amountText(sale.discountAmount) : QString());
+    setAdjustmentText(sale.adjustmentAmount != 0 ? amountText(sale.adjustmentAmount) : QString());
+
+    std::shared_ptr<B2BLineForm> previous;
+    std::optional<qint64> previousBatch;
+    for (qsizetype i = 0; i < sale.items.size() && i < medicines.size(); ++i) {
+        const QueuedSaleItem &item = sale.items.at(i);
+        const MedicineItem &medicine = medicines.at(i);
+        const double units = double(medicine.packSize());
+        const bool freeOfPrevious = item.unitPrice == 0 && previous && previous->medicine
+                                    && previous->medicine->id == item.medicineId
+                                    && previousBatch == item.batchId;
+        if (freeOfPrevious) {
+            editLineText(previous, B2BLineText::Free,
+                         sales_documents::exactQuantityText(item.quantity / units));
+            continue;
+        }
+        if (previous)
+            addLine();
+        const std::shared_ptr<B2BLineForm> line = _lines.last();
+        MedicineSearchItem product;
+        product.id = medicine.id;
+        product.medicineName = medicine.medicineName;
+        product.stockQty = medicine.availableQty.value_or(medicine.stockQty);
+        product.mrp = medicine.mrp.value_or(0);
+        product.packSize = QStringLiteral("1×") + QString::number(medicine.packSize());
+        product.batchNumber = medicine.batchNumber.value_or(QStringLiteral("UNKNOWN"));
+        product.batchId = item.batchId;
+        product.expiryDate = medicine.expiryDate;
+        product.salePrice = medicine.salePrice;
+        product.gstPercent = item.gstRate;
+        product.unitsPerPack = medicine.packSize();
+        product.hsnCode = medicine.hsnCode;
+        co_await chooseProduct(line, product);
+        if (!self)
+            co_return false;
+        editLineText(line, B2BLineText::Qty, sales_documents::exactQuantityText(item.quantity / units));
+        editLineText(line, B2BLineText::Rate, amountText(item.unitPrice * units));
+        editLineText(line, B2BLineText::Discount, sales_documents::exactQuantityText(item.discountPercent));
+        previous = line;
+        previousBatch = item.batchId;
+    }
+    co_return true;
 }
 
 } // namespace tessaro

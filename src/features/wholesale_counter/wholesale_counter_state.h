@@ -10,6 +10,8 @@
 #include "core/state/generation_counter.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
+#include "features/medicine/medicine_item.h"
+#include "features/refused_bills/queued_sale.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 
 namespace tessaro {
@@ -89,6 +91,12 @@ public:
     void editLineText(const B2BLine &line, B2BLineText cell, const QString &text);
     // The free quantity and discount brought back inside their bounds.
     void settleLineBounds(const B2BLine &line);
+    // A refused invoice back on an empty counter to be corrected and sent as a new one:
+    // its buyer, payment, GST type, discount, adjustment and lines (each with the batch
+    // `medicines` gives for its item, in item order; a free item joins the line before
+    // it). False, changing nothing, while the counter holds a buyer or a product of its
+    // own or an invoice is being saved. Completes once every line's batches are listed.
+    QCoro::Task<bool> reopenInvoice(QueuedSale sale, QList<MedicineItem> medicines);
 
 signals:
     void changed();

@@ -11,6 +11,9 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/billing_state_notifier.h"
+#include "features/counters/refused_bill_reopen.h"
+#include "features/medicine/medicine_local_repository.h"
+#include "features/refused_bills/bill_standing_state.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/medicine/medicine_item.h"
 #include "features/retail_counter/retail_checkout.h"
@@ -117,6 +120,7 @@ struct Terminal
     std::unique_ptr<SharedLookups> lookups;
     std::unique_ptr<RetailCounterState> retail;
     std::unique_ptr<WholesaleCounterState> wholesale;
+    std::unique_ptr<BillStandingState> standing;
 
     // `base` is the server's address as the client knows it; the server's own unless given.
     Terminal(FakeHttpServer &server, const QString &dbFile, const AuthSession &session, QString base = {})
@@ -146,9 +150,13 @@ struct Terminal
         wholesale = std::make_unique<WholesaleCounterState>(container(), *lookups, host);
         retail->setPrompts(&clerk);
         wholesale->setPrompts(&clerk);
+        // As a sign-in opens the session: the bills still waiting and refused are told.
+        standing = std::make_unique<BillStandingState>(container(), *lookups);
+        await(standing->load());
     }
     void closeCounters()
     {
+        standing.reset();
         wholesale.reset();
         retail.reset();
         lookups.reset();
@@ -160,6 +168,22 @@ struct Terminal
     }
 
     int waitingBills() { return await(queue().waitingCount(7)); }
+    // The lasting notices the counter shows, oldest first.
+    QStringList notices() const
+    {
+        QStringList texts;
+        for (const BillStandingState::Notice &notice : standing->notices())
+            texts << notice.text;
+        return texts;
+    }
+    // The sale's batches in the medicine cache, which names a refused bill's lines.
+    void cacheSaleMedicines()
+    {
+        await(container()
+                  .read(medicineLocalRepositoryProvider)
+                  .saveBatch({MedicineItem::fromApi(sellableMedicineRow(1, QStringLiteral("Medicine 1")), 7),
+                              MedicineItem::fromApi(batchReply(wholesaleBatch), 7)}));
+    }
     // One round of the background push, as its timer starts it.
     BillingState syncOnce()
     {
@@ -231,6 +255,41 @@ void scriptCounterReplies(FakeHttpServer &server)
     });
 }
 
+// A server that books (see InvoiceBooks) and one terminal signed in to it, which goes
+// first.
+struct Shop
+{
+    FakeHttpServer server;
+    InvoiceBooks books{server, int(receiveTimeout.count()) * 2};
+    QTemporaryDir folder;
+    std::unique_ptr<Terminal> terminal;
+
+    Shop()
+    {
+        scriptCounterReplies(server);
+        terminal = std::make_unique<Terminal>(server, folder.filePath("tessaro.db"),
+                                              userOf("Asha Rao", "access-token-1"));
+    }
+};
+
+// Bills the sale on the counter, to be refused with "Insufficient stock" by the next
+// round: on its push (the server away at the sale), or on its resend (the connection
+// dropped before the server read it). The round has ended and the bill is listed.
+void refuseTheSale(Shop &shop, Counter counter, bool pushed)
+{
+    if (pushed)
+        shop.server.close();
+    else
+        shop.books.setFault(InvoiceBooks::Fault::dropUnbooked);
+    await(shop.terminal->bill(counter));
+    if (pushed)
+        QVERIFY(shop.server.reopen());
+    shop.books.heal();
+    shop.books.refuseWith("Insufficient stock");
+    QCOMPARE(shop.terminal->syncOnce().refusedCount, 1);
+    QVERIFY(waitUntil([&] { return shop.terminal->standing->refusedBills().size() == 1; }));
+}
+
 } // namespace
 
 class TestBillSentOnce : public QObject
@@ -242,6 +301,10 @@ private slots:
     void bookedOnceWhateverTheClerkDoes();
     void billWhosePostRunsIsNotSentAgain();
     void resentBillRefusedJoinsTheRefusedNotice();
+    void refusedBillReopensAndBillsOnce_data();
+    void refusedBillReopensAndBillsOnce();
+    void refusedBillSetAsideNeverGoesAgain();
+    void roundBeforeTheSessionOpensIsTold();
     void unconfirmedBillIsNotPushed();
 };
 
@@ -411,19 +474,45 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     }
     QCOMPARE(shown, read);
 
+    // What the restarted client told of the sale.
+    QString told;
     if (killed) {
         terminal.reset();
         terminal = std::make_unique<Terminal>(server, dbFile, asha, base);
         await(terminal->env->db().run(
             [](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER IF EXISTS dies_first"); }));
+        // At once: the sale is still waiting, and not to be billed again.
+        const QStringList waiting = terminal->notices();
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY2(waiting.first().startsWith("Still waiting for the server: bill of ₹"),
+                 qPrintable(waiting.first()));
+        // A retail sale without a chosen patient goes to the server's customer 1.
+        QVERIFY2(waiting.first().contains(counter == Counter::retail ? " for customer #1, "
+                                                                     : " for City Pharma, "),
+                 qPrintable(waiting.first()));
+        QCOMPARE(terminal->waitingBills(), 1);
+        // Then the round a sign-in starts: booked, with its number.
+        terminal->syncOnce();
+        QVERIFY(waitUntil([&] { return terminal->notices().value(0).startsWith("Booked"); }));
+        told = terminal->notices().first();
+        QVERIFY2(told.startsWith("Booked by the server as INV-1: bill of ₹"), qPrintable(told));
+        QCOMPARE(terminal->waitingBills(), 0);
+    } else {
+        QCOMPARE(terminal->waitingBills(), 1);
     }
-    QCOMPARE(terminal->waitingBills(), 1);
 
     terminal->host.notices.clear();
     switch (next) {
     case Next::nothing:
         break;
     case Next::editsAndBills:
+        // After a restart the counter is empty: a clerk told nothing bills the sale again.
+        if (killed && told.isEmpty()) {
+            if (counter == Counter::retail)
+                terminal->putRetailLine(1, 2);
+            else
+                terminal->putWholesaleInvoice(wholesaleBatch, 6);
+        }
         if (counter == Counter::retail) {
             for (const PosCartLine &line : terminal->retail->fields().cartLines)
                 terminal->retail->commitCell(line.key, PosCell::Strips, "1");
@@ -520,12 +609,167 @@ void TestBillSentOnce::resentBillRefusedJoinsTheRefusedNotice()
     const BillingState state = terminal.syncOnce();
     QCOMPARE(state.refusedCount, 1);
     QCOMPARE(state.firstRefusal, std::optional<QString>("Batch B1 has expired"));
+    QCOMPARE(queueRows(terminal.env->db()).first().value("failure_reason").toString(),
+             "Batch B1 has expired");
     QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"failed"});
     const auto posts = server.requestsTo("POST", api("/invoices"));
     QCOMPARE(posts.size(), 2);
     QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
     QCOMPARE(posts.at(1).body, posts.at(0).body);
     QCOMPARE(terminal.waitingBills(), 0);
+}
+
+void TestBillSentOnce::refusedBillReopensAndBillsOnce_data()
+{
+    QTest::addColumn<Counter>("counter");
+    // Refused on its push (queued offline), else on its resend (unconfirmed).
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("retail, resend refused by a 422") << Counter::retail << false;
+    QTest::newRow("retail, push refused") << Counter::retail << true;
+    QTest::newRow("wholesale, resend refused by a 422") << Counter::wholesale << false;
+    QTest::newRow("wholesale, push refused") << Counter::wholesale << true;
+}
+
+// A bill refused after it left the counter is listed with its reason and lines, told by
+// a notice that names it, reopens on its counter, and once corrected is booked once,
+// as a new sale.
+void TestBillSentOnce::refusedBillReopensAndBillsOnce()
+{
+    QFETCH(Counter, counter);
+    QFETCH(bool, pushed);
+    const bool retail = counter == Counter::retail;
+    const qint64 batch = retail ? retailBatch : wholesaleBatch;
+
+    Shop shop;
+    Terminal &terminal = *shop.terminal;
+    terminal.cacheSaleMedicines();
+    if (retail) {
+        terminal.retail->choosePatient(terminal.lookups->fields().customers.first());
+        terminal.putRetailLine(1, 2);
+    } else {
+        terminal.putWholesaleInvoice(wholesaleBatch, 6);
+    }
+    refuseTheSale(shop, counter, pushed);
+    const QueuedSale refused = terminal.standing->refusedBills().first();
+    QCOMPARE(refused.reason, "Insufficient stock");
+    QCOMPARE(queueRows(terminal.env->db()).first().value("failure_reason").toString(), "Insufficient stock");
+    QCOMPARE(refused.wholesale, !retail);
+    QCOMPARE(refused.customerId, std::optional<qint64>(retail ? 12 : 13));
+    QCOMPARE(refused.items.size(), 1);
+    QCOMPARE(refused.items.first().batchId, std::optional<qint64>(batch));
+    QCOMPARE(refused.items.first().quantity, retail ? 20.0 : 60.0);
+    QCOMPARE(terminal.standing->linesText(refused), retail ? "Medicine 1 × 20 tab" : "Azee 500 × 60 tab");
+    // 2 strips at ₹50 with 12% GST; 6 strips at ₹100 with 5%.
+    QCOMPARE(refused.amount(), retail ? 112.0 : 630.0);
+    const QString bill = terminal.standing->billText(refused);
+    QVERIFY2(bill.startsWith(retail ? "₹112.00 for Walk-in Customer, " : "₹630.00 for City Pharma, "),
+             qPrintable(bill));
+    QVERIFY2(bill.endsWith(" (ref " + refused.reference.left(8) + ")"), qPrintable(bill));
+    QCOMPARE(terminal.notices(),
+             QStringList{"Refused by the server: bill of " + bill
+                         + " — Insufficient stock. Open Refused Bills [F8] to reopen it on "
+                           "the counter or set it aside."});
+    // A new sign-in lists and tells it again.
+    terminal.signOut();
+    terminal.signIn(userOf("Asha Rao", "access-token-1"));
+    QCOMPARE(terminal.standing->refusedBills().size(), 1);
+    QCOMPARE(terminal.notices().size(), 1);
+
+    shop.books.heal();
+    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
+                                     *terminal.wholesale, refused.reference)),
+             RefusedBillReopen::reopened);
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    QVERIFY(terminal.notices().isEmpty());
+    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"reopened"});
+    // The clerk corrects the bill, one strip fewer, and bills it.
+    if (retail) {
+        const QList<PosCartLine> lines = terminal.retail->fields().cartLines;
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().medicine.medicineName, "Medicine 1");
+        QCOMPARE(lines.first().stockQuantity(), 20.0);
+        QCOMPARE(terminal.retail->fields().patientId, std::optional<qint64>(12));
+        terminal.retail->commitCell(lines.first().key, PosCell::Strips, "1");
+    } else {
+        QVERIFY(waitUntil([&] { return terminal.wholesale->fields().b2bCustomer.has_value(); }));
+        const B2BLine line = terminal.wholesale->fields().b2bLines.first();
+        QCOMPARE(terminal.wholesale->fields().b2bCustomerId, std::optional<qint64>(13));
+        QVERIFY(line->batch.has_value());
+        QCOMPARE(line->batch->batchId, std::optional<qint64>(wholesaleBatch));
+        QCOMPARE(line->quantity(), 6.0);
+        QCOMPARE(line->rate(), 100.0);
+        terminal.wholesale->editLineText(line, B2BLineText::Qty, "5");
+    }
+    await(terminal.bill(counter));
+    terminal.syncOnce();
+    QCOMPARE(shop.books.entries().size(), 1);
+    QCOMPARE(shop.books.entries().first().road, "post");
+    QVERIFY(shop.books.entries().first().ref != refused.reference);
+    QCOMPARE(shop.books.stockTaken(batch), retail ? 10.0 : 50.0);
+    QCOMPARE(terminal.waitingBills(), 0);
+}
+
+// A refused bill set aside with the clerk's word leaves the list and never goes again.
+void TestBillSentOnce::refusedBillSetAsideNeverGoesAgain()
+{
+    Shop shop;
+    Terminal &terminal = *shop.terminal;
+    terminal.putRetailLine(1, 2);
+    refuseTheSale(shop, Counter::retail, false);
+    const QString reference = terminal.standing->refusedBills().first().reference;
+
+    QVERIFY(await(terminal.standing->setAside(reference, "Customer took another brand")));
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    QVERIFY(terminal.notices().isEmpty());
+    const sql::Row row = queueRows(terminal.env->db()).first();
+    QCOMPARE(row.value("status").toString(), "set_aside");
+    QCOMPARE(row.value("settled_note").toString(), "Customer took another brand");
+    QCOMPARE(row.value("failure_reason").toString(), "Insufficient stock");
+    // Settled once: neither a second word nor a reopen moves it.
+    QVERIFY(!await(terminal.standing->setAside(reference, "again")));
+    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
+                                     *terminal.wholesale, reference)),
+             RefusedBillReopen::gone);
+
+    shop.books.heal();
+    const qsizetype posts = shop.server.requestsTo("POST", api("/invoices")).size();
+    terminal.syncOnce();
+    QCOMPARE(shop.server.requestsTo("POST", api("/invoices")).size(), posts);
+    QVERIFY(shop.books.entries().isEmpty());
+    terminal.signOut();
+    terminal.signIn(userOf("Asha Rao", "access-token-1"));
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+}
+
+// The round a sign-in starts may end before the counters open (behind the terms
+// screen): what it booked is told all the same, to the same business only.
+void TestBillSentOnce::roundBeforeTheSessionOpensIsTold()
+{
+    Shop shop;
+    Terminal &terminal = *shop.terminal;
+    terminal.putWholesaleInvoice(wholesaleBatch, 6);
+    shop.books.setFault(InvoiceBooks::Fault::dropUnbooked);
+    await(terminal.bill(Counter::wholesale));
+    shop.books.heal();
+    terminal.closeCounters();
+    terminal.syncOnce();
+    QCOMPARE(shop.books.entries().size(), 1);
+
+    terminal.lookups = std::make_unique<SharedLookups>(terminal.container());
+    await(terminal.lookups->load());
+    terminal.standing = std::make_unique<BillStandingState>(terminal.container(), *terminal.lookups);
+    await(terminal.standing->load());
+    const QStringList told = terminal.notices();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith("Booked by the server as INV-1: bill of ₹630.00 for City Pharma, "),
+             qPrintable(told.first()));
+
+    // Another business signed in on this computer hears nothing of it.
+    terminal.signOut();
+    AuthSession other = userOf("Vikram Shah", "access-token-2");
+    other.tenantId = 8;
+    terminal.signIn(other);
+    QVERIFY(terminal.notices().isEmpty());
 }
 
 // A row the server may have taken never goes by the push, even when the POST road

@@ -170,7 +170,12 @@ void TestBillingSync::marksEachRowByItsResult()
     expected.message = message;
     expected.refusedCount = 1;
     expected.firstRefusal = "Batch B12 has expired";
+    // Each bill by its reference, told where it stands; the refused one's reason is kept.
+    expected.outcomes = {BillOutcome{"ref-ok"},
+                         BillOutcome{"ref-refused", BillOutcome::Kind::refused, std::nullopt, std::nullopt,
+                                     "Batch B12 has expired"}};
     QCOMPARE(billing().state(), expected);
+    QCOMPARE(queueRows(_env->db()).at(1).value("failure_reason").toString(), "Batch B12 has expired");
     QVERIFY(log.joined().contains("ref-refused refused by server: Batch B12 has expired"));
 
     // Exactly the client reference and the invoice go out, oldest first; the tenant the

@@ -1,14 +1,24 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
+#include "base/money_rounding.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_repository.h"
 #include "features/counters/billing_page.h"
+#include "features/refused_bills/bill_standing_bar.h"
+#include "features/refused_bills/refused_bills_dialog.h"
+#include "features/retail_counter/retail_counter_state.h"
+#include "features/session/signed_in_session.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/shell/shell_nav_entry.h"
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "support/async.h"
+#include "support/offline_queue_fixtures.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
 
@@ -42,6 +52,7 @@ private slots:
     void subTabsKeepEachCounter();
     void onlyTheCounterOnShowSetsTheLeastWidth();
     void escWorksAfterClickingASubTab();
+    void refusedBillReopensByKeys();
 };
 
 void TestBillingPage::billingFollowsTheBusinessType_data()
@@ -176,6 +187,80 @@ void TestBillingPage::onlyTheCounterOnShowSetsTheLeastWidth()
     QVERIFY2(retail->minimumSizeHint().width() < wholesale->minimumSizeHint().width(),
              "the retail counter is no narrower than the wholesale one: nothing to show here");
     QCOMPARE(counters->minimumSizeHint().width(), retail->minimumSizeHint().width());
+}
+
+// Bills the server refused or never answered before this sign-in are told above the
+// counter; by keys alone, the refused one is listed (F8) and reopened on the counter
+// (Enter), and the notices dismissed (Shift+F8); the window keeps its size.
+void TestBillingPage::refusedBillReopensByKeys()
+{
+    ShellFixture fixture(QStringLiteral("pharmacy"));
+    const QByteArray invoice =
+        R"({"branchId":4,"customerId":11,"doctorId":null,"gstType":"intra","items":[)"
+        R"({"batchId":10,"discountPercent":0,"discountType":"PERCENT","discountValue":0,)"
+        R"("gstRate":12,"medicineId":1,"quantity":20,"unitPrice":5}],"paymentMode":"cash"})";
+    const QString ref = QStringLiteral("5f3c2a10-0000-4000-8000-000000000001");
+    auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
+    await(queue.enqueueText(BillingRepository::queuedBillText(ref, invoice, 7), ref));
+    await(queue.setStatuses({{ref, OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::failedStatus,
+                              QStringLiteral("Insufficient stock")}}));
+    // And one whose answer never came, still waiting.
+    const QString waitingRef = QStringLiteral("5f3c2a10-0000-4000-8000-000000000002");
+    await(queue.enqueueText(BillingRepository::queuedBillText(waitingRef, invoice, 7), waitingRef,
+                            OfflineSyncQueueService::unconfirmedStatus));
+
+    auto shell = fixture.openShell();
+    // A counter PC's screen.
+    shell->resize(1366, 768);
+    QApplication::setActiveWindow(shell.get());
+    QVERIFY(ShellFixture::lookupsLoaded(*shell));
+    tap(*shell, shellpage::billing);
+    auto *page = qobject_cast<BillingPage *>(shell->currentPage());
+    QVERIFY(page);
+    const QSize window(1366, 768);
+    BillStandingBar *bar = page->standingBar();
+    QVERIFY(waitUntil([&] { return bar->isVisible() && bar->refusedButton()->isVisible(); }));
+    QCOMPARE(bar->refusedButton()->accessibleName(), "Refused Bills (1) [F8]");
+    QCOMPARE(bar->shownTexts().size(), 2);
+    QVERIFY2(
+        bar->shownTexts().last().startsWith("Still waiting for the server: bill of ₹112.00 for Ravi Kumar, "),
+        qPrintable(bar->shownTexts().last()));
+    QVERIFY2(bar->shownTexts().first().startsWith("Refused by the server: bill of ₹112.00 for Ravi Kumar, "),
+             qPrintable(bar->shownTexts().first()));
+    QVERIFY(bar->shownTexts().first().contains(" — Insufficient stock."));
+
+    page->currentCounter()->setFocus(Qt::OtherFocusReason);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(focused && page->isAncestorOf(focused));
+    QTest::keyClick(focused, Qt::Key_F8);
+    RefusedBillsDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] {
+        dialog = qobject_cast<RefusedBillsDialog *>(QApplication::activeModalWidget());
+        return dialog != nullptr;
+    }));
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == dialog->table(); }));
+    QCOMPARE(dialog->table()->model()->rowCount(), 1);
+    QCOMPARE(dialog->table()->model()->index(0, 4).data(Qt::AccessibleTextRole).toString(),
+             "Reason: Insufficient stock");
+    // Opening the list has done the refused bill's notice's work.
+    QCOMPARE(bar->shownTexts().size(), 1);
+    QVERIFY(bar->shownTexts().first().startsWith("Still waiting"));
+    QTest::keyClick(dialog->table(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !QApplication::activeModalWidget(); }));
+
+    RetailCounterState &retail = shell->session().retailCounter();
+    QVERIFY(waitUntil([&] { return retail.fields().cartLines.size() == 1; }));
+    QCOMPARE(retail.fields().cartLines.first().stockQuantity(), 20.0);
+    // At the price it was billed at, whatever the cached batch says.
+    QCOMPARE(roundToPaisa(retail.fields().cartLines.first().lineTotal()), 112.0);
+    QCOMPARE(retail.fields().patientId, std::optional<qint64>(11));
+    QVERIFY(waitUntil([&] { return !bar->refusedButton()->isVisible(); }));
+    QCOMPARE(queueStatuses(fixture.env->db()), (QStringList{"reopened", "unconfirmed"}));
+    // The waiting bill's notice stays until the clerk dismisses it.
+    QVERIFY(bar->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(shell->size(), window);
 }
 
 TESSARO_TEST(TestBillingPage)

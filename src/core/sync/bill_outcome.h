@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+namespace tessaro {
+
+// What one round of sending queued bills learned about one of them, so that the clerk
+// can be told where that very bill stands: the server booked it, or refused it.
+struct BillOutcome
+{
+    enum class Kind {
+        booked,
+        refused,
+    };
+
+    // The bill's client reference: the idempotency key of its POST, the request key of
+    // its row.
+    QString reference;
+    Kind kind = Kind::booked;
+    // The number the server gave a booked bill, when its answer named one.
+    std::optional<QString> invoiceNumber;
+    // The total the server gave a booked bill, when its answer named one.
+    std::optional<double> amount;
+    // The server's word on a refusal (empty when it gave none), or why the row could not
+    // be sent.
+    QString reason;
+
+    bool operator==(const BillOutcome &) const = default;
+};
+
+} // namespace tessaro

@@ -1,0 +1,304 @@
+#include "features/refused_bills/bill_standing_state.h"
+
+#include <algorithm>
+
+#include <QPointer>
+
+#include "base/app_error.h"
+#include "base/debug_log.h"
+#include "base/iso_date_time.h"
+#include "base/rupee_format.h"
+#include "core/state/session_source.h"
+#include "core/storage/local_db.h"
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_state_notifier.h"
+#include "features/billing/party_lookup.h"
+#include "features/lookups/lookup_lists.h"
+#include "features/refused_bills/sale_medicines.h"
+#include "features/sales_documents/sales_document_format.h"
+
+namespace tessaro {
+
+BillStandingState::BillStandingState(ProviderContainer &container, const LookupLists &lookups,
+                                     QObject *parent)
+    : QObject(parent)
+    , _container(container)
+    , _lookups(lookups)
+{
+    // The push publishes twice a round: as it starts, and with what it settled.
+    container.listen(billingStateProvider, this, [this] {
+        if (!_container.read(billingStateProvider).state().isSyncing)
+            roundEnded();
+    });
+    // The names come with the pick lists, which may load after the bills.
+    connect(&lookups, &LookupLists::customersChanged, this, &BillStandingState::retell);
+}
+
+BillStandingState::~BillStandingState() = default;
+
+std::optional<qint64> BillStandingState::tenant() const
+{
+    return _container.read(sessionSourceProvider).state().tenantId;
+}
+
+QString BillStandingState::customerName(const QueuedSale &sale) const
+{
+    if (!sale.customerId)
+        return QStringLiteral("no customer");
+    for (const LookupItem &customer : _lookups.customers()) {
+        if (customer.id == *sale.customerId)
+            return party_lookup::cleanLabel(customer.name);
+    }
+    return QStringLiteral("customer #") + QString::number(*sale.customerId);
+}
+
+QString BillStandingState::billText(const QueuedSale &sale) const
+{
+    QString text = formatRupee(sale.amount()) + QStringLiteral(" for ") + customerName(sale);
+    if (sale.createdAt.isValid())
+        text += QStringLiteral(", ") + localDateTimeText(sale.createdAt);
+    return text + QStringLiteral(" (ref ") + sale.shortReference() + QLatin1Char(')');
+}
+
+QCoro::Task<void> BillStandingState::load()
+{
+    QPointer<BillStandingState> self(this);
+    // The round a sign-in starts may have ended before this session opened (behind the
+    // terms screen, say): what it settled is told all the same.
+    if (!_container.read(billingStateProvider).state().isSyncing)
+        co_await roundEnded();
+    if (!self)
+        co_return;
+    const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
+    sql::Rows waiting;
+    try {
+        waiting = co_await queue->waitingBills(tenant());
+    } catch (...) {
+        debugLine(QStringLiteral("The waiting bills could not be read: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+    if (!self)
+        co_return;
+    for (const sql::Row &row : std::as_const(waiting)) {
+        const QueuedSale sale = QueuedSale::read(row);
+        // A round that ended meanwhile told this bill's fate: that stands.
+        if (!hasNotice(sale.reference))
+            _notices.append(waitingNotice(sale));
+    }
+    co_await reloadRefused();
+    if (self) {
+        for (const QueuedSale &sale : std::as_const(_refused)) {
+            if (!hasNotice(sale.reference))
+                _notices.append(noticeOf(BillOutcome{sale.reference, BillOutcome::Kind::refused, std::nullopt,
+                                                     std::nullopt, sale.reason},
+                                         sale));
+        }
+        emit changed();
+    }
+}
+
+BillStandingState::Notice BillStandingState::noticeOf(const BillOutcome &outcome,
+                                                      const std::optional<QueuedSale> &sale) const
+{
+    Notice notice{outcome.reference,
+                  outcome.kind == BillOutcome::Kind::booked ? Standing::booked : Standing::refused,
+                  {},
+                  outcome,
+                  sale};
+    notice.text = textOf(notice);
+    return notice;
+}
+
+BillStandingState::Notice BillStandingState::waitingNotice(const QueuedSale &sale) const
+{
+    Notice notice{sale.reference, Standing::waiting, {}, BillOutcome{sale.reference}, sale};
+    notice.text = textOf(notice);
+    return notice;
+}
+
+QString BillStandingState::textOf(const Notice &notice) const
+{
+    const QString bill =
+        notice.sale ? billText(*notice.sale) : QStringLiteral("ref ") + notice.reference.left(8);
+    const BillOutcome &outcome = notice.outcome;
+    switch (notice.standing) {
+    case Standing::waiting:
+        return QStringLiteral("Still waiting for the server: bill of ") + bill
+               + QStringLiteral(". It is sent by itself and booked once; do not bill it again.");
+    case Standing::booked: {
+        QString text = QStringLiteral("Booked by the server");
+        if (outcome.invoiceNumber && !outcome.invoiceNumber->isEmpty())
+            text += QStringLiteral(" as ") + *outcome.invoiceNumber;
+        text += QStringLiteral(": bill of ") + bill;
+        // The server's own total, when it gave one, is the figure the books hold.
+        if (outcome.amount)
+            text += QStringLiteral(", billed at ") + formatRupee(*outcome.amount);
+        return text + QStringLiteral(". Do not bill it again.");
+    }
+    case Standing::refused:
+        break;
+    }
+    const QString reason = outcome.reason.isEmpty() ? QStringLiteral("no reason given") : outcome.reason;
+    return QStringLiteral("Refused by the server: bill of ") + bill + QStringLiteral(" — ") + reason
+           + QStringLiteral(". Open Refused Bills [F8] to reopen it on the counter or set it aside.");
+}
+
+void BillStandingState::retell()
+{
+    for (Notice &notice : _notices)
+        notice.text = textOf(notice);
+    emit changed();
+}
+
+bool BillStandingState::hasNotice(const QString &reference) const
+{
+    return std::any_of(_notices.cbegin(), _notices.cend(),
+                       [&](const Notice &notice) { return notice.reference == reference; });
+}
+
+void BillStandingState::putNotice(const Notice &notice)
+{
+    for (Notice &shown : _notices) {
+        if (shown.reference == notice.reference) {
+            shown = notice;
+            return;
+        }
+    }
+    _notices.append(notice);
+}
+
+QCoro::Task<void> BillStandingState::roundEnded()
+{
+    QPointer<BillStandingState> self(this);
+    const QList<BillOutcome> outcomes = _container.read(billingStateProvider).state().outcomes;
+    if (!outcomes.isEmpty()) {
+        QStringList references;
+        for (const BillOutcome &outcome : outcomes)
+            references << outcome.reference;
+        const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
+        sql::Rows rows;
+        try {
+            rows = co_await queue->billsByReference(references);
+        } catch (...) {
+            // Told all the same, by reference alone.
+            debugLine(QStringLiteral("The settled bills could not be read: ")
+                      + currentExceptionText(std::current_exception()));
+        }
+        if (!self)
+            co_return;
+        const std::optional<qint64> signedIn = tenant();
+        for (const BillOutcome &outcome : outcomes) {
+            std::optional<QueuedSale> sale;
+            for (const sql::Row &row : std::as_const(rows)) {
+                if (row.value(QStringLiteral("request_key")).toString() == outcome.reference)
+                    sale = QueuedSale::read(row);
+            }
+            // Another business's bill (a round of the session before) is not told here.
+            if (sale && sale->tenantId && *sale->tenantId != signedIn)
+                continue;
+            putNotice(noticeOf(outcome, sale));
+        }
+    }
+    co_await reloadRefused();
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<void> BillStandingState::reloadRefused()
+{
+    QPointer<BillStandingState> self(this);
+    const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
+    sql::Rows rows;
+    try {
+        rows = co_await queue->refusedBills(tenant());
+    } catch (...) {
+        debugLine(QStringLiteral("The refused bills could not be read: ")
+                  + currentExceptionText(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QList<QueuedSale> refused;
+    for (const sql::Row &row : std::as_const(rows))
+        refused.append(QueuedSale::read(row));
+    QHash<QString, QString> linesText;
+    const qint64 tenantId = tenant().value_or(0);
+    for (const QueuedSale &sale : std::as_const(refused)) {
+        const QList<MedicineItem> medicines =
+            co_await saleMedicines(_container.readShared(localDbProvider), tenantId, sale);
+        if (!self)
+            co_return;
+        QStringList lines;
+        for (qsizetype i = 0; i < sale.items.size() && i < medicines.size(); ++i) {
+            const QueuedSaleItem &item = sale.items.at(i);
+            lines << medicines.at(i).medicineName + QStringLiteral(" × ")
+                         + sales_documents::exactQuantityText(item.quantity)
+                         + (item.unitPrice == 0 ? QStringLiteral(" tab free") : QStringLiteral(" tab"));
+        }
+        linesText.insert(sale.reference, lines.join(QStringLiteral("; ")));
+    }
+    _refused = refused;
+    _linesText = linesText;
+}
+
+QString BillStandingState::linesText(const QueuedSale &sale) const
+{
+    const QString text = _linesText.value(sale.reference);
+    return text.isEmpty() ? QString::number(sale.items.size()) + QStringLiteral(" item(s)") : text;
+}
+
+void BillStandingState::dismissNotices()
+{
+    if (_notices.isEmpty())
+        return;
+    _notices.clear();
+    emit changed();
+}
+
+void BillStandingState::refusedListOpened()
+{
+    if (_notices.removeIf([](const Notice &notice) { return notice.standing == Standing::refused; }) > 0)
+        emit changed();
+}
+
+std::optional<QueuedSale> BillStandingState::refusedBill(const QString &reference) const
+{
+    for (const QueuedSale &sale : _refused) {
+        if (sale.reference == reference)
+            return sale;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<bool> BillStandingState::setAside(QString reference, QString word)
+{
+    return settle(std::move(reference), OfflineSyncQueueService::setAsideStatus, std::move(word));
+}
+
+QCoro::Task<bool> BillStandingState::markReopened(QString reference)
+{
+    return settle(std::move(reference), OfflineSyncQueueService::reopenedStatus, std::nullopt);
+}
+
+QCoro::Task<bool> BillStandingState::settle(QString reference, QString status, std::optional<QString> word)
+{
+    QPointer<BillStandingState> self(this);
+    const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
+    bool settled = false;
+    try {
+        settled = co_await queue->settleRefused(reference, status, word);
+    } catch (...) {
+        debugLine(QStringLiteral("A refused bill could not be settled: ")
+                  + currentExceptionText(std::current_exception()));
+    }
+    if (!self)
+        co_return settled;
+    if (settled)
+        _notices.removeIf([&](const Notice &notice) { return notice.reference == reference; });
+    co_await reloadRefused();
+    if (self)
+        emit changed();
+    co_return settled;
+}
+
+} // namespace tessaro

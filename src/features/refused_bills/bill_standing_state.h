@@ -1,0 +1,104 @@
+#pragma once
+
+#include <optional>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/sync/bill_outcome.h"
+#include "features/refused_bills/queued_sale.h"
+
+namespace tessaro {
+
+class LookupLists;
+class ProviderContainer;
+
+// Where each bill that left the counter without a settled answer stands, for the
+// signed-in session: the refused bills the clerk has not settled, and a lasting notice
+// per bill told after a sign-in (or a restart) and after every round of the queued
+// bills: booked with its number and amount, refused with the server's reason, or still
+// waiting. A notice stays until the clerk dismisses it; those of refused bills go too
+// once the clerk opens their list.
+class BillStandingState : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Standing {
+        booked,
+        refused,
+        waiting,
+    };
+    struct Notice
+    {
+        QString reference;
+        Standing standing = Standing::waiting;
+        QString text;
+        // What the text is told from: the server's word, and the bill as its row holds
+        // it (none when the row could not be read).
+        BillOutcome outcome;
+        std::optional<QueuedSale> sale;
+
+        bool operator==(const Notice &) const = default;
+    };
+
+    BillStandingState(ProviderContainer &container, const LookupLists &lookups, QObject *parent = nullptr);
+    ~BillStandingState() override;
+
+    // Reads the refused bills and tells every bill still waiting. Run once as the
+    // session opens; completes when both are read. Never throws.
+    QCoro::Task<void> load();
+
+    const QList<QueuedSale> &refusedBills() const { return _refused; }
+    const QList<Notice> &notices() const { return _notices; }
+    // The customer a bill was made for, as the pick lists name it.
+    QString customerName(const QueuedSale &sale) const;
+    // The bill's lines by name ("Azee 500 × 20 tab; ..."), as far as the medicine cache
+    // names them.
+    QString linesText(const QueuedSale &sale) const;
+    // "₹34.94 for Walk-in Customer, 16-12-2026 10:32 (ref 1a2b3c4d)".
+    QString billText(const QueuedSale &sale) const;
+
+    void dismissNotices();
+    // The clerk opened the list of refused bills: their notices have done their work.
+    void refusedListOpened();
+
+    // Sets the refused bill aside with the clerk's word: it leaves the list and never
+    // goes to the server. False when it was settled already (or could not be written).
+    QCoro::Task<bool> setAside(QString reference, QString word);
+    // Marks the refused bill reopened on the counter, once its lines are there: it
+    // leaves the list and never goes again; the counter bills it anew under a new key.
+    QCoro::Task<bool> markReopened(QString reference);
+    // The refused bill, while it is listed.
+    std::optional<QueuedSale> refusedBill(const QString &reference) const;
+
+signals:
+    void changed();
+
+private:
+    // Tells what the last round of the queued bills settled.
+    QCoro::Task<void> roundEnded();
+    QCoro::Task<void> reloadRefused();
+    QCoro::Task<bool> settle(QString reference, QString status, std::optional<QString> word);
+    bool hasNotice(const QString &reference) const;
+    void putNotice(const Notice &notice);
+    Notice noticeOf(const BillOutcome &outcome, const std::optional<QueuedSale> &sale) const;
+    Notice waitingNotice(const QueuedSale &sale) const;
+    QString textOf(const Notice &notice) const;
+    // The texts again, once the pick lists name the customers.
+    void retell();
+    std::optional<qint64> tenant() const;
+
+    ProviderContainer &_container;
+    const LookupLists &_lookups;
+    QList<QueuedSale> _refused;
+    // The lines of each refused bill by name, by reference.
+    QHash<QString, QString> _linesText;
+    QList<Notice> _notices;
+};
+
+} // namespace tessaro

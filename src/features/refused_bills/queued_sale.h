@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include "core/storage/sql.h"
+
+namespace tessaro {
+
+// One item of a queued sale as its body was posted: a quantity in tablets at the price
+// of one tablet.
+struct QueuedSaleItem
+{
+    qint64 medicineId = 0;
+    std::optional<qint64> batchId;
+    double quantity = 0;
+    double unitPrice = 0;
+    double gstRate = 0;
+    double discountPercent = 0;
+
+    bool operator==(const QueuedSaleItem &) const = default;
+};
+
+// A sale kept in the offline queue, read back from its row for the clerk: who it was
+// for, what it held, when it was made and, for a refused one, why. Read leniently: a
+// part that cannot be read is left out rather than hiding the whole bill.
+struct QueuedSale
+{
+    // The bill's client reference, which addresses its row.
+    QString reference;
+    // The business it was made under; none for bills queued before bills kept it.
+    std::optional<qint64> tenantId;
+    QDateTime createdAt;
+    std::optional<qint64> customerId;
+    // A tax invoice of the wholesale counter; otherwise a retail sale.
+    bool wholesale = false;
+    // As the server takes them: "cash", "account", "online"; "intra" or "inter".
+    QString paymentMode;
+    QString gstType;
+    // The wholesale bill's discount and credit/debit adjustment, in rupees.
+    double discountAmount = 0;
+    double adjustmentAmount = 0;
+    QList<QueuedSaleItem> items;
+    // The server's word on a refused bill, or why it could not be sent.
+    QString reason;
+
+    // What the bill comes to as the server bills it: each item to the paisa, plus the
+    // adjustment, less the discount.
+    double amount() const;
+    // The start of the reference, enough to tell bills apart aloud.
+    QString shortReference() const;
+
+    // A row with the columns id, request_key, payload_json, created_at, failure_reason.
+    static QueuedSale read(const sql::Row &row);
+    // The invoice body alone.
+    static QueuedSale fromInvoice(const QJsonObject &invoice);
+
+    bool operator==(const QueuedSale &) const = default;
+};
+
+} // namespace tessaro

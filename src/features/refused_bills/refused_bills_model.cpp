@@ -1,0 +1,81 @@
+#include "features/refused_bills/refused_bills_model.h"
+
+#include "base/iso_date_time.h"
+#include "base/rupee_format.h"
+
+namespace tessaro {
+
+namespace {
+
+const QString headers[] = {
+    QStringLiteral("Time"),  QStringLiteral("Customer"), QStringLiteral("Amount"),
+    QStringLiteral("Items"), QStringLiteral("Reason"),
+};
+
+} // namespace
+
+RefusedBillsModel::RefusedBillsModel(QList<QueuedSale> bills, SaleText customerName, SaleText linesText,
+                                     QObject *parent)
+    : QAbstractTableModel(parent)
+    , _bills(std::move(bills))
+    , _customerName(std::move(customerName))
+    , _linesText(std::move(linesText))
+{}
+
+int RefusedBillsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_bills.size());
+}
+
+int RefusedBillsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString RefusedBillsModel::cellText(const QueuedSale &bill, int column) const
+{
+    switch (column) {
+    case TimeColumn:
+        return bill.createdAt.isValid() ? localDateTimeText(bill.createdAt) : QStringLiteral("-");
+    case CustomerColumn:
+        return _customerName(bill);
+    case AmountColumn:
+        return formatRupee(bill.amount());
+    case ItemsColumn:
+        return _linesText(bill);
+    case ReasonColumn:
+        return bill.reason.isEmpty() ? QStringLiteral("No reason given") : bill.reason;
+    default:
+        return {};
+    }
+}
+
+QVariant RefusedBillsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= _bills.size())
+        return {};
+    const QueuedSale &bill = _bills.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return cellText(bill, index.column());
+    case Qt::AccessibleTextRole:
+        return headers[index.column()] + QStringLiteral(": ") + cellText(bill, index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() == AmountColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                              : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant RefusedBillsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return headers[section];
+    return {};
+}
+
+} // namespace tessaro

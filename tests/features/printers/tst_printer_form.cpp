@@ -14,7 +14,9 @@
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/silent_print_server.h"
 #include "support/test_registry.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -102,6 +104,7 @@ private slots:
     void rowSubtitleFallsBackToTheSpooler_data();
     void rowSubtitleFallsBackToTheSpooler();
     void emptyQueueWarns();
+    void silentServerIsTold();
     void pickingAnInstalledPrinterFillsNameAddressAndConnection();
     void cancellingThePickChangesNothing();
 
@@ -292,6 +295,28 @@ void TestPrinterForm::emptyQueueWarns()
     QVERIFY(!fixture.form.findChild<PrinterPickDialog *>());
     QCOMPARE(fixture.name()->text(), "Billing A4");
     QVERIFY(fixture.scan()->isEnabled());
+}
+
+// The print server takes the connection and never answers: the list is asked off the
+// UI thread, the window never stands still, and once the server's time is out the form
+// says so and can be scanned again.
+void TestPrinterForm::silentServerIsTold()
+{
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    FormFixture fixture(savedPrinter(), _service);
+    UiStallWatch watch;
+    watch.start(&fixture.form);
+    fixture.press("scanPrinters");
+    QVERIFY(fixture.form.isScanning());
+    QVERIFY(waitUntil([&] { return !fixture.form.isScanning(); }));
+    QVERIFY(silent.connectionsTaken() > 0);
+    NoticeBar *bar = NoticeBar::of(&fixture.form);
+    QVERIFY(bar);
+    QCOMPARE(bar->currentText(), "Failed to list system printers: The print server did not answer.");
+    QCOMPARE(bar->currentKind(), NoticeKind::Error);
+    QVERIFY(fixture.scan()->isEnabled());
+    QVERIFY2(watch.stayedLive("printer list with a silent print server"), "the window stood still");
 }
 
 void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()

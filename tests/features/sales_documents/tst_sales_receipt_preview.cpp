@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -20,6 +18,9 @@
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
+#include "shared/documents/document_fonts.h"
+#include "shared/printing/print_dialog.h"
+#include "shared/printing/printing_backend.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -29,8 +30,10 @@
 #include "support/pdf_reader.h"
 #include "support/held_print_server.h"
 #include "support/private_cups.h"
+#include "support/silent_print_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::sales_documents;
@@ -70,6 +73,8 @@ private slots:
     void printerChoiceSwitchesTheLayout();
     void directPrintReachesTheMatchingQueue();
     void slowPrintServerLeavesTheWindowLive();
+    void silentPrintServerIsTold_data();
+    void silentPrintServerIsTold();
     void noMatchOpensTheSystemDialogOnce();
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
@@ -199,6 +204,10 @@ InvoiceSettings settingsWithFormat(const QString &format)
 
 void TestSalesReceiptPreview::initTestCase()
 {
+    // Loaded once a run, on the UI thread, by the first print or document: the print
+    // roads are timed without that start.
+    printingBackend();
+    documents::documentFontFamily();
     _cups = std::make_unique<PrivateCups>();
     _cupsMissing = _cups->start();
     if (_cupsMissing)
@@ -689,6 +698,8 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     ticker.start(10);
     QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
     auto *print = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
+    UiStallWatch watch;
+    watch.start(dialog);
     print->click();
 
     QVERIFY2(waitUntil([&] { return slow.requestsSeen() > 0 || !finished.isEmpty(); }, 10000),
@@ -718,6 +729,56 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     QVERIFY(waitUntil([&] { return markerRan; }));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(_notices.count("Sending print job to \"Slow Laser\"..."), 1);
+    QVERIFY2(watch.stayedLive("sale preview's own printer with a server answering after 5 s"),
+             "the window stood still");
+}
+
+void TestSalesReceiptPreview::silentPrintServerIsTold_data()
+{
+    QTest::addColumn<bool>("printerChosen");
+    QTest::newRow("an installed printer chosen") << true;
+    QTest::newRow("no printer configured: the print dialog") << false;
+}
+
+// The print server takes the connection and never answers. With a printer chosen, the
+// preview says so once the server's time is out and offers the download; without one,
+// the print dialog opens at once and says so. The window never stands still, and Esc
+// closes the dialog and then the preview.
+void TestSalesReceiptPreview::silentPrintServerIsTold()
+{
+    QFETCH(bool, printerChosen);
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    if (printerChosen)
+        serve("A4", {printerJson(installedPrinter("Silent Laser", "Silent_Laser"))});
+    else
+        serve("A4", {});
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    UiStallWatch watch;
+    watch.start(dialog);
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    if (printerChosen) {
+        QVERIFY(finished.wait(15000));
+        QVERIFY2(
+            _notices.contains("The print server did not answer. Use Download PDF to save the bill instead."),
+            qPrintable(_notices.join(" | ")));
+        QVERIFY(!opened);
+        QVERIFY(dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->isEnabled());
+    } else {
+        QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+        QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 15000));
+        QVERIFY(opened->statusText().startsWith("The print server did not answer"));
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QVERIFY(finished.wait(5000));
+    }
+    QVERIFY2(watch.stayedLive("sale preview with a silent print server"), "the window stood still");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+    QVERIFY(silent.connectionsTaken() > 0);
 }
 
 void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
@@ -725,9 +786,9 @@ void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
     serve("A4", {printerJson(printer("Not Installed Anywhere", "pos", "A4"))});
     int dialogs = 0;
     QString jobName;
-    SystemPrintService::setDialogHook([&](QPrintDialog *dialog) {
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) {
         ++dialogs;
-        jobName = dialog->printer()->docName();
+        jobName = dialog->findChild<QLabel *>("printDialogDocument")->text();
         QTimer::singleShot(100, dialog, &QDialog::reject);
     });
     auto *dialog = openDialog(retailFields());

@@ -7,7 +7,6 @@
 namespace tessaro::test {
 
 SilentPrintServer::SilentPrintServer(std::chrono::milliseconds listingLimit)
-    : _realServer(qgetenv("CUPS_SERVER"))
 {
     // Every connection is kept open, and read from, until the server goes: the client
     // waits for an answer that never comes, rather than seeing the line close.
@@ -19,17 +18,13 @@ SilentPrintServer::SilentPrintServer(std::chrono::milliseconds listingLimit)
         }
     });
     if (_listener.listen(QHostAddress::LocalHost, 0))
-        qputenv("CUPS_SERVER", server().toLatin1());
+        _inUse = std::make_unique<PrintServerInUse>(server());
     SystemPrintService::setListingLimit(listingLimit);
 }
 
 SilentPrintServer::~SilentPrintServer()
 {
     SystemPrintService::setListingLimit(SystemPrintService::listingLimit);
-    if (_realServer.isNull())
-        qunsetenv("CUPS_SERVER");
-    else
-        qputenv("CUPS_SERVER", _realServer);
 }
 
 QString SilentPrintServer::server() const

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
-#include <QByteArray>
 #include <QString>
 #include <QTcpServer>
+
+#include "support/print_server_in_use.h"
 
 namespace tessaro::test {
 
@@ -27,7 +29,7 @@ public:
 
 private:
     QTcpServer _listener;
-    QByteArray _realServer;
+    std::unique_ptr<PrintServerInUse> _inUse;
     int _taken = 0;
 };
 

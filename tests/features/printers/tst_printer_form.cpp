@@ -14,6 +14,8 @@
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/held_print_server.h"
+#include "support/print_server_in_use.h"
 #include "support/silent_print_server.h"
 #include "support/test_registry.h"
 #include "support/ui_stall_watch.h"
@@ -105,6 +107,7 @@ private slots:
     void rowSubtitleFallsBackToTheSpooler();
     void emptyQueueWarns();
     void silentServerIsTold();
+    void slowServerListsItsPrintersLate();
     void pickingAnInstalledPrinterFillsNameAddressAndConnection();
     void cancellingThePickChangesNothing();
 
@@ -317,6 +320,27 @@ void TestPrinterForm::silentServerIsTold()
     QCOMPARE(bar->currentKind(), NoticeKind::Error);
     QVERIFY(fixture.scan()->isEnabled());
     QVERIFY2(watch.stayedLive("printer list with a silent print server"), "the window stood still");
+}
+
+// The print server holds its answers for 5 s: the window never stands still, and the
+// printers are offered once it has answered.
+void TestPrinterForm::slowServerListsItsPrintersLate()
+{
+    requireCups();
+    QVERIFY(!_cups->addPrinter("Slow_Counter", "Slow Counter", "Front desk"));
+    HeldPrintServer slow(_cups->server(), 5000);
+    QVERIFY(!slow.server().isEmpty());
+    const PrintServerInUse inUse(slow.server());
+    FormFixture fixture(savedPrinter(), _service);
+    UiStallWatch watch;
+    watch.start(&fixture.form);
+    fixture.press("scanPrinters");
+    PrinterPickDialog *dialog = waitForPickDialog(fixture.form);
+    QVERIFY(dialog);
+    QVERIFY2(slow.isReleased(), "the printers were offered before the server answered");
+    QVERIFY2(watch.stayedLive("printer list with a server answering after 5 s"), "the window stood still");
+    dialog->reject();
+    QVERIFY(waitUntil([&] { return !fixture.form.isScanning(); }));
 }
 
 void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()

@@ -29,6 +29,7 @@
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
 #include "support/held_print_server.h"
+#include "support/print_server_in_use.h"
 #include "support/private_cups.h"
 #include "support/silent_print_server.h"
 #include "support/test_environment.h"
@@ -73,6 +74,7 @@ private slots:
     void printerChoiceSwitchesTheLayout();
     void directPrintReachesTheMatchingQueue();
     void slowPrintServerLeavesTheWindowLive();
+    void slowPrintServerThroughTheDialog();
     void silentPrintServerIsTold_data();
     void silentPrintServerIsTold();
     void noMatchOpensTheSystemDialogOnce();
@@ -683,10 +685,7 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     serve("A4", {printerJson(installedPrinter("Slow Laser", queue))});
     HeldPrintServer slow(_cups->server(), 5000);
     QVERIFY(!slow.server().isEmpty());
-    // Each worker thread reads the scheduler's address afresh.
-    const QByteArray realServer = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", slow.server().toLatin1());
-    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", realServer); });
+    const PrintServerInUse inUse(slow.server());
 
     SalesReceiptPreviewFields fields = retailFields();
     fields.invoiceNumber = QStringLiteral("SLOW-") + stamp;
@@ -732,6 +731,50 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     QVERIFY(waitUntil([&] { return markerRan; }));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(_notices.count("Sending print job to \"Slow Laser\"..."), 1);
+}
+
+// No printer is configured, so the bill goes through the print dialog while the print
+// server holds its answers for 5 s: the dialog opens at once and says it is looking,
+// the window never stands still, and the queue chosen once listed receives the bill.
+void TestSalesReceiptPreview::slowPrintServerThroughTheDialog()
+{
+    if (const QString missing = PrivateCups::missingInstall(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString queue = QStringLiteral("SlowDialog_") + stamp;
+    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Dialog Laser"), {}));
+    serve("A4", {});
+    HeldPrintServer slow(_cups->server(), 5000);
+    QVERIFY(!slow.server().isEmpty());
+    const PrintServerInUse inUse(slow.server());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+
+    SalesReceiptPreviewFields fields = retailFields();
+    fields.invoiceNumber = QStringLiteral("DLG-") + stamp;
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+    // The bill was built before the dialog opened: the print server's part is timed
+    // from here.
+    UiStallWatch watch;
+    watch.start(dialog);
+    QVERIFY(opened->isLooking());
+    QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 20000));
+    QVERIFY2(slow.isReleased(), "the printers were listed before the server answered");
+    QVERIFY2(watch.stayedLive("sale preview's print dialog with a server answering after 5 s"),
+             "the window stood still");
+    auto *printers = opened->findChild<QComboBox *>("printDialogPrinter");
+    printers->setCurrentIndex(printers->findText("Slow Dialog Laser"));
+    opened->findChild<QPushButton *>("printDialogPrint")->click();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(waitUntil([&] { return !_cups->receivedDocuments().isEmpty(); }, 10000));
+    const QString text = flatText(PdfReader(_cups->receivedDocuments().first()));
+    QVERIFY2(text.contains(fields.invoiceNumber), qPrintable(text));
 }
 
 void TestSalesReceiptPreview::silentPrintServerIsTold_data()

@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +26,7 @@
 #include "shared/widgets/file_dialog.h"
 #include "support/async.h"
 #include "support/held_print_server.h"
+#include "support/print_server_in_use.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/silent_print_server.h"
@@ -159,10 +159,7 @@ void TestPrinting::slowServerListsItsPrintersLate()
     QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Dialog Laser"), {}));
     HeldPrintServer slow(_cups->server(), 5000);
     QVERIFY(!slow.server().isEmpty());
-    // Each worker thread reads the scheduler's address afresh.
-    const QByteArray realServer = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", slow.server().toLatin1());
-    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", realServer); });
+    const PrintServerInUse inUse(slow.server());
 
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });

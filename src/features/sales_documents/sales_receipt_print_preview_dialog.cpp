@@ -303,15 +303,27 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
     const std::optional<PrinterDevice> selected = _state.selectedPrinter;
     try {
         std::optional<InstalledPrinter> match;
+        bool serverSilent = false;
         if (selected) {
             try {
                 match = matchInstalledPrinter(co_await _flow.installedPrinters(*service), *selected);
+            } catch (const PrintServerSilent &) {
+                serverSilent = true;
             } catch (const std::exception &) {
                 match.reset();
             }
         }
         if (!self)
             co_return;
+        if (serverSilent) {
+            // The print dialog would only ask the same silent server again.
+            showNotice(
+                QStringLiteral("The print server did not answer. Use Download PDF to save the bill instead."),
+                int(NoticeKind::Warning), NoticeBar::defaultDurationMs);
+            action.reset();
+            emit printFinished();
+            co_return;
+        }
         const QByteArray pdf = co_await _flow.build(documentBuilder(moment));
         if (!self)
             co_return;

@@ -11,6 +11,7 @@ struct InstalledPrinter
     QString name;     // what the user sees
     QString address;  // the system's name for it, which printing addresses
     QString location; // may be empty
+    bool isDefault = false; // the system's default printer
 };
 
 // The queue a configured printer stands for among `queues`: its queue name, or else

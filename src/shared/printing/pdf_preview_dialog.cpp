@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/app_error.h"
 #include "shared/documents/file_names.h"
 #include "shared/printing/print_service.h"
 #include "shared/printing/printing_backend.h"
@@ -136,9 +137,21 @@ QCoro::Task<void> PdfPreviewDialog::print()
     if (!action)
         co_return;
     QPointer<PdfPreviewDialog> self(this);
-    const bool done = co_await _flow.printWithDialog(_printService, _pdf, _title, this);
+    std::optional<QString> failure;
+    bool done = false;
+    try {
+        done = co_await _flow.printWithDialog(_printService, _pdf, _title, this);
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
     if (!self)
         co_return;
+    if (failure) {
+        const QString message = QStringLiteral("Could not print: ") + *failure;
+        showStatus(message, true);
+        emit failed(message);
+        co_return;
+    }
     if (done) {
         showStatus(QStringLiteral("Sent to the printer."), false);
         emit printed();

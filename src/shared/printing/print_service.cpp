@@ -1,15 +1,17 @@
 #include "shared/printing/print_service.h"
 
-#include <memory>
 #include <optional>
 
-#include <QDialog>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
 
 #include "base/debug_log.h"
+#include "shared/documents/file_names.h"
+#include "shared/printing/print_dialog.h"
 #include "shared/printing/printing_backend.h"
 #include "shared/widgets/dialog_outcome.h"
+#include "shared/widgets/file_dialog.h"
 
 namespace tessaro {
 
@@ -26,6 +28,12 @@ SystemPrintService::DialogHook &dialogHook()
     return hook;
 }
 
+std::chrono::milliseconds &currentListingLimit()
+{
+    static std::chrono::milliseconds limit = SystemPrintService::listingLimit;
+    return limit;
+}
+
 // Writes `pdf` whole at `path`, or leaves what was there.
 bool writtenWhole(const QString &path, const QByteArray &pdf)
 {
@@ -33,45 +41,91 @@ bool writtenWhole(const QString &path, const QByteArray &pdf)
     return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
 }
 
-// Runs `submit` off the UI thread: no answer when there is no such queue, else why the
-// queue did not take the job, empty when it did. False unless the job was taken.
-QCoro::Task<bool> sent(std::shared_ptr<OwnedWorkerThreads> jobs,
-                       std::function<std::optional<QString>()> submit, QString title)
+// A wait for a list of printers: given up when its time is out or the service goes.
+PrintServerWait listingWait(const std::shared_ptr<std::atomic_bool> &going)
 {
-    const std::optional<QString> error = co_await jobs->run(std::move(submit));
-    if (!error)
-        co_return false;
+    return PrintServerWait{QDeadlineTimer(currentListingLimit()), going.get()};
+}
+
+// Hands `job` to the print server off the UI thread: empty when the queue took it, else
+// why not.
+QCoro::Task<QString> submitted(std::shared_ptr<OwnedWorkerThreads> jobs, PdfJob job)
+{
+    PrintingBackend *backend = &printingBackend();
+    const QString title = job.title;
+    const QString error = co_await jobs->run([backend, job = std::move(job)] {
+        return backend->submitPdfJob(job, PrintServerWait{QDeadlineTimer(SystemPrintService::jobLimit)});
+    });
     // Logged here, on the UI thread, where the log's readers are.
-    if (!error->isEmpty())
-        debugLine(QStringLiteral("Print job \"") + title + QStringLiteral("\" failed: ") + *error);
-    co_return error->isEmpty();
+    if (!error.isEmpty())
+        debugLine(QStringLiteral("Print job \"") + title + QStringLiteral("\" failed: ") + error);
+    co_return error;
+}
+
+// The CUPS queues, asked off the UI thread; none when the server did not answer in the
+// listing's time. The work is `jobs`' from the start: whoever holds them last waits
+// for it, which is a short wait once `going` is on.
+QCoro::Task<std::optional<QList<InstalledPrinter>>> listedQueues(OwnedWorkerThreads &jobs,
+                                                                 std::shared_ptr<std::atomic_bool> going)
+{
+    // Loaded here, on the UI thread, before the worker asks it.
+    PrintingBackend *backend = &printingBackend();
+    co_return co_await jobs.run(
+        [backend, going, wait = listingWait(going)] { return backend->cupsQueues(wait); });
+}
+
+// Lists the printers into `dialog` as soon as the print server has answered, or tells it
+// the server is silent. The dialog may be gone by then.
+QCoro::Task<void> listInto(QPointer<PrintDialog> dialog, OwnedWorkerThreads &jobs,
+                           std::shared_ptr<std::atomic_bool> going)
+{
+    const std::optional<QList<InstalledPrinter>> printers = co_await listedQueues(jobs, std::move(going));
+    if (!dialog)
+        co_return;
+    if (printers)
+        dialog->showPrinters(*printers);
+    else
+        dialog->showServerSilent();
 }
 
 } // namespace
 
-SystemPrintService::~SystemPrintService() = default;
+PrintServerSilent::PrintServerSilent()
+    : AppError(QStringLiteral("The print server did not answer."))
+{}
+
+SystemPrintService::~SystemPrintService()
+{
+    _going->store(true);
+}
+
+void SystemPrintService::setListingLimit(std::chrono::milliseconds limit)
+{
+    currentListingLimit() = limit;
+}
 
 QCoro::Task<QList<InstalledPrinter>> SystemPrintService::printers()
 {
-    // Loaded here, on the UI thread, before the worker asks it.
-    PrintingBackend *backend = &printingBackend();
-    return _jobs->run([backend] { return backend->cupsQueues(); });
+    std::optional<QList<InstalledPrinter>> printers = co_await listedQueues(*_jobs, _going);
+    if (!printers)
+        throw PrintServerSilent();
+    co_return std::move(*printers);
 }
 
 QCoro::Task<bool> SystemPrintService::printPdf(QByteArray pdf, QString printerName, QString jobName)
 {
-    const QString title = jobName;
-    PrintingBackend *backend = &printingBackend();
-    return sent(
-        _jobs,
-        [backend, pdf = std::move(pdf), printerName = std::move(printerName),
-         jobName = std::move(jobName)]() -> std::optional<QString> {
-            const QString queue = queueFor(backend->cupsQueues(), printerName);
-            if (queue.isEmpty())
-                return std::nullopt;
-            return backend->submitPdfJob(PdfJob{pdf, queue, jobName});
-        },
-        title);
+    const std::shared_ptr<OwnedWorkerThreads> jobs = _jobs;
+    const std::optional<QList<InstalledPrinter>> queues = co_await listedQueues(*jobs, _going);
+    if (!queues) {
+        debugLine(QStringLiteral("Print job \"") + jobName + QStringLiteral("\" failed: ")
+                  + PrintServerSilent().message());
+        co_return false;
+    }
+    const QString queue = queueFor(*queues, printerName);
+    if (queue.isEmpty())
+        co_return false;
+    const QString error = co_await submitted(jobs, PdfJob{std::move(pdf), queue, std::move(jobName)});
+    co_return error.isEmpty();
 }
 
 void SystemPrintService::setDialogHook(DialogHook hook)
@@ -94,33 +148,43 @@ QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QSt
 {
     // The service is not touched after the dialog: only what it shares with this print.
     const std::shared_ptr<OwnedWorkerThreads> jobs = _jobs;
-    PrintingBackend *backend = &printingBackend();
-    QDialog *dialog = backend->newPrintDialog(jobName, parent, [](QPrintDialog *opened) {
-        if (dialogHook())
-            dialogHook()(opened);
-    });
-    if (!dialog)
-        co_return false;
-    const QPointer<QDialog> guard(dialog);
+    const QPointer<QWidget> over(parent);
+    auto *dialog = new PrintDialog(jobName, parent);
+    const QPointer<PrintDialog> guard(dialog);
+    // The dialog opens at once; the printers reach it when the server has answered.
+    listInto(guard, *jobs, _going);
+    if (dialogHook())
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (dialogHook())
+                dialogHook()(dialog);
+        });
     const int result = co_await awaitDialogOutcome(dialog);
     if (!guard)
         co_return false;
-    // Read before the dialog goes, with the printer it owns.
-    const PrintChoice choice = result == QDialog::Accepted ? backend->choiceOf(guard) : PrintChoice();
+    const std::optional<PrintChoice> choice = result == QDialog::Accepted ? guard->choice() : std::nullopt;
     guard->deleteLater();
-    if (result != QDialog::Accepted)
+    if (!choice)
         co_return false;
-    QByteArray pdf = co_await build(choice.paperPoints);
-    if (choice.toFile) {
-        // "Print to file": the document is that file, as it is.
-        co_return co_await jobs->run(
-            [path = choice.outputFile, pdf = std::move(pdf)] { return writtenWhole(path, pdf); });
+    if (choice->toPdf) {
+        // The screen that asked may have closed while the dialog was open.
+        if (parent && !over)
+            co_return false;
+        const std::optional<QString> path =
+            co_await FileDialog::saveFile(documents::safeFileName(jobName + QStringLiteral(".pdf")),
+                                          {QStringLiteral("pdf")}, QStringLiteral("Save as PDF"), over);
+        if (!path)
+            co_return false;
+        QByteArray pdf = co_await build(choice->paperPoints);
+        if (!co_await jobs->run([path = *path, pdf = std::move(pdf)] { return writtenWhole(path, pdf); }))
+            throw AppError(QStringLiteral("The PDF could not be saved at ") + *path);
+        co_return true;
     }
-    PdfJob job{pdf, choice.printerName, jobName, choice.copies, choice.pageRanges, choice.sides};
-    const QString title = job.title;
-    co_return co_await sent(
-        jobs, [backend, job = std::move(job)]() -> std::optional<QString> { return backend->submitPdfJob(job); },
-        title);
+    QByteArray pdf = co_await build(choice->paperPoints);
+    const QString error = co_await submitted(
+        jobs, PdfJob{std::move(pdf), choice->queue, std::move(jobName), choice->copies, choice->pageRanges});
+    if (!error.isEmpty())
+        throw AppError(error);
+    co_return true;
 }
 
 } // namespace tessaro

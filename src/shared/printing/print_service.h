@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -10,13 +12,23 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/app_error.h"
 #include "core/threading/worker_thread.h"
 #include "shared/printing/installed_printer.h"
 
-class QPrintDialog;
 class QWidget;
 
 namespace tessaro {
+
+class PrintDialog;
+
+// The print server could not be reached, or did not answer in time: nothing can be
+// printed now, though the document can still be saved.
+class PrintServerSilent : public AppError
+{
+public:
+    PrintServerSilent();
+};
 
 // Printing finished PDF documents. Behind an interface so that screens can be tested
 // with a service that records what it was asked to print. Asking the print server
@@ -27,22 +39,24 @@ class PrintService
 public:
     virtual ~PrintService() = default;
 
-    // The installed printers, in the system's order.
+    // The installed printers, in the system's order. Fails with PrintServerSilent when
+    // the print server does not answer in time.
     virtual QCoro::Task<QList<InstalledPrinter>> printers() = 0;
     // Prints every page of `pdf` on the printer whose address (queue name) is
     // `printerName`, or else whose name is, without a dialog, as a job named `jobName`.
     // False when there is no such printer, the bytes are no PDF, or the printer did not
     // take the job.
     virtual QCoro::Task<bool> printPdf(QByteArray pdf, QString printerName, QString jobName) = 0;
-    // The system print dialog for `pdf` under `jobName`; true when the user printed and
-    // the printer took the job, false when cancelled or failed.
+    // The print dialog for `pdf` under `jobName`; true when the user printed and the
+    // printer took the job, or saved it as a PDF; false when cancelled. Fails, with the
+    // reason, when the job could not be printed or saved.
     virtual QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
 
     // Builds a document for a page of the given size in points, as the paper lies, off
     // the UI thread if it likes. It may throw; the failure then reaches the caller of
     // printBuiltWithDialog.
     using PdfForPage = std::function<QCoro::Task<QByteArray>(QSizeF pagePoints)>;
-    // The system print dialog under `jobName`, the document built once the user has
+    // The print dialog under `jobName`, the document built once the user has
     // chosen the paper, at that paper's size. This default builds it on A4 first and
     // hands it to printWithDialog.
     virtual QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent);
@@ -50,10 +64,12 @@ public:
     static QSizeF a4Points() { return QSizeF(595.28, 841.89); }
 };
 
-// The service over CUPS, QPrinter and QPrintDialog, reached through printingBackend().
-// Every question to the print server and every job it sends runs on a thread of its
-// own, which the service waits for as it goes: a job once sent is never cut off by the
-// window closing.
+// The service over CUPS, with the client's own print dialog, reached through
+// printingBackend(). Every question to the print server and every job it sends runs on
+// a thread of its own, which the service waits for as it goes: a job once sent is never
+// cut off by the window closing. The server is given a time to answer; past it, it
+// counts as silent, and the thread is free soon after. A list still being asked for
+// when the service goes is given up at once.
 class SystemPrintService : public PrintService
 {
 public:
@@ -66,14 +82,22 @@ public:
     QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) override;
     QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent) override;
 
+    // How long the print server may take to list its printers, and to take a job.
+    static constexpr std::chrono::milliseconds listingLimit{10000};
+    static constexpr std::chrono::milliseconds jobLimit{60000};
+    // Tests shorten the listing's time, and restore it with listingLimit.
+    static void setListingLimit(std::chrono::milliseconds limit);
+
     // Tests drive the print dialog through this hook, called once the dialog is open.
-    using DialogHook = std::function<void(QPrintDialog *)>;
+    using DialogHook = std::function<void(PrintDialog *)>;
     static void setDialogHook(DialogHook hook);
 
 private:
     // Shared with the print still waiting on its dialog, so that whichever goes last
     // waits for the jobs.
     std::shared_ptr<OwnedWorkerThreads> _jobs = std::make_shared<OwnedWorkerThreads>();
+    // Turned on as the service goes: a list nobody waits for any more is given up.
+    std::shared_ptr<std::atomic_bool> _going = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace tessaro

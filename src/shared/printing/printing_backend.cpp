@@ -19,13 +19,11 @@ public:
         : _reason(std::move(reason))
     {}
 
-    QList<InstalledPrinter> cupsQueues() override { return {}; }
-    QString submitPdfJob(const PdfJob &) override { return _reason; }
-    QDialog *newPrintDialog(const QString &, QWidget *, std::function<void(QPrintDialog *)>) override
+    std::optional<QList<InstalledPrinter>> cupsQueues(const PrintServerWait &) override
     {
-        return nullptr;
+        return QList<InstalledPrinter>();
     }
-    PrintChoice choiceOf(QDialog *) override { return {}; }
+    QString submitPdfJob(const PdfJob &, const PrintServerWait &) override { return _reason; }
     QAbstractScrollArea *newPdfView(QWidget *parent) override { return new QScrollArea(parent); }
     bool showPdf(QAbstractScrollArea *, QIODevice *) override { return false; }
     int pageCount(const QAbstractScrollArea *) override { return 0; }

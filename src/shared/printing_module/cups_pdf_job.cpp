@@ -1,13 +1,14 @@
 #include "shared/printing_module/cups_pdf_job.h"
 
 #include <cmath>
-#include <memory>
 
 #include <QBuffer>
 #include <QPageSize>
 #include <QPdfDocument>
 
 #include <cups/cups.h>
+
+#include "shared/printing_module/cups_connection.h"
 
 namespace tessaro {
 
@@ -38,10 +39,7 @@ QString lastCupsError(const char *step)
     return QString::fromLatin1(step) + QStringLiteral(": ") + QString::fromUtf8(cupsLastErrorString());
 }
 
-struct DestinationFree
-{
-    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
-};
+const QString silentScheduler = QStringLiteral("The print server did not answer");
 
 } // namespace
 
@@ -60,16 +58,24 @@ QString cupsMediaFor(const QSizeF &points)
            + millimetres(points.height()) + QStringLiteral("mm");
 }
 
-QString submitPdfJob(const PdfJob &job)
+QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait)
 {
     const QSizeF paper = firstPageSize(job.pdf);
     if (paper.isEmpty())
         return QStringLiteral("The document is no readable PDF");
-    const QByteArray queue = job.queue.toUtf8();
-    const std::unique_ptr<cups_dest_t, DestinationFree> destination(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr));
-    if (!destination)
-        return QStringLiteral("No printer queue named \"%1\"").arg(job.queue);
+    // An instance ("queue/draft") is the queue's own with options of the user's; the
+    // scheduler knows the queue alone. Asking libcups for the destination first would
+    // wait on the scheduler without a limit.
+    const QByteArray queue = job.queue.section(QLatin1Char('/'), 0, 0).toUtf8();
+    if (queue.isEmpty())
+        return QStringLiteral("No printer queue named \"") + job.queue + QLatin1Char('"');
+    const CupsConnection connection(wait);
+    http_t *const http = connection.http();
+    if (!http)
+        return silentScheduler;
+    const auto failed = [&connection](const char *step) {
+        return connection.gaveUp() ? silentScheduler : lastCupsError(step);
+    };
 
     cups_option_t *options = nullptr;
     int optionCount = 0;
@@ -82,27 +88,25 @@ QString submitPdfJob(const PdfJob &job)
     if (!job.sides.isEmpty())
         optionCount = cupsAddOption("sides", job.sides.toUtf8().constData(), optionCount, &options);
     const QByteArray title = job.title.toUtf8();
-    const int jobId =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, destination->name, title.constData(), optionCount, options);
+    const int jobId = cupsCreateJob(http, queue.constData(), title.constData(), optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (jobId <= 0)
-        return lastCupsError("The printer did not take the job");
+        return failed("The printer did not take the job");
 
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, destination->name, jobId, title.constData(), CUPS_FORMAT_PDF, 1)
+    if (cupsStartDocument(http, queue.constData(), jobId, title.constData(), CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE) {
-        const QString error = lastCupsError("The printer did not take the document");
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, destination->name, jobId, 0);
+        const QString error = failed("The printer did not take the document");
+        cupsCancelJob2(http, queue.constData(), jobId, 0);
         return error;
     }
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size()))
-        != HTTP_STATUS_CONTINUE) {
-        const QString error = lastCupsError("The document could not be sent");
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, destination->name);
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, destination->name, jobId, 0);
+    if (cupsWriteRequestData(http, job.pdf.constData(), size_t(job.pdf.size())) != HTTP_STATUS_CONTINUE) {
+        const QString error = failed("The document could not be sent");
+        cupsFinishDocument(http, queue.constData());
+        cupsCancelJob2(http, queue.constData(), jobId, 0);
         return error;
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destination->name) != IPP_STATUS_OK)
-        return lastCupsError("The printer refused the document");
+    if (cupsFinishDocument(http, queue.constData()) != IPP_STATUS_OK)
+        return failed("The printer refused the document");
     return QString();
 }
 

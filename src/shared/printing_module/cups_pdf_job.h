@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "shared/printing/pdf_job.h"
+#include "shared/printing/printing_backend.h"
 
 namespace tessaro {
 
@@ -14,7 +15,8 @@ QString cupsMediaFor(const QSizeF &points);
 
 // Hands the PDF itself to CUPS, which prints PDF natively, so the job keeps its text
 // and vector drawing; the paper is the document's first page size. Empty when CUPS
-// took the job, else why not (no such queue, no PDF, the scheduler refused).
-QString submitPdfJob(const PdfJob &job);
+// took the job, else why not (no PDF, no such queue, the scheduler refused, or it was
+// silent past `wait`).
+QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait);
 
 } // namespace tessaro

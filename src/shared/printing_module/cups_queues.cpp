@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include "shared/printing_module/cups_connection.h"
+
 namespace tessaro {
 
 namespace {
@@ -13,10 +15,22 @@ QString option(const cups_dest_t &destination, const char *name)
 
 } // namespace
 
-QList<InstalledPrinter> cupsQueues()
+std::optional<QList<InstalledPrinter>> cupsQueues(const PrintServerWait &wait)
 {
+    const CupsConnection connection(wait);
+    if (!connection.http())
+        return std::nullopt;
+    // The list takes two questions of its own, each waiting a second before it looks at
+    // the limit: a silent scheduler is found out by one small question first.
+    ippDelete(cupsDoRequest(connection.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+    if (connection.gaveUp())
+        return std::nullopt;
     cups_dest_t *destinations = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
+    const int count = cupsGetDests2(connection.http(), &destinations);
+    if (connection.gaveUp()) {
+        cupsFreeDests(count, destinations);
+        return std::nullopt;
+    }
     QList<InstalledPrinter> queues;
     queues.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -26,7 +40,7 @@ QList<InstalledPrinter> cupsQueues()
             address += QLatin1Char('/') + QString::fromUtf8(destination.instance);
         const QString description = option(destination, "printer-info");
         queues.append(InstalledPrinter{description.isEmpty() ? address : description, address,
-                                       option(destination, "printer-location")});
+                                       option(destination, "printer-location"), destination.is_default != 0});
     }
     cupsFreeDests(count, destinations);
     return queues;

@@ -4,16 +4,13 @@
 
 namespace tessaro {
 
-// Printing through CUPS and Qt's print dialog, and PDF pages through QtPdf: what the
-// printing library holds behind PrintingBackend.
+// Printing through CUPS, and PDF pages through QtPdf: what the printing library holds
+// behind PrintingBackend.
 class SystemPrinting : public PrintingBackend
 {
 public:
-    QList<InstalledPrinter> cupsQueues() override;
-    QString submitPdfJob(const PdfJob &job) override;
-    QDialog *newPrintDialog(const QString &jobName, QWidget *parent,
-                            std::function<void(QPrintDialog *)> whenOpen) override;
-    PrintChoice choiceOf(QDialog *printDialog) override;
+    std::optional<QList<InstalledPrinter>> cupsQueues(const PrintServerWait &wait) override;
+    QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait) override;
     QAbstractScrollArea *newPdfView(QWidget *parent) override;
     bool showPdf(QAbstractScrollArea *view, QIODevice *device) override;
     int pageCount(const QAbstractScrollArea *view) override;

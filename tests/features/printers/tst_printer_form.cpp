@@ -14,7 +14,11 @@
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
+#include "support/held_print_server.h"
+#include "support/print_server_in_use.h"
+#include "support/silent_print_server.h"
 #include "support/test_registry.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -102,6 +106,8 @@ private slots:
     void rowSubtitleFallsBackToTheSpooler_data();
     void rowSubtitleFallsBackToTheSpooler();
     void emptyQueueWarns();
+    void silentServerIsTold();
+    void slowServerListsItsPrintersLate();
     void pickingAnInstalledPrinterFillsNameAddressAndConnection();
     void cancellingThePickChangesNothing();
 
@@ -292,6 +298,49 @@ void TestPrinterForm::emptyQueueWarns()
     QVERIFY(!fixture.form.findChild<PrinterPickDialog *>());
     QCOMPARE(fixture.name()->text(), "Billing A4");
     QVERIFY(fixture.scan()->isEnabled());
+}
+
+// The print server takes the connection and never answers: the list is asked off the
+// UI thread, the window never stands still, and once the server's time is out the form
+// says so and can be scanned again.
+void TestPrinterForm::silentServerIsTold()
+{
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    FormFixture fixture(savedPrinter(), _service);
+    UiStallWatch watch;
+    watch.start(&fixture.form);
+    fixture.press("scanPrinters");
+    QVERIFY(fixture.form.isScanning());
+    QVERIFY(waitUntil([&] { return !fixture.form.isScanning(); }));
+    QVERIFY(silent.connectionsTaken() > 0);
+    NoticeBar *bar = NoticeBar::of(&fixture.form);
+    QVERIFY(bar);
+    QCOMPARE(bar->currentText(), "Failed to list system printers: The print server did not answer.");
+    QCOMPARE(bar->currentKind(), NoticeKind::Error);
+    QVERIFY(fixture.scan()->isEnabled());
+    QVERIFY2(watch.stayedLive("printer list with a silent print server"), "the window stood still");
+}
+
+// The print server holds its answers for 5 s: the window never stands still, and the
+// printers are offered once it has answered.
+void TestPrinterForm::slowServerListsItsPrintersLate()
+{
+    requireCups();
+    QVERIFY(!_cups->addPrinter("Slow_Counter", "Slow Counter", "Front desk"));
+    HeldPrintServer slow(_cups->server(), 5000);
+    QVERIFY(!slow.server().isEmpty());
+    const PrintServerInUse inUse(slow.server());
+    FormFixture fixture(savedPrinter(), _service);
+    UiStallWatch watch;
+    watch.start(&fixture.form);
+    fixture.press("scanPrinters");
+    PrinterPickDialog *dialog = waitForPickDialog(fixture.form);
+    QVERIFY(dialog);
+    QVERIFY2(slow.isReleased(), "the printers were offered before the server answered");
+    QVERIFY2(watch.stayedLive("printer list with a server answering after 5 s"), "the window stood still");
+    dialog->reject();
+    QVERIFY(waitUntil([&] { return !fixture.form.isScanning(); }));
 }
 
 void TestPrinterForm::pickingAnInstalledPrinterFillsNameAddressAndConnection()

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -16,11 +17,15 @@
 #include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "base/app_error.h"
+#include "shared/printing/print_dialog.h"
+#include "shared/printing/printing_backend.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
+#include "support/silent_print_server.h"
 #include "support/temp_folders.h"
 #include "support/test_registry.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -341,6 +346,37 @@ private slots:
         auto dialog = f.open();
         await(dialog->print());
         QCOMPARE(PreviewFixture::notice(*dialog), QStringLiteral("Print failed: No printer is installed"));
+    }
+
+    // The print server takes the connection and never answers: the print dialog opens
+    // at once and says so once the server's time is out, the window never stands still,
+    // and Esc closes the dialog, then the preview.
+    void silentPrintServerLeavesThePreviewLive()
+    {
+        const SilentPrintServer silent;
+        QVERIFY(!silent.server().isEmpty());
+        PreviewFixture f;
+        f.base.container().overrideValue<PrintService>(printServiceProvider,
+                                                       std::make_shared<SystemPrintService>());
+        QPointer<PrintDialog> opened;
+        SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+        const auto unhook = qScopeGuard([] { SystemPrintService::setDialogHook(nullptr); });
+        auto dialog = f.open();
+        QVERIFY(PreviewFixture::settle(*dialog));
+        // Loaded once a run, on the UI thread, by the first print: not the road timed.
+        printingBackend();
+        UiStallWatch watch;
+        watch.start(dialog.get());
+        dialog->findChild<QPushButton *>(QStringLiteral("print"))->click();
+        QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+        QVERIFY(waitUntil([&] { return !opened->isLooking(); }));
+        QVERIFY(opened->statusText().startsWith(QStringLiteral("The print server did not answer")));
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !opened; }));
+        QVERIFY2(watch.stayedLive("purchase preview with a silent print server"), "the window stood still");
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(silent.connectionsTaken() > 0);
     }
 
     // The saved document draws the lines table with the preview's columns: each column

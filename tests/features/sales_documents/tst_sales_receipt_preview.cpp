@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -20,6 +18,9 @@
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
+#include "shared/documents/document_fonts.h"
+#include "shared/printing/print_dialog.h"
+#include "shared/printing/printing_backend.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -28,9 +29,12 @@
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
 #include "support/held_print_server.h"
+#include "support/print_server_in_use.h"
 #include "support/private_cups.h"
+#include "support/silent_print_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::sales_documents;
@@ -70,6 +74,9 @@ private slots:
     void printerChoiceSwitchesTheLayout();
     void directPrintReachesTheMatchingQueue();
     void slowPrintServerLeavesTheWindowLive();
+    void slowPrintServerThroughTheDialog();
+    void silentPrintServerIsTold_data();
+    void silentPrintServerIsTold();
     void noMatchOpensTheSystemDialogOnce();
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
@@ -199,6 +206,10 @@ InvoiceSettings settingsWithFormat(const QString &format)
 
 void TestSalesReceiptPreview::initTestCase()
 {
+    // Loaded once a run, on the UI thread, by the first print or document: the print
+    // roads are timed without that start.
+    printingBackend();
+    documents::documentFontFamily();
     _cups = std::make_unique<PrivateCups>();
     _cupsMissing = _cups->start();
     if (_cupsMissing)
@@ -674,10 +685,7 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     serve("A4", {printerJson(installedPrinter("Slow Laser", queue))});
     HeldPrintServer slow(_cups->server(), 5000);
     QVERIFY(!slow.server().isEmpty());
-    // Each worker thread reads the scheduler's address afresh.
-    const QByteArray realServer = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", slow.server().toLatin1());
-    const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", realServer); });
+    const PrintServerInUse inUse(slow.server());
 
     SalesReceiptPreviewFields fields = retailFields();
     fields.invoiceNumber = QStringLiteral("SLOW-") + stamp;
@@ -720,14 +728,113 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     QCOMPARE(_notices.count("Sending print job to \"Slow Laser\"..."), 1);
 }
 
+// No printer is configured, so the bill goes through the print dialog while the print
+// server holds its answers for 5 s: the dialog opens at once and says it is looking,
+// the window never stands still while the server is silent, and the queue chosen once
+// listed receives the bill.
+void TestSalesReceiptPreview::slowPrintServerThroughTheDialog()
+{
+    if (const QString missing = PrivateCups::missingInstall(); !missing.isEmpty())
+        QFAIL(qPrintable(missing));
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString queue = QStringLiteral("SlowDialog_") + stamp;
+    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Dialog Laser"), {}));
+    serve("A4", {});
+    HeldPrintServer slow(_cups->server(), 5000);
+    QVERIFY(!slow.server().isEmpty());
+    const PrintServerInUse inUse(slow.server());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+
+    SalesReceiptPreviewFields fields = retailFields();
+    fields.invoiceNumber = QStringLiteral("DLG-") + stamp;
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+    // The bill was built before the dialog opened, on a worker that shares the font
+    // database with the screen: the print server's part is timed from here.
+    UiStallWatch watch;
+    watch.start(dialog);
+    QVERIFY(opened->isLooking());
+    QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 20000));
+    QVERIFY2(slow.isReleased(), "the printers were listed before the server answered");
+    QVERIFY2(watch.stayedLive("sale preview's print dialog with a server answering after 5 s"),
+             "the window stood still");
+    auto *printers = opened->findChild<QComboBox *>("printDialogPrinter");
+    printers->setCurrentIndex(printers->findText("Slow Dialog Laser"));
+    opened->findChild<QPushButton *>("printDialogPrint")->click();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(waitUntil([&] { return !_cups->receivedDocuments().isEmpty(); }, 10000));
+    const QString text = flatText(PdfReader(_cups->receivedDocuments().first()));
+    QVERIFY2(text.contains(fields.invoiceNumber), qPrintable(text));
+}
+
+void TestSalesReceiptPreview::silentPrintServerIsTold_data()
+{
+    QTest::addColumn<bool>("printerChosen");
+    QTest::newRow("an installed printer chosen") << true;
+    QTest::newRow("no printer configured: the print dialog") << false;
+}
+
+// The print server takes the connection and never answers. With a printer chosen, the
+// preview says so once the server's time is out and offers the download; without one,
+// the print dialog opens at once and says so. The window never stands still, and Esc
+// closes the dialog and then the preview.
+void TestSalesReceiptPreview::silentPrintServerIsTold()
+{
+    QFETCH(bool, printerChosen);
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    if (printerChosen)
+        serve("A4", {printerJson(installedPrinter("Silent Laser", "Silent_Laser"))});
+    else
+        serve("A4", {});
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    UiStallWatch watch;
+    watch.start(dialog);
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    if (printerChosen) {
+        // The preview lays itself out anew around the step it names: its own drawing,
+        // done before the wait for the server is timed.
+        watch.start(dialog);
+        QVERIFY(finished.wait(15000));
+        QVERIFY2(
+            _notices.contains("The print server did not answer. Use Download PDF to save the bill instead."),
+            qPrintable(_notices.join(" | ")));
+        QVERIFY(!opened);
+        QVERIFY(dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->isEnabled());
+    } else {
+        QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+        // The bill was built before the dialog opened, on a worker that shares the font
+        // database with the screen: the print server's part is timed from here.
+        watch.start(dialog);
+        QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 15000));
+        QVERIFY(opened->statusText().startsWith("The print server did not answer"));
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QVERIFY(finished.wait(5000));
+    }
+    QVERIFY2(watch.stayedLive("sale preview with a silent print server"), "the window stood still");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
+    QVERIFY(silent.connectionsTaken() > 0);
+}
+
 void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
 {
     serve("A4", {printerJson(printer("Not Installed Anywhere", "pos", "A4"))});
     int dialogs = 0;
     QString jobName;
-    SystemPrintService::setDialogHook([&](QPrintDialog *dialog) {
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) {
         ++dialogs;
-        jobName = dialog->printer()->docName();
+        jobName = dialog->findChild<QLabel *>("printDialogDocument")->text();
         QTimer::singleShot(100, dialog, &QDialog::reject);
     });
     auto *dialog = openDialog(retailFields());

@@ -10,6 +10,7 @@
 #include <QPdfView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -23,15 +24,18 @@
 #include "features/supplier_report/supplier_report_table_model.h"
 #include "features/printers/print_service_provider.h"
 #include "base/app_error.h"
+#include "shared/printing/print_dialog.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "supplier_report_fixtures.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/pdf_reader.h"
+#include "support/silent_print_server.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -101,6 +105,7 @@ private slots:
     void overlappingLoadsEndOnTheLastStarted_data();
     void overlappingLoadsEndOnTheLastStarted();
     void printsTheHeldReportAndShowsAFailure();
+    void silentPrintServerLeavesTheReportLive();
     void savePdfKeepsTheLoadedPeriod();
     void exportsTheCsv();
     void previewShowsTheHeldReportOnTheCountrysPaper_data();
@@ -423,6 +428,37 @@ void TestSupplierReportDialog::printsTheHeldReportAndShowsAFailure()
     QVERIFY(waitUntil([&] { return !_notices.isEmpty(); }));
     QCOMPARE(lastNotice(), QStringLiteral("Print failed: printer offline"));
     QVERIFY(_dialog->isVisible());
+}
+
+// The print server takes the connection and never answers: the print dialog opens at
+// once and says so once the server's time is out, the window never stands still, and
+// Esc closes the dialog, then the report.
+void TestSupplierReportDialog::silentPrintServerLeavesTheReportLive()
+{
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    _env->container().overrideValue<PrintService>(printServiceProvider,
+                                                  std::make_shared<SystemPrintService>());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    const auto unhook = qScopeGuard([] { SystemPrintService::setDialogHook(nullptr); });
+    _server->setReply("GET", reportPath, reportReply());
+    open(QStringLiteral("City Pharma Ltd"));
+    QVERIFY(waitForLoad());
+    QTest::mouseClick(button("printReportButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+    // The report was built before the dialog opened, on a worker that shares the font
+    // database with the screen: the print server's part is timed from here.
+    UiStallWatch watch;
+    watch.start(_dialog);
+    QVERIFY(waitUntil([&] { return !opened->isLooking(); }));
+    QVERIFY(opened->statusText().startsWith(QStringLiteral("The print server did not answer")));
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !opened; }));
+    QVERIFY2(watch.stayedLive("supplier report with a silent print server"), "the window stood still");
+    QTest::keyClick(_dialog, Qt::Key_Escape);
+    QVERIFY(waitUntil([&] { return !_dialog || !_dialog->isVisible(); }));
+    QVERIFY(silent.connectionsTaken() > 0);
 }
 
 void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()

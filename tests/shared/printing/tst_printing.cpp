@@ -3,13 +3,15 @@
 
 #include <QFile>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QPrintDialog>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,12 +21,17 @@
 #include "shared/documents/document_painter.h"
 #include "shared/printing_module/cups_pdf_job.h"
 #include "shared/printing/pdf_preview_dialog.h"
+#include "shared/printing/print_dialog.h"
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"
 #include "support/async.h"
+#include "support/held_print_server.h"
+#include "support/print_server_in_use.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
+#include "support/silent_print_server.h"
 #include "support/test_registry.h"
+#include "support/ui_stall_watch.h"
 
 using namespace tessaro;
 using namespace tessaro::documents;
@@ -57,6 +64,16 @@ public:
     QStringList jobs;
 };
 
+// Accepts the save dialog with the name it offers, in `folder`: the path saved to.
+QString saveUnderOfferedName(QFileDialog *fileDialog, const QString &folder)
+{
+    auto *nameBox = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    const QString path = QDir(folder).filePath(nameBox ? nameBox->text() : QString());
+    fileDialog->selectFile(path);
+    static_cast<QDialog *>(fileDialog)->accept();
+    return path;
+}
+
 } // namespace
 
 class TestPrinting : public QObject
@@ -77,6 +94,9 @@ private slots:
     void previewPrintsThroughTheService();
     void previewOfBrokenBytesSaysSo();
     void documentIsBuiltForThePaperChosen();
+    void slowServerListsItsPrintersLate();
+    void silentServerLeavesTheWindowLive_data();
+    void silentServerLeavesTheWindowLive();
 
 private:
     std::unique_ptr<PrivateCups> _cups;
@@ -99,15 +119,14 @@ void TestPrinting::cleanup()
 void TestPrinting::documentIsBuiltForThePaperChosen()
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
-    SystemPrintService::setDialogHook([&](QPrintDialog *dialog) {
-        // As the user's choice: accepting applies the dialog's own settings first.
-        QPrinter *printer = dialog->printer();
-        dialog->accept();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(path);
-        printer->setPageSize(QPageSize(QPageSize::Letter));
+    QString path;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) {
+        auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
+        paper->setCurrentIndex(paper->findText(QStringLiteral("US Letter")));
+        dialog->findChild<QPushButton *>(QStringLiteral("printDialogSavePdf"))->click();
     });
+    FileDialog::setDialogHook(
+        [&](QFileDialog *fileDialog) { path = saveUnderOfferedName(fileDialog, dir.path()); });
     QList<QSizeF> asked;
     SystemPrintService service;
     const bool printed = test::await(service.printBuiltWithDialog(
@@ -117,14 +136,141 @@ void TestPrinting::documentIsBuiltForThePaperChosen()
             document.add(Page{PageFormat{paper}, Edges::all(20), text(QStringLiteral("Letter sheet"))});
             co_return renderPdf(document).bytes;
         },
-        QStringLiteral("purchase-P-77"), nullptr));
+        QStringLiteral("purchase-P/77"), nullptr));
     QCOMPARE(asked.size(), 1);
     QVERIFY(printed);
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("purchase-P_77.pdf"));
     QCOMPARE(asked.first().toSize(), QSize(612, 792));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const PdfReader pdf(file.readAll());
     QCOMPARE(pdf.pageSize(0).toSize(), QSize(612, 792));
+}
+
+// The print server holds its answers for 5 s: the dialog opens at once and says it is
+// looking, the window goes on as before, and the printers appear once the server has
+// answered; printing to one reaches its queue.
+void TestPrinting::slowServerListsItsPrintersLate()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString queue = QStringLiteral("SlowDialog_") + stamp;
+    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Dialog Laser"), {}));
+    HeldPrintServer slow(_cups->server(), 5000);
+    QVERIFY(!slow.server().isEmpty());
+    const PrintServerInUse inUse(slow.server());
+
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    PdfPreviewDialog preview(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, QString(),
+                             service);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    UiStallWatch watch;
+    watch.start(&preview);
+    QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
+    preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(opened->isLooking());
+    QCOMPARE(opened->statusText(), QStringLiteral("Looking for printers..."));
+    auto *print = opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"));
+    QVERIFY(!print->isEnabled());
+    QTest::keyClick(opened, Qt::Key_Return);
+    QVERIFY(opened->isVisible());
+
+    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, 20000));
+    QVERIFY2(slow.isReleased(), "the printers were listed before the server answered");
+    auto *printers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPrinter"));
+    const int index = printers->findText(QStringLiteral("Slow Dialog Laser"));
+    QVERIFY(index >= 0);
+    printers->setCurrentIndex(index);
+    QVERIFY(print->isEnabled());
+    print->click();
+    QVERIFY(printed.wait(30000));
+    QVERIFY2(watch.stayedLive("print dialog with a server answering after 5 s"), "the window stood still");
+    QVERIFY(QTest::qWaitFor([&] { return !_cups->receivedDocuments().isEmpty(); }, 10000));
+}
+
+void TestPrinting::silentServerLeavesTheWindowLive_data()
+{
+    QTest::addColumn<bool>("built");
+    QTest::newRow("preview of a finished document") << false;
+    QTest::newRow("document built for the paper") << true;
+}
+
+// The print server takes the connection and never answers: the window never stands
+// still, the dialog says the server is silent and offers the PDF, Enter saves it, and
+// Esc closes the dialog and the preview while another look for printers still waits.
+void TestPrinting::silentServerLeavesTheWindowLive()
+{
+    QFETCH(bool, built);
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    QTemporaryDir dir;
+    QString path;
+    FileDialog::setDialogHook(
+        [&](QFileDialog *fileDialog) { path = saveUnderOfferedName(fileDialog, dir.path()); });
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    auto service = std::make_unique<SystemPrintService>();
+    QDialog host;
+    host.resize(500, 400);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    UiStallWatch watch;
+    watch.start(&host);
+    // Outlives the test should it fail while a print still waits on its dialog.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    const auto printOnce = [&] {
+        opened.clear();
+        outcome = std::make_shared<std::optional<bool>>();
+        QCoro::Task<bool> task = built ? service->printBuiltWithDialog(
+                                     [bytes](QSizeF) -> QCoro::Task<QByteArray> { co_return bytes; },
+                                     QStringLiteral("purchase-P-9"), &host)
+                                       : service->printWithDialog(bytes, QStringLiteral("stock-list"), &host);
+        [](QCoro::Task<bool> running, std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+            *into = co_await std::move(running);
+        }(std::move(task), outcome);
+    };
+    printOnce();
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, 10000));
+    QVERIFY2(opened->statusText().startsWith(QStringLiteral("The print server did not answer")),
+             qPrintable(opened->statusText()));
+    QVERIFY(!opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->isEnabled());
+    QCOMPARE(opened->focusWidget(), opened->findChild<QPushButton *>(QStringLiteral("printDialogSavePdf")));
+    // The save dialog is a road of its own, without the print server: not timed here.
+    QVERIFY2(watch.stayedLive("print dialog with a silent server, until it says so"),
+             "the window stood still");
+    QTest::keyClick(opened->focusWidget(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 10000));
+    QVERIFY(**outcome);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bytes);
+
+    // Again, and away before the server's time is out: Esc closes the dialog, then the
+    // screen under it, and the service goes without waiting out the silence.
+    watch.start(&host);
+    printOnce();
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(opened->isLooking());
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+    QVERIFY(!**outcome);
+    QVERIFY2(watch.stayedLive("print dialog with a silent server, closed while it looks"),
+             "the window stood still");
+    QTest::keyClick(&host, Qt::Key_Escape);
+    QVERIFY(!host.isVisible());
+    // The look for printers still waiting is given up as the service goes.
+    QElapsedTimer going;
+    going.start();
+    service.reset();
+    QVERIFY2(going.elapsed() < 2500, qPrintable(QString::number(going.elapsed())));
 }
 
 void TestPrinting::layoutPaintsOnAPrinter()
@@ -168,9 +314,12 @@ void TestPrinting::mediaFollowsTheDocumentsPage()
 
 void TestPrinting::unreadableBytesAreNotPrinted()
 {
-    QVERIFY(!submitPdfJob(PdfJob{QByteArray("not a pdf"), QStringLiteral("any"), QStringLiteral("sale-1")})
-                 .isEmpty());
-    QVERIFY(!submitPdfJob(PdfJob{QByteArray(), QStringLiteral("any"), QStringLiteral("sale-1")}).isEmpty());
+    const PrintServerWait wait{QDeadlineTimer(5000)};
+    QVERIFY(
+        !submitPdfJob(PdfJob{QByteArray("not a pdf"), QStringLiteral("any"), QStringLiteral("sale-1")}, wait)
+             .isEmpty());
+    QVERIFY(
+        !submitPdfJob(PdfJob{QByteArray(), QStringLiteral("any"), QStringLiteral("sale-1")}, wait).isEmpty());
 }
 
 void TestPrinting::unknownPrinterIsRefused()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include "shared/printing/printing_backend.h"
+
+namespace tessaro {
+
+// A connection of the calling thread's own to the scheduler that libcups would use
+// (CUPS_SERVER, client.conf or the local socket), which gives up on any answer once
+// `wait` has run out: libcups's own connection waits a minute and more for a silent
+// scheduler, and polls again after that.
+class CupsConnection
+{
+public:
+    explicit CupsConnection(const PrintServerWait &wait);
+    ~CupsConnection();
+    Q_DISABLE_COPY_MOVE(CupsConnection)
+
+    // Null when the scheduler could not be reached in time.
+    http_t *http() const { return _http; }
+    // Whether a wait for the scheduler was given up.
+    bool gaveUp() const { return _gaveUp; }
+
+private:
+    static int keepWaiting(http_t *http, void *self);
+
+    PrintServerWait _wait;
+    http_t *_http = nullptr;
+    bool _gaveUp = false;
+};
+
+} // namespace tessaro

@@ -1,0 +1,179 @@
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "shared/printing/print_dialog.h"
+#include "support/test_registry.h"
+
+using namespace tessaro;
+
+class TestPrintDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageRangesAsCupsReadsThem_data();
+    void pageRangesAsCupsReadsThem();
+    void opensLookingAndPrintsNothingYet();
+    void listedPrintersOfferTheDefault();
+    void choiceCarriesWhatWasChosen();
+    void wrongPagesKeepTheDialogOpen();
+    void silentServerOffersThePdf();
+    void noPrinterOffersThePdf();
+};
+
+namespace {
+
+QList<InstalledPrinter> twoPrinters()
+{
+    return {InstalledPrinter{QStringLiteral("Counter Roll"), QStringLiteral("Counter_Roll"), QString()},
+            InstalledPrinter{QStringLiteral("Office <b>Laser</b>"), QStringLiteral("Office_Laser"),
+                             QStringLiteral("Back office"), true}};
+}
+
+template <typename Widget> Widget *child(const QDialog &dialog, const char *name)
+{
+    return dialog.findChild<Widget *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+void TestPrintDialog::pageRangesAsCupsReadsThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("ranges");
+    QTest::newRow("empty: every page") << "  " << true << "";
+    QTest::newRow("one page") << "3" << true << "3";
+    QTest::newRow("a range with spaces") << " 2 - 5 " << true << "2-5";
+    QTest::newRow("a range of one page") << "4-4" << true << "4";
+    QTest::newRow("backwards") << "5-2" << false << "";
+    QTest::newRow("page zero") << "0" << false << "";
+    QTest::newRow("a list") << "1,3" << false << "";
+    QTest::newRow("words") << "all" << false << "";
+    QTest::newRow("open range") << "2-" << false << "";
+}
+
+void TestPrintDialog::pageRangesAsCupsReadsThem()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, valid);
+    QFETCH(QString, ranges);
+    const std::optional<QString> read = PrintDialog::pageRangesOf(typed);
+    QCOMPARE(read.has_value(), valid);
+    if (valid)
+        QCOMPARE(*read, ranges);
+}
+
+void TestPrintDialog::opensLookingAndPrintsNothingYet()
+{
+    PrintDialog dialog(QStringLiteral("sale-<i>INV</i>/1"), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.isLooking());
+    QCOMPARE(dialog.statusText(), "Looking for printers...");
+    // The job's name is shown as it is, never as markup.
+    QCOMPARE(child<QLabel>(dialog, "printDialogDocument")->textFormat(), Qt::PlainText);
+    QCOMPARE(dialog.focusWidget(), child<QComboBox>(dialog, "printDialogPrinter"));
+    auto *print = child<QPushButton>(dialog, "printDialogPrint");
+    QVERIFY(!print->isEnabled());
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.choice());
+    for (QWidget *control : dialog.findChildren<QWidget *>()) {
+        // A spin box's own text field is named through the spin box.
+        if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(&dialog)
+            && !qobject_cast<QAbstractSpinBox *>(control->parentWidget()))
+            QVERIFY2(!control->accessibleName().isEmpty(), control->metaObject()->className());
+    }
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestPrintDialog::listedPrintersOfferTheDefault()
+{
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.show();
+    dialog.showPrinters(twoPrinters());
+    QVERIFY(!dialog.isLooking());
+    QCOMPARE(dialog.statusText(), "2 printers found.");
+    auto *printers = child<QComboBox>(dialog, "printDialogPrinter");
+    QCOMPARE(printers->count(), 2);
+    QCOMPARE(printers->currentText(), "Office <b>Laser</b>");
+    QCOMPARE(printers->itemData(1, Qt::AccessibleTextRole).toString(), "Office <b>Laser</b>, Back office");
+    QVERIFY(child<QPushButton>(dialog, "printDialogPrint")->isEnabled());
+    // Enter in the printer list prints on the printer chosen.
+    QTest::keyClick(printers, Qt::Key_Return);
+    QVERIFY(dialog.choice());
+    QCOMPARE(dialog.choice()->queue, "Office_Laser");
+    QVERIFY(!dialog.choice()->toPdf);
+}
+
+void TestPrintDialog::choiceCarriesWhatWasChosen()
+{
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.show();
+    dialog.showPrinters(twoPrinters());
+    child<QComboBox>(dialog, "printDialogPrinter")->setCurrentIndex(0);
+    auto *paper = child<QComboBox>(dialog, "printDialogPaper");
+    QCOMPARE(paper->currentText(), "A4");
+    paper->setCurrentIndex(paper->findText("A5"));
+    child<QSpinBox>(dialog, "printDialogCopies")->setValue(3);
+    QTest::keyClicks(child<QLineEdit>(dialog, "printDialogPages"), "2-3");
+    child<QPushButton>(dialog, "printDialogPrint")->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const PrintChoice choice = *dialog.choice();
+    QCOMPARE(choice.queue, "Counter_Roll");
+    QCOMPARE(choice.copies, 3);
+    QCOMPARE(choice.pageRanges, "2-3");
+    QCOMPARE(choice.paperPoints.toSize(), QSize(420, 595));
+}
+
+void TestPrintDialog::wrongPagesKeepTheDialogOpen()
+{
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.show();
+    dialog.showPrinters(twoPrinters());
+    auto *pages = child<QLineEdit>(dialog, "printDialogPages");
+    QTest::keyClicks(pages, "5-2");
+    child<QPushButton>(dialog, "printDialogPrint")->click();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.choice());
+    QVERIFY(dialog.statusText().startsWith("Pages:"));
+    QCOMPARE(dialog.focusWidget(), pages);
+}
+
+void TestPrintDialog::silentServerOffersThePdf()
+{
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.showServerSilent();
+    QVERIFY(!dialog.isLooking());
+    QVERIFY(dialog.statusText().startsWith("The print server did not answer"));
+    QCOMPARE(child<QLabel>(dialog, "printDialogStatus")->accessibleName(), dialog.statusText());
+    QVERIFY(!child<QPushButton>(dialog, "printDialogPrint")->isEnabled());
+    auto *savePdf = child<QPushButton>(dialog, "printDialogSavePdf");
+    QCOMPARE(dialog.focusWidget(), savePdf);
+    QTest::keyClick(savePdf, Qt::Key_Return);
+    QVERIFY(dialog.choice());
+    QVERIFY(dialog.choice()->toPdf);
+}
+
+void TestPrintDialog::noPrinterOffersThePdf()
+{
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.show();
+    dialog.showPrinters({});
+    QVERIFY(dialog.statusText().startsWith("No printer is installed"));
+    QVERIFY(!child<QPushButton>(dialog, "printDialogPrint")->isEnabled());
+    QCOMPARE(dialog.focusWidget(), child<QPushButton>(dialog, "printDialogSavePdf"));
+}
+
+TESSARO_TEST(TestPrintDialog)
+#include "tst_print_dialog.moc"

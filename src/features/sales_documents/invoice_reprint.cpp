@@ -45,7 +45,7 @@ std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails)
 {
     const std::optional<double> total =
         json::lenientNumber(invoiceDetails.value(QStringLiteral("totalDiscount")));
-    if (!total)
+    if (!total || !(*total > 0))
         return std::nullopt;
     return roundToPaisa(*total - invoiceBillDiscount(invoiceDetails).value_or(0));
 }

@@ -69,7 +69,8 @@ double SalesPreviewState::totalDiscount() const
 
 std::optional<double> SalesPreviewState::itemDiscount(const SalesReceiptPreviewFields &fields) const
 {
-    if (loadedTotalDiscount)
+    // A total of 0 is no total: as invoiceItemDiscount().
+    if (loadedTotalDiscount && *loadedTotalDiscount > 0)
         return roundToPaisa(*loadedTotalDiscount - discountAmount(fields));
     return fields.itemDiscount;
 }

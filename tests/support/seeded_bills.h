@@ -36,9 +36,9 @@ inline quint64 firstGeneratedSeed()
 }
 
 // The bills of a run (`unlessTold` when TESSARO_GENERATED_BILLS does not say) as the
-// rows of a test's data table, `perRow` bills a row (columns "firstSeed" and "bills"). Qt Test's watchdog times each row on its own, so a run of
-// any length never stops at its limit (300 s) as one function of thousands of bills
-// did.
+// rows of a test's data table, `perRow` bills a row (columns "firstSeed" and "bills"). Qt Test's watchdog
+// times each row on its own, so a run of any length never stops at its limit (300 s) as one function of
+// thousands of bills did.
 inline void addGeneratedBillRows(int unlessTold, int perRow = 50)
 {
     QTest::addColumn<quint64>("firstSeed");
@@ -81,6 +81,37 @@ public:
 private:
     std::mt19937_64 _engine;
 };
+
+// What one generated retail line sells of a pack of `pack` tablets: whole strips, loose
+// tablets, both, or a fraction of a strip typed in the strips cell (half a strip of an
+// even pack), whole tablets always.
+struct RetailQuantity
+{
+    double strips = 0;
+    double tabs = 0;
+};
+
+inline RetailQuantity retailQuantity(BillRandom &random, qint64 pack)
+{
+    RetailQuantity quantity;
+    const int mostLoose = int(std::max<qint64>(1, pack - 1));
+    switch (random.between(0, 3)) {
+    case 0:
+        quantity.strips = random.between(1, 5);
+        break;
+    case 1:
+        quantity.tabs = double(random.between(1, mostLoose));
+        break;
+    case 2:
+        quantity.strips = random.between(1, 3);
+        quantity.tabs = double(random.between(0, mostLoose));
+        break;
+    default:
+        quantity.strips = pack % 2 == 0 ? random.between(0, 3) + 0.5 : double(random.between(1, 3));
+        break;
+    }
+    return quantity;
+}
 
 } // namespace tessaro::test
 

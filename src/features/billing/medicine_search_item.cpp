@@ -38,6 +38,8 @@ MedicineSearchItem MedicineSearchItem::fromJson(const QJsonObject &json)
     item.hsnCode =
         json::firstPresent(json, QStringLiteral("hsnCode"), QStringLiteral("hsn_code"), json::optionalString)
             .value_or(QStringLiteral("300490"));
+    item.companyName = json::firstPresent(json, QStringLiteral("companyName"), QStringLiteral("company_name"),
+                                          json::optionalString);
     // The wholesale counter has no schedule checks, but a garbled schedule is not trusted.
     json::firstPresent(json, QStringLiteral("drugSchedule"), QStringLiteral("drug_schedule"),
                        json::optionalString);

@@ -23,6 +23,8 @@ struct MedicineSearchItem
     std::optional<double> gstPercent;
     std::optional<qint64> unitsPerPack;
     QString hsnCode = QStringLiteral("300490");
+    // The maker, which the counter's own tax invoice prints as the server's copy does.
+    std::optional<QString> companyName;
 
     // Numeric keys must hold JSON numbers and text keys strings; anything else throws
     // TypeError. Where two keys are named, the first one present wins.

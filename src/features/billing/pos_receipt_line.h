@@ -33,10 +33,11 @@ struct PosReceiptLine
     std::optional<QString> expiryDate;
     std::optional<double> freeQty;
     double discountPercent = 0;
-    // The line's discount in rupees as billed (to the paisa). With it the line's amount
-    // before discount is lineTotal - gstAmount + discountAmount, so a document prints
-    // the billed figures rather than working them again from qty x rate; none: qty x
-    // rate less discountPercent.
+    // The line's discount in rupees as billed: to the paisa as a server's invoice gives
+    // it, unrounded from a counter's own line. With it the line's amount before discount
+    // is lineTotal - gstAmount + discountAmount, so a document prints the billed figures
+    // rather than working them again from qty x rate; none: qty x rate less
+    // discountPercent.
     std::optional<double> discountAmount;
     double gstRate = 0;
 

@@ -35,6 +35,9 @@ struct SalesReceiptPreviewFields
     std::optional<QString> customerFssai;
     std::optional<double> adjustment;
     std::optional<double> billDiscount;
+    // The line discounts of a saved invoice as the server totalled them; none from a
+    // counter's own lines, whose discounts the document adds up itself.
+    std::optional<double> itemDiscount;
     // The tax type a wholesale invoice was sent with ("inter" or "intra").
     std::optional<QString> gstType;
 

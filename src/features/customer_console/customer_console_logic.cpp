@@ -92,6 +92,7 @@ sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &en
     invoice.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
     invoice.adjustment = invoiceAdjustment(invoiceDetails).value_or(0);
     invoice.billDiscount = invoiceBillDiscount(invoiceDetails).value_or(0);
+    invoice.itemDiscount = invoiceItemDiscount(invoiceDetails);
     invoice.gstType = textOf(invoiceDetails, QStringLiteral("gstType")).value_or(QString());
     invoice.lines = std::move(lines);
     return invoice;

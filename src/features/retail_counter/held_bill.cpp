@@ -22,10 +22,7 @@ qsizetype indexOf(const RetailCounterFields &retail, qint64 key)
 
 double HeldBill::total() const
 {
-    double sum = 0;
-    for (const PosCartLine &line : lines)
-        sum += line.taxableTotal() + line.taxAmount();
-    return sum;
+    return posTotals(lines).total;
 }
 
 std::optional<QString> holdPosBill(RetailCounterFields &retail, const QList<LookupItem> &customers)

@@ -6,8 +6,7 @@
 
 #include "base/app_error.h"
 #include "base/json_text_writer.h"
-#include "base/money_rounding.h"
-#include "features/sales_documents/billed_item.h"
+#include "features/retail_counter/retail_bill.h"
 #include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
@@ -62,13 +61,6 @@ QString quantityLabel(const BilledQuantity &billed)
     return sales_documents::exactQuantityText(billed.tabs) + QStringLiteral(" Tab");
 }
 
-// The line's figures as the server bills the item posted for it (retailSalePayload()).
-sales_documents::BilledItem billedItem(const PosCartLine &line)
-{
-    return sales_documents::BilledItem::of(line.stockQuantity(), line.tabletPrice(), line.discountPercent(),
-                                           line.gstPercent);
-}
-
 } // namespace
 
 QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines)
@@ -83,19 +75,13 @@ QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines)
 
 RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines)
 {
+    // The footer's own sums: what the checkout asks for is what the counter shows.
+    const PosTotals totals = posTotals(lines);
     RetailCheckoutAmounts amounts;
-    for (const PosCartLine &line : lines) {
-        const sales_documents::BilledItem billed = billedItem(line);
-        // A line that cannot be sold adds nothing: its quantity or its price is 0.
-        if (line.stockQuantity() > 0 && line.stripPrice() > 0)
-            amounts.subtotal += billed.amount;
-        amounts.tax += billed.tax;
-        amounts.grandTotal += billed.lineTotal;
-    }
-    // Sums of whole paise, free of the binary noise of adding them.
-    amounts.subtotal = roundToPaisa(amounts.subtotal);
-    amounts.tax = roundToPaisa(amounts.tax);
-    amounts.grandTotal = roundToPaisa(amounts.grandTotal);
+    amounts.tax = totals.tax;
+    amounts.grandTotal = totals.total;
+    for (const PosCartLine &line : validPosBillLines(lines))
+        amounts.subtotal += line.baseTotal();
     return amounts;
 }
 
@@ -113,12 +99,11 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         // as the server's invoice reads back: quantity times rate is the line's amount on
         // every document, whichever of the two it is printed from.
         printed.rate = medicine.tabletPrice();
-        // Each figure as the server will bill the item it is posted as, to the paisa, so
-        // the counter's print and every later print of the saved invoice agree.
-        const sales_documents::BilledItem item = billedItem(line);
-        printed.gstAmount = item.tax;
-        printed.lineTotal = item.lineTotal;
-        printed.discountAmount = item.discount;
+        // The line's own figures, unrounded like the totals they add up to: the document
+        // rounds each where it prints it, as the counter's grid does.
+        printed.gstAmount = line.taxAmount();
+        printed.lineTotal = line.lineTotal();
+        printed.discountAmount = line.discountAmount();
         printed.qty = line.stockQuantity();
         printed.mrp = medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : line.stripPrice();
         printed.companyName = medicine.companyName;

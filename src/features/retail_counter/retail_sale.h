@@ -31,13 +31,13 @@ struct RetailCheckoutAmounts
 // The lines that can be sold: some quantity and a price, in bill order.
 QList<PosCartLine> validPosBillLines(const QList<PosCartLine> &lines);
 
-// Sums of the lines' figures as the server bills them, each item to the paisa
-// (sales_documents::BilledItem).
+// The bill's amounts as the footer sums them (posTotals()), unrounded: the checkout's
+// "Payable", the printed grand total and the footer's total are one figure.
 RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines);
 
 // One printable line per cart line, in order: the quantity in tablets at the price of one
-// tablet, the medicine's MRP (its strip price when it has none), and the discount, GST
-// and line total as the server bills the item, each to the paisa.
+// tablet, the medicine's MRP (its strip price when it has none), and the line's own
+// discount, GST and line total, unrounded.
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 
 // The body posted to "/invoices" for a retail sale of `lines` (the valid lines): every

@@ -14,7 +14,8 @@ CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice)
     CombinedInvoiceTotals totals;
     // Taken on the amount before discount, as on the single invoice: the taxable
     // amount is already discounted.
-    totals.itemDiscount = gstClassSums(invoice.lines, TaxInvoiceStyle::Combined, false).last().disc;
+    totals.itemDiscount = invoice.itemDiscount.value_or(
+        gstClassSums(invoice.lines, TaxInvoiceStyle::Combined, false).last().disc);
     totals.roundOff =
         taxInvoiceRoundOff(invoice.grandTotal, invoice.subtotal, totals.itemDiscount + invoice.billDiscount,
                            invoice.tax, invoice.adjustment);

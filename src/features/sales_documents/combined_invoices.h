@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -22,6 +24,8 @@ struct CombinedInvoice
     double grandTotal = 0;
     double adjustment = 0;
     double billDiscount = 0;
+    // The line discounts as the server totalled them; none: the lines' own.
+    std::optional<double> itemDiscount;
     // The tax type the server billed ("inter" or "intra"); without one the buyer's and
     // the store's GST numbers decide.
     QString gstType;

@@ -1,6 +1,7 @@
 #include "features/sales_documents/invoice_reprint.h"
 
 #include "base/json_read.h"
+#include "base/money_rounding.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
 
 namespace tessaro {
@@ -30,16 +31,23 @@ double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptL
 
 std::optional<double> invoiceAdjustment(const QJsonObject &invoiceDetails)
 {
-    return json::firstPresent(invoiceDetails, QStringLiteral("adjustmentAmount"),
-                              QStringLiteral("adjustment_amount"),
-                              [](const QJsonObject &object, const QString &key) {
-                                  return json::lenientNumber(object.value(key));
-                              });
+    return json::firstPresent(
+        invoiceDetails, QStringLiteral("adjustmentAmount"), QStringLiteral("adjustment_amount"),
+        [](const QJsonObject &object, const QString &key) { return json::lenientNumber(object.value(key)); });
 }
 
 std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails)
 {
     return json::lenientNumber(invoiceDetails.value(QStringLiteral("discountAmount")));
+}
+
+std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails)
+{
+    const std::optional<double> total =
+        json::lenientNumber(invoiceDetails.value(QStringLiteral("totalDiscount")));
+    if (!total || !(*total > 0))
+        return std::nullopt;
+    return roundToPaisa(*total - invoiceBillDiscount(invoiceDetails).value_or(0));
 }
 
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails)
@@ -66,6 +74,7 @@ SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObje
     fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
     fields.adjustment = invoiceAdjustment(invoiceDetails);
     fields.billDiscount = invoiceBillDiscount(invoiceDetails);
+    fields.itemDiscount = invoiceItemDiscount(invoiceDetails);
     fields.businessType = businessType;
     fields.gstType = textOf(invoiceDetails, QStringLiteral("gstType"));
     const QJsonValue customerValue = invoiceDetails.value(QStringLiteral("customer"));

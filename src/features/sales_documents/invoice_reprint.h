@@ -27,6 +27,11 @@ double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptL
 // none.
 std::optional<double> invoiceAdjustment(const QJsonObject &invoiceDetails);
 std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails);
+// The line discounts the server totalled: its "totalDiscount" less its bill discount;
+// none when it gave no total discount above 0 (a server that leaves it at 0 has not
+// totalled the lines' discounts). A server that sums exact figures can total them a
+// paisa away from its lines each rounded, and the total is the one it billed.
+std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails);
 
 // "account" and "cash" are themselves, a missing mode is cash, any other is online.
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails);

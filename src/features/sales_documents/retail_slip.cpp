@@ -84,8 +84,8 @@ RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
         totals.discount += billedDiscount(line, gross);
     }
     // In whole paise, as they print, so the printed column adds up to the amount to pay.
-    totals.gross = roundToPaisa(totals.gross);
-    totals.discount = roundToPaisa(totals.discount);
+    totals.gross = roundToPaisa(slip.subtotal.value_or(totals.gross));
+    totals.discount = roundToPaisa(slip.itemDiscount.value_or(totals.discount));
     totals.roundOff = roundToPaisa(roundToPaisa(slip.grandTotal)
                                    - (totals.gross - totals.discount + roundToPaisa(slip.tax)));
     return totals;

@@ -27,6 +27,10 @@ struct RetailSlip
     QString dateText;
     QString timeText;
     QList<PosReceiptLine> items;
+    // A saved invoice's subtotal and line discounts as the server billed them; none: the
+    // lines' own.
+    std::optional<double> subtotal;
+    std::optional<double> itemDiscount;
     double tax = 0;
     double grandTotal = 0;
     std::optional<InvoiceSettings> settings;

@@ -2,6 +2,7 @@
 
 #include "base/iso_date_time.h"
 #include "base/json_read.h"
+#include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_document_format.h"
@@ -64,6 +65,14 @@ double SalesPreviewState::discountAmount(const SalesReceiptPreviewFields &fields
 double SalesPreviewState::totalDiscount() const
 {
     return loadedTotalDiscount.value_or(0);
+}
+
+std::optional<double> SalesPreviewState::itemDiscount(const SalesReceiptPreviewFields &fields) const
+{
+    // A total of 0 is no total: as invoiceItemDiscount().
+    if (loadedTotalDiscount && *loadedTotalDiscount > 0)
+        return roundToPaisa(*loadedTotalDiscount - discountAmount(fields));
+    return fields.itemDiscount;
 }
 
 double SalesPreviewState::subtotal(const SalesReceiptPreviewFields &fields) const
@@ -296,11 +305,10 @@ ThermalReceipt thermalReceiptFor(const SalesReceiptPreviewFields &fields, const 
     receipt.subtotal = state.subtotal(fields);
     receipt.tax = state.tax(fields);
     receipt.grandTotal = state.grandTotal(fields);
-    // The discount given: the server's total when it gave one, else the lines' own and
-    // the bill's.
-    receipt.discount = state.totalDiscount() > 0
-                           ? state.totalDiscount()
-                           : linesDiscount(receipt.items) + state.discountAmount(fields);
+    // The discount given: the server's line discounts when it totalled them, else the
+    // lines' own, and the bill's.
+    receipt.discount =
+        state.itemDiscount(fields).value_or(linesDiscount(receipt.items)) + state.discountAmount(fields);
     receipt.adjustment = state.adjustmentAmount(fields);
     receipt.roundOff = thermalReceiptRoundOff(receipt.subtotal, receipt.discount, receipt.tax,
                                               receipt.adjustment, receipt.grandTotal);
@@ -325,6 +333,11 @@ RetailSlip retailSlipFor(const SalesReceiptPreviewFields &fields, const SalesPre
     slip.dateText = previewDateText(moment);
     slip.timeText = previewTimeText(moment);
     slip.items = state.lines(fields);
+    // A saved invoice's own totals, as the server billed them.
+    if (const std::optional<double> itemDiscount = state.itemDiscount(fields)) {
+        slip.subtotal = state.subtotal(fields);
+        slip.itemDiscount = itemDiscount;
+    }
     slip.tax = state.tax(fields);
     slip.grandTotal = state.grandTotal(fields);
     slip.settings = state.invoiceSettings;
@@ -365,6 +378,7 @@ WholesaleInvoice wholesaleInvoiceFor(const SalesReceiptPreviewFields &fields, co
     invoice.adjustment = state.adjustmentAmount(fields);
     invoice.billDiscount = state.discountAmount(fields);
     invoice.totalDiscount = state.totalDiscount();
+    invoice.itemDiscount = state.itemDiscount(fields);
     invoice.interstate = state.isInterstate(fields);
     return invoice;
 }

@@ -60,6 +60,9 @@ struct SalesPreviewState
     double adjustmentAmount(const SalesReceiptPreviewFields &fields) const;
     double discountAmount(const SalesReceiptPreviewFields &fields) const;
     double totalDiscount() const;
+    // The line discounts as the server totalled them (the loaded invoice's, else the
+    // reprint's), which a document prints as given; none for the counter's own lines.
+    std::optional<double> itemDiscount(const SalesReceiptPreviewFields &fields) const;
     double subtotal(const SalesReceiptPreviewFields &fields) const;
     double tax(const SalesReceiptPreviewFields &fields) const;
     double grandTotal(const SalesReceiptPreviewFields &fields) const;

@@ -11,8 +11,8 @@ using namespace documents;
 WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice)
 {
     WholesaleInvoiceTotals totals;
-    totals.itemDiscount =
-        gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale, invoice.interstate).last().disc;
+    totals.itemDiscount = invoice.itemDiscount.value_or(
+        gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale, invoice.interstate).last().disc);
     totals.roundOff =
         taxInvoiceRoundOff(invoice.grandTotal, invoice.subtotal, totals.itemDiscount + invoice.billDiscount,
                            invoice.tax, invoice.adjustment);

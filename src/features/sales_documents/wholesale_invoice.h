@@ -46,6 +46,8 @@ struct WholesaleInvoice
     double billDiscount = 0;
     // A total discount the server already knows; used when above 0.
     double totalDiscount = 0;
+    // The line discounts as the server totalled them; none: the lines' own.
+    std::optional<double> itemDiscount;
     // Billed across a state border: IGST in place of CGST and SGST.
     bool interstate = false;
 };

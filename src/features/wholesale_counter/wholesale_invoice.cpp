@@ -90,6 +90,7 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
     printed.qty = line.quantity();
     printed.mrp = line.medicine->mrp;
     printed.hsnCode = line.medicine->hsnCode;
+    printed.companyName = line.medicine->companyName;
     printed.packSize = line.pack;
     printed.batchNumber = line.batch->batchNumber;
     printed.expiryDate = line.expiry;
@@ -197,12 +198,19 @@ std::optional<QString> billDiscountAboveBillMessage(const WholesaleCounterFields
 {
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
-    const double bill = roundToPaisa(totals.subtotal + totals.gstTotal + totals.adjustment);
+    const double goods = roundToPaisa(totals.subtotal + totals.gstTotal);
+    const double bill = roundToPaisa(goods + totals.adjustment);
+    // A credit above the goods is the figure to correct, whatever the discount: the
+    // discount is then measured against a bill that is already below nothing.
+    if (bill < 0)
+        return QStringLiteral("The CR/DR Adj of ₹") + amountText(totals.adjustment)
+               + QStringLiteral(" is a credit above the bill of ₹") + amountText(goods)
+               + QStringLiteral(". Please correct the CR/DR Adj.");
     if (!(roundToPaisa(totals.discount) > bill))
         return std::nullopt;
-    return QStringLiteral("The bill discount of ₹%1 is more than the bill of ₹%2. Please correct the "
-                          "discount.")
-        .arg(amountText(totals.discount), amountText(bill));
+    return QStringLiteral("The bill discount of ₹") + amountText(totals.discount)
+           + QStringLiteral(" is more than the bill of ₹") + amountText(bill)
+           + QStringLiteral(". Please correct the discount.");
 }
 
 QString creditFiguresMissingMessage()

@@ -51,9 +51,10 @@ std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fi
 // CR/DR Adj field, holds text that is no figure ("Dolo 650: Rate must be a number: ..."):
 // it would count as 0, billing a line at no price or dropping it. None when all read.
 std::optional<QString> refusedFigureMessage(const WholesaleCounterFields &fields);
-// Why the invoice cannot be sent when its bill discount is more than the bill it is
-// taken from (the lines with their GST and the CR/DR): one slipped digit would bill the
-// goods at nothing. None when the discount fits.
+// Why the invoice cannot be sent when what it takes off is more than the bill: a credit
+// in CR/DR Adj above the lines with their GST, or a bill discount above the lines with
+// their GST and the CR/DR. One slipped digit would bill the goods at nothing. The
+// message names the figure to correct; none when both fit.
 std::optional<QString> billDiscountAboveBillMessage(const WholesaleCounterFields &fields);
 // The question when the buyer's credit figures could not be had.
 QString creditFiguresMissingMessage();

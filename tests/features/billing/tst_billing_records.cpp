@@ -143,24 +143,25 @@ void TestBillingRecords::medicineSearchItemFallbacks_data()
     QTest::addColumn<QString>("batch");
     QTest::addColumn<QString>("hsn");
     QTest::addColumn<double>("mrp");
+    QTest::addColumn<std::optional<QString>>("maker");
     QTest::newRow("full") << QByteArray(
         R"({"id":4,"medicineName":"Dolo 650","packSize":"1×15","batchNumber":"B1",
-                                           "hsnCode":"300410","mrp":32.5,"salePrice":30})")
+                                           "hsnCode":"300410","mrp":32.5,"salePrice":30,"companyName":"Micro Labs"})")
                           << "Dolo 650"
                           << "1×15"
                           << "B1"
-                          << "300410" << 32.5;
+                          << "300410" << 32.5 << std::optional<QString>("Micro Labs");
     QTest::newRow("snake case keys") << QByteArray(R"({"id":4,"medicine_name":"Pan 40","batch_number":"B2",
-                                                      "hsn_code":"300420","stock_qty":5})")
+                                                      "hsn_code":"300420","stock_qty":5,"company_name":"Alkem"})")
                                      << "Pan 40"
                                      << "1×10"
                                      << "B2"
-                                     << "300420" << 0.0;
+                                     << "300420" << 0.0 << std::optional<QString>("Alkem");
     QTest::newRow("pack from units per pack")
         << QByteArray(R"({"id":4,"unitsPerPack":15,"salePrice":28})") << "Medicine 4"
         << "1×15"
         << "UNKNOWN"
-        << "300490" << 28.0;
+        << "300490" << 28.0 << std::optional<QString>();
 }
 
 void TestBillingRecords::medicineSearchItemFallbacks()
@@ -178,6 +179,7 @@ void TestBillingRecords::medicineSearchItemFallbacks()
     QCOMPARE(item.batchNumber, batch);
     QCOMPARE(item.hsnCode, hsn);
     QCOMPARE(item.mrp, mrp);
+    QTEST(item.companyName, "maker");
 }
 
 void TestBillingRecords::medicineSearchItemRefusesBadlyTypedKeys_data()
@@ -187,6 +189,7 @@ void TestBillingRecords::medicineSearchItemRefusesBadlyTypedKeys_data()
     QTest::newRow("name as number") << QByteArray(R"({"id":1,"medicineName":5})");
     QTest::newRow("schedule as number") << QByteArray(R"({"id":1,"drugSchedule":1})");
     QTest::newRow("batch id as text") << QByteArray(R"({"id":1,"batchId":"9"})");
+    QTest::newRow("maker as number") << QByteArray(R"({"id":1,"companyName":7})");
 }
 
 void TestBillingRecords::medicineSearchItemRefusesBadlyTypedKeys()

@@ -22,6 +22,7 @@
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/documents/paint_watch.h"
 #include "shared/widgets/notice_bar.h"
+#include "support/recording_preview_opener.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
@@ -40,17 +41,7 @@ QString invoicePath(qint64 id)
     return QStringLiteral("/api/v1/invoices/%1").arg(id);
 }
 
-class RecordingReprints : public SalesReceiptPreviewOpener
-{
-public:
-    QList<SalesReceiptPreviewFields> opened;
-
-    QCoro::Task<void> open(QWidget *, SalesReceiptPreviewFields fields) override
-    {
-        opened.append(std::move(fields));
-        co_return;
-    }
-};
+using RecordingReprints = RecordingSalesPreviewOpener;
 
 class RecordingCombined : public CombinedInvoicesPreviewOpener
 {

@@ -9,6 +9,7 @@
 #include "base/app_error.h"
 #include "features/billing/party_lookup.h"
 #include "features/retail_counter/held_bill.h"
+#include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_sale.h"
 #include "support/test_registry.h"
@@ -126,6 +127,8 @@ private slots:
     void validLinesHaveQuantityAndPrice_data();
     void validLinesHaveQuantityAndPrice();
     void checkoutAmounts();
+    void checkoutAmountsAreTheFooters_data();
+    void checkoutAmountsAreTheFooters();
     void receiptLine_data();
     void receiptLine();
     void payloadOfASale();
@@ -176,6 +179,38 @@ void TestRetailSale::checkoutAmounts()
     QCOMPARE(amounts.subtotal, 115.0);
     QVERIFY(qAbs(amounts.tax - 12.42) < 1e-9);
     QVERIFY(qAbs(amounts.grandTotal - 115.92) < 1e-9);
+}
+
+void TestRetailSale::checkoutAmountsAreTheFooters_data()
+{
+    QTest::addColumn<QList<PosCartLine>>("lines");
+    QTest::addColumn<QString>("payable");
+    // 31.20 less 1 % with 12 % GST is 34.59456: each item rounded first made it 34.60.
+    MedicineItem dolo = medicine(1, 31.2, 33, 15);
+    QTest::newRow("a strip at 1 % off") << QList<PosCartLine>{line(dolo, 1, 0, "1")} << "34.59";
+    // 9 tablets of a 15-pack at 31.20 a strip with 2.5 % off and GST, 20.44224, and 1 strip
+    // and 3 tablets at 50 a strip with 1 % off and GST, 72.072.
+    QTest::newRow("loose tablets at a decimal discount")
+        << QList<PosCartLine>{line(dolo, 0, 9, "2.5"), line(medicine(2), 1, 3, "1")} << "92.51";
+}
+
+void TestRetailSale::checkoutAmountsAreTheFooters()
+{
+    QFETCH(QList<PosCartLine>, lines);
+    const RetailCheckoutAmounts amounts = retailCheckoutAmounts(lines);
+    const PosTotals footer = posTotals(lines);
+    QCOMPARE(amounts.grandTotal, footer.total);
+    QCOMPARE(amounts.tax, footer.tax);
+    QCOMPARE(amounts.subtotal, footer.valueOfGoods);
+    QTEST(amountText(amounts.grandTotal), "payable");
+    // The printed lines are the same figures, so the receipt's total is the checkout's.
+    double printed = 0;
+    for (const PosReceiptLine &receipt : posReceiptLines(lines))
+        printed += receipt.lineTotal;
+    QCOMPARE(printed, footer.total);
+    HeldBill held;
+    held.lines = lines;
+    QCOMPARE(held.total(), footer.total);
 }
 
 void TestRetailSale::receiptLine_data()

@@ -17,10 +17,10 @@
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/retail_counter/schedule_dialog.h"
-#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
+#include "support/recording_preview_opener.h"
 #include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
@@ -31,18 +31,7 @@ using namespace tessaro::test::shell;
 
 namespace {
 
-// The print preview, noting what it was asked to show.
-class PreviewRecorder : public SalesReceiptPreviewOpener
-{
-public:
-    QList<SalesReceiptPreviewFields> opened;
-
-    QCoro::Task<void> open(QWidget *, SalesReceiptPreviewFields fields) override
-    {
-        opened.append(std::move(fields));
-        co_return;
-    }
-};
+using PreviewRecorder = RecordingSalesPreviewOpener;
 
 QJsonObject medicineRow(int id, const QString &name, const QString &schedule = "OTC")
 {
@@ -299,8 +288,9 @@ void TestRetailSaleFlow::saleOutcomes_data()
                                                 << "error"
                                                 << "Sale saved · INV-0042"
                                                 << "" << 0 << true;
-    const QString unconfirmed = "The server did not confirm the bill (no answer). It is kept on this computer "
-                                "and will be sent again by itself; it is booked only once.";
+    const QString unconfirmed =
+        "The server did not confirm the bill (no answer). It is kept on this computer "
+        "and will be sent again by itself; it is booked only once.";
     QTest::newRow("unconfirmed, printed as QUEUED") << "drop"
                                                     << "print" << unconfirmed << "QUEUED" << 1 << true;
     QTest::newRow("unconfirmed, settings unreachable") << "drop"

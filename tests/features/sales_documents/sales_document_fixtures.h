@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "features/billing/pos_receipt_line.h"
+#include "features/sales_documents/sales_preview_state.h"
 #include "support/pdf_reader.h"
 
 namespace tessaro::test {
@@ -14,6 +15,15 @@ namespace tessaro::test {
 inline QString flatText(const PdfReader &pdf)
 {
     return pdf.allText().simplified();
+}
+
+// The flat text of the document the print preview makes of `fields` in `state`, as
+// printed on 14 December 2026 at 18:05.
+inline QString printedText(const SalesReceiptPreviewFields &fields,
+                           const sales_documents::SalesPreviewState &state)
+{
+    const QDateTime moment(QDate(2026, 12, 14), QTime(18, 5));
+    return flatText(PdfReader(sales_documents::salesDocumentPdf(fields, state, moment)));
 }
 
 inline QString flatPage(const PdfReader &pdf, int page)

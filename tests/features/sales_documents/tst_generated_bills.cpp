@@ -42,6 +42,8 @@ const QList<double> gstRates{0, 5, 12, 18, 28};
 // on two cores under the sanitizers. Larger runs are for the README's command.
 constexpr int defaultBills = 5;
 const QList<qint64> packs{1, 6, 10, 15, 30};
+// Line discounts as typed: whole percents and decimals.
+const QList<QString> typedDiscounts{"1", "2.5", "0.5", "7.25", "12.75", "18", "30", "33.33"};
 
 // A medicine of the bill; a third are cheap strips (under ₹10), whose tablet price is
 // a fraction of a paisa in packs of 6, 15 or 30.
@@ -72,24 +74,11 @@ QList<PosCartLine> generatedCart(BillRandom &random)
     for (int i = 0; i < lines; ++i) {
         PosCartLine line(generatedMedicine(random, i));
         line.gstPercent = line.medicine.gstPercent.value_or(0);
-        const qint64 pack = line.medicine.packSize();
-        switch (random.between(0, 3)) {
-        case 0:
-            line.strips = random.between(1, 5);
-            break;
-        case 1:
-            line.tabs = double(random.between(1, int(std::max<qint64>(1, pack - 1))));
-            break;
-        case 2:
-            line.strips = random.between(1, 3);
-            line.tabs = double(random.between(0, int(std::max<qint64>(1, pack - 1))));
-            break;
-        default:
-            line.strips = pack % 2 == 0 ? random.between(0, 3) + 0.5 : double(random.between(1, 3));
-            break;
-        }
+        const RetailQuantity quantity = retailQuantity(random, line.medicine.packSize());
+        line.strips = quantity.strips;
+        line.tabs = quantity.tabs;
         if (random.chance(40))
-            line.discountText = QString::number(random.between(1, 30));
+            line.discountText = random.pick(typedDiscounts);
         cart.append(line);
     }
     return cart;
@@ -110,6 +99,37 @@ struct BilledLine
     qint64 lineTotal = 0;
 };
 
+// How a server works out the figures of the invoice it makes of a posted sale.
+enum class ServerRule {
+    // Each item to the paisa (quantity times unit price, the discount percent of that,
+    // GST on the rest, each rounded); totals that are the sums of the items.
+    eachItem,
+    // Every figure exact: the items' figures unrounded, each total their exact sum
+    // rounded once. The printed items, each to the paisa, may then miss a total by a
+    // paisa or two.
+    exactSums,
+    // Each item to the paisa by rules of its own: the unit price held to the paisa, the
+    // discount and the GST cut down to the paisa. Its discountAmount and taxAmount are
+    // not what the client would work out, and some items give a taxableAmount in place
+    // of the lineTotal.
+    ownFigures,
+};
+
+QString ruleName(ServerRule rule)
+{
+    switch (rule) {
+    case ServerRule::eachItem:
+        return QStringLiteral("a server rounding each item");
+    case ServerRule::exactSums:
+        return QStringLiteral("a server summing exact figures");
+    case ServerRule::ownFigures:
+        return QStringLiteral("a server with figures of its own");
+    }
+    return {};
+}
+
+const QList<ServerRule> serverRules{ServerRule::eachItem, ServerRule::exactSums, ServerRule::ownFigures};
+
 // The invoice a server makes of a posted sale, and its figures in paise.
 struct ServerInvoice
 {
@@ -121,6 +141,10 @@ struct ServerInvoice
     qint64 billDiscount = 0;
     qint64 adjustment = 0;
     qint64 total = 0;
+    // How far the printed items may miss the totals, in paise: 0 unless the server sums
+    // exact figures.
+    qint64 slack = 0;
+    QString rule;
 };
 
 double rupeesOf(qint64 paise)
@@ -128,39 +152,109 @@ double rupeesOf(qint64 paise)
     return double(paise) / 100.0;
 }
 
-// Halves away from zero, in whole paise.
+// Halves away from zero, in whole paise; the percent has at most two decimals.
 qint64 percentOf(qint64 paise, double percent)
 {
-    const qint64 hundredths = paise * qint64(std::llround(percent));
-    return (hundredths + (hundredths >= 0 ? 50 : -50)) / 100;
+    const qint64 tenThousandths = paise * qint64(std::llround(percent * 100));
+    return (tenThousandths + (tenThousandths >= 0 ? 5000 : -5000)) / 10000;
 }
 
-// What a server bills from a posted sale, as a server does: each item to the paisa
-// (quantity times unit price, the discount percent of that, GST on the rest, each
-// rounded), quantities in tablets, free strips as the zero-price items they were posted
-// as, the bill discount and CR/DR rounded to the paisa, totals that are the sums of the
-// items, and, when asked, the amount to pay rounded to the rupee. Worked in whole paise,
-// apart from the program's own arithmetic.
+// Cut down to the paisa, as a server of its own rules takes a percent.
+qint64 percentCutOf(qint64 paise, double percent)
+{
+    return paise * qint64(std::llround(percent * 100)) / 10000;
+}
+
+// One item as `rule` bills it: its figures in paise as a document prints them, and the
+// keys of the item that carry them.
+struct ItemFigures
+{
+    BilledLine line;
+    QJsonObject keys;
+    // The exact figures, when the server keeps them.
+    double amount = 0;
+    double discount = 0;
+    double tax = 0;
+    double lineTotal = 0;
+};
+
+ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, double percent, double gstRate,
+                        int index)
+{
+    ItemFigures figures;
+    BilledLine &line = figures.line;
+    switch (rule) {
+    case ServerRule::exactSums: {
+        figures.amount = quantity * unitPrice;
+        figures.discount = figures.amount * percent / 100;
+        const double taxable = figures.amount - figures.discount;
+        figures.tax = taxable * gstRate / 100;
+        figures.lineTotal = taxable + figures.tax;
+        line.discount = paiseOf(figures.discount);
+        line.tax = paiseOf(figures.tax);
+        line.lineTotal = paiseOf(figures.lineTotal);
+        line.taxable = line.lineTotal - line.tax;
+        line.amount = line.taxable + line.discount;
+        figures.keys = QJsonObject{{"discountAmount", figures.discount},
+                                   {"taxAmount", figures.tax},
+                                   {"lineTotal", figures.lineTotal}};
+        return figures;
+    }
+    case ServerRule::eachItem:
+        line.amount = paiseOf(quantity * unitPrice);
+        line.discount = percentOf(line.amount, percent);
+        line.taxable = line.amount - line.discount;
+        line.tax = percentOf(line.taxable, gstRate);
+        break;
+    case ServerRule::ownFigures:
+        line.amount = std::llround(quantity * double(paiseOf(unitPrice)));
+        line.discount = percentCutOf(line.amount, percent);
+        line.taxable = line.amount - line.discount;
+        line.tax = percentCutOf(line.taxable, gstRate);
+        break;
+    }
+    line.lineTotal = line.taxable + line.tax;
+    figures.keys = QJsonObject{{"discountAmount", rupeesOf(line.discount)}};
+    if (rule == ServerRule::ownFigures) {
+        figures.keys.insert("taxAmount", rupeesOf(line.tax));
+        // A free item (no price) keeps its lineTotal of 0, which marks it free.
+        if (index % 2 == 1 && unitPrice > 0)
+            figures.keys.insert("taxableAmount", rupeesOf(line.taxable));
+        else
+            figures.keys.insert("lineTotal", rupeesOf(line.lineTotal));
+    } else {
+        figures.keys.insert("lineTotal", rupeesOf(line.lineTotal));
+    }
+    return figures;
+}
+
+// What a server bills from a posted sale, by its rule (ServerRule): quantities in
+// tablets, free strips as the zero-price items they were posted as, the bill discount
+// and CR/DR rounded to the paisa and, when asked, the amount to pay rounded to the
+// rupee. Worked in whole paise, apart from the program's own arithmetic.
 ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, MedicineItem> &medicines,
-                            bool wholesale, bool toTheRupee)
+                            bool wholesale, bool toTheRupee, ServerRule rule = ServerRule::eachItem)
 {
     ServerInvoice invoice;
+    invoice.rule = ruleName(rule);
     QJsonArray items;
+    double amounts = 0, discounts = 0, taxes = 0, lineTotals = 0;
     for (const QJsonValue &value : posted.value("items").toArray()) {
         const QJsonObject postedItem = value.toObject();
         const MedicineItem &medicine = medicines.value(postedItem.value("medicineId").toInteger());
         const double quantity = postedItem.value("quantity").toDouble();
         const double unitPrice = postedItem.value("unitPrice").toDouble();
         const double percent = postedItem.value("discountPercent").toDouble();
-        BilledLine line;
+        const ItemFigures figures = itemFigures(rule, quantity, unitPrice, percent,
+                                                postedItem.value("gstRate").toDouble(), int(items.size()));
+        BilledLine line = figures.line;
         line.name = medicine.medicineName;
         line.pack = medicine.packSize();
         line.tablets = quantity;
-        line.amount = paiseOf(quantity * unitPrice);
-        line.discount = percentOf(line.amount, percent);
-        line.taxable = line.amount - line.discount;
-        line.tax = percentOf(line.taxable, postedItem.value("gstRate").toDouble());
-        line.lineTotal = line.taxable + line.tax;
+        amounts += figures.amount;
+        discounts += figures.discount;
+        taxes += figures.tax;
+        lineTotals += figures.lineTotal;
         if (unitPrice == 0 && !invoice.lines.isEmpty() && invoice.lines.last().name == line.name)
             invoice.lines.last().freeTablets += quantity;
         else
@@ -169,45 +263,51 @@ ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, Medic
         invoice.tax += line.tax;
         invoice.itemDiscount += line.discount;
         invoice.total += line.lineTotal;
-        items.append(QJsonObject{
-            {"medicineId", postedItem.value("medicineId")},
-            {"batchId", postedItem.value("batchId")},
-            {"quantity", quantity},
-            {"unitPrice", unitPrice},
-            {"gstRate", postedItem.value("gstRate")},
-            {"discountPercent", percent},
-            {"discountAmount", rupeesOf(line.discount)},
-            {"lineTotal", rupeesOf(line.lineTotal)},
-            {"freeQty", 0},
-            {"medicine", QJsonObject{{"id", double(medicine.id)},
-                                     {"medicineName", medicine.medicineName},
-                                     {"companyName", *medicine.companyName},
-                                     {"unitsPerPack", double(medicine.packSize())}}},
-            {"batch", QJsonObject{{"id", double(*medicine.batchId)},
-                                  {"batchNumber", *medicine.batchNumber},
-                                  {"expiryDate", *medicine.expiryDate},
-                                  {"mrp", *medicine.mrp}}}});
+        QJsonObject item{{"medicineId", postedItem.value("medicineId")},
+                         {"batchId", postedItem.value("batchId")},
+                         {"quantity", quantity},
+                         {"unitPrice", unitPrice},
+                         {"gstRate", postedItem.value("gstRate")},
+                         {"discountPercent", percent},
+                         {"freeQty", 0},
+                         {"medicine", QJsonObject{{"id", double(medicine.id)},
+                                                  {"medicineName", medicine.medicineName},
+                                                  {"companyName", *medicine.companyName},
+                                                  {"unitsPerPack", double(medicine.packSize())}}},
+                         {"batch", QJsonObject{{"id", double(*medicine.batchId)},
+                                               {"batchNumber", *medicine.batchNumber},
+                                               {"expiryDate", *medicine.expiryDate},
+                                               {"mrp", *medicine.mrp}}}};
+        for (auto key = figures.keys.begin(); key != figures.keys.end(); ++key)
+            item.insert(key.key(), key.value());
+        items.append(item);
+    }
+    if (rule == ServerRule::exactSums) {
+        invoice.subtotal = paiseOf(amounts);
+        invoice.itemDiscount = paiseOf(discounts);
+        invoice.tax = paiseOf(taxes);
+        invoice.total = paiseOf(lineTotals);
+        invoice.slack = 2 * invoice.lines.size();
     }
     invoice.billDiscount = paiseOf(posted.value("discountAmount").toDouble());
     invoice.adjustment = paiseOf(posted.value("adjustmentAmount").toDouble());
     invoice.total += invoice.adjustment - invoice.billDiscount;
     if (toTheRupee)
         invoice.total = (invoice.total + (invoice.total >= 0 ? 50 : -50)) / 100 * 100;
-    invoice.details = QJsonObject{
-        {"id", 41},
-        {"invoiceNumber", "INV-41"},
-        {"invoiceType", wholesale ? "b2b_tax" : "retail"},
-        {"gstType", posted.value("gstType")},
-        {"paymentMode", posted.value("paymentMode")},
-        {"createdAt", "2026-12-14T12:35:00Z"},
-        {"subtotalAmount", rupeesOf(invoice.subtotal)},
-        {"totalTaxAmount", rupeesOf(invoice.tax)},
-        {"discountAmount", rupeesOf(invoice.billDiscount)},
-        {"adjustmentAmount", rupeesOf(invoice.adjustment)},
-        {"totalDiscount", rupeesOf(invoice.itemDiscount + invoice.billDiscount)},
-        {"totalAmount", rupeesOf(invoice.total)},
-        {"customer", QJsonObject{{"name", "Buyer"}}},
-        {"items", items}};
+    invoice.details = QJsonObject{{"id", 41},
+                                  {"invoiceNumber", "INV-41"},
+                                  {"invoiceType", wholesale ? "b2b_tax" : "retail"},
+                                  {"gstType", posted.value("gstType")},
+                                  {"paymentMode", posted.value("paymentMode")},
+                                  {"createdAt", "2026-12-14T12:35:00Z"},
+                                  {"subtotalAmount", rupeesOf(invoice.subtotal)},
+                                  {"totalTaxAmount", rupeesOf(invoice.tax)},
+                                  {"discountAmount", rupeesOf(invoice.billDiscount)},
+                                  {"adjustmentAmount", rupeesOf(invoice.adjustment)},
+                                  {"totalDiscount", rupeesOf(invoice.itemDiscount + invoice.billDiscount)},
+                                  {"totalAmount", rupeesOf(invoice.total)},
+                                  {"customer", QJsonObject{{"name", "Buyer"}}},
+                                  {"items", items}};
     return invoice;
 }
 
@@ -217,12 +317,6 @@ CompanyProfile store()
     profile.name = QStringLiteral("Halcyra Pharmacy");
     profile.gstNumber = storeGst;
     return profile;
-}
-
-QString printedText(const SalesReceiptPreviewFields &fields, const SalesPreviewState &state)
-{
-    const QDateTime moment(QDate(2026, 12, 14), QTime(18, 5));
-    return flatText(PdfReader(salesDocumentPdf(fields, state, moment)));
 }
 
 SalesReceiptPreviewFields retailFields(const QList<PosCartLine> &cart)
@@ -262,13 +356,13 @@ struct RetailBill
     }
 
     // The invoice the server makes of the sale the counter posts.
-    ServerInvoice server(bool roundsToTheRupee) const
+    ServerInvoice server(bool roundsToTheRupee, ServerRule rule) const
     {
         QHash<qint64, MedicineItem> medicines;
         for (const PosCartLine &line : cart)
             medicines.insert(line.medicine.id, line.medicine);
         return serverInvoice(retailSalePayload(RetailSaleParties{}, PosPaymentMode::cash, cart), medicines,
-                             false, roundsToTheRupee);
+                             false, roundsToTheRupee, rule);
     }
 
     quint64 seed;
@@ -295,6 +389,7 @@ struct WholesaleBill
             MedicineSearchItem chosen;
             chosen.id = medicine.id;
             chosen.medicineName = medicine.medicineName;
+            chosen.companyName = medicine.companyName;
             chosen.mrp = *medicine.mrp;
             chosen.batchId = medicine.batchId;
             chosen.batchNumber = *medicine.batchNumber;
@@ -312,19 +407,21 @@ struct WholesaleBill
             if (random.chance(30))
                 line->freeText = QString::number(random.between(1, 3));
             if (random.chance(40))
-                line->discountText = QString::number(random.between(1, 25));
+                line->discountText = random.pick(typedDiscounts);
             counter.b2bLines.append(line);
         }
         if (random.chance(40))
             counter.b2bAdjustmentText = amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000));
         if (random.chance(40))
             counter.b2bDiscountText = amountText(random.price(1, 500000));
-        // The counter refuses a discount above the bill; a credit above it bills nothing.
-        if (billDiscountAboveBillMessage(counter))
-            counter.b2bDiscountText.clear();
-        const WholesaleTotals totals = WholesaleTotals::of(counter.b2bLines, QString(), counter.b2bAdjustmentText);
-        if (totals.subtotal + totals.gstTotal + totals.adjustment < 0)
-            counter.b2bAdjustmentText.clear();
+        // The counter refuses a credit or a discount above the bill, naming the figure to
+        // correct.
+        if (const std::optional<QString> refusal = billDiscountAboveBillMessage(counter)) {
+            if (refusal->startsWith(QStringLiteral("The CR/DR Adj")))
+                counter.b2bAdjustmentText.clear();
+            if (billDiscountAboveBillMessage(counter))
+                counter.b2bDiscountText.clear();
+        }
         interstate = random.chance(50);
         counter.b2bGstType = random.pick(interstate ? QList<QString>{"inter", " INTER ", "Inter"}
                                                     : QList<QString>{"intra", "Intra", " intra"});
@@ -335,9 +432,9 @@ struct WholesaleBill
         fields.customerGst = interstate ? localBuyerGst : otherStateBuyerGst; // the billed type stands
     }
 
-    ServerInvoice server() const
+    ServerInvoice server(ServerRule rule) const
     {
-        return serverInvoice(wholesaleInvoicePayload(counter, 1), medicines, true, toTheRupee);
+        return serverInvoice(wholesaleInvoicePayload(counter, 1), medicines, true, toTheRupee, rule);
     }
 
     quint64 seed;
@@ -360,6 +457,12 @@ QString withRoad(const Printed &printed, const QString &what)
     return printed.road + QStringLiteral(": ") + what;
 }
 
+// Whether two sums of paise agree within `slack`.
+bool within(qint64 a, qint64 b, qint64 slack)
+{
+    return qAbs(a - b) <= slack;
+}
+
 // The amounts a pattern of money captures, in paise, in order.
 QList<qint64> capturedPaise(const QRegularExpressionMatch &match)
 {
@@ -377,6 +480,16 @@ double labelTablets(const QString &label, qint64 pack)
     if (!match.hasMatch())
         return -1;
     return match.captured(1).toDouble() * double(pack) + match.captured(2).toDouble();
+}
+
+// Whether the document spells `grand` paise in words as the program words an amount: an
+// amount of nothing reads "Rupees Zero Only", anything else "Amount in Words: ... Only".
+bool spellsGrandTotal(const QString &text, qint64 grand)
+{
+    static const QRegularExpression words(
+        QStringLiteral(R"((?:Amount in Words: [A-Za-z ]+ Only)|(?:Rupees Zero Only))"));
+    const QRegularExpressionMatch spelt = words.match(text);
+    return spelt.hasMatch() && spelt.captured(0) == documents::convertNumberToWords(double(grand) / 100.0);
 }
 
 struct ClassRow
@@ -424,7 +537,6 @@ void checkClassTable(const QString &text, bool interstate, quint64 seed)
     CHECK_BILL(sums == rows.last().cells, seed, QStringLiteral("class rows against TOTAL"), text);
 }
 
-
 // The tax invoice of a wholesale bill or the page of "All Invoices", checked against
 // the server's invoice: every identity of its columns, every figure the server gave as
 // given, the quantities as billed and the words of the printed total.
@@ -436,12 +548,14 @@ void checkTaxInvoice(const Printed &printed, const ServerInvoice &server, bool i
     if (QTest::currentTestFailed())
         return;
     const QRegularExpression totals(
-        combined ? QStringLiteral("SUB TOTAL %1 DISCOUNT %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 CR/DR %1 ROUND OFF "
-                                  "%1 G.TOTAL %1")
-                       .arg(money)
-                 : QStringLiteral("SUB TOTAL %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 BILL DISCOUNT %1 TOTAL DISCOUNT %1 "
-                                  "CR/DR %1 ROUND OFF %1 G.TOTAL %1")
-                       .arg(money));
+        combined
+            ? QStringLiteral("SUB TOTAL %1 DISCOUNT %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 CR/DR %1 ROUND OFF "
+                             "%1 G.TOTAL %1")
+                  .arg(money)
+            : QStringLiteral(
+                  "SUB TOTAL %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 BILL DISCOUNT %1 TOTAL DISCOUNT %1 "
+                  "CR/DR %1 ROUND OFF %1 G.TOTAL %1")
+                  .arg(money));
     const QRegularExpressionMatch figures = totals.match(text);
     CHECK_BILL(figures.hasMatch(), seed, withRoad(printed, QStringLiteral("the totals")), text);
     const QList<qint64> f = capturedPaise(figures);
@@ -459,21 +573,21 @@ void checkTaxInvoice(const Printed &printed, const ServerInvoice &server, bool i
                    && billDiscount == server.billDiscount && adjustment == server.adjustment
                    && grand == server.total,
                seed, withRoad(printed, QStringLiteral("the server's figures as given")), text);
-    CHECK_BILL(discount == itemDiscount + billDiscount, seed, withRoad(printed, QStringLiteral("TOTAL DISCOUNT")),
-               text);
+    CHECK_BILL(discount == itemDiscount + billDiscount, seed,
+               withRoad(printed, QStringLiteral("TOTAL DISCOUNT")), text);
     CHECK_BILL(subtotal - discount + gst + adjustment + roundOff == grand, seed,
                withRoad(printed, QStringLiteral("SUB TOTAL - DISCOUNT + GST + CR/DR + ROUND OFF")), text);
     CHECK_BILL(qAbs(roundOff) < 100, seed, withRoad(printed, QStringLiteral("the round-off")), text);
     const ClassRow total = classRows(text, interstate).last();
     // The combined page's class table is on the taxable amounts.
     const qint64 classSub = combined ? subtotal - itemDiscount : subtotal;
-    CHECK_BILL(total.cells.at(0) == classSub && total.cells.at(1) == itemDiscount
-                   && total.cells.at(interstate ? 3 : 4) == gst,
+    // The TOTAL row adds the printed items, which a server summing exact figures gives
+    // unrounded: they may miss its totals by the paise of rounding each.
+    CHECK_BILL(within(total.cells.at(0), classSub, server.slack)
+                   && within(total.cells.at(1), itemDiscount, server.slack)
+                   && within(total.cells.at(interstate ? 3 : 4), gst, server.slack),
                seed, withRoad(printed, QStringLiteral("the TOTAL row against the totals")), text);
-    const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
-    const QRegularExpressionMatch spelt = words.match(text);
-    CHECK_BILL(spelt.hasMatch() && spelt.captured(0) == documents::convertNumberToWords(grand / 100.0), seed,
-               withRoad(printed, QStringLiteral("the words")), text);
+    CHECK_BILL(spellsGrandTotal(text, grand), seed, withRoad(printed, QStringLiteral("the words")), text);
 
     // "HSN Name Mfr Pack Qty Free Exp Batch MRP Rate Disc% Gst% Amount": the quantities as
     // billed (strips sold and free on a wholesale line, strips and tablets on a retail
@@ -485,24 +599,29 @@ void checkTaxInvoice(const Printed &printed, const ServerInvoice &server, bool i
     qint64 amounts = 0;
     int count = 0;
     for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
-        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")), text);
+        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")),
+                   text);
         const BilledLine &line = server.lines.at(count);
         const double pack = match.captured(2).toDouble();
         const bool retailLine = match.captured(3).contains(QLatin1String("Str"))
                                 || match.captured(3).contains(QLatin1String("Tab"));
-        const double tablets = retailLine ? labelTablets(match.captured(3), qint64(pack))
-                                          : match.captured(3).toDouble() * pack;
+        const double tablets =
+            retailLine ? labelTablets(match.captured(3), qint64(pack)) : match.captured(3).toDouble() * pack;
         CHECK_BILL(match.captured(1) == line.name && qAbs(tablets - line.tablets) < 1e-9
                        && qAbs(match.captured(4).toDouble() * pack - line.freeTablets) < 1e-9,
-                   seed, withRoad(printed, QStringLiteral("the quantities of %1").arg(match.captured(1))), text);
+                   seed, withRoad(printed, QStringLiteral("the quantities of %1").arg(match.captured(1))),
+                   text);
         const qint64 amount = paise(match.captured(8));
         CHECK_BILL(amount == (combined ? line.lineTotal : line.amount), seed,
-                   withRoad(printed, QStringLiteral("the server's amount of %1").arg(match.captured(1))), text);
+                   withRoad(printed, QStringLiteral("the server's amount of %1").arg(match.captured(1))),
+                   text);
         amounts += combined ? line.taxable : amount;
         ++count;
     }
-    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")), text);
-    CHECK_BILL(amounts == classSub, seed, withRoad(printed, QStringLiteral("lines against SUB TOTAL")), text);
+    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")),
+               text);
+    CHECK_BILL(within(amounts, classSub, server.slack), seed,
+               withRoad(printed, QStringLiteral("lines against SUB TOTAL")), text);
 }
 
 // The thermal receipt of a retail bill from the server's invoice.
@@ -515,17 +634,20 @@ void checkThermalReceipt(const Printed &printed, const ServerInvoice &server, qu
     const QRegularExpressionMatch figures = totals.match(text);
     CHECK_BILL(figures.hasMatch(), seed, withRoad(printed, QStringLiteral("the totals")), text);
     const QList<qint64> f = capturedPaise(figures);
-    const qint64 subtotal = f[0], discount = f[1], gst = f[2], adjustment = f[3], roundOff = f[4], grand = f[5];
+    const qint64 subtotal = f[0], discount = f[1], gst = f[2], adjustment = f[3], roundOff = f[4],
+                 grand = f[5];
     CHECK_BILL(subtotal == server.subtotal && discount == server.itemDiscount + server.billDiscount
                    && gst == server.tax && adjustment == server.adjustment && grand == server.total,
                seed, withRoad(printed, QStringLiteral("the server's figures as given")), text);
     CHECK_BILL(subtotal - discount + gst + adjustment + roundOff == grand, seed,
                withRoad(printed, QStringLiteral("TOTAL - DISCOUNT + GST + CR/DR + ROUND OFF")), text);
-    const QRegularExpression lineRow(QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1 Rs %1)").arg(money));
+    const QRegularExpression lineRow(
+        QStringLiteral(R"((Item-\d\d) ([\d. StrTab+]+?) x Rs %1 Rs %1)").arg(money));
     qint64 lines = 0;
     int count = 0;
     for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
-        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")), text);
+        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")),
+                   text);
         const BilledLine &line = server.lines.at(count);
         CHECK_BILL(match.captured(1) == line.name
                        && qAbs(labelTablets(match.captured(2), line.pack) - line.tablets) < 1e-9,
@@ -535,8 +657,9 @@ void checkThermalReceipt(const Printed &printed, const ServerInvoice &server, qu
         lines += line.lineTotal;
         ++count;
     }
-    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")), text);
-    CHECK_BILL(lines == subtotal - server.itemDiscount + gst, seed,
+    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")),
+               text);
+    CHECK_BILL(within(lines, subtotal - server.itemDiscount + gst, server.slack), seed,
                withRoad(printed, QStringLiteral("lines against TOTAL - DISCOUNT + GST")), text);
 }
 
@@ -549,8 +672,8 @@ void checkRetailSlip(const Printed &printed, const ServerInvoice &server, quint6
     const QRegularExpression pay(QStringLiteral("PLEASE PAY : INR %1").arg(money));
     const QRegularExpressionMatch figures = totals.match(text);
     const QRegularExpressionMatch payable = pay.match(text);
-    CHECK_BILL(figures.hasMatch() && payable.hasMatch(), seed, withRoad(printed, QStringLiteral("the totals")),
-               text);
+    CHECK_BILL(figures.hasMatch() && payable.hasMatch(), seed,
+               withRoad(printed, QStringLiteral("the totals")), text);
     const QList<qint64> f = capturedPaise(figures);
     const qint64 total = f[0], gst = f[1], discount = f[2], roundOff = f[3];
     const qint64 grand = paise(payable.captured(1));
@@ -564,18 +687,21 @@ void checkRetailSlip(const Printed &printed, const ServerInvoice &server, quint6
     qint64 lines = 0;
     int count = 0;
     for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
-        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")), text);
+        CHECK_BILL(count < server.lines.size(), seed, withRoad(printed, QStringLiteral("no line more")),
+                   text);
         const BilledLine &line = server.lines.at(count);
         CHECK_BILL(match.captured(3) == line.name && match.captured(2) == amountText(line.tablets), seed,
                    withRoad(printed, QStringLiteral("the tablets of %1").arg(line.name)), text);
         CHECK_BILL(paise(match.captured(7)) == line.taxable, seed,
-                   withRoad(printed, QStringLiteral("the server's taxable amount of %1").arg(line.name)), text);
+                   withRoad(printed, QStringLiteral("the server's taxable amount of %1").arg(line.name)),
+                   text);
         lines += line.taxable;
         ++count;
     }
-    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")), text);
-    CHECK_BILL(lines == total - discount, seed, withRoad(printed, QStringLiteral("lines against Total - Discount")),
+    CHECK_BILL(count == server.lines.size(), seed, withRoad(printed, QStringLiteral("every line printed")),
                text);
+    CHECK_BILL(within(lines, total - discount, server.slack), seed,
+               withRoad(printed, QStringLiteral("lines against Total - Discount")), text);
 }
 
 // The page of a buyer's "All Invoices" for the server's invoice, as the customer's
@@ -621,7 +747,8 @@ private slots:
 void TestGeneratedBills::thermalReceipts()
 {
     const QRegularExpression totals(
-        QStringLiteral("TOTAL: Rs %1 DISCOUNT: Rs %1 GST: Rs %1 GRAND TOTAL: Rs %1").arg(money));
+        QStringLiteral("TOTAL: Rs %1 DISCOUNT: Rs %1 GST: Rs %1(?: ROUND OFF: Rs %1)? GRAND TOTAL: Rs %1")
+            .arg(money));
     QFETCH(quint64, firstSeed);
     QFETCH(int, bills);
     for (int n = 0; n < bills; ++n) {
@@ -633,8 +760,11 @@ void TestGeneratedBills::thermalReceipts()
         const QRegularExpressionMatch figures = totals.match(text);
         CHECK_BILL(figures.hasMatch(), seed, QStringLiteral("the totals"), text);
         const QList<qint64> f = capturedPaise(figures);
-        const qint64 total = f[0], discount = f[1], gst = f[2], grand = f[3];
-        CHECK_BILL(total - discount + gst == grand, seed, QStringLiteral("TOTAL - DISCOUNT + GST"), text);
+        const qint64 total = f[0], discount = f[1], gst = f[2], roundOff = f[3], grand = f[4];
+        CHECK_BILL(total - discount + gst + roundOff == grand, seed,
+                   QStringLiteral("TOTAL - DISCOUNT + GST + ROUND OFF"), text);
+        // The counter's exact figures need no round-off beyond the paisa of rounding each.
+        CHECK_BILL(qAbs(roundOff) <= 1, seed, QStringLiteral("the round-off"), text);
         CHECK_BILL(grand == paiseOf(bill.fields.grandTotal), seed, QStringLiteral("the billed grand total"),
                    text);
 
@@ -718,16 +848,24 @@ void TestGeneratedBills::counterAndServerPrintTheSameBill()
     QFETCH(int, bills);
     for (int n = 0; n < bills; ++n) {
         const RetailBill bill(firstSeed + quint64(n));
-        // A server that leaves the amount to pay in paise bills exactly what the counter
-        // printed, each item rounded as the counter rounded it.
-        const QJsonObject details = bill.server(false).details;
-        for (const bool thermal : {true, false}) {
-            const QString fromCounter = bill.printed(thermal);
-            const QString fromServer = bill.printed(thermal, details);
-            CHECK_BILL(fromCounter == fromServer, bill.seed,
-                       (thermal ? QStringLiteral("thermal: ") : QStringLiteral("slip: ")) + fromServer,
-                       fromCounter);
-        }
+        // A server that sums the exact figures and leaves the amount to pay in paise bills
+        // the counter's one computation: the receipt reads the same from either.
+        const QJsonObject details = bill.server(false, ServerRule::exactSums).details;
+        const QString fromCounter = bill.printed(true);
+        const QString fromServer = bill.printed(true, details);
+        CHECK_BILL(fromCounter == fromServer, bill.seed, QStringLiteral("thermal: ") + fromServer,
+                   fromCounter);
+        // The slip prints each item's taxable amount, which the server gives as its line
+        // total less its GST, each to the paisa: the items may read a paisa apart, the
+        // totals not.
+        static const QRegularExpression slipTotals(
+            QStringLiteral("Total %1 GST Amount %1 Discount %1 Round Off %1 .*PLEASE PAY : INR %1")
+                .arg(money));
+        const QRegularExpressionMatch counterSlip = slipTotals.match(bill.printed(false));
+        const QRegularExpressionMatch serverSlip = slipTotals.match(bill.printed(false, details));
+        CHECK_BILL(counterSlip.hasMatch() && serverSlip.hasMatch()
+                       && capturedPaise(counterSlip) == capturedPaise(serverSlip),
+                   bill.seed, QStringLiteral("slip: ") + serverSlip.captured(0), counterSlip.captured(0));
     }
 }
 
@@ -737,7 +875,6 @@ void TestGeneratedBills::wholesaleTaxInvoices()
         QStringLiteral("SUB TOTAL %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 BILL DISCOUNT %1 TOTAL DISCOUNT %1 "
                        "CR/DR %1 ROUND OFF %1 G.TOTAL %1")
             .arg(money));
-    const QRegularExpression words(QStringLiteral(R"(Amount in Words: [A-Za-z ]+ Only)"));
     QFETCH(quint64, firstSeed);
     QFETCH(int, bills);
     for (int n = 0; n < bills; ++n) {
@@ -769,23 +906,24 @@ void TestGeneratedBills::wholesaleTaxInvoices()
         CHECK_BILL(total.cells.at(0) == subtotal && total.cells.at(1) == itemDiscount
                        && total.cells.at(interstate ? 3 : 4) == gst,
                    seed, QStringLiteral("the TOTAL row against the totals"), text);
-        const QRegularExpressionMatch spelt = words.match(text);
-        CHECK_BILL(spelt.hasMatch() && spelt.captured(0) == documents::convertNumberToWords(grand / 100.0),
-                   seed, QStringLiteral("the words"), text);
+        CHECK_BILL(spellsGrandTotal(text, grand), seed, QStringLiteral("the words"), text);
 
         // "HSN Name Mfr Pack Qty Free Exp Batch MRP Rate Disc% Gst% Amount": the strips
         // as billed, amounts that add up to the SUB TOTAL within each line's half paisa.
         const QRegularExpression lineRow(
-            QStringLiteral(R"(300490 (Item-\d\d) - 1×\d+ ([\d.]+) ([\d.]+) \d\d/\d\d B\d+ %1 %1 %1 \d+ %1)")
+            QStringLiteral(
+                R"(300490 (Item-\d\d) (Maker\d+) 1×\d+ ([\d.]+) ([\d.]+) \d\d/\d\d B\d+ %1 %1 %1 \d+ %1)")
                 .arg(money));
         qint64 amounts = 0;
         int count = 0;
         for (const QRegularExpressionMatch &match : lineRow.globalMatch(text)) {
             const B2BLineForm &line = *counter.b2bLines.at(count);
-            CHECK_BILL(match.captured(2).toDouble() == line.quantity()
-                           && match.captured(3).toDouble() == line.freeQty(),
+            CHECK_BILL(match.captured(2) == line.medicine->companyName, seed,
+                       QStringLiteral("the maker of %1").arg(match.captured(1)), text);
+            CHECK_BILL(match.captured(3).toDouble() == line.quantity()
+                           && match.captured(4).toDouble() == line.freeQty(),
                        seed, QStringLiteral("the strips of %1").arg(match.captured(1)), text);
-            amounts += paise(match.captured(7));
+            amounts += paise(match.captured(8));
             ++count;
         }
         CHECK_BILL(count == lines, seed, QStringLiteral("every line printed"), text);
@@ -800,28 +938,31 @@ void TestGeneratedBills::retailBillsFromTheServer()
     QFETCH(int, bills);
     for (int n = 0; n < bills; ++n) {
         const RetailBill bill(firstSeed + quint64(n));
-        const ServerInvoice server = bill.server(bill.toTheRupee);
-        const SalesReceiptPreviewFields reprint =
-            reprintPreviewFields(41, server.details, QStringLiteral("pharmacy"));
-        for (const bool thermal : {true, false}) {
-            SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
-            reprinted.thermalOverride = thermal;
-            const QList<Printed> printed{
-                {QStringLiteral("after the save"), bill.printed(thermal, server.details)},
-                {QStringLiteral("reprint"), printedText(reprint, reprinted)}};
-            for (const Printed &document : printed) {
-                if (thermal)
-                    checkThermalReceipt(document, server, bill.seed);
-                else
-                    checkRetailSlip(document, server, bill.seed);
-                if (QTest::currentTestFailed())
-                    return;
+        for (const ServerRule rule : serverRules) {
+            const ServerInvoice server = bill.server(bill.toTheRupee, rule);
+            const SalesReceiptPreviewFields reprint =
+                reprintPreviewFields(41, server.details, QStringLiteral("pharmacy"));
+            for (const bool thermal : {true, false}) {
+                SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
+                reprinted.thermalOverride = thermal;
+                const QList<Printed> printed{
+                    {server.rule + QStringLiteral(", after the save"), bill.printed(thermal, server.details)},
+                    {server.rule + QStringLiteral(", reprint"), printedText(reprint, reprinted)}};
+                for (const Printed &document : printed) {
+                    if (thermal)
+                        checkThermalReceipt(document, server, bill.seed);
+                    else
+                        checkRetailSlip(document, server, bill.seed);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
             }
+            Printed page = allInvoicesPage(server, QStringLiteral("pharmacy"), localBuyerGst);
+            page.road = server.rule + QStringLiteral(", ") + page.road;
+            checkTaxInvoice(page, server, false, true, bill.seed);
+            if (QTest::currentTestFailed())
+                return;
         }
-        checkTaxInvoice(allInvoicesPage(server, QStringLiteral("pharmacy"), localBuyerGst), server, false, true,
-                        bill.seed);
-        if (QTest::currentTestFailed())
-            return;
     }
 }
 
@@ -831,26 +972,31 @@ void TestGeneratedBills::wholesaleBillsFromTheServer()
     QFETCH(int, bills);
     for (int n = 0; n < bills; ++n) {
         const WholesaleBill bill(firstSeed + quint64(n));
-        const ServerInvoice server = bill.server();
-        const QString distributor = QStringLiteral("distributor");
-        SalesPreviewState saved = SalesPreviewState::initial(bill.fields);
-        saved.applyCompany(store(), std::nullopt);
-        saved.applyDetails(server.details, distributor);
-        const SalesReceiptPreviewFields reprint = reprintPreviewFields(41, server.details, distributor);
-        SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
-        reprinted.applyCompany(store(), std::nullopt);
-        const QList<Printed> printed{{QStringLiteral("after the save"), printedText(bill.fields, saved)},
-                                     {QStringLiteral("reprint"), printedText(reprint, reprinted)}};
-        for (const Printed &document : printed) {
-            checkTaxInvoice(document, server, bill.interstate, false, bill.seed);
+        for (const ServerRule rule : serverRules) {
+            const ServerInvoice server = bill.server(rule);
+            const QString distributor = QStringLiteral("distributor");
+            SalesPreviewState saved = SalesPreviewState::initial(bill.fields);
+            saved.applyCompany(store(), std::nullopt);
+            saved.applyDetails(server.details, distributor);
+            const SalesReceiptPreviewFields reprint = reprintPreviewFields(41, server.details, distributor);
+            SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
+            reprinted.applyCompany(store(), std::nullopt);
+            const QList<Printed> printed{
+                {server.rule + QStringLiteral(", after the save"), printedText(bill.fields, saved)},
+                {server.rule + QStringLiteral(", reprint"), printedText(reprint, reprinted)}};
+            for (const Printed &document : printed) {
+                checkTaxInvoice(document, server, bill.interstate, false, bill.seed);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            // The buyer's GST number says the other thing: the billed tax type stands.
+            Printed page =
+                allInvoicesPage(server, distributor, bill.interstate ? localBuyerGst : otherStateBuyerGst);
+            page.road = server.rule + QStringLiteral(", ") + page.road;
+            checkTaxInvoice(page, server, bill.interstate, true, bill.seed);
             if (QTest::currentTestFailed())
                 return;
         }
-        // The buyer's GST number says the other thing: the billed tax type stands.
-        checkTaxInvoice(allInvoicesPage(server, distributor, bill.interstate ? localBuyerGst : otherStateBuyerGst),
-                        server, bill.interstate, true, bill.seed);
-        if (QTest::currentTestFailed())
-            return;
     }
 }
 

@@ -3,9 +3,11 @@
 #include <QTest>
 
 #include "features/sales_documents/invoice_reprint.h"
+#include "sales_document_fixtures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 // The reprint of a saved invoice: the customer's ledger and the invoice history open
 // it through this one mapping, so both print the same figures, the server's.
@@ -19,6 +21,8 @@ private slots:
     void fieldsFromTheReply();
     void fields_data();
     void fields();
+    void totalsOfExactSumsPrintAsGiven_data();
+    void totalsOfExactSumsPrintAsGiven();
 };
 
 void TestInvoiceReprint::modes_data()
@@ -193,6 +197,48 @@ void TestInvoiceReprint::fields()
     else if (field == "gstType")
         actual = text(fields.gstType);
     QCOMPARE(actual, expected);
+}
+
+void TestInvoiceReprint::totalsOfExactSumsPrintAsGiven_data()
+{
+    QTest::addColumn<bool>("thermal");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("printed");
+    const QString slip = QStringLiteral("Total 0.80 GST Amount 0.00 Discount 0.01 Round Off 0.00");
+    const QString receipt =
+        QStringLiteral("TOTAL: Rs 0.80 DISCOUNT: Rs 0.01 GST: Rs 0.00 GRAND TOTAL: Rs 0.79");
+    QTest::newRow("slip, reprinted") << false << false << slip;
+    QTest::newRow("slip, after the save") << false << true << slip;
+    QTest::newRow("receipt, reprinted") << true << false << receipt;
+    QTest::newRow("receipt, after the save") << true << true << receipt;
+}
+
+void TestInvoiceReprint::totalsOfExactSumsPrintAsGiven()
+{
+    QFETCH(bool, thermal);
+    QFETCH(bool, loaded);
+    // Two items of 0.40 at 1 % off: a discount of 0.004 each, which prints 0.00 on each
+    // line. The server summed the exact figures and billed a discount of 0.01: the
+    // lines' own sum once printed Discount 0.00 and a round-off of -0.01.
+    const QJsonObject item{{"quantity", 1},        {"unitPrice", 0.4},        {"gstRate", 0},
+                           {"discountPercent", 1}, {"discountAmount", 0.004}, {"lineTotal", 0.396}};
+    const QJsonObject details{{"invoiceNumber", "INV-41"}, {"subtotalAmount", 0.8},
+                              {"totalTaxAmount", 0},       {"totalDiscount", 0.01},
+                              {"totalAmount", 0.79},       {"items", QJsonArray{item, item}}};
+    QCOMPARE(invoiceItemDiscount(details), 0.01);
+    SalesReceiptPreviewFields fields = reprintPreviewFields(41, details, QStringLiteral("pharmacy"));
+    if (loaded) {
+        // The counter's own figures, then the saved invoice loaded over them.
+        fields.itemDiscount.reset();
+        fields.subtotal = 0.8;
+    }
+    sales_documents::SalesPreviewState state = sales_documents::SalesPreviewState::initial(fields);
+    if (loaded)
+        state.applyDetails(details, fields.businessType);
+    state.thermalOverride = thermal;
+    const QString text = printedText(fields, state);
+    QFETCH(QString, printed);
+    QVERIFY2(text.contains(printed), qPrintable(text));
 }
 
 TESSARO_TEST(TestInvoiceReprint)

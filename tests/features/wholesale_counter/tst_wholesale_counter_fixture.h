@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "features/shell/shell_nav_entry.h"
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
@@ -13,6 +12,7 @@
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
 #include "features/wholesale_counter/wholesale_line_row.h"
+#include "support/recording_preview_opener.h"
 
 // What the wholesale counter's tests share: a distributor's shell on its billing page,
 // the server's answers for the buyers, the product search and the invoice, and a print
@@ -22,17 +22,7 @@ namespace tessaro::test::wholesale {
 using shell::api;
 using shell::dataReply;
 
-class RecordingPreviewOpener : public SalesReceiptPreviewOpener
-{
-public:
-    QList<SalesReceiptPreviewFields> opened;
-
-    QCoro::Task<void> open(QWidget *, SalesReceiptPreviewFields fields) override
-    {
-        opened.append(std::move(fields));
-        co_return;
-    }
-};
+using RecordingPreviewOpener = RecordingSalesPreviewOpener;
 
 // One batch row of the server's medicine search.
 inline QJsonObject batchRow(qint64 medicineId, qint64 batchId, const QString &name, double stock,
@@ -186,7 +176,8 @@ struct CounterFixture
 
     bool buyerLoaded() const
     {
-        return waitUntil([&] { return screen->session().wholesaleCounter().fields().b2bCustomer.has_value(); });
+        return waitUntil(
+            [&] { return screen->session().wholesaleCounter().fields().b2bCustomer.has_value(); });
     }
 
     // A complete line: a product with its batch, `qty` strips at `rate`.

@@ -25,6 +25,7 @@ MedicineSearchItem batchRow(qint64 medicineId, std::optional<qint64> batchId,
     row.stockQty = 500;
     row.mrp = 120;
     row.expiryDate = QStringLiteral("2027-03-31");
+    row.companyName = QStringLiteral("Alembic");
     return row;
 }
 
@@ -628,7 +629,8 @@ void TestWholesaleRules::printedInvoice()
     QCOMPARE(line.packSize, "1×10");
     QCOMPARE(line.mrp, 120.0);
     QCOMPARE(line.hsnCode, "300490");
-    QCOMPARE(line.companyName, std::nullopt);
+    // The maker, as the server's copy of the invoice names it.
+    QCOMPARE(line.companyName, "Alembic");
 
     // Without a shop name the buyer's own name; without figures no balance line.
     fields.b2bCustomer->shopName = QString();
@@ -651,18 +653,39 @@ void TestWholesaleRules::billDiscountAboveTheBill_data()
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("adjustment");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("none") << "" << "" << "";
-    QTest::newRow("the whole bill") << "224" << "0" << "";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+    QTest::newRow("the whole bill") << "224"
+                                    << "0"
+                                    << "";
     QTest::newRow("a paisa more")
-        << "224.01" << "0"
+        << "224.01"
+        << "0"
         << "The bill discount of ₹224.01 is more than the bill of ₹224.00. Please correct the discount.";
     QTest::newRow("a slipped digit")
-        << "2240" << ""
+        << "2240"
+        << ""
         << "The bill discount of ₹2240.00 is more than the bill of ₹224.00. Please correct the discount.";
     QTest::newRow("more than the bill less its credit")
-        << "100" << "-150"
+        << "100"
+        << "-150"
         << "The bill discount of ₹100.00 is more than the bill of ₹74.00. Please correct the discount.";
-    QTest::newRow("within the bill and its debit") << "250" << "30" << "";
+    QTest::newRow("within the bill and its debit") << "250"
+                                                   << "30"
+                                                   << "";
+    // The credit is the wrong figure, not a discount of nothing.
+    QTest::newRow("a credit above the bill")
+        << "0"
+        << "-300"
+        << "The CR/DR Adj of ₹-300.00 is a credit above the bill of ₹224.00. Please correct the CR/DR Adj.";
+    QTest::newRow("a credit above the bill beside a discount")
+        << "10"
+        << "-224.01"
+        << "The CR/DR Adj of ₹-224.01 is a credit above the bill of ₹224.00. Please correct the CR/DR Adj.";
+    QTest::newRow("a credit of the whole bill") << "0"
+                                                << "-224"
+                                                << "";
 }
 
 void TestWholesaleRules::billDiscountAboveTheBill()

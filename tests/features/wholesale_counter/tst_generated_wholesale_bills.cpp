@@ -1,0 +1,263 @@
+// Generated bills through the wholesale counter itself: a buyer chosen, products and
+// batches chosen from the server's search, strips (half strips too), free strips, decimal
+// line discounts, a bill discount and a CR/DR of either sign typed into the counter, and
+// the invoice saved. For every bill the footer's Total Payable, the G.TOTAL of the tax
+// invoice printed from the counter's own lines and the total a server books from the
+// posted invoice (summing exact figures, rounding once) are one figure, and the printed
+// lines name their makers. support/seeded_bills.h says how to run more bills or one
+// failing seed alone.
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "features/sales_documents/sales_document_format.h"
+#include "features/sales_documents/sales_preview_state.h"
+#include "features/settings/company_profile.h"
+#include "features/wholesale_counter/wholesale_invoice.h"
+#include "support/medicine_replies.h"
+#include "features/sales_documents/sales_document_fixtures.h"
+#include "support/replies_settled.h"
+#include "support/seeded_bills.h"
+#include "support/test_registry.h"
+#include "tst_wholesale_counter_fixture.h"
+
+using namespace tessaro;
+using namespace tessaro::test;
+using namespace tessaro::test::wholesale;
+
+namespace {
+
+// Bills per row of a run that sets no TESSARO_GENERATED_BILLS.
+constexpr int defaultBills = 5;
+const QList<qint64> packs{1, 6, 10, 15, 30};
+const QList<int> gstRates{0, 5, 12, 18, 28};
+const QList<QString> typedDiscounts{"1", "2.5", "0.5", "7.25", "12.75", "25", "33.33"};
+
+// One product of the bill as the server's search lists it, and what the clerk types.
+struct GeneratedLine
+{
+    MedicineSearchItem item;
+    QString rate;
+    QString qty;
+    QString free;
+    QString discount;
+};
+
+QList<GeneratedLine> generatedLines(BillRandom &random)
+{
+    QList<GeneratedLine> lines;
+    const int count = random.between(1, 6);
+    for (int i = 0; i < count; ++i) {
+        GeneratedLine line;
+        MedicineSearchItem &item = line.item;
+        item.id = i + 1;
+        item.batchId = 100 + i;
+        item.medicineName = QStringLiteral("Item-%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        item.companyName = QStringLiteral("Maker%1").arg(i + 1);
+        item.batchNumber = QStringLiteral("B%1").arg(i + 1);
+        item.expiryDate = QStringLiteral("2028-05-28");
+        item.unitsPerPack = random.pick(packs);
+        item.packSize = QStringLiteral("1×%1").arg(*item.unitsPerPack);
+        item.gstPercent = random.pick(gstRates);
+        item.stockQty = 1000000;
+        const double rate = random.chance(33) ? random.price(100, 999) : random.price(100, 99999);
+        item.salePrice = rate;
+        // Never far above the MRP, so no line is asked about.
+        item.mrp = rate + random.price(0, 2000);
+        line.rate = amountText(rate);
+        const bool half = *item.unitsPerPack % 2 == 0 && random.chance(30);
+        line.qty = sales_documents::exactQuantityText(random.between(1, 20) + (half ? 0.5 : 0.0));
+        line.free = random.chance(30) ? QString::number(random.between(1, 3)) : QStringLiteral("0");
+        line.discount = random.chance(50) ? random.pick(typedDiscounts) : QStringLiteral("0");
+        lines.append(line);
+    }
+    return lines;
+}
+
+QJsonObject searchRow(const MedicineSearchItem &item)
+{
+    return QJsonObject{{"id", double(item.id)},
+                       {"batchId", double(*item.batchId)},
+                       {"medicineName", item.medicineName},
+                       {"companyName", *item.companyName},
+                       {"stockQty", item.stockQty},
+                       {"mrp", item.mrp},
+                       {"salePrice", *item.salePrice},
+                       {"batchNumber", item.batchNumber},
+                       {"expiryDate", *item.expiryDate},
+                       {"gstPercent", *item.gstPercent},
+                       {"unitsPerPack", double(*item.unitsPerPack)},
+                       {"packSize", item.packSize}};
+}
+
+// What a server books of a posted invoice: every item's figures exact (its strips times
+// the strip rate, the discount percent off, the GST on the rest), summed and rounded
+// once to the paisa, halves away from zero; then the bill discount taken off and the
+// CR/DR added. Worked in whole numbers: every item is a multiple of 1 / (2 × 10^6)
+// paise, as strips come whole or in halves.
+qint64 bookedTotalPaise(const QJsonObject &posted, const QHash<qint64, MedicineSearchItem> &catalogue)
+{
+    constexpr qint64 scale = 2 * 1000000;
+    qint64 scaled = 0;
+    for (const QJsonValue &value : posted.value("items").toArray()) {
+        const QJsonObject item = value.toObject();
+        const double units = double(*catalogue.value(item.value("medicineId").toInteger()).unitsPerPack);
+        const qint64 halfStrips = std::llround(2 * item.value("quantity").toDouble() / units);
+        const qint64 ratePaise = std::llround(item.value("unitPrice").toDouble() * units * 100);
+        const qint64 discountHundredths = std::llround(item.value("discountPercent").toDouble() * 100);
+        const qint64 gst = std::llround(item.value("gstRate").toDouble());
+        scaled += halfStrips * ratePaise * (10000 - discountHundredths) * (100 + gst);
+    }
+    return (scaled + scale / 2) / scale - std::llround(posted.value("discountAmount").toDouble() * 100)
+           + std::llround(posted.value("adjustmentAmount").toDouble() * 100);
+}
+
+QString moneyText(qint64 paise)
+{
+    return amountText(double(paise) / 100.0);
+}
+
+// A distributor's counter whose server lists the products of the bill on hand and books
+// every invoice.
+struct Counter
+{
+    CounterFixture fixture;
+    QHash<qint64, MedicineSearchItem> catalogue;
+    QList<qint64> booked;
+
+    Counter()
+    {
+        FakeHttpServer &server = fixture.server();
+        // Credit enough for any bill: no question before the save.
+        server.setReply("GET", api("/customers/13/ledger"), dataReply(ledgerReply(0, 1e9, 1e9)));
+        server.setReply("GET", api("/customers/14/ledger"), dataReply(ledgerReply(0, 1e9, 1e9)));
+        server.setHandler("GET", api("/medicines"), [this](const RecordedRequest &request) {
+            const QString search = request.queryValue("search");
+            if (search.isEmpty())
+                return FakeReply::json(200, medicinePageReply({"Azee"}));
+            QJsonArray rows;
+            for (const MedicineSearchItem &item : std::as_const(catalogue)) {
+                if (item.medicineName.contains(search, Qt::CaseInsensitive))
+                    rows.append(searchRow(item));
+            }
+            return dataReply(rows);
+        });
+        server.setHandler("POST", api("/invoices"), [this](const RecordedRequest &request) {
+            booked.append(bookedTotalPaise(request.json().toObject(), catalogue));
+            return FakeReply::json(
+                201, QJsonObject{{"data", QJsonObject{{"invoiceId", 42}, {"invoiceNumber", "INV-0042"}}}});
+        });
+    }
+
+    ~Counter() { waitUntilRepliesSettled(fixture.server(), fixture.container()); }
+
+    WholesaleCounterState &state() { return fixture.state(); }
+    const WholesaleCounterFields &fields() { return fixture.fields(); }
+
+    // The buyer chosen and its figures loaded: City Pharma across the border (IGST), Metro
+    // in the store's own state.
+    bool chooseBuyer(bool interstate)
+    {
+        const qint64 id = interstate ? 13 : 14;
+        state().chooseBuyer(LookupItem{id, interstate ? "City Pharma" : "Metro Drug House", "wholesale"});
+        return waitUntil([&] {
+            return fields().b2bCustomer && fields().b2bCustomer->id == id
+                   && fields().b2bGstType == (interstate ? "inter" : "intra");
+        });
+    }
+
+    bool fillLine(int index, const GeneratedLine &generated)
+    {
+        catalogue.insert(generated.item.id, generated.item);
+        if (index > 0)
+            state().addLine();
+        const B2BLine line = fields().b2bLines.at(index);
+        state().chooseProduct(line, generated.item);
+        if (!waitUntil([&] { return line->batch.has_value(); }))
+            return false;
+        state().editLineText(line, B2BLineText::Rate, generated.rate);
+        state().editLineText(line, B2BLineText::Qty, generated.qty);
+        state().editLineText(line, B2BLineText::Free, generated.free);
+        state().editLineText(line, B2BLineText::Discount, generated.discount);
+        return true;
+    }
+};
+
+// The G.TOTAL of the tax invoice printed from the counter's own figures, in paise.
+qint64 printedGrandTotal(const SalesReceiptPreviewFields &fields, QString &text)
+{
+    sales_documents::SalesPreviewState state = sales_documents::SalesPreviewState::initial(fields);
+    CompanyProfile store;
+    store.name = QStringLiteral("Rao Medicals");
+    store.gstNumber = QStringLiteral("27AAACR5055K1Z5");
+    state.applyCompany(store, std::nullopt);
+    text = printedText(fields, state);
+    static const QRegularExpression total(QStringLiteral(R"(G\.TOTAL (-?\d+\.\d\d))"));
+    const QRegularExpressionMatch match = total.match(text);
+    return match.hasMatch() ? paise(match.captured(1)) : -1;
+}
+
+} // namespace
+
+class TestGeneratedWholesaleBills : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneTotalFromFooterToServer_data() { addGeneratedBillRows(defaultBills); }
+    void oneTotalFromFooterToServer();
+};
+
+void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    Counter counter;
+    for (int n = 0; n < bills; ++n) {
+        const quint64 seed = firstSeed + quint64(n);
+        BillRandom random(seed);
+        const QList<GeneratedLine> lines = generatedLines(random);
+        QVERIFY(counter.chooseBuyer(random.chance(50)));
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY(counter.fillLine(i, lines.at(i)));
+        if (random.chance(50))
+            counter.state().setAdjustmentText(
+                amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000)));
+        if (random.chance(50))
+            counter.state().setDiscountText(amountText(random.price(1, 300000)));
+        // What the counter refuses names the figure to correct; corrected, it goes.
+        if (const std::optional<QString> refusal = billDiscountAboveBillMessage(counter.fields())) {
+            const bool credit = refusal->startsWith(QStringLiteral("The CR/DR Adj"));
+            CHECK_BILL(credit || refusal->startsWith(QStringLiteral("The bill discount")), seed,
+                       QStringLiteral("the refusal"), *refusal);
+            if (credit)
+                counter.state().setAdjustmentText(QString());
+            if (billDiscountAboveBillMessage(counter.fields()))
+                counter.state().setDiscountText(QString());
+        }
+        const QString footer = counter.fixture.text(QStringLiteral("b2bTotalPayable"));
+
+        const qsizetype printedBefore = counter.fixture.previews->opened.size();
+        counter.state().submit().run();
+        QVERIFY(waitUntil([&] { return counter.fixture.previews->opened.size() > printedBefore; }));
+        QVERIFY(waitUntil([&] { return !counter.fields().b2bSubmitting; }));
+
+        const QString booked = moneyText(counter.booked.value(counter.booked.size() - 1));
+        CHECK_BILL(footer == QStringLiteral("Total Payable: ₹") + booked, seed,
+                   QStringLiteral("the footer against the total the server booked"),
+                   footer + QStringLiteral(" against ") + booked);
+        QString text;
+        const qint64 printed = printedGrandTotal(counter.fixture.previews->opened.last(), text);
+        CHECK_BILL(moneyText(printed) == booked, seed, QStringLiteral("G.TOTAL against the booked ") + booked,
+                   text);
+        for (const GeneratedLine &line : lines) {
+            CHECK_BILL(text.contains(QLatin1Char(' ') + line.item.medicineName + QLatin1Char(' ')
+                                     + *line.item.companyName + QLatin1Char(' ')),
+                       seed, QStringLiteral("the maker of ") + line.item.medicineName, text);
+        }
+    }
+}
+
+TESSARO_TEST(TestGeneratedWholesaleBills)
+#include "tst_generated_wholesale_bills.moc"

@@ -266,9 +266,13 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
     QVERIFY(await(other->run(payment(100), sender())));
     QVERIFY(!asked);
 
-    const std::shared_ptr<BookingActions> next = actionsOf(7);
+    // Watched before the load starts: a load that finds its rows at once tells them
+    // before begin() returns.
+    const auto next = std::make_shared<BookingActions>();
+    next->setStore(_journal);
     QSignalSpy told(next.get(), &BookingActions::untoldChanged);
-    QVERIFY(told.wait());
+    next->begin(7);
+    QVERIFY(!told.isEmpty() || told.wait());
     QCOMPARE(next->pendingBookings().size(), 1);
     const QList<PendingBooking> untold = next->takeUntold();
     QCOMPARE(untold.size(), 1);

@@ -46,6 +46,8 @@ struct PageFixture : PartiesFixture
 {
     std::unique_ptr<CustomerScreen> page;
 
+    ~PageFixture() { stopServerAndDrain(); }
+
     void open()
     {
         page = std::make_unique<CustomerScreen>(container());

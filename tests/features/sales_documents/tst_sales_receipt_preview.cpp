@@ -225,6 +225,8 @@ void TestSalesReceiptPreview::init()
 
 void TestSalesReceiptPreview::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     SystemPrintService::setDialogHook({});
     delete _dialog.data();
     _host.reset();

@@ -346,6 +346,12 @@ struct CounterWindow
     std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
     std::unique_ptr<HostWindow> window;
 
+    ~CounterWindow()
+    {
+        if (env)
+            env->stopServerAndDrain();
+    }
+
     explicit CounterWindow(const QString &businessType)
     {
         env->container().overrideValue<Connectivity>(connectivityProvider, network);

@@ -146,6 +146,8 @@ void TestSupplierReportDialog::init()
 
 void TestSupplierReportDialog::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     // TESSARO_TEST_HOLD_MS keeps the dialog on show after each case, to take a
     // screenshot of it under a virtual display.
     if (const int hold = qEnvironmentVariableIntValue("TESSARO_TEST_HOLD_MS"))

@@ -48,6 +48,7 @@ QString expiryCell(const QJsonObject &row)
 Table topCustomers(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {0};
     if (medium == Medium::Screen)
         table.headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Invoices"),
                          QStringLiteral("Total Spent")};
@@ -68,6 +69,7 @@ Table topCustomers(const Rows &rows, Medium medium)
 Table salesRegister(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {2};
     const bool screen = medium == Medium::Screen;
     table.headers = {QStringLiteral("Invoice No"),
                      QStringLiteral("Date"),
@@ -117,6 +119,7 @@ Table gstSlabs(const Rows &rows, Medium medium)
 Table gstRegister(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {2};
     const bool screen = medium == Medium::Screen;
     if (screen)
         table.headers = {QStringLiteral("Invoice No"),    QStringLiteral("Date"),
@@ -148,6 +151,7 @@ Table gstRegister(const Rows &rows, Medium medium)
 Table stockList(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {0, 1};
     const bool screen = medium == Medium::Screen;
     if (screen)
         table.headers = {QStringLiteral("Medicine"),   QStringLiteral("Category"),
@@ -173,6 +177,7 @@ Table stockList(const Rows &rows, Medium medium)
 Table doctorSales(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {0};
     if (medium == Medium::Screen)
         table.headers = {QStringLiteral("Doctor"), QStringLiteral("Bills"), QStringLiteral("Sales"),
                          QStringLiteral("Commission")};
@@ -190,6 +195,7 @@ Table doctorSales(const Rows &rows, Medium medium)
 Table medicineRanking(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {1, 2};
     const bool screen = medium == Medium::Screen;
     if (screen)
         table.headers = {QStringLiteral("Rank"),       QStringLiteral("Medicine"), QStringLiteral("Category"),

@@ -39,8 +39,16 @@ QString walkIn(Medium medium)
 
 QString expiryCell(const QJsonObject &row)
 {
+    // The calendar day as written, as the client writes dates.
     const QString text = rowText(row, QStringLiteral("earliest_expiry"), dash);
-    return text.left(10);
+    return serverDateText(text.left(10));
+}
+
+// A trend's day as the client writes dates; a month or a week keeps the server's key.
+QString trendPeriod(const QString &period)
+{
+    const auto day = periodDay(period);
+    return day ? localDateText(day->startOfDay()) : period;
 }
 
 } // namespace
@@ -227,8 +235,8 @@ Table salesTrend(const QList<SalesDataPoint> &points)
     table.headers = {QStringLiteral("Period / Date"), QStringLiteral("Invoices Count"),
                      QStringLiteral("Revenue (INR)"), QStringLiteral("Tax Collected (INR)")};
     for (const SalesDataPoint &point : points)
-        table.rows.append({point.period, QString::number(point.invoiceCount), plainAmount(point.revenue),
-                           plainAmount(point.taxAmount)});
+        table.rows.append({trendPeriod(point.period), QString::number(point.invoiceCount),
+                           plainAmount(point.revenue), plainAmount(point.taxAmount)});
     return table;
 }
 

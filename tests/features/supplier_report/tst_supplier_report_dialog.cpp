@@ -329,7 +329,7 @@ void TestSupplierReportDialog::tableCellsAndSummary()
         return model->data(model->index(row, column), role);
     };
     using M = SupplierReportTableModel;
-    QCOMPARE(cell(purchases, 0, M::DateColumn).toString(), QStringLiteral("2025-03-05"));
+    QCOMPARE(cell(purchases, 0, M::DateColumn).toString(), QStringLiteral("05-03-2025"));
     QCOMPARE(cell(purchases, 0, M::NumberColumn).toString(), QStringLiteral("INV-7"));
     QCOMPARE(cell(purchases, 0, M::ExpiryColumn).toString(), QStringLiteral("-"));
     QCOMPARE(cell(purchases, 0, M::QuantityColumn).toString(), QStringLiteral("12"));

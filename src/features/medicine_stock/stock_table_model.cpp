@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 #include <QColor>
@@ -109,8 +110,10 @@ void StockTableModel::giveWayToFigures(QList<int> &widths, int room, const QList
         const int taken = std::min(excess, spare);
         if (taken <= 0)
             return;
+        // The first of `texts` is cut last, so that what rounding leaves over stays with it.
         int left = taken;
-        for (int column : texts) {
+        for (auto it = std::rbegin(texts); it != std::rend(texts); ++it) {
+            const int column = *it;
             const int own = std::max(0, widths.at(column) - std::max(narrowestText, floorOf(column)));
             const int cut = std::min({left, own, int(std::ceil(double(own) * taken / spare))});
             widths[column] -= cut;

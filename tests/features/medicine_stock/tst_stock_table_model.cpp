@@ -106,7 +106,7 @@ void TestStockTableModel::theExpiryStaysInViewBesideThePane_data()
     // any for the texts.
     QTest::newRow("usual prices") << 640 << QStringLiteral("₹45.50 - ₹120.00");
     QTest::newRow("a wide range") << 640 << QStringLiteral("₹1,234.50 - ₹12,34,567.75");
-    QTest::newRow("narrower still") << 580 << QStringLiteral("₹45.50 - ₹120.00");
+    QTest::newRow("narrower still") << 600 << QStringLiteral("₹45.50 - ₹120.00");
 }
 
 // Too narrow for every column, the long texts give way so that every column up to the

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -111,7 +112,8 @@ QStringList cutControls(QWidget *shell)
     return cut;
 }
 
-// The prices and dates of the stock table's rows on show that their columns cut.
+// The prices, batch counts and dates of the stock table's rows on show that their columns
+// cut.
 QStringList cutStockFigures(QWidget *shell)
 {
     QStringList cut;
@@ -120,7 +122,8 @@ QStringList cutStockFigures(QWidget *shell)
             continue;
         const QHeaderView *header = table->horizontalHeader();
         for (int row = 0; row < table->model()->rowCount(); ++row) {
-            for (int column : {int(StockTableModel::PriceColumn), int(StockTableModel::ExpiryColumn)}) {
+            for (int column : {int(StockTableModel::PriceColumn), int(StockTableModel::BatchesColumn),
+                               int(StockTableModel::ExpiryColumn)}) {
                 const QString text = table->model()->index(row, column).data().toString();
                 const int wanted = StockRowDelegate::widthToShow(column, text, table->font());
                 if (wanted > header->sectionSize(column))
@@ -687,8 +690,17 @@ void TestShellFitsTheScreen::reportTablesShowTheirFiguresWhole()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     QCOMPARE(shell->size(), counterScreen);
-    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        // The last table (the register) scrolled into view.
+        QTableView *last = shell->findChildren<QTableView *>(QStringLiteral("reportTable")).constLast();
+        for (QWidget *w = last; w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                area->ensureWidgetVisible(last);
+                break;
+            }
+        }
         shell->grab().save(QDir(folder).filePath(QStringLiteral("report ") + tab + QStringLiteral(".png")));
+    }
     const QStringList cut = cutReportFigures(shell.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
 }

@@ -46,6 +46,8 @@ struct SignedInWindow
     TestEnvironment env{&server};
     HostWindow window{env.container()};
 
+    ~SignedInWindow() { env.stopServerAndDrain(); }
+
     SignedInWindow()
     {
         window.resize(1366, 768);

@@ -198,9 +198,20 @@ void FakeHttpServer::close()
     _buffers.clear();
 }
 
+void FakeHttpServer::stop()
+{
+    _stopped = true;
+    _server.close();
+    for (const auto &socket : std::as_const(_sockets)) {
+        // A socket closing is one whose reply is written and on its way out.
+        if (socket && socket->state() != QAbstractSocket::ClosingState)
+            socket->abort();
+    }
+}
+
 bool FakeHttpServer::reopen()
 {
-    return _server.isListening() || _server.listen(QHostAddress::LocalHost, _port);
+    return !_stopped && (_server.isListening() || _server.listen(QHostAddress::LocalHost, _port));
 }
 
 void FakeHttpServer::onNewConnection()
@@ -216,6 +227,10 @@ void FakeHttpServer::onNewConnection()
 
 void FakeHttpServer::onReadyRead(QTcpSocket *socket)
 {
+    if (_stopped) {
+        socket->abort();
+        return;
+    }
     QByteArray &buffer = _buffers[socket];
     buffer += socket->readAll();
     for (;;) {
@@ -292,6 +307,8 @@ FakeReply FakeHttpServer::replyFor(const RecordedRequest &request)
 
 void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
 {
+    if (_stopped)
+        return;
     switch (reply.action) {
     case FakeReply::Action::Drop:
         socket->abort();

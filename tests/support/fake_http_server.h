@@ -158,6 +158,13 @@ public:
     void close();
     // Stops listening only: the open connections carry on, new ones are refused.
     void stopListening() { _server.close(); }
+    // Ends the server's part in a test, first thing as its fixture is torn down: stops
+    // listening, lets the replies already written reach the client, and drops every
+    // request not yet answered (held back, silenced, or arriving from now on) without
+    // running its handler. Handlers read the fixture's members, which are destroyed
+    // next. reopen() does not undo it.
+    void stop();
+    bool isStopped() const { return _stopped; }
     // Listens again on the same port after close() (the server came back); false when
     // the port cannot be had again.
     bool reopen();
@@ -188,6 +195,7 @@ private:
     QList<QPointer<QTcpSocket>> _sockets;
     int _delayedReplies = 0;
     qsizetype _offThreadFrom = -1;
+    bool _stopped = false;
     QThread _writer;
 };
 

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 
 #include "app/provider_wiring.h"
+#include "core/network/api_client.h"
 #include "core/config/app_config.h"
 #include "core/storage/local_db.h"
 #include "features/auth/auth_state_notifier.h"
@@ -52,6 +53,11 @@ void TestEnvironment::drain()
     constexpr int quietRoundsNeeded = 3;
     QDeadlineTimer deadline(10000);
     int quietRounds = 0;
+    // A reply on its way is work in flight too once the server stopped: it ends soon,
+    // one way or the other, and its caller resumes.
+    const auto client = _server && _server->isStopped() && _container->contains(apiClientProvider)
+                            ? _container->readShared(apiClientProvider)
+                            : nullptr;
     while (quietRounds < quietRoundsNeeded && !deadline.hasExpired()) {
         const qsizetype requestsBefore = _server ? _server->requests().size() : 0;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -65,9 +71,17 @@ void TestEnvironment::drain()
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool moved =
-            _server && (_server->delayedReplies() > 0 || _server->requests().size() != requestsBefore);
+            (_server && (_server->delayedReplies() > 0 || _server->requests().size() != requestsBefore))
+            || (client && client->requestsUnderWay() > 0);
         quietRounds = moved ? 0 : quietRounds + 1;
     }
+}
+
+void TestEnvironment::stopServerAndDrain()
+{
+    if (_server)
+        _server->stop();
+    drain();
 }
 
 QString TestEnvironment::dbPath() const

@@ -42,6 +42,10 @@ public:
     // fake server holds back, the loads they resume and the database jobs those post.
     // The destructor drains before it tears the client down.
     void drain();
+    // What a fixture's destructor does first: stops the fake server (see
+    // FakeHttpServer::stop) and drains, so that no answer reaches the pages the fixture
+    // shows, nor a handler the fixture's own data, once they start to go.
+    void stopServerAndDrain();
 
     // A session with both tokens, a tenant and accepted terms.
     static AuthSession sampleSession(qint64 tenantId = 7);

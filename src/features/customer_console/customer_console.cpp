@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "features/customer_console/ledger_timeline.h"
+#include "shared/widgets/busy_focus.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/theme/app_theme.h"
 #include "base/rupee_format.h"
@@ -83,8 +84,8 @@ QColor usageColor(UsageTone tone)
 
 void CustomerConsole::setSubmitting(bool submitting)
 {
-    _recordPayment->setEnabled(!submitting);
-    _creditLimit->setEnabled(!submitting);
+    setEnabledKeepingFocus(_recordPayment, !submitting, this);
+    setEnabledKeepingFocus(_creditLimit, !submitting, this);
     const QString record = submitting ? QStringLiteral("Recording…") : QStringLiteral("Record Payment");
     _recordPayment->setText(record);
     _recordPayment->setAccessibleName(record);

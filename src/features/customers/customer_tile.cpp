@@ -61,10 +61,13 @@ CustomerTile::CustomerTile(const CustomerModel &customer, bool selected, std::fu
     }
     auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                  QStringLiteral("editCustomerButton"), this);
+    // Named for its tile: a screen reader walking the list hears which customer.
+    edit->setAccessibleName(QStringLiteral("Edit customer ") + customer.name);
     connect(edit, &QToolButton::clicked, this, &CustomerTile::editRequested);
     row->addWidget(edit);
     auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
                                    QStringLiteral("deleteCustomerButton"), this);
+    remove->setAccessibleName(QStringLiteral("Delete customer ") + customer.name);
     connect(remove, &QToolButton::clicked, this, &CustomerTile::deleteRequested);
     row->addWidget(remove);
 }

@@ -356,10 +356,13 @@ void DoctorTab::renderDoctors(const DoctorsFields &state)
                                   rowWidget));
         auto *edit = partyIconButton(LineIcon::Document, pageTeal, QStringLiteral("Edit"),
                                      QStringLiteral("editDoctorButton"), rowWidget);
+        // Named for its row: a screen reader walking the list hears which doctor.
+        edit->setAccessibleName(QStringLiteral("Edit doctor ") + doctor.name);
         connect(edit, &QToolButton::clicked, this, [this, doctor] { showEditDoctorDialog(doctor); });
         row->addWidget(edit);
         auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
                                        QStringLiteral("deleteDoctorButton"), rowWidget);
+        remove->setAccessibleName(QStringLiteral("Delete doctor ") + doctor.name);
         connect(remove, &QToolButton::clicked, this, [this, doctor] { confirmDeleteDoctor(doctor); });
         row->addWidget(remove);
         _doctorLayout->addWidget(rowWidget);

@@ -104,8 +104,10 @@ QString widestDigits(QString text, const QFontMetrics &metrics)
 
 int StockRowDelegate::widthToShow(int column, const QString &text, const QFont &font)
 {
-    // The padding on both sides, and the pixel an advance may round away.
-    return QFontMetrics(cellFont(column, font)).horizontalAdvance(text) + 2 * cellPadding + 1;
+    // The padding on both sides, and the pixel an advance may round away; the batches'
+    // count follows its icon.
+    const int icon = column == StockTableModel::BatchesColumn ? iconSize + 6 : 0;
+    return QFontMetrics(cellFont(column, font)).horizontalAdvance(text) + 2 * cellPadding + 1 + icon;
 }
 
 QList<int> StockRowDelegate::columnFloors(const QString &longestPrice, const QFont &font,

@@ -1,6 +1,9 @@
 #include "features/medicine_stock/stock_table_model.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numeric>
 
 #include <QColor>
 
@@ -87,7 +90,40 @@ QList<int> StockTableModel::columnWidthsFor(int room, const QList<int> &floors)
     if (scale > narrowestShare)
         widths[NameColumn] += std::max(0, rest - given);
     widths.append(columns[EditColumn].width);
+    if (given > rest)
+        giveWayToFigures(widths, room, floors);
     return widths;
+}
+
+void StockTableModel::giveWayToFigures(QList<int> &widths, int room, const QList<int> &floors)
+{
+    const auto floorOf = [&floors](int column) { return column < floors.size() ? floors.at(column) : 0; };
+    const auto total = [&widths](int end) {
+        return std::accumulate(widths.cbegin(), widths.cbegin() + qsizetype(end), 0);
+    };
+    // Shrinks `texts` in their proportions by up to `excess` pixels in all, none below
+    // the narrowest a text may be (nor below a floor it was given).
+    const auto shrink = [&](std::initializer_list<int> texts, int excess) {
+        int spare = 0;
+        for (int column : texts)
+            spare += std::max(0, widths.at(column) - std::max(narrowestText, floorOf(column)));
+        const int taken = std::min(excess, spare);
+        if (taken <= 0)
+            return;
+        // The first of `texts` is cut last, so that what rounding leaves over stays with it.
+        int left = taken;
+        for (auto it = std::rbegin(texts); it != std::rend(texts); ++it) {
+            const int column = *it;
+            const int own = std::max(0, widths.at(column) - std::max(narrowestText, floorOf(column)));
+            const int cut = std::min({left, own, int(std::ceil(double(own) * taken / spare))});
+            widths[column] -= cut;
+            left -= cut;
+        }
+    };
+    shrink({GenericColumn, CategoryColumn}, total(ColumnCount) - room);
+    // The expiry date is what a clerk beside the pane looks for: the name and the rack
+    // give way until it is in view, and not further, so that the name stays readable.
+    shrink({NameColumn, RackColumn}, total(ExpiryColumn + 1) - room);
 }
 
 void StockTableModel::setRows(std::shared_ptr<const StockIndex> index, QList<int> rows)

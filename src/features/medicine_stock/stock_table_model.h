@@ -59,12 +59,17 @@ public:
     static int columnWidth(int column);
     // The columns' widths in a table `room` pixels wide: the edit column keeps its own,
     // the others share the rest in their proportions, down to `narrowestShare` of their
-    // own widths, below which the table scrolls sideways. A column never goes below its
-    // entry in `floors` (0 or none: no floor); the others share what is left.
+    // own widths. A column never goes below its entry in `floors` (0 or none: no floor);
+    // the others share what is left. Where that is still too wide (beside the open side
+    // pane) the long texts give way, down to `narrowestText` pixels: those past the
+    // expiry date first, then the name and the rack as far as the columns up to the
+    // expiry date need to stay in view. The rest of the table scrolls sideways.
     static QList<int> columnWidthsFor(int room, const QList<int> &floors = {});
     static constexpr double narrowestShare = 0.6;
+    static constexpr int narrowestText = 48;
 
 private:
+    static void giveWayToFigures(QList<int> &widths, int room, const QList<int> &floors);
     QString cellText(const MedicineItem &medicine, int column) const;
 
     std::shared_ptr<const StockIndex> _index;

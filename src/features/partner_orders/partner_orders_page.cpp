@@ -155,6 +155,9 @@ PartnerOrdersPage::PartnerOrdersPage(PartnerOrdersState &state, QWidget *parent)
     _table->verticalHeader()->hide();
     _table->verticalHeader()->setDefaultSectionSize(44);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Request numbers and times are read whole; the party and the remarks give way.
+    for (int column : {RequestTableModel::NumberColumn, RequestTableModel::RequestedAtColumn})
+        _table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     _table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cardLayout->addWidget(_table);
     _body->addWidget(_tableCard);

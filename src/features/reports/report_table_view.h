@@ -9,8 +9,9 @@ class QTableView;
 
 namespace tessaro {
 
-// A report table at most 300 pixels high, its columns sharing the width; more rows
-// scroll inside it. With no rows it shows `emptyText` alone.
+// A report table at most 300 pixels high; more rows scroll inside it. Its figures
+// (numbers, dates, money) take the width they need and its free texts share the rest.
+// With no rows it shows `emptyText` alone.
 class ReportTableView : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     QLabel *emptyLabel() const { return _empty; }
 
 private:
+    void fitColumns(const reporttables::Table &table);
+
     QTableView *_view = nullptr;
     QLabel *_empty = nullptr;
 };

@@ -39,8 +39,16 @@ QString walkIn(Medium medium)
 
 QString expiryCell(const QJsonObject &row)
 {
+    // The calendar day as written, as the client writes dates.
     const QString text = rowText(row, QStringLiteral("earliest_expiry"), dash);
-    return text.left(10);
+    return serverDateText(text.left(10));
+}
+
+// A trend's day as the client writes dates; a month or a week keeps the server's key.
+QString trendPeriod(const QString &period)
+{
+    const auto day = periodDay(period);
+    return day ? localDateText(day->startOfDay()) : period;
 }
 
 } // namespace
@@ -48,6 +56,7 @@ QString expiryCell(const QJsonObject &row)
 Table topCustomers(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {0};
     if (medium == Medium::Screen)
         table.headers = {QStringLiteral("Customer"), QStringLiteral("Phone"), QStringLiteral("Invoices"),
                          QStringLiteral("Total Spent")};
@@ -68,6 +77,7 @@ Table topCustomers(const Rows &rows, Medium medium)
 Table salesRegister(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {2};
     const bool screen = medium == Medium::Screen;
     table.headers = {QStringLiteral("Invoice No"),
                      QStringLiteral("Date"),
@@ -117,6 +127,7 @@ Table gstSlabs(const Rows &rows, Medium medium)
 Table gstRegister(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {2};
     const bool screen = medium == Medium::Screen;
     if (screen)
         table.headers = {QStringLiteral("Invoice No"),    QStringLiteral("Date"),
@@ -148,6 +159,7 @@ Table gstRegister(const Rows &rows, Medium medium)
 Table stockList(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {0, 1};
     const bool screen = medium == Medium::Screen;
     if (screen)
         table.headers = {QStringLiteral("Medicine"),   QStringLiteral("Category"),
@@ -173,6 +185,7 @@ Table stockList(const Rows &rows, Medium medium)
 Table doctorSales(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {0};
     if (medium == Medium::Screen)
         table.headers = {QStringLiteral("Doctor"), QStringLiteral("Bills"), QStringLiteral("Sales"),
                          QStringLiteral("Commission")};
@@ -190,6 +203,7 @@ Table doctorSales(const Rows &rows, Medium medium)
 Table medicineRanking(const Rows &rows, Medium medium)
 {
     Table table;
+    table.giveWay = {1, 2};
     const bool screen = medium == Medium::Screen;
     if (screen)
         table.headers = {QStringLiteral("Rank"),       QStringLiteral("Medicine"), QStringLiteral("Category"),
@@ -221,8 +235,8 @@ Table salesTrend(const QList<SalesDataPoint> &points)
     table.headers = {QStringLiteral("Period / Date"), QStringLiteral("Invoices Count"),
                      QStringLiteral("Revenue (INR)"), QStringLiteral("Tax Collected (INR)")};
     for (const SalesDataPoint &point : points)
-        table.rows.append({point.period, QString::number(point.invoiceCount), plainAmount(point.revenue),
-                           plainAmount(point.taxAmount)});
+        table.rows.append({trendPeriod(point.period), QString::number(point.invoiceCount),
+                           plainAmount(point.revenue), plainAmount(point.taxAmount)});
     return table;
 }
 

@@ -20,6 +20,9 @@ struct Table
 {
     QStringList headers;
     QList<QStringList> rows;
+    // The columns of free text (names, categories) that give way on a narrow page; the
+    // others hold figures (numbers, dates, money) that are read whole.
+    QList<int> giveWay;
 
     bool operator==(const Table &) const = default;
 };

@@ -120,6 +120,7 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
     const qint64 key = bill.key;
     QPushButton *remove =
         textButton(QStringLiteral("Delete"), QStringLiteral("heldBillDelete"), theme::error, row);
+    remove->setAccessibleName(QStringLiteral("Delete held bill ") + bill.label);
     connect(remove, &QPushButton::clicked, this, [this, key] {
         _chosen = Chosen{Choice::Delete, key};
         accept();
@@ -127,6 +128,7 @@ QWidget *HeldBillsDialog::billRow(int position, const HeldBill &bill)
     layout->addWidget(remove);
     QPushButton *recall =
         textButton(QStringLiteral("Recall"), QStringLiteral("heldBillRecall"), theme::primaryDark, row);
+    recall->setAccessibleName(QStringLiteral("Recall held bill ") + bill.label);
     connect(recall, &QPushButton::clicked, this, [this, key] {
         _chosen = Chosen{Choice::Recall, key};
         accept();

@@ -211,12 +211,14 @@ std::optional<PrinterDevice> preferredPrinter(const QList<PrinterDevice> &printe
 {
     if (printers.isEmpty())
         return std::nullopt;
+    // The default is the clerk's own choice, made on the printers page: it comes before
+    // what a printer's role suggests.
+    for (const auto &printer : printers)
+        if (printer.isDefault && printer.isActive)
+            return printer;
     const QString role = businessType == distributor ? QStringLiteral("invoice") : QStringLiteral("pos");
     for (const auto &printer : printers)
         if (printer.role == role && printer.isActive)
-            return printer;
-    for (const auto &printer : printers)
-        if (printer.isDefault && printer.isActive)
             return printer;
     for (const auto &printer : printers)
         if (printer.isActive)

@@ -87,8 +87,8 @@ struct SalesPreviewState
 std::optional<bool> thermalFromPrintFormat(const QString &format);
 std::optional<bool> thermalFromPaperSize(const QString &paperSize);
 
-// The configured printer a sale prints on: the first active one with the wanted role
-// ("invoice" for a distributor, else "pos"), else the first active default, else the
+// The configured printer a sale prints on: the first active default, else the first
+// active one with the wanted role ("invoice" for a distributor, else "pos"), else the
 // first active one, else the first of the list.
 std::optional<PrinterDevice> preferredPrinter(const QList<PrinterDevice> &printers,
                                               const QString &businessType);

@@ -9,6 +9,7 @@
 #include "features/settings/error_card.h"
 #include "features/settings/section_header.h"
 #include "features/settings/settings_form_parts.h"
+#include "shared/widgets/busy_focus.h"
 #include "shared/widgets/notice_bar.h"
 
 namespace tessaro {
@@ -83,7 +84,7 @@ void SectionEditor::render()
         _stack->setCurrentWidget(_errorCard);
     } else
         _stack->setCurrentIndex(2);
-    _action->setEnabled(!_saving);
+    setEnabledKeepingFocus(_action, !_saving, this);
     _action->setText(_saving ? QStringLiteral("Saving…") : _actionLabel);
 }
 

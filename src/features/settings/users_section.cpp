@@ -184,6 +184,8 @@ void UsersSection::renderTable()
             settingsform::iconButton(LineIcon::Lock, theme::textMuted, QStringLiteral("Reset password"),
                                      QStringLiteral("resetPasswordButton"));
         reset->setParent(actions);
+        // Named for its row: a screen reader walking the list hears whose.
+        reset->setAccessibleName(QStringLiteral("Reset password of ") + user.fullName);
         connect(reset, &QPushButton::clicked, this, [this, user] { showResetPassword(user); });
         actionLine->addWidget(reset);
         auto *toggle =
@@ -193,6 +195,7 @@ void UsersSection::renderTable()
                 : settingsform::iconButton(LineIcon::Check, theme::success, QStringLiteral("Activate"),
                                            QStringLiteral("toggleUserButton"));
         toggle->setParent(actions);
+        toggle->setAccessibleName(toggle->accessibleName() + QLatin1Char(' ') + user.fullName);
         connect(toggle, &QPushButton::clicked, this, [this, id = user.id] { toggleUser(id); });
         actionLine->addWidget(toggle);
         line->addWidget(actions, stretches[4]);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "base/iso_date_time.h"
 #include "features/supplier_report/supplier_report_lines.h"
 
 namespace tessaro {
@@ -46,7 +47,7 @@ QVariant SupplierReportTableModel::data(const QModelIndex &index, int role) cons
         return {};
     switch (index.column()) {
     case DateColumn:
-        return supplierReportRowDate(item);
+        return localDateText(item.createdAt);
     case NumberColumn:
         return item.invoiceNo;
     case MedicineColumn:
@@ -54,7 +55,7 @@ QVariant SupplierReportTableModel::data(const QModelIndex &index, int role) cons
     case BatchColumn:
         return item.batchNumber;
     case ExpiryColumn:
-        return item.expiryDate.value_or(QStringLiteral("-"));
+        return item.expiryDate ? serverDateText(*item.expiryDate) : QStringLiteral("-");
     case QuantityColumn:
         return supplierReportQuantity(item.quantity);
     case RateColumn:

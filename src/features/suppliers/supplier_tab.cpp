@@ -205,10 +205,13 @@ void SupplierTab::renderDirectory(const SuppliersFields &state)
                 rowWidget)));
         auto *edit = partyIconButton(LineIcon::Document, theme::primary, QStringLiteral("Edit"),
                                      QStringLiteral("editSupplierButton"), rowWidget);
+        // Named for its row: a screen reader walking the list hears which supplier.
+        edit->setAccessibleName(QStringLiteral("Edit supplier ") + supplier.name);
         connect(edit, &QToolButton::clicked, this, [this, supplier] { showEditSupplierDialog(supplier); });
         row->addWidget(edit);
         auto *remove = partyIconButton(LineIcon::Delete, theme::error, QStringLiteral("Delete"),
                                        QStringLiteral("deleteSupplierButton"), rowWidget);
+        remove->setAccessibleName(QStringLiteral("Delete supplier ") + supplier.name);
         connect(remove, &QToolButton::clicked, this, [this, supplier] { confirmDeleteSupplier(supplier); });
         row->addWidget(remove);
         _listLayout->addWidget(rowWidget);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/busy_focus.h"
 #include "shared/widgets/line_icon.h"
 
 namespace tessaro {
@@ -62,7 +63,7 @@ WholesaleCounterActionBar::WholesaleCounterActionBar(QWidget *parent)
 
 void WholesaleCounterActionBar::render(bool submitting)
 {
-    _save->setEnabled(!submitting);
+    setEnabledKeepingFocus(_save, !submitting, this);
     if (submitting && isVisible()) {
         if (!_spinner->isActive()) {
             _save->setIcon(progressIcon(_spinnerAngle));

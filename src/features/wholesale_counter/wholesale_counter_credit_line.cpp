@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "base/iso_date_time.h"
 #include "base/rupee_format.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 #include "features/wholesale_counter/wholesale_totals.h"
@@ -92,10 +93,10 @@ void WholesaleCounterCreditLine::render(const WholesaleCounterFields &fields, co
                            + amountText(after - fields.b2bCreditLimit));
     _lastPurchase->setVisible(fields.b2bLastInvoiceNumber.has_value());
     if (fields.b2bLastInvoiceNumber) {
-        _lastPurchase->setText(QStringLiteral("Last Purchase: Inv ") + *fields.b2bLastInvoiceNumber
-                               + QStringLiteral(" on ") + fields.b2bLastInvoiceDate.value_or(QString())
-                               + QStringLiteral(" (₹") + amountText(fields.b2bLastInvoiceAmount.value_or(0))
-                               + QLatin1Char(')'));
+        _lastPurchase->setText(
+            QStringLiteral("Last Purchase: Inv ") + *fields.b2bLastInvoiceNumber + QStringLiteral(" on ")
+            + serverDateText(fields.b2bLastInvoiceDate.value_or(QString())) + QStringLiteral(" (₹")
+            + amountText(fields.b2bLastInvoiceAmount.value_or(0)) + QLatin1Char(')'));
     }
     for (QLabel *label : {_outstanding, _creditLimit, _availableCredit, _exceededText, _lastPurchase})
         label->setAccessibleName(label->text());

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "base/iso_date_time.h"
 #include "shared/theme/app_theme.h"
 #include "features/wholesale_counter/b2b_line_form.h"
 #include "features/wholesale_counter/expiry_mark.h"
@@ -33,8 +34,8 @@ const QColor amber{0xd9, 0x77, 0x06};
 QString suggestionLabel(const MedicineSearchItem &item)
 {
     return item.medicineName + QStringLiteral(" (") + item.batchNumber + QStringLiteral(" - Exp: ")
-           + item.expiryDate.value_or(QStringLiteral("-")) + QStringLiteral(" - Qty: ")
-           + numberText(item.stockQty) + QLatin1Char(')');
+           + (item.expiryDate ? serverDateText(*item.expiryDate) : QStringLiteral("-"))
+           + QStringLiteral(" - Qty: ") + numberText(item.stockQty) + QLatin1Char(')');
 }
 
 QString batchLabel(const MedicineSearchItem &row)
@@ -246,7 +247,7 @@ void WholesaleLineRow::render(int index, bool isLast, const QDateTime &now)
 
     const ExpiryMark mark =
         expiryMarkFor(line.batch ? line.batch->expiryDate : std::optional<QString>(), now);
-    showFigure(_expiry, line.expiry + mark.mark);
+    showFigure(_expiry, serverDateText(line.expiry) + mark.mark);
     _expiry->setStyleSheet(QStringLiteral("color: %1;").arg(expiryColour(mark.level).name()));
     showFigure(_pack, line.pack);
     showFigure(_stock, QString::number(line.stock, 'f', 0));

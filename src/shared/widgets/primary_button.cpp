@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/busy_focus.h"
 
 namespace tessaro {
 
@@ -85,7 +86,11 @@ void PrimaryButton::setLabel(const QString &label)
 
 void PrimaryButton::updateEnabled()
 {
-    setEnabled(_onPressed && !_isLoading);
+    const bool enabled = _onPressed && !_isLoading;
+    if (parentWidget())
+        setEnabledKeepingFocus(this, enabled, parentWidget());
+    else
+        setEnabled(enabled);
     setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

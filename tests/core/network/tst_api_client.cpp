@@ -87,6 +87,7 @@ private slots:
     void concurrent401sShareOneRefresh();
     void a401AfterAnotherRefreshUsesItsToken();
     void destroyedClientCancelsItsRequests();
+    void aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay();
 };
 
 void TestApiClient::keepsTheBasePathAndEncodesQueryValues()
@@ -634,6 +635,33 @@ void TestApiClient::destroyedClientCancelsItsRequests()
     delete client;
     QVERIFY(waitUntil([&] { return finished == 8; }, 3000));
     QCOMPARE(kinds, QList<ApiException::Kind>(8, ApiException::Kind::Cancelled));
+}
+
+// A fixture stops its server first as it is torn down: a reply held back is never sent,
+// no handler (which reads the fixture's data) runs for a request that comes later, and
+// once drained the client has nothing under way, so nothing resumes into what goes next.
+void TestApiClient::aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay()
+{
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    int handled = 0;
+    server.setHandler("GET", "/api/v1/customers", [&handled](const RecordedRequest &) {
+        ++handled;
+        return FakeReply::json(200, object({{"data", "listed"}}));
+    });
+    const auto gate = std::make_shared<FakeReplyGate>();
+    server.setReply("PUT", "/api/v1/customers/1/credit-limit", FakeReply::json(200, object({})).heldBy(gate));
+    auto &client = env.container().read(apiClientProvider);
+    auto held = client.put("/customers/1/credit-limit", object({{"creditLimit", 0}}));
+    QVERIFY(server.waitForRequests(1));
+
+    env.stopServerAndDrain();
+    QCOMPARE(client.requestsUnderWay(), 0);
+    gate->open();
+    QVERIFY(dataOrFailure(client.get("/customers")) != QStringLiteral("listed"));
+    QCOMPARE(handled, 0);
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(awaitFailure<ApiException>(std::move(held)).has_value());
 }
 
 TESSARO_TEST(TestApiClient)

@@ -105,6 +105,8 @@ void TestBackgroundSyncService::setUp(bool signedIn)
 
 void TestBackgroundSyncService::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     if (_sync) {
         // An attempt still under way would outlive the database it writes to.
         _sync->stop();

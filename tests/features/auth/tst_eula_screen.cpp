@@ -27,6 +27,8 @@ struct EulaFixture
     TestEnvironment env{&server};
     std::unique_ptr<EulaScreen> screen;
 
+    ~EulaFixture() { env.stopServerAndDrain(); }
+
     EulaFixture()
     {
         AuthSession session = TestEnvironment::sampleSession();

@@ -33,6 +33,8 @@ struct LoginFixture
     TestEnvironment env{&server};
     LoginScreen screen{env.container()};
 
+    ~LoginFixture() { env.stopServerAndDrain(); }
+
     LoginFixture()
     {
         screen.resize(1280, 800);

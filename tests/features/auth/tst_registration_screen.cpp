@@ -33,6 +33,8 @@ struct RegisterFixture
     LoginScreen *login;
     QPointer<RegisterScreen> page;
 
+    ~RegisterFixture() { env.stopServerAndDrain(); }
+
     RegisterFixture()
     {
         login = new LoginScreen(env.container());

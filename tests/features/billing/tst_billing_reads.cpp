@@ -118,6 +118,8 @@ void TestBillingReads::init()
 
 void TestBillingReads::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

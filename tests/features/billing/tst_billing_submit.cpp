@@ -85,6 +85,8 @@ void TestBillingSubmit::init()
 
 void TestBillingSubmit::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

@@ -103,6 +103,8 @@ void TestBillingSync::init()
 
 void TestBillingSync::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

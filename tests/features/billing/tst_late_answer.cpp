@@ -71,8 +71,8 @@ struct Shop
     Shop() { await(db->openAt(path)); }
     ~Shop()
     {
-        // Every reply is in before the client and the file go.
-        server.close();
+        // Every reply is in, and no handler runs on the books, before they go.
+        server.stop();
         waitUntil([this] { return client->requestsUnderWay() == 0; });
         db->close();
     }

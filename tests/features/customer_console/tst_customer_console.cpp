@@ -99,6 +99,8 @@ struct ConsoleFixture : PartiesFixture
     std::shared_ptr<RecordingReprints> reprints = std::make_shared<RecordingReprints>();
     std::shared_ptr<RecordingCombined> combined = std::make_shared<RecordingCombined>();
 
+    ~ConsoleFixture() { stopServerAndDrain(); }
+
     ConsoleFixture()
     {
         container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, reprints);

@@ -46,6 +46,8 @@ struct PageFixture : PartiesFixture
 {
     std::unique_ptr<CustomerScreen> page;
 
+    ~PageFixture() { stopServerAndDrain(); }
+
     void open()
     {
         page = std::make_unique<CustomerScreen>(container());
@@ -115,6 +117,8 @@ private slots:
     void createShowsActionCompleted();
     void failedUpdateShowsErrorOccurred();
     void everyControlHasAnAccessibleName();
+    void rowButtonsNameTheirRow_data();
+    void rowButtonsNameTheirRow();
     void aDistributorWithEveryDetailNeverGrowsTheWindow();
 };
 
@@ -336,6 +340,47 @@ void TestCustomerScreen::everyControlHasAnAccessibleName()
             continue;
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
     }
+}
+
+void TestCustomerScreen::rowButtonsNameTheirRow_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("editButton");
+    QTest::addColumn<QString>("deleteButton");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("customer") << int(customertab::distributor) << "editCustomerButton"
+                              << "deleteCustomerButton"
+                              << "customer Ravi Traders";
+    QTest::newRow("supplier") << int(customertab::suppliers) << "editSupplierButton"
+                              << "deleteSupplierButton"
+                              << "supplier ABC Pharma";
+    QTest::newRow("doctor") << int(customertab::doctors) << "editDoctorButton"
+                            << "deleteDoctorButton"
+                            << "doctor Dr. Mehta";
+}
+
+// A screen reader walking a list of Edit and Delete buttons hears whose they are.
+void TestCustomerScreen::rowButtonsNameTheirRow()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, editButton);
+    QFETCH(QString, deleteButton);
+    QFETCH(QString, row);
+    PageFixture f;
+    f.customers = {customer(1, "Ravi Traders", "wholesale")};
+    f.suppliers = {supplier(2, "ABC Pharma")};
+    f.doctors = {doctor(3, "Dr. Mehta")};
+    f.serveLedgers({1});
+    f.servePayments({2});
+    f.open();
+    f.page->selectTab(tab);
+    QToolButton *edit = nullptr;
+    QVERIFY(waitUntil(
+        [&] { return (edit = f.page->findChild<QToolButton *>(editButton)) && edit->isVisible(); }));
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Edit ") + row);
+    QCOMPARE(f.page->findChild<QToolButton *>(deleteButton)->accessibleName(),
+             QStringLiteral("Delete ") + row);
+    QVERIFY(waitUntilRepliesSettled(f.server, f.container()));
 }
 
 // The page as a 1366 pixel wide screen shows it beside the sidebar.

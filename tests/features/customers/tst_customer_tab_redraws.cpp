@@ -24,6 +24,8 @@ struct TabsFixture : PartiesFixture
 {
     std::unique_ptr<CustomerScreen> page;
 
+    ~TabsFixture() { stopServerAndDrain(); }
+
     TabsFixture()
     {
         customers = {customer(1, "Ravi"), customer(2, "Kiran")};

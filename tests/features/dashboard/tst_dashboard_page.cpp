@@ -141,6 +141,8 @@ void TestDashboardPage::init()
 
 void TestDashboardPage::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _page.reset();
     _env.reset();
     _server.reset();

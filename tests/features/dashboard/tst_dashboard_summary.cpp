@@ -89,6 +89,8 @@ void TestDashboardSummary::init()
 
 void TestDashboardSummary::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

@@ -55,6 +55,8 @@ struct TabFixture : PartiesFixture
     std::shared_ptr<FakeDateRangePicker> picker = std::make_shared<FakeDateRangePicker>();
     std::unique_ptr<DoctorTab> tab;
 
+    ~TabFixture() { stopServerAndDrain(); }
+
     TabFixture()
         : PartiesFixture(false)
     {

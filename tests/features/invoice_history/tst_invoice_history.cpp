@@ -161,6 +161,8 @@ void TestInvoiceHistory::init()
 
 void TestInvoiceHistory::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _page.reset();
     _env.reset();
     _server.reset();

@@ -103,6 +103,8 @@ void TestMedicineListNotifier::init()
 
 void TestMedicineListNotifier::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

@@ -63,6 +63,8 @@ void TestMedicineRemoteRepository::init()
 
 void TestMedicineRemoteRepository::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

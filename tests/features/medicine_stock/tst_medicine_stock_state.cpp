@@ -26,6 +26,7 @@ struct StockStateFixture
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     MedicineStockState state{base.container(), lookups, host, PurchaseHandoff()};
+    ~StockStateFixture() { base.stopServerAndDrain(); }
 };
 
 } // namespace

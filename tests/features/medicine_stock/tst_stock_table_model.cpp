@@ -30,6 +30,8 @@ private slots:
     void columnsFollowTheTableWidth();
     void pricesAndDatesKeepTheirFloors_data();
     void pricesAndDatesKeepTheirFloors();
+    void theExpiryStaysInViewBesideThePane_data();
+    void theExpiryStaysInViewBesideThePane();
     void shortColumnsShowTheirCaptionsAtTheCounterScreen();
 };
 
@@ -41,10 +43,6 @@ void TestStockTableModel::columnsFollowTheTableWidth_data()
     // The card on a 1366 screen beside the menu: every column, Edit included, on show.
     QTest::newRow("counter screen") << 1040 << 1040;
     QTest::newRow("wide screen") << 1700 << 1700;
-    // Beside the open side pane the columns stop shrinking; the table scrolls sideways.
-    const int editWidth = StockTableModel::columnWidth(StockTableModel::EditColumn);
-    QTest::newRow("too narrow") << 500
-                                << int((nominalWidth() - editWidth) * StockTableModel::narrowestShare) + editWidth;
 }
 
 void TestStockTableModel::columnsFollowTheTableWidth()
@@ -88,9 +86,47 @@ void TestStockTableModel::pricesAndDatesKeepTheirFloors()
         // Room enough for the floors: the table is filled, not overrun.
         QVERIFY2(qAbs(total - room) < StockTableModel::ColumnCount, qPrintable(QString::number(total)));
     }
-    // The others never drop below their narrowest share.
-    QVERIFY(widths.at(StockTableModel::NameColumn)
-            >= int(StockTableModel::columnWidth(StockTableModel::NameColumn) * StockTableModel::narrowestShare));
+    // The short columns never drop below their narrowest share, the long texts below
+    // the narrowest a text may be.
+    for (int column : {StockTableModel::QuantityColumn, StockTableModel::UnitColumn,
+                       StockTableModel::BatchesColumn, StockTableModel::ScheduleColumn})
+        QVERIFY(widths.at(column)
+                >= int(StockTableModel::columnWidth(column) * StockTableModel::narrowestShare));
+    for (int column : {StockTableModel::NameColumn, StockTableModel::RackColumn,
+                       StockTableModel::GenericColumn, StockTableModel::CategoryColumn})
+        QVERIFY(widths.at(column) >= StockTableModel::narrowestText);
+}
+
+void TestStockTableModel::theExpiryStaysInViewBesideThePane_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("longestPrice");
+    // The table beside the open pane on a 1366 screen, with a store's usual prices and
+    // with a wide range; and a narrower table, with room for the figures but hardly
+    // any for the texts.
+    QTest::newRow("usual prices") << 640 << QStringLiteral("₹45.50 - ₹120.00");
+    QTest::newRow("a wide range") << 640 << QStringLiteral("₹1,234.50 - ₹12,34,567.75");
+    QTest::newRow("narrower still") << 600 << QStringLiteral("₹45.50 - ₹120.00");
+}
+
+// Too narrow for every column, the long texts give way so that every column up to the
+// expiry date is in view; the name stays the widest of them.
+void TestStockTableModel::theExpiryStaysInViewBesideThePane()
+{
+    QFETCH(int, room);
+    QFETCH(QString, longestPrice);
+    QFont captionFont;
+    captionFont.setPixelSize(11);
+    captionFont.setBold(true);
+    const QList<int> floors = StockRowDelegate::columnFloors(longestPrice, QFont(), captionFont);
+    const QList<int> widths = StockTableModel::columnWidthsFor(room, floors);
+    const int expiryEdge =
+        std::accumulate(widths.cbegin(), widths.cbegin() + qsizetype(StockTableModel::ExpiryColumn + 1), 0);
+    QVERIFY2(expiryEdge <= room, qPrintable(QString::number(expiryEdge)));
+    for (int column = 0; column < widths.size(); ++column)
+        QVERIFY(widths.at(column) >= floors.at(column));
+    QVERIFY(widths.at(StockTableModel::NameColumn) >= widths.at(StockTableModel::RackColumn));
+    QVERIFY(widths.at(StockTableModel::RackColumn) >= StockTableModel::narrowestText);
 }
 
 // At 1366 the long texts (name, formula, rack, category) give way: the captions and
@@ -109,12 +145,12 @@ void TestStockTableModel::shortColumnsShowTheirCaptionsAtTheCounterScreen()
     header.setFont(captionFont);
     for (int column = 0; column < widths.size(); ++column)
         header.resizeSection(column, widths.at(column));
-    for (int column : {StockTableModel::QuantityColumn, StockTableModel::UnitColumn, StockTableModel::PriceColumn,
-                       StockTableModel::BatchesColumn, StockTableModel::ExpiryColumn,
-                       StockTableModel::ScheduleColumn})
+    for (int column :
+         {StockTableModel::QuantityColumn, StockTableModel::UnitColumn, StockTableModel::PriceColumn,
+          StockTableModel::BatchesColumn, StockTableModel::ExpiryColumn, StockTableModel::ScheduleColumn})
         QCOMPARE(header.shownCaption(column), StockTableModel::columnTitle(column));
-    QVERIFY(widths.at(StockTableModel::BatchesColumn)
-            >= StockRowDelegate::widthToShow(StockTableModel::BatchesColumn, QStringLiteral("12 Batches"), cellFont));
+    QVERIFY(widths.at(StockTableModel::BatchesColumn) >= StockRowDelegate::widthToShow(
+                StockTableModel::BatchesColumn, QStringLiteral("12 Batches"), cellFont));
     // Every column still on show without scrolling, and the name the widest.
     QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) <= 1040);
     QCOMPARE(*std::max_element(widths.begin(), widths.end()), widths.at(StockTableModel::NameColumn));

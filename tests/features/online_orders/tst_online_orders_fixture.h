@@ -66,6 +66,15 @@ struct OrdersFixture
     FakeHttpServer server;
     std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
 
+    ~OrdersFixture() { stopServerAndDrain(); }
+    // First thing in the destructor of a fixture built on this one that holds pages or
+    // states of its own: they go before this one's destructor runs.
+    void stopServerAndDrain()
+    {
+        if (env)
+            env->stopServerAndDrain();
+    }
+
     OrdersFixture()
     {
         env->signIn(TestEnvironment::sampleSession());

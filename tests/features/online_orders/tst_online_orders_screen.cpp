@@ -47,6 +47,8 @@ struct PageFixture : OrdersFixture
     QStringList notices;
     QList<QColor> colours;
 
+    ~PageFixture() { stopServerAndDrain(); }
+
     void open()
     {
         page = new OnlineOrdersScreen(container(), &window);

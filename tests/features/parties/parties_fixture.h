@@ -90,6 +90,15 @@ struct PartiesFixture
     QJsonArray suppliers;
     QJsonArray doctors;
 
+    ~PartiesFixture() { stopServerAndDrain(); }
+    // First thing in the destructor of a fixture built on this one that holds pages or
+    // states of its own: they go before this one's destructor runs.
+    void stopServerAndDrain()
+    {
+        if (env)
+            env->stopServerAndDrain();
+    }
+
     explicit PartiesFixture(bool signIn = true)
     {
         if (signIn)

@@ -228,6 +228,8 @@ void TestCustomerRepository::init()
 
 void TestCustomerRepository::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

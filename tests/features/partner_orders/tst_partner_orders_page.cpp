@@ -171,6 +171,8 @@ void TestPartnerOrdersPage::init()
 
 void TestPartnerOrdersPage::cleanup()
 {
+    if (_fixture)
+        _fixture->stopServerAndDrain();
     _page = nullptr;
     _shell.reset();
     _fixture.reset();

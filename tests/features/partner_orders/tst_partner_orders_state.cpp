@@ -22,6 +22,8 @@ struct PartnerStateFixture
     SharedLookups lookups{base.container()};
     PartnerOrdersState state{base.container(), lookups};
 
+    ~PartnerStateFixture() { base.stopServerAndDrain(); }
+
     PartnerStateFixture()
     {
         const auto list = [this](const QString &path, const QJsonArray &rows) {

@@ -57,7 +57,11 @@ struct Fixture
                                                  {"transactions", QJsonArray{}}}}}));
         QDir(TempFolders::downloads()).removeRecursively();
     }
-    ~Fixture() { QDir(TempFolders::downloads()).removeRecursively(); }
+    ~Fixture()
+    {
+        env.stopServerAndDrain();
+        QDir(TempFolders::downloads()).removeRecursively();
+    }
 };
 
 // One preview dialog: how it opens, what starts the builds it does not start as it

@@ -76,6 +76,8 @@ void TestPrinterRepository::init()
 
 void TestPrinterRepository::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

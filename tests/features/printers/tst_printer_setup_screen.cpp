@@ -104,6 +104,8 @@ void TestPrinterSetupScreen::init()
 
 void TestPrinterSetupScreen::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _window.reset();
     _page = nullptr;
     _env.reset();

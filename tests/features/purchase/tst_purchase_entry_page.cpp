@@ -72,6 +72,8 @@ struct PageFixture
         std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
     std::unique_ptr<PurchaseEntryPage> page;
 
+    ~PageFixture() { base.stopServerAndDrain(); }
+
     PageFixture()
     {
         LookupFields seeded;

@@ -26,6 +26,7 @@ struct EntryStateFixture
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     PurchaseEntryState state{base.container(), lookups, host};
+    ~EntryStateFixture() { base.stopServerAndDrain(); }
 };
 
 } // namespace

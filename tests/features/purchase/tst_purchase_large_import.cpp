@@ -72,6 +72,8 @@ struct ImportFixture
         std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
     std::unique_ptr<PurchaseEntryPage> page = std::make_unique<PurchaseEntryPage>(*state);
 
+    ~ImportFixture() { base.stopServerAndDrain(); }
+
     ImportFixture()
     {
         page->resize(1366, 768);

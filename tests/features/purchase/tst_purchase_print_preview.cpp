@@ -101,7 +101,11 @@ struct PreviewFixture
         base.container().overrideValue<PrintService>(printServiceProvider, printing);
         QDir(TempFolders::downloads()).removeRecursively();
     }
-    ~PreviewFixture() { QDir(TempFolders::downloads()).removeRecursively(); }
+    ~PreviewFixture()
+    {
+        base.stopServerAndDrain();
+        QDir(TempFolders::downloads()).removeRecursively();
+    }
 
     std::unique_ptr<PurchasePrintPreviewDialog> open(const PurchasePrintInputs &inputs = sampleInputs())
     {

@@ -35,6 +35,8 @@ struct SubmitFixture
     std::unique_ptr<PurchaseEntryState> state =
         std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
 
+    ~SubmitFixture() { base.stopServerAndDrain(); }
+
     FakeHttpServer &server() { return base.server; }
     PurchaseEntryState &entry() { return *state; }
     const PurchaseEntryFields &fields() const { return state->fields(); }

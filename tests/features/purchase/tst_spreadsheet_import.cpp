@@ -33,6 +33,8 @@ struct SheetFixture
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("mehta-0412.csv"));
 
+    ~SheetFixture() { base.stopServerAndDrain(); }
+
     explicit SheetFixture(const QByteArray &sheet = supplierSheet)
     {
         QFile file(path);

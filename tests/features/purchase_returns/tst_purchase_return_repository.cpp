@@ -63,6 +63,8 @@ void TestPurchaseReturnRepository::init()
 
 void TestPurchaseReturnRepository::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _notifier.reset();
     _env.reset();
     _server.reset();

@@ -115,6 +115,8 @@ void TestPurchaseReturnsScreen::init()
 
 void TestPurchaseReturnsScreen::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (qobject_cast<QDialog *>(widget))
             widget->close();

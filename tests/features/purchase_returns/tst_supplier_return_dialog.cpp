@@ -100,6 +100,8 @@ void TestSupplierReturnDialog::init()
 
 void TestSupplierReturnDialog::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     delete _dialog.data();
     _host.reset();
     _env.reset();

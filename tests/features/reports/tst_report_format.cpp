@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include "base/iso_date_time.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_tables.h"
 #include "support/test_registry.h"
@@ -259,8 +260,16 @@ void TestReportFormat::tablesOnScreenAndInTheDocument()
         row(R"({"medicine_name":"Dolo","earliest_expiry":"2025-06-30T00:00:00.000Z",)"
             R"("stock_qty":"7.6","stock_value_cost":"10"})")};
     QCOMPARE(reporttables::stockList(stock, Medium::Screen).rows.at(0),
-             (QStringList{"Dolo", "-", "⚠ 8", "2025-06-30", "₹10.00", "₹0.00"}));
+             (QStringList{"Dolo", "-", "⚠ 8", "30-06-2025", "₹10.00", "₹0.00"}));
     QCOMPARE(reporttables::stockList(stock, Medium::Document).rows.at(0).at(2), "8");
+
+    // The trend's days as the client writes dates; a month keeps the server's key.
+    const auto trend = reporttables::salesTrend({SalesDataPoint{"2026-12-14", 3, 100, 5},
+                                                 SalesDataPoint{"2026-12-14T18:30:00.000Z", 1, 1, 0},
+                                                 SalesDataPoint{"2026-12", 1, 1, 0}});
+    QCOMPARE(trend.rows.at(0).first(), "14-12-2026");
+    QCOMPARE(trend.rows.at(1).first(), localDateText(QDateTime(QDate(2026, 12, 14), QTime(18, 30), Qt::UTC)));
+    QCOMPARE(trend.rows.at(2).first(), "2026-12");
 }
 
 void TestReportFormat::listLimits()

@@ -30,6 +30,8 @@ struct Fixture
     FakeHttpServer server;
     TestEnvironment env{&server};
 
+    ~Fixture() { env.stopServerAndDrain(); }
+
     Fixture()
     {
         env.signIn(TestEnvironment::sampleSession(4));

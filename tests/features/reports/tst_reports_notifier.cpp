@@ -41,6 +41,8 @@ struct Fixture
     TestEnvironment env{&server};
     std::unique_ptr<ReportsNotifier> notifier;
 
+    ~Fixture() { env.stopServerAndDrain(); }
+
     explicit Fixture(ReportTab tab = ReportTab::sales, QDate day = today)
     {
         env.signIn(TestEnvironment::sampleSession());

@@ -69,6 +69,8 @@ struct Fixture
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     std::unique_ptr<ReportsScreen> screen;
 
+    ~Fixture() { env.stopServerAndDrain(); }
+
     explicit Fixture(const std::optional<QString> &role)
     {
         env.container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);

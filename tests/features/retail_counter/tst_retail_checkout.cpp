@@ -81,7 +81,11 @@ struct Rules
         await(lookups.load());
         state.setPrompts(&prompts);
     }
-    ~Rules() { state.setPrompts(nullptr); }
+    ~Rules()
+    {
+        fixture.stopServerAndDrain();
+        state.setPrompts(nullptr);
+    }
 
     // A line of `strips` strips of medicine `id`, as the grid commits it.
     void bill(int id, int strips, const QString &schedule = "OTC")

@@ -115,6 +115,8 @@ struct Counter
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
+    ~Counter() { fixture.stopServerAndDrain(); }
+
     Counter()
     {
         fixture.server.setHandler("GET", api("/medicines"), medicinesFor);

@@ -70,6 +70,8 @@ struct SaleCounter
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
+    ~SaleCounter() { fixture.stopServerAndDrain(); }
+
     SaleCounter()
     {
         fixture.container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider,

@@ -236,6 +236,8 @@ void TestSalesReceiptPreview::init()
 
 void TestSalesReceiptPreview::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     SystemPrintService::setDialogHook({});
     delete _dialog.data();
     _host.reset();
@@ -406,6 +408,13 @@ void TestSalesReceiptPreview::printerChoiceOrder_data()
     QTest::newRow("role invoice") << "distributor" << QList<PrinterDevice>{posRoll, invoiceA4} << "A4 Office";
     QTest::newRow("inactive role, then default")
         << "pharmacy" << QList<PrinterDevice>{inactivePos, otherActive, defaultLabel} << "Label";
+    // A4 made the default on the printers page beats the counter's thermal roll.
+    QTest::newRow("default before role")
+        << "pharmacy" << QList<PrinterDevice>{posRoll, printer("A4 Default", "invoice", "A4", true)}
+        << "A4 Default";
+    QTest::newRow("inactive default, then role")
+        << "pharmacy" << QList<PrinterDevice>{printer("Old A4", "invoice", "A4", true, false), posRoll}
+        << "Roll";
     QTest::newRow("first active") << "both" << QList<PrinterDevice>{inactivePos, otherActive} << "Other";
     QTest::newRow("none active, first")
         << "both" << QList<PrinterDevice>{inactiveOnly, inactivePos} << "Dead";

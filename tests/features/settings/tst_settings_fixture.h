@@ -58,6 +58,7 @@ struct SettingsFixture
 
     ~SettingsFixture()
     {
+        env->stopServerAndDrain();
         window.reset();
         QTest::qWait(20);
     }

@@ -104,6 +104,8 @@ void TestSettingsRepository::init()
 
 void TestSettingsRepository::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _env.reset();
     _server.reset();
 }

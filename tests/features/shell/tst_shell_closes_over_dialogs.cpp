@@ -79,6 +79,8 @@ struct RetailScene
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
+    ~RetailScene() { fixture.stopServerAndDrain(); }
+
     explicit RetailScene(const QString &schedule = QStringLiteral("OTC"))
     {
         shell = fixture.openShell();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -11,7 +13,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QRegularExpression>
 #include <QTest>
@@ -107,7 +112,8 @@ QStringList cutControls(QWidget *shell)
     return cut;
 }
 
-// The prices and dates of the stock table's rows on show that their columns cut.
+// The prices, batch counts and dates of the stock table's rows on show that their columns
+// cut.
 QStringList cutStockFigures(QWidget *shell)
 {
     QStringList cut;
@@ -116,16 +122,110 @@ QStringList cutStockFigures(QWidget *shell)
             continue;
         const QHeaderView *header = table->horizontalHeader();
         for (int row = 0; row < table->model()->rowCount(); ++row) {
-            for (int column : {int(StockTableModel::PriceColumn), int(StockTableModel::ExpiryColumn)}) {
+            for (int column : {int(StockTableModel::PriceColumn), int(StockTableModel::BatchesColumn),
+                               int(StockTableModel::ExpiryColumn)}) {
                 const QString text = table->model()->index(row, column).data().toString();
                 const int wanted = StockRowDelegate::widthToShow(column, text, table->font());
                 if (wanted > header->sectionSize(column))
                     cut << QStringLiteral("stock table \"%1\" needs %2 of %3")
                                .arg(text, QString::number(wanted), QString::number(header->sectionSize(column)));
+                // Wide enough, but past the table's edge until it is scrolled sideways.
+                const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
+                if (end > table->viewport()->width())
+                    cut << QStringLiteral("stock table \"%1\" ends at %2 past the edge at %3")
+                               .arg(text, QString::number(end), QString::number(table->viewport()->width()));
             }
         }
     }
     return cut;
+}
+
+// The figures of the report tables on show that their cells cut, or that lie past the
+// table's edge: invoice numbers, dates and times, GSTINs, quantities and money. A cell
+// elides its text to the room the style leaves for it, which is measured here.
+QStringList cutReportFigures(QWidget *shell)
+{
+    static const QStringList figureCaptions{
+        "Invoice No", "Date",         "GSTIN",     "Taxable Val", "CGST",       "SGST",     "IGST",
+        "Total GST",  "Gross Amount", "Stock Qty", "Expiry",      "Cost Value", "MRP Value"};
+    QStringList cut;
+    for (auto *table : shell->findChildren<QTableView *>(QStringLiteral("reportTable"))) {
+        if (!table->isVisible())
+            continue;
+        const QAbstractItemModel *model = table->model();
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString caption = model->headerData(column, Qt::Horizontal).toString();
+            if (!figureCaptions.contains(caption))
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QModelIndex index = model->index(row, column);
+                QStyleOptionViewItem option;
+                option.initFrom(table->viewport());
+                option.widget = table;
+                option.features = QStyleOptionViewItem::HasDisplay;
+                option.text = index.data().toString();
+                option.font = index.data(Qt::FontRole).isValid()
+                                  ? index.data(Qt::FontRole).value<QFont>().resolve(table->font())
+                                  : table->font();
+                option.fontMetrics = QFontMetrics(option.font);
+                option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+                option.rect = table->visualRect(index);
+                const QRect room =
+                    table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table);
+                const int needed = option.fontMetrics.horizontalAdvance(option.text) + 2 * margin;
+                if (needed > room.width())
+                    cut << QStringLiteral("%1 \"%2\" needs %3 of %4")
+                               .arg(caption, option.text, QString::number(needed),
+                                    QString::number(room.width()));
+                if (option.rect.right() >= table->viewport()->width())
+                    cut << QStringLiteral("%1 \"%2\" lies past the table's edge").arg(caption, option.text);
+            }
+        }
+    }
+    return cut;
+}
+
+// A sales, a GST and a stock report with numbers, names and sums as long as a
+// distributor's year holds.
+void scriptLongReports(FakeHttpServer &server)
+{
+    QJsonArray invoices, gstInvoices, medicines;
+    for (int i = 0; i < 12; ++i) {
+        const QString number = QStringLiteral("INV/2026-27/%1").arg(100 + i, 6, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("Sri Venkateshwara Medical and General Stores %1").arg(i);
+        invoices.append(QJsonObject{{"invoice_number", number},
+                                    {"date", "2026-12-16T03:59:00.000Z"},
+                                    {"customer_name", name},
+                                    {"invoice_type", i % 2 ? "b2b_tax" : "b2c_retail"},
+                                    {"payment_mode", "bank_transfer"},
+                                    {"taxable_value", 1234567.89},
+                                    {"total_gst", 222222.22},
+                                    {"gross_total", 14567890.11}});
+        gstInvoices.append(QJsonObject{{"invoice_number", number},
+                                       {"date", "2026-12-16T03:59:00.000Z"},
+                                       {"customer_name", name},
+                                       {"customer_gstin", "29ABCDE1234F1Z5"},
+                                       {"taxable_value", 1234567.89},
+                                       {"cgst_amount", 111111.11},
+                                       {"sgst_amount", 111111.11},
+                                       {"igst_amount", 0},
+                                       {"total_gst", 222222.22},
+                                       {"gross_total", 14567890.11}});
+        medicines.append(
+            QJsonObject{{"medicine_name", "Augmentin Duo 625 mg Tablets (Amoxycillin + Clavulanic Acid)"},
+                        {"category", "Antibiotics and Anti-infectives"},
+                        {"stock_qty", i % 3 ? 123456 : 4},
+                        {"earliest_expiry", "2027-09-15T00:00:00.000Z"},
+                        {"stock_value_cost", 12345678.5},
+                        {"stock_value_mrp", 23456789.75}});
+    }
+    server.setReply("GET", api("/reports/sales"),
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoices", invoices}}}}));
+    server.setReply("GET", api("/reports/gst"),
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoices", gstInvoices}}}}));
+    server.setReply("GET", api("/reports/stock"),
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"medicines", medicines}}}}));
 }
 
 // What keeps the shell from fitting a counter's screen now: a window grown past it,
@@ -346,6 +446,12 @@ struct CounterWindow
     std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
     std::unique_ptr<HostWindow> window;
 
+    ~CounterWindow()
+    {
+        if (env)
+            env->stopServerAndDrain();
+    }
+
     explicit CounterWindow(const QString &businessType)
     {
         env->container().overrideValue<Connectivity>(connectivityProvider, network);
@@ -539,6 +645,8 @@ class TestShellFitsTheScreen : public QObject
     Q_OBJECT
 
 private slots:
+    void reportTablesShowTheirFiguresWhole_data();
+    void reportTablesShowTheirFiguresWhole();
     void noControlRunsPastAnEdge_data();
     void noControlRunsPastAnEdge();
     void stockPaneAndAReturnFromItKeepTheWindow_data();
@@ -546,6 +654,56 @@ private slots:
     void everyDialogFitsTheScreen_data();
     void everyDialogFitsTheScreen();
 };
+
+void TestShellFitsTheScreen::reportTablesShowTheirFiguresWhole_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::newRow("Sales Invoice Register") << "sales";
+    QTest::newRow("GST invoices") << "gst";
+    QTest::newRow("Stock") << "stock";
+}
+
+// Invoice numbers, dates and times, tax numbers and money in the reports' tables are
+// read whole at the counter's screen size; the names beside them give way.
+void TestShellFitsTheScreen::reportTablesShowTheirFiguresWhole()
+{
+    QFETCH(QString, tab);
+    ShellFixture fixture(QStringLiteral("both"));
+    scriptLongReports(fixture.server);
+    auto shell = fixture.openShell();
+    shell->resize(counterScreen);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+    shell->state().onNavItemTapped(shellpage::reports);
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    if (tab != QStringLiteral("sales")) {
+        auto *button = shell->currentPage()->findChild<QAbstractButton *>(QStringLiteral("reportTab_") + tab);
+        QVERIFY(button);
+        button->click();
+        QVERIFY(waitUntil([&] { return fixture.count(QStringLiteral("/reports/") + tab) > 0; }));
+        QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    }
+    QVERIFY(waitUntil([&] {
+        const auto tables = shell->findChildren<QTableView *>(QStringLiteral("reportTable"));
+        return std::any_of(tables.begin(), tables.end(),
+                           [](QTableView *table) { return table->isVisible(); });
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCOMPARE(shell->size(), counterScreen);
+    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        // The last table (the register) scrolled into view.
+        QTableView *last = shell->findChildren<QTableView *>(QStringLiteral("reportTable")).constLast();
+        for (QWidget *w = last; w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(w)) {
+                area->ensureWidgetVisible(last);
+                break;
+            }
+        }
+        shell->grab().save(QDir(folder).filePath(QStringLiteral("report ") + tab + QStringLiteral(".png")));
+    }
+    const QStringList cut = cutReportFigures(shell.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+}
 
 void TestShellFitsTheScreen::noControlRunsPastAnEdge_data()
 {

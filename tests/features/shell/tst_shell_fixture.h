@@ -126,6 +126,15 @@ struct ShellFixture
     std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
     std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
 
+    ~ShellFixture() { stopServerAndDrain(); }
+    // First thing in the destructor of a fixture built on this one that holds pages or
+    // states of its own: they go before this one's destructor runs.
+    void stopServerAndDrain()
+    {
+        if (env)
+            env->stopServerAndDrain();
+    }
+
     explicit ShellFixture(const std::optional<QString> &businessType = QStringLiteral("pharmacy"),
                           const QString &role = QStringLiteral("tenant_admin"))
     {

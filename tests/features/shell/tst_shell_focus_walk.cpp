@@ -254,6 +254,7 @@ private slots:
     void countersWithLinesCanBeWorkedByKeys_data();
     void countersWithLinesCanBeWorkedByKeys();
     void settingsTabFromTheNameToSaveChanges();
+    void aSaveKeepsTheKeysOnThePageItSaved();
     void requestDetailsOpenOnAFieldAndKeepTheKeysAfterApprove();
 };
 
@@ -497,6 +498,38 @@ void TestShellFocusWalk::settingsTabFromTheNameToSaveChanges()
     QCOMPARE(stops.mid(stops.indexOf(QStringLiteral("gstNumberField")), 4),
              (QStringList{"gstNumberField", "panNumberField", "drugLicenseNumberField", "fssaiNumberField"}));
     QCOMPARE(stops.at(stops.indexOf(QStringLiteral("fssaiNumberField")) + 1), QStringLiteral("phoneField"));
+}
+
+// "Save Changes" pressed by keys is the last stop of the page: while it saves (the
+// button off) the keys stay on the page rather than fall to the sidebar's Dashboard,
+// and after the save they are on the button again.
+void TestShellFocusWalk::aSaveKeepsTheKeysOnThePageItSaved()
+{
+    CounterShell s;
+    s.fixture.server.setReply("GET", api("/settings/company"),
+                              dataReply(QJsonObject{{"name", "Rao Medicals"}, {"businessType", "both"}}));
+    const auto answer = std::make_shared<FakeReplyGate>();
+    s.fixture.server.setReply("PUT", api("/settings/company"),
+                              dataReply(QJsonObject{{"name", "Rao Medicals"}}).heldBy(answer));
+    QVERIFY(s.openPage(shellpage::settings));
+    QWidget *page = s.shell->currentPage();
+    auto *save = page->findChild<QPushButton *>(QStringLiteral("saveButton"));
+    QVERIFY(save && save->isVisible());
+    save->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(save, Qt::Key_Return);
+    QVERIFY(
+        waitUntil([&] { return s.fixture.server.requestsTo("PUT", api("/settings/company")).size() == 1; }));
+    settle();
+    QVERIFY(!save->isEnabled());
+    QWidget *during = QApplication::focusWidget();
+    QVERIFY2(during && page->isAncestorOf(during), qPrintable(describeWidget(during)));
+    // Keys pressed meanwhile do nothing: no second save.
+    QTest::keyClick(during, Qt::Key_Return);
+    answer->open();
+    QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
+    QVERIFY(waitUntil([&] { return save->isEnabled(); }));
+    QCOMPARE(QApplication::focusWidget(), save);
+    QCOMPARE(s.fixture.server.requestsTo("PUT", api("/settings/company")).size(), 1);
 }
 
 // A partner's request opens on its first quantity, and after Approve the keys stay on

@@ -32,6 +32,8 @@ struct EveryPage
     ShellFixture fixture;
     std::unique_ptr<ShellScreen> shell;
 
+    ~EveryPage() { fixture.stopServerAndDrain(); }
+
     EveryPage()
     {
         for (const QString &path :

@@ -151,6 +151,8 @@ void TestSupplierReportDialog::init()
 
 void TestSupplierReportDialog::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     // TESSARO_TEST_HOLD_MS keeps the dialog on show after each case, to take a
     // screenshot of it under a virtual display.
     if (const int hold = qEnvironmentVariableIntValue("TESSARO_TEST_HOLD_MS"))
@@ -332,7 +334,7 @@ void TestSupplierReportDialog::tableCellsAndSummary()
         return model->data(model->index(row, column), role);
     };
     using M = SupplierReportTableModel;
-    QCOMPARE(cell(purchases, 0, M::DateColumn).toString(), QStringLiteral("2025-03-05"));
+    QCOMPARE(cell(purchases, 0, M::DateColumn).toString(), QStringLiteral("05-03-2025"));
     QCOMPARE(cell(purchases, 0, M::NumberColumn).toString(), QStringLiteral("INV-7"));
     QCOMPARE(cell(purchases, 0, M::ExpiryColumn).toString(), QStringLiteral("-"));
     QCOMPARE(cell(purchases, 0, M::QuantityColumn).toString(), QStringLiteral("12"));

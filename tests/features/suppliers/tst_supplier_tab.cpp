@@ -50,6 +50,8 @@ struct SupplierFixture : PartiesFixture
 {
     std::unique_ptr<SupplierTab> tab;
 
+    ~SupplierFixture() { stopServerAndDrain(); }
+
     void open()
     {
         tab = std::make_unique<SupplierTab>(container());

@@ -78,6 +78,8 @@ struct PurchaseFixture
     SharedLookups lookups{base.container()};
     PurchaseEntryState state{base.container(), lookups, host};
 
+    ~PurchaseFixture() { base.stopServerAndDrain(); }
+
     // Submits one line with `field` typed as `text`, the others as a complete line has them.
     std::optional<QJsonObject> submit(std::optional<PurchaseLineField> field, const QString &text)
     {

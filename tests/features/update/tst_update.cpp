@@ -95,6 +95,8 @@ void TestUpdate::init()
 
 void TestUpdate::cleanup()
 {
+    if (_env)
+        _env->stopServerAndDrain();
     _window.reset();
     _env.reset();
     _server.reset();

@@ -96,7 +96,7 @@ void TestWholesaleBuyerAndSave::typedBuyerLoadsItsFigures()
     QCOMPARE(fixture.text("b2bCreditLimit"), "Credit Limit: ₹50000.00");
     QCOMPARE(fixture.text("b2bAvailableCredit"), "Available Credit: ₹5000.00");
     const QString date =
-        QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC).toLocalTime().toString("yyyy-MM-dd");
+        QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC).toLocalTime().toString("dd-MM-yyyy");
     QCOMPARE(fixture.text("b2bLastPurchase"), "Last Purchase: Inv INV-0090 on " + date + " (₹1250.50)");
     // A buyer of state 29 and a store of state 27: IGST.
     QCOMPARE(fixture.fields().b2bGstType, "inter");

@@ -73,6 +73,8 @@ struct CounterFixture
     std::unique_ptr<ShellScreen> screen;
     WholesaleCounterScreen *counter = nullptr;
 
+    ~CounterFixture() { base.stopServerAndDrain(); }
+
     explicit CounterFixture(const std::optional<QString> &role = QStringLiteral("tenant_admin"))
     {
         open(role);

@@ -159,9 +159,9 @@ void TestWholesaleCounterScreen::productSearchChoosesTheProductAndItsBatch()
     SuggestionPopup *popup = productSuggestions(fixture, 0);
     QVERIFY(waitUntil([&] { return popup && popup->isVisible(); }));
     // Only rows in stock, as name, batch, expiry and stock.
-    QCOMPARE(rowsOf(popup), (QStringList{"Azee 500 (AZ-01 - Exp: 2030-06-30 - Qty: 120.0)",
-                                         "Azee 500 (AZ-03 - Exp: 2030-06-30 - Qty: 40.0)",
-                                         "Azee 500 (OTHER-MAKER - Exp: 2030-06-30 - Qty: 90.0)"}));
+    QCOMPARE(rowsOf(popup), (QStringList{"Azee 500 (AZ-01 - Exp: 30-06-2030 - Qty: 120.0)",
+                                         "Azee 500 (AZ-03 - Exp: 30-06-2030 - Qty: 40.0)",
+                                         "Azee 500 (OTHER-MAKER - Exp: 30-06-2030 - Qty: 90.0)"}));
     const QList<RecordedRequest> searches = fixture.server().requestsTo("GET", api("/medicines"));
     QCOMPARE(searches.size(), 2);
     QCOMPARE(searches.last().queryValue("search"), "Az");
@@ -211,10 +211,10 @@ void TestWholesaleCounterScreen::expiryCellFollowsTheClock_data()
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("29 days") << QDate(2030, 6, 1) << "2030-06-30 ⚠" << theme::error;
-    QTest::newRow("30 days") << QDate(2030, 5, 31) << "2030-06-30 ⚠" << QColor(0xd9, 0x77, 0x06);
-    QTest::newRow("90 days") << QDate(2030, 4, 1) << "2030-06-30" << theme::textMuted;
-    QTest::newRow("expired") << QDate(2030, 7, 2) << "2030-06-30 ⚠" << theme::error;
+    QTest::newRow("29 days") << QDate(2030, 6, 1) << "30-06-2030 ⚠" << theme::error;
+    QTest::newRow("30 days") << QDate(2030, 5, 31) << "30-06-2030 ⚠" << QColor(0xd9, 0x77, 0x06);
+    QTest::newRow("90 days") << QDate(2030, 4, 1) << "30-06-2030" << theme::textMuted;
+    QTest::newRow("expired") << QDate(2030, 7, 2) << "30-06-2030 ⚠" << theme::error;
 }
 
 void TestWholesaleCounterScreen::expiryCellFollowsTheClock()
@@ -246,10 +246,10 @@ void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
     QTest::keyClicks(product, "o");
     SuggestionPopup *popup = productSuggestions(fixture, 0);
     QVERIFY(waitUntil([&] { return popup->count() == 1; }));
-    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
+    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10.0)"});
     QVERIFY(fixture.server().waitForRequests(2));
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
-    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 2030-06-30 - Qty: 10.0)"});
+    QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10.0)"});
     QCOMPARE(fixture.fields().b2bLines.first()->suggestions.first().medicineName, "Dolo 650");
 }
 

@@ -92,7 +92,11 @@ struct Submit
         state.editLineText(line, B2BLineText::Rate, "100");
         state.editLineText(line, B2BLineText::Qty, "60");
     }
-    ~Submit() { state.setPrompts(nullptr); }
+    ~Submit()
+    {
+        base.stopServerAndDrain();
+        state.setPrompts(nullptr);
+    }
 
     void saveAnswers(const FakeReply &reply) { base.server.setReply("POST", api("/invoices"), reply); }
     QList<RecordedRequest> posted() const { return base.server.requestsTo("POST", api("/invoices")); }

@@ -119,10 +119,17 @@ QCoro::Task<void> AuthStateNotifier::acceptTerms()
 
 QCoro::Task<AuthSession> AuthStateNotifier::refreshAccessToken()
 {
-    if (!_refreshing) {
+    // Taken before the refresh starts: one that ends before its first wait (a refresh
+    // that fails at once and signs out in no time) has cleared _refreshing by the time
+    // the call below returns.
+    QFuture<AuthSession> refreshing;
+    if (_refreshing) {
+        refreshing = *_refreshing;
+    } else {
         auto promise = std::make_shared<QPromise<AuthSession>>();
         promise->start();
-        _refreshing = promise->future();
+        refreshing = promise->future();
+        _refreshing = refreshing;
         QPointer<AuthStateNotifier> self(this);
         // Settles the shared result when the refresh is over, whoever still waits for it.
         [](QPointer<AuthStateNotifier> self, QCoro::Task<AuthSession> refresh,
@@ -143,7 +150,6 @@ QCoro::Task<AuthSession> AuthStateNotifier::refreshAccessToken()
             promise->finish();
         }(self, runRefresh(), promise);
     }
-    const QFuture<AuthSession> refreshing = *_refreshing;
     co_return co_await refreshing;
 }
 

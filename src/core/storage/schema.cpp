@@ -60,6 +60,25 @@ void indexQueueReferences(QSqlDatabase &db)
                                  "ON offline_sync_queue (request_key)"));
 }
 
+// What the database remembers of the files that fresh starts moved aside and that were
+// read into it: the files read whole (never read again), the references that a database
+// before it settled (never sent again from an older copy), and the references carried
+// over from them (never carried again: one that the queue no longer holds was answered
+// here). Tables of their own, no change of the file's shape: older clients ignore them.
+void createRecoveryMemory(QSqlDatabase &db)
+{
+    sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS recovered_files ("
+                                 "name TEXT PRIMARY KEY, "
+                                 "read_at TEXT NOT NULL, "
+                                 "recovered INTEGER NOT NULL, "
+                                 "problem TEXT)"));
+    sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS settled_bills ("
+                                 "client_ref TEXT PRIMARY KEY, "
+                                 "status TEXT NOT NULL)"));
+    sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS carried_bills ("
+                                 "client_ref TEXT PRIMARY KEY)"));
+}
+
 void createMedicinesCache(QSqlDatabase &db)
 {
     sql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS medicines_cache ("
@@ -341,6 +360,7 @@ void openAtCurrentVersion(QSqlDatabase &db)
             addQueueColumn(db, QStringLiteral("failure_reason"));
             addQueueColumn(db, QStringLiteral("settled_note"));
             indexQueueReferences(db);
+            createRecoveryMemory(db);
             // The search table is no change of the file's shape: a client that does not
             // know it keeps working on the same file.
             createMedicinesCacheSearch(db);

@@ -14,7 +14,8 @@ namespace tessaro {
 class LocalDb;
 
 // What the start found in database files moved aside before (a damaged file the user
-// chose to replace): the bills still queued in them, now back in the queue.
+// chose to replace): the bills and bookings still to settle in them, now back in the
+// queue.
 struct AsideBillRecovery
 {
     struct FromFile
@@ -23,6 +24,9 @@ struct AsideBillRecovery
         QString name;
         // Bills put back in the queue, each under its own client reference.
         int recovered = 0;
+        // Refused bills (also those reopened on a counter) put back as they were, with the
+        // server's reason and their lines, for the clerk to settle.
+        int refused = 0;
         // Bookings other than bills (payments and other records) put back as they were.
         int otherBookings = 0;
         // Bills still queued in the file that the server has booked or refused since,
@@ -50,16 +54,20 @@ struct AsideBillRecovery
     QString text() const;
 };
 
-// Puts the bills (and other bookings) still waiting in files moved aside back in the
-// queue of the open database, as they were stored (their client references and keys
-// with them, so the server never books one twice). Every row of a file is read,
-// whatever its id; a span that cannot be read is named, and reading goes on past it. A
-// file is read once when all of it could be read, and at every start while some of it
-// cannot; a bill that any database held as
-// sent or refused is never queued again, however many fresh starts follow: what was
-// read and what was settled is remembered in the open database, and carried on from
-// every file read into it. The files are never changed, nor anything made beside
-// them. Nothing found gives an empty result.
+// Puts every row still to settle in files moved aside (bills and other bookings that
+// wait, whether or not the server may have seen them, and refused bills, reopened on a
+// counter or not) back in the queue of the open database, as they were stored: their
+// client references and keys, status, reasons and lines with them, so the server never
+// books one twice and the clerk finds each where it was. Rows the server booked, or the
+// clerk set aside, are only remembered. Of two copies of one reference in two files, the
+// one further along its way is carried. Every row of a file that can be read is read,
+// whatever its id and however many damaged pages lie around it; only the spans that
+// cannot be read are named. A file is read once when all of it could be read, and at
+// every start while some of it cannot; each reference is carried at most once, however
+// often a file is read and however many fresh starts follow: what was read, carried and
+// settled is remembered in the open database, and carried on from every file read into
+// it, so a row taken out by its answer after it was carried never comes back. The files
+// are never changed, nor anything made beside them. Nothing found gives an empty result.
 QCoro::Task<AsideBillRecovery> recoverAsideBills(LocalDb &db);
 
 } // namespace tessaro

@@ -1,13 +1,18 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/storage/database_problem.h"
 #include "core/storage/local_db.h"
 #include "core/sync/aside_bill_recovery.h"
+#include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_state_notifier.h"
 #include "support/async.h"
@@ -23,10 +28,10 @@ using namespace tessaro::test;
 
 namespace {
 
-QString storedBill(const QString &ref)
+QString storedBill(const QString &ref, int tenant = 7)
 {
     return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"clientRef", ref}, {"invoice", samplePayload(ref)}, {"tenantId", 7}})
+        QJsonDocument(QJsonObject{{"clientRef", ref}, {"invoice", samplePayload(ref)}, {"tenantId", tenant}})
             .toJson(QJsonDocument::Compact));
 }
 
@@ -76,13 +81,25 @@ struct QueuedRow
     QString key;
     QString status = OfflineSyncQueueService::pendingStatus;
     QString syncType = OfflineSyncQueueService::invoiceCreate;
+    int tenant = 7;
+    QVariant reason = QVariant(QMetaType(QMetaType::QString));
+    QVariant note = QVariant(QMetaType(QMetaType::QString));
 };
 
-// The payload stored for a row: a bill under its key as reference, or a payment.
+// The payload stored for a row: a bill under its key as reference, a payment kept
+// ahead of its POST, or a payment of an older client.
 QString payloadOf(const QueuedRow &row)
 {
     if (row.syncType == OfflineSyncQueueService::invoiceCreate)
-        return storedBill(row.key);
+        return storedBill(row.key, row.tenant);
+    if (row.syncType == BookingJournal::bookingType) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"action", "customer-payment/1"},
+                                                           {"description", "The payment of ₹300.00"},
+                                                           {"body", QJsonObject{{"amount", 300}}},
+                                                           {"sentAt", "2026-12-14T14:02:00.000Z"},
+                                                           {"tenantId", row.tenant}})
+                                     .toJson(QJsonDocument::Compact));
+    }
     return QString::fromUtf8(
         QJsonDocument(QJsonObject{{"customerId", 12}, {"amount", 300}}).toJson(QJsonDocument::Compact));
 }
@@ -101,7 +118,9 @@ void writeQueuedRows(const QString &path, const QList<QueuedRow> &rows)
                              {"request_key", row.key},
                              {"payload_json", payloadOf(row)},
                              {"status", row.status},
-                             {"created_at", "2026-11-01T09:00:00.000Z"}});
+                             {"created_at", "2026-11-01T09:00:00.000Z"},
+                             {"failure_reason", row.reason},
+                             {"settled_note", row.note}});
             }
         });
     }));
@@ -122,6 +141,117 @@ QStringList filesIn(const QString &folder)
     for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
         files << file.fileName();
     return files;
+}
+
+// Every row of the queue as "kind|key|status|reason|note|payload", in its order.
+QStringList storedRows(LocalDb &db)
+{
+    QStringList stored;
+    for (const sql::Row &row : queueRows(db)) {
+        stored << QStringList{row.value("sync_type").toString(),    row.value("request_key").toString(),
+                              row.value("status").toString(),       row.value("failure_reason").toString(),
+                              row.value("settled_note").toString(), row.value("payload_json").toString()}
+                      .join('|');
+    }
+    return stored;
+}
+
+QStringList storedRows(const QList<QueuedRow> &rows)
+{
+    QStringList stored;
+    for (const QueuedRow &row : rows) {
+        stored << QStringList{row.syncType,        row.key,       row.status, row.reason.toString(),
+                              row.note.toString(), payloadOf(row)}
+                      .join('|');
+    }
+    return stored;
+}
+
+// Every row's key with its status, in the queue's order.
+QStringList keysAndStatuses(LocalDb &db)
+{
+    QStringList keys;
+    for (const sql::Row &row : queueRows(db))
+        keys << row.value("request_key").toString() + ":" + row.value("status").toString();
+    return keys;
+}
+
+QStringList keysOf(const sql::Rows &rows)
+{
+    QStringList keys;
+    for (const sql::Row &row : rows)
+        keys << row.value("request_key").toString();
+    return keys;
+}
+
+// The leaves of the queue's b-tree in the closed file at `path`, in id order: each
+// with its page and the ids of its rows (the file's `ids`, sorted, laid out leaf by
+// leaf).
+struct LeafPage
+{
+    int page = 0;
+    QList<qint64> ids;
+};
+
+QList<LeafPage> queueLeafPages(const QString &path, QList<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    QList<LeafPage> leaves;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "leaf-pages");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            // The path of a page names its place under the root, in the tree's order.
+            query.exec("SELECT pageno, ncell FROM dbstat WHERE name = 'offline_sync_queue' "
+                       "AND pagetype = 'leaf' ORDER BY path");
+            qsizetype next = 0;
+            while (query.next()) {
+                const int cells = query.value(1).toInt();
+                leaves << LeafPage{query.value(0).toInt(), ids.mid(next, cells)};
+                next += cells;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("leaf-pages");
+    return leaves;
+}
+
+// Overwrites page `page` of the closed file at `path` with bytes that are no page.
+bool damagePage(const QString &path, int page)
+{
+    const int pageSize = onClosedFile(path, {"PRAGMA page_size"}).toInt();
+    QFile file(path);
+    return pageSize > 0 && file.open(QIODevice::ReadWrite) && file.seek(qint64(page - 1) * pageSize)
+           && file.write(QByteArray(pageSize, char(0xA5))) == pageSize;
+}
+
+// The ids of `ids` whose row SQLite reads when asked for it by its id, from a copy of
+// the closed file at `path`.
+QList<qint64> readableById(const QString &path, const QList<qint64> &ids)
+{
+    QTemporaryDir copy;
+    const QString file = copy.filePath("copy.db");
+    QList<qint64> readable;
+    if (!QFile::copy(path, file))
+        return readable;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "by-id");
+        db.setDatabaseName(file);
+        if (db.open()) {
+            for (const qint64 id : ids) {
+                QSqlQuery query(db);
+                query.prepare("SELECT request_key, payload_json FROM offline_sync_queue WHERE id = ?");
+                query.addBindValue(id);
+                if (query.exec() && query.next() && query.lastError().type() == QSqlError::NoError)
+                    readable << id;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("by-id");
+    return readable;
 }
 
 QStringList pendingKeys(LocalDb &db)
@@ -161,6 +291,10 @@ private slots:
     void readsTheRowsOfAnAsideWalAndLeavesItAsItIs();
     void createsNothingBesideTheFilesItReads();
     void keepsABillTheServerMayHaveSeenOffThePush();
+    void carriesEveryRowStillToSettle();
+    void nothingAnsweredComesBackFromADamagedFile();
+    void readsEveryRowBetweenDamagedLeaves_data();
+    void readsEveryRowBetweenDamagedLeaves();
 
 private:
     QString databasePath() const { return QDir(_dir->path()).filePath("tessaro.db"); }
@@ -511,6 +645,17 @@ void TestAsideBillRecovery::fileSequences_data()
     QTest::newRow("booked in a newer file, pending in an older one")
         << QStringList{"file old A:pending", "file new A:synced", "recover", "push"} << QStringList{}
         << QStringList{};
+    // Reopened on a counter, or set aside, in a newer file: the older copy's "pending" is
+    // no word on the bill any more.
+    QTest::newRow("reopened in a newer file, pending in an older one")
+        << QStringList{"file old A:pending B:pending", "file new A:reopened", "recover", "push"}
+        << QStringList{"B"} << QStringList{"B"};
+    QTest::newRow("set aside in a newer file, pending in an older one")
+        << QStringList{"file old A:pending B:pending", "file new A:set_aside", "recover", "push"}
+        << QStringList{"B"} << QStringList{"B"};
+    QTest::newRow("reopened in an older file, pending in a newer one")
+        << QStringList{"file old A:reopened", "file new A:pending B:pending", "recover", "push"}
+        << QStringList{"B"} << QStringList{"B"};
     QTest::newRow("refused in an older file, pending in a newer one")
         << QStringList{"file old A:failed", "file new A:pending", "recover", "push"} << QStringList{}
         << QStringList{};
@@ -580,7 +725,10 @@ void TestAsideBillRecovery::noticeSaysWhatIsSentAndWhatWaits_data()
 {
     QTest::addColumn<QString>("signedIn");
     QTest::addColumn<QStringList>("said");
-    const QString recovered = "4 queued bills were recovered from \"tessaro-2026-12-14-101500.db\".";
+    const QString recovered = "4 queued bills were recovered from \"tessaro-2026-12-14-101500.db\".\n\n"
+                              "1 refused bill was carried over from \"tessaro-2026-12-14-101500.db\"; it is "
+                              "listed under Refused Bills of its business again, with the server's reason, "
+                              "until it is settled there.";
     const QString closing = "Recovered bills are sent to the server under their own references, so none is "
                             "booked twice.";
     QTest::newRow("business of the stored session")
@@ -692,6 +840,226 @@ void TestAsideBillRecovery::keepsABillTheServerMayHaveSeenOffThePush()
     QCOMPARE(statusOf.size(), 2);
     QVERIFY(await(recoverAsideBills(_db)).isEmpty());
     QCOMPARE(queueRows(_db).size(), 2);
+}
+
+// A fresh start carries every row still to settle, of every business, as it was: refused
+// bills with their reasons and lines, reopened ones, bills and bookings that wait. Rows
+// the server booked or the clerk set aside are only remembered. Each is found once
+// where the clerk looks for it, through any number of later starts and fresh starts.
+void TestAsideBillRecovery::carriesEveryRowStillToSettle()
+{
+    using Queue = OfflineSyncQueueService;
+    const QList<QueuedRow> rows{
+        {1, "refused-7", Queue::failedStatus, Queue::invoiceCreate, 7, "available 0"},
+        {2, "refused-12", Queue::failedStatus, Queue::invoiceCreate, 12, "price changed"},
+        {3, "reopened-7", Queue::reopenedStatus, Queue::invoiceCreate, 7, "available 0"},
+        {4, "aside-12", Queue::setAsideStatus, Queue::invoiceCreate, 12, "available 0", "given back"},
+        {5, "waiting-12", Queue::pendingStatus, Queue::invoiceCreate, 12},
+        {6, "unanswered-7", Queue::unconfirmedStatus, Queue::invoiceCreate, 7},
+        {7, "booked-12", Queue::syncedStatus, Queue::invoiceCreate, 12},
+        {8, "pay-unanswered", BookingJournal::unconfirmedStatus, BookingJournal::bookingType, 12},
+    };
+    writeQueuedRows(asidePath(), rows);
+    QList<QueuedRow> unsettled = rows;
+    unsettled.removeIf([](const QueuedRow &row) {
+        return row.status == Queue::setAsideStatus || row.status == Queue::syncedStatus;
+    });
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QCOMPARE(storedRows(_db), storedRows(unsettled));
+    QCOMPARE(found.files.size(), 1);
+    QCOMPARE(found.files.first().refused, 3);
+    QCOMPARE(found.files.first().recovered, 2);
+    QCOMPARE(found.files.first().otherBookings, 1);
+    QVERIFY2(found.text().contains("3 refused bills were carried over from \"tessaro-2026-12-14-101500.db\""),
+             qPrintable(found.text()));
+
+    // Where the clerk of each business looks.
+    Queue queue(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
+    BookingJournal journal(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
+    const QStringList refused7 = keysOf(await(queue.refusedBills(7)));
+    const QStringList refused12 = keysOf(await(queue.refusedBills(12)));
+    QVERIFY2(refused7.contains("refused-7") && !refused7.contains("refused-12"),
+             qPrintable(refused7.join(',')));
+    QVERIFY2(refused12.contains("refused-12") && !refused12.contains("refused-7"),
+             qPrintable(refused12.join(',')));
+    QCOMPARE(keysOf(await(queue.waitingBills(7))), QStringList{"unanswered-7"});
+    QCOMPARE(keysOf(await(queue.waitingBills(12))), QStringList{"waiting-12"});
+    const QList<PendingBooking> kept = await(journal.unanswered(12));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().key, QByteArray("pay-unanswered"));
+
+    // Once, through a later start and a second fresh start.
+    QVERIFY(await(recoverAsideBills(_db)).isEmpty());
+    _db.close();
+    moveDatabaseAside(databasePath(), asidePath("2026-12-14-110000"));
+    await(_db.openAt(databasePath()));
+    const AsideBillRecovery again = await(recoverAsideBills(_db));
+    QCOMPARE(again.files.size(), 1);
+    QCOMPARE(again.files.first().refused, 3);
+    QCOMPARE(storedRows(_db), storedRows(unsettled));
+    QVERIFY(await(recoverAsideBills(_db)).isEmpty());
+    QCOMPARE(storedRows(_db), storedRows(unsettled));
+}
+
+// A damaged file is read again at every start, for the rows it holds that cannot be
+// read. Rows it gave that were answered since (a sale's own late answer, a payment's
+// answer, a push) never come back from it, through plain starts and a fresh start.
+void TestAsideBillRecovery::nothingAnsweredComesBackFromADamagedFile()
+{
+    using Queue = OfflineSyncQueueService;
+    // The client's file when it met damage: bills sent long ago, a sale and a payment
+    // sent with no answer yet, a bill waiting for the push.
+    QList<QueuedRow> rows;
+    for (qint64 id = 1; id <= 300; ++id)
+        rows << QueuedRow{id, billAt(id), Queue::syncedStatus};
+    rows << QueuedRow{301, "sale-sent", Queue::unconfirmedStatus}
+         << QueuedRow{302, "pay-sent", BookingJournal::unconfirmedStatus, BookingJournal::bookingType}
+         << QueuedRow{303, "sale-waiting"};
+    writeQueuedRows(asidePath(), rows);
+    QVERIFY(damagePageHolding(asidePath(), billAt(150).toUtf8()));
+    await(_db.openAt(databasePath()));
+    Queue queue(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
+    BookingJournal journal(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
+
+    // The first start carries them.
+    AsideBillRecovery found = await(recoverAsideBills(_db));
+    QVERIFY(!found.files.first().unreadable.isEmpty());
+    QCOMPARE(keysAndStatuses(_db),
+             (QStringList{"sale-sent:unconfirmed", "pay-sent:unconfirmed", "sale-waiting:pending"}));
+    // Their answers come: the sale's and the payment's rows go, the push books the third.
+    QVERIFY(await(queue.remove("sale-sent", Queue::unconfirmedStatus)));
+    await(journal.remove("pay-sent"));
+    QVERIFY(await(queue.setStatus("sale-waiting", Queue::pendingStatus, Queue::syncedStatus)));
+
+    // The second start reads the damaged file again: nothing answered comes back.
+    _db.close();
+    await(_db.openAt(databasePath()));
+    found = await(recoverAsideBills(_db));
+    QCOMPARE(found.files.size(), 1);
+    QVERIFY(!found.files.first().unreadable.isEmpty());
+    QCOMPARE(found.recoveredCount(), 0);
+    QCOMPARE(found.files.first().otherBookings, 0);
+    QCOMPARE(keysAndStatuses(_db), QStringList{"sale-waiting:synced"});
+    QVERIFY(await(journal.unanswered(7)).isEmpty());
+
+    // A payment is sent with no answer, and the client meets damage again: the third
+    // start is a fresh one, and reads both files.
+    await(journal.write(PendingBooking{"customer-payment/1", "The payment of ₹300.00",
+                                       QJsonObject{{"amount", 300}}, "pay-late",
+                                       QDateTime(QDate(2026, 12, 14), QTime(15, 0)), false},
+                        7, false));
+    _db.close();
+    moveDatabaseAside(databasePath(), asidePath("2026-12-14-120000"));
+    await(_db.openAt(databasePath()));
+    found = await(recoverAsideBills(_db));
+    QCOMPARE(keysAndStatuses(_db), QStringList{"pay-late:unconfirmed"});
+    // Its answer comes after the fresh start; a start after it finds nothing to carry.
+    await(journal.remove("pay-late"));
+    _db.close();
+    await(_db.openAt(databasePath()));
+    found = await(recoverAsideBills(_db));
+    QCOMPARE(found.recoveredCount(), 0);
+    QVERIFY(queueRows(_db).isEmpty());
+}
+
+void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    // The leaves damaged, counted from the leaf that holds `pivot` (which stays whole).
+    QTest::addColumn<qint64>("pivot");
+    QTest::addColumn<QList<int>>("damaged");
+    QList<qint64> dense;
+    for (qint64 id = 1; id <= 600; ++id)
+        dense << id;
+    QTest::newRow("dense ids, two damaged leaves around a readable one")
+        << dense << qint64(300) << QList<int>{-1, 1};
+    QTest::newRow("dense ids, three damaged leaves around readable ones")
+        << dense << qint64(300) << QList<int>{-1, 1, 3};
+    // Every sale writes its row and takes it out again, so the ids of the rows left lie
+    // far apart, save for a burst of bills queued offline.
+    QList<qint64> sparse;
+    for (qint64 id = 1'000; id <= 300'000; id += 1'000)
+        sparse << id;
+    for (qint64 id = 300'001; id <= 300'040; ++id)
+        sparse << id;
+    for (qint64 id = 301'000; id <= 600'000; id += 1'000)
+        sparse << id;
+    QTest::newRow("sparse ids, two damaged leaves around a burst")
+        << sparse << qint64(300'020) << QList<int>{-1, 1};
+    QTest::newRow("sparse ids, three damaged leaves around a burst")
+        << sparse << qint64(300'020) << QList<int>{-3, -1, 1};
+    // Ids spread up to 2^62.
+    QList<qint64> wide;
+    for (qint64 step = 1; step <= 1024; ++step)
+        wide << step * (qint64(1) << 52);
+    QTest::newRow("ids up to 2^62, the first, a middle and the last leaf damaged")
+        << wide << wide.at(512) << QList<int>{-1000, 1, 1000};
+    QTest::newRow("ids up to 2^62, three damaged leaves around readable ones")
+        << wide << wide.at(512) << QList<int>{-3, -1, 1};
+}
+
+// Every row that SQLite reads when asked for it by its id is recovered, however many
+// damaged leaves lie around it and however far apart the ids are; only rows that
+// cannot be read are named, and every one of them is.
+void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves()
+{
+    QFETCH(QList<qint64>, ids);
+    QFETCH(qint64, pivot);
+    QFETCH(QList<int>, damaged);
+    QList<QueuedRow> rows;
+    for (const qint64 id : ids)
+        rows << QueuedRow{id, billAt(id)};
+    writeQueuedRows(asidePath(), rows);
+    const QList<LeafPage> leaves = queueLeafPages(asidePath(), ids);
+    qsizetype at = -1;
+    for (qsizetype leaf = 0; leaf < leaves.size(); ++leaf) {
+        if (leaves.at(leaf).ids.contains(pivot))
+            at = leaf;
+    }
+    QVERIFY2(at > 0 && leaves.size() > 8, qPrintable(QString::number(leaves.size())));
+    QSet<qint64> unreadable;
+    for (const int offset : damaged) {
+        const qsizetype leaf = std::clamp<qsizetype>(at + offset, 0, leaves.size() - 1);
+        QVERIFY(damagePage(asidePath(), leaves.at(leaf).page));
+        for (const qint64 id : leaves.at(leaf).ids)
+            unreadable.insert(id);
+    }
+    QList<qint64> readable;
+    for (const qint64 id : ids) {
+        if (!unreadable.contains(id))
+            readable << id;
+    }
+    QCOMPARE(readableById(asidePath(), ids), readable);
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QStringList keys;
+    for (const qint64 id : std::as_const(readable))
+        keys << billAt(id);
+    QCOMPARE(pendingKeys(_db), keys);
+    QCOMPARE(found.recoveredCount(), readable.size());
+    // Each span named holds unreadable rows only, and together they hold them all.
+    QSet<qint64> named;
+    for (const QString &span : found.files.first().unreadable) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(R"(^rows? (\d+)(?: to (\d+))? \(.+\)$)").match(span);
+        QVERIFY2(match.hasMatch(), qPrintable(span));
+        const qint64 first = match.captured(1).toLongLong();
+        const qint64 last = match.captured(2).isEmpty() ? first : match.captured(2).toLongLong();
+        for (const qint64 id : ids) {
+            if (id >= first && id <= last) {
+                QVERIFY2(unreadable.contains(id), qPrintable(QString::number(id) + " in " + span));
+                named.insert(id);
+            }
+        }
+    }
+    QList<qint64> namedIds = named.values();
+    QList<qint64> unreadableIds = unreadable.values();
+    std::sort(namedIds.begin(), namedIds.end());
+    std::sort(unreadableIds.begin(), unreadableIds.end());
+    QCOMPARE(namedIds, unreadableIds);
 }
 
 #include "tst_aside_bill_recovery.moc"

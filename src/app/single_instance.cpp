@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -82,6 +83,27 @@ public:
 private:
     int _fd;
 };
+
+// Whether a process holds an operating-system lock on the file `found`: the kernel's own
+// list of locks names every lock by its file, whoever holds it, so a client of another
+// user is seen too, though this user may neither open its lock file nor reach it.
+bool lockedByAnyProcess(const struct stat &found)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 4242 fd:01:1234567 0 EOF"; a lock waited for has "->"
+    // before its kind.
+    const QByteArray file = QByteArray::number(major(found.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(found.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(quint64(found.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == file)
+            return true;
+    }
+    return false;
+}
 
 // Who holds the lock, for a person who opens the file: the lock itself is the
 // operating system's, and ends with the process. Written to disk before the start goes
@@ -162,14 +184,16 @@ SingleInstance::Claim SingleInstance::claimLockFile()
     for (int attempt = 0; attempt < attemptsAtMost; ++attempt) {
         int fd = openAt(path, O_RDWR | O_CREAT, S_IRUSR | S_IWUSR);
         const bool writable = fd >= 0;
+        const int openError = writable ? 0 : errno;
         // A folder of the lock's name is locked itself; a file this user may read but not
-        // write is locked as it is.
-        if (fd < 0 && errno == EISDIR)
+        // write (or one on a disk mounted read-only) is locked as it is.
+        if (fd < 0 && openError == EISDIR)
             fd = openAt(path, O_RDONLY | O_DIRECTORY);
-        else if (fd < 0 && (errno == EACCES || errno == EPERM))
+        else if (fd < 0 && (openError == EACCES || openError == EPERM || openError == EROFS))
             fd = openAt(path, O_RDONLY);
         if (fd < 0) {
-            const int error = errno;
+            // Why the file could not be made or opened, not why a second look found none.
+            const int error = errno == ENOENT && openError != 0 ? openError : errno;
             struct stat found = {};
             if (!statAt(path, found)) {
                 // Nothing there, and no file can be made: a read-only or full folder.
@@ -178,16 +202,23 @@ SingleInstance::Claim SingleInstance::claimLockFile()
                                    QString::fromLocal8Bit(::strerror(error))));
                 return Claim::Unavailable;
             }
-            // A client that answers holds the folder, whatever its lock file is (another
-            // user's client on this folder).
-            if (answers())
+            // A running client holds the folder, whatever its lock file is (another user's
+            // client on this folder, whose lock this user can neither open nor reach).
+            if (lockedByAnyProcess(found) || answers())
                 return Claim::Taken;
             // What this user cannot open (another user's file, a link, a socket), no running
-            // client holds: it goes, and a lock file of this client's takes its place.
-            const int removed =
-                S_ISDIR(found.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData());
+            // client holds: it goes, and a lock file of this client's takes its place. On a
+            // disk mounted read-only nothing can go: the database's own open says so.
+            const int removed = openError == EROFS       ? -1
+                                : S_ISDIR(found.st_mode) ? ::rmdir(path.constData())
+                                                         : ::unlink(path.constData());
             if (removed == 0 && attempt == 0)
                 continue;
+            if (openError == EROFS || (removed != 0 && errno == EROFS)) {
+                debugLine(QStringLiteral("DEBUG: the data folder is read-only; its lock file %1 stays")
+                              .arg(QDir::toNativeSeparators(lockPath())));
+                return Claim::Unavailable;
+            }
             _problem =
                 QStringLiteral("The client cannot start: its data folder is held by the lock file %1, "
                                "which this user can neither open nor remove (%2), and no running "

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <optional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -91,7 +92,30 @@ QString prepare(const QString &folder, const QString &damage)
     } else {
         writeClientDatabase(path);
     }
+    // What a client killed on a disk that was then mounted read-only left: its lock.
+    if (damage == "stale lock on a read-only disk")
+        writeBytes(QDir(folder).filePath("tessaro.lock"), QByteArray());
     return path;
+}
+
+// The program and arguments that run `program` with `folder` mounted read-only for it
+// alone, in a mount namespace of its own (and a user namespace of its own when this is
+// not root); none when the system allows neither.
+std::optional<QStringList> withReadOnlyFolder(const QString &folder, const QString &program)
+{
+    const QString namespaces = ::geteuid() == 0 ? "-m" : "-Urm";
+    QProcess probe;
+    probe.start("unshare", {namespaces, "true"});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return std::nullopt;
+    return QStringList{
+        "unshare",
+        namespaces,
+        "sh",
+        "-c",
+        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 97; exec \"$1\"",
+        folder,
+        program};
 }
 
 QMessageBox *shownDialog()
@@ -144,6 +168,8 @@ void TestDatabaseStartup::realClientSaysWhatIsWrong_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("said");
+    const QString readOnly = "The client's local database cannot be opened for writing: the file or "
+                             "its folder is read-only, or belongs to another user.";
     QTest::newRow("garbage") << "garbage"
                              << "The client's local database is damaged and cannot be read.";
     QTest::newRow("truncated") << "truncated"
@@ -152,10 +178,11 @@ void TestDatabaseStartup::realClientSaysWhatIsWrong_data()
                            << "The client's local database was written by a newer version of the client "
                               "(database version 12; this version knows up to 10). Please update the client "
                               "to go on using it.";
-    QTest::newRow("read-only folder")
-        << "read-only folder"
-        << "The client's local database cannot be opened for writing: the file or "
-           "its folder is read-only, or belongs to another user.";
+    QTest::newRow("read-only folder") << "read-only folder" << readOnly;
+    // A disk mounted read-only (as a failing disk is), and the same with the lock that a
+    // client left on it: the lock neither stops the start nor hides what is wrong.
+    QTest::newRow("read-only disk") << "read-only disk" << readOnly;
+    QTest::newRow("stale lock on a read-only disk") << "stale lock on a read-only disk" << readOnly;
     QTest::newRow("full disk") << "cache to index"
                                << "The client's local database could not be read or written: the disk may be "
                                   "full or failing.";
@@ -217,12 +244,20 @@ void TestDatabaseStartup::realClientSaysWhatIsWrong()
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
-    process.start(asNobody ? forNobody->program() : client, {});
+    if (damage.endsWith("read-only disk")) {
+        const std::optional<QStringList> command = withReadOnlyFolder(documents, client);
+        if (!command)
+            QSKIP("This system lets no process mount a folder read-only for itself");
+        process.start(command->first(), command->mid(1));
+    } else {
+        process.start(asNobody ? forNobody->program() : client, {});
+    }
     QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
     const bool finished = process.waitForFinished(30000);
     const QString shown = QString::fromLocal8Bit(process.readAllStandardError());
     QVERIFY2(finished, qPrintable(process.errorString() + "\n" + shown));
     QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(process.exitCode() != 97, "The folder could not be mounted read-only");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     QVERIFY2(shown.contains(said), qPrintable(shown));

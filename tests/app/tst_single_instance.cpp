@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSemaphore>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +17,7 @@
 #include "shared/theme/app_theme.h"
 #include "support/fake_http_server.h"
 #include "support/file_bytes.h"
+#include "support/paused_lock.h"
 #include "support/program_for_other_user.h"
 #include "support/real_client.h"
 #include "support/test_registry.h"
@@ -88,6 +91,33 @@ QProcessEnvironment offscreenClient(const QString &home, const QString &apiBaseU
     return environment;
 }
 
+// A home with a data folder that a client of another user can reach too. Folder modes
+// do not stop root: run as root, the other user is nobody, who runs a copy of the client
+// from a folder that nobody can reach wherever this checkout lies.
+struct HomeOfTwoUsers
+{
+    bool asNobody = ::geteuid() == 0;
+    std::optional<ProgramForOtherUser> forNobody;
+    QTemporaryDir ownHome;
+    QString home;
+    QString documents;
+    QString lock;
+
+    // Why it could not be made; empty when it was.
+    QString make()
+    {
+        if (asNobody) {
+            forNobody.emplace(RealClient::executable());
+            if (!forNobody->error().isEmpty())
+                return forNobody->error();
+        }
+        home = asNobody ? forNobody->newFolder("home") : ownHome.path();
+        documents = QDir(home).filePath("Documents");
+        lock = QDir(documents).filePath(SingleInstance::lockName());
+        return !home.isEmpty() && QDir().mkpath(documents) ? QString() : QStringLiteral("no home folder");
+    }
+};
+
 } // namespace
 
 // One client per data folder, through the real client on a virtual display: a second
@@ -106,6 +136,8 @@ private slots:
     void lockTheUserCannotOpen_data();
     void lockTheUserCannotOpen();
     void startsAtTheSameMomentGiveOneClient();
+    void liveClientOfAnotherUserIsLeftAlone();
+    void startPausedWhileTheClientEndsGivesOneHolder();
 
 private:
     VirtualDisplay _display;
@@ -232,41 +264,32 @@ void TestSingleInstance::lockTheUserCannotOpen_data()
 void TestSingleInstance::lockTheUserCannotOpen()
 {
     QFETCH(bool, folderWritable);
-    const bool asNobody = ::geteuid() == 0;
-    std::optional<ProgramForOtherUser> forNobody;
-    if (asNobody) {
-        forNobody.emplace(RealClient::executable());
-        QVERIFY2(forNobody->error().isEmpty(), qPrintable(forNobody->error()));
-    }
-    QTemporaryDir ownHome;
-    const QString home = asNobody ? forNobody->newFolder("home") : ownHome.path();
-    QVERIFY(!home.isEmpty());
-    const QString documents = QDir(home).filePath("Documents");
-    const QString lock = QDir(documents).filePath(SingleInstance::lockName());
-    QVERIFY(QDir().mkpath(documents));
-    QVERIFY(leaveLock(documents, "empty"));
-    const QByteArray folderName = QFile::encodeName(documents);
-    QVERIFY(::chmod(QFile::encodeName(lock).constData(), asNobody ? 0600 : 0) == 0);
-    if (asNobody && folderWritable)
+    HomeOfTwoUsers made;
+    const QString problem = made.make();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(leaveLock(made.documents, "empty"));
+    const QByteArray folderName = QFile::encodeName(made.documents);
+    QVERIFY(::chmod(QFile::encodeName(made.lock).constData(), made.asNobody ? 0600 : 0) == 0);
+    if (made.asNobody && folderWritable)
         QVERIFY(::chown(folderName.constData(), 65534, 65534) == 0);
     QVERIFY(::chmod(folderName.constData(), folderWritable ? 0700 : 0555) == 0);
     const auto restore = qScopeGuard([&] { ::chmod(folderName.constData(), 0700); });
 
     FakeHttpServer server;
     QProcess client;
-    const QProcessEnvironment environment = offscreenClient(home, server.baseUrl());
-    client.setProcessEnvironment(asNobody ? forNobody->environment(environment) : environment);
-    if (asNobody) {
+    const QProcessEnvironment environment = offscreenClient(made.home, server.baseUrl());
+    client.setProcessEnvironment(made.asNobody ? made.forNobody->environment(environment) : environment);
+    if (made.asNobody) {
         client.setChildProcessModifier([] {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(99);
         });
     }
-    client.start(asNobody ? forNobody->program() : RealClient::executable(), {});
+    client.start(made.asNobody ? made.forNobody->program() : RealClient::executable(), {});
     QVERIFY2(client.waitForStarted(waitMs), qPrintable(client.errorString()));
     if (folderWritable) {
         // The client's own lock, with the line it writes, and the client running.
-        QVERIFY2(QTest::qWaitFor([&] { return bytesOf(lock).contains("\nTessaro\n"); }, waitMs),
+        QVERIFY2(QTest::qWaitFor([&] { return bytesOf(made.lock).contains("\nTessaro\n"); }, waitMs),
                  qPrintable(QString::fromLocal8Bit(client.readAllStandardError())));
         QCOMPARE(client.state(), QProcess::Running);
         client.terminate();
@@ -277,12 +300,12 @@ void TestSingleInstance::lockTheUserCannotOpen()
     const QString shown = QString::fromLocal8Bit(client.readAllStandardError());
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 1);
-    QVERIFY2(shown.contains("held by the lock file " + QDir::toNativeSeparators(lock)
+    QVERIFY2(shown.contains("held by the lock file " + QDir::toNativeSeparators(made.lock)
                             + ", which this user can neither open nor remove"),
              qPrintable(shown));
     QVERIFY2(shown.contains("Remove that file"), qPrintable(shown));
     QVERIFY2(!shown.contains("already running"), qPrintable(shown));
-    QVERIFY(!QFile::exists(QDir(documents).filePath("tessaro.db")));
+    QVERIFY(!QFile::exists(QDir(made.documents).filePath("tessaro.db")));
 }
 
 // Three starts on one data folder at the same moment, with a stale lock file to take
@@ -328,6 +351,105 @@ void TestSingleInstance::startsAtTheSameMomentGiveOneClient()
             QVERIFY(start.waitForFinished(waitMs));
         }
     }
+}
+
+// A client of another user runs on the folder and holds its lock, which this user can
+// neither open nor reach through that client: a start says that the client runs, and
+// leaves its lock and the database alone. Run as root, the running client is root's and
+// the start nobody's, in nobody's own folder, where it could remove any file; run as
+// another user, the running client's lock is made one its own user cannot open.
+void TestSingleInstance::liveClientOfAnotherUserIsLeftAlone()
+{
+    HomeOfTwoUsers made;
+    const QString problem = made.make();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (made.asNobody)
+        QVERIFY(::chown(QFile::encodeName(made.documents).constData(), 65534, 65534) == 0);
+
+    FakeHttpServer server;
+    QProcess running;
+    running.setProcessEnvironment(offscreenClient(made.home, server.baseUrl()));
+    running.setProcessChannelMode(QProcess::MergedChannels);
+    running.start(RealClient::executable(), {});
+    const auto stop = qScopeGuard([&] {
+        running.terminate();
+        running.waitForFinished(waitMs);
+    });
+    // Open: in WAL mode, its "-wal" lives as long as the connection.
+    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(QDir(made.documents).filePath("tessaro.db-wal")); },
+                             waitMs),
+             qPrintable(QString::fromLocal8Bit(running.readAll())));
+    if (!made.asNobody)
+        QVERIFY(::chmod(QFile::encodeName(made.lock).constData(), 0) == 0);
+    struct stat before = {};
+    QVERIFY(::lstat(QFile::encodeName(made.lock).constData(), &before) == 0);
+    const QStringList filesBefore = QDir(made.documents).entryList(QDir::Files);
+
+    QProcess start;
+    QProcessEnvironment environment = offscreenClient(made.home, server.baseUrl());
+    if (made.asNobody) {
+        // A runtime folder of its own: the running client's is root's.
+        const QString runtime = made.forNobody->newFolder("runtime");
+        QVERIFY(::chown(QFile::encodeName(runtime).constData(), 65534, 65534) == 0);
+        environment.insert("XDG_RUNTIME_DIR", runtime);
+        start.setProcessEnvironment(made.forNobody->environment(environment));
+        start.setChildProcessModifier([] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    } else {
+        start.setProcessEnvironment(environment);
+    }
+    start.start(made.asNobody ? made.forNobody->program() : RealClient::executable(), {});
+    QVERIFY2(start.waitForStarted(waitMs), qPrintable(start.errorString()));
+    QVERIFY(start.waitForFinished(waitMs));
+    const QString shown = QString::fromLocal8Bit(start.readAllStandardError());
+    QCOMPARE(start.exitCode(), 0);
+    QVERIFY2(shown.contains("already running"), qPrintable(shown));
+    struct stat after = {};
+    QVERIFY(::lstat(QFile::encodeName(made.lock).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(QDir(made.documents).entryList(QDir::Files), filesBefore);
+    QCOMPARE(running.state(), QProcess::Running);
+}
+
+// A start that has opened the lock file and not yet locked it while the client that
+// held it ends (and takes its lock file away): that start holds the folder, with a lock
+// file named as the lock, and a start after it is told that the folder is held.
+void TestSingleInstance::startPausedWhileTheClientEndsGivesOneHolder()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    auto first = std::make_unique<SingleInstance>(folder.path());
+    QCOMPARE(first->claim(), SingleInstance::Claim::Held);
+
+    PausedLock pause(QDir(folder.path()).filePath(SingleInstance::lockName()));
+    std::optional<SingleInstance::Claim> paused;
+    QSemaphore claimed;
+    QSemaphore end;
+    // The paused start on a thread of its own, holding what it claimed until the end.
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        SingleInstance instance(folder.path());
+        paused = instance.claim();
+        claimed.release();
+        end.acquire();
+    }));
+    second->start();
+    const auto join = qScopeGuard([&] {
+        pause.release();
+        end.release();
+        second->wait();
+    });
+    QVERIFY(pause.waitUntilReached(waitMs));
+    first.reset();
+    pause.release();
+    QVERIFY(claimed.tryAcquire(1, waitMs));
+    QVERIFY(paused.has_value());
+    QCOMPARE(*paused, SingleInstance::Claim::Held);
+
+    SingleInstance later(folder.path());
+    QCOMPARE(later.claim(), SingleInstance::Claim::Taken);
 }
 
 TESSARO_TEST(TestSingleInstance)

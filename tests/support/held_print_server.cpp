@@ -37,6 +37,8 @@ public:
 
     void release()
     {
+        if (_silent)
+            return;
         _released.store(true);
         for (const Pair &pair : std::as_const(_pairs)) {
             if (pair.client && !pair.held->isEmpty()) {
@@ -46,6 +48,12 @@ public:
             if (pair.client && pair.upstream && pair.upstream->state() == QAbstractSocket::UnconnectedState)
                 pair.client->disconnectFromHost();
         }
+    }
+
+    void goSilent()
+    {
+        _silent = true;
+        _released.store(false);
     }
 
 private:
@@ -101,6 +109,7 @@ private:
     std::atomic_bool &_released;
     QTcpServer *_server = nullptr;
     QTimer *_timer = nullptr;
+    bool _silent = false;
     QList<Pair> _pairs;
 };
 
@@ -133,6 +142,13 @@ void HeldPrintServer::release()
 {
     QMetaObject::invokeMethod(
         _relay, [relay = _relay] { relay->release(); }, Qt::QueuedConnection);
+}
+
+void HeldPrintServer::goSilent()
+{
+    // Silent before the caller goes on to ask anything.
+    QMetaObject::invokeMethod(
+        _relay, [relay = _relay] { relay->goSilent(); }, Qt::BlockingQueuedConnection);
 }
 
 } // namespace tessaro::test

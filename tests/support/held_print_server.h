@@ -29,6 +29,9 @@ public:
     // Whether the answers flow, released or by the time limit.
     bool isReleased() const { return _released.load(); }
     void release();
+    // From now on every answer is held for good: a scheduler that listed its printers
+    // and then went silent. Requests still reach the scheduler.
+    void goSilent();
 
 private:
     QThread _thread;

@@ -11,7 +11,10 @@ class NoPrinting : public PrintService
 public:
     QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
     QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
-    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray, QString, QWidget *) override
+    {
+        co_return PrintOutcome::Cancelled;
+    }
 };
 
 } // namespace tessaro::test

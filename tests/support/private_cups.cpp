@@ -3,6 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -184,6 +186,64 @@ QList<QByteArray> PrivateCups::receivedDocuments() const
             documents.append(file.readAll());
     }
     return documents;
+}
+
+QMap<QString, QString> PrivateCups::jobAttributes(const QString &jobName, const QStringList &names) const
+{
+    QMap<QString, QString> found;
+    http_t *http =
+        httpConnect2("127.0.0.1", _port, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (!http)
+        return found;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    QList<QByteArray> asked{QByteArrayLiteral("job-id"), QByteArrayLiteral("job-name")};
+    for (const QString &name : names)
+        asked.append(name.toUtf8());
+    QList<const char *> askedNames;
+    for (const QByteArray &name : std::as_const(asked))
+        askedNames.append(name.constData());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(askedNames.size()),
+                  nullptr, askedNames.data());
+    ipp_t *response = cupsDoRequest(http, request, "/");
+    int newest = 0;
+    QMap<QString, QString> job;
+    int jobId = 0;
+    QString name;
+    // Each job's attributes form a group of their own, a separator between them.
+    const auto endOfJob = [&] {
+        if (name == jobName && jobId > newest) {
+            newest = jobId;
+            found = job;
+        }
+        job.clear();
+        jobId = 0;
+        name.clear();
+    };
+    for (ipp_attribute_t *attribute = ippFirstAttribute(response); attribute;
+         attribute = ippNextAttribute(response)) {
+        if (!ippGetName(attribute)) {
+            endOfJob();
+            continue;
+        }
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB)
+            continue;
+        const QString attributeName = QString::fromUtf8(ippGetName(attribute));
+        char text[1024];
+        ippAttributeString(attribute, text, sizeof(text));
+        if (attributeName == QLatin1String("job-id"))
+            jobId = ippGetInteger(attribute, 0);
+        else if (attributeName == QLatin1String("job-name"))
+            name = QString::fromUtf8(text);
+        else
+            job.insert(attributeName, QString::fromUtf8(text));
+    }
+    endOfJob();
+    ippDelete(response);
+    httpClose(http);
+    return found;
 }
 
 QString PrivateCups::logTail() const

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +40,10 @@ public:
     static QStringList writtenPdfs();
     // The documents of every job as the scheduler received them, newest first.
     QList<QByteArray> receivedDocuments() const;
+    // What the scheduler holds of the newest job named `jobName`: each of `names`
+    // ("media", "copies", "page-ranges") as its text, missing when the job has none; empty
+    // when there is no such job. Asked over a connection of its own.
+    QMap<QString, QString> jobAttributes(const QString &jobName, const QStringList &names) const;
 
 private:
     QString logTail() const;

@@ -6,7 +6,7 @@
 
 namespace tessaro::test {
 
-SilentPrintServer::SilentPrintServer(std::chrono::milliseconds listingLimit)
+SilentPrintServer::SilentPrintServer(std::chrono::milliseconds limit)
 {
     // Every connection is kept open, and read from, until the server goes: the client
     // waits for an answer that never comes, rather than seeing the line close.
@@ -19,12 +19,14 @@ SilentPrintServer::SilentPrintServer(std::chrono::milliseconds listingLimit)
     });
     if (_listener.listen(QHostAddress::LocalHost, 0))
         _inUse = std::make_unique<PrintServerInUse>(server());
-    SystemPrintService::setListingLimit(listingLimit);
+    SystemPrintService::setListingLimit(limit);
+    SystemPrintService::setJobLimit(limit);
 }
 
 SilentPrintServer::~SilentPrintServer()
 {
     SystemPrintService::setListingLimit(SystemPrintService::listingLimit);
+    SystemPrintService::setJobLimit(SystemPrintService::jobLimit);
 }
 
 QString SilentPrintServer::server() const

@@ -13,12 +13,13 @@ namespace tessaro::test {
 // A print server that takes every connection and never answers: the scheduler of a
 // hung print server, or one behind a network that drops its replies. While it lives,
 // CUPS_SERVER points at it (each worker thread of the print service reads it afresh)
-// and the print service waits `listingLimit` for a list of printers; both are put back
-// as it goes. Asking it on the UI thread would stand the window still for minutes.
+// and the print service waits `limit` for a list of printers and for a job to be
+// taken; all are put back as it goes. Asking it on the UI thread would stand the window
+// still for the whole limit, far longer than a loaded machine ever holds a thread up.
 class SilentPrintServer
 {
 public:
-    explicit SilentPrintServer(std::chrono::milliseconds listingLimit = std::chrono::milliseconds(1500));
+    explicit SilentPrintServer(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
     ~SilentPrintServer();
     Q_DISABLE_COPY_MOVE(SilentPrintServer)
 

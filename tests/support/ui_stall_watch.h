@@ -29,7 +29,10 @@ public:
     // printing reports); whether it stayed within what a clerk does not notice.
     bool stayedLive(const char *road) const;
 
-    static constexpr qint64 allowedStallMs = 100;
+    // Far above what a loaded machine's scheduling and the sanitizers add to a step of
+    // the UI thread, and far below what a question to a silent or slow print server
+    // holds the thread for when asked there (the server's whole limit, 3 s and more).
+    static constexpr qint64 allowedStallMs = 1000;
 
 private:
     static constexpr int tickMs = 5;

@@ -296,6 +296,7 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
     std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
     if (!action)
         co_return;
+    NoticeBar::nextActionBegan(this);
     QPointer<SalesReceiptPrintPreviewDialog> self(this);
     auto service = _printService;
     const QDateTime moment = documentMoment(_state, _clock());
@@ -316,10 +317,11 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
         if (!self)
             co_return;
         if (serverSilent) {
-            // The print dialog would only ask the same silent server again.
+            // The print dialog would only ask the same silent server again. The clerk has
+            // to act on it: it stays until the next action.
             showNotice(
                 QStringLiteral("The print server did not answer. Use Download PDF to save the bill instead."),
-                int(NoticeKind::Warning), NoticeBar::defaultDurationMs);
+                int(NoticeKind::Warning), NoticeBar::untilNextAction);
             action.reset();
             emit printFinished();
             co_return;
@@ -360,6 +362,7 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::downloadPdf()
     std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
     if (!action)
         co_return;
+    NoticeBar::nextActionBegan(this);
     QPointer<SalesReceiptPrintPreviewDialog> self(this);
     const QDateTime moment = documentMoment(_state, _clock());
     const QString fileName = salesDownloadFileName(_fields.invoiceNumber);

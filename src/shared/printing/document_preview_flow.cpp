@@ -190,15 +190,16 @@ QCoro::Task<bool> DocumentPreviewFlow::printDirect(PrintService &service, QByteA
     co_return co_await service.printPdf(std::move(pdf), printer.address, std::move(jobName));
 }
 
-QCoro::Task<bool> DocumentPreviewFlow::printWithDialog(PrintService &service, QByteArray pdf, QString jobName,
-                                                       QWidget *parent)
+QCoro::Task<PrintOutcome> DocumentPreviewFlow::printWithDialog(PrintService &service, QByteArray pdf,
+                                                               QString jobName, QWidget *parent)
 {
     const Step step(*this, QStringLiteral("Printing..."));
     co_return co_await service.printWithDialog(std::move(pdf), std::move(jobName), parent);
 }
 
-QCoro::Task<bool> DocumentPreviewFlow::printBuiltWithDialog(PrintService &service, BuilderForPaper builderFor,
-                                                            QString jobName, QWidget *parent)
+QCoro::Task<PrintOutcome> DocumentPreviewFlow::printBuiltWithDialog(PrintService &service,
+                                                                    BuilderForPaper builderFor,
+                                                                    QString jobName, QWidget *parent)
 {
     QPointer<DocumentPreviewFlow> self(this);
     const Step step(*this, QStringLiteral("Printing..."));

@@ -87,14 +87,14 @@ public:
     QCoro::Task<QList<InstalledPrinter>> installedPrinters(PrintService &service);
     QCoro::Task<bool> printDirect(PrintService &service, QByteArray pdf, InstalledPrinter printer,
                                   QString jobName);
-    QCoro::Task<bool> printWithDialog(PrintService &service, QByteArray pdf, QString jobName,
-                                      QWidget *parent);
+    QCoro::Task<PrintOutcome> printWithDialog(PrintService &service, QByteArray pdf, QString jobName,
+                                              QWidget *parent);
     // The system print dialog, then the document built by `builderFor` for the paper
     // chosen (in points, as it lies). Fails as build(), and when the preview closed
     // while the user chose.
     using BuilderForPaper = std::function<Builder(QSizeF paper)>;
-    QCoro::Task<bool> printBuiltWithDialog(PrintService &service, BuilderForPaper builderFor, QString jobName,
-                                           QWidget *parent);
+    QCoro::Task<PrintOutcome> printBuiltWithDialog(PrintService &service, BuilderForPaper builderFor,
+                                                   QString jobName, QWidget *parent);
 
     // Writes `bytes` into Downloads under `fileName` (see documents::saveToDownloads): a
     // slow or network Downloads folder never holds the window still.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 
 namespace tessaro {
@@ -14,6 +15,7 @@ struct PdfJob
     int copies = 1;
     QString pageRanges; // "2-5" as CUPS reads it; empty: every page
     QString sides;      // "two-sided-long-edge" and the like; empty: the queue's default
+    QSizeF paper;       // the sheet chosen, in points; empty: the document's first page
 };
 
 } // namespace tessaro

@@ -138,7 +138,7 @@ QCoro::Task<void> PdfPreviewDialog::print()
         co_return;
     QPointer<PdfPreviewDialog> self(this);
     std::optional<QString> failure;
-    bool done = false;
+    PrintOutcome done = PrintOutcome::Cancelled;
     try {
         done = co_await _flow.printWithDialog(_printService, _pdf, _title, this);
     } catch (const std::exception &error) {
@@ -152,9 +152,11 @@ QCoro::Task<void> PdfPreviewDialog::print()
         emit failed(message);
         co_return;
     }
-    if (done) {
+    if (done == PrintOutcome::Printed) {
         showStatus(QStringLiteral("Sent to the printer."), false);
         emit printed();
+    } else if (done == PrintOutcome::SavedAsPdf) {
+        showStatus(QStringLiteral("Saved as a PDF."), false);
     }
 }
 

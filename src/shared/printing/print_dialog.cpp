@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "shared/widgets/combo_box_name.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
@@ -51,6 +52,7 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     _printer = new QComboBox(this);
     _printer->setObjectName(QStringLiteral("printDialogPrinter"));
     _printer->setAccessibleName(QStringLiteral("Printer"));
+    nameComboBoxByLabel(_printer);
     _printer->setPlaceholderText(QStringLiteral("Looking for printers..."));
     _printer->setMinimumContentsLength(24);
     _printer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -58,6 +60,7 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     _paper = new QComboBox(this);
     _paper->setObjectName(QStringLiteral("printDialogPaper"));
     _paper->setAccessibleName(QStringLiteral("Paper"));
+    nameComboBoxByLabel(_paper);
     for (const QPageSize::PageSizeId id : papers)
         _paper->addItem(QPageSize::name(id), int(id));
 

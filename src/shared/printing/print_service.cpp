@@ -34,6 +34,12 @@ std::chrono::milliseconds &currentListingLimit()
     return limit;
 }
 
+std::chrono::milliseconds &currentJobLimit()
+{
+    static std::chrono::milliseconds limit = SystemPrintService::jobLimit;
+    return limit;
+}
+
 // Writes `pdf` whole at `path`, or leaves what was there.
 bool writtenWhole(const QString &path, const QByteArray &pdf)
 {
@@ -48,13 +54,15 @@ PrintServerWait listingWait(const std::shared_ptr<std::atomic_bool> &going)
 }
 
 // Hands `job` to the print server off the UI thread: empty when the queue took it, else
-// why not.
-QCoro::Task<QString> submitted(std::shared_ptr<OwnedWorkerThreads> jobs, PdfJob job)
+// why not. Given up once the job's time is out or the service goes.
+QCoro::Task<QString> submitted(std::shared_ptr<OwnedWorkerThreads> jobs,
+                               std::shared_ptr<std::atomic_bool> going, PdfJob job)
 {
     PrintingBackend *backend = &printingBackend();
     const QString title = job.title;
-    const QString error = co_await jobs->run([backend, job = std::move(job)] {
-        return backend->submitPdfJob(job, PrintServerWait{QDeadlineTimer(SystemPrintService::jobLimit)});
+    const QDeadlineTimer deadline(currentJobLimit());
+    const QString error = co_await jobs->run([backend, going, deadline, job = std::move(job)] {
+        return backend->submitPdfJob(job, PrintServerWait{deadline, going.get()});
     });
     // Logged here, on the UI thread, where the log's readers are.
     if (!error.isEmpty())
@@ -104,6 +112,11 @@ void SystemPrintService::setListingLimit(std::chrono::milliseconds limit)
     currentListingLimit() = limit;
 }
 
+void SystemPrintService::setJobLimit(std::chrono::milliseconds limit)
+{
+    currentJobLimit() = limit;
+}
+
 QCoro::Task<QList<InstalledPrinter>> SystemPrintService::printers()
 {
     std::optional<QList<InstalledPrinter>> printers = co_await listedQueues(*_jobs, _going);
@@ -124,7 +137,7 @@ QCoro::Task<bool> SystemPrintService::printPdf(QByteArray pdf, QString printerNa
     const QString queue = queueFor(*queues, printerName);
     if (queue.isEmpty())
         co_return false;
-    const QString error = co_await submitted(jobs, PdfJob{std::move(pdf), queue, std::move(jobName)});
+    const QString error = co_await submitted(jobs, _going, PdfJob{std::move(pdf), queue, std::move(jobName)});
     co_return error.isEmpty();
 }
 
@@ -133,21 +146,25 @@ void SystemPrintService::setDialogHook(DialogHook hook)
     dialogHook() = std::move(hook);
 }
 
-QCoro::Task<bool> PrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
+QCoro::Task<PrintOutcome> PrintService::printBuiltWithDialog(PdfForPage build, QString jobName,
+                                                             QWidget *parent)
 {
     QByteArray pdf = co_await build(a4Points());
     co_return co_await printWithDialog(std::move(pdf), jobName, parent);
 }
 
-QCoro::Task<bool> SystemPrintService::printWithDialog(QByteArray pdf, QString jobName, QWidget *parent)
+QCoro::Task<PrintOutcome> SystemPrintService::printWithDialog(QByteArray pdf, QString jobName,
+                                                              QWidget *parent)
 {
     co_return co_await printBuiltWithDialog([pdf](QSizeF) { return builtAlready(pdf); }, jobName, parent);
 }
 
-QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent)
+QCoro::Task<PrintOutcome> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName,
+                                                                   QWidget *parent)
 {
     // The service is not touched after the dialog: only what it shares with this print.
     const std::shared_ptr<OwnedWorkerThreads> jobs = _jobs;
+    const std::shared_ptr<std::atomic_bool> going = _going;
     const QPointer<QWidget> over(parent);
     auto *dialog = new PrintDialog(jobName, parent);
     const QPointer<PrintDialog> guard(dialog);
@@ -160,31 +177,36 @@ QCoro::Task<bool> SystemPrintService::printBuiltWithDialog(PdfForPage build, QSt
         });
     const int result = co_await awaitDialogOutcome(dialog);
     if (!guard)
-        co_return false;
+        co_return PrintOutcome::Cancelled;
     const std::optional<PrintChoice> choice = result == QDialog::Accepted ? guard->choice() : std::nullopt;
     guard->deleteLater();
     if (!choice)
-        co_return false;
+        co_return PrintOutcome::Cancelled;
     if (choice->toPdf) {
         // The screen that asked may have closed while the dialog was open.
         if (parent && !over)
-            co_return false;
-        const std::optional<QString> path =
-            co_await FileDialog::saveFile(documents::safeFileName(jobName + QStringLiteral(".pdf")),
-                                          {QStringLiteral("pdf")}, QStringLiteral("Save as PDF"), over);
+            co_return PrintOutcome::Cancelled;
+        // A job named after its file ("sales_report.pdf") keeps its one extension.
+        const QString fileName = jobName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                     ? jobName
+                                     : jobName + QStringLiteral(".pdf");
+        const std::optional<QString> path = co_await FileDialog::saveFile(
+            documents::safeFileName(fileName), {QStringLiteral("pdf")}, QStringLiteral("Save as PDF"), over);
         if (!path)
-            co_return false;
+            co_return PrintOutcome::Cancelled;
         QByteArray pdf = co_await build(choice->paperPoints);
         if (!co_await jobs->run([path = *path, pdf = std::move(pdf)] { return writtenWhole(path, pdf); }))
             throw AppError(QStringLiteral("The PDF could not be saved at ") + *path);
-        co_return true;
+        co_return PrintOutcome::SavedAsPdf;
     }
     QByteArray pdf = co_await build(choice->paperPoints);
-    const QString error = co_await submitted(
-        jobs, PdfJob{std::move(pdf), choice->queue, std::move(jobName), choice->copies, choice->pageRanges});
+    // The paper chosen is the job's: a document made for another sheet is fitted to it.
+    PdfJob job{std::move(pdf), choice->queue, std::move(jobName), choice->copies, choice->pageRanges};
+    job.paper = choice->paperPoints;
+    const QString error = co_await submitted(jobs, going, std::move(job));
     if (!error.isEmpty())
         throw AppError(error);
-    co_return true;
+    co_return PrintOutcome::Printed;
 }
 
 } // namespace tessaro

@@ -30,6 +30,13 @@ public:
     PrintServerSilent();
 };
 
+// How a print through the print dialog ended.
+enum class PrintOutcome {
+    Cancelled,
+    Printed,    // the printer took the job
+    SavedAsPdf, // "Save as PDF" wrote the document to a file
+};
+
 // Printing finished PDF documents. Behind an interface so that screens can be tested
 // with a service that records what it was asked to print. Asking the print server
 // anything waits on it, and a slow or absent one answers late: what asks it resumes its
@@ -47,10 +54,11 @@ public:
     // False when there is no such printer, the bytes are no PDF, or the printer did not
     // take the job.
     virtual QCoro::Task<bool> printPdf(QByteArray pdf, QString printerName, QString jobName) = 0;
-    // The print dialog for `pdf` under `jobName`; true when the user printed and the
-    // printer took the job, or saved it as a PDF; false when cancelled. Fails, with the
+    // The print dialog for `pdf` under `jobName`: whether the user printed and the
+    // printer took the job, saved it as a PDF, or cancelled. The paper, copies and pages
+    // chosen are the job's, whatever paper the document was made for. Fails, with the
     // reason, when the job could not be printed or saved.
-    virtual QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
+    virtual QCoro::Task<PrintOutcome> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) = 0;
 
     // Builds a document for a page of the given size in points, as the paper lies, off
     // the UI thread if it likes. It may throw; the failure then reaches the caller of
@@ -59,17 +67,18 @@ public:
     // The print dialog under `jobName`, the document built once the user has
     // chosen the paper, at that paper's size. This default builds it on A4 first and
     // hands it to printWithDialog.
-    virtual QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent);
+    virtual QCoro::Task<PrintOutcome> printBuiltWithDialog(PdfForPage build, QString jobName,
+                                                           QWidget *parent);
 
     static QSizeF a4Points() { return QSizeF(595.28, 841.89); }
 };
 
 // The service over CUPS, with the client's own print dialog, reached through
 // printingBackend(). Every question to the print server and every job it sends runs on
-// a thread of its own, which the service waits for as it goes: a job once sent is never
-// cut off by the window closing. The server is given a time to answer; past it, it
-// counts as silent, and the thread is free soon after. A list still being asked for
-// when the service goes is given up at once.
+// a thread of its own, which the service waits for as it goes. The server is given a
+// time to answer; past it, it counts as silent, and the thread is free soon after. A
+// list or a job still waiting on the server when the service goes is given up at once:
+// closing never waits for a silent server (a job the server is taking goes on).
 class SystemPrintService : public PrintService
 {
 public:
@@ -79,14 +88,17 @@ public:
 
     QCoro::Task<QList<InstalledPrinter>> printers() override;
     QCoro::Task<bool> printPdf(QByteArray pdf, QString printerName, QString jobName) override;
-    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) override;
-    QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *parent) override;
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray pdf, QString jobName, QWidget *parent) override;
+    QCoro::Task<PrintOutcome> printBuiltWithDialog(PdfForPage build, QString jobName,
+                                                   QWidget *parent) override;
 
     // How long the print server may take to list its printers, and to take a job.
     static constexpr std::chrono::milliseconds listingLimit{10000};
-    static constexpr std::chrono::milliseconds jobLimit{60000};
+    static constexpr std::chrono::milliseconds jobLimit{30000};
     // Tests shorten the listing's time, and restore it with listingLimit.
     static void setListingLimit(std::chrono::milliseconds limit);
+    // Tests shorten the job's time, and restore it with jobLimit.
+    static void setJobLimit(std::chrono::milliseconds limit);
 
     // Tests drive the print dialog through this hook, called once the dialog is open.
     using DialogHook = std::function<void(PrintDialog *)>;

@@ -36,11 +36,12 @@ public:
     virtual ~PrintingBackend() = default;
 
     // The CUPS queues, in the scheduler's order; waits on the scheduler, so call it off
-    // the UI thread. Empty when there are none or printing is not available; none when
-    // the scheduler could not be reached or did not answer within `wait`.
+    // the UI thread. Empty when there are none, no scheduler runs or printing is not
+    // available; none when the scheduler did not answer within `wait`.
     virtual std::optional<QList<InstalledPrinter>> cupsQueues(const PrintServerWait &wait) = 0;
-    // Hands the PDF itself to CUPS, giving up on a scheduler silent past `wait`; empty
-    // when CUPS took the job, else why not.
+    // Hands the PDF itself to CUPS, giving up on a scheduler silent past `wait`, its
+    // lookup of the queue included; empty when CUPS took the job, else why not. Call it
+    // off the UI thread.
     virtual QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait) = 0;
 
     // A view that shows every page of a PDF in a column, fitted to its width.

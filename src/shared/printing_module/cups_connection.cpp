@@ -1,5 +1,9 @@
 #include "shared/printing_module/cups_connection.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QtGlobal>
+
 namespace tessaro {
 
 namespace {
@@ -7,17 +11,31 @@ namespace {
 // How often a wait for the scheduler looks at its deadline and its stop flag.
 constexpr double checkEverySeconds = 0.1;
 
+bool onUiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
 } // namespace
 
 CupsConnection::CupsConnection(const PrintServerWait &wait)
     : _wait(wait)
 {
+    if (onUiThread()) {
+        // A fault of the caller, never of the scheduler: said loudly, and nothing waits.
+        qCritical("The print server was asked on the UI thread; nothing was sent");
+        _refusedOnUiThread = true;
+        return;
+    }
     const qint64 left = _wait.deadline.isForever() ? 60000 : _wait.deadline.remainingTime();
     const int connectMs = int(qBound(qint64(1), left, qint64(60000)));
     _http =
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs, nullptr);
     if (!_http) {
-        _gaveUp = true;
+        // Refused at once (no scheduler runs there) is not silent: only a wait that ran
+        // out is.
+        _gaveUp = waitIsOver();
         return;
     }
     httpSetTimeout(_http, checkEverySeconds, &CupsConnection::keepWaiting, this);
@@ -29,11 +47,15 @@ CupsConnection::~CupsConnection()
         httpClose(_http);
 }
 
+bool CupsConnection::waitIsOver() const
+{
+    return (_wait.stop && _wait.stop->load()) || _wait.deadline.hasExpired();
+}
+
 int CupsConnection::keepWaiting(http_t *, void *self)
 {
     auto *connection = static_cast<CupsConnection *>(self);
-    const bool stopped = connection->_wait.stop && connection->_wait.stop->load();
-    if (!stopped && !connection->_wait.deadline.hasExpired())
+    if (!connection->waitIsOver())
         return 1;
     connection->_gaveUp = true;
     return 0;

@@ -41,6 +41,30 @@ QString lastCupsError(const char *step)
 
 const QString silentScheduler = QStringLiteral("The print server did not answer");
 
+// Create-Job for `queue` on `http`, the queue addressed as cupsStartDocument addresses
+// it; the job's id, or 0. cupsCreateJob would look the queue up first, and when that
+// fails it asks again over libcups's own connection, which waits on a silent scheduler
+// without a limit.
+int createdJob(http_t *http, const QByteArray &queue, const QByteArray &title, int optionCount,
+               cups_option_t *options)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.constData());
+    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    const QByteArray resource = QByteArrayLiteral("/printers/") + queue;
+    ipp_t *response = cupsDoRequest(http, request, resource.constData());
+    ipp_attribute_t *id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER);
+    const int jobId = id && cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE ? ippGetInteger(id, 0) : 0;
+    ippDelete(response);
+    return jobId;
+}
+
 } // namespace
 
 QString cupsMediaFor(const QSizeF &points)
@@ -60,9 +84,10 @@ QString cupsMediaFor(const QSizeF &points)
 
 QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait)
 {
-    const QSizeF paper = firstPageSize(job.pdf);
-    if (paper.isEmpty())
+    const QSizeF firstPage = firstPageSize(job.pdf);
+    if (firstPage.isEmpty())
         return QStringLiteral("The document is no readable PDF");
+    const QSizeF paper = job.paper.isEmpty() ? firstPage : job.paper;
     // An instance ("queue/draft") is the queue's own with options of the user's; the
     // scheduler knows the queue alone. Asking libcups for the destination first would
     // wait on the scheduler without a limit.
@@ -71,8 +96,11 @@ QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait)
         return QStringLiteral("No printer queue named \"") + job.queue + QLatin1Char('"');
     const CupsConnection connection(wait);
     http_t *const http = connection.http();
-    if (!http)
-        return silentScheduler;
+    if (!http) {
+        if (connection.refusedOnUiThread())
+            return QStringLiteral("The print server may not be asked on the window's thread");
+        return connection.gaveUp() ? silentScheduler : QStringLiteral("No print server is running");
+    }
     const auto failed = [&connection](const char *step) {
         return connection.gaveUp() ? silentScheduler : lastCupsError(step);
     };
@@ -88,7 +116,7 @@ QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait)
     if (!job.sides.isEmpty())
         optionCount = cupsAddOption("sides", job.sides.toUtf8().constData(), optionCount, &options);
     const QByteArray title = job.title.toUtf8();
-    const int jobId = cupsCreateJob(http, queue.constData(), title.constData(), optionCount, options);
+    const int jobId = createdJob(http, queue, title, optionCount, options);
     cupsFreeOptions(optionCount, options);
     if (jobId <= 0)
         return failed("The printer did not take the job");

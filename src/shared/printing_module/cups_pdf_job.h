@@ -14,7 +14,8 @@ namespace tessaro {
 QString cupsMediaFor(const QSizeF &points);
 
 // Hands the PDF itself to CUPS, which prints PDF natively, so the job keeps its text
-// and vector drawing; the paper is the document's first page size. Empty when CUPS
+// and vector drawing; the paper is the one the job names, else the document's first
+// page size. Empty when CUPS
 // took the job, else why not (no PDF, no such queue, the scheduler refused, or it was
 // silent past `wait`).
 QString submitPdfJob(const PdfJob &job, const PrintServerWait &wait);

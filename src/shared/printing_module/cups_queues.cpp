@@ -18,8 +18,13 @@ QString option(const cups_dest_t &destination, const char *name)
 std::optional<QList<InstalledPrinter>> cupsQueues(const PrintServerWait &wait)
 {
     const CupsConnection connection(wait);
-    if (!connection.http())
-        return std::nullopt;
+    if (!connection.http()) {
+        // No scheduler runs here (or it was asked where it must not be): no queues, which
+        // is not the same as a scheduler that is silent.
+        if (connection.gaveUp())
+            return std::nullopt;
+        return QList<InstalledPrinter>();
+    }
     // The list takes two questions of its own, each waiting a second before it looks at
     // the limit: a silent scheduler is found out by one small question first.
     ippDelete(cupsDoRequest(connection.http(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));

@@ -89,8 +89,8 @@ void NoticeBar::show(QWidget *anyWidgetInWindow, const QString &text, NoticeKind
     NoticeBar *bar = of(anyWidgetInWindow);
     if (!bar)
         bar = new NoticeBar(hostWindow(anyWidgetInWindow));
-    bar->enqueue(
-        {text, kind, durationMs > 0 ? durationMs : defaultDurationMs, background, std::move(action)});
+    const int duration = durationMs > 0 || durationMs == untilNextAction ? durationMs : defaultDurationMs;
+    bar->enqueue({text, kind, duration, background, std::move(action)});
 }
 
 void NoticeBar::enqueue(Notice notice)
@@ -98,6 +98,8 @@ void NoticeBar::enqueue(Notice notice)
     _waiting.enqueue(std::move(notice));
     if (!_current)
         showNext();
+    else if (!isCurrentTimed())
+        dismissCurrent(); // the next notice is the next action's
 }
 
 void NoticeBar::showNext()
@@ -120,7 +122,8 @@ void NoticeBar::showNext()
     QWidget::show();
     raise();
     update();
-    _timer->start(_current->durationMs);
+    if (isCurrentTimed())
+        _timer->start(_current->durationMs);
     emit noticeShown(_current->text, _current->kind);
 }
 
@@ -131,6 +134,13 @@ void NoticeBar::dismissCurrent()
     _timer->stop();
     _current.reset();
     showNext();
+}
+
+void NoticeBar::nextActionBegan(QWidget *anyWidgetInWindow)
+{
+    NoticeBar *bar = of(anyWidgetInWindow);
+    if (bar && bar->_current && !bar->isCurrentTimed())
+        bar->dismissCurrent();
 }
 
 QString NoticeBar::currentText() const

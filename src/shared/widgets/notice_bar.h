@@ -33,13 +33,17 @@ struct NoticeAction
 
 // The window's one floating notice: short results float above the content, 400
 // logical pixels wide near the bottom, with rounded corners and white text. Notices
-// wait in line; each stays for its duration (4 seconds unless told otherwise).
+// wait in line; each stays for its duration (4 seconds unless told otherwise), or one
+// shown untilNextAction stays until the next notice, a click on it, or
+// dismissCurrent().
 class NoticeBar : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int defaultDurationMs = 4000;
+    // A duration: what the clerk must act on stays until the next action.
+    static constexpr int untilNextAction = -1;
 
     // Shows `text` in the notice bar of the window that holds `anyWidgetInWindow`
     // (created on first use), after the notices already waiting there. A valid
@@ -57,6 +61,8 @@ public:
     static NoticeBar *of(QWidget *anyWidgetInWindow);
 
     bool isShowingNotice() const { return _current.has_value(); }
+    // Whether the notice on show goes by itself once its duration is over.
+    bool isCurrentTimed() const { return _current && _current->durationMs != untilNextAction; }
     QString currentText() const;
     NoticeKind currentKind() const;
     // The colour the notice on show is drawn in.
@@ -69,6 +75,8 @@ public:
 
     // Ends the notice on show early; the next one in line follows.
     void dismissCurrent();
+    // The clerk's next action began in that window: a notice shown until then goes.
+    static void nextActionBegan(QWidget *anyWidgetInWindow);
 
     static QColor backgroundFor(NoticeKind kind);
 

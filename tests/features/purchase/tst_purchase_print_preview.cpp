@@ -40,19 +40,19 @@ class PaperPrintService : public PrintService
 public:
     QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
     QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
-    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
     {
         printed.append(pdf);
         jobs.append(jobName);
-        co_return true;
+        co_return PrintOutcome::Printed;
     }
-    QCoro::Task<bool> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *) override
+    QCoro::Task<PrintOutcome> printBuiltWithDialog(PdfForPage build, QString jobName, QWidget *) override
     {
         if (!failure.isEmpty())
             throw AppError(failure);
         printed.append(co_await build(paper));
         jobs.append(jobName);
-        co_return true;
+        co_return PrintOutcome::Printed;
     }
 
     QSizeF paper = a4Points();

@@ -49,7 +49,10 @@ public:
             co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         co_return true;
     }
-    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray, QString, QWidget *) override
+    {
+        co_return PrintOutcome::Cancelled;
+    }
 };
 
 } // namespace

@@ -50,13 +50,13 @@ class RecordingPrintService : public PrintService
 public:
     QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
     QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
-    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
     {
         jobs.append(jobName);
         documents.append(pdf);
         if (failWith)
             throw AppError(*failWith);
-        co_return true;
+        co_return PrintOutcome::Printed;
     }
 
     QStringList jobs;
@@ -311,7 +311,8 @@ void TestSupplierReportDialog::purchasesOnlyShowsNoReturns()
         if (column == SupplierReportTableModel::MedicineColumn)
             continue;
         const QString caption = table->model()->headerData(column, Qt::Horizontal).toString();
-        QVERIFY2(table->horizontalHeader()->sectionSize(column) >= QFontMetrics(bold).horizontalAdvance(caption) + 8,
+        QVERIFY2(table->horizontalHeader()->sectionSize(column)
+                     >= QFontMetrics(bold).horizontalAdvance(caption) + 8,
                  qPrintable(caption));
     }
 }

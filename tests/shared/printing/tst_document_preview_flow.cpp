@@ -44,7 +44,10 @@ public:
         printedOn.append(printerName);
         co_return true;
     }
-    QCoro::Task<bool> printWithDialog(QByteArray, QString, QWidget *) override { co_return false; }
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray, QString, QWidget *) override
+    {
+        co_return PrintOutcome::Cancelled;
+    }
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,8 @@ private slots:
     void wrongPagesKeepTheDialogOpen();
     void silentServerOffersThePdf();
     void noPrinterOffersThePdf();
+    void boxesAreNamedByTheirLabels_data();
+    void boxesAreNamedByTheirLabels();
 };
 
 namespace {
@@ -173,6 +177,33 @@ void TestPrintDialog::noPrinterOffersThePdf()
     QVERIFY(dialog.statusText().startsWith("No printer is installed"));
     QVERIFY(!child<QPushButton>(dialog, "printDialogPrint")->isEnabled());
     QCOMPARE(dialog.focusWidget(), child<QPushButton>(dialog, "printDialogSavePdf"));
+}
+
+void TestPrintDialog::boxesAreNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("printer") << "printDialogPrinter"
+                             << "Printer"
+                             << "Office <b>Laser</b>";
+    QTest::newRow("paper") << "printDialogPaper"
+                           << "Paper"
+                           << "A4";
+}
+
+// A screen reader names each box by its label and reads the item it shows as its value.
+void TestPrintDialog::boxesAreNamedByTheirLabels()
+{
+    QFETCH(QString, box);
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.showPrinters(twoPrinters());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.findChild<QComboBox *>(box));
+    QVERIFY(face);
+    QTEST(face->text(QAccessible::Name), "name");
+    QTEST(face->text(QAccessible::Value), "value");
 }
 
 TESSARO_TEST(TestPrintDialog)

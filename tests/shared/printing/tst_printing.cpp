@@ -8,16 +8,21 @@
 #include <QSignalSpy>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "shared/documents/document_layout.h"
+#include "core/threading/worker_thread.h"
 #include "shared/documents/document_painter.h"
 #include "shared/printing_module/cups_pdf_job.h"
 #include "shared/printing/pdf_preview_dialog.h"
@@ -53,16 +58,50 @@ class RecordingPrintService : public PrintService
 public:
     QCoro::Task<QList<InstalledPrinter>> printers() override { co_return {}; }
     QCoro::Task<bool> printPdf(QByteArray, QString, QString) override { co_return false; }
-    QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
+    QCoro::Task<PrintOutcome> printWithDialog(QByteArray pdf, QString jobName, QWidget *) override
     {
         printed.append(pdf);
         jobs.append(jobName);
-        co_return true;
+        co_return PrintOutcome::Printed;
     }
 
     QList<QByteArray> printed;
     QStringList jobs;
 };
+
+// A print through the print dialog, run to its end in the background: how it ended, or
+// why it failed. Shared with the print, which may outlive a failing test.
+struct RunningPrint
+{
+    bool done = false;
+    std::optional<PrintOutcome> outcome;
+    QString failure;
+};
+
+std::shared_ptr<RunningPrint> startPrint(QCoro::Task<PrintOutcome> task)
+{
+    auto running = std::make_shared<RunningPrint>();
+    [](QCoro::Task<PrintOutcome> print, std::shared_ptr<RunningPrint> into) -> QCoro::Task<void> {
+        try {
+            into->outcome = co_await std::move(print);
+        } catch (const std::exception &error) {
+            into->failure = QString::fromUtf8(error.what());
+        }
+        into->done = true;
+    }(std::move(task), running);
+    return running;
+}
+
+// Waits until `dialog` has listed the printers, then chooses the one named `printer`.
+bool choosePrinter(PrintDialog *dialog, const QString &printer)
+{
+    if (!QTest::qWaitFor([&] { return !dialog->isLooking(); }, 20000))
+        return false;
+    auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printDialogPrinter"));
+    const int index = printers->findText(printer);
+    printers->setCurrentIndex(index);
+    return index >= 0;
+}
 
 // Accepts the save dialog with the name it offers, in `folder`: the path saved to.
 QString saveUnderOfferedName(QFileDialog *fileDialog, const QString &folder)
@@ -97,6 +136,14 @@ private slots:
     void slowServerListsItsPrintersLate();
     void silentServerLeavesTheWindowLive_data();
     void silentServerLeavesTheWindowLive();
+    void jobToAServerGoneSilentEndsWithinItsLimit();
+    void closingNeverWaitsForASilentServer();
+    void printServerIsNeverAskedOnTheUiThread();
+    void noSchedulerMeansNoPrinters();
+    void dialogChoicesReachTheJob_data();
+    void dialogChoicesReachTheJob();
+    void saveAsPdfOffersOneExtensionAndSaysSaved_data();
+    void saveAsPdfOffersOneExtensionAndSaysSaved();
 
 private:
     std::unique_ptr<PrivateCups> _cups;
@@ -122,14 +169,14 @@ void TestPrinting::documentIsBuiltForThePaperChosen()
     QString path;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) {
         auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
-        paper->setCurrentIndex(paper->findText(QStringLiteral("US Letter")));
+        paper->setCurrentIndex(paper->findData(int(QPageSize::Letter)));
         dialog->findChild<QPushButton *>(QStringLiteral("printDialogSavePdf"))->click();
     });
     FileDialog::setDialogHook(
         [&](QFileDialog *fileDialog) { path = saveUnderOfferedName(fileDialog, dir.path()); });
     QList<QSizeF> asked;
     SystemPrintService service;
-    const bool printed = test::await(service.printBuiltWithDialog(
+    const PrintOutcome printed = test::await(service.printBuiltWithDialog(
         [&](QSizeF paper) -> QCoro::Task<QByteArray> {
             asked.append(paper);
             Document document;
@@ -138,7 +185,7 @@ void TestPrinting::documentIsBuiltForThePaperChosen()
         },
         QStringLiteral("purchase-P/77"), nullptr));
     QCOMPARE(asked.size(), 1);
-    QVERIFY(printed);
+    QCOMPARE(printed, PrintOutcome::SavedAsPdf);
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("purchase-P_77.pdf"));
     QCOMPARE(asked.first().toSize(), QSize(612, 792));
     QFile file(path);
@@ -223,15 +270,17 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     UiStallWatch watch;
     watch.start(&host);
     // Outlives the test should it fail while a print still waits on its dialog.
-    auto outcome = std::make_shared<std::optional<bool>>();
+    auto outcome = std::make_shared<std::optional<PrintOutcome>>();
     const auto printOnce = [&] {
         opened.clear();
-        outcome = std::make_shared<std::optional<bool>>();
-        QCoro::Task<bool> task = built ? service->printBuiltWithDialog(
-                                     [bytes](QSizeF) -> QCoro::Task<QByteArray> { co_return bytes; },
-                                     QStringLiteral("purchase-P-9"), &host)
-                                       : service->printWithDialog(bytes, QStringLiteral("stock-list"), &host);
-        [](QCoro::Task<bool> running, std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        outcome = std::make_shared<std::optional<PrintOutcome>>();
+        QCoro::Task<PrintOutcome> task =
+            built ? service->printBuiltWithDialog(
+                [bytes](QSizeF) -> QCoro::Task<QByteArray> { co_return bytes; },
+                QStringLiteral("purchase-P-9"), &host)
+                  : service->printWithDialog(bytes, QStringLiteral("stock-list"), &host);
+        [](QCoro::Task<PrintOutcome> running,
+           std::shared_ptr<std::optional<PrintOutcome>> into) -> QCoro::Task<void> {
             *into = co_await std::move(running);
         }(std::move(task), outcome);
     };
@@ -248,7 +297,7 @@ void TestPrinting::silentServerLeavesTheWindowLive()
              "the window stood still");
     QTest::keyClick(opened->focusWidget(), Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 10000));
-    QVERIFY(**outcome);
+    QCOMPARE(**outcome, PrintOutcome::SavedAsPdf);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), bytes);
@@ -261,7 +310,7 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QVERIFY(opened->isLooking());
     QTest::keyClick(opened, Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
-    QVERIFY(!**outcome);
+    QCOMPARE(**outcome, PrintOutcome::Cancelled);
     QVERIFY2(watch.stayedLive("print dialog with a silent server, closed while it looks"),
              "the window stood still");
     QTest::keyClick(&host, Qt::Key_Escape);
@@ -271,6 +320,224 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     going.start();
     service.reset();
     QVERIFY2(going.elapsed() < 2500, qPrintable(QString::number(going.elapsed())));
+}
+
+// CUPS lists its printers and then goes silent: the job sent to it gives up once its
+// limit has passed, the preview says so, and Print and Save PDF answer again. The
+// window never stands still meanwhile.
+void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(
+        !_cups->addPrinter(QStringLiteral("GoneSilent_") + stamp, QStringLiteral("Gone Silent Laser"), {}));
+    HeldPrintServer relay(_cups->server());
+    QVERIFY(!relay.server().isEmpty());
+    relay.release();
+    const PrintServerInUse inUse(relay.server());
+    SystemPrintService::setJobLimit(std::chrono::milliseconds(3000));
+    const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    PdfPreviewDialog preview(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, QString(),
+                             service);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QSignalSpy failed(&preview, &PdfPreviewDialog::failed);
+    auto *print = preview.findChild<QPushButton *>(QStringLiteral("printButton"));
+    auto *save = preview.findChild<QPushButton *>(QStringLiteral("saveButton"));
+    print->click();
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(choosePrinter(opened, QStringLiteral("Gone Silent Laser")));
+    relay.goSilent();
+    const int asked = relay.requestsSeen();
+    UiStallWatch watch;
+    watch.start(&preview);
+    opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
+    QVERIFY(!print->isEnabled());
+    // The job's limit is 3 s; a lookup of the queue without one waits minutes.
+    QVERIFY(failed.wait(20000));
+    QVERIFY2(relay.requestsSeen() > asked, "the job never reached the print server");
+    QVERIFY2(
+        preview.statusText().startsWith(QStringLiteral("Could not print: The print server did not answer")),
+        qPrintable(preview.statusText()));
+    QVERIFY(print->isEnabled());
+    QVERIFY(save->isEnabled());
+    QVERIFY2(watch.stayedLive("job to a print server gone silent"), "the window stood still");
+}
+
+// A job waits on a print server gone silent, with the whole of its limit still to run,
+// when the service goes (the client closes): the job is given up at once.
+void TestPrinting::closingNeverWaitsForASilentServer()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!_cups->addPrinter(QStringLiteral("Closing_") + stamp, QStringLiteral("Closing Laser"), {}));
+    HeldPrintServer relay(_cups->server());
+    QVERIFY(!relay.server().isEmpty());
+    relay.release();
+    const PrintServerInUse inUse(relay.server());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    auto service = std::make_unique<SystemPrintService>();
+    const std::shared_ptr<RunningPrint> running = startPrint(
+        service->printWithDialog(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, nullptr));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(choosePrinter(opened, QStringLiteral("Closing Laser")));
+    relay.goSilent();
+    const int asked = relay.requestsSeen();
+    opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return relay.requestsSeen() > asked; }, 10000));
+    QVERIFY(!running->done);
+    service.reset();
+    // Far below the job's own limit of 30 s.
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 5000));
+    QCOMPARE(running->failure, QStringLiteral("The print server did not answer"));
+}
+
+// Asked on the UI thread, the printing library sends nothing and says why: a silent
+// server would otherwise hold the window for the whole limit.
+void TestPrinting::printServerIsNeverAskedOnTheUiThread()
+{
+    const SilentPrintServer silent;
+    QVERIFY(!silent.server().isEmpty());
+    const PdfJob job{renderPdf(twoPages()).bytes, QStringLiteral("any"), QStringLiteral("sale-1")};
+    QTest::ignoreMessage(QtCriticalMsg, "The print server was asked on the UI thread; nothing was sent");
+    QCOMPARE(submitPdfJob(job, PrintServerWait{QDeadlineTimer(3000)}),
+             QStringLiteral("The print server may not be asked on the window's thread"));
+    // Asked off the UI thread, the same job reaches the server: once it has been taken,
+    // any connection made before it has been taken too.
+    const QString offUiThread =
+        await(runOffUiThread([job] { return submitPdfJob(job, PrintServerWait{QDeadlineTimer(500)}); }));
+    QCOMPARE(offUiThread, QStringLiteral("The print server did not answer"));
+    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, 5000));
+    QCOMPARE(silent.connectionsTaken(), 1);
+}
+
+// Nothing listens where the print server should be: there are no printers, which is not
+// a server that is silent, and a job says so.
+void TestPrinting::noSchedulerMeansNoPrinters()
+{
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const QString nobody = QStringLiteral("127.0.0.1:") + QString::number(probe.serverPort());
+    probe.close();
+    const PrintServerInUse inUse(nobody);
+    SystemPrintService service;
+    QVERIFY(await(service.printers()).isEmpty());
+    const PdfJob job{renderPdf(twoPages()).bytes, QStringLiteral("any"), QStringLiteral("sale-1")};
+    QCOMPARE(
+        await(runOffUiThread([job] { return submitPdfJob(job, PrintServerWait{QDeadlineTimer(5000)}); })),
+        QStringLiteral("No print server is running"));
+}
+
+void TestPrinting::dialogChoicesReachTheJob_data()
+{
+    QTest::addColumn<bool>("built");
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("pages");
+    QTest::addColumn<QString>("media");
+    QTest::addColumn<QString>("ranges");
+    // A finished document is the reports', the stock list's and the sale preview's road.
+    QTest::newRow("finished A4 document on A5, two copies of page 2")
+        << false << int(QPageSize::A5) << 2 << "2"
+        << "A5"
+        << "2-2";
+    QTest::newRow("finished A4 document on Legal, pages 1-2") << false << int(QPageSize::Legal) << 1 << "1-2"
+                                                              << "Legal"
+                                                              << "1-2";
+    QTest::newRow("document built for Letter, three copies") << true << int(QPageSize::Letter) << 3 << ""
+                                                             << "Letter"
+                                                             << "";
+}
+
+// The paper, copies and pages chosen in the print dialog are the job's, whatever paper
+// the document was made for.
+void TestPrinting::dialogChoicesReachTheJob()
+{
+    QFETCH(bool, built);
+    QFETCH(int, paper);
+    QFETCH(int, copies);
+    QFETCH(QString, pages);
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!_cups->addPrinter(QStringLiteral("Choices_") + stamp, QStringLiteral("Choices Laser"), {}));
+    const QString jobName = QStringLiteral("report-") + stamp;
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    const QByteArray a4 = renderPdf(twoPages()).bytes;
+    const std::shared_ptr<RunningPrint> running = startPrint(
+        built ? service.printBuiltWithDialog(
+            [](QSizeF sheet) -> QCoro::Task<QByteArray> {
+                Document document;
+                document.add(Page{PageFormat{sheet}, Edges::all(20), text(QStringLiteral("Sheet one"))});
+                document.add(Page{PageFormat{sheet}, Edges::all(20), text(QStringLiteral("Sheet two"))});
+                co_return renderPdf(document).bytes;
+            },
+            jobName, nullptr)
+              : service.printWithDialog(a4, jobName, nullptr));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(choosePrinter(opened, QStringLiteral("Choices Laser")));
+    auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
+    papers->setCurrentIndex(papers->findData(paper));
+    QVERIFY(papers->currentIndex() >= 0);
+    opened->findChild<QSpinBox *>(QStringLiteral("printDialogCopies"))->setValue(copies);
+    opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages"))->setText(pages);
+    opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 30000));
+    QVERIFY2(running->failure.isEmpty(), qPrintable(running->failure));
+    QVERIFY(running->outcome == PrintOutcome::Printed);
+    const QMap<QString, QString> job = _cups->jobAttributes(
+        jobName, {QStringLiteral("media"), QStringLiteral("copies"), QStringLiteral("page-ranges")});
+    QVERIFY2(!job.isEmpty(), "the scheduler holds no such job");
+    QTEST(job.value(QStringLiteral("media")), "media");
+    QCOMPARE(job.value(QStringLiteral("copies"), QStringLiteral("1")), QString::number(copies));
+    QTEST(job.value(QStringLiteral("page-ranges")), "ranges");
+}
+
+void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("named after its file") << "sales_report.pdf"
+                                          << "sales_report.pdf";
+    QTest::newRow("its file's extension in capitals") << "Stock.PDF"
+                                                      << "Stock.PDF";
+    QTest::newRow("a job's name") << "purchase-P/77"
+                                  << "purchase-P_77.pdf";
+}
+
+// Save as PDF in the print dialog offers the document's name with one extension, and
+// the preview says it was saved, not sent to a printer.
+void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved()
+{
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QString path;
+    FileDialog::setDialogHook(
+        [&](QFileDialog *fileDialog) { path = saveUnderOfferedName(fileDialog, dir.path()); });
+    SystemPrintService::setDialogHook([](PrintDialog *dialog) {
+        dialog->findChild<QPushButton *>(QStringLiteral("printDialogSavePdf"))->click();
+    });
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    SystemPrintService service;
+    PdfPreviewDialog preview(bytes, title, QString(), service);
+    preview.show();
+    QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
+    preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return !preview.statusText().isEmpty(); }, 10000));
+    QCOMPARE(preview.statusText(), QStringLiteral("Saved as a PDF."));
+    QCOMPARE(printed.count(), 0);
+    QTEST(QFileInfo(path).fileName(), "offered");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void TestPrinting::layoutPaintsOnAPrinter()

@@ -20,6 +20,7 @@ private slots:
     void kindsHaveTheirColours_data();
     void kindsHaveTheirColours();
     void defaultDurationIsFourSeconds();
+    void untilNextActionStaysUntilTheNextAction();
     void oneBarPerWindow();
     void floatsAboveAPagesFooter();
 };
@@ -138,6 +139,32 @@ void TestNoticeBar::defaultDurationIsFourSeconds()
     QVERIFY(timer);
     QCOMPARE(timer->interval(), NoticeBar::defaultDurationMs);
     QCOMPARE(NoticeBar::defaultDurationMs, 4000);
+}
+
+// A notice the clerk has to act on has no timer: it goes when the next action begins,
+// or gives way to the next notice.
+void TestNoticeBar::untilNextActionStaysUntilTheNextAction()
+{
+    Window w;
+    NoticeBar::show(w.inner, QStringLiteral("The print server did not answer."), NoticeKind::Warning,
+                    NoticeBar::untilNextAction);
+    NoticeBar *bar = NoticeBar::of(w.inner);
+    QVERIFY(bar->isShowingNotice());
+    QVERIFY(!bar->isCurrentTimed());
+    QVERIFY(!bar->findChild<QTimer *>()->isActive());
+    NoticeBar::show(w.inner, QStringLiteral("Invoice downloaded"), NoticeKind::Success);
+    QCOMPARE(bar->currentText(), QStringLiteral("Invoice downloaded"));
+    QCOMPARE(bar->waitingCount(), 0);
+    // A timed notice is the action's own result: the next action leaves it be.
+    NoticeBar::nextActionBegan(w.inner);
+    QCOMPARE(bar->currentText(), QStringLiteral("Invoice downloaded"));
+    bar->dismissCurrent();
+    NoticeBar::show(w.inner, QStringLiteral("The print server did not answer."), NoticeKind::Warning,
+                    NoticeBar::untilNextAction);
+    QSignalSpy hidden(bar, &NoticeBar::noticeHidden);
+    NoticeBar::nextActionBegan(w.inner);
+    QCOMPARE(hidden.count(), 1);
+    QVERIFY(!bar->isShowingNotice());
 }
 
 void TestNoticeBar::oneBarPerWindow()

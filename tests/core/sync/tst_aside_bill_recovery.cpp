@@ -105,23 +105,27 @@ QString payloadOf(const QueuedRow &row)
 }
 
 // A database file holding `rows`, each under its own id, closed.
+void insertQueuedRow(QSqlDatabase &db, const QueuedRow &row)
+{
+    sql::insert(db, "offline_sync_queue",
+                {{"id", row.id},
+                 {"sync_type", row.syncType},
+                 {"request_key", row.key},
+                 {"payload_json", payloadOf(row)},
+                 {"status", row.status},
+                 {"created_at", "2026-11-01T09:00:00.000Z"},
+                 {"failure_reason", row.reason},
+                 {"settled_note", row.note}});
+}
+
 void writeQueuedRows(const QString &path, const QList<QueuedRow> &rows)
 {
     LocalDb db;
     await(db.openAt(path));
     await(db.run([rows](QSqlDatabase &c) {
         sql::inTransaction(c, [&] {
-            for (const QueuedRow &row : rows) {
-                sql::insert(c, "offline_sync_queue",
-                            {{"id", row.id},
-                             {"sync_type", row.syncType},
-                             {"request_key", row.key},
-                             {"payload_json", payloadOf(row)},
-                             {"status", row.status},
-                             {"created_at", "2026-11-01T09:00:00.000Z"},
-                             {"failure_reason", row.reason},
-                             {"settled_note", row.note}});
-            }
+            for (const QueuedRow &row : rows)
+                insertQueuedRow(c, row);
         });
     }));
     db.close();
@@ -1028,13 +1032,7 @@ void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves()
             QVERIFY(writer.open());
             sql::exec(writer, "PRAGMA wal_autocheckpoint=0");
             for (const QueuedRow &row : rows.mid(rows.size() - inWal))
-                sql::insert(writer, "offline_sync_queue",
-                            {{"id", row.id},
-                             {"sync_type", row.syncType},
-                             {"request_key", row.key},
-                             {"payload_json", payloadOf(row)},
-                             {"status", row.status},
-                             {"created_at", "2026-11-01T09:00:00.000Z"}});
+                insertQueuedRow(writer, row);
             // Taken while the writer runs: those rows are in the "-wal" only.
             QVERIFY(QFile::copy(live, asidePath()));
             QVERIFY(QFile::copy(live + "-wal", asidePath() + "-wal"));

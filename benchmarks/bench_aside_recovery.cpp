@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,25 +40,58 @@ QString storedBill(int number)
     return QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact));
 }
 
-// A database file holding bills `from` to `to` (exclusive) with `status`, closed.
-void writeFile(const QString &path, int from, int to, const QString &status)
+// A database file holding bills `from` to `to` (exclusive) with `status`, closed; bill n
+// under id (n + 1) * `idStep`.
+void writeFile(const QString &path, int from, int to, const QString &status, qint64 idStep = 1)
 {
     LocalDb db;
     tessaro::test::await(db.openAt(path), setupAwaitMs);
-    tessaro::test::await(db.run([from, to, status](QSqlDatabase &c) {
+    tessaro::test::await(db.run([from, to, status, idStep](QSqlDatabase &c) {
         sql::inTransaction(c, [&] {
             for (int n = from; n < to; ++n) {
                 const sql::Kept insert(
                     c,
-                    "INSERT INTO offline_sync_queue (sync_type, request_key, payload_json, "
-                    "status, created_at) VALUES ('invoice_create', ?, ?, ?, "
+                    "INSERT INTO offline_sync_queue (id, sync_type, request_key, payload_json, "
+                    "status, created_at) VALUES (?, 'invoice_create', ?, ?, ?, "
                     "'2026-12-14T10:00:00.000Z')",
-                    {QStringLiteral("key-%1").arg(n), storedBill(n), status});
+                    {(n + 1) * idStep, QStringLiteral("key-%1").arg(n), storedBill(n), status});
             }
         });
     }),
                          setupAwaitMs);
     db.close();
+}
+
+// Overwrites three leaves of the queue's rows in the middle of the closed file at
+// `path`, a readable leaf between each two; gives how many rows they held.
+int damageThreeLeaves(const QString &path)
+{
+    QList<std::pair<int, int>> leaves;
+    int pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-leaves");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            pageSize = sql::scalar(db, "PRAGMA page_size").toInt();
+            for (const sql::Row &row :
+                 sql::select(db, "SELECT pageno, ncell FROM dbstat WHERE name = 'offline_sync_queue' "
+                                 "AND pagetype = 'leaf' ORDER BY path"))
+                leaves.append({row.value("pageno").toInt(), row.value("ncell").toInt()});
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("bench-leaves");
+    QFile file(path);
+    if (leaves.size() < 8 || pageSize <= 0 || !file.open(QIODevice::ReadWrite))
+        return -1;
+    int lost = 0;
+    for (const qsizetype leaf : {leaves.size() / 2 - 2, leaves.size() / 2, leaves.size() / 2 + 2}) {
+        if (!file.seek(qint64(leaves.at(leaf).first - 1) * pageSize)
+            || file.write(QByteArray(pageSize, char(0xA5))) != pageSize)
+            return -1;
+        lost += leaves.at(leaf).second;
+    }
+    return lost;
 }
 
 } // namespace
@@ -75,6 +109,7 @@ private slots:
 
 private:
     QTemporaryDir _templates;
+    int _lostToDamage = 0;
 };
 
 void BenchAsideRecovery::initTestCase()
@@ -83,6 +118,10 @@ void BenchAsideRecovery::initTestCase()
     // queued the rest again.
     writeFile(_templates.filePath("tessaro-2026-12-01-090000.db"), 0, billCount, "pending");
     writeFile(_templates.filePath("newer.db"), 0, billCount / 2, "synced");
+    // Ids spread up to 2^62, three leaves damaged among readable ones.
+    writeFile(_templates.filePath("sparse.db"), 0, billCount, "pending", (qint64(1) << 62) / billCount);
+    _lostToDamage = damageThreeLeaves(_templates.filePath("sparse.db"));
+    QVERIFY(_lostToDamage > 0);
 }
 
 void BenchAsideRecovery::recovery_data()
@@ -98,6 +137,8 @@ void BenchAsideRecovery::recovery_data()
     QTest::newRow("30,000 pending, 15,000 of them sent by a newer file")
         << QStringList{"tessaro-2026-12-01-090000.db", "newer.db>tessaro-2026-12-02-090000.db"}
         << billCount / 2;
+    QTest::newRow("30,000 pending under ids up to 2^62, three damaged leaves")
+        << QStringList{"sparse.db>tessaro-2026-12-01-090000.db"} << -1;
 }
 
 void BenchAsideRecovery::recovery()
@@ -119,7 +160,7 @@ void BenchAsideRecovery::recovery()
         timer.start();
         const AsideBillRecovery found = tessaro::test::await(recoverAsideBills(db), setupAwaitMs);
         times << timer.nsecsElapsed();
-        QCOMPARE(found.recoveredCount(), recovered);
+        QCOMPARE(found.recoveredCount(), recovered < 0 ? billCount - _lostToDamage : recovered);
         db.close();
     }
     bench::reportTimes(QTest::currentDataTag(), times);

@@ -103,19 +103,23 @@ QString prepare(const QString &folder, const QString &damage)
 // not root); none when the system allows neither.
 std::optional<QStringList> withReadOnlyFolder(const QString &folder, const QString &program)
 {
-    const QString namespaces = ::geteuid() == 0 ? "-m" : "-Urm";
-    QProcess probe;
-    probe.start("unshare", {namespaces, "true"});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    const auto command = [&folder](const QString &run) {
+        return QStringList{
+            "unshare",
+            ::geteuid() == 0 ? "-m" : "-Urm",
+            "sh",
+            "-c",
+            "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 97; exec \"$1\"",
+            folder,
+            run};
+    };
+    // Tried first with a program that does nothing.
+    const QStringList probe = command("true");
+    QProcess tried;
+    tried.start(probe.first(), probe.mid(1));
+    if (!tried.waitForFinished(30000) || tried.exitStatus() != QProcess::NormalExit || tried.exitCode() != 0)
         return std::nullopt;
-    return QStringList{
-        "unshare",
-        namespaces,
-        "sh",
-        "-c",
-        "mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" || exit 97; exec \"$1\"",
-        folder,
-        program};
+    return command(program);
 }
 
 QMessageBox *shownDialog()

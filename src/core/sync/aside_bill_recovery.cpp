@@ -305,10 +305,12 @@ void walkTree(RawPages &pages, quint32 page, qint64 first, qint64 last, int dept
 }
 
 // The leaves of the queue's b-tree in the file at `path`; one leaf spanning every id
-// when its pages cannot be walked.
+// when its pages cannot be walked (or there is no file on disk as SQLite reads it).
 QList<Leaf> queueLeaves(QSqlDatabase &file, const QString &path)
 {
     QList<Leaf> leaves;
+    if (path.isEmpty())
+        return {Leaf{}};
     try {
         const quint32 root = sql::scalar(file, QStringLiteral("SELECT rootpage FROM sqlite_master "
                                                               "WHERE type = 'table' AND name = "
@@ -328,7 +330,7 @@ QList<Leaf> queueLeaves(QSqlDatabase &file, const QString &path)
 
 // Takes the rows of `statement` (ids between two bound values, and at most as many rows
 // as the third one) into `rows`, until the end or a row that cannot be read; gives how
-// many it took, and the first id it took last, and what stopped it.
+// many it took, the id it took last, and what stopped it.
 struct Taken
 {
     int count = 0;
@@ -365,6 +367,9 @@ struct Unreadable
 // Reads the rows of one leaf: up from its first id until a row cannot be read, then
 // down from its last; what lies between could not be read. Neither read steps past the
 // leaf's own rows when their number is known, so a damaged neighbour never hides them.
+// A read up that took them all is followed by a look down from the leaf's last id, which
+// stops at the last row taken: rows above it (a page on disk that SQLite reads otherwise)
+// are read too, never passed over.
 std::optional<Unreadable> readLeaf(QSqlDatabase &file, const QString &columns, const Leaf &leaf,
                                    QMap<qint64, StoredRow> &rows)
 {
@@ -373,19 +378,21 @@ std::optional<Unreadable> readLeaf(QSqlDatabase &file, const QString &columns, c
     const qint64 all = std::numeric_limits<qint64>::max();
     const Taken up = takeRows(file, columns + QStringLiteral("WHERE id BETWEEN ? AND ? ORDER BY id LIMIT ?"),
                               {leaf.first, leaf.last, leaf.cells ? qint64(*leaf.cells) : all}, rows);
-    if (!up.stoppedBy)
+    if (!up.stoppedBy && !leaf.cells)
         return std::nullopt;
     if (up.lastId && *up.lastId == leaf.last)
         return std::nullopt;
     const qint64 from = up.lastId ? *up.lastId + 1 : leaf.first;
+    const qint64 left = !up.stoppedBy || !leaf.cells ? all : qint64(*leaf.cells - up.count);
     const Taken down =
         takeRows(file, columns + QStringLiteral("WHERE id BETWEEN ? AND ? ORDER BY id DESC LIMIT ?"),
-                 {from, leaf.last, leaf.cells ? qint64(*leaf.cells - up.count) : all}, rows);
+                 {from, leaf.last, left}, rows);
     if (!down.stoppedBy)
         return std::nullopt;
     if (down.lastId && *down.lastId == from)
         return std::nullopt;
-    return Unreadable{from, down.lastId ? *down.lastId - 1 : leaf.last, *up.stoppedBy};
+    return Unreadable{from, down.lastId ? *down.lastId - 1 : leaf.last,
+                      up.stoppedBy.value_or(*down.stoppedBy)};
 }
 
 QString rowsNamed(const Unreadable &span, std::optional<qint64> highest)
@@ -494,11 +501,19 @@ FileContents readFile(const QString &path)
                 throw DbError(file.lastError().text());
             if (copy) {
                 // The private copy's pages, its "-journal" undone and its "-wal" written
-                // back, are then the file's own, for the b-tree to be walked on disk.
+                // back, are then the file's own, for the b-tree to be walked on disk. A
+                // "-wal" not written back whole leaves pages on disk that SQLite does not
+                // read: the b-tree is then not walked at all.
                 try {
                     sql::scalar(file, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-                    sql::scalar(file, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                    const sql::Rows done =
+                        sql::select(file, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+                    if (done.size() != 1 || done.first().value(QStringLiteral("busy")).toInt() != 0
+                        || done.first().value(QStringLiteral("log"))
+                               != done.first().value(QStringLiteral("checkpointed")))
+                        rawPath.clear();
                 } catch (const DbError &) {
+                    rawPath.clear();
                 }
             }
             readQueue(file, rawPath, contents);

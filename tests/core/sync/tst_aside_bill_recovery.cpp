@@ -105,23 +105,27 @@ QString payloadOf(const QueuedRow &row)
 }
 
 // A database file holding `rows`, each under its own id, closed.
+void insertQueuedRow(QSqlDatabase &db, const QueuedRow &row)
+{
+    sql::insert(db, "offline_sync_queue",
+                {{"id", row.id},
+                 {"sync_type", row.syncType},
+                 {"request_key", row.key},
+                 {"payload_json", payloadOf(row)},
+                 {"status", row.status},
+                 {"created_at", "2026-11-01T09:00:00.000Z"},
+                 {"failure_reason", row.reason},
+                 {"settled_note", row.note}});
+}
+
 void writeQueuedRows(const QString &path, const QList<QueuedRow> &rows)
 {
     LocalDb db;
     await(db.openAt(path));
     await(db.run([rows](QSqlDatabase &c) {
         sql::inTransaction(c, [&] {
-            for (const QueuedRow &row : rows) {
-                sql::insert(c, "offline_sync_queue",
-                            {{"id", row.id},
-                             {"sync_type", row.syncType},
-                             {"request_key", row.key},
-                             {"payload_json", payloadOf(row)},
-                             {"status", row.status},
-                             {"created_at", "2026-11-01T09:00:00.000Z"},
-                             {"failure_reason", row.reason},
-                             {"settled_note", row.note}});
-            }
+            for (const QueuedRow &row : rows)
+                insertQueuedRow(c, row);
         });
     }));
     db.close();
@@ -234,7 +238,8 @@ QList<qint64> readableById(const QString &path, const QList<qint64> &ids)
     QTemporaryDir copy;
     const QString file = copy.filePath("copy.db");
     QList<qint64> readable;
-    if (!QFile::copy(path, file))
+    if (!QFile::copy(path, file)
+        || (QFile::exists(path + "-wal") && !QFile::copy(path + "-wal", file + "-wal")))
         return readable;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "by-id");
@@ -970,13 +975,17 @@ void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves_data()
     // The leaves damaged, counted from the leaf that holds `pivot` (which stays whole).
     QTest::addColumn<qint64>("pivot");
     QTest::addColumn<QList<int>>("damaged");
+    // The newest rows lie in the file's "-wal" alone (a client killed while it ran).
+    QTest::addColumn<bool>("throughWal");
     QList<qint64> dense;
     for (qint64 id = 1; id <= 600; ++id)
         dense << id;
     QTest::newRow("dense ids, two damaged leaves around a readable one")
-        << dense << qint64(300) << QList<int>{-1, 1};
+        << dense << qint64(300) << QList<int>{-1, 1} << false;
+    QTest::newRow("dense ids, two damaged leaves, the newest rows in the -wal")
+        << dense << qint64(300) << QList<int>{-1, 1} << true;
     QTest::newRow("dense ids, three damaged leaves around readable ones")
-        << dense << qint64(300) << QList<int>{-1, 1, 3};
+        << dense << qint64(300) << QList<int>{-1, 1, 3} << false;
     // Every sale writes its row and takes it out again, so the ids of the rows left lie
     // far apart, save for a burst of bills queued offline.
     QList<qint64> sparse;
@@ -987,17 +996,17 @@ void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves_data()
     for (qint64 id = 301'000; id <= 600'000; id += 1'000)
         sparse << id;
     QTest::newRow("sparse ids, two damaged leaves around a burst")
-        << sparse << qint64(300'020) << QList<int>{-1, 1};
+        << sparse << qint64(300'020) << QList<int>{-1, 1} << false;
     QTest::newRow("sparse ids, three damaged leaves around a burst")
-        << sparse << qint64(300'020) << QList<int>{-3, -1, 1};
+        << sparse << qint64(300'020) << QList<int>{-3, -1, 1} << false;
     // Ids spread up to 2^62.
     QList<qint64> wide;
     for (qint64 step = 1; step <= 1024; ++step)
         wide << step * (qint64(1) << 52);
     QTest::newRow("ids up to 2^62, the first, a middle and the last leaf damaged")
-        << wide << wide.at(512) << QList<int>{-1000, 1, 1000};
+        << wide << wide.at(512) << QList<int>{-1000, 1, 1000} << false;
     QTest::newRow("ids up to 2^62, three damaged leaves around readable ones")
-        << wide << wide.at(512) << QList<int>{-3, -1, 1};
+        << wide << wide.at(512) << QList<int>{-3, -1, 1} << false;
 }
 
 // Every row that SQLite reads when asked for it by its id is recovered, however many
@@ -1008,11 +1017,32 @@ void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves()
     QFETCH(QList<qint64>, ids);
     QFETCH(qint64, pivot);
     QFETCH(QList<int>, damaged);
+    QFETCH(bool, throughWal);
     QList<QueuedRow> rows;
     for (const qint64 id : ids)
         rows << QueuedRow{id, billAt(id)};
-    writeQueuedRows(asidePath(), rows);
-    const QList<LeafPage> leaves = queueLeafPages(asidePath(), ids);
+    const QString live = QDir(_dir->path()).filePath("live/tessaro.db");
+    QVERIFY(QDir().mkpath(QFileInfo(live).absolutePath()));
+    const qsizetype inWal = throughWal ? 20 : 0;
+    writeQueuedRows(throughWal ? live : asidePath(), rows.mid(0, rows.size() - inWal));
+    if (throughWal) {
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "wal-writer");
+            writer.setDatabaseName(live);
+            QVERIFY(writer.open());
+            sql::exec(writer, "PRAGMA wal_autocheckpoint=0");
+            for (const QueuedRow &row : rows.mid(rows.size() - inWal))
+                insertQueuedRow(writer, row);
+            // Taken while the writer runs: those rows are in the "-wal" only.
+            QVERIFY(QFile::copy(live, asidePath()));
+            QVERIFY(QFile::copy(live + "-wal", asidePath() + "-wal"));
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase("wal-writer");
+    }
+    // The pages as SQLite reads them, the "-wal"'s written back (in the live file, which
+    // its close wrote back).
+    const QList<LeafPage> leaves = queueLeafPages(throughWal ? live : asidePath(), ids);
     qsizetype at = -1;
     for (qsizetype leaf = 0; leaf < leaves.size(); ++leaf) {
         if (leaves.at(leaf).ids.contains(pivot))

@@ -89,6 +89,19 @@ bool moveHeld(const QString &ref, const QString &from, const QString &to)
     return false;
 }
 
+// The same for one of the clerk's acts, which the table names: `status` must be where
+// `act` moves a row in `from`.
+bool clerkMoveHeld(const QString &ref, queue_moves::State from, queue_moves::Event act, const QString &status)
+{
+    const std::optional<queue_moves::State> to = queue_moves::move(from, act);
+    if (to && queue_moves::statusText(*to) == status)
+        return true;
+    debugLine(QStringLiteral("DEBUG: A queued row may not move from \"") + queue_moves::statusText(from)
+              + QStringLiteral("\" to \"") + status + QStringLiteral("\" by ") + queue_moves::nameOf(act)
+              + QStringLiteral("; it stays: ") + ref);
+    return false;
+}
+
 } // namespace
 
 OfflineSyncQueueService::OfflineSyncQueueService(std::shared_ptr<LocalDb> db)
@@ -249,9 +262,13 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList ref
 QCoro::Task<bool> OfflineSyncQueueService::settleRefused(QString reference, QString status,
                                                          std::optional<QString> note)
 {
-    // Both a refused bill and one reopened (still on a counter, or listed again) move
-    // the same way: to reopened, or set aside.
-    if (!moveHeld(reference, failedStatus, status) || !moveHeld(reference, reopenedStatus, status))
+    // The clerk's two acts on a refused bill; both a refused bill and one reopened (still
+    // on a counter, or listed again) move the same way by either.
+    using queue_moves::Event;
+    using queue_moves::State;
+    const Event act = status == reopenedStatus ? Event::reopened : Event::setAside;
+    if (!clerkMoveHeld(reference, State::refused, act, status)
+        || !clerkMoveHeld(reference, State::reopened, act, status))
         co_return false;
     const sql::Row columns{
         {QStringLiteral("status"), status},

@@ -313,6 +313,7 @@ private slots:
     void reopenedBillOutlivesTheSession_data();
     void reopenedBillOutlivesTheSession();
     void keptBookingIsNoBill();
+    void settlingThatCannotBeWrittenLosesNothing();
     void roundBeforeTheSessionOpensIsTold();
     void unconfirmedBillIsNotPushed();
 };
@@ -870,6 +871,25 @@ void TestBillSentOnce::keptBookingIsNoBill()
     QVERIFY2(terminal.notices().isEmpty(), qPrintable(terminal.notices().join('\n')));
     QVERIFY(terminal.standing->refusedBills().isEmpty());
     QCOMPARE(terminal.waitingBills(), 0);
+}
+
+// A refused bill whose reopening or setting aside cannot be written stays listed, and
+// its lines do not go on the counter: the clerk is told, and nothing is lost.
+void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
+{
+    Shop shop;
+    Terminal &terminal = *shop.terminal;
+    terminal.putRetailLine(1, 2);
+    refuseTheSale(shop, Counter::retail, false);
+    const QString reference = terminal.standing->refusedBills().first().reference;
+    terminal.env->db().close();
+    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
+                                     *terminal.wholesale, reference)),
+             RefusedBillReopen::notWritten);
+    QVERIFY(terminal.retail->fields().cartLines.isEmpty());
+    QVERIFY(!await(terminal.standing->setAside(reference, "Customer took another brand")));
+    QCOMPARE(terminal.standing->refusedBills().size(), 1);
+    QCOMPARE(terminal.standing->refusedBills().first().reference, reference);
 }
 
 // The round a sign-in starts may end before the counters open (behind the terms

@@ -95,31 +95,35 @@ inline bool damagePageHolding(const QString &path, const QByteArray &marker)
     return false;
 }
 
-// Makes, on the last page of the closed file at `path` (a page of a table's rows
-// holding `marker`), the first free block of the page start inside the cell that
-// holds `marker`: every row still reads, and only SQLite's own check of the file sees
-// that a byte is used twice. False when the last page is no such page or cannot be
-// written.
+// Makes, on the last page of the closed file at `path` that holds a table's rows with
+// `marker` (an index's pages may lie after it), the first free block of the page start
+// inside the cell that holds `marker`: every row still reads, and only SQLite's own
+// check of the file sees that a byte is used twice. False when no such page is found
+// or it cannot be written.
 inline bool overlapFreeBlockOnLastPage(const QString &path, const QByteArray &marker)
 {
     constexpr char tableLeaf = 0x0D;
     const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
     const int pageCount = onClosedFile(path, {QStringLiteral("PRAGMA page_count")}).toInt();
     QFile file(path);
-    if (pageSize <= 0 || pageCount < 2 || !file.open(QIODevice::ReadWrite)
-        || !file.seek(qint64(pageCount - 1) * pageSize))
+    if (pageSize <= 0 || pageCount < 2 || !file.open(QIODevice::ReadWrite))
         return false;
-    QByteArray page = file.read(pageSize);
-    const qsizetype at = page.indexOf(marker);
-    if (page.size() != pageSize || page.at(0) != tableLeaf || at < 8 || at + 8 > pageSize)
-        return false;
-    // A free block: the next one's offset (none), then its own size, 8 bytes.
-    const quint16 block = quint16(at + 4);
-    const char header[] = {0, 0, 0, 8};
-    page.replace(block, 4, header, 4);
-    page[1] = char(block >> 8);
-    page[2] = char(block & 0xFF);
-    return file.seek(qint64(pageCount - 1) * pageSize) && file.write(page) == pageSize;
+    for (int index = pageCount - 1; index > 0; --index) {
+        if (!file.seek(qint64(index) * pageSize))
+            return false;
+        QByteArray page = file.read(pageSize);
+        const qsizetype at = page.indexOf(marker);
+        if (page.size() != pageSize || page.at(0) != tableLeaf || at < 8 || at + 8 > pageSize)
+            continue;
+        // A free block: the next one's offset (none), then its own size, 8 bytes.
+        const quint16 block = quint16(at + 4);
+        const char header[] = {0, 0, 0, 8};
+        page.replace(block, 4, header, 4);
+        page[1] = char(block >> 8);
+        page[2] = char(block & 0xFF);
+        return file.seek(qint64(index) * pageSize) && file.write(page) == pageSize;
+    }
+    return false;
 }
 
 } // namespace tessaro::test

@@ -35,10 +35,11 @@ void createQueue(QSqlDatabase &db)
 }
 
 // Files from before the queue kept why a bill was set aside (failure_reason), or the
-// clerk's word on a refused bill set aside (settled_note), get the column, empty for
+// clerk's word on a refused bill set aside (settled_note), or the key of the new sale
+// made of a reopened bill (reopened_as), get the column, empty for
 // every row they hold. Only a column that may be empty is added, and every statement
 // names its columns, so a client that does not know it keeps working on the same file:
-// the file's version stays. `column` is one of those two names, never outside text.
+// the file's version stays. `column` is one of those names, never outside text.
 void addQueueColumn(QSqlDatabase &db, const QString &column)
 {
     const bool present =
@@ -359,6 +360,7 @@ void openAtCurrentVersion(QSqlDatabase &db)
             }
             addQueueColumn(db, QStringLiteral("failure_reason"));
             addQueueColumn(db, QStringLiteral("settled_note"));
+            addQueueColumn(db, QStringLiteral("reopened_as"));
             indexQueueReferences(db);
             createRecoveryMemory(db);
             // The search table is no change of the file's shape: a client that does not

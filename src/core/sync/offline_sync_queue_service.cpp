@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 
 #include "base/app_error.h"
+#include "base/debug_log.h"
 #include "base/iso_date_time.h"
 #include "core/storage/local_db.h"
+#include "core/sync/queue_moves.h"
 
 namespace tessaro {
 
@@ -55,6 +57,51 @@ void requireFiniteIn(const QJsonArray &array)
         requireFiniteIn(*it);
 }
 
+// The one test of whose a row is: its tenant, or none (rows queued before bills
+// recorded their tenant); it takes the tenant as one bound value. Without a tenant the
+// comparison is with NULL, which matches nothing: only rows that carry no tenant pass.
+// A row whose text is not JSON would stop SQLite's JSON functions, and with them the
+// whole read: it names no tenant, and passes only where `unreadable` says so.
+enum class Unreadable {
+    leftOut,
+    passes,
+};
+
+QString ofTenant(Unreadable unreadable)
+{
+    return QStringLiteral("CASE WHEN json_valid(payload_json) "
+                          "THEN (json_extract(payload_json, '$.tenantId') IS NULL "
+                          "OR json_extract(payload_json, '$.tenantId') = ?) ELSE ")
+           + (unreadable == Unreadable::passes ? QStringLiteral("1 END ") : QStringLiteral("0 END "));
+}
+
+// Whether the table of moves holds the move of a row from one status to another (empty:
+// the row is taken out); a move it does not hold, or a status it does not know, is
+// refused and logged.
+bool moveHeld(const QString &ref, const QString &from, const QString &to)
+{
+    const auto before = queue_moves::stateOf(from);
+    const auto after = to.isEmpty() ? std::optional(queue_moves::State::absent) : queue_moves::stateOf(to);
+    if (before && after && queue_moves::allows(*before, *after))
+        return true;
+    debugLine(QStringLiteral("DEBUG: A queued row may not move from \"") + from + QStringLiteral("\" to \"")
+              + (to.isEmpty() ? QStringLiteral("(removed)") : to) + QStringLiteral("\"; it stays: ") + ref);
+    return false;
+}
+
+// The same for one of the clerk's acts, which the table names: `status` must be where
+// `act` moves a row in `from`.
+bool clerkMoveHeld(const QString &ref, queue_moves::State from, queue_moves::Event act, const QString &status)
+{
+    const std::optional<queue_moves::State> to = queue_moves::move(from, act);
+    if (to && queue_moves::statusText(*to) == status)
+        return true;
+    debugLine(QStringLiteral("DEBUG: A queued row may not move from \"") + queue_moves::statusText(from)
+              + QStringLiteral("\" to \"") + status + QStringLiteral("\" by ") + queue_moves::nameOf(act)
+              + QStringLiteral("; it stays: ") + ref);
+    return false;
+}
+
 } // namespace
 
 OfflineSyncQueueService::OfflineSyncQueueService(std::shared_ptr<LocalDb> db)
@@ -74,7 +121,7 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueue(QJsonObject payload, QStrin
 }
 
 QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson, QString requestKey,
-                                                         QString status)
+                                                         QString status, std::optional<QString> reopenedFrom)
 {
     const QVariantList values{
         invoiceCreate,
@@ -84,17 +131,36 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
         status,
         utcTimestamp(QDateTime::currentDateTimeUtc()),
     };
-    co_return co_await _db->run([values](QSqlDatabase &db) {
-        // Kept prepared: every sale writes its bill here before it is sent, while the
-        // counter waits. Outside a transaction the row commits when the
-        // statement is reset; the driver resets an INSERT once it has run, and the Kept
-        // resets it again as it ends, so the row is committed before this job returns.
-        const sql::Kept insert(db,
-                               QStringLiteral("INSERT INTO offline_sync_queue "
-                                              "(sync_type, request_key, payload_json, status, created_at) "
-                                              "VALUES (?, ?, ?, ?, ?)"),
-                               values);
-        return insert.lastInsertId();
+    // Reopened -> rebilled: only a bill still on its counter, named by no sale yet.
+    const QVariantList rebilled{requestKey, reopenedFrom.value_or(QString()), reopenedStatus, invoiceCreate};
+    co_return co_await _db->run([values, rebilled, reopened = reopenedFrom.has_value()](QSqlDatabase &db) {
+        const auto write = [&] {
+            // Kept prepared: every sale writes its bill here before it is sent, while the
+            // counter waits. Outside a transaction the row commits when the
+            // statement is reset; the driver resets an INSERT once it has run, and the Kept
+            // resets it again as it ends, so the row is committed before this job returns.
+            const sql::Kept insert(
+                db,
+                QStringLiteral("INSERT INTO offline_sync_queue "
+                               "(sync_type, request_key, payload_json, status, created_at) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                values);
+            return insert.lastInsertId();
+        };
+        if (!reopened)
+            return write();
+        return sql::inTransaction(db, [&] {
+            const qint64 id = write();
+            const sql::Kept mark(db,
+                                 QStringLiteral("UPDATE offline_sync_queue SET reopened_as = ? "
+                                                "WHERE request_key = ? AND status = ? AND sync_type = ? "
+                                                "AND reopened_as IS NULL"),
+                                 rebilled);
+            if (mark.rowsAffected() == 0)
+                debugLine(QStringLiteral("DEBUG: The reopened bill was settled meanwhile: ")
+                          + rebilled.at(1).toString());
+            return id;
+        });
     });
 }
 
@@ -115,10 +181,8 @@ QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> ten
     co_return co_await _db->run([values](QSqlDatabase &db) {
         return sql::scalar(db,
                            QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
-                                          "WHERE status IN (?, ?) AND sync_type = ? "
-                                          "AND json_valid(payload_json) "
-                                          "AND (json_extract(payload_json, '$.tenantId') IS NULL "
-                                          "OR json_extract(payload_json, '$.tenantId') = ?)"),
+                                          "WHERE status IN (?, ?) AND sync_type = ? AND ")
+                               + ofTenant(Unreadable::leftOut),
                            values)
             .toInt();
     });
@@ -126,8 +190,6 @@ QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> ten
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std::optional<qint64> tenantId)
 {
-    // Without a tenant the comparison is with NULL, which matches nothing: only rows
-    // that carry no tenant are then read.
     const QVariantList values{
         status,
         invoiceCreate,
@@ -139,15 +201,10 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
             db,
             QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
                            "FROM offline_sync_queue "
-                           "WHERE status = ? AND sync_type = ? "
-                           // A row whose text is not JSON stops SQLite's JSON
-                           // functions, and with them the whole read: it is read
-                           // whatever its tenant, for the push to set it aside.
-                           "AND CASE WHEN json_valid(payload_json) "
-                           "THEN (json_extract(payload_json, '$.tenantId') IS NULL "
-                           "OR json_extract(payload_json, '$.tenantId') = ?) "
-                           "ELSE 1 END "
-                           "ORDER BY id ASC LIMIT ?"),
+                           "WHERE status = ? AND sync_type = ? AND ")
+                // A row whose text is not JSON is read whatever its tenant, for the push to
+                // set it aside.
+                + ofTenant(Unreadable::passes) + QStringLiteral("ORDER BY id ASC LIMIT ?"),
             values);
     });
 }
@@ -157,17 +214,16 @@ namespace {
 const QString billColumns = QStringLiteral(
     "SELECT id, request_key, payload_json, created_at, failure_reason FROM offline_sync_queue ");
 
-// Every bill of `tenantId` (or of no tenant) in one of two statuses, oldest first. Rows
-// whose text is not JSON are left out: they name no tenant, and hold no bill to show.
+// Every bill of `tenantId` (or of no tenant) in one of two statuses, oldest first (a
+// "reopened" one only while no new sale took its lines). Rows whose text is not JSON
+// are left out: they name no tenant, and hold no bill to show.
 sql::Rows billsOfTenant(QSqlDatabase &db, const QVariantList &twoStatusesKindAndTenant)
 {
     return sql::select(db,
                        billColumns
                            + QStringLiteral("WHERE status IN (?, ?) AND sync_type = ? "
-                                            "AND json_valid(payload_json) "
-                                            "AND (json_extract(payload_json, '$.tenantId') IS NULL "
-                                            "OR json_extract(payload_json, '$.tenantId') = ?) "
-                                            "ORDER BY id ASC"),
+                                            "AND (status <> 'reopened' OR reopened_as IS NULL) AND ")
+                           + ofTenant(Unreadable::leftOut) + QStringLiteral("ORDER BY id ASC"),
                        twoStatusesKindAndTenant);
 }
 
@@ -175,7 +231,7 @@ sql::Rows billsOfTenant(QSqlDatabase &db, const QVariantList &twoStatusesKindAnd
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::refusedBills(std::optional<qint64> tenantId)
 {
-    const QVariantList values{failedStatus, failedStatus, invoiceCreate,
+    const QVariantList values{failedStatus, reopenedStatus, invoiceCreate,
                               tenantId ? QVariant(*tenantId) : QVariant()};
     co_return co_await _db->run([values](QSqlDatabase &db) { return billsOfTenant(db, values); });
 }
@@ -206,14 +262,25 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList ref
 QCoro::Task<bool> OfflineSyncQueueService::settleRefused(QString reference, QString status,
                                                          std::optional<QString> note)
 {
+    // The clerk's two acts on a refused bill; both a refused bill and one reopened (still
+    // on a counter, or listed again) move the same way by either.
+    using queue_moves::Event;
+    using queue_moves::State;
+    const Event act = status == reopenedStatus ? Event::reopened : Event::setAside;
+    if (!clerkMoveHeld(reference, State::refused, act, status)
+        || !clerkMoveHeld(reference, State::reopened, act, status))
+        co_return false;
     const sql::Row columns{
         {QStringLiteral("status"), status},
         {settledNoteColumn, note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString))},
     };
-    const QVariantList where{reference, failedStatus, invoiceCreate};
+    const QVariantList where{reference, failedStatus, reopenedStatus, invoiceCreate};
     co_return co_await _db->run([columns, where](QSqlDatabase &db) {
-        return sql::update(db, QStringLiteral("offline_sync_queue"), columns,
-                           QStringLiteral("request_key = ? AND status = ? AND sync_type = ?"), where)
+        return sql::update(
+                   db, QStringLiteral("offline_sync_queue"), columns,
+                   QStringLiteral("request_key = ? AND (status = ? OR (status = ? AND reopened_as IS NULL)) "
+                                  "AND sync_type = ?"),
+                   where)
                > 0;
     });
 }
@@ -241,6 +308,8 @@ QCoro::Task<bool> OfflineSyncQueueService::setStatus(QString ref, QString from, 
 
 QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
 {
+    if (!moveHeld(ref, from, {}))
+        co_return false;
     const QVariantList values{ref, from, invoiceCreate};
     // The answer that settled the bill is waiting on this: a lost removal only sends the
     // bill again under its first key, so it does not wait for the disk.
@@ -250,6 +319,28 @@ QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
                                   QStringLiteral("DELETE FROM offline_sync_queue "
                                                  "WHERE request_key = ? AND status = ? AND sync_type = ?"),
                                   values);
+            return erase.rowsAffected() > 0;
+        });
+    });
+}
+
+QCoro::Task<bool> OfflineSyncQueueService::removeRefused(QString ref, QString from)
+{
+    if (!moveHeld(ref, from, {}))
+        co_return false;
+    const QVariantList values{ref, from, invoiceCreate};
+    const QVariantList reopened{ref, reopenedStatus, invoiceCreate};
+    co_return co_await _db->run([values, reopened](QSqlDatabase &db) {
+        return sql::inTransaction(db, [&] {
+            const sql::Kept erase(db,
+                                  QStringLiteral("DELETE FROM offline_sync_queue "
+                                                 "WHERE request_key = ? AND status = ? AND sync_type = ?"),
+                                  values);
+            // Rebilled -> reopened: the bill this sale was made of is again the one to settle.
+            const sql::Kept unmark(db,
+                                   QStringLiteral("UPDATE offline_sync_queue SET reopened_as = NULL "
+                                                  "WHERE reopened_as = ? AND status = ? AND sync_type = ?"),
+                                   reopened);
             return erase.rowsAffected() > 0;
         });
     });
@@ -274,6 +365,8 @@ QCoro::Task<std::optional<sql::Row>> OfflineSyncQueueService::rowOf(QString ref,
 
 QCoro::Task<int> OfflineSyncQueueService::setStatuses(QList<StatusChange> changes)
 {
+    changes.removeIf(
+        [](const StatusChange &change) { return !moveHeld(change.ref, change.from, change.status); });
     if (changes.isEmpty())
         co_return 0;
     co_return co_await _db->run([changes = std::move(changes)](QSqlDatabase &db) {

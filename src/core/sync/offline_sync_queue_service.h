@@ -38,9 +38,11 @@ public:
     static inline const QString syncedStatus = QStringLiteral("synced");
     static inline const QString failedStatus = QStringLiteral("failed");
     static inline const QString unconfirmedStatus = QStringLiteral("unconfirmed");
-    // A refused bill the clerk settled: put back on the counter to be billed anew, or set
-    // aside with a word. Neither goes to the server again; older clients read "pending"
-    // rows alone, so they leave these be too.
+    // A refused bill the clerk put back on a counter, or set aside with a word. Neither
+    // goes to the server again; older clients read "pending" rows alone, so they leave
+    // these be too. A reopened bill is settled only once the new sale made of its lines
+    // is written (its row then names that sale's key, reopenedAsColumn); until then it
+    // is listed again after a crash, a sign-out or a restart.
     static inline const QString reopenedStatus = QStringLiteral("reopened");
     static inline const QString setAsideStatus = QStringLiteral("set_aside");
     // Why a row is "failed": the server's word on its refusal, or why it could not be sent
@@ -48,6 +50,8 @@ public:
     static inline const QString failureReasonColumn = QStringLiteral("failure_reason");
     // The clerk's word on a refused bill set aside.
     static inline const QString settledNoteColumn = QStringLiteral("settled_note");
+    // The key of the new sale that took a reopened bill's lines.
+    static inline const QString reopenedAsColumn = QStringLiteral("reopened_as");
     // Key of the stored payload that names the tenant the bill was made under. It stays
     // on this machine: a push sends only a bill's "clientRef" and "invoice".
     static inline const QString tenantKey = QStringLiteral("tenantId");
@@ -60,9 +64,12 @@ public:
     QCoro::Task<qint64> enqueue(QJsonObject payload, QString requestKey);
     // The same for a payload already written as JSON text (one object), stored as it is:
     // the caller has made sure it holds no number that JSON cannot carry. `status` is
-    // "unconfirmed" for a sale written ahead of its POST.
+    // "unconfirmed" for a sale written ahead of its POST. A sale made of a reopened
+    // bill's lines names that bill (`reopenedFrom`): in the same transaction its row
+    // is marked with the new key, so that the bill is in one place at a time.
     QCoro::Task<qint64> enqueueText(QByteArray payloadJson, QString requestKey,
-                                    QString status = pendingStatus);
+                                    QString status = pendingStatus,
+                                    std::optional<QString> reopenedFrom = std::nullopt);
 
     // Throws AppError when `payload` holds a number that JSON cannot carry (NaN or
     // infinity), which Qt would write as null.
@@ -80,7 +87,8 @@ public:
     // road.
     QCoro::Task<int> waitingCount(std::optional<qint64> tenantId);
 
-    // The refused bills of `tenantId` (or of no tenant) that the clerk has not settled,
+    // The refused bills of `tenantId` (or of no tenant) that the clerk has not settled
+    // (those reopened on a counter whose new sale was never written among them),
     // oldest first, with their reason (columns id, request_key, payload_json,
     // created_at, failure_reason). Rows whose text is not JSON are left out: they name
     // no tenant, and hold no bill to show.
@@ -90,8 +98,9 @@ public:
     QCoro::Task<sql::Rows> waitingBills(std::optional<qint64> tenantId);
     // The rows of these references, whatever their status, with the same columns.
     QCoro::Task<sql::Rows> billsByReference(QStringList references);
-    // Settles the refused bill `reference` as "reopened" or "set_aside", with the clerk's
-    // word; false when no unsettled refused bill has that reference (settled already).
+    // Moves the refused (or reopened, unsettled) bill `reference` to "reopened" or
+    // "set_aside", with the clerk's word; false when no unsettled refused bill has that
+    // reference (settled already), or when the move is not one a refused bill makes.
     QCoro::Task<bool> settleRefused(QString reference, QString status, std::optional<QString> note);
 
     // The row's stored payload; a row without one gives an empty object. Text that is
@@ -120,6 +129,9 @@ public:
     // Takes out the row of a sale that its own POST settled on the spot (it never
     // waited in the queue), while it still stands as `from`; false when none did.
     QCoro::Task<bool> remove(QString ref, QString from);
+    // The same for a sale its own POST refused on the spot: its lines stay on the
+    // counter, so a reopened bill it was made of is again the one to settle.
+    QCoro::Task<bool> removeRefused(QString ref, QString from);
     // The row of `ref` (all six columns) as it stands now, when it is still in
     // `status`: read again just before a bill is sent, so that a bill settled or
     // moved since the round read it is not sent as it was.

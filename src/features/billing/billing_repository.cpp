@@ -162,10 +162,12 @@ PostFailure postFailureOf(std::exception_ptr failure)
 // bill's reference, and only while it stands as the sale wrote it: the answer may come
 // after a fresh start has copied the waiting bills into a new file.
 QCoro::Task<void> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, QString ref,
-                            std::optional<QString> status)
+                            std::optional<QString> status, bool refused = false)
 {
     try {
-        if (status)
+        if (refused)
+            co_await queue->removeRefused(ref, OfflineSyncQueueService::unconfirmedStatus);
+        else if (status)
             co_await queue->setStatus(ref, OfflineSyncQueueService::unconfirmedStatus, *status);
         else
             co_await queue->remove(ref, OfflineSyncQueueService::unconfirmedStatus);
@@ -244,19 +246,22 @@ QCoro::Task<QJsonObject> BillingRepository::fetchInvoiceDetails(qint64 id)
     co_return envelope::requiredData(reply.body);
 }
 
-QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload, QString key)
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoice(QJsonObject payload, QString key,
+                                                                  std::optional<QString> reopenedFrom)
 {
     // Checked before sending: Qt would send null in place of such an amount.
     OfflineSyncQueueService::requireFinite(payload);
     const QJsonValue ownNumber = payload.value(QStringLiteral("invoiceNumber"));
-    co_return co_await submit(
-        QJsonDocument(payload).toJson(QJsonDocument::Compact),
-        ownNumber.isString() ? std::optional<QString>(ownNumber.toString()) : std::nullopt, std::move(key));
+    co_return co_await submit(QJsonDocument(payload).toJson(QJsonDocument::Compact),
+                              ownNumber.isString() ? std::optional<QString>(ownNumber.toString())
+                                                   : std::nullopt,
+                              std::move(key), std::move(reopenedFrom));
 }
 
-QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson, QString key)
+QCoro::Task<BillingSubmitResult> BillingRepository::submitInvoiceText(QByteArray invoiceJson, QString key,
+                                                                      std::optional<QString> reopenedFrom)
 {
-    return submit(std::move(invoiceJson), std::nullopt, std::move(key));
+    return submit(std::move(invoiceJson), std::nullopt, std::move(key), std::move(reopenedFrom));
 }
 
 QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
@@ -280,7 +285,8 @@ QByteArray BillingRepository::queuedBillText(const QString &clientRef, QByteArra
 }
 
 QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJson,
-                                                           std::optional<QString> ownNumber, QString key)
+                                                           std::optional<QString> ownNumber, QString key,
+                                                           std::optional<QString> reopenedFrom)
 {
     // Empty text would be sent as no body and queued as a row that is not JSON.
     if (invoiceJson.isEmpty())
@@ -299,7 +305,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     // bill on this computer: whatever happens next, it is sent again under this key.
     // A bill that cannot be written is not sent at all (the caller keeps it).
     co_await offlineQueue->enqueueText(queuedBillText(billKey, invoiceJson, tenant), billKey,
-                                       OfflineSyncQueueService::unconfirmedStatus);
+                                       OfflineSyncQueueService::unconfirmedStatus, std::move(reopenedFrom));
     // The background push leaves this bill alone while its own POST is under way.
     sending->insert(billKey);
     const auto sent = qScopeGuard([sending, billKey] { sending->remove(billKey); });
@@ -328,7 +334,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     const PostFailure outcome = postFailureOf(failure);
     switch (outcome.outcome) {
     case PostFailure::Outcome::refused:
-        co_await settleRow(offlineQueue, billKey, std::nullopt);
+        co_await settleRow(offlineQueue, billKey, std::nullopt, true);
         co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
     case PostFailure::Outcome::neverSent:
         // The server has not seen it: the bill may go with a push of queued bills.

@@ -61,13 +61,17 @@ public:
     // server books or refuses it. Fails only when the bill cannot be written to the
     // queue, or when it holds a number that JSON cannot carry: then nothing is sent.
     // `key` is the idempotency key of the POST and the queued bill's reference; a new
-    // one when empty.
-    QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload, QString key = {});
+    // one when empty. A sale made of a reopened refused bill's lines names that bill
+    // (`reopenedFrom`): the bill is settled as its new row is written, and is again the
+    // one to settle when the sale is refused on the spot.
+    QCoro::Task<BillingSubmitResult> submitInvoice(QJsonObject payload, QString key = {},
+                                                   std::optional<QString> reopenedFrom = std::nullopt);
     // The same for a body already written as compact JSON text (one object, no number
     // that JSON cannot carry): the request sends these bytes and a queued bill keeps
     // them as they are, so the sale writes its body once. A queued result names no
     // invoice number of the bill's own.
-    QCoro::Task<BillingSubmitResult> submitInvoiceText(QByteArray invoiceJson, QString key = {});
+    QCoro::Task<BillingSubmitResult> submitInvoiceText(QByteArray invoiceJson, QString key = {},
+                                                       std::optional<QString> reopenedFrom = std::nullopt);
 
     // The stored text of a bill in the offline queue: its client reference (the
     // idempotency key of its POST), the invoice body exactly as it was sent, and the
@@ -111,7 +115,7 @@ private:
                                                       std::shared_ptr<OfflineSyncQueueService> offlineQueue,
                                                       std::optional<qint64> tenant);
     QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber,
-                                            QString key);
+                                            QString key, std::optional<QString> reopenedFrom);
 
     std::shared_ptr<ApiClient> _client;
     std::shared_ptr<OfflineSyncQueueService> _offlineQueue;

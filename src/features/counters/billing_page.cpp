@@ -14,6 +14,7 @@
 #include "features/refused_bills/bill_standing_bar.h"
 #include "features/refused_bills/bill_standing_state.h"
 #include "features/refused_bills/refused_bills_dialog.h"
+#include "features/refused_bills/reopen_question.h"
 #include "features/counters/refused_bill_reopen.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "shared/session/page_host.h"
@@ -179,11 +180,23 @@ void BillingPage::openRefusedBills()
         if (!chosen)
             return;
         if (chosen->choice == RefusedBillsDialog::Choice::SetAside)
-            _standing.setAside(chosen->reference, chosen->word);
+            setRefusedBillAside(chosen->reference, chosen->word);
         else
             reopenRefusedBill(chosen->reference);
     });
     dialog->open();
+}
+
+QCoro::Task<void> BillingPage::setRefusedBillAside(QString reference, QString word)
+{
+    QPointer<BillingPage> self(this);
+    const bool setAside = co_await _standing.setAside(reference, word);
+    if (self && !setAside)
+        _retail.host().showNotice(
+            QStringLiteral("The refused bill could not be set aside: it was settled already, "
+                           "or this computer could not write it. Refused Bills [F8] shows "
+                           "where it stands."),
+            ShellNotice::Error, PageHost::defaultNoticeMs);
 }
 
 QCoro::Task<void> BillingPage::reopenRefusedBill(QString reference)
@@ -192,13 +205,24 @@ QCoro::Task<void> BillingPage::reopenRefusedBill(QString reference)
     const std::optional<QueuedSale> sale = _standing.refusedBill(reference);
     if (!sale)
         co_return;
+    if (!co_await askToReopen(this, _standing.billText(*sale),
+                              sale->wholesale ? QStringLiteral("wholesale") : QStringLiteral("retail"))
+        || !self)
+        co_return;
     setSubTab(sale->wholesale ? wholesaleSubTab : retailSubTab);
     const RefusedBillReopen outcome =
         co_await tessaro::reopenRefusedBill(_container, _standing, _retail, _wholesale, reference);
-    if (self && outcome == RefusedBillReopen::counterBusy)
+    if (!self)
+        co_return;
+    if (outcome == RefusedBillReopen::counterBusy)
         _retail.host().showNotice(
             QStringLiteral("The counter holds a bill of its own: bill or clear it first, then "
                            "reopen the refused bill."),
+            ShellNotice::Error, PageHost::defaultNoticeMs);
+    else if (outcome == RefusedBillReopen::notWritten)
+        _retail.host().showNotice(
+            QStringLiteral("The refused bill could not be reopened: this computer could "
+                           "not write it. It stays in Refused Bills [F8]."),
             ShellNotice::Error, PageHost::defaultNoticeMs);
 }
 

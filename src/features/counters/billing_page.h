@@ -44,9 +44,13 @@ public:
 
     // "Refused Bills [F8]": the list, then what the clerk chose of it.
     void openRefusedBills();
-    // Puts the refused bill back on its counter and marks it reopened; tells the clerk
-    // why not when that counter holds a bill of its own.
+    // Asks first, naming the bill; then puts the refused bill back on its counter and
+    // marks it reopened; tells the clerk why not when that counter holds a bill of its
+    // own, or its row could not be written.
     QCoro::Task<void> reopenRefusedBill(QString reference);
+    // Sets the refused bill aside with the clerk's word; tells the clerk when it could
+    // not be.
+    QCoro::Task<void> setRefusedBillAside(QString reference, QString word);
 
 private:
     QPushButton *makeSubTabButton(int index, const QString &label, LineIcon icon);

@@ -349,6 +349,21 @@ MedicineLocalRepository::MedicineLocalRepository(std::shared_ptr<LocalDb> db)
     : _db(std::move(db))
 {}
 
+QCoro::Task<QList<std::optional<MedicineItem>>> MedicineLocalRepository::cachedByKeys(QStringList cacheKeys)
+{
+    const QString statement = QStringLiteral("SELECT ")
+                              + MedicineItem::readColumns().join(QStringLiteral(", "))
+                              + QStringLiteral(" FROM medicines_cache WHERE cache_key = ?");
+    co_return co_await _db->run([cacheKeys, statement](QSqlDatabase &db) {
+        QList<std::optional<MedicineItem>> found;
+        for (const QString &key : cacheKeys) {
+            const sql::Rows rows = sql::select(db, statement, {key});
+            found.append(rows.isEmpty() ? std::nullopt : std::optional(MedicineItem::fromDb(rows.first())));
+        }
+        return found;
+    });
+}
+
 QCoro::Task<QList<MedicineItem>> MedicineLocalRepository::queryCached(QString query, qint64 tenantId)
 {
     const bool searching = !query.isEmpty();

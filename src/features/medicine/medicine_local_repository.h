@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     // first without being expired, else the batch that expires first; ties go to the
     // lower batch id.
     QCoro::Task<QList<MedicineItem>> queryCached(QString query, qint64 tenantId);
+    // The cached row of each cache key (MedicineItem::cacheKey), in the keys' order;
+    // none for a key the cache does not hold.
+    QCoro::Task<QList<std::optional<MedicineItem>>> cachedByKeys(QStringList cacheKeys);
     // Inserts or replaces every item by its cache key, all in one transaction.
     QCoro::Task<void> saveBatch(QList<MedicineItem> items);
     QCoro::Task<void> clearCache();

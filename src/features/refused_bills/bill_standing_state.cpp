@@ -9,7 +9,7 @@
 #include "base/iso_date_time.h"
 #include "base/rupee_format.h"
 #include "core/state/session_source.h"
-#include "core/storage/local_db.h"
+#include "features/medicine/medicine_local_repository.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/billing/party_lookup.h"
@@ -93,7 +93,7 @@ QCoro::Task<void> BillStandingState::load()
                                                      std::nullopt, sale.reason},
                                          sale));
         }
-        emit changed();
+        announceIfChanged();
     }
 }
 
@@ -147,7 +147,7 @@ void BillStandingState::retell()
 {
     for (Notice &notice : _notices)
         notice.text = textOf(notice);
-    emit changed();
+    announceIfChanged();
 }
 
 bool BillStandingState::hasNotice(const QString &reference) const
@@ -201,12 +201,14 @@ QCoro::Task<void> BillStandingState::roundEnded()
     }
     co_await reloadRefused();
     if (self)
-        emit changed();
+        announceIfChanged();
 }
 
 QCoro::Task<void> BillStandingState::reloadRefused()
 {
     QPointer<BillStandingState> self(this);
+    // Reads overlap (a round ends as the clerk sets a bill aside): the newest read stands.
+    const GenerationCounter::Ticket ticket = _loads.next();
     const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
     sql::Rows rows;
     try {
@@ -225,7 +227,7 @@ QCoro::Task<void> BillStandingState::reloadRefused()
     const qint64 tenantId = tenant().value_or(0);
     for (const QueuedSale &sale : std::as_const(refused)) {
         const QList<MedicineItem> medicines =
-            co_await saleMedicines(_container.readShared(localDbProvider), tenantId, sale);
+            co_await saleMedicines(_container.readShared(medicineLocalRepositoryProvider), tenantId, sale);
         if (!self)
             co_return;
         QStringList lines;
@@ -237,8 +239,57 @@ QCoro::Task<void> BillStandingState::reloadRefused()
         }
         linesText.insert(sale.reference, lines.join(QStringLiteral("; ")));
     }
+    if (!_loads.tryApply(ticket))
+        co_return;
     _refused = refused;
     _linesText = linesText;
+}
+
+bool BillStandingState::onACounter(const QString &reference) const
+{
+    return _onCounters && _onCounters().contains(reference);
+}
+
+QList<QueuedSale> BillStandingState::refusedBills() const
+{
+    QList<QueuedSale> listed;
+    for (const QueuedSale &sale : _refused) {
+        if (!onACounter(sale.reference))
+            listed.append(sale);
+    }
+    return listed;
+}
+
+QList<QueuedSale> BillStandingState::reopenedOnCounters() const
+{
+    QList<QueuedSale> reopened;
+    for (const QueuedSale &sale : _refused) {
+        if (onACounter(sale.reference))
+            reopened.append(sale);
+    }
+    return reopened;
+}
+
+void BillStandingState::setOnCounters(OnCounters onCounters)
+{
+    _onCounters = std::move(onCounters);
+    announceIfChanged();
+}
+
+void BillStandingState::countersChanged()
+{
+    announceIfChanged();
+}
+
+void BillStandingState::announceIfChanged()
+{
+    const QList<QueuedSale> listed = refusedBills();
+    if (_notices == _announcedNotices && listed == _announcedList && _linesText == _announcedLines)
+        return;
+    _announcedNotices = _notices;
+    _announcedList = listed;
+    _announcedLines = _linesText;
+    emit changed();
 }
 
 QString BillStandingState::linesText(const QueuedSale &sale) const
@@ -249,21 +300,19 @@ QString BillStandingState::linesText(const QueuedSale &sale) const
 
 void BillStandingState::dismissNotices()
 {
-    if (_notices.isEmpty())
-        return;
     _notices.clear();
-    emit changed();
+    announceIfChanged();
 }
 
 void BillStandingState::refusedListOpened()
 {
-    if (_notices.removeIf([](const Notice &notice) { return notice.standing == Standing::refused; }) > 0)
-        emit changed();
+    _notices.removeIf([](const Notice &notice) { return notice.standing == Standing::refused; });
+    announceIfChanged();
 }
 
 std::optional<QueuedSale> BillStandingState::refusedBill(const QString &reference) const
 {
-    for (const QueuedSale &sale : _refused) {
+    for (const QueuedSale &sale : refusedBills()) {
         if (sale.reference == reference)
             return sale;
     }
@@ -297,7 +346,7 @@ QCoro::Task<bool> BillStandingState::settle(QString reference, QString status, s
         _notices.removeIf([&](const Notice &notice) { return notice.reference == reference; });
     co_await reloadRefused();
     if (self)
-        emit changed();
+        announceIfChanged();
     co_return settled;
 }
 

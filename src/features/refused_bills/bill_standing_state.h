@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -9,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/state/generation_counter.h"
 #include "core/sync/bill_outcome.h"
 #include "features/refused_bills/queued_sale.h"
 
@@ -53,7 +55,17 @@ public:
     // session opens; completes when both are read. Never throws.
     QCoro::Task<void> load();
 
-    const QList<QueuedSale> &refusedBills() const { return _refused; }
+    // The refused bills the clerk has still to settle, but for those whose lines are on
+    // a counter now: a bill is in one place at a time.
+    QList<QueuedSale> refusedBills() const;
+    // The refused bills reopened on a counter and not billed yet.
+    QList<QueuedSale> reopenedOnCounters() const;
+    // Which refused bills the counters hold (by reference); the session's counters tell.
+    using OnCounters = std::function<QStringList()>;
+    void setOnCounters(OnCounters onCounters);
+    // A counter took or let go of a reopened bill: the list is told again when it
+    // changed.
+    void countersChanged();
     const QList<Notice> &notices() const { return _notices; }
     // The customer a bill was made for, as the pick lists name it.
     QString customerName(const QueuedSale &sale) const;
@@ -70,8 +82,10 @@ public:
     // Sets the refused bill aside with the clerk's word: it leaves the list and never
     // goes to the server. False when it was settled already (or could not be written).
     QCoro::Task<bool> setAside(QString reference, QString word);
-    // Marks the refused bill reopened on the counter, once its lines are there: it
-    // leaves the list and never goes again; the counter bills it anew under a new key.
+    // Marks the refused bill reopened on a counter, before its lines go there. It never
+    // goes to the server again; it leaves the list while a counter holds its lines, and
+    // is settled once the sale made of them is written under a key of its own. False
+    // when it was settled already (or could not be written).
     QCoro::Task<bool> markReopened(QString reference);
     // The refused bill, while it is listed.
     std::optional<QueuedSale> refusedBill(const QString &reference) const;
@@ -83,6 +97,9 @@ private:
     // Tells what the last round of the queued bills settled.
     QCoro::Task<void> roundEnded();
     QCoro::Task<void> reloadRefused();
+    bool onACounter(const QString &reference) const;
+    // Tells the change, once, when the notices or the list shown moved since the last.
+    void announceIfChanged();
     QCoro::Task<bool> settle(QString reference, QString status, std::optional<QString> word);
     bool hasNotice(const QString &reference) const;
     void putNotice(const Notice &notice);
@@ -95,7 +112,15 @@ private:
 
     ProviderContainer &_container;
     const LookupLists &_lookups;
+    // Every unsettled refused bill read, those on a counter too.
     QList<QueuedSale> _refused;
+    OnCounters _onCounters;
+    // The loads of the list: the newest read is the one kept.
+    GenerationCounter _loads;
+    // What the last change told.
+    QList<Notice> _announcedNotices;
+    QList<QueuedSale> _announcedList;
+    QHash<QString, QString> _announcedLines;
     // The lines of each refused bill by name, by reference.
     QHash<QString, QString> _linesText;
     QList<Notice> _notices;

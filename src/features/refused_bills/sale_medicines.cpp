@@ -2,8 +2,7 @@
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
-#include "core/storage/local_db.h"
-#include "core/storage/sql.h"
+#include "features/medicine/medicine_local_repository.h"
 
 namespace tessaro {
 
@@ -25,7 +24,8 @@ MedicineItem standIn(const QueuedSaleItem &item, qint64 tenantId)
 
 } // namespace
 
-QCoro::Task<QList<MedicineItem>> saleMedicines(std::shared_ptr<LocalDb> db, qint64 tenantId, QueuedSale sale)
+QCoro::Task<QList<MedicineItem>> saleMedicines(std::shared_ptr<MedicineLocalRepository> repository,
+                                               qint64 tenantId, QueuedSale sale)
 {
     QStringList keys;
     for (const QueuedSaleItem &item : std::as_const(sale.items)) {
@@ -35,22 +35,9 @@ QCoro::Task<QList<MedicineItem>> saleMedicines(std::shared_ptr<LocalDb> db, qint
         key.batchId = item.batchId;
         keys << key.cacheKey();
     }
-    const QString columns = MedicineItem::readColumns().join(QStringLiteral(", "));
     QList<std::optional<MedicineItem>> cached;
     try {
-        cached = co_await db->run([keys, columns](QSqlDatabase &database) {
-            QList<std::optional<MedicineItem>> found;
-            for (const QString &key : keys) {
-                const sql::Rows rows =
-                    sql::select(database,
-                                QStringLiteral("SELECT ") + columns
-                                    + QStringLiteral(" FROM medicines_cache WHERE cache_key = ?"),
-                                {key});
-                found.append(rows.isEmpty() ? std::nullopt
-                                            : std::optional(MedicineItem::fromDb(rows.first())));
-            }
-            return found;
-        });
+        cached = co_await repository->cachedByKeys(keys);
     } catch (...) {
         debugLine(QStringLiteral("The medicines of a queued bill could not be read: ")
                   + currentExceptionText(std::current_exception()));

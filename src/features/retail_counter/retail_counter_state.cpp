@@ -377,7 +377,8 @@ QCoro::Task<void> RetailCounterState::recallHeldBill(qint64 key)
         emit changed();
 }
 
-bool RetailCounterState::reopenBill(const QList<PosCartLine> &lines, std::optional<qint64> patientId)
+bool RetailCounterState::reopenBill(const QList<PosCartLine> &lines, std::optional<qint64> patientId,
+                                    const QString &reference)
 {
     if (_fields.posSubmitting || !_fields.cartLines.isEmpty() || lines.isEmpty())
         return false;
@@ -390,10 +391,24 @@ bool RetailCounterState::reopenBill(const QList<PosCartLine> &lines, std::option
     }
     _patientLeftUnplaced = false;
     _fields.cartLines = lines;
+    _fields.reopenedFrom = reference;
     emit changed();
     emit billStarted();
     emit cartFocusWanted();
     return true;
+}
+
+QStringList RetailCounterState::reopenedBills() const
+{
+    QStringList references;
+    // Lines thrown away one by one leave no bill: it is listed again.
+    if (_fields.reopenedFrom && !_fields.cartLines.isEmpty())
+        references << *_fields.reopenedFrom;
+    for (const HeldBill &held : _fields.heldBills) {
+        if (held.reopenedFrom)
+            references << *held.reopenedFrom;
+    }
+    return references;
 }
 
 void RetailCounterState::deleteHeldBill(qint64 key)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -94,10 +95,13 @@ public:
     // Recalls the held bill, asking first when the counter holds a bill of its own.
     QCoro::Task<void> recallHeldBill(qint64 key);
     void deleteHeldBill(qint64 key);
-    // A refused bill back on an empty counter to be corrected and billed as a new sale:
-    // its lines, and its patient when the pick list holds them. False, changing nothing,
-    // while the counter holds lines of its own or a sale is being saved.
-    bool reopenBill(const QList<PosCartLine> &lines, std::optional<qint64> patientId);
+    // A refused bill (`reference`) back on an empty counter to be corrected and billed
+    // as a new sale: its lines, and its patient when the pick list holds them. False,
+    // changing nothing, while the counter holds lines of its own or a sale is being saved.
+    bool reopenBill(const QList<PosCartLine> &lines, std::optional<qint64> patientId,
+                    const QString &reference);
+    // The refused bills whose lines are on this counter or held on it.
+    QStringList reopenedBills() const;
 
 signals:
     void changed();

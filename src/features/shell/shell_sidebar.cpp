@@ -11,6 +11,7 @@
 #include "core/state/session_source.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
+#include "features/refused_bills/bill_standing_state.h"
 #include "features/session/page_registry.h"
 #include "features/session/shell_state.h"
 #include "features/session/signed_in_session.h"
@@ -173,7 +174,15 @@ QCoro::Task<void> ShellSidebar::signOut()
         debugLine(QStringLiteral("DEBUG: Waiting bills could not be counted: ")
                   + currentExceptionText(std::current_exception()));
     }
-    if (!self || !co_await confirmSignOutWithPendingBookings(window(), pending, waitingBills) || !self)
+    // A refused bill reopened on a counter goes back to the list: the clerk is asked first.
+    QStringList reopened;
+    if (self) {
+        const BillStandingState &standing = _session.billStanding();
+        for (const QueuedSale &sale : standing.reopenedOnCounters())
+            reopened << standing.billText(sale);
+    }
+    if (!self || !co_await confirmSignOutWithPendingBookings(window(), pending, waitingBills, reopened)
+        || !self)
         co_return;
     // The root shows the sign-in screen once the session is empty; nothing else to do.
     container.read(authStateProvider).logout();

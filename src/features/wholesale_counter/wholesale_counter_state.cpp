@@ -186,6 +186,7 @@ void WholesaleCounterState::setSubmitting(bool submitting)
 
 void WholesaleCounterState::startAfterSave()
 {
+    _reopenedFrom.reset();
     _lines = {std::make_shared<B2BLineForm>()};
     publishLines();
     _fields.b2bCustomerText.clear();
@@ -358,12 +359,9 @@ void WholesaleCounterState::chooseBatch(const B2BLine &shown, int index)
 QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<MedicineItem> medicines)
 {
     QPointer<WholesaleCounterState> self(this);
-    const bool counterHoldsAnInvoice = _fields.b2bCustomerId.has_value()
-                                       || std::any_of(_lines.cbegin(), _lines.cend(), [](const auto &line) {
-                                              return line->medicine.has_value();
-                                          });
-    if (_fields.b2bSubmitting || counterHoldsAnInvoice || sale.items.isEmpty())
+    if (_fields.b2bSubmitting || holdsAnInvoice() || sale.items.isEmpty())
         co_return false;
+    _reopenedFrom = sale.reference;
     for (const LookupItem &buyer : _lookups.customers()) {
         if (sale.customerId && buyer.id == *sale.customerId)
             chooseBuyer(buyer);
@@ -418,6 +416,18 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         previousBatch = item.batchId;
     }
     co_return true;
+}
+
+bool WholesaleCounterState::holdsAnInvoice() const
+{
+    return _fields.b2bCustomerId.has_value()
+           || std::any_of(_lines.cbegin(), _lines.cend(),
+                          [](const auto &line) { return line->medicine.has_value(); });
+}
+
+std::optional<QString> WholesaleCounterState::reopenedBill() const
+{
+    return holdsAnInvoice() ? _reopenedFrom : std::nullopt;
 }
 
 } // namespace tessaro

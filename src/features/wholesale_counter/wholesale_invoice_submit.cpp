@@ -101,7 +101,9 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     try {
         // Every invoice goes under a key of its own: once it has left the counter, any
         // further try of it is the queue's, under that key.
-        const BillingSubmitResult result = co_await billing->submitInvoice(invoice);
+        // A reopened refused bill is settled as this invoice's row is written.
+        const BillingSubmitResult result =
+            co_await billing->submitInvoice(invoice, {}, _state.reopenedBill());
         if (result.mode == BillingSubmitMode::failed) {
             // Refused: the invoice stays, to be corrected and saved again.
             if (self)

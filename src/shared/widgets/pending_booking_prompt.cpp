@@ -55,9 +55,9 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending)
 }
 
 QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
-                                                    int waitingBills)
+                                                    int waitingBills, QStringList reopenedBills)
 {
-    if (pending.isEmpty() && waitingBills <= 0)
+    if (pending.isEmpty() && waitingBills <= 0 && reopenedBills.isEmpty())
         co_return true;
     QStringList named;
     for (const PendingBooking &booking : std::as_const(pending))
@@ -76,8 +76,19 @@ QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<Pendi
                                   "business is signed in here.")
                        .arg(waitingBills);
     }
-    const QString title = pending.isEmpty() ? QStringLiteral("Sign out with bills waiting?")
-                                            : QStringLiteral("Sign out with bookings unanswered?");
+    // The counter's lines go with the session; the bill itself stays listed.
+    for (const QString &bill : std::as_const(reopenedBills)) {
+        if (!message.isEmpty())
+            message += QStringLiteral("\n\n");
+        message +=
+            QStringLiteral("\u2022 The refused bill of ") + bill
+            + QStringLiteral(" is reopened on the counter and not billed yet. Its lines leave the "
+                             "counter; the bill goes back to Refused Bills [F8] for the next sign-in.");
+    }
+    const QString title = !reopenedBills.isEmpty()
+                              ? QStringLiteral("Sign out with a reopened bill not billed?")
+                          : pending.isEmpty() ? QStringLiteral("Sign out with bills waiting?")
+                                              : QStringLiteral("Sign out with bookings unanswered?");
     QPointer<ShellAlertDialog> dialog =
         new ShellAlertDialog(LineIcon::Warning, theme::warning, title, message, parent);
     dialog->setObjectName(QStringLiteral("signOutPendingDialog"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <qcoro/qcorotask.h>
 
 #include "core/state/booking_actions.h"
@@ -16,9 +18,10 @@ namespace tessaro {
 QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending);
 
 // Whether signing out may go on: asks first when bookings are pending and names each,
-// or when `waitingBills` bills of this business still wait on this computer for the
-// server. True at once when there is neither.
+// when `waitingBills` bills of this business still wait on this computer for the
+// server, or when refused bills reopened on a counter are not billed yet (each told as
+// "₹112.00 for ... (ref 1a2b3c4d)"). True at once when there is none of these.
 QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<PendingBooking> pending,
-                                                    int waitingBills = 0);
+                                                    int waitingBills = 0, QStringList reopenedBills = {});
 
 } // namespace tessaro

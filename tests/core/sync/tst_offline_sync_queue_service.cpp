@@ -11,6 +11,7 @@
 #include "core/storage/local_db.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "support/async.h"
+#include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/test_registry.h"
 
@@ -58,6 +59,9 @@ private slots:
     void reads200OldestThen50();
     void finalStatesNeverComeBack();
     void changesOnlyTheBillOfItsReferenceStandingAsSeen();
+    void aMoveTheTableDoesNotHoldIsRefusedAndLogged_data();
+    void aMoveTheTableDoesNotHoldIsRefusedAndLogged();
+    void reopenedBillIsSettledByTheRowOfItsNewSale();
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data();
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant();
     void decodePayload_data();
@@ -224,6 +228,87 @@ void TestOfflineSyncQueueService::changesOnlyTheBillOfItsReferenceStandingAsSeen
     QCOMPARE(rows.at(0).value("status").toString(), "synced");
     QCOMPARE(rows.at(1).value("sync_type").toString(), "payment_create");
     QCOMPARE(rows.at(1).value("status").toString(), "unconfirmed");
+}
+
+void TestOfflineSyncQueueService::aMoveTheTableDoesNotHoldIsRefusedAndLogged_data()
+{
+    QTest::addColumn<QString>("from");
+    // Empty: the row is taken out.
+    QTest::addColumn<QString>("to");
+    QTest::newRow("booked back to waiting") << "synced"
+                                            << "pending";
+    QTest::newRow("refused back to waiting") << "failed"
+                                             << "pending";
+    QTest::newRow("refused booked") << "failed"
+                                    << "synced";
+    QTest::newRow("set aside refused again") << "set_aside"
+                                             << "failed";
+    QTest::newRow("reopened booked") << "reopened"
+                                     << "synced";
+    QTest::newRow("waiting back to unconfirmed") << "pending"
+                                                 << "unconfirmed";
+    QTest::newRow("unknown status") << "shipped"
+                                    << "synced";
+    QTest::newRow("refused taken out") << "failed" << QString();
+    QTest::newRow("waiting taken out") << "pending" << QString();
+}
+
+// A row in any state, moved where the table of moves does not go: it stays as it is,
+// and the refusal is logged.
+void TestOfflineSyncQueueService::aMoveTheTableDoesNotHoldIsRefusedAndLogged()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    const QString text = QString::fromUtf8(QJsonDocument(storedBill("ref-a")).toJson(QJsonDocument::Compact));
+    await(_db->run([from, text](QSqlDatabase &db) {
+        sql::insert(db, "offline_sync_queue",
+                    {{"sync_type", "invoice_create"},
+                     {"request_key", "ref-a"},
+                     {"payload_json", text},
+                     {"status", from},
+                     {"created_at", "2026-01-01T00:00:00.000Z"}});
+    }));
+    LogCapture log;
+    if (to.isEmpty()) {
+        QVERIFY(!await(_queue->remove("ref-a", from)));
+    } else {
+        QVERIFY(!await(_queue->setStatus("ref-a", from, to)));
+        QCOMPARE(await(_queue->setStatuses({{"ref-a", from, to, "why"}})), 0);
+    }
+    QCOMPARE(queueStatuses(*_db), QStringList{from});
+    QVERIFY2(log.joined().contains("may not move from \"" + from + "\""), qPrintable(log.joined()));
+}
+
+// A reopened bill is listed until the row of the sale made of its lines is written; a
+// refusal of that sale on the spot lists it again, and its booking never does.
+void TestOfflineSyncQueueService::reopenedBillIsSettledByTheRowOfItsNewSale()
+{
+    using Q = OfflineSyncQueueService;
+    const auto text = [](const QString &ref) {
+        return QJsonDocument(storedBill(ref)).toJson(QJsonDocument::Compact);
+    };
+    await(_queue->enqueueText(text("ref-a"), "ref-a"));
+    QVERIFY(await(_queue->setStatus("ref-a", Q::pendingStatus, Q::failedStatus)));
+    QVERIFY(await(_queue->settleRefused("ref-a", Q::reopenedStatus, std::nullopt)));
+    QCOMPARE(refsOf(await(_queue->refusedBills(7))), QStringList{"ref-a"});
+    // Listed again after a restart, it may be reopened again.
+    QVERIFY(await(_queue->settleRefused("ref-a", Q::reopenedStatus, std::nullopt)));
+    // A refused bill goes nowhere but reopened or set aside.
+    QVERIFY(!await(_queue->settleRefused("ref-a", Q::syncedStatus, std::nullopt)));
+
+    await(_queue->enqueueText(text("ref-n"), "ref-n", Q::unconfirmedStatus, QStringLiteral("ref-a")));
+    QVERIFY(await(_queue->refusedBills(7)).isEmpty());
+    QCOMPARE(queueRows(*_db).first().value("reopened_as").toString(), "ref-n");
+    QVERIFY(!await(_queue->settleRefused("ref-a", Q::setAsideStatus, QStringLiteral("late"))));
+
+    QVERIFY(await(_queue->removeRefused("ref-n", Q::unconfirmedStatus)));
+    QCOMPARE(refsOf(await(_queue->refusedBills(7))), QStringList{"ref-a"});
+    QCOMPARE(queueStatuses(*_db), QStringList{"reopened"});
+
+    await(_queue->enqueueText(text("ref-m"), "ref-m", Q::unconfirmedStatus, QStringLiteral("ref-a")));
+    QVERIFY(await(_queue->remove("ref-m", Q::unconfirmedStatus)));
+    QVERIFY(await(_queue->refusedBills(7)).isEmpty());
+    QCOMPARE(queueRows(*_db).first().value("reopened_as").toString(), "ref-m");
 }
 
 void TestOfflineSyncQueueService::readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data()

@@ -7,6 +7,7 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/local_db.h"
+#include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/medicine_search_item.h"
@@ -57,6 +58,8 @@ enum class Fault {
     killDuringPost,
     killAfterCommitBeforeMark,
 };
+// How a session ends while a reopened refused bill is on a counter, not billed.
+enum class Ending { killed, signedOut, windowClosed, restarted, refusedOnTheSpotThenKilled };
 enum class Next { nothing, editsAndBills, changesPaymentAndBills, holdsBillsNextAndRecalls, signsInAgain, otherUserSignsIn };
 
 } // namespace
@@ -64,6 +67,7 @@ enum class Next { nothing, editsAndBills, changesPaymentAndBills, holdsBillsNext
 Q_DECLARE_METATYPE(Counter)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Next)
+Q_DECLARE_METATYPE(Ending)
 
 namespace {
 
@@ -150,8 +154,10 @@ struct Terminal
         wholesale = std::make_unique<WholesaleCounterState>(container(), *lookups, host);
         retail->setPrompts(&clerk);
         wholesale->setPrompts(&clerk);
-        // As a sign-in opens the session: the bills still waiting and refused are told.
+        // As a sign-in opens the session: the bills still waiting and refused are told,
+        // but for those a counter holds.
         standing = std::make_unique<BillStandingState>(container(), *lookups);
+        joinReopenedBills(*standing, *retail, *wholesale);
         await(standing->load());
     }
     void closeCounters()
@@ -304,6 +310,10 @@ private slots:
     void refusedBillReopensAndBillsOnce_data();
     void refusedBillReopensAndBillsOnce();
     void refusedBillSetAsideNeverGoesAgain();
+    void reopenedBillOutlivesTheSession_data();
+    void reopenedBillOutlivesTheSession();
+    void keptBookingIsNoBill();
+    void settlingThatCannotBeWrittenLosesNothing();
     void roundBeforeTheSessionOpensIsTold();
     void unconfirmedBillIsNotPushed();
 };
@@ -739,6 +749,147 @@ void TestBillSentOnce::refusedBillSetAsideNeverGoesAgain()
     terminal.signOut();
     terminal.signIn(userOf("Asha Rao", "access-token-1"));
     QVERIFY(terminal.standing->refusedBills().isEmpty());
+}
+
+void TestBillSentOnce::reopenedBillOutlivesTheSession_data()
+{
+    QTest::addColumn<Counter>("counter");
+    QTest::addColumn<Ending>("ending");
+    const QList<std::pair<Ending, const char *>> endings{
+        {Ending::killed, "killed"},
+        {Ending::signedOut, "signed out"},
+        {Ending::windowClosed, "window closed"},
+        {Ending::restarted, "signed out and restarted"},
+        {Ending::refusedOnTheSpotThenKilled, "new sale refused on the spot, then killed"},
+    };
+    for (const auto &[ending, name] : endings) {
+        QTest::addRow("retail, %s", name) << Counter::retail << ending;
+        QTest::addRow("wholesale, %s", name) << Counter::wholesale << ending;
+    }
+}
+
+// A refused bill reopened on its counter is on no list while the counter holds it; the
+// session ends before it is billed, however it ends: the bill is listed again, and once
+// reopened and billed it is booked once, as a new sale.
+void TestBillSentOnce::reopenedBillOutlivesTheSession()
+{
+    QFETCH(Counter, counter);
+    QFETCH(Ending, ending);
+    const bool retail = counter == Counter::retail;
+    Shop shop;
+    shop.terminal->cacheSaleMedicines();
+    if (retail)
+        shop.terminal->putRetailLine(1, 2);
+    else
+        shop.terminal->putWholesaleInvoice(wholesaleBatch, 6);
+    refuseTheSale(shop, counter, false);
+    const QString reference = shop.terminal->standing->refusedBills().first().reference;
+    shop.books.heal();
+    const auto reopen = [&] {
+        Terminal &terminal = *shop.terminal;
+        return await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
+                                       *terminal.wholesale, reference));
+    };
+    QCOMPARE(reopen(), RefusedBillReopen::reopened);
+    QVERIFY(shop.terminal->holdsABill(counter));
+    QVERIFY(shop.terminal->standing->refusedBills().isEmpty());
+    QCOMPARE(shop.terminal->standing->reopenedOnCounters().size(), 1);
+    QCOMPARE(queueStatuses(shop.terminal->env->db()), QStringList{"reopened"});
+
+    const auto restart = [&] {
+        shop.terminal = std::make_unique<Terminal>(shop.server, shop.folder.filePath("tessaro.db"),
+                                                   userOf("Asha Rao", "access-token-1"));
+    };
+    switch (ending) {
+    case Ending::killed:
+        shop.terminal.reset();
+        restart();
+        break;
+    case Ending::signedOut:
+        shop.terminal->signOut();
+        shop.terminal->signIn(userOf("Asha Rao", "access-token-1"));
+        break;
+    case Ending::windowClosed:
+        shop.terminal->closeCounters();
+        shop.terminal.reset();
+        restart();
+        break;
+    case Ending::restarted:
+        shop.terminal->signOut();
+        shop.terminal.reset();
+        restart();
+        break;
+    case Ending::refusedOnTheSpotThenKilled:
+        shop.books.refuseWith("Batch B1 has expired");
+        await(shop.terminal->bill(counter));
+        // Refused, the lines stay on the counter, and the bill on no list.
+        QVERIFY(shop.terminal->holdsABill(counter));
+        QVERIFY(shop.terminal->standing->refusedBills().isEmpty());
+        shop.books.heal();
+        shop.terminal.reset();
+        restart();
+        break;
+    }
+    Terminal &terminal = *shop.terminal;
+    QVERIFY(!terminal.holdsABill(counter));
+    QCOMPARE(terminal.standing->refusedBills().size(), 1);
+    QCOMPARE(terminal.standing->refusedBills().first().reference, reference);
+    QCOMPARE(terminal.standing->refusedBills().first().reason, "Insufficient stock");
+    QCOMPARE(terminal.notices().size(), 1);
+    QVERIFY(shop.books.entries().isEmpty());
+
+    QCOMPARE(reopen(), RefusedBillReopen::reopened);
+    await(terminal.bill(counter));
+    terminal.syncOnce();
+    terminal.syncOnce();
+    QCOMPARE(shop.books.entries().size(), 1);
+    QCOMPARE(shop.books.entries().first().road, "post");
+    QCOMPARE(shop.books.timesBooked(reference), 0);
+    QCOMPARE(terminal.waitingBills(), 0);
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    // Settled by the sale made of its lines: no later session lists it.
+    terminal.signOut();
+    terminal.signIn(userOf("Asha Rao", "access-token-1"));
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    QVERIFY(terminal.notices().isEmpty());
+    QCOMPARE(shop.books.entries().size(), 1);
+}
+
+// A booking other than a sale, kept while its answer is unknown, is no bill: a sign-in
+// tells of no bill, and lists none refused.
+void TestBillSentOnce::keptBookingIsNoBill()
+{
+    Shop shop;
+    Terminal &terminal = *shop.terminal;
+    PendingBooking payment{
+        QStringLiteral("customerPayment"), QStringLiteral("Payment of ₹500.00 from Ravi Kumar"),
+        QJsonObject{{"amount", 500}},      QByteArrayLiteral("payment-key-1"),
+        QDateTime::currentDateTimeUtc(),   false};
+    await(terminal.container().read(bookingJournalProvider).write(payment, 7, false));
+    terminal.signOut();
+    terminal.signIn(userOf("Asha Rao", "access-token-1"));
+    QVERIFY2(terminal.notices().isEmpty(), qPrintable(terminal.notices().join('\n')));
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    QCOMPARE(terminal.waitingBills(), 0);
+}
+
+// A refused bill whose reopening or setting aside cannot be written stays listed, and
+// its lines do not go on the counter: the clerk is told, and nothing is lost.
+void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
+{
+    Shop shop;
+    Terminal &terminal = *shop.terminal;
+    terminal.putRetailLine(1, 2);
+    refuseTheSale(shop, Counter::retail, false);
+    const QString reference = terminal.standing->refusedBills().first().reference;
+    terminal.env->db().close();
+    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
+                                     *terminal.wholesale, reference)),
+             RefusedBillReopen::notWritten);
+    QVERIFY(terminal.retail->fields().cartLines.isEmpty());
+    QVERIFY(!await(terminal.standing->setAside(reference, "Customer took another brand")));
+    QCOMPARE(terminal.standing->refusedBills().size(), 1);
+    QCOMPARE(terminal.standing->refusedBills().first().reference, reference);
 }
 
 // The round a sign-in starts may end before the counters open (behind the terms

@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "base/money_rounding.h"
 #include "core/sync/offline_sync_queue_service.h"
+#include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/counters/billing_page.h"
 #include "features/refused_bills/bill_standing_bar.h"
@@ -31,6 +34,12 @@ namespace {
 std::optional<QString> typeOrNone(const QString &type)
 {
     return type.isEmpty() ? std::nullopt : std::optional<QString>(type);
+}
+
+QString focusedName()
+{
+    const QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
 }
 
 void tap(ShellScreen &shell, int index)
@@ -190,8 +199,9 @@ void TestBillingPage::onlyTheCounterOnShowSetsTheLeastWidth()
 }
 
 // Bills the server refused or never answered before this sign-in are told above the
-// counter; by keys alone, the refused one is listed (F8) and reopened on the counter
-// (Enter), and the notices dismissed (Shift+F8); the window keeps its size.
+// counter; by keys alone, the refused one is listed (F8) and, once a question that
+// names it is answered, reopened on the counter, and the notices dismissed (Shift+F8);
+// a sign-out with it on the counter asks first. The window keeps its size.
 void TestBillingPage::refusedBillReopensByKeys()
 {
     ShellFixture fixture(QStringLiteral("pharmacy"));
@@ -245,10 +255,44 @@ void TestBillingPage::refusedBillReopensByKeys()
     // Opening the list has done the refused bill's notice's work.
     QCOMPARE(bar->shownTexts().size(), 1);
     QVERIFY(bar->shownTexts().first().startsWith("Still waiting"));
-    QTest::keyClick(dialog->table(), Qt::Key_Return);
+    // Enter on the row asks first, naming the bill, and a second Enter reopens nothing.
+    const auto askToReopen = [&] {
+        QTest::keyClick(dialog->table(), Qt::Key_Return);
+        return waitForDialog(shell.get(), "reopenRefusedBillQuestion");
+    };
+    QPointer<QDialog> question = askToReopen();
+    QVERIFY(question);
+    const QString asked = question->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(asked.startsWith("The bill of ₹112.00 for Ravi Kumar, ")
+                 && asked.contains(" (ref 5f3c2a10) goes back "
+                                   "on the retail counter"),
+             qPrintable(asked));
+    QVERIFY(waitUntil([] { return focusedName() == "reopenRefusedBillNo"; }));
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), "Keep it listed");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The keys come back to the page once the question is gone.
+    QVERIFY(waitUntil([&] {
+        return (!question || !question->isVisible()) && !QApplication::activeModalWidget()
+               && page->isAncestorOf(QApplication::focusWidget());
+    }));
+    RetailCounterState &retail = shell->session().retailCounter();
+    QVERIFY(retail.fields().cartLines.isEmpty());
+    QCOMPARE(bar->refusedButton()->accessibleName(), "Refused Bills (1) [F8]");
+    QCOMPARE(queueStatuses(fixture.env->db()), (QStringList{"failed", "unconfirmed"}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QVERIFY(waitUntil([&] {
+        dialog = qobject_cast<RefusedBillsDialog *>(QApplication::activeModalWidget());
+        return dialog && QApplication::focusWidget() == dialog->table();
+    }));
+    question = askToReopen();
+    QVERIFY(question);
+    QVERIFY(waitUntil([] { return focusedName() == "reopenRefusedBillNo"; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), "Reopen on counter");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(waitUntil([&] { return !QApplication::activeModalWidget(); }));
 
-    RetailCounterState &retail = shell->session().retailCounter();
     QVERIFY(waitUntil([&] { return retail.fields().cartLines.size() == 1; }));
     QCOMPARE(retail.fields().cartLines.first().stockQuantity(), 20.0);
     // At the price it was billed at, whatever the cached batch says.
@@ -260,6 +304,23 @@ void TestBillingPage::refusedBillReopensByKeys()
     QVERIFY(bar->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
     QVERIFY(!bar->isVisible());
+    QCOMPARE(shell->size(), window);
+
+    // A sign-out asks first, naming the bill on the counter, and opens on staying.
+    fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
+    QTest::mouseClick(shell->sidebar()->signOutButton(), Qt::LeftButton);
+    QDialog *ask = waitForDialog(shell.get(), "signOutPendingDialog");
+    QVERIFY(ask);
+    QCOMPARE(ask->accessibleName(), "Sign out with a reopened bill not billed?");
+    const QString told = ask->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(told.contains("The refused bill of ₹112.00 for Ravi Kumar, ")
+                 && told.contains(" (ref 5f3c2a10) is reopened on the counter and not billed yet."),
+             qPrintable(told));
+    QVERIFY(waitUntil([] { return focusedName() == "staySignedInButton"; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return !ask->isVisible(); }));
+    QVERIFY(fixture.container().read(authStateProvider).state().isLoggedIn());
+    QCOMPARE(retail.fields().cartLines.size(), 1);
     QCOMPARE(shell->size(), window);
 }
 

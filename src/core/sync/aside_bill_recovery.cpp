@@ -70,7 +70,15 @@ struct StoredRow
     QString status;
     QVariant failureReason;
     QVariant settledNote;
+    // A "reopened" row that names the new sale made of its lines: that sale is the bill
+    // now, so this one is settled and never carried.
+    bool rebilled = false;
 };
+
+Stage stageOf(const StoredRow &row)
+{
+    return row.rebilled ? Stage::settled : stageOf(row.status);
+}
 
 // A file that a database remembers having read.
 struct ReadFile
@@ -163,8 +171,8 @@ QString rowStatement(QSqlDatabase &file)
     };
     return QStringLiteral("SELECT id, sync_type, request_key, payload_json, created_at, status, %1, "
                           "CASE WHEN json_valid(payload_json) THEN json_extract(payload_json, '$.tenantId') "
-                          "END, %2, %3 FROM offline_sync_queue ")
-        .arg(refColumn, column("failure_reason"), column("settled_note"));
+                          "END, %2, %3, %4 FROM offline_sync_queue ")
+        .arg(refColumn, column("failure_reason"), column("settled_note"), column("reopened_as"));
 }
 
 StoredRow storedRow(const sql::Kept &rows)
@@ -177,7 +185,8 @@ StoredRow storedRow(const sql::Kept &rows)
                      tenantOf(rows.value(7)),
                      rows.value(5).toString(),
                      rows.value(8),
-                     rows.value(9)};
+                     rows.value(9),
+                     !rows.value(10).toString().isEmpty()};
 }
 
 // The pages of a database file as they lie on disk, read without SQLite.
@@ -613,7 +622,7 @@ AsideBillRecovery recover(QSqlDatabase &db, const QString &databasePath)
         QSet<QString> held;
         for (const StoredRow &row : contents.rows) {
             held.insert(row.ref);
-            consider(furthest, row.ref, Furthest{stageOf(row.status), &row, index, false, row.status});
+            consider(furthest, row.ref, Furthest{stageOf(row), &row, index, false, row.status});
         }
         // A bill only remembered as refused has no row to carry: nothing sends it.
         for (auto ref = contents.settled.cbegin(); ref != contents.settled.cend(); ++ref)
@@ -647,7 +656,7 @@ AsideBillRecovery recover(QSqlDatabase &db, const QString &databasePath)
         // Oldest file first, each in its own order: the queue sends the oldest first.
         for (int index = 0; index < found.size(); ++index) {
             for (const StoredRow &row : found.at(index).contents.rows) {
-                if (stageOf(row.status) == Stage::settled || done.contains(row.ref))
+                if (stageOf(row) == Stage::settled || done.contains(row.ref))
                     continue;
                 done.insert(row.ref);
                 if (carriedBefore.contains(row.ref))

@@ -84,6 +84,8 @@ struct QueuedRow
     int tenant = 7;
     QVariant reason = QVariant(QMetaType(QMetaType::QString));
     QVariant note = QVariant(QMetaType(QMetaType::QString));
+    // The key of the new sale a reopened bill became, if any.
+    QVariant reopenedAs = QVariant(QMetaType(QMetaType::QString));
 };
 
 // The payload stored for a row: a bill under its key as reference, a payment kept
@@ -115,7 +117,8 @@ void insertQueuedRow(QSqlDatabase &db, const QueuedRow &row)
                  {"status", row.status},
                  {"created_at", "2026-11-01T09:00:00.000Z"},
                  {"failure_reason", row.reason},
-                 {"settled_note", row.note}});
+                 {"settled_note", row.note},
+                 {"reopened_as", row.reopenedAs}});
 }
 
 void writeQueuedRows(const QString &path, const QList<QueuedRow> &rows)
@@ -863,11 +866,14 @@ void TestAsideBillRecovery::carriesEveryRowStillToSettle()
         {6, "unanswered-7", Queue::unconfirmedStatus, Queue::invoiceCreate, 7},
         {7, "booked-12", Queue::syncedStatus, Queue::invoiceCreate, 12},
         {8, "pay-unanswered", BookingJournal::unconfirmedStatus, BookingJournal::bookingType, 12},
+        // Reopened and billed again: the new sale is the bill now.
+        {9, "rebilled-7", Queue::reopenedStatus, Queue::invoiceCreate, 7, "available 0", {}, "new-sale-7"},
     };
     writeQueuedRows(asidePath(), rows);
     QList<QueuedRow> unsettled = rows;
     unsettled.removeIf([](const QueuedRow &row) {
-        return row.status == Queue::setAsideStatus || row.status == Queue::syncedStatus;
+        return row.status == Queue::setAsideStatus || row.status == Queue::syncedStatus
+               || !row.reopenedAs.isNull();
     });
     await(_db.openAt(databasePath()));
 
@@ -885,7 +891,8 @@ void TestAsideBillRecovery::carriesEveryRowStillToSettle()
     BookingJournal journal(std::shared_ptr<LocalDb>(&_db, [](LocalDb *) {}));
     const QStringList refused7 = keysOf(await(queue.refusedBills(7)));
     const QStringList refused12 = keysOf(await(queue.refusedBills(12)));
-    QVERIFY2(refused7.contains("refused-7") && !refused7.contains("refused-12"),
+    QVERIFY2(refused7.contains("refused-7") && !refused7.contains("refused-12")
+                 && !refused7.contains("rebilled-7"),
              qPrintable(refused7.join(',')));
     QVERIFY2(refused12.contains("refused-12") && !refused12.contains("refused-7"),
              qPrintable(refused12.join(',')));

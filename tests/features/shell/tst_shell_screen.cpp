@@ -626,6 +626,13 @@ void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
     QCOMPARE(sent.at(3).json(), QJsonValue(QJsonObject{{"amount", 450}}));
     QVERIFY(sent.at(3).header("idempotency-key") != sent.at(2).header("idempotency-key"));
     QVERIFY(sent.at(3).header("idempotency-key") != sent.at(1).header("idempotency-key"));
+
+    // Until the clerk dismisses it, by its key on any page.
+    QVERIFY(bar->isVisible());
+    shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+    QTest::keyClick(shell.get(), Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(waitUntil([&] { return standingTexts(*shell).isEmpty() && !bar->isVisible(); }));
 }
 
 // Bills kept for the server outlive the session; the clerk is told they are still on

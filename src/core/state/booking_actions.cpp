@@ -10,9 +10,30 @@
 #include "base/debug_log.h"
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
+#include "core/state/kept_versus_typed.h"
 #include "core/state/unconfirmed_booking.h"
 
 namespace tessaro {
+
+namespace {
+
+// Notes on `held` what the try that left it pending heard: its question names it.
+void heardOn(PendingBooking &held, std::exception_ptr failure)
+{
+    held.heard = PendingBooking::Heard::NoReply;
+    held.status = 0;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        if (error.status()) {
+            held.heard = PendingBooking::Heard::Reply;
+            held.status = *error.status();
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace
 
 const Provider<BookingActions> bookingActionsProvider("bookingActionsProvider", [](ProviderContainer &) {
     return std::make_shared<BookingActions>();
@@ -20,8 +41,19 @@ const Provider<BookingActions> bookingActionsProvider("bookingActionsProvider", 
 
 QString PendingBooking::question() const
 {
-    return QStringLiteral("%1 sent at %2 got no answer; the server may have recorded it.")
-        .arg(description, sentAt.toString(QStringLiteral("HH:mm")));
+    const QString sent = description + QStringLiteral(" sent at ") + sentAt.toString(QStringLiteral("HH:mm"));
+    switch (heard) {
+    case Heard::NoReply:
+        return sent + QStringLiteral(" got no answer; the server may have recorded it.");
+    case Heard::Reply:
+        // Something answered (a gateway's 502, a busy server's 503), but not whether
+        // the server took it.
+        return sent + QStringLiteral(" was answered HTTP ") + QString::number(status)
+               + QStringLiteral(", which does not tell whether the server recorded it; it may have.");
+    case Heard::Unknown:
+        break;
+    }
+    return sent + QStringLiteral(" is not confirmed; the server may have recorded it.");
 }
 
 QString PendingBooking::keptNotice() const
@@ -79,8 +111,8 @@ std::optional<QString> BookingActions::unconfirmedText(std::exception_ptr failur
         // A read that got no answer changed nothing.
         if (!sendsAgainUnasked(error.request().method))
             return std::nullopt;
-        const QString answer =
-            error.status() ? QStringLiteral("HTTP ") + QString::number(*error.status()) : QStringLiteral("no answer");
+        const QString answer = error.status() ? QStringLiteral("HTTP ") + QString::number(*error.status())
+                                              : QStringLiteral("no answer");
         if (const auto *kept = dynamic_cast<const UnconfirmedBooking *>(&error))
             return QStringLiteral("%1 is not confirmed (%2): the server may have recorded it. It is kept, "
                                   "and the next try asks about it first.")
@@ -113,13 +145,36 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             co_return false;
     }
     const quint64 session = _session;
+    // Whether this action has a kept booking is unknown: nothing goes under a new key
+    // until the kept ones are read.
+    while (_unread && !_pending.contains(action)) {
+        const Prompt prompt = _prompt;
+        const PendingChoice choice =
+            prompt ? co_await prompt(KeptVersusTyped::unreadable(*_unread, booking.description))
+                   : PendingChoice::Leave;
+        if (!self)
+            co_return false;
+        if (choice != PendingChoice::ReadAgain || session != _session) {
+            stop();
+            co_return false;
+        }
+        co_await readAgain();
+        if (!self)
+            co_return false;
+        if (session != _session) {
+            stop();
+            co_return false;
+        }
+    }
     QByteArray key;
     QJsonValue body = booking.body;
     QString description = booking.description;
     bool again = false;
     if (const std::optional<PendingBooking> waiting = pending(action)) {
         const Prompt prompt = _prompt;
-        const PendingChoice choice = prompt ? co_await prompt(*waiting) : PendingChoice::SendAgain;
+        const PendingChoice choice =
+            prompt ? co_await prompt(KeptVersusTyped::of(*waiting, booking.description, booking.body))
+                   : PendingChoice::SendAgain;
         if (!self)
             co_return false;
         // The session may have ended while the clerk was asked.
@@ -144,6 +199,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             drop(action);
             co_return false;
         case PendingChoice::Leave:
+        case PendingChoice::ReadAgain:
             stop();
             co_return false;
         }
@@ -187,6 +243,8 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             if (held.key.isEmpty())
                 held = PendingBooking{action, description, body, key, {}, false};
             held.sentAt = sentAt;
+            if (held.key == key)
+                heardOn(held, failure);
             kept = held.description;
             emit pendingChanged();
         }
@@ -273,24 +331,57 @@ QCoro::Task<void> BookingActions::restore(quint64 session, std::optional<qint64>
     QPointer<BookingActions> self(this);
     const std::shared_ptr<BookingStore> store = _store;
     QList<PendingBooking> kept;
+    std::optional<QString> unread;
     try {
         kept = co_await store->unanswered(tenantId);
     } catch (...) {
-        debugLine(QStringLiteral("DEBUG: Kept bookings could not be read: ")
-                  + currentExceptionText(std::current_exception()));
+        unread = currentExceptionText(std::current_exception());
+        debugLine(QStringLiteral("DEBUG: Kept bookings could not be read: ") + *unread);
     }
     if (!self || session != _session)
         co_return;
+    // Not read is not "none kept": every action asks until they are.
+    _unread = unread;
+    endRestoring();
+    if (unread)
+        emit untoldChanged();
+    hold(kept);
+}
+
+QCoro::Task<void> BookingActions::readAgain()
+{
+    QPointer<BookingActions> self(this);
+    const std::shared_ptr<BookingStore> store = _store;
+    const quint64 session = _session;
+    if (!store)
+        co_return;
+    QList<PendingBooking> kept;
+    try {
+        kept = co_await store->unanswered(_tenant);
+    } catch (...) {
+        const QString reason = currentExceptionText(std::current_exception());
+        if (self && session == _session)
+            _unread = reason;
+        co_return;
+    }
+    if (!self || session != _session)
+        co_return;
+    _unread.reset();
+    emit untoldChanged();
+    hold(kept);
+}
+
+void BookingActions::hold(const QList<PendingBooking> &kept)
+{
     QList<PendingBooking> told;
-    for (const PendingBooking &booking : std::as_const(kept)) {
+    for (const PendingBooking &booking : kept) {
         if (_pending.contains(booking.action))
             continue;
         _pending.insert(booking.action, booking);
         told.append(booking);
     }
-    endRestoring();
     if (told.isEmpty())
-        co_return;
+        return;
     _untold.append(told);
     emit pendingChanged();
     emit untoldChanged();
@@ -309,6 +400,7 @@ void BookingActions::clear()
     ++_session;
     _tenant.reset();
     _untold.clear();
+    _unread.reset();
     // Nothing of the session ended is loaded back any more.
     endRestoring();
     if (_pending.isEmpty())

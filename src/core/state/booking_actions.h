@@ -34,8 +34,20 @@ struct PendingBooking
     QDateTime sentAt;
     // The clerk had the subject reloaded since: dropping it is offered then.
     bool checked = false;
+    // What its last try heard: no reply at all, a reply that does not settle it (a
+    // gateway's 502, a 503), or, for one kept from an earlier session, nothing known.
+    enum class Heard {
+        Unknown,
+        NoReply,
+        Reply,
+    };
+    Heard heard = Heard::Unknown;
+    // The status of that reply.
+    int status = 0;
 
-    // "The payment of ₹250.00 sent at 14:02 got no answer; the server may have recorded it."
+    // "The payment of ₹250.00 sent at 14:02 got no answer; the server may have recorded
+    // it.", told by what was heard: a reply is named by its status, and never called no
+    // answer.
     QString question() const;
     // The same, told as a session begins with it still waiting: the question, and that
     // the next try asks about it first.
@@ -64,7 +76,10 @@ enum class PendingChoice {
     CheckFirst, // reload the subject from the server and decide then
     Drop,       // the server shows it did not book it: forget it
     Leave,      // do nothing now
+    ReadAgain,  // the kept bookings could not be read: try reading them again
 };
+
+struct KeptVersusTyped;
 
 // Every user action of the signed-in session that books money or moves stock, each
 // named by what it does to what ("customer-payment/12", "return-cancel/7"). One holder
@@ -94,7 +109,8 @@ public:
         QJsonValue body;
     };
     using Sender = std::function<QCoro::Task<void>(QByteArray key, QJsonValue body)>;
-    using Prompt = std::function<QCoro::Task<PendingChoice>(PendingBooking pending)>;
+    // Asked with the kept booking and what is on screen now (see KeptVersusTyped).
+    using Prompt = std::function<QCoro::Task<PendingChoice>(KeptVersusTyped question)>;
 
     bool isRunning(const QString &action) const { return _running.contains(action); }
     std::optional<PendingBooking> pending(const QString &action) const;
@@ -102,7 +118,8 @@ public:
     QList<PendingBooking> pendingBookings() const;
 
     // Asks the clerk about a pending booking being started again. Without one, a second
-    // try sends it again: that is safe, and leaves the clerk no worse off.
+    // try sends it again: that is safe, and leaves the clerk no worse off. Without one,
+    // while the kept bookings could not be read, nothing is sent.
     void setPrompt(Prompt prompt) { _prompt = std::move(prompt); }
     // Where bookings are kept until their answer is known; without one they live in
     // memory only.
@@ -145,18 +162,27 @@ public:
     // The bookings begin() found kept that the clerk was not told of yet, oldest first;
     // taking them counts as telling.
     QList<PendingBooking> takeUntold() { return std::exchange(_untold, {}); }
+    // Why the kept bookings of the session could not be read; none once they were. While
+    // they are not read, every action asks before it is sent, and sends nothing under a
+    // new key: one of them may be kept.
+    const std::optional<QString> &unreadReason() const { return _unread; }
 
 signals:
     void runningChanged(const QString &action);
     // The server took `action`: whatever still offers it shows an old state.
     void booked(const QString &action);
     void pendingChanged();
-    // begin() found kept bookings to tell of (takeUntold).
+    // begin() found kept bookings to tell of (takeUntold), or could not read them
+    // (unreadReason).
     void untoldChanged();
 
 private:
     void finish(const QString &action, const QByteArray &key, Outcome outcome);
     QCoro::Task<void> restore(quint64 session, std::optional<qint64> tenantId);
+    // Reads the kept bookings of the session again, after a failed read.
+    QCoro::Task<void> readAgain();
+    // Holds `kept` pending, and tells of those not held already.
+    void hold(const QList<PendingBooking> &kept);
     // Forgets the stored booking under `key`; a failure is only logged: the booking is
     // then asked about again by a later session, which is safe.
     void forget(QByteArray key);
@@ -166,6 +192,7 @@ private:
     QSet<QString> _running;
     QHash<QString, PendingBooking> _pending;
     QList<PendingBooking> _untold;
+    std::optional<QString> _unread;
     Prompt _prompt;
     std::shared_ptr<BookingStore> _store;
     std::optional<qint64> _tenant;

@@ -108,11 +108,17 @@ QWidget *CustomerConsolePane::buildConsole(const CustomerModel &customer,
 QCoro::Task<void> CustomerConsolePane::askCreditLimit(CustomerModel customer)
 {
     QPointer<CustomerConsolePane> self(this);
+    const std::shared_ptr<CustomerConsoleState> console = _console;
     // The customer's own limit, not the ledger's copy of it.
-    const std::optional<double> limit = co_await showCreditLimitDialog(this, customer.creditLimit);
-    if (!self || !limit)
-        co_return;
-    _console->updateCreditLimit(customer.id, *limit);
+    std::optional<double> limit = co_await showCreditLimitDialog(this, customer.creditLimit);
+    while (self && limit) {
+        const bool unsent = co_await console->updateCreditLimit(customer.id, *limit);
+        if (!self || !unsent)
+            co_return;
+        // The limit typed did not go (a kept one went in its place, or nothing did): it
+        // is back on screen as typed, to be sent on its own.
+        limit = co_await showCreditLimitDialog(this, *limit);
+    }
 }
 
 QCoro::Task<void> CustomerConsolePane::askPayment(CustomerModel customer, QList<LedgerTimelineItem> pending)

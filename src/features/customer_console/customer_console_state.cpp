@@ -6,6 +6,7 @@
 
 #include "base/rupee_format.h"
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/customer_console/customer_console_logic.h"
@@ -77,7 +78,7 @@ QCoro::Task<> CustomerConsoleState::loadLedger(qint64 customerId)
         });
 }
 
-QCoro::Task<> CustomerConsoleState::updateCreditLimit(qint64 customerId, double creditLimit)
+QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, double creditLimit)
 {
     // A limit whose reply was lost stays the customer's pending change: another limit is
     // a new change only once that one is settled.
@@ -86,23 +87,32 @@ QCoro::Task<> CustomerConsoleState::updateCreditLimit(qint64 customerId, double 
                                           QJsonObject{{QStringLiteral("creditLimit"), creditLimit}}};
     const std::shared_ptr<BookingActions> bookings = _bookings;
     if (bookings->isRunning(booking.action))
-        co_return;
+        co_return false;
     QPointer<CustomerConsoleState> self(this);
     const std::shared_ptr<CustomerRepository> customers = _customerRepository;
+    const SentFigures figures(bookings, booking);
     const bool done = co_await _store.submit(
         QStringLiteral("Failed to update credit limit"), Store::OnFailure::Publish,
-        [bookings, booking, customers, customerId] {
-            return bookings->run(booking, [customers, customerId](QByteArray key, QJsonValue body) {
-                return customers->updateCreditLimit(
-                    customerId, body.toObject().value(QStringLiteral("creditLimit")).toDouble(), key);
-            });
+        [bookings, booking, customers, customerId, figures] {
+            return bookings->run(
+                booking, figures.noting([customers, customerId](QByteArray key, QJsonValue body) {
+                    return customers->updateCreditLimit(
+                        customerId, body.toObject().value(QStringLiteral("creditLimit")).toDouble(), key);
+                }));
         },
-        [](CustomerConsoleFields &fields, bool booked) {
-            if (booked)
-                fields.message = QStringLiteral("Credit limit updated successfully.");
-        });
+        [figures](CustomerConsoleFields &fields, bool booked) {
+            if (booked && figures.body())
+                fields.message = figures.told(
+                    QStringLiteral("Credit limit set to ")
+                    + formatRupee(
+                        figures.body()->toObject().value(QStringLiteral("creditLimit")).toDouble()));
+        },
+        [figures](QString text) { return figures.toldWith(std::move(text)); });
     if (done && self)
         emit customerRecordChanged();
+    // What the clerk typed and did not go (a kept limit went in its place, or nothing
+    // did) is still the clerk's to send.
+    co_return !figures.anySent() || figures.keptInstead().has_value();
 }
 
 QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonObject payment,

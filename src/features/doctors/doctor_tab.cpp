@@ -433,7 +433,7 @@ QCoro::Task<void> DoctorTab::confirmSettlement()
     // The selection may have moved while the question was up.
     if (_doctors->fields().selectedDoctorId != period.doctorId)
         co_return;
-    co_await _doctors->settleCommissions(period.startDate, period.endDate);
+    co_await _doctors->settleCommissions(period.startDate, period.endDate, outstanding);
 }
 
 QCoro::Task<void> DoctorTab::showAddDoctorDialog()

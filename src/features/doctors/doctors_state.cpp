@@ -4,7 +4,9 @@
 
 #include <QPointer>
 
+#include "base/rupee_format.h"
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_repository.h"
 #include "features/parties/party_pick.h"
@@ -90,36 +92,54 @@ QCoro::Task<> DoctorsState::loadCommissionsReport(QString startDate, QString end
         });
 }
 
-QCoro::Task<> DoctorsState::settleCommissions(QString startDate, QString endDate)
+QCoro::Task<> DoctorsState::settleCommissions(QString startDate, QString endDate,
+                                              std::optional<double> outstanding)
 {
     if (!fields().selectedDoctorId)
         co_return;
     const qint64 doctorId = *fields().selectedDoctorId;
     // One settlement of the doctor is one action: a second press while it runs does
     // nothing, and a retry after a lost reply sends the same key and days.
+    // The amount on screen names it; the server settles what it holds for those days.
+    const QString owed = outstanding ? formatRupee(*outstanding) + QStringLiteral(" of ") : QString();
+    const QString period = QStringLiteral(" from ") + startDate + QStringLiteral(" to ") + endDate;
     const BookingActions::Booking booking{
         QStringLiteral("doctor-settle/%1").arg(doctorId),
-        QStringLiteral("The settlement of doctor commissions from %1 to %2").arg(startDate, endDate),
+        QStringLiteral("The settlement of ") + owed + QStringLiteral("doctor commissions") + period,
         QJsonObject{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}}};
     const std::shared_ptr<BookingActions> bookings = _bookings;
     if (bookings->isRunning(booking.action))
         co_return;
     QPointer<DoctorsState> self(this);
     const std::shared_ptr<BillingRepository> billing = _billingRepository;
+    const SentFigures figures(bookings, booking);
     const bool done = co_await _store.submit(
         QStringLiteral("Failed to settle commissions"), Store::OnFailure::Publish,
-        [bookings, booking, billing, doctorId] {
-            return bookings->run(booking, [billing, doctorId](QByteArray key, QJsonValue body) {
-                const QJsonObject days = body.toObject();
-                return billing->settleDoctorCommissions(
-                    doctorId, days.value(QStringLiteral("startDate")).toString(),
-                    days.value(QStringLiteral("endDate")).toString(), key);
-            });
+        [bookings, booking, billing, doctorId, figures] {
+            return bookings->run(booking,
+                                 figures.noting([billing, doctorId](QByteArray key, QJsonValue body) {
+                                     const QJsonObject days = body.toObject();
+                                     return billing->settleDoctorCommissions(
+                                         doctorId, days.value(QStringLiteral("startDate")).toString(),
+                                         days.value(QStringLiteral("endDate")).toString(), key);
+                                 }));
         },
-        [](DoctorsFields &fields, bool booked) {
-            if (booked)
-                fields.message = QStringLiteral("Doctor commissions cleared/settled successfully.");
-        });
+        [figures, outstanding](DoctorsFields &fields, bool booked) {
+            if (!booked || !figures.body())
+                return;
+            const QJsonObject days = figures.body()->toObject();
+            // The amount on screen when those days went; the kept days are named by the
+            // kept booking.
+            const QString amount = figures.typedSent() && outstanding
+                                       ? QStringLiteral("of ") + formatRupee(*outstanding) + QLatin1Char(' ')
+                                       : QString();
+            const QString settled =
+                QStringLiteral("Doctor commissions ") + amount + QStringLiteral("from ")
+                + days.value(QStringLiteral("startDate")).toString() + QStringLiteral(" to ")
+                + days.value(QStringLiteral("endDate")).toString() + QStringLiteral(" cleared/settled");
+            fields.message = figures.told(settled);
+        },
+        [figures](QString text) { return figures.toldWith(std::move(text)); });
     if (done && self)
         co_await loadCommissionsReport(startDate, endDate);
 }

@@ -35,9 +35,10 @@ public:
     QCoro::Task<> loadCommissionsReport(QString startDate, QString endDate);
     void clearMessages();
 
-    // Settles the selected doctor's commissions of the days given; nothing at all when no
-    // doctor is selected.
-    QCoro::Task<> settleCommissions(QString startDate, QString endDate);
+    // Settles the selected doctor's commissions of the days given, `outstanding` being
+    // what the screen shows owed for them; nothing at all when no doctor is selected.
+    QCoro::Task<> settleCommissions(QString startDate, QString endDate,
+                                    std::optional<double> outstanding = std::nullopt);
     // These rethrow after publishing the error, so that their dialogs stay open.
     QCoro::Task<> createDoctor(QJsonObject doctor);
     QCoro::Task<> updateDoctor(qint64 doctorId, QJsonObject doctor);

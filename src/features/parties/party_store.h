@@ -14,8 +14,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/rupee_format.h"
 #include "core/state/booking_actions.h"
 #include "core/state/generation_counter.h"
+#include "core/state/sent_figures.h"
 #include "features/parties/party_error_text.h"
 
 namespace tessaro {
@@ -135,13 +137,15 @@ public:
 
     // A changing operation: raises the submitting flag, publishes the failure (and
     // rethrows it when asked, so that a dialog stays open) or applies the outcome. True
-    // when the outcome was published and the follow-up load may run.
+    // when the outcome was published and the follow-up load may run. `retell`, when
+    // given, tells the failure's text its way.
     enum class OnFailure {
         Publish,
         PublishAndRethrow,
     };
     template <typename Call, typename Apply>
-    QCoro::Task<bool> submit(QString failurePrefix, OnFailure onFailure, Call call, Apply apply)
+    QCoro::Task<bool> submit(QString failurePrefix, OnFailure onFailure, Call call, Apply apply,
+                             std::function<QString(QString)> retell = {})
     {
         QPointer<QObject> owner(_owner);
         const quint64 epoch = _epoch;
@@ -160,6 +164,8 @@ public:
                 Fields failed = next();
                 failed.isSubmitting = false;
                 failed.error = partyErrorText(failurePrefix, std::current_exception());
+                if (retell)
+                    failed.error = retell(*failed.error);
                 publish(std::move(failed));
             }
             if (onFailure == OnFailure::PublishAndRethrow)
@@ -186,7 +192,7 @@ public:
     {
         // Its outcome was published: the follow-up load may run.
         bool done = false;
-        // The server took it.
+        // The server took the payment on screen; not when a kept one went in its place.
         bool sent = false;
     };
     using PaymentPost = std::function<QCoro::Task<>(QJsonObject body, QUuid key)>;
@@ -195,18 +201,25 @@ public:
                                             PaymentPost post)
     {
         bool sent = false;
+        const SentFigures figures(bookings, booking);
         const bool done = co_await submit(
             std::move(failurePrefix), OnFailure::PublishAndRethrow,
-            [bookings, booking, post] {
-                return bookings->run(booking, [post](QByteArray key, QJsonValue body) {
+            [bookings, booking, post, figures] {
+                return bookings->run(booking, figures.noting([post](QByteArray key, QJsonValue body) {
                     return post(body.toObject(), QUuid::fromString(QString::fromLatin1(key)));
-                });
+                }));
             },
-            [&sent](Fields &fields, bool booked) {
-                sent = booked;
-                if (booked)
-                    fields.message = QStringLiteral("Payment recorded successfully.");
-            });
+            [&sent, figures](Fields &fields, bool booked) {
+                // A kept payment sent in place of the one on screen leaves that one to be
+                // sent: its dialog stays open with it.
+                sent = booked && figures.typedSent();
+                if (booked && figures.body())
+                    fields.message = figures.told(
+                        QStringLiteral("Payment of ")
+                        + formatRupee(figures.body()->toObject().value(QStringLiteral("amount")).toDouble())
+                        + QStringLiteral(" recorded"));
+            },
+            [figures](QString text) { return figures.toldWith(std::move(text)); });
         co_return PaymentOutcome{done, sent};
     }
 

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "features/partner_orders/partner_order_rules.h"
 #include "features/partner_orders/partner_orders_repository.h"
 #include "features/partner_orders/widget_rows.h"
@@ -49,18 +50,20 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
         body};
     std::optional<QString> failure;
     bool sent = false;
+    const SentFigures figures(bookings, booking);
     try {
-        sent = co_await bookings->run(booking, [repository, dialog](QByteArray key, QJsonValue sentBody) {
-            QJsonObject keyed = sentBody.toObject();
-            keyed.insert(QStringLiteral("idempotencyKey"), QString::fromLatin1(key));
-            if (dialog)
-                dialog->setSentKey(QString::fromLatin1(key));
-            return repository->createRequest(keyed);
-        });
+        sent = co_await bookings->run(
+            booking, figures.noting([repository, dialog](QByteArray key, QJsonValue sentBody) {
+                QJsonObject keyed = sentBody.toObject();
+                keyed.insert(QStringLiteral("idempotencyKey"), QString::fromLatin1(key));
+                if (dialog)
+                    dialog->setSentKey(QString::fromLatin1(key));
+                return repository->createRequest(keyed);
+            }));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to submit: ")
-                                                                  + currentExceptionText(error));
+        failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(
+            QStringLiteral("Failed to submit: ") + currentExceptionText(error)));
     }
     if (!failure && !sent) {
         if (dialog)
@@ -77,9 +80,14 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
         co_return;
     }
     if (host)
-        NoticeBar::show(host, QStringLiteral("Purchase request sent successfully!"), NoticeKind::Success);
-    if (dialog)
+        NoticeBar::show(host, figures.toldWith(QStringLiteral("Purchase request sent successfully!")),
+                        NoticeKind::Success);
+    // A kept request sent in place of the lines on screen leaves those to be sent: the
+    // dialog stays with them.
+    if (dialog && !figures.keptInstead())
         dialog->accept();
+    else if (dialog)
+        dialog->setBusy(false);
     if (state)
         state->loadPartnersAndRequests();
 }

@@ -11,6 +11,7 @@
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_line.h"
 #include "shared/widgets/outside_click_closer.h"
@@ -255,16 +256,18 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     std::optional<QString> success;
     QString failure;
     bool sent = false;
+    const SentFigures figures(bookings, booking);
     try {
-        sent = co_await bookings->run(booking, [client, path, reply](QByteArray key, QJsonValue sentBody) {
-            return postReturn(client, path, std::move(sentBody), std::move(key), reply);
-        });
+        sent = co_await bookings->run(
+            booking, figures.noting([client, path, reply](QByteArray key, QJsonValue sentBody) {
+                return postReturn(client, path, std::move(sentBody), std::move(key), reply);
+            }));
         if (sent)
-            success = supplierReturnSuccessText(*reply);
+            success = figures.toldWith(supplierReturnSuccessText(*reply));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = BookingActions::unconfirmedText(error).value_or(QStringLiteral("Failed to process return: ")
-                                                                  + currentExceptionText(error));
+        failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(
+            QStringLiteral("Failed to process return: ") + currentExceptionText(error)));
     }
     if (!sent && failure.isEmpty()) {
         // Not sent: the clerk looks at the stock as the server has it now.
@@ -276,7 +279,9 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     }
     if (host) {
         if (success) {
-            if (self && self->isVisible())
+            // A kept return sent in place of the quantity on screen leaves that one to
+            // be sent: the dialog stays with it.
+            if (self && self->isVisible() && !figures.keptInstead())
                 self->accept();
             NoticeBar::show(host, *success, NoticeKind::Success);
             if (onReturned)

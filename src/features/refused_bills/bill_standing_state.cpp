@@ -118,6 +118,8 @@ BillStandingState::Notice BillStandingState::waitingNotice(const QueuedSale &sal
 
 QString BillStandingState::textOf(const Notice &notice) const
 {
+    if (notice.told)
+        return *notice.told;
     const QString bill =
         notice.sale ? billText(*notice.sale) : QStringLiteral("ref ") + notice.reference.left(8);
     const BillOutcome &outcome = notice.outcome;
@@ -141,6 +143,12 @@ QString BillStandingState::textOf(const Notice &notice) const
     const QString reason = outcome.reason.isEmpty() ? QStringLiteral("no reason given") : outcome.reason;
     return QStringLiteral("Refused by the server: bill of ") + bill + QStringLiteral(" — ") + reason
            + QStringLiteral(". Open Refused Bills [F8] to reopen it on the counter or set it aside.");
+}
+
+void BillStandingState::tellBooking(const QString &reference, Standing standing, const QString &text)
+{
+    putNotice(Notice{reference, standing, text, BillOutcome{reference}, std::nullopt, text});
+    emit changed();
 }
 
 void BillStandingState::retell()

@@ -44,6 +44,8 @@ public:
         // it (none when the row could not be read).
         BillOutcome outcome;
         std::optional<QueuedSale> sale;
+        // A booking's own words (a payment, a credit limit): told as they are.
+        std::optional<QString> told;
 
         bool operator==(const Notice &) const = default;
     };
@@ -76,6 +78,9 @@ public:
     QString billText(const QueuedSale &sale) const;
 
     void dismissNotices();
+    // Tells, among the bills, where the booking under `reference` stands, in `text`; a
+    // later word about the same booking replaces it.
+    void tellBooking(const QString &reference, Standing standing, const QString &text);
     // The clerk opened the list of refused bills: their notices have done their work.
     void refusedListOpened();
 

@@ -4,7 +4,6 @@
 
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/billing_state_notifier.h"
-#include "features/session/kept_bookings_notice.h"
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "features/session/shell_presenter.h"
@@ -40,7 +39,6 @@ void ShellState::start()
     loadLastSyncTime();
     _lookups.load();
     loadCompanyName();
-    tellKeptBookings(_container, *this, this);
 }
 
 void ShellState::onNavItemTapped(int index)

@@ -6,6 +6,7 @@
 #include "features/purchase/purchase_entry_state.h"
 #include "features/refused_bills/bill_standing_state.h"
 #include "features/retail_counter/retail_counter_state.h"
+#include "features/session/kept_bookings_notice.h"
 #include "features/session/page_registry.h"
 #include "features/session/shell_state.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
@@ -29,8 +30,10 @@ SignedInSession::SignedInSession(ProviderContainer &container, QObject *parent)
     , _billStanding(std::make_unique<BillStandingState>(container, _shell->lookups()))
 {
     joinReopenedBills(*_billStanding, *_retailCounter, *_wholesaleCounter);
-    // A sign-in, and so a restart, tells every bill still waiting and every refused one.
+    // A sign-in, and so a restart, tells every bill still waiting and every refused one,
+    // and every booking kept unconfirmed, in one lasting notice.
     _billStanding->load();
+    tellKeptBookings(container, *_billStanding, _billStanding.get());
     buildMedicineStock();
     connect(_shell.get(), &ShellState::pageTapped, this, &SignedInSession::startVisit);
     connect(_shell.get(), &ShellState::synced, this, &SignedInSession::markPagesStale);

@@ -1,9 +1,13 @@
 #include "features/shell/shell_screen.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "features/counters/billing_page.h"
+#include "features/refused_bills/bill_standing_bar.h"
+#include "features/refused_bills/bill_standing_state.h"
 #include "features/session/page_registry.h"
 #include "features/session/shell_state.h"
 #include "features/session/signed_in_session.h"
@@ -75,6 +79,20 @@ ShellScreen::ShellScreen(std::unique_ptr<SignedInSession> session, QWidget *pare
     _pageFrame = new QWidget(area);
     _pageFrame->setObjectName(QStringLiteral("shellPageFrame"));
     _pageFrameLayout = new QVBoxLayout(_pageFrame);
+    // After a restart the client opens on the dashboard: what is in flight is told on
+    // whatever page is on show, until dismissed.
+    _standing = new QWidget(_pageFrame);
+    _standing->setObjectName(QStringLiteral("shellStanding"));
+    auto *standingLayout = new QVBoxLayout(_standing);
+    standingLayout->setContentsMargins(0, 0, 0, 6);
+    auto *standingBar = new BillStandingBar(_session->billStanding(), _standing);
+    standingLayout->addWidget(standingBar);
+    connect(standingBar, &BillStandingBar::refusedBillsWanted, this, &ShellScreen::openRefusedBills);
+    _dismissStanding = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
+    connect(_dismissStanding, &QShortcut::activated, &_session->billStanding(),
+            &BillStandingState::dismissNotices);
+    _pageFrameLayout->addWidget(_standing);
+    connect(&_session->billStanding(), &BillStandingState::changed, this, &ShellScreen::render);
     _pages = new QStackedWidget(_pageFrame);
     _pages->setObjectName(QStringLiteral("shellPages"));
     _pageFrameLayout->addWidget(_pages);
@@ -97,6 +115,13 @@ ShellScreen::~ShellScreen()
 QWidget *ShellScreen::currentPage() const
 {
     return _pages->currentWidget();
+}
+
+void ShellScreen::openRefusedBills()
+{
+    _state->showPage(shellpage::billing);
+    if (auto *billing = qobject_cast<BillingPage *>(currentPage()))
+        billing->openRefusedBills();
 }
 
 QWidget *ShellScreen::pageFor(int index)
@@ -124,6 +149,11 @@ void ShellScreen::render()
     _header->setSubtitle(item.subtitle);
     const int margin = index == shellpage::billing ? billingMargin : pageMargin;
     _pageFrameLayout->setContentsMargins(margin, margin, margin, margin);
+    // The counters hold the same notice, with their own Shift+F8: one on show, one key.
+    const BillStandingState &standing = _session->billStanding();
+    const bool told = !standing.notices().isEmpty() || !standing.refusedBills().isEmpty();
+    _standing->setVisible(told && index != shellpage::billing);
+    _dismissStanding->setEnabled(index != shellpage::billing);
     if (index != _shownIndex)
         showPage(index);
 }
@@ -185,8 +215,8 @@ QCoro::Task<bool> ShellScreen::confirmForceSync()
                                         QStringLiteral("Force Sync Data?"), message, _body.get());
     dialog->setObjectName(QStringLiteral("forceSyncConfirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *cancel =
-        dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("forceSyncCancelButton"), QDialog::Rejected);
+    QPushButton *cancel = dialog->addButton(QStringLiteral("Cancel"), QStringLiteral("forceSyncCancelButton"),
+                                            QDialog::Rejected);
     dialog->addButton(QStringLiteral("Force Sync"), QStringLiteral("forceSyncConfirmButton"),
                       QDialog::Accepted, true);
     // It throws the local cache away: a quick Enter keeps it.

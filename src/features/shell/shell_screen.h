@@ -8,6 +8,7 @@
 
 #include "features/session/shell_presenter.h"
 
+class QShortcut;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -54,6 +55,9 @@ private:
     // Replaces the page on show by the one for `index`, releasing a page of its own that
     // leaves the screen.
     void showPage(int index);
+    // The refused bills' list, from the notice above any page: on the counters, where
+    // they are reopened.
+    void openRefusedBills();
 
     std::unique_ptr<SignedInSession> _session;
     ShellState *_state;
@@ -66,6 +70,10 @@ private:
     QWidget *_pageFrame = nullptr;
     QVBoxLayout *_pageFrameLayout = nullptr;
     QStackedWidget *_pages = nullptr;
+    // Where every bill and booking in flight stands, above every page but the counters,
+    // which show it themselves; its Shift+F8 works there.
+    QWidget *_standing = nullptr;
+    QShortcut *_dismissStanding = nullptr;
     QHash<int, QWidget *> _keptPages;
     QPointer<QWidget> _visitPage;
     int _shownIndex = -1;

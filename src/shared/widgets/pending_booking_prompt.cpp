@@ -25,26 +25,35 @@ QWidget *frontWindow()
 
 } // namespace
 
-QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending)
+QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
 {
+    const QString words = question.question();
     QPointer<ShellAlertDialog> dialog =
-        new ShellAlertDialog(LineIcon::Warning, theme::warning, QStringLiteral("No answer from the server"),
-                             pending.question(), frontWindow());
+        new ShellAlertDialog(LineIcon::Warning, theme::warning, question.title(), words, frontWindow());
     dialog->setObjectName(QStringLiteral("pendingBookingPrompt"));
-    dialog->setAccessibleName(pending.question());
+    // Both figures, as the message shows them.
+    dialog->setAccessibleName(words);
     auto choice = std::make_shared<PendingChoice>(PendingChoice::Leave);
     const auto offer = [&](const QString &label, const QString &name, PendingChoice answer, bool primary) {
         QPushButton *button = dialog->addButton(label, name, QDialog::Accepted, primary);
         QObject::connect(button, &QPushButton::pressed, dialog, [choice, answer] { *choice = answer; });
     };
-    if (pending.checked)
-        offer(QStringLiteral("Drop it"), QStringLiteral("dropPendingButton"), PendingChoice::Drop, false);
-    else
-        offer(QStringLiteral("Check first"), QStringLiteral("checkFirstButton"), PendingChoice::CheckFirst,
+    if (question.unread) {
+        offer(QStringLiteral("Read them again"), QStringLiteral("readAgainButton"), PendingChoice::ReadAgain,
               false);
-    offer(QStringLiteral("Send it again"), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, false);
-    // The question opens on the answer that neither books nor drops anything: the
-    // booking stays as it is, to be answered later.
+    } else {
+        if (question.kept.checked)
+            offer(QStringLiteral("Drop it"), QStringLiteral("dropPendingButton"), PendingChoice::Drop, false);
+        else
+            offer(QStringLiteral("Check first"), QStringLiteral("checkFirstButton"),
+                  PendingChoice::CheckFirst, false);
+        offer(question.sendAgainLabel(), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, false);
+    }
+    // The question opens on the answer that neither books nor drops anything, and
+    // forgets nothing on screen: "Send it again" cannot book the kept one twice, but it
+    // books what the clerk may have meant to check, and "Drop it" forgets a booking the
+    // server may hold. A quick Enter leaves both figures as they are, to be answered
+    // later.
     QPushButton *later =
         dialog->addButton(QStringLiteral("Not now"), QStringLiteral("notNowButton"), QDialog::Rejected, true);
     dialog->setSafeAnswer(later);
@@ -71,10 +80,11 @@ QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<Pendi
     if (waitingBills > 0) {
         if (!message.isEmpty())
             message += QStringLiteral("\n\n");
-        message += QStringLiteral("\u2022 %1 bill(s) not yet confirmed by the server are kept on this computer. "
-                                  "They are sent again by themselves, and booked once, when anyone of this "
-                                  "business is signed in here.")
-                       .arg(waitingBills);
+        message +=
+            QStringLiteral("\u2022 %1 bill(s) not yet confirmed by the server are kept on this computer. "
+                           "They are sent again by themselves, and booked once, when anyone of this "
+                           "business is signed in here.")
+                .arg(waitingBills);
     }
     // The counter's lines go with the session; the bill itself stays listed.
     for (const QString &bill : std::as_const(reopenedBills)) {
@@ -94,8 +104,8 @@ QCoro::Task<bool> confirmSignOutWithPendingBookings(QWidget *parent, QList<Pendi
     dialog->setObjectName(QStringLiteral("signOutPendingDialog"));
     dialog->setAccessibleName(title);
     dialog->addButton(QStringLiteral("Sign out"), QStringLiteral("signOutAnywayButton"), QDialog::Accepted);
-    QPushButton *stay = dialog->addButton(QStringLiteral("Stay signed in"), QStringLiteral("staySignedInButton"),
-                                          QDialog::Rejected, true);
+    QPushButton *stay = dialog->addButton(QStringLiteral("Stay signed in"),
+                                          QStringLiteral("staySignedInButton"), QDialog::Rejected, true);
     dialog->setSafeAnswer(stay);
     const int outcome = co_await awaitDialogOutcome(dialog);
     if (dialog)

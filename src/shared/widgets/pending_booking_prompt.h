@@ -5,17 +5,19 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/booking_actions.h"
+#include "core/state/kept_versus_typed.h"
 
 class QWidget;
 
 namespace tessaro {
 
-// Asks the clerk, over the window in front, what to do with a booking that got no
-// answer and is being started again: "Send it again" (the same key and body), "Check
-// first" (the caller reloads what it is about) and, once checked, "Drop it". It opens
-// on "Not now", which, as Escape does, does nothing now: a quick Enter neither books
-// nor drops.
-QCoro::Task<PendingChoice> askAboutPendingBooking(PendingBooking pending);
+// Asks the clerk, over the window in front, what to do with a booking whose answer is
+// unknown and that is being started again, showing it beside any other figures on
+// screen: "Send it again" (the kept key and body, never the figures on screen), "Check
+// first" (the caller reloads what it is about) and, once checked, "Drop it"; while the
+// kept bookings could not be read, "Read them again". It opens on "Not now", which, as
+// Escape does, does nothing now: a quick Enter neither books nor drops.
+QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question);
 
 // Whether signing out may go on: asks first when bookings are pending and names each,
 // when `waitingBills` bills of this business still wait on this computer for the

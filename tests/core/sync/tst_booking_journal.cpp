@@ -6,6 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/storage/local_db.h"
+#include "core/state/kept_versus_typed.h"
 #include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "support/async.h"
@@ -55,6 +56,7 @@ private slots:
     void writtenBeforeItLeaves();
     void unwritableBookingIsNotSent();
     void nextSessionOfTheBusinessFindsItPending();
+    void unreadKeptBookingsKeepEveryActionAsking();
 
 private:
     QCoro::Task<void> pay(QByteArray key, QJsonValue body)
@@ -122,7 +124,7 @@ void TestBookingJournal::rowHoldsKeySubjectBodyAndBusiness()
     QCOMPARE(kept.first().body, QJsonValue(QJsonObject{{"amount", 300}}));
     QCOMPARE(kept.first().sentAt, booking("x", "y").sentAt);
     QCOMPARE(kept.first().question(),
-             "The payment of ₹300.00 sent at 14:02 got no answer; the server may have recorded it.");
+             "The payment of ₹300.00 sent at 14:02 is not confirmed; the server may have recorded it.");
 }
 
 // Another business's bookings wait for it; a session without a business reads only the
@@ -259,7 +261,7 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
     // Customer 1 of business 8 is another customer: nothing to ask, a booking of its own.
     const std::shared_ptr<BookingActions> other = actionsOf(8);
     bool asked = false;
-    other->setPrompt([&asked](PendingBooking) -> QCoro::Task<PendingChoice> {
+    other->setPrompt([&asked](KeptVersusTyped) -> QCoro::Task<PendingChoice> {
         asked = true;
         co_return PendingChoice::Leave;
     });
@@ -279,7 +281,8 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
     QVERIFY(next->takeUntold().isEmpty());
     QVERIFY2(untold.first().keptNotice().startsWith("The payment of ₹300.00 sent at "),
              qPrintable(untold.first().keptNotice()));
-    QVERIFY(untold.first().keptNotice().endsWith(" got no answer; the server may have recorded it. It is "
+    // What the session before heard of it is not known here: never told as no answer.
+    QVERIFY(untold.first().keptNotice().endsWith(" is not confirmed; the server may have recorded it. It is "
                                                  "kept, and the next try asks about it first."));
 
     // Other figures typed: the kept payment is what goes.
@@ -291,6 +294,61 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
     QCOMPARE(sent.at(2).json(), QJsonValue(QJsonObject{{"amount", 300}}));
     QVERIFY(next->pendingBookings().isEmpty());
     QVERIFY(queueRows(*_db).isEmpty());
+}
+
+// The kept bookings cannot be read as the session begins (a storage fault at that step):
+// that is not "none kept". The session says so, every action asks first and sends
+// nothing under a new key; once they are read, the kept payment is asked about as kept,
+// and goes under its own key.
+void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
+{
+    _server->setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    await(_journal->write(booking("customer-payment/1", "key-1"), 7, false));
+    const auto aside = [this](const char *from, const char *to) {
+        await(_db->run([from, to](QSqlDatabase &db) {
+            sql::exec(
+                db,
+                QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to)));
+        }));
+    };
+    aside("offline_sync_queue", "queue_aside");
+    auto actions = std::make_shared<BookingActions>();
+    actions->setStore(_journal);
+    QList<KeptVersusTyped> asked;
+    QList<PendingChoice> answers{PendingChoice::Leave, PendingChoice::ReadAgain, PendingChoice::Leave};
+    actions->setPrompt([&](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
+        asked.append(question);
+        co_return answers.isEmpty() ? PendingChoice::Leave : answers.takeFirst();
+    });
+    QSignalSpy told(actions.get(), &BookingActions::untoldChanged);
+    actions->begin(7);
+    QVERIFY(!told.isEmpty() || told.wait());
+    QVERIFY(actions->unreadReason());
+
+    // Not now; then read again, still not readable, and not now.
+    QVERIFY(!await(actions->run(payment(500), sender())));
+    QVERIFY(!await(actions->run(payment(500), sender())));
+    QCOMPARE(asked.size(), 3);
+    for (const KeptVersusTyped &question : std::as_const(asked)) {
+        QVERIFY(question.unread);
+        QCOMPARE(question.typed, QStringLiteral("The payment of ₹500.00"));
+    }
+    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(!actions->isRunning("customer-payment/1"));
+
+    aside("queue_aside", "offline_sync_queue");
+    answers = {PendingChoice::ReadAgain, PendingChoice::SendAgain};
+    QVERIFY(await(actions->run(payment(500), sender())));
+    QCOMPARE(asked.size(), 5);
+    QVERIFY(!actions->unreadReason());
+    const KeptVersusTyped &kept = asked.last();
+    QVERIFY(!kept.unread);
+    QCOMPARE(kept.kept.key, QByteArray("key-1"));
+    QCOMPARE(kept.typed, QStringLiteral("The payment of ₹500.00"));
+    const RecordedRequests sent = _server->requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().header("idempotency-key"), QByteArray("key-1"));
+    QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"amount", 300}}));
 }
 
 TESSARO_TEST(TestBookingJournal)

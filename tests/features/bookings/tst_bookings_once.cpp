@@ -3,7 +3,9 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +18,8 @@
 #include <QToolButton>
 
 #include "core/state/booking_actions.h"
+#include "core/sync/booking_journal.h"
+#include "features/auth/auth_state_notifier.h"
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/credit_limit_dialog.h"
 #include "features/customer_console/invoice_waiting_dialog.h"
@@ -98,6 +102,16 @@ public:
     virtual bool edit() { return false; }
     // The last text the screen showed the clerk about the booking.
     virtual QString said() const { return _heard; }
+    // The screen says a kept booking went in place of the figures on screen, which are
+    // still there, not sent. Actions that do not keep them say they saved it.
+    virtual bool showsKeptSentInstead() { return showsSaved(); }
+    // The clerk sends what is on screen, from wherever the screen is now.
+    virtual void pressOnScreen() { press(); }
+    // The clerk's figure, in rupees, on screen from the next press on (or, for what the
+    // server reports owed, from open()); false when the action has none.
+    virtual bool typeFigure(const QString &) { return false; }
+    // What the clerk was told of the last booking the server took.
+    virtual QString toldBooked() const { return said(); }
 
 protected:
     // From now on, every notice shown in the window of `window` is heard.
@@ -110,6 +124,38 @@ protected:
 
     QString _heard;
 };
+
+// Every text a parties state publishes for the clerk, heard before its page, which
+// clears each text as soon as it has shown it.
+template <typename State> class StateWords
+{
+public:
+    void listen(State *state)
+    {
+        _state = state;
+        QObject::connect(state, &State::changed, &_listening, [this] {
+            if (_state->fields().message)
+                _said = *_state->fields().message;
+            if (_state->fields().error)
+                _said = *_state->fields().error;
+        });
+    }
+    const QString &said() const { return _said; }
+    bool idle() const { return !_state->fields().isSubmitting; }
+
+private:
+    // Ends the listening with the driver; the state outlives it.
+    QObject _listening;
+    State *_state = nullptr;
+    QString _said;
+};
+
+// The words that tell a kept booking went in place of the figures on screen.
+bool toldKeptInstead(const QString &text)
+{
+    return text.contains(QStringLiteral("That was the booking kept from "))
+           && text.contains(QStringLiteral("Not sent, still on screen: "));
+}
 
 // The words of a booking that the server may have taken without saying so, waiting to be
 // sent again.
@@ -219,7 +265,11 @@ class CustomerPaymentDriver : public ActionDriver
 public:
     QByteArray method() const override { return "POST"; }
     QString path() const override { return api("/customers/1/payments"); }
-    void open(ShellFixture &fixture) override { _page = openCustomerConsole(fixture); }
+    void open(ShellFixture &fixture) override
+    {
+        _words.listen(&fixture.container().read(customerConsoleStateProvider));
+        _page = openCustomerConsole(fixture);
+    }
     void press() override
     {
         if (!dialog()) {
@@ -230,11 +280,26 @@ public:
             QVERIFY(waitUntil([&] { return dialog() != nullptr; }));
             _dialogsOpened++;
         }
+        if (!_typed.isEmpty() && amount()->text() != _typed) {
+            amount()->selectAll();
+            QTest::keyClicks(amount(), _typed);
+        }
         dialog()->findChild<QPushButton *>("paymentSubmit")->click();
+    }
+    bool typeFigure(const QString &figure) override
+    {
+        _typed = figure;
+        return true;
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !submitting(); }
     bool showsFailed() override { return dialog() && !dialog()->isSaving() && !submitting(); }
+    bool showsKeptSentInstead() override
+    {
+        return showsFailed() && toldKeptInstead(_words.said()) && _words.idle()
+               && (_typed.isEmpty() || amount()->text() == _typed);
+    }
     QString said() const override { return noticeOver(dialog()); }
+    QString toldBooked() const override { return _words.said(); }
     QDialog *busyDialog() const override { return dialog(); }
     void cancel() override { dialog()->findChild<QPushButton *>("paymentCancel")->click(); }
     bool edit() override
@@ -254,7 +319,10 @@ private:
     }
     CustomerConsole *console() const { return consoleOf(_page.get()); }
     RecordPaymentDialog *dialog() const { return shownDialog<RecordPaymentDialog>(_page.get()); }
+    QLineEdit *amount() const { return dialog()->findChild<QLineEdit *>("paymentAmountInput"); }
 
+    QString _typed;
+    StateWords<CustomerConsoleState> _words;
     std::unique_ptr<CustomerScreen> _page;
     int _dialogsOpened = 0;
 };
@@ -286,6 +354,28 @@ public:
         update->click();
         CreditLimitDialog *dialog = nullptr;
         QVERIFY(waitUntil([&] { return (dialog = shownDialog<CreditLimitDialog>(_page.get())) != nullptr; }));
+        typeAndUpdate(dialog);
+    }
+    // The limit not sent is back on screen in its dialog: "Update" there.
+    void pressOnScreen() override
+    {
+        if (CreditLimitDialog *dialog = shownDialog<CreditLimitDialog>(_page.get()))
+            typeAndUpdate(dialog);
+        else
+            press();
+    }
+    bool showsKeptSentInstead() override
+    {
+        CreditLimitDialog *dialog = shownDialog<CreditLimitDialog>(_page.get());
+        return toldKeptInstead(_said) && idle() && dialog
+               && dialog->findChild<QLineEdit *>("creditLimitInput")->text() == _onScreen;
+    }
+    // The limit typed last, as its field shows it.
+    void setOnScreen(const QString &text) { _onScreen = text; }
+
+private:
+    void typeAndUpdate(CreditLimitDialog *dialog)
+    {
         if (!_typed.isEmpty()) {
             auto *limit = dialog->findChild<QLineEdit *>("creditLimitInput");
             limit->selectAll();
@@ -293,12 +383,24 @@ public:
         }
         dialog->findChild<QPushButton *>("creditLimitUpdate")->click();
     }
+
+public:
     bool edit() override
     {
         _typed = QStringLiteral("60000");
+        _onScreen = QStringLiteral("60000.00");
         return true;
     }
-    bool showsSaved() override { return _said == "Credit limit updated successfully." && idle(); }
+    bool typeFigure(const QString &figure) override
+    {
+        _typed = figure;
+        _onScreen = figure + QStringLiteral(".00");
+        return true;
+    }
+    bool showsSaved() override
+    {
+        return _said.startsWith("Credit limit set to ₹") && !toldKeptInstead(_said) && idle();
+    }
     bool showsFailed() override
     {
         return (_said.startsWith("Failed to update credit limit") || toldUnconfirmed(_said)) && idle();
@@ -314,6 +416,7 @@ private:
     CustomerConsoleState *_console = nullptr;
     QString _said;
     QString _typed;
+    QString _onScreen;
 };
 
 // "Record Payment / Settlement" for a supplier: the dialog stays open until the
@@ -329,7 +432,12 @@ public:
         medline.id = 6;
         medline.name = QStringLiteral("Medline");
         medline.outstandingBalance = 500;
+        // What the tab reloads once a payment is booked.
+        fixture.server.setReply("GET", api("/suppliers"),
+                                dataReply(QJsonArray{QJsonObject{{"id", 6}, {"name", "Medline"}}}));
+        fixture.server.setReply("GET", api("/suppliers/6/payments"), dataReply(QJsonArray{}));
         _suppliers = fixture.container().readShared(suppliersStateProvider);
+        _words.listen(_suppliers.get());
         _medline = medline;
         reopen();
     }
@@ -337,12 +445,28 @@ public:
     {
         if (_dialog->result() == QDialog::Rejected && !_dialog->isVisible())
             reopen();
-        if (_dialog->isVisible())
+        if (_dialog->isVisible()) {
+            if (!_typed.isEmpty() && amount()->text() != _typed) {
+                amount()->selectAll();
+                QTest::keyClicks(amount(), _typed);
+            }
             _dialog->findChild<QPushButton *>("supplierDialogPrimary")->click();
+        }
+    }
+    bool typeFigure(const QString &figure) override
+    {
+        _typed = figure;
+        return true;
     }
     bool showsSaved() override { return !_dialog->isVisible() && _dialog->result() == QDialog::Accepted; }
     bool showsFailed() override { return _dialog->isVisible() && !_dialog->isSaving(); }
+    bool showsKeptSentInstead() override
+    {
+        return showsFailed() && toldKeptInstead(_words.said()) && _words.idle()
+               && (_typed.isEmpty() || amount()->text() == _typed);
+    }
     QString said() const override { return noticeOver(_dialog.get()); }
+    QString toldBooked() const override { return _words.said(); }
     QDialog *busyDialog() const override { return _dialog->isVisible() ? _dialog.get() : nullptr; }
     void cancel() override { _dialog->findChild<QPushButton *>("supplierDialogCancel")->click(); }
     bool edit() override
@@ -354,6 +478,7 @@ public:
     }
 
 private:
+    QLineEdit *amount() const { return _dialog->findChild<QLineEdit *>("settlementAmountInput"); }
     void reopen()
     {
         _dialog = std::make_unique<SupplierSettlementDialog>(_suppliers, _medline, &_window);
@@ -362,6 +487,8 @@ private:
     }
 
     QWidget _window;
+    QString _typed;
+    StateWords<SuppliersState> _words;
     std::shared_ptr<SuppliersState> _suppliers;
     SupplierModel _medline;
     std::unique_ptr<SupplierSettlementDialog> _dialog;
@@ -435,7 +562,7 @@ public:
             "GET", api("/doctors"),
             dataReply(QJsonArray{QJsonObject{{"id", 4}, {"name", "Dr Rao"}, {"commissionRate", 5}}}));
         const QJsonObject report{{"summary", QJsonObject{{"totalSales", 1000},
-                                                         {"outstandingCommissions", 40},
+                                                         {"outstandingCommissions", _outstanding},
                                                          {"settledCommissions", 25},
                                                          {"recordCount", 1}}},
                                  {"records", QJsonArray{}}};
@@ -468,7 +595,18 @@ public:
     }
     bool showsSaved() override
     {
-        return _said == "Doctor commissions cleared/settled successfully." && idle();
+        return _said.startsWith("Doctor commissions ") && _said.contains(" cleared/settled")
+               && !toldKeptInstead(_said) && idle();
+    }
+    // The commission owed stays on show, to be settled on its own.
+    bool showsKeptSentInstead() override
+    {
+        return toldKeptInstead(_said) && idle() && settle()->isVisible() && settle()->isEnabled();
+    }
+    bool typeFigure(const QString &figure) override
+    {
+        _outstanding = figure.toDouble();
+        return true;
     }
     bool showsFailed() override
     {
@@ -484,6 +622,7 @@ private:
     std::unique_ptr<DoctorTab> _tab;
     DoctorsState *_doctors = nullptr;
     QString _said;
+    double _outstanding = 40;
 };
 
 // "Return" of a batch to its supplier: the dialog stays open after a failure, and
@@ -519,6 +658,13 @@ public:
             QTest::mouseClick(_dialog->findChild<QPushButton *>("confirmReturnButton"), Qt::LeftButton);
     }
     bool showsSaved() override { return _said.startsWith("Return") && (!_dialog || !_dialog->isVisible()); }
+    // The quantity as edited stays in the dialog.
+    bool showsKeptSentInstead() override
+    {
+        return _said.startsWith("Return") && toldKeptInstead(_said) && _dialog && _dialog->isVisible()
+               && !_dialog->isBusy()
+               && _dialog->findChild<QLineEdit *>("returnQuantityField")->text() == QLatin1String("7");
+    }
     bool showsFailed() override
     {
         return (_said.startsWith("Failed to process return") || toldUnconfirmed(_said)) && _dialog
@@ -748,6 +894,12 @@ public:
     }
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog(); }
     bool showsFailed() override { return dialog() && !dialog()->isBusy(); }
+    // The lines as edited stay in the dialog.
+    bool showsKeptSentInstead() override
+    {
+        return showsFailed() && toldKeptInstead(said())
+               && dialog()->findChild<QLineEdit *>("lineQty0")->text() == QLatin1String("25");
+    }
     QDialog *busyDialog() const override { return dialog(); }
     void cancel() override
     {
@@ -894,6 +1046,8 @@ private slots:
     void checkFirstThenDrop();
     void killedDuringItsRequest_data();
     void killedDuringItsRequest();
+    void keptFigureBesideTheTypedOne_data();
+    void keptFigureBesideTheTypedOne();
 };
 
 namespace {
@@ -942,6 +1096,16 @@ void startOn(ShellFixture &fixture, const QString &dbFile)
     session.businessType = QStringLiteral("pharmacy");
     session.role = QStringLiteral("tenant_admin");
     fixture.signIn(session);
+}
+
+// The client started on a database file of its own in `folder`, to be started again on
+// it; the file's path.
+QString startOnAFile(ShellFixture &fixture, const QTemporaryDir &folder)
+{
+    const QString dbFile = folder.filePath(QStringLiteral("tessaro.db"));
+    fixture.env.reset();
+    startOn(fixture, dbFile);
+    return dbFile;
 }
 
 // The bookings the database file keeps, by key.
@@ -1076,7 +1240,13 @@ void TestBookingsOnce::bookedOnce()
     }
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
+    // Figures edited on screen never go in place of the kept ones: those went, and the
+    // edited ones stay on screen, not sent.
+    QVERIFY2(waitUntil([&] {
+                 return fault == Fault::EditedAfterNoAnswer ? action->showsKeptSentInstead()
+                                                            : action->showsSaved();
+             }),
+             qPrintable(receivedText(fixture.server)));
     // A late second request would have been sent before the reply came.
     const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
     QCOMPARE(sent.size(), requests);
@@ -1096,18 +1266,23 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed_data()
     QTest::newRow("purchase") << make<PurchaseDriver>() << "The purchase SUP-9 from Apex Traders of ₹33.60";
     QTest::newRow("customer payment") << make<CustomerPaymentDriver>() << "The payment of ₹1,250.00";
     QTest::newRow("credit limit") << make<CreditLimitDriver>() << "The credit limit of ₹50,000.00";
-    QTest::newRow("supplier payment") << make<SupplierSettlementDriver>() << "The payment of ₹500.00 to Medline";
+    QTest::newRow("supplier payment")
+        << make<SupplierSettlementDriver>() << "The payment of ₹500.00 to Medline";
     QTest::newRow("doctor settlement")
-        << make<DoctorSettlementDriver>() << "The settlement of doctor commissions from 2025-03-05 to 2025-03-05";
+        << make<DoctorSettlementDriver>()
+        << "The settlement of ₹40.00 of doctor commissions from 2025-03-05 to 2025-03-05";
     QTest::newRow("supplier return") << make<SupplierReturnDriver>() << "The return of 5 of Amoxil 500";
     QTest::newRow("cancel return") << make<CancelReturnDriver>() << "The cancel of return 1";
     QTest::newRow("partner order create")
         << make<PartnerCreateDriver>() << "The purchase request of 1 line(s) to partner 9";
-    QTest::newRow("partner order approve") << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201";
-    QTest::newRow("partner order reject") << make<PartnerActionDriver<Reject>>() << "“Reject Order” for request 201";
-    QTest::newRow("partner order receive")
-        << make<PartnerActionDriver<ConfirmReceipt>>() << "“Confirm Receipt & Auto Stock Entry” for request 201";
-    QTest::newRow("online order status") << make<OnlineOrderStatusDriver>() << "The change of order 17 to ACCEPTED";
+    QTest::newRow("partner order approve")
+        << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201";
+    QTest::newRow("partner order reject")
+        << make<PartnerActionDriver<Reject>>() << "“Reject Order” for request 201";
+    QTest::newRow("partner order receive") << make<PartnerActionDriver<ConfirmReceipt>>()
+                                           << "“Confirm Receipt & Auto Stock Entry” for request 201";
+    QTest::newRow("online order status")
+        << make<OnlineOrderStatusDriver>() << "The change of order 17 to ACCEPTED";
     QTest::newRow("batch delete") << make<BatchDeleteDriver>() << "The deletion of a batch of Azee";
 }
 
@@ -1128,9 +1303,10 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed()
         return FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}});
     });
     action->press();
-    const QString words = booking
-                          + QStringLiteral(" is not confirmed (HTTP 502): the server may have recorded it. It is "
-                                           "kept, and the next try asks about it first.");
+    const QString words =
+        booking
+        + QStringLiteral(" is not confirmed (HTTP 502): the server may have recorded it. It is "
+                         "kept, and the next try asks about it first.");
     QVERIFY2(waitUntil([&] { return action->said() == words && action->showsFailed(); }),
              qPrintable(action->said()));
     QVERIFY(!action->said().contains(QStringLiteral("fail"), Qt::CaseInsensitive));
@@ -1192,10 +1368,8 @@ void TestBookingsOnce::killedDuringItsRequest()
 {
     QFETCH(DriverFactory, driver);
     QTemporaryDir folder;
-    const QString dbFile = folder.filePath(QStringLiteral("tessaro.db"));
     ShellFixture fixture;
-    fixture.env.reset();
-    startOn(fixture, dbFile);
+    const QString dbFile = startOnAFile(fixture, folder);
     std::unique_ptr<ActionDriver> action = driver();
     action->open(fixture);
     if (QTest::currentTestFailed())
@@ -1233,6 +1407,131 @@ void TestBookingsOnce::killedDuringItsRequest()
     QCOMPARE(distinctKeys(sent), 1);
     QCOMPARE(distinctBodies(sent), 1);
     QCOMPARE(booked.size(), 1);
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env->db()).isEmpty(); }));
+}
+
+void TestBookingsOnce::keptFigureBesideTheTypedOne_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    QTest::addColumn<QString>("action");
+    // The booking a crash left kept, unconfirmed.
+    QTest::addColumn<QJsonObject>("keptBody");
+    QTest::addColumn<QString>("kept");
+    // What the clerk has on screen after the restart, as the question names it.
+    QTest::addColumn<QString>("typed");
+    // The field of the body that carries the clerk's figure, and its value on the wire.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonValue>("typedValue");
+    // What the clerk reads once each is booked.
+    QTest::addColumn<QString>("keptBooked");
+    QTest::addColumn<QString>("typedBooked");
+    QTest::newRow("customer payment")
+        << make<CustomerPaymentDriver>() << "customer-payment/1"
+        << QJsonObject{{"invoiceId", 6}, {"amount", 300}, {"paymentMode", "cash"}} << "The payment of ₹300.00"
+        << "The payment of ₹500.00"
+        << "amount" << QJsonValue(500) << "Payment of ₹300.00 recorded. "
+        << "Payment of ₹500.00 recorded.";
+    QTest::newRow("supplier payment")
+        << make<SupplierSettlementDriver>() << "supplier-payment/6"
+        << QJsonObject{{"amount", 300}, {"paymentMode", "cash"}} << "The payment of ₹300.00 to Medline"
+        << "The payment of ₹500.00 to Medline"
+        << "amount" << QJsonValue(500) << "Payment of ₹300.00 recorded. "
+        << "Payment of ₹500.00 recorded.";
+    QTest::newRow("credit limit") << make<CreditLimitDriver>() << "credit-limit/1"
+                                  << QJsonObject{{"creditLimit", 300}} << "The credit limit of ₹300.00"
+                                  << "The credit limit of ₹500.00"
+                                  << "creditLimit" << QJsonValue(500) << "Credit limit set to ₹300.00. "
+                                  << "Credit limit set to ₹500.00.";
+    QTest::newRow("doctor settlement")
+        << make<DoctorSettlementDriver>() << "doctor-settle/4"
+        << QJsonObject{{"startDate", "2025-03-01"}, {"endDate", "2025-03-01"}}
+        << "The settlement of ₹300.00 of doctor commissions from 2025-03-01 to 2025-03-01"
+        << "The settlement of ₹500.00 of doctor commissions from 2025-03-05 to 2025-03-05"
+        << "startDate" << QJsonValue("2025-03-05")
+        << "Doctor commissions from 2025-03-01 to 2025-03-01 cleared/settled. "
+        << "Doctor commissions of ₹500.00 from 2025-03-05 to 2025-03-05 cleared/settled.";
+}
+
+// A ₹300 booking was killed in flight; after the restart the clerk has ₹500 on screen.
+// The question shows both; "Send the kept one again" sends the ₹300 under its first key
+// and the ₹500 stays on screen, not sent; sent then on its own it is a new booking. The
+// server, which books each key once, holds each figure once, and every message names
+// the figure booked.
+void TestBookingsOnce::keptFigureBesideTheTypedOne()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(QString, action);
+    QFETCH(QJsonObject, keptBody);
+    QFETCH(QString, kept);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QJsonValue, typedValue);
+    QFETCH(QString, keptBooked);
+    QFETCH(QString, typedBooked);
+    QTemporaryDir folder;
+    ShellFixture fixture;
+    const QString dbFile = startOnAFile(fixture, folder);
+    // Keys are UUIDs; a payment's is sent as one.
+    const QByteArray keptKey = "3f2c1a9e-0b7d-4e51-9a63-2d8f5b4c7e10";
+    const QDateTime sentAt(QDate(2025, 3, 4), QTime(14, 2));
+    await(fixture.container()
+              .read(bookingJournalProvider)
+              .write(PendingBooking{action, kept, keptBody, keptKey, sentAt, false},
+                     fixture.container().read(authStateProvider).state().tenantId, false));
+    // The program stops with it kept, and starts again.
+    fixture.env.reset();
+    startOn(fixture, dbFile);
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
+
+    std::unique_ptr<ActionDriver> clerk = driver();
+    QVERIFY(clerk->typeFigure(QStringLiteral("500")));
+    clerk->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    QHash<QByteArray, QJsonValue> booked;
+    fixture.server.setHandler(clerk->method(), clerk->path(), [&](const RecordedRequest &request) {
+        booked.insert(request.header("idempotency-key"), request.json());
+        return clerk->savedReply();
+    });
+
+    clerk->press();
+    QDialog *prompt = pendingBookingPrompt();
+    QVERIFY(prompt);
+    const QString asked = prompt->findChild<QLabel *>("alertMessage")->text();
+    QVERIFY2(asked.contains(kept + " sent at 14:02 ")
+                 && asked.contains("On screen, not sent: " + typed + "."),
+             qPrintable(asked));
+    QCOMPARE(prompt->accessibleName(), asked);
+    // It opens on "Not now": a quick Enter sends neither figure.
+    QVERIFY(prompt->focusWidget());
+    QCOMPARE(prompt->focusWidget()->objectName(), QStringLiteral("notNowButton"));
+    QCOMPARE(prompt->findChild<QPushButton *>("sendAgainButton")->text(),
+             QStringLiteral("Send the kept one again"));
+    QVERIFY(answerPendingBooking("sendAgainButton"));
+    QVERIFY2(waitUntil([&] { return clerk->showsKeptSentInstead(); }), qPrintable(clerk->toldBooked()));
+    RecordedRequests sent = fixture.server.requestsTo(clerk->method(), clerk->path());
+    QVERIFY2(sent.size() == 1, qPrintable(receivedText(fixture.server) + " / " + clerk->toldBooked()));
+    QCOMPARE(sent.first().header("idempotency-key"), keptKey);
+    QCOMPARE(sent.first().json(), QJsonValue(keptBody));
+    const QString keptTold = clerk->toldBooked();
+    QVERIFY2(keptTold.startsWith(
+                 keptBooked + "That was the booking kept from 14:02, sent again under its first key: " + kept
+                 + ". Not sent, still on screen: " + typed + "; it goes on its own when sent now."),
+             qPrintable(keptTold));
+    QVERIFY(!keptTold.contains("successfully"));
+    QVERIFY(bookings.pendingBookings().isEmpty());
+
+    // Now on its own: nothing to ask, a new key.
+    clerk->pressOnScreen();
+    QVERIFY2(waitUntil([&] { return clerk->showsSaved(); }), qPrintable(clerk->toldBooked()));
+    sent = fixture.server.requestsTo(clerk->method(), clerk->path());
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(sent.at(1).header("idempotency-key") != keptKey);
+    QCOMPARE(sent.at(1).json().toObject().value(field), typedValue);
+    QCOMPARE(clerk->toldBooked(), typedBooked);
+    QCOMPARE(booked.size(), 2);
     QVERIFY(bookings.pendingBookings().isEmpty());
     QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env->db()).isEmpty(); }));
 }

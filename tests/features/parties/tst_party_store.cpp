@@ -86,7 +86,9 @@ void TestPartyStore::failureTextAndRethrow_data()
                                      << onList([](auto &n) { return n.deleteCustomer(1); })
                                      << "Failed to delete customer" << true;
     QTest::newRow("credit limit") << QByteArray("PUT") << customerPath(1) + "/credit-limit"
-                                  << onConsole([](auto &n) { return n.updateCreditLimit(1, 500); })
+                                  << onConsole([](auto &n) -> QCoro::Task<> {
+                                         co_await n.updateCreditLimit(1, 500);
+                                     })
                                   << "Failed to update credit limit" << false;
     QTest::newRow("payment") << QByteArray("POST") << customerPath(1) + "/payments"
                              << onConsole([map](auto &n) -> QCoro::Task<> {

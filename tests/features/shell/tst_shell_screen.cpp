@@ -15,6 +15,8 @@
 
 #include "base/rupee_format.h"
 #include "features/counters/billing_page.h"
+#include "features/refused_bills/bill_standing_bar.h"
+#include "features/refused_bills/bill_standing_state.h"
 #include "shared/theme/app_theme.h"
 #include "core/state/booking_actions.h"
 #include "core/storage/local_db.h"
@@ -498,6 +500,15 @@ void TestShellScreen::signOutEmptiesTheSession()
     QVERIFY(waitUntil([&] { return !fixture.container().read(authStateProvider).state().isLoggedIn(); }));
 }
 
+// The texts of the lasting notice of what is in flight.
+QStringList standingTexts(ShellScreen &shell)
+{
+    QStringList texts;
+    for (const BillStandingState::Notice &notice : shell.session().billStanding().notices())
+        texts << notice.text;
+    return texts;
+}
+
 // A payment that got no answer is named to the clerk before signing out; it leaves the
 // session's memory with the sign-out (kept on this computer for the next sign-in of the
 // business).
@@ -571,32 +582,57 @@ void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
     QVERIFY(await(pay(120)));
     const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
     QVERIFY(bookings.pendingBookings().isEmpty());
-    QVERIFY(!noticeTexts(drainNotices(shell.get())).join('\n').contains("₹300.00"));
+    QVERIFY(!standingTexts(*shell).join('\n').contains("₹300.00"));
     shell.reset();
     await(fixture.container().read(authStateProvider).logout());
 
     fixture.signIn(TestEnvironment::sampleSession(7));
     shell = fixture.openShell();
-    QStringList told;
-    QVERIFY(waitUntil([&] {
-        told << noticeTexts(drainNotices(shell.get()));
-        return !told.filter("The payment of ₹300.00 sent at ").isEmpty();
-    }));
-    const QString notice = told.filter("The payment of ₹300.00 sent at ").first();
-    QVERIFY2(notice.endsWith(" got no answer; the server may have recorded it. It is kept, and the next try "
-                             "asks about it first."),
-             qPrintable(notice));
+    QVERIFY(waitUntil(
+        [&] { return !standingTexts(*shell).filter("The payment of ₹300.00 sent at ").isEmpty(); }));
+    const QString notice = standingTexts(*shell).filter("The payment of ₹300.00 sent at ").first();
+    // A gateway answered it; what, this session does not know: never "no answer".
+    QVERIFY2(
+        notice.endsWith(" is not confirmed; the server may have recorded it. It is kept, and the next try "
+                        "asks about it first."),
+        qPrintable(notice));
+    // On the page the client opens, and lasting.
+    QCOMPARE(shell->state().pageOnShow(), shellpage::dashboard);
+    auto *bar = shell->findChild<BillStandingBar *>();
+    QVERIFY(bar && bar->isVisible());
+    QVERIFY(bar->shownTexts().contains(notice));
     QCOMPARE(bookings.pendingBookings().size(), 1);
 
+    // The ₹450 on screen does not go in its place.
     auto again = pay(450);
     QVERIFY(answerPendingBooking("sendAgainButton"));
-    QVERIFY(await(std::move(again)));
-    const RecordedRequests sent = fixture.server.requestsTo("POST", paymentPath);
+    QVERIFY(!await(std::move(again)));
+    RecordedRequests sent = fixture.server.requestsTo("POST", paymentPath);
     QCOMPARE(sent.size(), 3);
     QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
     QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
     QCOMPARE(sent.at(2).json(), QJsonValue(QJsonObject{{"amount", 300}}));
     QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(waitUntil([&] {
+        return !standingTexts(*shell)
+                    .filter("Booked by the server: The payment of ₹300.00 sent at ")
+                    .isEmpty();
+    }));
+
+    // Sent on its own, it is a payment of its own.
+    QVERIFY(await(pay(450)));
+    sent = fixture.server.requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 4);
+    QCOMPARE(sent.at(3).json(), QJsonValue(QJsonObject{{"amount", 450}}));
+    QVERIFY(sent.at(3).header("idempotency-key") != sent.at(2).header("idempotency-key"));
+    QVERIFY(sent.at(3).header("idempotency-key") != sent.at(1).header("idempotency-key"));
+
+    // Until the clerk dismisses it, by its key on any page.
+    QVERIFY(bar->isVisible());
+    shell->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+    QTest::keyClick(shell.get(), Qt::Key_F8, Qt::ShiftModifier);
+    QVERIFY(waitUntil([&] { return standingTexts(*shell).isEmpty() && !bar->isVisible(); }));
 }
 
 // Bills kept for the server outlive the session; the clerk is told they are still on
@@ -608,8 +644,9 @@ void TestShellScreen::signOutNamesTheBillsStillWaiting()
     fixture.server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
     OfflineSyncQueueService &queue = fixture.container().read(offlineSyncQueueServiceProvider);
     for (const QString ref : {"ref-a", "ref-b"}) {
-        await(queue.enqueueText(QStringLiteral(R"({"clientRef":"%1","invoice":{},"tenantId":7})").arg(ref).toUtf8(),
-                                ref, OfflineSyncQueueService::unconfirmedStatus));
+        await(queue.enqueueText(
+            QStringLiteral(R"({"clientRef":"%1","invoice":{},"tenantId":7})").arg(ref).toUtf8(), ref,
+            OfflineSyncQueueService::unconfirmedStatus));
     }
     // Another business's bill is not this one's to name.
     await(queue.enqueueText(R"({"clientRef":"ref-c","invoice":{},"tenantId":8})", "ref-c"));

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -62,14 +63,19 @@ void TestSafeAnswer::messageBoxOpensOnItsSafeAnswer()
 void TestSafeAnswer::pendingBookingOpensOnNotNow_data()
 {
     QTest::addColumn<bool>("checked");
-    QTest::newRow("not checked yet") << false;
-    QTest::newRow("checked") << true;
+    // Other figures on screen beside the kept ones.
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("not checked yet") << false << false;
+    QTest::newRow("checked") << true << false;
+    QTest::newRow("beside other figures") << false << true;
+    QTest::newRow("checked, beside other figures") << true << true;
 }
 
 // Whether the booking was checked or not, Enter at once leaves it as it is.
 void TestSafeAnswer::pendingBookingOpensOnNotNow()
 {
     QFETCH(bool, checked);
+    QFETCH(bool, typed);
     QWidget front;
     front.show();
     QVERIFY(QTest::qWaitForWindowActive(&front));
@@ -78,7 +84,10 @@ void TestSafeAnswer::pendingBookingOpensOnNotNow()
     pending.description = QStringLiteral("The payment of ₹250.00");
     pending.sentAt = QDateTime::currentDateTime();
     pending.checked = checked;
-    auto answer = askAboutPendingBooking(pending);
+    pending.body = QJsonObject{{"amount", 250}};
+    auto answer = askAboutPendingBooking(
+        KeptVersusTyped::of(pending, QStringLiteral("The payment of ₹500.00"),
+                            typed ? QJsonObject{{"amount", 500}} : QJsonObject{{"amount", 250}}));
     QPointer<QDialog> prompt = shownDialog(QStringLiteral("pendingBookingPrompt"));
     QVERIFY(prompt);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("notNowButton"));

@@ -23,6 +23,7 @@
 #include "shared/widgets/shell_alert_dialog.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -40,15 +41,11 @@ QDialog *openOver(QDialog *dialog)
     return dialog;
 }
 
-struct SignedInWindow
+struct SignedInWindowParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     HostWindow window{env.container()};
 
-    ~SignedInWindow() { env.stopServerAndDrain(); }
-
-    SignedInWindow()
+    SignedInWindowParts()
     {
         window.resize(1366, 768);
         window.show();
@@ -70,6 +67,7 @@ struct SignedInWindow
         return texts;
     }
 };
+using SignedInWindow = Served<SignedInWindowParts>;
 
 void settleDeletes()
 {

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
 #include "base/owner_only.h"
+#include "base/owner_only_file.h"
 #include "core/network/api_error.h"
 #include "core/state/booking_actions.h"
 #include "features/auth/auth_state_notifier.h"
@@ -37,24 +37,16 @@ std::optional<ApiException> apiFailure(std::exception_ptr error)
 
 // Support staff ask for this file when the list stays empty. It goes to the program's
 // own data folder; the error texts it holds name the request and the server's message,
-// never a token or a header.
-void writeErrorLog(const QString &error, const QString &trace)
+// never a token or a header. Empty when written, else why not. Waits on the disk: run
+// off the UI thread.
+QString writeErrorLog(const QString &folder, const QString &error, const QString &trace)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QString problem;
     // The requests and messages it holds are the business's own: its owner's alone.
-    if (folder.isEmpty() || !makeOwnerOnlyFolder(folder)) {
-        problem = QStringLiteral("no writable data folder");
-    } else {
-        QSaveFile file(QDir(folder).filePath(QStringLiteral("error_log.txt")));
-        const QString content = QStringLiteral("ERROR in refresh:\n") + error
-                                + QStringLiteral("\n\nSTACKTRACE:\n") + trace + QLatin1Char('\n');
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
-            || file.write(content.toUtf8()) < 0 || !file.commit())
-            problem = file.errorString();
-    }
-    if (!problem.isEmpty())
-        debugLine(QStringLiteral("DEBUG: failed to write to error_log.txt: ") + problem);
+    if (folder.isEmpty() || !makeOwnerOnlyFolder(folder))
+        return QStringLiteral("no writable data folder");
+    const QString content = QStringLiteral("ERROR in refresh:\n") + error
+                            + QStringLiteral("\n\nSTACKTRACE:\n") + trace + QLatin1Char('\n');
+    return writeOwnerOnlyFile(QDir(folder).filePath(QStringLiteral("error_log.txt")), content.toUtf8()).error;
 }
 
 // A list that follows the session of the container: a sign-out empties it and drops its
@@ -176,7 +168,15 @@ QCoro::Task<void> MedicineListNotifier::recover(std::exception_ptr failure, QStr
     const auto local = _local;
     const QString errorText = currentExceptionText(failure);
     debugLine(QStringLiteral("DEBUG: medicine_list_state refresh failed: ") + errorText);
-    writeErrorLog(errorText, QStringLiteral("MedicineListNotifier::refresh, while ") + failedStep);
+    const QString logProblem = co_await _logWrites.run(
+        [folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), errorText,
+         trace = QStringLiteral("MedicineListNotifier::refresh, while ") + failedStep] {
+            return writeErrorLog(folder, errorText, trace);
+        });
+    if (!logProblem.isEmpty())
+        debugLine(QStringLiteral("DEBUG: failed to write to error_log.txt: ") + logProblem);
+    if (!self)
+        co_return;
 
     const std::optional<ApiException> api = apiFailure(failure);
     if (api && api->status() == 401) {

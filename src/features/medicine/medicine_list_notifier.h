@@ -14,6 +14,7 @@
 
 #include "core/state/generation_counter.h"
 #include "core/state/provider_container.h"
+#include "core/threading/worker_thread.h"
 #include "features/medicine/medicine_list_state.h"
 
 namespace tessaro {
@@ -107,6 +108,9 @@ private:
     // The ticket the last sign-out took, while no load or sign-in followed it.
     std::optional<Ticket> _signOutTicket;
     MedicineListState _state;
+    // The error log's writes; the last member, so that a list that goes waits for them
+    // first.
+    OwnedWorkerThreads _logWrites;
 };
 
 // Created on first read and kept for the whole run; its first load starts right then.

@@ -114,8 +114,10 @@ void RetailCounterState::setRegNoText(const QString &text)
 
 void RetailCounterState::setSearchText(const QString &text)
 {
+    // The search's own options follow a keystroke; the bill, its header and its totals
+    // do not change with it, so the counter is not drawn again for it.
     if (assignChanged(_fields.searchText, text))
-        emit changed();
+        emit searchTextChanged(_fields.searchText);
 }
 
 QList<LookupItem> RetailCounterState::patientOptions(const QString &text) const

@@ -26,8 +26,8 @@ class LookupLists;
 // The retail counter's bill for the signed-in session. It outlives the counter's page,
 // so a bill in progress and the held bills survive a change of page until sign-out.
 // Every change goes through one of its operations, which publish it with `changed`
-// when something did change; while a sale is being saved, those that would change its
-// lines do nothing.
+// (`searchTextChanged` for a keystroke in the search) when something did change;
+// while a sale is being saved, those that would change its lines do nothing.
 class RetailCounterState : public QObject
 {
     Q_OBJECT
@@ -104,7 +104,11 @@ public:
     QStringList reopenedBills() const;
 
 signals:
+    // The bill changed: its lines, its parties, its header or its saving.
     void changed();
+    // The search text changed, and nothing else did: the counter's options follow it,
+    // the rest of the counter has nothing new to draw.
+    void searchTextChanged(const QString &text);
     // A fresh bill is on the counter (a new one, after a sale, the last one held): the
     // search starts empty.
     void billStarted();

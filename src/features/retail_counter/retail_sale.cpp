@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <QJsonArray>
-
 #include "base/app_error.h"
 #include "base/json_text_writer.h"
 #include "features/retail_counter/retail_bill.h"
@@ -12,11 +10,6 @@
 namespace tessaro {
 
 namespace {
-
-QJsonValue idOrNull(const std::optional<qint64> &id)
-{
-    return id ? QJsonValue(double(*id)) : QJsonValue(QJsonValue::Null);
-}
 
 void writeIdOrNull(JsonTextWriter &writer, const std::optional<qint64> &id)
 {
@@ -116,37 +109,11 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
     return receipt;
 }
 
-QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode mode,
-                              const QList<PosCartLine> &lines)
-{
-    QJsonArray items;
-    for (const PosCartLine &line : lines) {
-        items.append(QJsonObject{
-            {QStringLiteral("medicineId"), double(line.medicine.id)},
-            {QStringLiteral("batchId"), idOrNull(line.medicine.batchId)},
-            {QStringLiteral("quantity"), line.stockQuantity()},
-            {QStringLiteral("unitPrice"), line.tabletPrice()},
-            {QStringLiteral("gstRate"), line.gstPercent},
-            {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
-            {QStringLiteral("discountValue"), line.discountPercent()},
-            {QStringLiteral("discountPercent"), line.discountPercent()},
-        });
-    }
-    return QJsonObject{
-        {QStringLiteral("branchId"), double(parties.branchId.value_or(1))},
-        {QStringLiteral("customerId"), double(parties.patientId.value_or(1))},
-        {QStringLiteral("doctorId"), idOrNull(parties.doctorId)},
-        {QStringLiteral("gstType"), QStringLiteral("intra")},
-        {QStringLiteral("paymentMode"), posPaymentModeName(mode)},
-        {QStringLiteral("items"), items},
-    };
-}
-
 QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
                           const QList<PosCartLine> &lines)
 {
     using namespace Qt::Literals::StringLiterals;
-    // Every key in QJsonObject's order (sorted), as Qt writes retailSalePayload().
+    // Every key in QJsonObject's order (sorted), as Qt writes the body as an object.
     JsonTextWriter writer(128 + 176 * lines.size());
     writer.beginObject();
     writer.key("branchId"_L1);

@@ -40,17 +40,14 @@ RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines);
 // discount, GST and line total, unrounded.
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 
-// The body posted to "/invoices" for a retail sale of `lines` (the valid lines): every
-// quantity in tablets at the price of one tablet. A sale without a branch or patient
-// goes out under branch 1 and customer 1, the server's defaults.
-QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode mode,
-                              const QList<PosCartLine> &lines);
-
-// The same body as the compact JSON text that the sale sends and queues: byte for byte
-// what QJsonDocument writes of retailSalePayload(), written straight from the lines,
-// since building and writing the QJsonObject was most of the work of a sale queued
-// offline. A bill holding a number JSON cannot carry (NaN, infinity) throws AppError:
-// it is refused before anything is sent, rather than sent with null in its place.
+// The body posted to "/invoices" for a retail sale of `lines` (the valid lines), as the
+// compact JSON text that the sale sends and queues: every quantity in tablets at the
+// price of one tablet. A sale without a branch or patient goes out under branch 1 and
+// customer 1, the server's defaults. Byte for byte what QJsonDocument writes of the same
+// body built as a QJsonObject, written straight from the lines, since building and
+// writing the QJsonObject was most of the work of a sale queued offline. A bill holding
+// a number JSON cannot carry (NaN, infinity) throws AppError: it is refused before
+// anything is sent, rather than sent with null in its place.
 QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
                           const QList<PosCartLine> &lines);
 

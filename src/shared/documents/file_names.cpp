@@ -4,8 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "base/owner_only_file.h"
 
 namespace tessaro::documents {
 
@@ -136,12 +137,10 @@ SavedFile saveToDownloads(const QString &fileName, const QByteArray &bytes)
     if (path.isEmpty())
         return {QString(), QStringLiteral("Too many files of this name in the Downloads directory")};
     // The claimed, still empty file is replaced only once the content is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly)
-        || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString error = file.errorString();
+    const FileWrite written = writeOwnerOnlyFile(path, bytes);
+    if (!written.ok()) {
         QFile::remove(path);
-        return {QString(), error};
+        return {QString(), written.error};
     }
     return {QDir::toNativeSeparators(path), QString()};
 }

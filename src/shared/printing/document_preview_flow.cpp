@@ -2,34 +2,13 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QSaveFile>
 
 #include "base/app_error.h"
+#include "base/owner_only_file.h"
 #include "shared/printing/pdf_build.h"
 #include "shared/widgets/file_dialog.h"
 
 namespace tessaro {
-
-namespace {
-
-// Writes `bytes` at `path`: empty when written in full, else why not. What was there
-// is replaced only once the new content is complete.
-QString writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
-} // namespace
 
 DocumentPreviewFlow::Action::Action(DocumentPreviewFlow &flow)
     : _flow(&flow)
@@ -234,9 +213,9 @@ DocumentPreviewFlow::saveAs(QByteArray bytes, QString suggestedName, QStringList
     if (!self)
         co_return SaveOutcome{*path, QStringLiteral("The preview was closed")};
     const Step step(*this, QStringLiteral("Saving..."));
-    const QString error = co_await _threads.run(
-        [path = *path, bytes = std::move(bytes)] { return writeWholeFile(path, bytes); });
-    co_return SaveOutcome{*path, error};
+    const FileWrite written = co_await _threads.run(
+        [path = *path, bytes = std::move(bytes)] { return writeOwnerOnlyFile(path, bytes); });
+    co_return SaveOutcome{*path, written.error};
 }
 
 } // namespace tessaro

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 
 #include "base/debug_log.h"
+#include "base/owner_only_file.h"
 #include "shared/documents/file_names.h"
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/printing_backend.h"
@@ -38,13 +38,6 @@ std::chrono::milliseconds &currentJobLimit()
 {
     static std::chrono::milliseconds limit = SystemPrintService::jobLimit;
     return limit;
-}
-
-// Writes `pdf` whole at `path`, or leaves what was there.
-bool writtenWhole(const QString &path, const QByteArray &pdf)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
 }
 
 // A wait for a list of printers: given up when its time is out or the service goes.
@@ -195,7 +188,9 @@ QCoro::Task<PrintOutcome> SystemPrintService::printBuiltWithDialog(PdfForPage bu
         if (!path)
             co_return PrintOutcome::Cancelled;
         QByteArray pdf = co_await build(choice->paperPoints);
-        if (!co_await jobs->run([path = *path, pdf = std::move(pdf)] { return writtenWhole(path, pdf); }))
+        const FileWrite written = co_await jobs->run(
+            [path = *path, pdf = std::move(pdf)] { return writeOwnerOnlyFile(path, pdf); });
+        if (!written.ok())
             throw AppError(QStringLiteral("The PDF could not be saved at ") + *path);
         co_return PrintOutcome::SavedAsPdf;
     }

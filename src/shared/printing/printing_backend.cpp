@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 #include "base/debug_log.h"
+#include "build_stamp.h"
 
 namespace tessaro {
 
@@ -36,16 +37,48 @@ PrintingBackend *loaded()
 {
     // Beside the program, where the build and an installation put it; never searched
     // for elsewhere.
-    QLibrary library(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessaro_printing")));
-    using Entry = PrintingBackend *(*)();
-    if (const auto entry = reinterpret_cast<Entry>(library.resolve("tessaroPrintingBackend")))
-        return entry();
-    const QString reason = QStringLiteral("Printing is not available: ") + library.errorString();
-    debugLine(reason);
-    return new UnavailablePrinting(reason);
+    LoadedPrinting printing = loadPrintingLibrary(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessaro_printing")));
+    if (printing.backend)
+        return printing.backend;
+    debugLine(printing.refusal);
+    return new UnavailablePrinting(printing.refusal);
+}
+
+LoadedPrinting refused(QLibrary &library, const QString &why)
+{
+    library.unload();
+    return {nullptr, QStringLiteral("Printing is not available: ") + why};
 }
 
 } // namespace
+
+LoadedPrinting loadPrintingLibrary(const QString &path)
+{
+    QLibrary library(path);
+    if (!library.load())
+        return refused(library, library.errorString());
+    const QString file = QDir::toNativeSeparators(library.fileName());
+    using Stamp = const char *(*)();
+    const auto stamp = reinterpret_cast<Stamp>(library.resolve("tessaroPrintingBuildStamp"));
+    const QByteArray built = stamp ? QByteArray(stamp()) : QByteArray();
+    if (built != TESSARO_BUILD_STAMP) {
+        const QString from = built.isEmpty() ? QStringLiteral("an older build")
+                                             : QStringLiteral("build ") + QString::fromLatin1(built);
+        return refused(library, QStringLiteral("the printing library \"") + file
+                                    + QStringLiteral("\" is not the one built with this program (it is from ")
+                                    + from + QStringLiteral(", the program is build ")
+                                    + QStringLiteral(TESSARO_BUILD_STAMP)
+                                    + QStringLiteral("). Install the program again."));
+    }
+    using Entry = PrintingBackend *(*)();
+    const auto entry = reinterpret_cast<Entry>(library.resolve("tessaroPrintingBackend"));
+    PrintingBackend *backend = entry ? entry() : nullptr;
+    if (!backend)
+        return refused(library, entry ? QStringLiteral("the printing library gave no printing")
+                                      : library.errorString());
+    return {backend, QString()};
+}
 
 PrintingBackend &printingBackend()
 {

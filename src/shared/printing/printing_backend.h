@@ -54,8 +54,21 @@ public:
     virtual int pageCount(const QAbstractScrollArea *view) = 0;
 };
 
-// The printing library, loaded on the first call (on the UI thread); a stand-in that
-// prints nothing when it cannot be loaded.
+// A printing library once loaded: its backend, or why there is none.
+struct LoadedPrinting
+{
+    PrintingBackend *backend = nullptr;
+    QString refusal;
+};
+
+// Loads the printing library at `path` (the file's suffix may be left out) and keeps it
+// loaded for the rest of the run. A library from another build of the client is refused
+// before any of it is called: the classes it shares with the client may be laid out
+// otherwise there.
+LoadedPrinting loadPrintingLibrary(const QString &path);
+
+// The printing library beside the program, loaded on the first call (on the UI thread);
+// a stand-in that prints nothing, and says why, when it cannot be loaded or is refused.
 PrintingBackend &printingBackend();
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "shared/printing_module/system_printing.h"
 
+#include "build_stamp.h"
+
 #include "shared/printing_module/cups_pdf_job.h"
 #include "shared/printing_module/cups_queues.h"
 #include "shared/printing_module/pdf_pages_view.h"
@@ -37,4 +39,9 @@ tessaro::PrintingBackend *tessaroPrintingBackend()
 {
     static tessaro::SystemPrinting printing;
     return &printing;
+}
+
+const char *tessaroPrintingBuildStamp()
+{
+    return TESSARO_BUILD_STAMP;
 }

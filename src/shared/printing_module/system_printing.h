@@ -18,5 +18,8 @@ public:
 
 } // namespace tessaro
 
-// The library's one entry point, which printingBackend() looks up by name.
+// The library's entry point, which printingBackend() looks up by name.
 extern "C" Q_DECL_EXPORT tessaro::PrintingBackend *tessaroPrintingBackend();
+// The stamp of the build that made the library, which the client compares with its own
+// before it calls anything else of it.
+extern "C" Q_DECL_EXPORT const char *tessaroPrintingBuildStamp();

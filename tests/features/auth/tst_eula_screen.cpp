@@ -10,6 +10,7 @@
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -21,15 +22,11 @@ namespace {
 const QString acceptPath = QStringLiteral("/api/v1/auth/accept-terms");
 
 // A signed-in user who has not accepted the terms yet, in front of the terms screen.
-struct EulaFixture
+struct EulaParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     std::unique_ptr<EulaScreen> screen;
 
-    ~EulaFixture() { env.stopServerAndDrain(); }
-
-    EulaFixture()
+    EulaParts()
     {
         AuthSession session = TestEnvironment::sampleSession();
         session.termsAccepted = false;
@@ -46,6 +43,7 @@ struct EulaFixture
     QLabel *error() { return screen->findChild<QLabel *>(QStringLiteral("eulaError")); }
     const AuthSession &session() { return env.container().read(authStateProvider).state(); }
 };
+using EulaFixture = Served<EulaParts>;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "core/storage/sql.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
@@ -27,15 +28,11 @@ namespace {
 const QString loginPath = QStringLiteral("/api/v1/auth/login");
 
 // The sign-in screen as the user meets it, on a client pointed at the fake server.
-struct LoginFixture
+struct LoginParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     LoginScreen screen{env.container()};
 
-    ~LoginFixture() { env.stopServerAndDrain(); }
-
-    LoginFixture()
+    LoginParts()
     {
         screen.resize(1280, 800);
         screen.show();
@@ -62,6 +59,7 @@ struct LoginFixture
         button()->click();
     }
 };
+using LoginFixture = Served<LoginParts>;
 
 } // namespace
 

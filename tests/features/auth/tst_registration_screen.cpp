@@ -13,6 +13,7 @@
 #include "shared/widgets/primary_button.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
@@ -25,17 +26,13 @@ namespace {
 const QString registerPath = QStringLiteral("/api/v1/auth/register");
 
 // The registration page pushed over the sign-in screen, as "Register business" opens it.
-struct RegisterFixture
+struct RegisterParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     Navigator navigator;
     LoginScreen *login;
     QPointer<RegisterScreen> page;
 
-    ~RegisterFixture() { env.stopServerAndDrain(); }
-
-    RegisterFixture()
+    RegisterParts()
     {
         login = new LoginScreen(env.container());
         navigator.setHome(login);
@@ -66,6 +63,7 @@ struct RegisterFixture
 
     void fillValid() { fill("Asha Medicals", "Asha Rao", "asha@example.com", "long-enough", "long-enough"); }
 };
+using RegisterFixture = Served<RegisterParts>;
 
 AuthSession newUser()
 {

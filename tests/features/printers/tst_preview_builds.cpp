@@ -22,6 +22,7 @@
 #include "shared/documents/paint_watch.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/temp_folders.h"
 #include "support/test_environment.h"
 #include "support/no_printing.h"
@@ -36,13 +37,11 @@ using namespace tessaro::test;
 
 namespace {
 
-struct Fixture
+struct FixtureParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     std::shared_ptr<NoPrinting> printing = std::make_shared<NoPrinting>();
 
-    Fixture()
+    FixtureParts()
     {
         env.container().overrideValue<PrintService>(printServiceProvider, printing);
         env.signIn(TestEnvironment::sampleSession());
@@ -57,12 +56,12 @@ struct Fixture
                                                  {"transactions", QJsonArray{}}}}}));
         QDir(TempFolders::downloads()).removeRecursively();
     }
-    ~Fixture()
+    ~FixtureParts()
     {
-        env.stopServerAndDrain();
         QDir(TempFolders::downloads()).removeRecursively();
     }
 };
+using Fixture = Served<FixtureParts>;
 
 // One preview dialog: how it opens, what starts the builds it does not start as it
 // opens, and when every build it started has ended.

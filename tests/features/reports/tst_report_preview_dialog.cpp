@@ -14,6 +14,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
+#include "support/served_fixture.h"
 #include "support/temp_folders.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
@@ -36,14 +37,9 @@ ReportExport gstExport()
     return report;
 }
 
-struct Fixture
+struct FixtureParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
-
-    ~Fixture() { env.stopServerAndDrain(); }
-
-    Fixture()
+    FixtureParts()
     {
         env.signIn(TestEnvironment::sampleSession());
         server.setReply("GET", companyPath,
@@ -66,6 +62,7 @@ struct Fixture
         return waitUntil([&] { return !dialog.isLoading(); }, 15000);
     }
 };
+using Fixture = Served<FixtureParts>;
 
 QPushButton *downloadButton(ReportPreviewDialog &dialog)
 {

@@ -6,6 +6,7 @@
 #include "features/reports/report_repository.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -25,14 +26,9 @@ QJsonObject parse(const QByteArray &text)
     return document.object();
 }
 
-struct Fixture
+struct FixtureParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
-
-    ~Fixture() { env.stopServerAndDrain(); }
-
-    Fixture()
+    FixtureParts()
     {
         env.signIn(TestEnvironment::sampleSession(4));
         server.clearRequests();
@@ -40,6 +36,7 @@ struct Fixture
 
     ReportRepository &repository() { return env.container().read(reportRepositoryProvider); }
 };
+using Fixture = Served<FixtureParts>;
 
 } // namespace
 

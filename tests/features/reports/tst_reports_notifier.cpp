@@ -10,6 +10,7 @@
 #include "features/reports/reports_notifier.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
@@ -35,15 +36,11 @@ FakeReply emptyReply()
     return FakeReply::json(200, QJsonObject{{"data", QJsonObject()}});
 }
 
-struct Fixture
+struct FixtureParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     std::unique_ptr<ReportsNotifier> notifier;
 
-    ~Fixture() { env.stopServerAndDrain(); }
-
-    explicit Fixture(ReportTab tab = ReportTab::sales, QDate day = today)
+    explicit FixtureParts(ReportTab tab = ReportTab::sales, QDate day = today)
     {
         env.signIn(TestEnvironment::sampleSession());
         server.clearRequests();
@@ -55,6 +52,7 @@ struct Fixture
 
     RecordedRequest lastTo(const QString &path) const { return server.requestsTo("GET", path).last(); }
 };
+using Fixture = Served<FixtureParts>;
 
 using Tabs = QList<ReportTab>;
 

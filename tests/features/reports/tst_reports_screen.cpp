@@ -17,6 +17,7 @@
 #include "shared/widgets/date_range_dialog.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
@@ -61,17 +62,13 @@ QJsonObject salesData()
                        {"invoices", invoices}};
 }
 
-struct Fixture
+struct FixtureParts : ServedFixture
 {
-    FakeHttpServer server;
-    TestEnvironment env{&server};
     std::shared_ptr<FakePicker> picker = std::make_shared<FakePicker>();
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     std::unique_ptr<ReportsScreen> screen;
 
-    ~Fixture() { env.stopServerAndDrain(); }
-
-    explicit Fixture(const std::optional<QString> &role)
+    explicit FixtureParts(const std::optional<QString> &role)
     {
         env.container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
         env.container().overrideValue<ReportPreviewOpener>(reportPreviewOpenerProvider, opener);
@@ -108,6 +105,7 @@ struct Fixture
 
     QWidget *bodyPage() const { return screen->findChild<QStackedWidget *>("reportBody")->currentWidget(); }
 };
+using Fixture = Served<FixtureParts>;
 
 } // namespace
 

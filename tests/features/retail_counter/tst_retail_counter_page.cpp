@@ -21,6 +21,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/page_redraw.h"
+#include "support/page_redraws.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -187,6 +188,7 @@ private slots:
     void emptyBill();
     void headerShowsTheBillNumberAndToday();
     void searchFindsMedicinesBeyondTheLoadedPage();
+    void aSearchKeystrokeRedrawsOnlyTheOptions();
     void theCounterAndTheStockListSearchApart();
     void optionsShowStockAndTabletPrice();
     void offlineTheCacheAnswers();
@@ -263,6 +265,22 @@ void TestRetailCounterPage::searchFindsMedicinesBeyondTheLoadedPage()
     QVERIFY(!counter.page->searchRow()->optionsShown());
     counter.search("Fill");
     QCOMPARE(optionNames(counter.page).size(), 30);
+}
+
+// A keystroke in the search changes the search's options and nothing else: the lines,
+// the header and the totals are not drawn again for it, however many the bill holds.
+void TestRetailCounterPage::aSearchKeystrokeRedrawsOnlyTheOptions()
+{
+    Counter counter;
+    counter.add("8901234567890");
+    QCOMPARE(counter.lines().size(), 1);
+    const qint64 before = redrawsByPage(*counter.page).value(QStringLiteral("retailCounter"));
+
+    counter.search("zinc");
+
+    QCOMPARE(optionNames(counter.page), QStringList{"Zincovit"});
+    QCOMPARE(counter.counterState().fields().searchText, "zinc");
+    QCOMPARE(redrawsByPage(*counter.page).value(QStringLiteral("retailCounter")), before);
 }
 
 // The stock page shows the shared list; what the clerk types at the counter moves only

@@ -12,9 +12,11 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_sale.h"
+#include "support/retail_sale_payload.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using tessaro::test::retailSalePayload;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
+#include "support/retail_sale_payload.h"
 #include "support/seeded_bills.h"
 #include "support/test_registry.h"
 

@@ -6,12 +6,14 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/local_db.h"
+#include "features/auth/auth_state_notifier.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_repository.h"
 #include "support/async.h"
 #include "support/invoice_books.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/second_copy_answers.h"
+#include "support/test_environment.h"
 #include "support/test_registry.h"
 
 // An answer that comes after a fresh start of the database (a new file whose ids begin
@@ -169,6 +171,8 @@ private slots:
     void secondCopyAfterACommit();
     void rowThatCannotBeSettledKeepsTheBill_data();
     void rowThatCannotBeSettledKeepsTheBill();
+    void billWaitsForItsOwnBusiness_data();
+    void billWaitsForItsOwnBusiness();
 };
 
 void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill_data()
@@ -503,6 +507,84 @@ void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
         QCOMPARE(listed.first().value("failure_reason").toString(), "Insufficient stock");
     }
     QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+}
+
+void TestLateAnswer::billWaitsForItsOwnBusiness_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::newRow("the sale's POST") << Road::sale;
+    QTest::newRow("the resend") << Road::resend;
+    QTest::newRow("the push") << Road::push;
+}
+
+// A bill of business 7 is on its way when 7's token expires; by the time the 401 comes
+// the clerk has signed out and business 8 has signed in. Nothing of business 7 goes
+// under business 8's session: the bill waits, and 7's next sign-in books it once.
+void TestLateAnswer::billWaitsForItsOwnBusiness()
+{
+    QFETCH(Road, road);
+    FakeHttpServer server;
+    InvoiceBooks books(server, 1000);
+    server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, QJsonObject{}));
+    server.setReply("POST", "/api/v1/auth/refresh",
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "refreshed"}}}}));
+    TestEnvironment env(&server);
+    const auto signInAs = [&](qint64 tenant) {
+        AuthSession session = TestEnvironment::sampleSession(tenant);
+        session.accessToken = QStringLiteral("token-of-%1").arg(tenant);
+        env.signIn(session);
+    };
+    signInAs(thisBusiness);
+    auto &queue = env.container().read(offlineSyncQueueServiceProvider);
+    auto &billing = env.container().read(billingRepositoryProvider);
+    const QString path = road == Road::push ? pushPath : invoicesPath;
+    if (road != Road::sale)
+        await(queue.enqueueText(BillingRepository::queuedBillText("bill", invoiceOf("bill"), thisBusiness),
+                                "bill",
+                                road == Road::resend ? OfflineSyncQueueService::unconfirmedStatus
+                                                     : OfflineSyncQueueService::pendingStatus));
+    auto expired = std::make_shared<FakeReplyGate>();
+    server.enqueue("POST", path,
+                   FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}).heldBy(expired));
+    const qsizetype before = server.requests().size();
+
+    std::optional<QCoro::Task<BillingSubmitResult>> sale;
+    std::optional<QCoro::Task<SyncPendingResult>> round;
+    if (road == Road::sale)
+        sale.emplace(billing.submitInvoiceText(invoiceOf("bill"), "bill"));
+    else
+        round.emplace(billing.syncPendingInvoices());
+    QVERIFY(server.waitForRequests(int(before) + 1));
+    await(env.container().read(authStateProvider).logout());
+    signInAs(otherBusiness);
+    expired->open();
+    if (sale) {
+        await(std::move(*sale));
+    } else {
+        // A push that met the 401 fails; a round of resends stops at it.
+        try {
+            await(std::move(*round));
+        } catch (const ApiException &failure) {
+            QCOMPARE(failure.status(), std::optional<int>(401));
+        }
+    }
+    // Business 8's own round finds nothing of business 7.
+    await(billing.syncPendingInvoices());
+    QVERIFY(books.entries().isEmpty());
+    QCOMPARE(await(queue.waitingCount(thisBusiness)), 1);
+    QVERIFY(server.requestsTo("POST", "/api/v1/auth/refresh").isEmpty());
+
+    await(env.container().read(authStateProvider).logout());
+    signInAs(thisBusiness);
+    await(billing.syncPendingInvoices());
+    await(billing.syncPendingInvoices());
+    QCOMPARE(books.entries().size(), 1);
+    QCOMPARE(books.timesBooked("bill"), 1);
+    QCOMPARE(await(queue.waitingCount(thisBusiness)), 0);
+    for (const RecordedRequest &request : server.requests()) {
+        if (request.path == invoicesPath || request.path == pushPath)
+            QCOMPARE(request.header("x-tenant-id"), QByteArray::number(thisBusiness));
+    }
 }
 
 TESSARO_TEST(TestLateAnswer)

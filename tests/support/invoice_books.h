@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,6 +65,10 @@ public:
     // Every answer, of either road, waits for `gate` until heal(); the bills are
     // booked (or not) as they arrive.
     void holdAnswersBy(std::shared_ptr<FakeReplyGate> gate) { _gate = std::move(gate); }
+    // Until heal(), a POST under a key already booked is answered with `reply` instead of
+    // as the first time: a server still working on the first copy (409), one that lost its
+    // keys (a fresh database), or a gateway or an auth layer in front of it.
+    void answerBookedKeysWith(FakeReply reply) { _bookedKeyAnswer = std::move(reply); }
     // Until heal(), every sale not booked yet is refused with `reason`, by either road:
     // a 422 to its POST, a refused result to its push. Nothing is booked.
     void refuseWith(const QString &reason) { _refusal = reason; }
@@ -72,6 +78,7 @@ public:
         _pushFault = Fault::none;
         _gate.reset();
         _refusal.clear();
+        _bookedKeyAnswer.reset();
     }
 
     // How many times the bill of reference (or key) `ref` was booked, by either road.
@@ -142,6 +149,8 @@ private:
         if (_fault == Fault::refuse)
             return FakeReply::json(422, QJsonObject{{"message", "Insufficient stock"}});
         int number = _byKey.value(key);
+        if (number && _bookedKeyAnswer)
+            return *_bookedKeyAnswer;
         if (!number && !_refusal.isEmpty())
             return FakeReply::json(422, QJsonObject{{"message", _refusal}});
         if (key.isEmpty() || !number) {
@@ -195,6 +204,7 @@ private:
     Fault _pushFault = Fault::none;
     std::shared_ptr<FakeReplyGate> _gate;
     QString _refusal;
+    std::optional<FakeReply> _bookedKeyAnswer;
     QHash<QString, int> _byKey;
     QHash<QString, int> _byClientRef;
     QList<Entry> _entries;

@@ -312,9 +312,12 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         || request.path.contains(QStringLiteral("/auth/")))
         throw *firstFailure;
     const RequestCredentials current = currentCredentials();
-    // Signed out meanwhile: there is no session left to renew.
-    if (current.accessToken.isEmpty())
+    // Signed out meanwhile, or another business signed in: the request belongs to the
+    // business it was made for, and goes again only under that business's session.
+    if (current.accessToken.isEmpty() || current.tenantId != sentWith.tenantId) {
+        firstFailure->setSessionChanged(true);
         throw *firstFailure;
+    }
     // A token renewed by another request while this one was under way is simply used:
     // a second refresh with the same refresh token is refused by a server that rotates
     // them, and would sign the user out.
@@ -326,9 +329,18 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
             refreshed = true;
         } catch (...) {
         }
-        // A failed refresh has signed the user out already; the caller learns of the 401.
-        if (!refreshed || !self)
+        // A failed refresh has signed the user out already; the caller learns of the 401,
+        // which leaves the request to its business's next session.
+        if (!refreshed || !self) {
+            firstFailure->setSessionChanged(true);
             throw *firstFailure;
+        }
+    }
+    // Another business may have signed in while the token was renewed.
+    if (const RequestCredentials now = currentCredentials();
+        now.accessToken.isEmpty() || now.tenantId != sentWith.tenantId) {
+        firstFailure->setSessionChanged(true);
+        throw *firstFailure;
     }
 
     // Sent once more with the new token. If that fails too, the caller gets this second

@@ -78,6 +78,11 @@ public:
     // Anything else that fails may follow a request the server took in full.
     bool neverSent() const { return _neverSent; }
     void setNeverSent(bool neverSent) { _neverSent = neverSent; }
+    // The session the request went under ended (a sign-out, another business signed in)
+    // before the request could be sent again after this answer: it was not sent under
+    // any other session, and waits for its own business.
+    bool sessionChanged() const { return _sessionChanged; }
+    void setSessionChanged(bool changed) { _sessionChanged = changed; }
 
     static QString kindName(Kind kind);
 
@@ -91,6 +96,7 @@ private:
     QJsonValue _responseBody;
     std::optional<QString> _description;
     bool _neverSent = false;
+    bool _sessionChanged = false;
 };
 
 } // namespace tessaro

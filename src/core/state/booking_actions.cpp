@@ -8,6 +8,7 @@
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
+#include "core/network/answer_verdict.h"
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
 #include "core/state/kept_versus_typed.h"
@@ -83,16 +84,21 @@ QList<PendingBooking> BookingActions::pendingBookings() const
     return all;
 }
 
-BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
+BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure, bool again)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        const std::optional<int> status = error.status();
-        // A gateway that timed out or failed (5xx) may stand before a server that
-        // committed; 408 and 429 say nothing of what was done either.
-        if (status && *status >= 400 && *status < 500 && *status != 408 && *status != 429)
+        switch (verdictOf(Answer::of(error, again))) {
+        case Verdict::booked:
+            return Outcome::Booked;
+        case Verdict::refused:
             return Outcome::Refused;
+        case Verdict::unknown:
+        case Verdict::neverSent:
+            // Kept as it was: a booking has no other road to the server.
+            break;
+        }
         return Outcome::NoAnswer;
     } catch (...) {
         // Anything else failed before the request went out or on reading a 2xx reply:
@@ -103,17 +109,28 @@ BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
 
 std::optional<QString> BookingActions::unconfirmedText(std::exception_ptr failure)
 {
-    if (!failure || outcomeOf(failure) != Outcome::NoAnswer)
+    if (!failure)
         return std::nullopt;
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
+        // A booking kept to be sent again is never told as failed, whatever the answer
+        // to its second copy was.
+        if (!dynamic_cast<const UnconfirmedBooking *>(&error) && outcomeOf(failure) != Outcome::NoAnswer)
+            return std::nullopt;
         // A read that got no answer changed nothing.
         if (!sendsAgainUnasked(error.request().method))
             return std::nullopt;
-        const QString answer = error.status() ? QStringLiteral("HTTP ") + QString::number(*error.status())
-                                              : QStringLiteral("no answer");
-        if (const auto *kept = dynamic_cast<const UnconfirmedBooking *>(&error))
+        const QString answer =
+            error.status() ? QStringLiteral("HTTP ") + QString::number(*error.status()) : QStringLiteral("no answer");
+        const auto *kept = dynamic_cast<const UnconfirmedBooking *>(&error);
+        if (kept && !kept->unsettledBecause().isEmpty())
+            return QStringLiteral(
+                       "%1 was refused by the server (%2), but its record on this computer could not "
+                       "be cleared (%3). It is kept, and the next try asks about it first.")
+                .arg(kept->bookingDescription(), error.serverMessage().value_or(answer),
+                     kept->unsettledBecause());
+        if (kept)
             return QStringLiteral("%1 is not confirmed (%2): the server may have recorded it. It is kept, "
                                   "and the next try asks about it first.")
                 .arg(kept->bookingDescription(), answer);
@@ -138,13 +155,18 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             emit self->runningChanged(action);
     };
 
+    // The booking belongs to the session it was started in.
+    const quint64 session = _session;
     if (!_restored.isFinished()) {
         const QFuture<void> restored = _restored;
         co_await restored;
         if (!self)
             co_return false;
+        if (session != _session) {
+            stop();
+            co_return false;
+        }
     }
-    const quint64 session = _session;
     // Whether this action has a kept booking is unknown: nothing goes under a new key
     // until the kept ones are read.
     while (_unread && !_pending.contains(action)) {
@@ -221,9 +243,8 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         if (!self)
             co_return false;
         if (session != _session) {
-            // Signed out meanwhile: nothing goes out under the old session.
-            if (!again)
-                forget(key);
+            // Signed out meanwhile, or another business signed in: nothing goes out under
+            // another session, and the row waits for its own business's next one.
             stop();
             co_return false;
         }
@@ -236,8 +257,22 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         failure = std::current_exception();
     }
     std::optional<QString> kept;
+    std::optional<QString> unsettled;
     if (self) {
-        const Outcome outcome = failure ? outcomeOf(failure) : Outcome::Booked;
+        Outcome outcome = failure ? outcomeOf(failure, again) : Outcome::Booked;
+        // Settled on disk before in memory: a refused booking whose record cannot be
+        // cleared stays kept where it is, and is not also offered to be booked anew.
+        if (outcome != Outcome::NoAnswer) {
+            if (const std::shared_ptr<BookingStore> store = _store)
+                unsettled = co_await removeFrom(store, key);
+            if (!self) {
+                if (failure)
+                    std::rethrow_exception(failure);
+                co_return true;
+            }
+            if (unsettled && outcome == Outcome::Refused)
+                outcome = Outcome::NoAnswer;
+        }
         if (outcome == Outcome::NoAnswer && session == _session) {
             PendingBooking &held = _pending[action];
             if (held.key.isEmpty())
@@ -255,7 +290,10 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         try {
             std::rethrow_exception(failure);
         } catch (const ApiException &error) {
-            throw UnconfirmedBooking(error, *kept);
+            UnconfirmedBooking held(error, *kept);
+            if (unsettled)
+                held.setUnsettledBecause(*unsettled);
+            throw held;
         }
     }
     if (failure)
@@ -273,7 +311,6 @@ QCoro::Task<bool> BookingActions::run(QString action, QString description,
 void BookingActions::finish(const QString &action, const QByteArray &key, Outcome outcome)
 {
     if (outcome != Outcome::NoAnswer) {
-        forget(key);
         // Only this booking: the action may be pending under another key, loaded back
         // for a session that began while this one travelled.
         const auto held = _pending.find(action);
@@ -288,6 +325,19 @@ void BookingActions::finish(const QString &action, const QByteArray &key, Outcom
         emit booked(action);
 }
 
+QCoro::Task<std::optional<QString>> BookingActions::removeFrom(std::shared_ptr<BookingStore> store,
+                                                               QByteArray key)
+{
+    try {
+        co_await store->remove(key);
+    } catch (...) {
+        const QString problem = currentExceptionText(std::current_exception());
+        debugLine(QStringLiteral("DEBUG: A settled booking stays kept: ") + problem);
+        co_return problem;
+    }
+    co_return std::nullopt;
+}
+
 void BookingActions::forget(QByteArray key)
 {
     if (_store)
@@ -296,12 +346,9 @@ void BookingActions::forget(QByteArray key)
 
 QCoro::Task<void> BookingActions::forgetIn(std::shared_ptr<BookingStore> store, QByteArray key)
 {
-    try {
-        co_await store->remove(key);
-    } catch (...) {
-        debugLine(QStringLiteral("DEBUG: A settled booking stays kept; it will be asked about again: ")
-                  + currentExceptionText(std::current_exception()));
-    }
+    // A failure is logged there: the booking is then asked about again by a later
+    // session, which is safe.
+    co_await removeFrom(std::move(store), std::move(key));
 }
 
 void BookingActions::drop(const QString &action)

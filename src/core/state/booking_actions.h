@@ -85,8 +85,9 @@ struct KeptVersusTyped;
 // named by what it does to what ("customer-payment/12", "return-cancel/7"). One holder
 // serves the whole session, so no dialog or page that closes takes a booking with it:
 // - while an action runs it cannot start again;
-// - its key is made once and kept until the outcome is known: a 2xx (booked) or a 4xx
-//   other than 408 and 429 (refused);
+// - its key is made once and kept until the outcome is known: a 2xx (booked) or a
+//   refusal (verdictOf: a 4xx other than 408 and 429 to a first copy, only the server's
+//   own error to a second);
 // - a time-out, a dropped connection, 408, 429 or a 5xx leave it pending with its key
 //   and body; starting it again first asks the clerk (the prompt), and a second try
 //   sends the pending body under the pending key, never edited figures under it;
@@ -131,8 +132,9 @@ public:
         Refused,  // a 4xx other than 408 and 429: nothing booked, a corrected try is new
         NoAnswer, // it may have been booked: the key and body wait for the clerk
     };
-    // The outcome of a try that threw `failure`.
-    static Outcome outcomeOf(std::exception_ptr failure);
+    // The outcome of a try that threw `failure`; `again` for a second copy under a key
+    // that an earlier copy may have carried to the server (see verdictOf).
+    static Outcome outcomeOf(std::exception_ptr failure, bool again = false);
     // What the clerk reads of a write that threw `failure` when the server may have taken
     // it (NoAnswer): never that it failed, and, for a booking kept to be sent again
     // (UnconfirmedBooking), that the next try asks first. Nothing for a read or a failure
@@ -187,6 +189,9 @@ private:
     // then asked about again by a later session, which is safe.
     void forget(QByteArray key);
     static QCoro::Task<void> forgetIn(std::shared_ptr<BookingStore> store, QByteArray key);
+    // Takes the stored booking under `key` out; gives why it could not, when it could not.
+    static QCoro::Task<std::optional<QString>> removeFrom(std::shared_ptr<BookingStore> store,
+                                                          QByteArray key);
     void endRestoring();
 
     QSet<QString> _running;

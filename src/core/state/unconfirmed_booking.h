@@ -17,9 +17,14 @@ public:
 
     // "The payment of ₹250.00".
     const QString &bookingDescription() const { return _bookingDescription; }
+    // Why a booking the server refused is kept all the same: its record on this computer
+    // could not be cleared. Empty for a booking whose answer is unknown.
+    const QString &unsettledBecause() const { return _unsettledBecause; }
+    void setUnsettledBecause(QString problem) { _unsettledBecause = std::move(problem); }
 
 private:
     QString _bookingDescription;
+    QString _unsettledBecause;
 };
 
 } // namespace tessaro

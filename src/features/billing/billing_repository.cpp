@@ -9,6 +9,7 @@
 #include "base/debug_log.h"
 #include "base/json_read.h"
 #include "base/json_text_writer.h"
+#include "core/network/answer_verdict.h"
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
@@ -133,21 +134,23 @@ struct PostFailure
     QString text;
 };
 
-PostFailure postFailureOf(std::exception_ptr failure)
+// `resent`: the bill went under a key that an earlier POST may have carried to the server.
+PostFailure postFailureOf(std::exception_ptr failure, bool resent)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        if (error.neverSent())
+        const Verdict verdict = verdictOf(Answer::of(error, resent));
+        if (verdict == Verdict::neverSent)
             return {PostFailure::Outcome::neverSent, {}};
         if (!error.hasReply())
             return {PostFailure::Outcome::unknown, QStringLiteral("no answer")};
         const int status = error.status().value_or(0);
         const QJsonValue message = error.responseBody().toObject().value(QStringLiteral("message"));
         const QString said = message.isUndefined() || message.isNull() ? QString() : messageText(message);
-        // Only a refusal settles the bill; a server error, a time-out or a request to
-        // come back later may follow a bill the server saved.
-        if (BookingActions::outcomeOf(failure) != BookingActions::Outcome::Refused)
+        // Only a refusal settles the bill; a server error, a time-out, a request to come
+        // back later or an answer about the session may follow a bill the server saved.
+        if (verdict != Verdict::refused)
             return {PostFailure::Outcome::unknown,
                     said.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
                                    : QStringLiteral("HTTP %1: %2").arg(QString::number(status), said)};
@@ -161,8 +164,11 @@ PostFailure postFailureOf(std::exception_ptr failure)
 // again under its own key, which the server books once. The row is found by the
 // bill's reference, and only while it stands as the sale wrote it: the answer may come
 // after a fresh start has copied the waiting bills into a new file.
-QCoro::Task<void> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, QString ref,
-                            std::optional<QString> status, bool refused = false)
+// Gives why the row could not be settled, when it could not. A refused row is taken
+// out with the mark of the refused bill it was reopened from, so that bill is again the
+// one to settle.
+QCoro::Task<std::optional<QString>> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, QString ref,
+                                              std::optional<QString> status, bool refused = false)
 {
     try {
         if (refused)
@@ -172,9 +178,28 @@ QCoro::Task<void> settleRow(std::shared_ptr<OfflineSyncQueueService> queue, QStr
         else
             co_await queue->remove(ref, OfflineSyncQueueService::unconfirmedStatus);
     } catch (...) {
-        debugLine(QStringLiteral("DEBUG: Queued bill %1 could not be settled: ").arg(ref)
+        const QString problem = currentExceptionText(std::current_exception());
+        debugLine(QStringLiteral("DEBUG: Queued bill %1 could not be settled: ").arg(ref) + problem);
+        co_return problem;
+    }
+    co_return std::nullopt;
+}
+
+// Marks the unconfirmed row of a bill the server refused "failed" with the server's
+// word, so that it is listed with the refused bills and never sent again as if
+// unanswered; false when even that cannot be written.
+QCoro::Task<bool> keepRefused(std::shared_ptr<OfflineSyncQueueService> queue, QString ref, QString reason)
+{
+    try {
+        co_await queue->setStatuses(
+            QList<OfflineSyncQueueService::StatusChange>{{ref, OfflineSyncQueueService::unconfirmedStatus,
+                                                          OfflineSyncQueueService::failedStatus, reason}});
+        co_return true;
+    } catch (...) {
+        debugLine(QStringLiteral("DEBUG: Refused bill %1 could not be marked: ").arg(ref)
                   + currentExceptionText(std::current_exception()));
     }
+    co_return false;
 }
 
 const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
@@ -200,6 +225,7 @@ BillingRepository::BillingRepository(std::shared_ptr<ApiClient> client,
     , _offlineQueue(std::move(offlineQueue))
     , _currentTenant(std::move(currentTenant))
     , _sending(std::make_shared<QSet<QString>>())
+    , _refusedUnsettled(std::make_shared<QHash<QString, QString>>())
 {}
 
 QCoro::Task<InvoiceSummary> BillingRepository::fetchInvoiceSummary()
@@ -299,7 +325,9 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     // the repository may be gone too: what is needed afterwards is held here.
     const auto offlineQueue = _offlineQueue;
     const auto sending = _sending;
+    const auto refusedUnsettled = _refusedUnsettled;
     const std::weak_ptr<ApiClient> weakClient = _client;
+    const TenantSource currentTenant = _currentTenant;
 
     // Written before the request leaves, so that a crash while it travels leaves the
     // bill on this computer: whatever happens next, it is sent again under this key.
@@ -310,6 +338,13 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     sending->insert(billKey);
     const auto sent = qScopeGuard([sending, billKey] { sending->remove(billKey); });
 
+    // Signed out, or another business signed in, while the bill was written: it goes
+    // with a push of its own business's next session.
+    if (currentTenant && !signedInAs(currentTenant, tenant)) {
+        co_await settleRow(offlineQueue, billKey, OfflineSyncQueueService::pendingStatus);
+        co_return BillingSubmitResult{BillingSubmitMode::offlineQueued, offlineMessage, std::nullopt,
+                                      std::move(ownNumber)};
+    }
     ApiRequest request = saleRequest(billKey, invoiceJson);
     std::optional<ApiResponse> reply;
     std::exception_ptr failure;
@@ -331,11 +366,25 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
         co_return savedResult(reply->body);
     }
 
-    const PostFailure outcome = postFailureOf(failure);
+    const PostFailure outcome = postFailureOf(failure, false);
     switch (outcome.outcome) {
-    case PostFailure::Outcome::refused:
-        co_await settleRow(offlineQueue, billKey, std::nullopt, true);
-        co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
+    case PostFailure::Outcome::refused: {
+        const std::optional<QString> problem = co_await settleRow(offlineQueue, billKey, std::nullopt, true);
+        if (!problem)
+            co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
+        // A bill is in one place: its row could not be taken out, so it is kept, listed
+        // with the refused bills, and does not also stay on the counter to be billed again.
+        if (!co_await keepRefused(offlineQueue, billKey, keptReason(outcome.text)))
+            refusedUnsettled->insert(billKey, keptReason(outcome.text));
+        co_return BillingSubmitResult{
+            BillingSubmitMode::unconfirmed,
+            QStringLiteral("Refused by the server: ") + outcome.text
+                + QStringLiteral(" The bill could not be settled on this computer (") + *problem
+                + QStringLiteral("), so it is kept with the refused bills [F8] instead of on the counter."),
+            std::nullopt,
+            std::move(ownNumber),
+        };
+    }
     case PostFailure::Outcome::neverSent:
         // The server has not seen it: the bill may go with a push of queued bills.
         co_await settleRow(offlineQueue, billKey, OfflineSyncQueueService::pendingStatus);
@@ -466,6 +515,7 @@ namespace {
 QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> client,
                                                  std::shared_ptr<OfflineSyncQueueService> offlineQueue,
                                                  std::shared_ptr<QSet<QString>> sending,
+                                                 std::shared_ptr<QHash<QString, QString>> refusedUnsettled,
                                                  BillingRepository::TenantSource currentTenant,
                                                  std::optional<qint64> tenant)
 {
@@ -476,6 +526,13 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         if (!signedInAs(currentTenant, tenant))
             break;
         const QString ref = listed.value(QStringLiteral("request_key")).toString();
+        // Refused already, but its row could not be marked so: it is never sent again as
+        // if unanswered, and is marked as soon as the disk allows.
+        if (const auto refused = refusedUnsettled->constFind(ref); refused != refusedUnsettled->cend()) {
+            if (co_await keepRefused(offlineQueue, ref, *refused))
+                refusedUnsettled->remove(ref);
+            continue;
+        }
         const std::optional<sql::Row> row = co_await offlineQueue->rowOf(ref, unconfirmed);
         if (!row)
             continue;
@@ -497,6 +554,9 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
             continue;
         sending->insert(*bill.clientRef);
         const auto sent = qScopeGuard([sending, ref = *bill.clientRef] { sending->remove(ref); });
+        // Asked again after the reads above: the bill goes only under its own business.
+        if (!signedInAs(currentTenant, tenant))
+            break;
         ApiRequest request = saleRequest(*bill.clientRef, bill.invoiceText);
         std::exception_ptr failure;
         std::optional<ApiResponse> reply;
@@ -525,15 +585,15 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         // send it.
         if (signedOut)
             break;
-        const PostFailure outcome = postFailureOf(failure);
+        const PostFailure outcome = postFailureOf(failure, true);
         if (outcome.outcome == PostFailure::Outcome::refused) {
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2").arg(*bill.clientRef, outcome.text));
             ++result.failed;
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = outcome.text;
-            co_await offlineQueue->setStatuses(QList<OfflineSyncQueueService::StatusChange>{
-                {ref, unconfirmed, OfflineSyncQueueService::failedStatus, keptReason(outcome.text)}});
+            if (!co_await keepRefused(offlineQueue, ref, keptReason(outcome.text)))
+                refusedUnsettled->insert(ref, keptReason(outcome.text));
             result.outcomes.append(refusedOutcome(*bill.clientRef, keptReason(outcome.text)));
             continue;
         }
@@ -555,11 +615,11 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     // The bills the server may have taken go first, and only by their own POST: the
     // push below does not know their keys, and could book them a second time.
     const SyncPendingResult resent =
-        co_await resendUnconfirmed(client, offlineQueue, _sending, currentTenant, tenant);
+        co_await resendUnconfirmed(client, offlineQueue, _sending, _refusedUnsettled, currentTenant, tenant);
     // The bills of a business that has signed out meanwhile wait for its next session.
     SyncPendingResult pushed;
     if (signedInAs(currentTenant, tenant))
-        pushed = co_await pushPending(client, offlineQueue, tenant);
+        pushed = co_await pushPending(client, offlineQueue, currentTenant, tenant);
     co_return SyncPendingResult{
         resent.processed + pushed.processed,
         resent.success + pushed.success,
@@ -570,9 +630,10 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     };
 }
 
-QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<ApiClient> client,
-                                                              std::shared_ptr<OfflineSyncQueueService> offlineQueue,
-                                                              std::optional<qint64> tenant)
+QCoro::Task<SyncPendingResult>
+BillingRepository::pushPending(std::shared_ptr<ApiClient> client,
+                               std::shared_ptr<OfflineSyncQueueService> offlineQueue,
+                               TenantSource currentTenant, std::optional<qint64> tenant)
 {
     using StatusChange = OfflineSyncQueueService::StatusChange;
     const sql::Rows queued = co_await offlineQueue->pendingByType(tenant);
@@ -613,7 +674,8 @@ QCoro::Task<SyncPendingResult> BillingRepository::pushPending(std::shared_ptr<Ap
         sent.append({rowRef, *bill.clientRef});
     }
     body.append("]}");
-    if (sent.isEmpty()) {
+    // Another business signed in while the rows were read: they wait for their own.
+    if (sent.isEmpty() || !signedInAs(currentTenant, tenant)) {
         co_await offlineQueue->setStatuses(setAside);
         co_return result;
     }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -110,9 +111,11 @@ public:
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:
-    // The push of the "pending" rows, the bills the server cannot have seen.
+    // The push of the "pending" rows of `tenant`, the bills the server cannot have seen;
+    // nothing goes once another business has signed in.
     static QCoro::Task<SyncPendingResult> pushPending(std::shared_ptr<ApiClient> client,
                                                       std::shared_ptr<OfflineSyncQueueService> offlineQueue,
+                                                      TenantSource currentTenant,
                                                       std::optional<qint64> tenant);
     QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber,
                                             QString key, std::optional<QString> reopenedFrom);
@@ -123,6 +126,9 @@ private:
     // Keys of the sales whose POST is under way now; shared with the requests, which
     // may outlive the repository.
     std::shared_ptr<QSet<QString>> _sending;
+    // Bills the server refused whose row could not be marked so (the disk full), by
+    // reference, with the server's word: never sent again as if unanswered.
+    std::shared_ptr<QHash<QString, QString>> _refusedUnsettled;
 };
 
 extern const Provider<BillingRepository> billingRepositoryProvider;

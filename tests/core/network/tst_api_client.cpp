@@ -86,6 +86,8 @@ private slots:
     void silentServerGivesAReceiveTimeout();
     void concurrent401sShareOneRefresh();
     void a401AfterAnotherRefreshUsesItsToken();
+    void aWriteGoesAgainOnlyUnderItsBusiness_data();
+    void aWriteGoesAgainOnlyUnderItsBusiness();
     void destroyedClientCancelsItsRequests();
     void aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay();
 };
@@ -610,6 +612,69 @@ void TestApiClient::a401AfterAnotherRefreshUsesItsToken()
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.at(0).header("authorization"), "Bearer access-token-1");
     QCOMPARE(sent.at(1).header("authorization"), "Bearer access-token-2");
+}
+
+void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness_data()
+{
+    QTest::addColumn<bool>("signsOut");
+    // The business signed in when the answer comes; none when nobody is.
+    QTest::addColumn<qint64>("nextTenant");
+    QTest::addColumn<int>("copies");
+    QTest::newRow("the clerk signed out") << true << qint64(0) << 1;
+    QTest::newRow("another business signed in") << true << qint64(8) << 1;
+    QTest::newRow("its own business signed in again") << true << qint64(7) << 2;
+}
+
+// A payment of business 7 whose token expires while it travels: by the time its 401
+// comes, the clerk has signed out and maybe another business has signed in. It goes
+// again only under business 7's own session, never under another's token and tenant,
+// and otherwise ends as an answer about the session, not about the payment.
+void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
+{
+    QFETCH(bool, signsOut);
+    QFETCH(qint64, nextTenant);
+    QFETCH(int, copies);
+    FakeHttpServer server;
+    TestEnvironment env(&server);
+    env.signIn(TestEnvironment::sampleSession(7));
+    server.clearRequests();
+    server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, object({})));
+    server.setReply("POST", "/api/v1/auth/refresh",
+                    FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}})));
+    const auto expired = std::make_shared<FakeReplyGate>();
+    server.enqueue("POST", "/api/v1/customers/1/payments",
+                   FakeReply::json(401, object({{"message", "jwt expired"}})).heldBy(expired));
+    server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(201, object({{"data", "paid"}})));
+
+    auto &client = env.container().read(apiClientProvider);
+    auto payment = client.post("/customers/1/payments", object({{"amount", 300}}), {},
+                               {{"idempotency-key", "payment-key"}});
+    QVERIFY(server.waitForRequests(1));
+    if (signsOut)
+        await(env.container().read(authStateProvider).logout());
+    if (nextTenant) {
+        AuthSession next = TestEnvironment::sampleSession(nextTenant);
+        next.accessToken = QStringLiteral("token-of-%1").arg(nextTenant);
+        env.signIn(next);
+    }
+    expired->open();
+    const auto failure = awaitFailure<ApiException>(std::move(payment));
+
+    const RecordedRequests sent = server.requestsTo("POST", "/api/v1/customers/1/payments");
+    QCOMPARE(sent.size(), copies);
+    for (const RecordedRequest &copy : sent) {
+        QCOMPARE(copy.header("x-tenant-id"), "7");
+        QCOMPARE(copy.header("idempotency-key"), "payment-key");
+    }
+    QVERIFY(server.requestsTo("POST", "/api/v1/auth/refresh").isEmpty());
+    if (copies == 1) {
+        QVERIFY(failure);
+        QCOMPARE(failure->status(), std::optional<int>(401));
+        QVERIFY(failure->sessionChanged());
+    } else {
+        QVERIFY(!failure);
+        QCOMPARE(sent.at(1).header("authorization"), "Bearer token-of-7");
+    }
 }
 
 void TestApiClient::destroyedClientCancelsItsRequests()

@@ -1,10 +1,12 @@
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "core/network/api_client.h"
 #include "core/network/idempotency_key.h"
+#include "core/state/unconfirmed_booking.h"
 #include "core/storage/local_db.h"
 #include "core/state/kept_versus_typed.h"
 #include "core/sync/booking_journal.h"
@@ -12,6 +14,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/second_copy_answers.h"
 #include "support/test_registry.h"
 
 // The bookings other than sales, kept on this computer from before they are sent until
@@ -57,6 +60,14 @@ private slots:
     void unwritableBookingIsNotSent();
     void nextSessionOfTheBusinessFindsItPending();
     void unreadKeptBookingsKeepEveryActionAsking();
+    void secondCopyAfterACommit_data();
+    void secondCopyAfterACommit();
+    void lateAnswerUnderAnOlderKeyLeavesTheKeptOne_data();
+    void lateAnswerUnderAnOlderKeyLeavesTheKeptOne();
+    void heldWriteAcrossASessionChangeSendsNothing_data();
+    void heldWriteAcrossASessionChangeSendsNothing();
+    void settledBookingWhoseRowStays_data();
+    void settledBookingWhoseRowStays();
 
 private:
     QCoro::Task<void> pay(QByteArray key, QJsonValue body)
@@ -349,6 +360,216 @@ void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().header("idempotency-key"), QByteArray("key-1"));
     QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"amount", 300}}));
+}
+
+void TestBookingJournal::secondCopyAfterACommit_data()
+{
+    addSecondCopyAnswers(QStringLiteral("Customer 1 not found"));
+}
+
+// A payment the server booked and answered with a 502 is sent again under its key and
+// meets an answer that is not about the key: only the server's own refusal settles it;
+// anything else keeps it, told as not confirmed, and it is booked once.
+void TestBookingJournal::secondCopyAfterACommit()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, refusal);
+    // The server books each key once; a key it booked is answered by `again` while set.
+    QSet<QByteArray> booked;
+    std::optional<FakeReply> again;
+    _server->setHandler("POST", paymentPath, [&](const RecordedRequest &request) {
+        const QByteArray key = request.header("idempotency-key");
+        if (booked.contains(key))
+            return again ? *again : FakeReply::json(201, QJsonObject{{"success", true}});
+        booked.insert(key);
+        return FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}});
+    });
+    const std::shared_ptr<BookingActions> actions = actionsOf();
+    QVERIFY_THROWS_EXCEPTION(UnconfirmedBooking, await(actions->run(payment(300), sender())));
+
+    const FakeReply answer = secondCopyAnswer(status, body, contentType);
+    again = answer;
+    std::exception_ptr failure;
+    try {
+        await(actions->run(payment(300), sender()));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QVERIFY(failure);
+    const std::optional<QString> read = BookingActions::unconfirmedText(failure);
+    if (refusal.isEmpty()) {
+        QCOMPARE(
+            read.value_or(QString()),
+            QStringLiteral("The payment of ₹300.00 is not confirmed (HTTP %1): the server may have recorded "
+                           "it. It is kept, and the next try asks about it first.")
+                .arg(status));
+        QCOMPARE(await(_journal->unanswered(7)).size(), 1);
+        again.reset();
+        QVERIFY(await(actions->run(payment(300), sender())));
+        QVERIFY(actions->pendingBookings().isEmpty());
+    } else {
+        // Told as the server's refusal, and settled.
+        QVERIFY(!read);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &error) {
+            QCOMPARE(error.serverMessage(), std::optional<QString>(refusal));
+        }
+        QVERIFY(actions->pendingBookings().isEmpty());
+    }
+    QVERIFY(await(_journal->unanswered(7)).isEmpty());
+    QCOMPARE(booked.size(), 1);
+    for (const RecordedRequest &copy : _server->requestsTo("POST", paymentPath))
+        QCOMPARE(copy.header("idempotency-key"), *booked.cbegin());
+}
+
+void TestBookingJournal::lateAnswerUnderAnOlderKeyLeavesTheKeptOne_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("booked") << 201;
+    QTest::newRow("refused") << 422;
+}
+
+// The ₹300 payment travels while the clerk signs out and in again; the new session loads
+// the ₹250 payment of the same customer kept from an earlier run. The ₹300's answer
+// settles the ₹300 alone: the ₹250 stays kept.
+void TestBookingJournal::lateAnswerUnderAnOlderKeyLeavesTheKeptOne()
+{
+    QFETCH(int, status);
+    const QString action = QStringLiteral("customer-payment/1");
+    auto gate = std::make_shared<FakeReplyGate>();
+    _server->setReply("POST", paymentPath,
+                      FakeReply::json(status, QJsonObject{{"message", "answer"}}).heldBy(gate));
+    const std::shared_ptr<BookingActions> actions = actionsOf();
+    QVERIFY(await(_journal->unanswered(7)).isEmpty());
+    PendingBooking kept = booking(action, "kept-key", QJsonObject{{"amount", 250}});
+    kept.description = QStringLiteral("The payment of ₹250.00");
+    await(_journal->write(kept, 7, false));
+
+    auto travelling = actions->run(payment(300), sender());
+    QVERIFY(_server->waitForRequests(1));
+    actions->clear();
+    QSignalSpy loaded(actions.get(), &BookingActions::untoldChanged);
+    actions->begin(7);
+    QVERIFY(!loaded.isEmpty() || loaded.wait());
+    QCOMPARE(actions->pending(action).value_or(PendingBooking{}).key, QByteArray("kept-key"));
+
+    gate->open();
+    try {
+        await(std::move(travelling));
+    } catch (const ApiException &) {
+    }
+    QCOMPARE(actions->pending(action).value_or(PendingBooking{}).key, QByteArray("kept-key"));
+    QCOMPARE(actions->pendingBookings().size(), 1);
+    const QList<PendingBooking> stored = await(_journal->unanswered(7));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().key, QByteArray("kept-key"));
+}
+
+void TestBookingJournal::heldWriteAcrossASessionChangeSendsNothing_data()
+{
+    QTest::addColumn<bool>("secondTry");
+    // The business that signs in while the write is held; none for a sign-out alone.
+    QTest::addColumn<qint64>("nextTenant");
+    QTest::newRow("first try, the clerk signs out") << false << qint64(0);
+    QTest::newRow("first try, another business signs in") << false << qint64(8);
+    QTest::newRow("second try, the clerk signs out") << true << qint64(0);
+    QTest::newRow("second try, another business signs in") << true << qint64(8);
+}
+
+// The payment's row is being written when the session ends: nothing goes out, under any
+// session, and the row waits for its own business, whose next session finds it kept.
+void TestBookingJournal::heldWriteAcrossASessionChangeSendsNothing()
+{
+    QFETCH(bool, secondTry);
+    QFETCH(qint64, nextTenant);
+    const QString action = QStringLiteral("customer-payment/1");
+    _server->setReply("POST", paymentPath, FakeReply::drop());
+    const std::shared_ptr<BookingActions> actions = actionsOf();
+    // The session's kept bookings are loaded: a read posted after that load ends after it.
+    QVERIFY(await(_journal->unanswered(7)).isEmpty());
+    if (secondTry)
+        QVERIFY_THROWS_EXCEPTION(UnconfirmedBooking, await(actions->run(payment(300), sender())));
+    const qsizetype before = _server->requests().size();
+    const QByteArray keptKey = secondTry ? actions->pending(action)->key : QByteArray();
+
+    // The disk holds the write back until the session has changed.
+    auto disk = std::make_shared<QSemaphore>();
+    auto held = _db->run([disk](QSqlDatabase &) { disk->acquire(); });
+    auto running = actions->run(payment(300), sender());
+    actions->clear();
+    if (nextTenant)
+        actions->begin(nextTenant);
+    disk->release();
+    await(std::move(held));
+    bool went = true;
+    try {
+        went = await(std::move(running));
+    } catch (const ApiException &) {
+    }
+    QVERIFY(!went);
+    QCOMPARE(_server->requests().size(), before);
+    QVERIFY(!actions->isRunning(action));
+
+    if (nextTenant)
+        QVERIFY(await(_journal->unanswered(nextTenant)).isEmpty());
+    const QList<PendingBooking> waiting = await(_journal->unanswered(7));
+    QCOMPARE(waiting.size(), 1);
+    QCOMPARE(waiting.first().body, QJsonValue(QJsonObject{{"amount", 300}}));
+    if (secondTry)
+        QCOMPARE(waiting.first().key, keptKey);
+}
+
+void TestBookingJournal::settledBookingWhoseRowStays_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("refused") << 422;
+    QTest::newRow("booked") << 201;
+}
+
+// The server answers, and the booking's row cannot be taken out (the disk is full): a
+// refused payment stays kept, the clerk is told why, and the next try asks about it
+// before anything goes; a booked one is booked, and only ever under its own key.
+void TestBookingJournal::settledBookingWhoseRowStays()
+{
+    QFETCH(int, status);
+    const QString action = QStringLiteral("customer-payment/1");
+    _server->setReply("POST", paymentPath,
+                      FakeReply::json(status, QJsonObject{{"message", "Invoice already paid"}}));
+    await(_db->run([](QSqlDatabase &db) {
+        sql::exec(db, "CREATE TRIGGER disk_full BEFORE DELETE ON offline_sync_queue BEGIN "
+                      "SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }));
+    const std::shared_ptr<BookingActions> actions = actionsOf();
+    bool asked = false;
+    actions->setPrompt([&asked](KeptVersusTyped) -> QCoro::Task<PendingChoice> {
+        asked = true;
+        co_return PendingChoice::Leave;
+    });
+    std::exception_ptr failure;
+    try {
+        QVERIFY(await(actions->run(payment(300), sender())));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (status != 422) {
+        QVERIFY(!failure);
+        QVERIFY(actions->pendingBookings().isEmpty());
+        return;
+    }
+    QVERIFY(failure);
+    const QString read = BookingActions::unconfirmedText(failure).value_or(QString());
+    QVERIFY2(
+        read.startsWith("The payment of ₹300.00 was refused by the server (Invoice already paid), but its "
+                        "record on this computer could not be cleared (database or disk is full"),
+        qPrintable(read));
+    QVERIFY2(read.endsWith("). It is kept, and the next try asks about it first."), qPrintable(read));
+    QCOMPARE(actions->pendingBookings().size(), 1);
+    QVERIFY(!await(actions->run(payment(300), sender())));
+    QVERIFY(asked);
+    QCOMPARE(_server->requestsTo("POST", paymentPath).size(), 1);
 }
 
 TESSARO_TEST(TestBookingJournal)

@@ -316,6 +316,7 @@ private slots:
     void settlingThatCannotBeWrittenLosesNothing();
     void roundBeforeTheSessionOpensIsTold();
     void unconfirmedBillIsNotPushed();
+    void saleToAnUnknownHostIsNeverSent();
 };
 
 void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
@@ -939,6 +940,38 @@ void TestBillSentOnce::unconfirmedBillIsNotPushed()
     terminal.syncOnce();
     QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
     QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"unconfirmed"});
+}
+
+// The server's name cannot be found for the sale's first attempt: nothing of it left
+// this computer, so it is queued for the push, and booked once by the push.
+void TestBillSentOnce::saleToAnUnknownHostIsNeverSent()
+{
+    FakeHttpServer server;
+    InvoiceBooks books(server, int(receiveTimeout.count()) * 2);
+    scriptCounterReplies(server);
+    QTemporaryDir folder;
+    FakeSocksProxy proxy(server.port());
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy.port()));
+    const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"),
+                      QStringLiteral("http://tessaro-server.test:%1/api/v1").arg(server.port()));
+    terminal.putRetailLine(1, 2);
+    proxy.loseTheHost();
+    await(terminal.bill(Counter::retail));
+    QVERIFY(proxy.refusedConnections() > 0);
+    QCOMPARE(terminal.host.notices.value(0), offline);
+    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"pending"});
+    QVERIFY(server.requestsTo("POST", api("/invoices")).isEmpty());
+
+    proxy.findTheHost();
+    terminal.syncOnce();
+    terminal.syncOnce();
+    QCOMPARE(books.entries().size(), 1);
+    QCOMPARE(books.entries().first().road, "push");
+    QCOMPARE(server.requestsTo("POST", api("/sync/push/offline-invoices")).size(), 1);
+    QVERIFY(server.requestsTo("POST", api("/invoices")).isEmpty());
+    QCOMPARE(terminal.waitingBills(), 0);
 }
 
 TESSARO_TEST(TestBillSentOnce)

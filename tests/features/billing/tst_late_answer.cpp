@@ -6,11 +6,14 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/local_db.h"
+#include "features/auth/auth_state_notifier.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_repository.h"
 #include "support/async.h"
 #include "support/invoice_books.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/second_copy_answers.h"
+#include "support/test_environment.h"
 #include "support/test_registry.h"
 
 // An answer that comes after a fresh start of the database (a new file whose ids begin
@@ -164,6 +167,12 @@ private slots:
     void resendStopsWhenAnotherBusinessSignsIn();
     void resendSkipsABillSettledMeanwhile_data();
     void resendSkipsABillSettledMeanwhile();
+    void secondCopyAfterACommit_data();
+    void secondCopyAfterACommit();
+    void rowThatCannotBeSettledKeepsTheBill_data();
+    void rowThatCannotBeSettledKeepsTheBill();
+    void billWaitsForItsOwnBusiness_data();
+    void billWaitsForItsOwnBusiness();
 };
 
 void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill_data()
@@ -399,6 +408,183 @@ void TestLateAnswer::resendSkipsABillSettledMeanwhile()
     QHash<QString, QString> expected = changed;
     expected.insert("mine-a", "synced");
     QCOMPARE(statusesByRef(*shop.db), expected);
+}
+
+void TestLateAnswer::secondCopyAfterACommit_data()
+{
+    addSecondCopyAnswers(QStringLiteral("Customer 12 not found"));
+}
+
+// A sale booked by the server whose answer was a 502: its copy sent again meets an
+// answer that is not about the key. Only the server's own refusal settles it; anything
+// else leaves it waiting under its key, and it is booked once.
+void TestLateAnswer::secondCopyAfterACommit()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, refusal);
+    Shop shop;
+    shop.books.setFault(InvoiceBooks::Fault::errorAfterBooking);
+    const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(invoiceOf("sale"), "sale"));
+    QCOMPARE(sale.mode, BillingSubmitMode::unconfirmed);
+    shop.books.heal();
+
+    const FakeReply answer = secondCopyAnswer(status, body, contentType);
+    shop.books.answerBookedKeysWith(answer);
+    const SyncPendingResult round = await(shop.repository.syncPendingInvoices());
+    QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 2);
+    QCOMPARE(round.refusedRows, refusal.isEmpty() ? 0 : 1);
+    QCOMPARE(round.firstRefusal, refusal.isEmpty() ? std::nullopt : std::optional<QString>(refusal));
+    QCOMPARE(statusesByRef(*shop.db).value("sale"), refusal.isEmpty() ? "unconfirmed" : "failed");
+
+    shop.books.heal();
+    shop.sendWhatWaits();
+    QCOMPARE(shop.books.entries().size(), 1);
+    QCOMPARE(shop.books.timesBooked("sale"), 1);
+    QCOMPARE(statusesByRef(*shop.db).value("sale"), refusal.isEmpty() ? "synced" : "failed");
+    for (const RecordedRequest &post : shop.server.requestsTo("POST", invoicesPath))
+        QCOMPARE(post.header("idempotency-key"), QByteArray("sale"));
+    QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+}
+
+void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill_data()
+{
+    QTest::addColumn<bool>("refused");
+    // Besides the removal, what the disk refuses.
+    QTest::addColumn<QString>("alsoFails");
+    QTest::newRow("booked, its row not taken out") << false << QString();
+    QTest::newRow("refused, its row not taken out") << true << QString();
+    QTest::newRow("refused, its row neither taken out nor marked") << true << QStringLiteral("UPDATE");
+}
+
+// The answer settles the sale, and its row cannot follow (the disk is full): the bill
+// stays in one place, kept on this computer and listed, and is never booked twice.
+void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, alsoFails);
+    Shop shop;
+    const auto fail = [&](const QString &statement) {
+        await(shop.db->run([statement](QSqlDatabase &db) {
+            sql::exec(db, QStringLiteral("CREATE TRIGGER full_on_%1 BEFORE %1 ON offline_sync_queue BEGIN "
+                                         "SELECT RAISE(ABORT, 'database or disk is full'); END")
+                              .arg(statement));
+        }));
+    };
+    fail(QStringLiteral("DELETE"));
+    if (!alsoFails.isEmpty())
+        fail(alsoFails);
+    if (refused)
+        shop.books.refuseWith("Insufficient stock");
+    const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(invoiceOf("sale"), "sale"));
+    // Never back on the counter to be billed again while its row stays.
+    QVERIFY(sale.mode != BillingSubmitMode::failed);
+    if (refused) {
+        QCOMPARE(sale.mode, BillingSubmitMode::unconfirmed);
+        QVERIFY2(sale.message.startsWith("Refused by the server: Insufficient stock "),
+                 qPrintable(sale.message));
+        QVERIFY2(sale.message.contains("database or disk is full"), qPrintable(sale.message));
+    }
+    QCOMPARE(statusesByRef(*shop.db).value("sale"),
+             refused && alsoFails.isEmpty() ? "failed" : "unconfirmed");
+
+    shop.books.heal();
+    await(shop.repository.syncPendingInvoices());
+    if (!alsoFails.isEmpty()) {
+        // Not sent as if unanswered; marked once the disk takes it.
+        QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 1);
+        await(shop.db->run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER full_on_UPDATE"); }));
+        await(shop.repository.syncPendingInvoices());
+    }
+    shop.sendWhatWaits();
+    QCOMPARE(shop.books.entries().size(), refused ? 0 : 1);
+    QCOMPARE(statusesByRef(*shop.db).value("sale"), refused ? "failed" : "synced");
+    if (refused) {
+        QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 1);
+        const sql::Rows listed = await(shop.queue->refusedBills(thisBusiness));
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().value("failure_reason").toString(), "Insufficient stock");
+    }
+    QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+}
+
+void TestLateAnswer::billWaitsForItsOwnBusiness_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::newRow("the sale's POST") << Road::sale;
+    QTest::newRow("the resend") << Road::resend;
+    QTest::newRow("the push") << Road::push;
+}
+
+// A bill of business 7 is on its way when 7's token expires; by the time the 401 comes
+// the clerk has signed out and business 8 has signed in. Nothing of business 7 goes
+// under business 8's session: the bill waits, and 7's next sign-in books it once.
+void TestLateAnswer::billWaitsForItsOwnBusiness()
+{
+    QFETCH(Road, road);
+    FakeHttpServer server;
+    InvoiceBooks books(server, 1000);
+    server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, QJsonObject{}));
+    server.setReply("POST", "/api/v1/auth/refresh",
+                    FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "refreshed"}}}}));
+    TestEnvironment env(&server);
+    const auto signInAs = [&](qint64 tenant) {
+        AuthSession session = TestEnvironment::sampleSession(tenant);
+        session.accessToken = QStringLiteral("token-of-%1").arg(tenant);
+        env.signIn(session);
+    };
+    signInAs(thisBusiness);
+    auto &queue = env.container().read(offlineSyncQueueServiceProvider);
+    auto &billing = env.container().read(billingRepositoryProvider);
+    const QString path = road == Road::push ? pushPath : invoicesPath;
+    if (road != Road::sale)
+        await(queue.enqueueText(BillingRepository::queuedBillText("bill", invoiceOf("bill"), thisBusiness),
+                                "bill",
+                                road == Road::resend ? OfflineSyncQueueService::unconfirmedStatus
+                                                     : OfflineSyncQueueService::pendingStatus));
+    auto expired = std::make_shared<FakeReplyGate>();
+    server.enqueue("POST", path,
+                   FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}).heldBy(expired));
+    const qsizetype before = server.requests().size();
+
+    std::optional<QCoro::Task<BillingSubmitResult>> sale;
+    std::optional<QCoro::Task<SyncPendingResult>> round;
+    if (road == Road::sale)
+        sale.emplace(billing.submitInvoiceText(invoiceOf("bill"), "bill"));
+    else
+        round.emplace(billing.syncPendingInvoices());
+    QVERIFY(server.waitForRequests(int(before) + 1));
+    await(env.container().read(authStateProvider).logout());
+    signInAs(otherBusiness);
+    expired->open();
+    if (sale) {
+        await(std::move(*sale));
+    } else {
+        // A push that met the 401 fails; a round of resends stops at it.
+        try {
+            await(std::move(*round));
+        } catch (const ApiException &failure) {
+            QCOMPARE(failure.status(), std::optional<int>(401));
+        }
+    }
+    // Business 8's own round finds nothing of business 7.
+    await(billing.syncPendingInvoices());
+    QVERIFY(books.entries().isEmpty());
+    QCOMPARE(await(queue.waitingCount(thisBusiness)), 1);
+    QVERIFY(server.requestsTo("POST", "/api/v1/auth/refresh").isEmpty());
+
+    await(env.container().read(authStateProvider).logout());
+    signInAs(thisBusiness);
+    await(billing.syncPendingInvoices());
+    await(billing.syncPendingInvoices());
+    QCOMPARE(books.entries().size(), 1);
+    QCOMPARE(books.timesBooked("bill"), 1);
+    QCOMPARE(await(queue.waitingCount(thisBusiness)), 0);
+    for (const RecordedRequest &request : server.requests()) {
+        if (request.path == invoicesPath || request.path == pushPath)
+            QCOMPARE(request.header("x-tenant-id"), QByteArray::number(thisBusiness));
+    }
 }
 
 TESSARO_TEST(TestLateAnswer)

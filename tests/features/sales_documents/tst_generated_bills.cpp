@@ -599,11 +599,12 @@ void checkTaxInvoice(const Printed &printed, const ServerInvoice &server, bool i
     CHECK_BILL(total.cells.at(0) == classSub && total.cells.at(1) == itemDiscount
                    && total.cells.at(interstate ? 3 : 4) == gst,
                seed, withRoad(printed, QStringLiteral("the TOTAL row against the totals")), text);
-    // What the printed items miss of the totals is a round-off, never more than the
-    // paise of rounding each item.
+    // What the items miss of the totals is a round-off, never more than the paise of
+    // rounding each item (a tax the server gave no figure for is worked back from its
+    // line total).
     if (classes.size() > 1 && classes.at(classes.size() - 2).label == QStringLiteral("ROUND OFF")) {
         for (const qint64 cell : classes.at(classes.size() - 2).cells)
-            CHECK_BILL(qAbs(cell) <= qMax<qint64>(server.slack, 1), seed,
+            CHECK_BILL(qAbs(cell) <= qMax<qint64>(server.slack, server.lines.size()), seed,
                        withRoad(printed, QStringLiteral("the class table's round-off")), text);
     }
     CHECK_BILL(spellsGrandTotal(text, grand), seed, withRoad(printed, QStringLiteral("the words")), text);

@@ -7,7 +7,10 @@
 
 #include "base/iso_date_time.h"
 #include "base/money_rounding.h"
-#include "features/sales_documents/billed_item.h"
+#include "base/number_text.h"
+#include "features/retail_counter/reopened_sale.h"
+#include "features/retail_counter/retail_bill.h"
+#include "features/wholesale_counter/wholesale_totals.h"
 
 namespace tessaro {
 
@@ -33,12 +36,30 @@ double numberOr0(const QJsonValue &value)
 
 double QueuedSale::amount() const
 {
-    double total = 0;
-    for (const QueuedSaleItem &item : items)
-        total +=
-            sales_documents::BilledItem::of(item.quantity, item.unitPrice, item.discountPercent, item.gstRate)
-                .lineTotal;
-    return roundToPaisa(total + adjustmentAmount - discountAmount);
+    // The counter's own sums of the lines as they were posted (single units at the
+    // unit's price), rounded once, as its footer shows the bill.
+    if (!wholesale) {
+        MedicineItem single;
+        single.unitsPerPack = 1;
+        return roundToPaisa(
+            posTotals(reopenedSaleLines(*this, QList<MedicineItem>(items.size(), single))).total);
+    }
+    B2BLines lines;
+    for (const QueuedSaleItem &item : items) {
+        auto line = std::make_shared<B2BLineForm>();
+        MedicineSearchItem unit;
+        unit.id = item.medicineId;
+        unit.unitsPerPack = 1;
+        line->medicine = unit;
+        line->batch = unit;
+        line->qtyText = numberText(item.quantity);
+        line->rateText = numberText(item.unitPrice);
+        line->discountText = numberText(item.discountPercent);
+        line->gstPercent = item.gstRate;
+        lines.append(line);
+    }
+    return roundToPaisa(
+        WholesaleTotals::of(lines, numberText(discountAmount), numberText(adjustmentAmount)).totalPayable);
 }
 
 QString QueuedSale::shortReference() const

@@ -22,7 +22,7 @@ QList<PosCartLine> reopenedSaleLines(const QueuedSale &sale, const QList<Medicin
         line.stripsText = line.strips > 0 ? sales_documents::exactQuantityText(line.strips) : QString();
         line.tabsText = line.tabs > 0 ? sales_documents::exactQuantityText(line.tabs) : QString();
         line.gstPercent = item.gstRate;
-        line.discountText = wholeNumberText(item.discountPercent);
+        line.discountText = sales_documents::typedFigureText(item.discountPercent);
         lines.append(line);
     }
     return lines;

@@ -1,5 +1,6 @@
 #include "features/sales_documents/combined_invoices.h"
 
+#include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
@@ -63,6 +64,10 @@ Document combinedInvoicesDocument(const CombinedInvoicesParties &parties,
                        {QStringLiteral("CR/DR"), invoice.adjustment},
                        {QStringLiteral("ROUND OFF"), totals.roundOff}};
         page.grandTotal = invoice.grandTotal;
+        // The class table is on the taxable amounts.
+        page.classTotals =
+            TaxInvoicePage::ClassTotals{roundToPaisa(invoice.subtotal) - roundToPaisa(totals.itemDiscount),
+                                        totals.itemDiscount, invoice.tax};
         document.add(taxInvoiceFlow(page));
     }
     return document;

@@ -47,6 +47,11 @@ QString exactQuantityText(double value)
     return text;
 }
 
+QString typedFigureText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
 QString expiryText(const std::optional<QString> &expiry)
 {
     if (!expiry)

@@ -25,6 +25,11 @@ QString noDecimals(double value);
 // A quantity exactly as it is billed: up to three decimals, none when whole ("1.5",
 // "15", "0.25"); never rounded to a whole strip.
 QString exactQuantityText(double value);
+// A figure as the clerk typed it, to put back in its field: fifteen significant digits,
+// which keep every decimal typed and drop the noise a sum of binary fractions carries
+// (a strip rate of 12.345 worked back from its unit price), no zeros after the last
+// digit that counts ("33.33", "12", "12.345"). Reads back through typedNumber().
+QString typedFigureText(double value);
 
 // The expiry cell: "-" for none, empty, "—" or "-"; a year-first date (2026-03 or
 // 2026-03-31) and a day/month/year or month/year date with a four-digit year

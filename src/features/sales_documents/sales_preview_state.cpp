@@ -335,11 +335,10 @@ RetailSlip retailSlipFor(const SalesReceiptPreviewFields &fields, const SalesPre
     slip.dateText = previewDateText(moment);
     slip.timeText = previewTimeText(moment);
     slip.items = state.lines(fields);
-    // A saved invoice's own totals, as the server billed them.
-    if (const std::optional<double> itemDiscount = state.itemDiscount(fields)) {
-        slip.subtotal = state.subtotal(fields);
-        slip.itemDiscount = itemDiscount;
-    }
+    // A saved invoice's own totals as the server billed them, else the counter's exact
+    // ones; a discount nobody totalled is the lines' own sum.
+    slip.subtotal = state.subtotal(fields);
+    slip.itemDiscount = state.itemDiscount(fields);
     slip.tax = state.tax(fields);
     slip.grandTotal = state.grandTotal(fields);
     slip.settings = state.invoiceSettings;

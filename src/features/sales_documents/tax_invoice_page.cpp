@@ -150,6 +150,23 @@ Table linesTable(const TaxInvoicePage &page)
     return table;
 }
 
+// The TOTAL row the totals column states, in whole paise, its GST in the halves the
+// class rows split theirs into.
+GstClassSums statedClassTotal(const TaxInvoicePage::ClassTotals &stated, bool interstate)
+{
+    GstClassSums total;
+    total.sub = roundToPaisa(stated.sub);
+    total.disc = roundToPaisa(stated.disc);
+    if (interstate) {
+        total.igst = roundToPaisa(stated.gst);
+    } else {
+        const GstHalves halves = splitGstHalves(roundToPaisa(stated.gst));
+        total.sgst = halves.sgst;
+        total.cgst = halves.cgst;
+    }
+    return total;
+}
+
 Table classTable(const TaxInvoicePage &page)
 {
     Table table;
@@ -169,12 +186,28 @@ Table classTable(const TaxInvoicePage &page)
         table.headerStyle = tableText.withBold();
     }
     const QString classPrefix = page.interstate ? QStringLiteral("IGST ") : QStringLiteral("GST ");
-    const QList<GstClassSums> sums = gstClassSums(page.lines, page.style, page.interstate);
+    QList<GstClassSums> sums = gstClassSums(page.lines, page.style, page.interstate);
+    QList<QString> labels;
+    for (const double rate : gstClassRates)
+        labels.append(classPrefix + twoDecimals(rate) + QLatin1Char('%'));
+    if (page.classTotals) {
+        const GstClassSums stated = statedClassTotal(*page.classTotals, page.interstate);
+        const GstClassSums &classes = sums.last();
+        const GstClassSums roundOff{
+            roundToPaisa(stated.sub - classes.sub), roundToPaisa(stated.disc - classes.disc),
+            roundToPaisa(stated.sgst - classes.sgst), roundToPaisa(stated.cgst - classes.cgst),
+            roundToPaisa(stated.igst - classes.igst)};
+        if (roundOff.sub != 0 || roundOff.disc != 0 || roundOff.sgst != 0 || roundOff.cgst != 0
+            || roundOff.igst != 0) {
+            sums.insert(sums.size() - 1, roundOff);
+            labels.append(QStringLiteral("ROUND OFF"));
+        }
+        sums.last() = stated;
+    }
+    labels.append(QStringLiteral("TOTAL"));
     for (int i = 0; i < sums.size(); ++i) {
         const GstClassSums &s = sums.at(i);
-        const QString label = i < gstClassRates.size()
-                                  ? classPrefix + twoDecimals(gstClassRates.at(i)) + QLatin1Char('%')
-                                  : QStringLiteral("TOTAL");
+        const QString &label = labels.at(i);
         QList<Cell> cells{label, twoDecimals(s.sub), twoDecimals(s.disc)};
         if (page.interstate)
             cells << twoDecimals(s.igst);

@@ -58,6 +58,19 @@ struct TaxInvoicePage
     bool withPageMarks = false;
     // A supply across a state border: the tax prints as IGST, never split in halves.
     bool interstate = false;
+    // The class table's TOTAL row as the totals column states it: the base amount (the
+    // gross on the wholesale invoice, the taxable amount on the combined one), the line
+    // discounts and the GST. The class rows are worked from the lines; what they miss of
+    // these (a server that rounds its totals otherwise than its items) prints as a ROUND
+    // OFF row above the TOTAL, so the table adds up and agrees with the totals beside it.
+    // None: the TOTAL row is the class rows' sum.
+    struct ClassTotals
+    {
+        double sub = 0;
+        double disc = 0;
+        double gst = 0;
+    };
+    std::optional<ClassTotals> classTotals;
 };
 
 // Sums of one GST class (or of all lines, for the TOTAL row).

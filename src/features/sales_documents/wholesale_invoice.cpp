@@ -48,6 +48,7 @@ Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPage
                    {QStringLiteral("CR/DR"), invoice.adjustment},
                    {QStringLiteral("ROUND OFF"), totals.roundOff}};
     page.grandTotal = invoice.grandTotal;
+    page.classTotals = TaxInvoicePage::ClassTotals{invoice.subtotal, totals.itemDiscount, invoice.tax};
     page.bankName = given(invoice.bankName);
     page.bankBranch = given(invoice.bankBranch);
     page.bankIfsc = given(invoice.bankIfsc);

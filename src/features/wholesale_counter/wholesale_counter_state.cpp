@@ -373,8 +373,10 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
     else
         setPaymentMode(QStringLiteral("credit"));
     setGstType(sale.gstType);
-    setDiscountText(sale.discountAmount != 0 ? amountText(sale.discountAmount) : QString());
-    setAdjustmentText(sale.adjustmentAmount != 0 ? amountText(sale.adjustmentAmount) : QString());
+    setDiscountText(sale.discountAmount != 0 ? sales_documents::typedFigureText(sale.discountAmount)
+                                             : QString());
+    setAdjustmentText(sale.adjustmentAmount != 0 ? sales_documents::typedFigureText(sale.adjustmentAmount)
+                                                 : QString());
 
     std::shared_ptr<B2BLineForm> previous;
     std::optional<qint64> previousBatch;
@@ -387,7 +389,7 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
                                     && previousBatch == item.batchId;
         if (freeOfPrevious) {
             editLineText(previous, B2BLineText::Free,
-                         sales_documents::exactQuantityText(item.quantity / units));
+                         sales_documents::typedFigureText(item.quantity / units));
             continue;
         }
         if (previous)
@@ -406,12 +408,13 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         product.gstPercent = item.gstRate;
         product.unitsPerPack = medicine.packSize();
         product.hsnCode = medicine.hsnCode;
+        product.companyName = medicine.companyName;
         co_await chooseProduct(line, product);
         if (!self)
             co_return false;
-        editLineText(line, B2BLineText::Qty, sales_documents::exactQuantityText(item.quantity / units));
-        editLineText(line, B2BLineText::Rate, amountText(item.unitPrice * units));
-        editLineText(line, B2BLineText::Discount, sales_documents::exactQuantityText(item.discountPercent));
+        editLineText(line, B2BLineText::Qty, sales_documents::typedFigureText(item.quantity / units));
+        editLineText(line, B2BLineText::Rate, sales_documents::typedFigureText(item.unitPrice * units));
+        editLineText(line, B2BLineText::Discount, sales_documents::typedFigureText(item.discountPercent));
         previous = line;
         previousBatch = item.batchId;
     }

@@ -172,6 +172,11 @@ std::optional<QString> refusedFigureMessage(const WholesaleCounterFields &fields
     }
     if (auto problem = typedFigureProblem(QStringLiteral("Discount"), fields.b2bDiscountText))
         return problem;
+    // A discount below nothing would charge the buyer more than the goods, and the
+    // server refuses it: it is corrected here before anything is sent or printed.
+    if (const double discount = typedNumber(fields.b2bDiscountText); discount < 0)
+        return QStringLiteral("The bill discount of ₹") + amountText(discount)
+               + QStringLiteral(" is below nothing. Please correct the discount.");
     return typedFigureProblem(QStringLiteral("CR/DR Adj"), fields.b2bAdjustmentText);
 }
 

@@ -49,7 +49,8 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
 std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields);
 // Why the invoice cannot be sent while a line with a product, or the bill's Discount or
 // CR/DR Adj field, holds text that is no figure ("Dolo 650: Rate must be a number: ..."):
-// it would count as 0, billing a line at no price or dropping it. None when all read.
+// it would count as 0, billing a line at no price or dropping it; or while the bill
+// discount is below nothing. None when all read.
 std::optional<QString> refusedFigureMessage(const WholesaleCounterFields &fields);
 // Why the invoice cannot be sent when what it takes off is more than the bill: a credit
 // in CR/DR Adj above the lines with their GST, or a bill discount above the lines with

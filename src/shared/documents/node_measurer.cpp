@@ -1,8 +1,5 @@
 #include "shared/documents/node_measurer_p.h"
 
-#include <QFontMetricsF>
-#include <QRegularExpression>
-
 #include "shared/documents/text_shaper_p.h"
 
 namespace tessaro::documents::detail {
@@ -96,19 +93,9 @@ double NodeMeasurer::naturalWidth(const Node &node)
 double NodeMeasurer::minWidth(const Node &node)
 {
     const NodeData &data = node.data();
-    if (data.kind == Kind::Text && data.style.wrap && !data.style.ellipsis) {
-        // The widest word: a wrapping text can be narrowed down to it.
-        double widest = 0;
-        static const QRegularExpression blanks(QStringLiteral("\\s+"));
-        for (const Run &part : data.runs) {
-            const QFontMetricsF metrics(_shaper.font(data.style, part.bold.value_or(data.style.bold),
-                                                     part.italic.value_or(data.style.italic)),
-                                        _shaper.device());
-            for (const QString &word : part.text.split(blanks, Qt::SkipEmptyParts))
-                widest = qMax(widest, metrics.horizontalAdvance(word) / _shaper.scale());
-        }
-        return widest;
-    }
+    // The widest word: a wrapping text can be narrowed down to it.
+    if (data.kind == Kind::Text && data.style.wrap && !data.style.ellipsis)
+        return _shaper.widestWord(data);
     if (data.kind == Kind::Text && data.style.ellipsis)
         return 0;
     if (data.kind == Kind::Box && !data.box.width)

@@ -26,6 +26,16 @@ std::shared_ptr<TableLayout> layOutTable(const NodeData &data, double width, Nod
         layout->rows.append(nodes);
     }
 
+    // Each cell of column `c`, the header's first, with the padding it is set in.
+    const auto eachCell = [&](int c, const auto &visit) {
+        if (c < layout->header.size())
+            visit(layout->header.at(c), source.headerPadding);
+        for (const QList<Node> &nodes : layout->rows) {
+            if (c < nodes.size())
+                visit(nodes.at(c), source.cellPadding);
+        }
+    };
+
     // Column widths: fixed and fractions first, then content columns at their widest
     // cell, then flex columns share what is left.
     QList<double> widths(columns, 0);
@@ -50,17 +60,11 @@ std::shared_ptr<TableLayout> layOutTable(const NodeData &data, double width, Nod
             flexTotal += column.value;
             break;
         case TableColumn::Width::Content: {
-            const auto consider = [&](const Node &node, const Edges &padding) {
+            eachCell(c, [&](const Node &node, const Edges &padding) {
                 const double pad = padding.left + padding.right;
                 natural[c] = qMax(natural[c], measurer.naturalWidth(node) + pad);
                 narrowest[c] = qMax(narrowest[c], measurer.minWidth(node) + pad);
-            };
-            if (c < layout->header.size())
-                consider(layout->header.at(c), source.headerPadding);
-            for (const QList<Node> &nodes : layout->rows) {
-                if (c < nodes.size())
-                    consider(nodes.at(c), source.cellPadding);
-            }
+            });
             contentTotal += natural[c];
             contentMinTotal += narrowest[c];
             break;
@@ -87,9 +91,42 @@ std::shared_ptr<TableLayout> layOutTable(const NodeData &data, double width, Nod
         }
     }
     const double rest = qMax(0.0, room - qMin(contentTotal, room));
+    // Flex columns share the rest by their ratios, but a column of texts is never given
+    // less than its widest word while the others can spare it: a name in a narrow column
+    // would otherwise break inside a word. When the words cannot all fit, the ratios hold
+    // and a word too long breaks between its letters.
+    QList<double> wordWidths(columns, 0);
+    double wordTotal = 0;
     for (int c = 0; c < columns; ++c) {
-        if (source.columns.at(c).kind == TableColumn::Width::Flex)
-            widths[c] = rest * source.columns.at(c).value / flexTotal;
+        if (source.columns.at(c).kind != TableColumn::Width::Flex)
+            continue;
+        eachCell(c, [&](const Node &node, const Edges &padding) {
+            if (node.data().kind == Kind::Text)
+                wordWidths[c] = qMax(wordWidths[c], measurer.minWidth(node) + padding.left + padding.right);
+        });
+        wordTotal += wordWidths[c];
+    }
+    QList<bool> held(columns, false);
+    double shared = rest;
+    double ratios = flexTotal;
+    for (bool settled = wordTotal >= rest; !settled;) {
+        settled = true;
+        for (int c = 0; c < columns; ++c) {
+            if (source.columns.at(c).kind != TableColumn::Width::Flex || held.at(c) || ratios <= 0)
+                continue;
+            if (shared * source.columns.at(c).value / ratios < wordWidths.at(c)) {
+                held[c] = true;
+                widths[c] = wordWidths.at(c);
+                shared -= wordWidths.at(c);
+                ratios -= source.columns.at(c).value;
+                settled = false;
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c) {
+        if (source.columns.at(c).kind != TableColumn::Width::Flex || held.at(c))
+            continue;
+        widths[c] = ratios > 0 ? shared * source.columns.at(c).value / ratios : 0;
     }
     layout->widths = widths;
 

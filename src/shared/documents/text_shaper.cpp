@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QTextBoundaryFinder>
 
 #include "shared/documents/document_fonts.h"
 
@@ -20,6 +21,43 @@ Qt::Alignment qtAlignment(Align align)
         break;
     }
     return Qt::AlignLeft;
+}
+
+// A letter, digit or mark: part of a word.
+bool inWord(QChar character)
+{
+    return character.isLetterOrNumber() || character.isMark();
+}
+
+// Where a line may end and the next begin: the line breaks of the text, less those
+// between two parts of one word. Qt offers a break between the syllables of a word in
+// the scripts of India ("கிருஷ்ண" / "ன்"), which reads as two words once printed.
+QList<qsizetype> softBreaks(const QString &content)
+{
+    QList<qsizetype> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, content);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < content.size();
+         at = finder.toNextBoundary()) {
+        if (!inWord(content.at(at - 1)) || !inWord(content.at(at)))
+            breaks.append(at);
+    }
+    breaks.append(content.size());
+    return breaks;
+}
+
+// Where a word too long for its line may be cut: between clusters of letters, never
+// inside one, so that no letter loses its vowel sign or its conjunct.
+QList<qsizetype> clusterBreaks(const QString &content, const QTextLayout &layout, qsizetype from,
+                               qsizetype to)
+{
+    QList<qsizetype> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, content);
+    finder.setPosition(from);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < to; at = finder.toNextBoundary()) {
+        if (layout.isValidCursorPosition(int(at)))
+            breaks.append(at);
+    }
+    return breaks;
 }
 
 } // namespace
@@ -72,6 +110,78 @@ std::shared_ptr<ShapedText> TextShaper::shape(const NodeData &data, double width
     auto block = build(data, width);
     _texts.insert(key, block);
     return block;
+}
+
+double TextShaper::widestWord(const NodeData &data)
+{
+    // Measured on the text as it is set, each letter in the face that draws it: a word of
+    // an Indian script measured in Roboto comes out narrower than it prints.
+    const std::shared_ptr<ShapedText> block = shape(data, -1);
+    const QString content = block->layout->text();
+    double widest = 0;
+    qsizetype from = 0;
+    for (const qsizetype to : softBreaks(content)) {
+        widest = qMax(widest, stretchWidth(*block->layout, from, to));
+        from = to;
+    }
+    return widest;
+}
+
+double TextShaper::stretchWidth(const QTextLayout &layout, qsizetype from, qsizetype to) const
+{
+    // Without the blanks and the line separator that end it, which a line leaves out.
+    const QString &content = layout.text();
+    while (to > from && (content.at(to - 1).isSpace() || content.at(to - 1) == QChar::LineSeparator))
+        --to;
+    if (to <= from)
+        return 0;
+    const QTextLine line = layout.lineForTextPosition(int(from));
+    if (!line.isValid())
+        return 0;
+    return qAbs(line.cursorToX(int(to)) - line.cursorToX(int(from))) / _k;
+}
+
+QList<qsizetype> TextShaper::lineStarts(const NodeData &data, double width)
+{
+    // Each line takes the words that fit; a word wider than the line alone is cut
+    // between its clusters of letters. A line separator always ends a line.
+    const std::shared_ptr<ShapedText> unbounded = shape(data, -1);
+    // Most texts fit their width: their lines are those of their line separators.
+    if (unbounded->naturalWidth <= width)
+        return {0};
+    const QTextLayout &set = *unbounded->layout;
+    const QString &content = set.text();
+    const QList<qsizetype> breaks = softBreaks(content);
+    QList<qsizetype> starts;
+    qsizetype from = 0;
+    qsizetype first = 0;
+    while (from < content.size()) {
+        starts.append(from);
+        qsizetype end = -1;
+        while (breaks.at(first) <= from)
+            ++first;
+        for (qsizetype b = first; b < breaks.size(); ++b) {
+            const qsizetype at = breaks.at(b);
+            const bool forced = content.at(at - 1) == QChar::LineSeparator;
+            if (end >= 0 && stretchWidth(set, from, at) > width)
+                break;
+            end = at;
+            if (forced)
+                break;
+        }
+        if (stretchWidth(set, from, end) > width) {
+            qsizetype cut = -1;
+            for (const qsizetype at : clusterBreaks(content, set, from, end)) {
+                if (cut >= 0 && stretchWidth(set, from, at) > width)
+                    break;
+                cut = at;
+            }
+            if (cut > from)
+                end = cut;
+        }
+        from = end;
+    }
+    return starts;
 }
 
 void TextShaper::appendRuns(const QString &text, const QTextCharFormat &format, const TextStyle &style,
@@ -149,12 +259,36 @@ std::shared_ptr<ShapedText> TextShaper::build(const NodeData &data, double width
     auto block = std::make_shared<ShapedText>();
     const auto layOut = [&](const QString &content, const QList<QTextLayout::FormatRange> &ranges, bool wrap,
                             double lineWidth) {
-        block->layout = std::make_unique<QTextLayout>(content, base, _device);
+        // A wrapping text breaks where lineStarts() says, never where Qt alone would: each
+        // line but the last ends in a line separator, in place of the blank the line
+        // breaks at, else put between the clusters of a word too long for the line.
+        QString lines = content;
+        QList<QTextLayout::FormatRange> lineRanges = ranges;
+        if (wrap) {
+            const QList<qsizetype> starts = lineStarts(data, lineWidth);
+            for (qsizetype index = starts.size() - 1; index > 0; --index) {
+                const qsizetype at = starts.at(index);
+                if (lines.at(at - 1) == QChar::LineSeparator)
+                    continue;
+                if (lines.at(at - 1).isSpace()) {
+                    lines[at - 1] = QChar::LineSeparator;
+                    continue;
+                }
+                lines.insert(at, QChar::LineSeparator);
+                for (QTextLayout::FormatRange &range : lineRanges) {
+                    if (range.start >= at)
+                        ++range.start;
+                    else if (range.start + range.length >= at)
+                        ++range.length;
+                }
+            }
+        }
+        block->layout = std::make_unique<QTextLayout>(lines, base, _device);
         QTextOption option;
-        option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setWrapMode(QTextOption::NoWrap);
         option.setAlignment(qtAlignment(style.align));
         block->layout->setTextOption(option);
-        block->layout->setFormats(ranges);
+        block->layout->setFormats(lineRanges);
         block->layout->setCacheEnabled(true);
         block->layout->beginLayout();
         double y = 0;

@@ -44,6 +44,9 @@ public:
     QFont font(const TextStyle &style, bool bold, bool italic, const QString &family = {}) const;
     // A negative width sets the text on one line of unbounded width.
     std::shared_ptr<ShapedText> shape(const NodeData &data, double width);
+    // The widest stretch of the text that no line may break, in points, set in the faces
+    // it prints in: the narrowest the text wraps to without breaking inside a word.
+    double widestWord(const NodeData &data);
 
     // The characters laid out so far that no bundled face draws, each once, and the
     // first text that held one; they print as empty boxes.
@@ -52,6 +55,11 @@ public:
 
 private:
     double letterSpacingUnit(const QFont &font) const;
+    // The width in points of the text from `from` to `to` set on one line, without the
+    // blanks that end it.
+    double stretchWidth(const QTextLayout &layout, qsizetype from, qsizetype to) const;
+    // Where each line of the text set `width` points wide begins, the first at 0.
+    QList<qsizetype> lineStarts(const NodeData &data, double width);
     std::shared_ptr<ShapedText> build(const NodeData &data, double width);
     // The text as ranges of one face each, appended to `formats`.
     void appendRuns(const QString &text, const QTextCharFormat &format, const TextStyle &style, bool bold,

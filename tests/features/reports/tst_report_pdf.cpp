@@ -95,6 +95,8 @@ private slots:
     void rankingsPrintFifty();
     void salesPrintsRawKeysAndPlainAmounts();
     void gstRoundOffAndRates();
+    void indianNamesComeBackWholeFromEveryNarrowColumn_data();
+    void indianNamesComeBackWholeFromEveryNarrowColumn();
     void missingReports_data();
     void missingReports();
     void headerWithAFullProfile();
@@ -243,6 +245,57 @@ void TestReportPdf::gstRoundOffAndRates()
     QVERIFY(text.contains("0.00"));
     QVERIFY(text.contains("2.5%"));
     QVERIFY(text.contains("Rs. 99.50"));
+}
+
+void TestReportPdf::indianNamesComeBackWholeFromEveryNarrowColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Devanagari") << QStringLiteral("श्रीकृष्ण मेडिकल्स");
+    QTest::newRow("Bengali") << QStringLiteral("কৃষ্ণ ঔষধালয়");
+    QTest::newRow("Gurmukhi") << QStringLiteral("ਹਰਪ੍ਰੀਤ ਸਿੰਘ");
+    QTest::newRow("Gujarati") << QStringLiteral("ગુજરાતી કિશોર");
+    QTest::newRow("Oriya") << QStringLiteral("ଓଡ଼ିଆ କିଶୋର ମହାପାତ୍ର");
+    QTest::newRow("Tamil") << QStringLiteral("கிருஷ்ணன் மருந்து");
+    QTest::newRow("Telugu") << QStringLiteral("కృష్ణ ప్రసాద్");
+    QTest::newRow("Kannada") << QStringLiteral("ಕನ್ನಡ ಕೃಷ್ಣಮೂರ್ತಿ");
+    QTest::newRow("Malayalam") << QStringLiteral("കേരള മെഡിക്കൽസ്");
+}
+
+// A name in any Indian script wraps between its words, never inside one: searched or
+// copied, the PDF gives every word of it back whole, in each report's narrow column.
+void TestReportPdf::indianNamesComeBackWholeFromEveryNarrowColumn()
+{
+    QFETCH(QString, name);
+    QList<ReportPdfInput> reports;
+    ReportPdfInput gst = inputOf("gst");
+    gst.gst = GstReport();
+    gst.gst->invoices = invoices(2);
+    gst.gst->invoices[1].insert(QStringLiteral("customer_name"), name);
+    reports << gst;
+    ReportPdfInput sales = inputOf("sales");
+    sales.sales = SalesReport();
+    sales.sales->invoices = invoices(2);
+    sales.sales->invoices[1].insert(QStringLiteral("customer_name"), name);
+    sales.sales->topCustomers = {QJsonObject{{"name", name}, {"total_spent", 1250}}};
+    reports << sales;
+    ReportPdfInput stock = inputOf("stock");
+    stock.stock = StockReport();
+    stock.stock->medicines = medicines(2);
+    stock.stock->medicines[1].insert(QStringLiteral("medicine_name"), name);
+    reports << stock;
+    ReportPdfInput top = inputOf("topMedicines");
+    top.topMedicines = TopMedicinesReport();
+    top.topMedicines->topSelling = {QJsonObject{{"medicine_name", name}, {"quantity_sold", 12}}};
+    reports << top;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const ReportPdfInput &input : std::as_const(reports)) {
+        const QString text = render(input).popplerText();
+        const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
+        for (const QString &word : name.split(QLatin1Char(' '))) {
+            QVERIFY2(words.contains(word), qPrintable(input.reportType + QStringLiteral(": ") + word
+                                                      + QStringLiteral(" in ") + text));
+        }
+    }
 }
 
 void TestReportPdf::missingReports_data()

@@ -1,8 +1,10 @@
 // Generated bills through the retail counter itself: lines put on the bill and discounts
 // typed as the clerk does, the bill sometimes held and recalled, then sold through the
 // checkout. For every bill the footer's TOTAL AMOUNT, the checkout's "Payable", the held
-// bill's total, the grand total printed from the counter's lines and the total a server
-// books from the posted sale (summing exact figures, rounding once) are one figure.
+// bill's total, the grand total printed from the counter's lines, the total a server
+// books from the posted sale (summing exact figures, rounding once), the amount the
+// notice above the counters and the Refused Bills list give the posted sale, and the
+// bill reopened on the counter are one figure.
 // support/seeded_bills.h says how to run more bills or one failing seed alone.
 
 #include <QApplication>
@@ -13,12 +15,19 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "base/rupee_format.h"
+#include "base/typed_number.h"
+#include "features/refused_bills/bill_standing_state.h"
+#include "features/refused_bills/queued_sale.h"
+#include "features/refused_bills/refused_bills_model.h"
 #include "features/retail_counter/pos_checkout_dialog.h"
+#include "features/retail_counter/reopened_sale.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_counter_page.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/sales_preview_state.h"
+#include "features/session/signed_in_session.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
 #include "support/recording_preview_opener.h"
@@ -106,6 +115,7 @@ struct Counter
     RetailCounterPage *page = nullptr;
     QHash<qint64, Catalogued> catalogue;
     QList<qint64> booked;
+    QList<QJsonObject> posted;
 
     Counter()
     {
@@ -114,7 +124,8 @@ struct Counter
         fixture.server.setReply("GET", api("/settings/invoice"),
                                 dataReply(QJsonObject{{"autoPrintOnSave", true}}));
         fixture.server.setHandler("POST", api("/invoices"), [this](const RecordedRequest &request) {
-            booked.append(bookedTotalPaise(request.json().toObject(), catalogue));
+            posted.append(request.json().toObject());
+            booked.append(bookedTotalPaise(posted.last(), catalogue));
             return FakeReply::json(
                 201, QJsonObject{{"data", QJsonObject{{"invoiceId", 42}, {"invoiceNumber", "INV-0042"}}}});
         });
@@ -237,6 +248,35 @@ void TestGeneratedCounterBills::oneTotalFromFooterToServer()
                        text);
         }
         QVERIFY(counter.retail().cartLines.isEmpty());
+
+        // The posted sale as a waiting or refused bill keeps it: the notice above the
+        // counters, the Refused Bills list and the bill reopened on the counter.
+        const QueuedSale queued = QueuedSale::fromInvoice(counter.posted.last());
+        const QString rupees = formatRupee(double(paise(footer)) / 100.0);
+        const QString notice = counter.shell->session().billStanding().billText(queued);
+        CHECK_BILL(notice.startsWith(rupees + QStringLiteral(" for ")), seed, QStringLiteral("the notice"),
+                   notice + QStringLiteral(" against ") + bill);
+        const RefusedBillsModel refused(
+            {queued}, [](const QueuedSale &) { return QString(); },
+            [](const QueuedSale &) { return QString(); });
+        const QString listed = refused.index(0, RefusedBillsModel::AmountColumn).data().toString();
+        CHECK_BILL(listed == rupees, seed, QStringLiteral("the Refused Bills list"),
+                   listed + QStringLiteral(" against ") + bill);
+        QList<MedicineItem> medicines;
+        for (const QueuedSaleItem &item : queued.items)
+            medicines.append(counter.catalogue.value(item.medicineId).item);
+        QVERIFY(counter.state().reopenBill(reopenedSaleLines(queued, medicines), std::nullopt));
+        CHECK_BILL(counter.label(QStringLiteral("posTotal")) == footer, seed,
+                   QStringLiteral("the reopened bill"),
+                   counter.label(QStringLiteral("posTotal")) + QStringLiteral(" against ") + bill);
+        for (qsizetype i = 0; i < queued.items.size(); ++i) {
+            const QString typed = counter.retail().cartLines.at(i).discountText;
+            CHECK_BILL(readTypedDecimal(typed) == queued.items.at(i).discountPercent, seed,
+                       QStringLiteral("the reopened discount"),
+                       typed + QStringLiteral(" against ")
+                           + QString::number(queued.items.at(i).discountPercent, 'g', 17));
+        }
+        QVERIFY(counter.state().newBill());
     }
 }
 

@@ -336,11 +336,18 @@ SalesReceiptPreviewFields retailFields(const QList<PosCartLine> &cart)
 // A generated retail bill as the counter hands it to the print preview.
 struct RetailBill
 {
-    explicit RetailBill(quint64 seed)
+    // Without discounts, no line of the bill has one.
+    enum class Discounts { asGenerated, none };
+
+    explicit RetailBill(quint64 seed, Discounts discounts = Discounts::asGenerated)
         : seed(seed)
     {
         BillRandom random(seed);
         cart = generatedCart(random);
+        if (discounts == Discounts::none) {
+            for (PosCartLine &line : cart)
+                line.discountText = QStringLiteral("0");
+        }
         fields = retailFields(cart);
         toTheRupee = random.chance(30);
     }
@@ -499,14 +506,15 @@ struct ClassRow
     QList<qint64> cells;
 };
 
-// The class table of a tax invoice: each class row and the TOTAL row, every amount in paise.
+// The class table of a tax invoice: each class row, the ROUND OFF row when it has one, and
+// the TOTAL row, every amount in paise.
 QList<ClassRow> classRows(const QString &text, bool interstate)
 {
     const int amounts = interstate ? 5 : 6;
     QString cells;
     for (int i = 0; i < amounts; ++i)
         cells += QLatin1Char(' ') + money;
-    const QRegularExpression row(QStringLiteral(R"(((?:I?GST \d+\.\d\d%)|TOTAL))") + cells);
+    const QRegularExpression row(QStringLiteral(R"(((?:I?GST \d+\.\d\d%)|ROUND OFF|TOTAL))") + cells);
     QList<ClassRow> rows;
     for (const QRegularExpressionMatch &match : row.globalMatch(text)) {
         ClassRow parsed{match.captured(1), {}};
@@ -518,12 +526,16 @@ QList<ClassRow> classRows(const QString &text, bool interstate)
 }
 
 // The identities of the class table: halves that add up to the GST beside them (IGST
-// alone across a border) and class rows that add up to the TOTAL row.
+// alone across a border) and class rows, with the round-off between them and the
+// totals when there is one, that add up to the TOTAL row.
 void checkClassTable(const QString &text, bool interstate, quint64 seed)
 {
     const QList<ClassRow> rows = classRows(text, interstate);
-    CHECK_BILL(rows.size() == gstRates.size() + 1 && rows.last().label == QStringLiteral("TOTAL"), seed,
-               QStringLiteral("the class table"), text);
+    const qsizetype roundOffRows =
+        rows.size() > 1 && rows.at(rows.size() - 2).label == QStringLiteral("ROUND OFF");
+    CHECK_BILL(rows.size() == gstRates.size() + 1 + roundOffRows
+                   && rows.last().label == QStringLiteral("TOTAL"),
+               seed, QStringLiteral("the class table"), text);
     CHECK_BILL(text.contains(QStringLiteral("SGST")) != interstate, seed, QStringLiteral("the tax split"),
                text);
     QList<qint64> sums(rows.first().cells.size());
@@ -579,15 +591,23 @@ void checkTaxInvoice(const Printed &printed, const ServerInvoice &server, bool i
     CHECK_BILL(subtotal - discount + gst + adjustment + roundOff == grand, seed,
                withRoad(printed, QStringLiteral("SUB TOTAL - DISCOUNT + GST + CR/DR + ROUND OFF")), text);
     CHECK_BILL(qAbs(roundOff) < 100, seed, withRoad(printed, QStringLiteral("the round-off")), text);
-    const ClassRow total = classRows(text, interstate).last();
+    const QList<ClassRow> classes = classRows(text, interstate);
+    const ClassRow total = classes.last();
     // The combined page's class table is on the taxable amounts.
     const qint64 classSub = combined ? subtotal - itemDiscount : subtotal;
-    // The TOTAL row adds the printed items, which a server summing exact figures gives
-    // unrounded: they may miss its totals by the paise of rounding each.
-    CHECK_BILL(within(total.cells.at(0), classSub, server.slack)
-                   && within(total.cells.at(1), itemDiscount, server.slack)
-                   && within(total.cells.at(interstate ? 3 : 4), gst, server.slack),
+    // The page agrees with itself: the TOTAL row is the totals beside it, whatever the
+    // server's items, unrounded or rounded otherwise, add up to.
+    CHECK_BILL(total.cells.at(0) == classSub && total.cells.at(1) == itemDiscount
+                   && total.cells.at(interstate ? 3 : 4) == gst,
                seed, withRoad(printed, QStringLiteral("the TOTAL row against the totals")), text);
+    // What the items miss of the totals is a round-off, never more than the paise of
+    // rounding each item (a tax the server gave no figure for is worked back from its
+    // line total).
+    if (classes.size() > 1 && classes.at(classes.size() - 2).label == QStringLiteral("ROUND OFF")) {
+        for (const qint64 cell : classes.at(classes.size() - 2).cells)
+            CHECK_BILL(qAbs(cell) <= qMax<qint64>(server.slack, server.lines.size()), seed,
+                       withRoad(printed, QStringLiteral("the class table's round-off")), text);
+    }
     CHECK_BILL(spellsGrandTotal(text, grand), seed, withRoad(printed, QStringLiteral("the words")), text);
 
     // "HSN Name Mfr Pack Qty Free Exp Batch MRP Rate Disc% Gst% Amount": the quantities as
@@ -741,6 +761,14 @@ private slots:
     void wholesaleTaxInvoices();
     void retailBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
     void retailBillsFromTheServer();
+    void retailBillsWithoutDiscountFromTheServer_data() { addGeneratedBillRows(defaultBills); }
+    void retailBillsWithoutDiscountFromTheServer();
+
+private:
+    // Every document printed from the invoice each server makes of the bill's sale.
+    static void checkRetailBillFromTheServer(const RetailBill &bill);
+
+private slots:
     void wholesaleBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
     void wholesaleBillsFromTheServer();
 };
@@ -938,32 +966,51 @@ void TestGeneratedBills::retailBillsFromTheServer()
     QFETCH(quint64, firstSeed);
     QFETCH(int, bills);
     for (int n = 0; n < bills; ++n) {
-        const RetailBill bill(firstSeed + quint64(n));
-        for (const ServerRule rule : serverRules) {
-            const ServerInvoice server = bill.server(bill.toTheRupee, rule);
-            const SalesReceiptPreviewFields reprint =
-                reprintPreviewFields(41, server.details, QStringLiteral("pharmacy"));
-            for (const bool thermal : {true, false}) {
-                SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
-                reprinted.thermalOverride = thermal;
-                const QList<Printed> printed{
-                    {server.rule + QStringLiteral(", after the save"), bill.printed(thermal, server.details)},
-                    {server.rule + QStringLiteral(", reprint"), printedText(reprint, reprinted)}};
-                for (const Printed &document : printed) {
-                    if (thermal)
-                        checkThermalReceipt(document, server, bill.seed);
-                    else
-                        checkRetailSlip(document, server, bill.seed);
-                    if (QTest::currentTestFailed())
-                        return;
-                }
+        checkRetailBillFromTheServer(RetailBill(firstSeed + quint64(n)));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// Bills with no discount on any line: a server gives a total discount of 0, and its
+// subtotal still prints as given.
+void TestGeneratedBills::retailBillsWithoutDiscountFromTheServer()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        checkRetailBillFromTheServer(RetailBill(firstSeed + quint64(n), RetailBill::Discounts::none));
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+void TestGeneratedBills::checkRetailBillFromTheServer(const RetailBill &bill)
+{
+    for (const ServerRule rule : serverRules) {
+        const ServerInvoice server = bill.server(bill.toTheRupee, rule);
+        const SalesReceiptPreviewFields reprint =
+            reprintPreviewFields(41, server.details, QStringLiteral("pharmacy"));
+        for (const bool thermal : {true, false}) {
+            SalesPreviewState reprinted = SalesPreviewState::initial(reprint);
+            reprinted.thermalOverride = thermal;
+            const QList<Printed> printed{
+                {server.rule + QStringLiteral(", after the save"), bill.printed(thermal, server.details)},
+                {server.rule + QStringLiteral(", reprint"), printedText(reprint, reprinted)}};
+            for (const Printed &document : printed) {
+                if (thermal)
+                    checkThermalReceipt(document, server, bill.seed);
+                else
+                    checkRetailSlip(document, server, bill.seed);
+                if (QTest::currentTestFailed())
+                    return;
             }
-            Printed page = allInvoicesPage(server, QStringLiteral("pharmacy"), localBuyerGst);
-            page.road = server.rule + QStringLiteral(", ") + page.road;
-            checkTaxInvoice(page, server, false, true, bill.seed);
-            if (QTest::currentTestFailed())
-                return;
         }
+        Printed page = allInvoicesPage(server, QStringLiteral("pharmacy"), localBuyerGst);
+        page.road = server.rule + QStringLiteral(", ") + page.road;
+        checkTaxInvoice(page, server, false, true, bill.seed);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

@@ -23,6 +23,8 @@ private slots:
     void fields();
     void totalsOfExactSumsPrintAsGiven_data();
     void totalsOfExactSumsPrintAsGiven();
+    void subtotalWithoutDiscountPrintsAsGiven_data();
+    void subtotalWithoutDiscountPrintsAsGiven();
 };
 
 void TestInvoiceReprint::modes_data()
@@ -238,6 +240,46 @@ void TestInvoiceReprint::totalsOfExactSumsPrintAsGiven()
     state.thermalOverride = thermal;
     const QString text = printedText(fields, state);
     QFETCH(QString, printed);
+    QVERIFY2(text.contains(printed), qPrintable(text));
+}
+
+void TestInvoiceReprint::subtotalWithoutDiscountPrintsAsGiven_data()
+{
+    QTest::addColumn<bool>("thermal");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("slip, reprinted") << false << false;
+    QTest::newRow("slip, after the save") << false << true;
+    QTest::newRow("receipt, reprinted") << true << false;
+    QTest::newRow("receipt, after the save") << true << true;
+}
+
+void TestInvoiceReprint::subtotalWithoutDiscountPrintsAsGiven()
+{
+    QFETCH(bool, thermal);
+    QFETCH(bool, loaded);
+    // Two items of 62.145 without discount, each printed at 62.15; the server summed the
+    // exact figures and billed 124.29, with a total discount of 0. The slip once summed
+    // its lines instead: Total 124.30 and a Round Off of -0.01.
+    const QJsonObject item{{"quantity", 1},        {"unitPrice", 62.145}, {"gstRate", 0},
+                           {"discountPercent", 0}, {"discountAmount", 0}, {"lineTotal", 62.15}};
+    const QJsonObject details{{"invoiceNumber", "INV-42"}, {"subtotalAmount", 124.29},
+                              {"totalTaxAmount", 0},       {"totalDiscount", 0},
+                              {"totalAmount", 124.29},     {"items", QJsonArray{item, item}}};
+    SalesReceiptPreviewFields fields = reprintPreviewFields(42, details, QStringLiteral("pharmacy"));
+    if (loaded) {
+        // The counter's own figures, then the saved invoice loaded over them.
+        fields.itemDiscount.reset();
+        fields.subtotal = 124.29;
+    }
+    sales_documents::SalesPreviewState state = sales_documents::SalesPreviewState::initial(fields);
+    if (loaded)
+        state.applyDetails(details, fields.businessType);
+    state.thermalOverride = thermal;
+    const QString text = printedText(fields, state);
+    const QString printed =
+        thermal ? QStringLiteral("TOTAL: Rs 124.29 DISCOUNT: Rs 0.00 GST: Rs 0.00 GRAND TOTAL: Rs 124.29")
+                : QStringLiteral(
+                    "Total 124.29 GST Amount 0.00 Discount 0.00 Round Off 0.00 PLEASE PAY : INR 124.29");
     QVERIFY2(text.contains(printed), qPrintable(text));
 }
 

@@ -323,21 +323,36 @@ void TestThermalReceipt::printedFiguresAddUpToThePaisa_data()
     QTest::addColumn<double>("subtotal");
     QTest::addColumn<double>("discount");
     QTest::addColumn<double>("tax");
+    QTest::addColumn<double>("adjustment");
     QTest::addColumn<double>("grandTotal");
     QTest::addColumn<QString>("printed");
     // The discount printed is the discount given; what rounding leaves goes to ROUND
     // OFF. A discount worked back from the other figures once printed 44.18 for 44.17.
     QTest::newRow("a paisa left over")
-        << 100.0 << 44.17 << 6.63 << 62.45
+        << 100.0 << 44.17 << 6.63 << 0.0 << 62.45
         << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 44.17 GST: Rs 6.63 ROUND OFF: Rs -0.01 GRAND TOTAL: Rs "
                           "62.45");
     QTest::newRow("every figure rounds on its own")
-        << 10.006 << 1.004 << 1.006 << 10.002
+        << 10.006 << 1.004 << 1.006 << 0.0 << 10.002
         << QStringLiteral("TOTAL: Rs 10.01 DISCOUNT: Rs 1.00 GST: Rs 1.01 ROUND OFF: Rs -0.02 GRAND TOTAL: Rs "
                           "10.00");
-    QTest::newRow("nothing left over") << 50.0 << 0.0 << 6.0 << 56.0
+    QTest::newRow("nothing left over") << 50.0 << 0.0 << 6.0 << 0.0 << 56.0
                                        << QStringLiteral("TOTAL: Rs 50.00 DISCOUNT: Rs 0.00 GST: Rs 6.00 GRAND "
                                                          "TOTAL: Rs 56.00");
+    // A CR/DR counts in the sum like every other figure: the round-off stays within the
+    // paisa whatever its sign.
+    QTest::newRow("a debit")
+        << 100.0 << 10.0 << 5.4 << 12.5 << 107.9
+        << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 10.00 GST: Rs 5.40 CR/DR: Rs 12.50 GRAND TOTAL: Rs "
+                          "107.90");
+    QTest::newRow("a credit")
+        << 100.0 << 10.0 << 5.4 << -2.5 << 92.9
+        << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 10.00 GST: Rs 5.40 CR/DR: Rs -2.50 GRAND TOTAL: Rs "
+                          "92.90");
+    QTest::newRow("a credit and a paisa left over")
+        << 100.0 << 44.17 << 6.63 << -20.0 << 42.45
+        << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 44.17 GST: Rs 6.63 CR/DR: Rs -20.00 ROUND OFF: Rs "
+                          "-0.01 GRAND TOTAL: Rs 42.45");
 }
 
 void TestThermalReceipt::printedFiguresAddUpToThePaisa()
@@ -345,6 +360,7 @@ void TestThermalReceipt::printedFiguresAddUpToThePaisa()
     QFETCH(double, subtotal);
     QFETCH(double, discount);
     QFETCH(double, tax);
+    QFETCH(double, adjustment);
     QFETCH(double, grandTotal);
     QFETCH(QString, printed);
     SalesReceiptPreviewFields fields;
@@ -352,6 +368,7 @@ void TestThermalReceipt::printedFiguresAddUpToThePaisa()
     fields.items[0].discountAmount = discount;
     fields.subtotal = subtotal;
     fields.tax = tax;
+    fields.adjustment = adjustment;
     fields.grandTotal = grandTotal;
     SalesPreviewState state = SalesPreviewState::initial(fields);
     state.thermalOverride = true;

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "base/rupee_format.h"
 #include "features/sales_documents/wholesale_invoice.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
@@ -97,6 +98,8 @@ class TestWholesaleInvoice : public QObject
 
 private slots:
     void gstClassTable();
+    void classTotalIsTheTotalsColumns_data();
+    void classTotalIsTheTotalsColumns();
     void lineCells();
     void roundOffIsClamped_data();
     void roundOffIsClamped();
@@ -114,7 +117,11 @@ private slots:
 
 void TestWholesaleInvoice::gstClassTable()
 {
-    const QString text = invoiceText(sampleInvoice());
+    // Totals that are the sums of the lines.
+    WholesaleInvoice invoice = sampleInvoice();
+    invoice.subtotal = 600;
+    invoice.tax = 57;
+    const QString text = invoiceText(invoice);
     QVERIFY2(text.contains(QStringLiteral("CLASS SUB TOTAL DISC SGST CGST TOTAL GST SUB TOTAL")),
              qPrintable(text));
     for (const QString &row : {QStringLiteral("GST 0.00% 0.00 0.00 0.00 0.00 0.00 0.00"),
@@ -127,7 +134,44 @@ void TestWholesaleInvoice::gstClassTable()
         QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" in ") + text));
     }
     QVERIFY(!text.contains(QStringLiteral("GST 3.00%")));
+    QVERIFY(!text.contains(QStringLiteral("ROUND OFF 0.00 0.00")));
     QVERIFY2(text.contains(QStringLiteral("ITEM DISCOUNT 50.00")), qPrintable(text));
+}
+
+void TestWholesaleInvoice::classTotalIsTheTotalsColumns_data()
+{
+    QTest::addColumn<double>("subtotal");
+    QTest::addColumn<double>("itemDiscount");
+    QTest::addColumn<double>("tax");
+    QTest::addColumn<QString>("rows");
+    // A server that sums exact figures totals a paisa away from its items each rounded:
+    // the class rows are the items', the TOTAL row the totals printed beside it, and
+    // what lies between prints as the table's round-off, so the table adds up.
+    QTest::newRow("a paisa off")
+        << 600.01 << 49.99 << 57.01
+        << QStringLiteral(
+               "ROUND OFF 0.01 -0.01 0.00 0.01 0.01 0.01 TOTAL 600.01 49.99 28.50 28.51 57.01 600.01");
+    QTest::newRow("as the items") << 600.0 << 50.0 << 57.0
+                                  << QStringLiteral(
+                                         "GST 28.00% 0.00 0.00 0.00 0.00 0.00 0.00 TOTAL 600.00 50.00 "
+                                         "28.50 28.50 57.00 600.00");
+}
+
+void TestWholesaleInvoice::classTotalIsTheTotalsColumns()
+{
+    QFETCH(double, subtotal);
+    QFETCH(double, itemDiscount);
+    QFETCH(double, tax);
+    QFETCH(QString, rows);
+    WholesaleInvoice invoice = sampleInvoice();
+    invoice.subtotal = subtotal;
+    invoice.itemDiscount = itemDiscount;
+    invoice.tax = tax;
+    const QString text = invoiceText(invoice);
+    QVERIFY2(text.contains(rows), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("SUB TOTAL %1 GST PAYABLE %2 ITEM DISCOUNT %3")
+                               .arg(amountText(subtotal), amountText(tax), amountText(itemDiscount))),
+             qPrintable(text));
 }
 
 void TestWholesaleInvoice::lineCells()

@@ -3,18 +3,25 @@
 // line discounts, a bill discount and a CR/DR of either sign typed into the counter, and
 // the invoice saved. For every bill the footer's Total Payable, the G.TOTAL of the tax
 // invoice printed from the counter's own lines and the total a server books from the
-// posted invoice (summing exact figures, rounding once) are one figure, and the printed
-// lines name their makers. support/seeded_bills.h says how to run more bills or one
-// failing seed alone.
+// posted invoice (summing exact figures, rounding once), the amount the notice above the
+// counters and the Refused Bills list give the posted invoice, and the invoice reopened
+// on the counter and saved again are one figure, and the printed lines name their
+// makers. support/seeded_bills.h says how to run more bills or one failing seed alone.
 
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "base/rupee_format.h"
+#include "features/refused_bills/bill_standing_state.h"
+#include "features/refused_bills/queued_sale.h"
+#include "features/refused_bills/refused_bills_model.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/sales_preview_state.h"
+#include "features/session/signed_in_session.h"
 #include "features/settings/company_profile.h"
 #include "features/wholesale_counter/wholesale_invoice.h"
+#include "support/async.h"
 #include "support/medicine_replies.h"
 #include "features/sales_documents/sales_document_fixtures.h"
 #include "support/replies_settled.h"
@@ -125,6 +132,7 @@ struct Counter
     CounterFixture fixture;
     QHash<qint64, MedicineSearchItem> catalogue;
     QList<qint64> booked;
+    QList<QJsonObject> posted;
 
     Counter()
     {
@@ -144,13 +152,45 @@ struct Counter
             return dataReply(rows);
         });
         server.setHandler("POST", api("/invoices"), [this](const RecordedRequest &request) {
-            booked.append(bookedTotalPaise(request.json().toObject(), catalogue));
+            posted.append(request.json().toObject());
+            booked.append(bookedTotalPaise(posted.last(), catalogue));
             return FakeReply::json(
                 201, QJsonObject{{"data", QJsonObject{{"invoiceId", 42}, {"invoiceNumber", "INV-0042"}}}});
         });
     }
 
     ~Counter() { waitUntilRepliesSettled(fixture.server(), fixture.container()); }
+
+    // The counter's invoice saved as the clerk saves it, once its preview has opened.
+    bool save()
+    {
+        const qsizetype printedBefore = fixture.previews->opened.size();
+        state().submit().run();
+        return waitUntil([&] { return fixture.previews->opened.size() > printedBefore; })
+               && waitUntil([&] { return !fields().b2bSubmitting; });
+    }
+
+    // The batch of each item of `sale` as the medicine cache gives it.
+    QList<MedicineItem> medicinesOf(const QueuedSale &sale) const
+    {
+        QList<MedicineItem> medicines;
+        for (const QueuedSaleItem &item : sale.items) {
+            const MedicineSearchItem &listed = catalogue.value(item.medicineId);
+            MedicineItem medicine;
+            medicine.id = listed.id;
+            medicine.batchId = listed.batchId;
+            medicine.medicineName = listed.medicineName;
+            medicine.companyName = listed.companyName;
+            medicine.batchNumber = listed.batchNumber;
+            medicine.expiryDate = listed.expiryDate;
+            medicine.unitsPerPack = listed.unitsPerPack.value_or(1);
+            medicine.salePrice = listed.salePrice;
+            medicine.mrp = listed.mrp;
+            medicine.stockQty = listed.stockQty;
+            medicines.append(medicine);
+        }
+        return medicines;
+    }
 
     WholesaleCounterState &state() { return fixture.state(); }
     const WholesaleCounterFields &fields() { return fixture.fields(); }
@@ -238,10 +278,7 @@ void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
         }
         const QString footer = counter.fixture.text(QStringLiteral("b2bTotalPayable"));
 
-        const qsizetype printedBefore = counter.fixture.previews->opened.size();
-        counter.state().submit().run();
-        QVERIFY(waitUntil([&] { return counter.fixture.previews->opened.size() > printedBefore; }));
-        QVERIFY(waitUntil([&] { return !counter.fields().b2bSubmitting; }));
+        QVERIFY(counter.save());
 
         const QString booked = moneyText(counter.booked.value(counter.booked.size() - 1));
         CHECK_BILL(footer == QStringLiteral("Total Payable: ₹") + booked, seed,
@@ -256,6 +293,38 @@ void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
                                      + *line.item.companyName + QLatin1Char(' ')),
                        seed, QStringLiteral("the maker of ") + line.item.medicineName, text);
         }
+
+        // The posted invoice as a waiting or refused bill keeps it: the notice above the
+        // counters, the Refused Bills list, and the invoice reopened on the counter with
+        // its makers and saved again.
+        const QueuedSale queued = QueuedSale::fromInvoice(counter.posted.last());
+        const QString rupees = formatRupee(double(paise(booked)) / 100.0);
+        const QString notice = counter.fixture.screen->session().billStanding().billText(queued);
+        CHECK_BILL(notice.startsWith(rupees + QStringLiteral(" for ")), seed, QStringLiteral("the notice"),
+                   notice + QStringLiteral(" against ") + booked);
+        const RefusedBillsModel refused(
+            {queued}, [](const QueuedSale &) { return QString(); },
+            [](const QueuedSale &) { return QString(); });
+        const QString listed = refused.index(0, RefusedBillsModel::AmountColumn).data().toString();
+        CHECK_BILL(listed == rupees, seed, QStringLiteral("the Refused Bills list"),
+                   listed + QStringLiteral(" against ") + booked);
+        QVERIFY(await(counter.state().reopenInvoice(queued, counter.medicinesOf(queued))));
+        QVERIFY(waitUntil([&] {
+            return counter.fields().b2bCustomer && counter.fields().b2bCustomer->id == queued.customerId;
+        }));
+        CHECK_BILL(counter.fixture.text(QStringLiteral("b2bTotalPayable")) == footer, seed,
+                   QStringLiteral("the reopened invoice"),
+                   counter.fixture.text(QStringLiteral("b2bTotalPayable")) + QStringLiteral(" against ")
+                       + footer);
+        for (const B2BLine &line : counter.fields().b2bLines) {
+            CHECK_BILL(line->medicine
+                           && line->medicine->companyName
+                                  == counter.catalogue.value(line->medicine->id).companyName,
+                       seed, QStringLiteral("the reopened maker"), line->productText);
+        }
+        QVERIFY(counter.save());
+        CHECK_BILL(moneyText(counter.booked.last()) == booked, seed,
+                   QStringLiteral("the reopened invoice booked"), moneyText(counter.booked.last()));
     }
 }
 

@@ -74,6 +74,8 @@ private slots:
     void refusedInvoiceStaysOnTheCounter();
     void checksBeforeSaving_data();
     void checksBeforeSaving();
+    void badBillDiscountIsRefusedBeforeSending_data();
+    void badBillDiscountIsRefusedBeforeSending();
     void noPreviewWhenTheStoreDoesNotPrintOnSave();
     void f9TwiceSavesOnce();
     void unreadableSettingsStillPrintAndClear();
@@ -576,6 +578,51 @@ void TestWholesaleBuyerAndSave::checksBeforeSaving()
     QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())), QStringList{notice});
     QCOMPARE(fixture.posted().size(), 0);
     QVERIFY(!fixture.screen->findChild<QDialog *>("creditLimitDialog"));
+}
+
+void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending_data()
+{
+    QTest::addColumn<QString>("billDiscount");
+    QTest::addColumn<QString>("notice");
+    // Taken as typed, a discount below nothing adds to the bill and prints as a
+    // negative BILL DISCOUNT; the server refuses it.
+    QTest::newRow("negative") << "-100"
+                              << "The bill discount of ₹-100.00 is below nothing. Please correct the "
+                                 "discount.";
+    QTest::newRow("a paisa below nothing")
+        << "-0.01"
+        << "The bill discount of ₹-0.01 is below nothing. Please correct the discount.";
+    QTest::newRow("above the bill")
+        << "105.01"
+        << "The bill discount of ₹105.01 is more than the bill of ₹105.00. Please "
+           "correct the discount.";
+    QTest::newRow("text") << "ten"
+                          << "Discount must be a number: \"ten\" is not one.";
+    QTest::newRow("grouped digits") << "1,000"
+                                    << "Discount must be a number: \"1,000\" is not one.";
+}
+
+void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending()
+{
+    QFETCH(QString, billDiscount);
+    QFETCH(QString, notice);
+    CounterFixture fixture;
+    fixture.server().setReply("GET", api("/customers/13/ledger"), dataReply(ledgerReply(0, 90000, 90000)));
+    fixture.chooseBuyer("city");
+    QVERIFY(fixture.buyerLoaded());
+    fixture.fillLine(0, "100", "1");
+    auto *discount = fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField");
+    discount->selectAll();
+    QTest::keyClicks(discount, billDiscount);
+    QCOMPARE(fixture.fields().b2bDiscountText, billDiscount);
+    QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);
+    QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
+    QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())), QStringList{notice});
+    QCOMPARE(fixture.posted().size(), 0);
+    QVERIFY(fixture.previews->opened.isEmpty());
+    // Nothing is lost: the invoice stays on the counter as typed, to be corrected.
+    QCOMPARE(fixture.fields().b2bCustomerId, 13);
+    QVERIFY(fixture.fields().b2bLines.first()->isValid());
 }
 
 void TestWholesaleBuyerAndSave::noPreviewWhenTheStoreDoesNotPrintOnSave()

@@ -92,6 +92,8 @@ private slots:
     void indianScriptsPrintWithTheBundledFaces_data();
     void indianScriptsPrintWithTheBundledFaces();
     void eachRunOfAMixedTextTakesItsScriptsFace();
+    void aNameInANarrowColumnWrapsBetweenWords_data();
+    void aNameInANarrowColumnWrapsBetweenWords();
     void textNoBundledFaceDrawsIsAnError_data();
     void textNoBundledFaceDrawsIsAnError();
 };
@@ -633,6 +635,35 @@ void TestDocumentLayout::eachRunOfAMixedTextTakesItsScriptsFace()
          {QStringLiteral("Ram"), QStringLiteral("राम"), QStringLiteral("ராஜா"), QStringLiteral("₹40.00"),
           QStringLiteral("क्षत्रिय"), QStringLiteral("கிருஷ்ணா")})
         QVERIFY2(printed.contains(word), qPrintable(printed));
+}
+
+void TestDocumentLayout::aNameInANarrowColumnWrapsBetweenWords_data()
+{
+    indianScriptsPrintWithTheBundledFaces_data();
+}
+
+// A column of a table whose share of the width is narrower than a word of its names
+// takes the room the word needs from the columns that can spare it: the name wraps
+// between its words, measured in the face that prints them, and comes back whole.
+void TestDocumentLayout::aNameInANarrowColumnWrapsBetweenWords()
+{
+    QFETCH(QString, name);
+    Table register_;
+    for (int i = 0; i < 12; ++i)
+        register_.columns.append(TableColumn::flex());
+    QList<Cell> cells{Cell(name)};
+    for (int i = 1; i < 12; ++i)
+        cells.append(Cell(QStringLiteral("1.00")));
+    register_.rows = {cells};
+    register_.bodyStyle = TextStyle{}.sized(12);
+    const PdfOutput output = renderPdf(onePage(table(register_)));
+    QVERIFY(output.report.undrawable.isEmpty());
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words =
+        PdfReader(completePdfBytes(output)).popplerText().split(blanks, Qt::SkipEmptyParts);
+    for (const QString &word : name.split(QLatin1Char(' ')))
+        QVERIFY2(words.contains(word),
+                 qPrintable(word + QStringLiteral(" in ") + words.join(QLatin1Char(' '))));
 }
 
 void TestDocumentLayout::textNoBundledFaceDrawsIsAnError_data()

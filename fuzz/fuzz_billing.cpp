@@ -13,6 +13,7 @@
 #include "features/billing/push_reply.h"
 #include "features/retail_counter/retail_sale.h"
 #include "fuzz_support.h"
+#include "support/retail_sale_payload.h"
 
 using namespace tessaro;
 
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return value.isDouble() ? std::optional<qint64>(value.toInteger()) : std::nullopt;
         };
         const RetailSaleParties sale{id("branchId"), id("customerId"), id("doctorId")};
-        const QByteArray expected = QJsonDocument(retailSalePayload(sale, PosPaymentMode::account, lines))
+        const QByteArray expected = QJsonDocument(test::retailSalePayload(sale, PosPaymentMode::account, lines))
                                         .toJson(QJsonDocument::Compact);
         QByteArray written;
         try {

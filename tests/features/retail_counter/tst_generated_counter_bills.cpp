@@ -265,7 +265,7 @@ void TestGeneratedCounterBills::oneTotalFromFooterToServer()
         QList<MedicineItem> medicines;
         for (const QueuedSaleItem &item : queued.items)
             medicines.append(counter.catalogue.value(item.medicineId).item);
-        QVERIFY(counter.state().reopenBill(reopenedSaleLines(queued, medicines), std::nullopt));
+        QVERIFY(counter.state().reopenBill(reopenedSaleLines(queued, medicines), std::nullopt, queued.reference));
         CHECK_BILL(counter.label(QStringLiteral("posTotal")) == footer, seed,
                    QStringLiteral("the reopened bill"),
                    counter.label(QStringLiteral("posTotal")) + QStringLiteral(" against ") + bill);

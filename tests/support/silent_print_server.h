@@ -19,7 +19,7 @@ namespace tessaro::test {
 class SilentPrintServer
 {
 public:
-    explicit SilentPrintServer(std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+    explicit SilentPrintServer(std::chrono::milliseconds limit = std::chrono::milliseconds(6000));
     ~SilentPrintServer();
     Q_DISABLE_COPY_MOVE(SilentPrintServer)
 

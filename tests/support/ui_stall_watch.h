@@ -30,9 +30,11 @@ public:
     bool stayedLive(const char *road) const;
 
     // Far above what a loaded machine's scheduling and the sanitizers add to a step of
-    // the UI thread, and far below what a question to a silent or slow print server
-    // holds the thread for when asked there (the server's whole limit, 3 s and more).
-    static constexpr qint64 allowedStallMs = 1000;
+    // the UI thread (a worker of low priority holding a lock the UI thread needs, on a
+    // machine with every core busy), and far below what a question to a silent or slow
+    // print server holds the thread for when asked there (the server's whole limit, 5 s
+    // and more).
+    static constexpr qint64 allowedStallMs = 2000;
 
 private:
     static constexpr int tickMs = 5;

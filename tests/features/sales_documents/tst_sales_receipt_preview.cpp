@@ -818,6 +818,13 @@ void TestSalesReceiptPreview::silentPrintServerIsTold()
         QVERIFY2(
             _notices.contains("The print server did not answer. Use Download PDF to save the bill instead."),
             qPrintable(_notices.join(" | ")));
+        // The clerk has to act on it: it stays until the next action, not for a while.
+        NoticeBar *bar = NoticeBar::of(dialog);
+        QVERIFY(waitUntil([&] {
+            return bar->currentText()
+                   == "The print server did not answer. Use Download PDF to save the bill instead.";
+        }));
+        QVERIFY(!bar->isCurrentTimed());
         QVERIFY(!opened);
         QVERIFY(dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->isEnabled());
     } else {

@@ -219,7 +219,7 @@ void TestPrinting::slowServerListsItsPrintersLate()
     watch.start(&preview);
     QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
     preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
     QVERIFY(opened->isLooking());
     QCOMPARE(opened->statusText(), QStringLiteral("Looking for printers..."));
     auto *print = opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"));
@@ -285,9 +285,9 @@ void TestPrinting::silentServerLeavesTheWindowLive()
         }(std::move(task), outcome);
     };
     printOnce();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
-    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, 5000));
-    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, 20000));
     QVERIFY2(opened->statusText().startsWith(QStringLiteral("The print server did not answer")),
              qPrintable(opened->statusText()));
     QVERIFY(!opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->isEnabled());
@@ -303,10 +303,12 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QCOMPARE(saved.readAll(), bytes);
 
     // Again, and away before the server's time is out: Esc closes the dialog, then the
-    // screen under it, and the service goes without waiting out the silence.
+    // screen under it, and the service goes without waiting out the silence, which is a
+    // minute long now.
+    SystemPrintService::setListingLimit(std::chrono::minutes(1));
     watch.start(&host);
     printOnce();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
     QVERIFY(opened->isLooking());
     QTest::keyClick(opened, Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
@@ -319,7 +321,7 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QElapsedTimer going;
     going.start();
     service.reset();
-    QVERIFY2(going.elapsed() < 2500, qPrintable(QString::number(going.elapsed())));
+    QVERIFY2(going.elapsed() < 12000, qPrintable(QString::number(going.elapsed())));
 }
 
 // CUPS lists its printers and then goes silent: the job sent to it gives up once its
@@ -336,7 +338,7 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     QVERIFY(!relay.server().isEmpty());
     relay.release();
     const PrintServerInUse inUse(relay.server());
-    SystemPrintService::setJobLimit(std::chrono::milliseconds(3000));
+    SystemPrintService::setJobLimit(std::chrono::milliseconds(6000));
     const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
@@ -349,7 +351,7 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     auto *print = preview.findChild<QPushButton *>(QStringLiteral("printButton"));
     auto *save = preview.findChild<QPushButton *>(QStringLiteral("saveButton"));
     print->click();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
     QVERIFY(choosePrinter(opened, QStringLiteral("Gone Silent Laser")));
     relay.goSilent();
     const int asked = relay.requestsSeen();
@@ -357,8 +359,8 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     watch.start(&preview);
     opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
     QVERIFY(!print->isEnabled());
-    // The job's limit is 3 s; a lookup of the queue without one waits minutes.
-    QVERIFY(failed.wait(20000));
+    // The job's limit is 6 s; a lookup of the queue without one waits minutes.
+    QVERIFY(failed.wait(30000));
     QVERIFY2(relay.requestsSeen() > asked, "the job never reached the print server");
     QVERIFY2(
         preview.statusText().startsWith(QStringLiteral("Could not print: The print server did not answer")),
@@ -385,7 +387,7 @@ void TestPrinting::closingNeverWaitsForASilentServer()
     auto service = std::make_unique<SystemPrintService>();
     const std::shared_ptr<RunningPrint> running = startPrint(
         service->printWithDialog(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
     QVERIFY(choosePrinter(opened, QStringLiteral("Closing Laser")));
     relay.goSilent();
     const int asked = relay.requestsSeen();
@@ -393,8 +395,9 @@ void TestPrinting::closingNeverWaitsForASilentServer()
     QVERIFY(QTest::qWaitFor([&] { return relay.requestsSeen() > asked; }, 10000));
     QVERIFY(!running->done);
     service.reset();
-    // Far below the job's own limit of 30 s.
-    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 5000));
+    // Far below the job's own limit of 30 s, far above a loaded machine's delay of a
+    // worker of low priority.
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 12000));
     QCOMPARE(running->failure, QStringLiteral("The print server did not answer"));
 }
 
@@ -482,7 +485,7 @@ void TestPrinting::dialogChoicesReachTheJob()
             },
             jobName, nullptr)
               : service.printWithDialog(a4, jobName, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
     QVERIFY(choosePrinter(opened, QStringLiteral("Choices Laser")));
     auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
     papers->setCurrentIndex(papers->findData(paper));

@@ -377,7 +377,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
         if (!co_await keepRefused(offlineQueue, billKey, keptReason(outcome.text)))
             refusedUnsettled->insert(billKey, keptReason(outcome.text));
         co_return BillingSubmitResult{
-            BillingSubmitMode::unconfirmed,
+            BillingSubmitMode::refusedKept,
             QStringLiteral("Refused by the server: ") + outcome.text
                 + QStringLiteral(" The bill could not be settled on this computer (") + *problem
                 + QStringLiteral("), so it is kept with the refused bills [F8] instead of on the counter."),

@@ -18,6 +18,9 @@ enum class BillingSubmitMode {
     unconfirmed,
     // The server refused the bill; nothing is queued and the bill stays to be corrected.
     failed,
+    // The server refused the bill, but its row could not be taken out on this computer:
+    // the bill is kept with the refused bills, not on the counter, and nothing prints it.
+    refusedKept,
 };
 
 // What became of one sale, with the text the clerk is shown.

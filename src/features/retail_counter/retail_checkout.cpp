@@ -123,7 +123,8 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
             }
             if (!self)
                 co_return;
-            if (print && _state.prompts()) {
+            // A refused bill is on no invoice: there is no receipt to print.
+            if (print && result.mode != BillingSubmitMode::refusedKept && _state.prompts()) {
                 preview.invoiceId = result.invoiceId;
                 preview.invoiceNumber = result.invoiceNumber.value_or(QStringLiteral("QUEUED"));
                 co_await _state.prompts()->showPrintPreview(preview);

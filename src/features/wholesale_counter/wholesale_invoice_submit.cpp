@@ -119,7 +119,8 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
                 debugLine(QStringLiteral("DEBUG: Invoice settings unavailable after a saved invoice: ")
                           + currentExceptionText(std::current_exception()));
             }
-            if (self && print && _state.prompts()) {
+            // A refused invoice is on no invoice book: there is nothing to print.
+            if (self && print && result.mode != BillingSubmitMode::refusedKept && _state.prompts()) {
                 preview.invoiceId = result.invoiceId;
                 preview.invoiceNumber = result.invoiceNumber.value_or(QString());
                 co_await _state.prompts()->showPrintPreview(preview);

@@ -481,7 +481,7 @@ void TestLateAnswer::rowThatCannotBeSettledKeepsTheBill()
     // Never back on the counter to be billed again while its row stays.
     QVERIFY(sale.mode != BillingSubmitMode::failed);
     if (refused) {
-        QCOMPARE(sale.mode, BillingSubmitMode::unconfirmed);
+        QCOMPARE(sale.mode, BillingSubmitMode::refusedKept);
         QVERIFY2(sale.message.startsWith("Refused by the server: Insufficient stock "),
                  qPrintable(sale.message));
         QVERIFY2(sale.message.contains("database or disk is full"), qPrintable(sale.message));

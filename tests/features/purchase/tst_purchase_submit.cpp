@@ -392,8 +392,12 @@ private slots:
         fixture.startSubmit();
         QDialog *prompt = pendingBookingPrompt();
         QVERIFY(prompt);
+        // Both entries are named: the kept one, which alone can go now, and the one on screen.
         QVERIFY2(prompt->accessibleName().startsWith(
-                     "The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 sent at "),
+                     "Kept: The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 sent at "),
+                 qPrintable(prompt->accessibleName()));
+        QVERIFY2(prompt->accessibleName().contains(QStringLiteral("On screen, not sent: The purchase ") + invoice
+                                                   + QStringLiteral(" from ") + supplier),
                  qPrintable(prompt->accessibleName()));
         QVERIFY(answerPendingBooking("sendAgainButton"));
         QVERIFY(waitUntil([&] { return fixture.submitDone; }));

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/storage/local_db.h"
+#include "core/storage/sql.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/retail_counter/retail_checkout.h"
 #include "features/retail_counter/retail_counter_prompts.h"
@@ -111,6 +112,7 @@ private slots:
     void unmetScheduleAsksAndSellsNothing();
     void billLeavesTheCounterOnce_data();
     void billLeavesTheCounterOnce();
+    void refusedBillKeptOnDiskIsNeitherOnTheCounterNorPrinted();
     void changedOnlyWhenSomethingChanged();
     void savingLocksTheBill();
     void recallOverABillAsksFirst();
@@ -206,6 +208,27 @@ void TestRetailCheckout::billLeavesTheCounterOnce()
     for (const RecordedRequest &request : rules.posted())
         keys.insert(request.header("idempotency-key"));
     QCOMPARE(keys.size(), 2);
+}
+
+// The server refuses the bill and its row cannot be taken out (the disk is full): the
+// bill is kept with the refused bills, so it is not also left on the counter to be billed
+// again, and the receipt printed on save is not printed for a bill on no invoice.
+void TestRetailCheckout::refusedBillKeptOnDiskIsNeitherOnTheCounterNorPrinted()
+{
+    Rules rules;
+    rules.bill(1, 1);
+    await(rules.fixture.env->db().run([](QSqlDatabase &db) {
+        sql::exec(db, QStringLiteral("CREATE TRIGGER full_on_delete BEFORE DELETE ON offline_sync_queue BEGIN "
+                                     "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }));
+    rules.fixture.server.setReply("POST", api("/invoices"),
+                                  FakeReply::json(422, QJsonObject{{"message", "Insufficient stock"}}));
+    await(rules.state.checkout().run());
+    QVERIFY2(rules.host.notices.first().startsWith("Refused by the server: Insufficient stock"),
+             qPrintable(rules.host.notices.first()));
+    QVERIFY(rules.state.fields().cartLines.isEmpty());
+    QVERIFY(rules.prompts.previews.isEmpty());
+    QCOMPARE(queueStatuses(rules.fixture.env->db()), QStringList{"failed"});
 }
 
 void TestRetailCheckout::changedOnlyWhenSomethingChanged()

@@ -1,4 +1,10 @@
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "core/storage/local_db.h"
+#include "support/async.h"
 
 #include "support/served_fixture.h"
 #include "support/test_registry.h"
@@ -33,6 +39,7 @@ class TestServedFixture : public QObject
 
 private slots:
     void stopsTheServerBeforeItsPagesGo();
+    void restartsTheClientOnItsFileAgainstTheSameServer();
 };
 
 void TestServedFixture::stopsTheServerBeforeItsPagesGo()
@@ -43,6 +50,24 @@ void TestServedFixture::stopsTheServerBeforeItsPagesGo()
         QVERIFY(!fixture.server.isStopped());
     }
     QVERIFY(serverStoppedFirst);
+}
+
+// A client killed and started again finds what the last one left in its file, and asks
+// the same server.
+void TestServedFixture::restartsTheClientOnItsFileAgainstTheSameServer()
+{
+    QTemporaryDir folder;
+    const QString dbFile = folder.filePath(QStringLiteral("tessaro.db"));
+    Served<ServedFixture> fixture;
+    fixture.restartOn(dbFile);
+    await(fixture.env.db().run([](QSqlDatabase &db) { QSqlQuery(db).exec("CREATE TABLE left_behind (x)"); }));
+
+    fixture.restartOn(dbFile);
+    QCOMPARE(fixture.env.dbPath(), dbFile);
+    QVERIFY(
+        await(fixture.env.db().run([](QSqlDatabase &db) { return db.tables(); })).contains("left_behind"));
+    fixture.env.signIn(TestEnvironment::sampleSession());
+    QCOMPARE(fixture.server.requestsTo("POST", "/api/v1/auth/login").size(), 1);
 }
 
 TESSARO_TEST(TestServedFixture)

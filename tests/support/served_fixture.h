@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <type_traits>
 
 #include <QString>
@@ -27,6 +28,16 @@ public:
     {}
     ServedFixture(const ServedFixture &) = delete;
     ServedFixture &operator=(const ServedFixture &) = delete;
+
+    // The client killed and started again on the database file at `dbFile`, against the
+    // same fake server: nothing of the old client goes on but what it left in the file.
+    // The file must outlive the old client's temporary folder (the client's own file
+    // goes with it).
+    void restartOn(const QString &dbFile)
+    {
+        std::destroy_at(&env);
+        std::construct_at(&env, &server, dbFile);
+    }
 
     FakeHttpServer server;
     TestEnvironment env;

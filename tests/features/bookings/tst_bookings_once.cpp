@@ -1090,8 +1090,8 @@ QList<Action> everyAction()
 // the business the fixture signs in to.
 void startOn(ShellFixture &fixture, const QString &dbFile)
 {
-    fixture.env = std::make_unique<TestEnvironment>(&fixture.server, dbFile);
-    fixture.env->container().overrideValue<Connectivity>(connectivityProvider, fixture.network);
+    fixture.restartOn(dbFile);
+    fixture.env.container().overrideValue<Connectivity>(connectivityProvider, fixture.network);
     AuthSession session = TestEnvironment::sampleSession();
     session.businessType = QStringLiteral("pharmacy");
     session.role = QStringLiteral("tenant_admin");
@@ -1103,7 +1103,6 @@ void startOn(ShellFixture &fixture, const QString &dbFile)
 QString startOnAFile(ShellFixture &fixture, const QTemporaryDir &folder)
 {
     const QString dbFile = folder.filePath(QStringLiteral("tessaro.db"));
-    fixture.env.reset();
     startOn(fixture, dbFile);
     return dbFile;
 }
@@ -1384,11 +1383,10 @@ void TestBookingsOnce::killedDuringItsRequest()
     action->press();
     QVERIFY2(waitUntil([&] { return booked.size() == 1; }), qPrintable(receivedText(fixture.server)));
     const QByteArray key = *booked.begin();
-    QCOMPARE(keptBookingKeys(fixture.env->db()), QStringList{QString::fromUtf8(key)});
+    QCOMPARE(keptBookingKeys(fixture.env.db()), QStringList{QString::fromUtf8(key)});
 
     // kill -9: nothing of this run goes on.
     action.reset();
-    fixture.env.reset();
     startOn(fixture, dbFile);
     restarted = true;
     action = driver();
@@ -1408,7 +1406,7 @@ void TestBookingsOnce::killedDuringItsRequest()
     QCOMPARE(distinctBodies(sent), 1);
     QCOMPARE(booked.size(), 1);
     QVERIFY(bookings.pendingBookings().isEmpty());
-    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env->db()).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }
 
 void TestBookingsOnce::keptFigureBesideTheTypedOne_data()
@@ -1480,7 +1478,6 @@ void TestBookingsOnce::keptFigureBesideTheTypedOne()
               .write(PendingBooking{action, kept, keptBody, keptKey, sentAt, false},
                      fixture.container().read(authStateProvider).state().tenantId, false));
     // The program stops with it kept, and starts again.
-    fixture.env.reset();
     startOn(fixture, dbFile);
     const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
     QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
@@ -1533,7 +1530,7 @@ void TestBookingsOnce::keptFigureBesideTheTypedOne()
     QCOMPARE(clerk->toldBooked(), typedBooked);
     QCOMPARE(booked.size(), 2);
     QVERIFY(bookings.pendingBookings().isEmpty());
-    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env->db()).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }
 
 TESSARO_TEST(TestBookingsOnce)

@@ -278,7 +278,7 @@ void TestBillingPage::refusedBillReopensByKeys()
     RetailCounterState &retail = shell->session().retailCounter();
     QVERIFY(retail.fields().cartLines.isEmpty());
     QCOMPARE(bar->refusedButton()->accessibleName(), "Refused Bills (1) [F8]");
-    QCOMPARE(queueStatuses(fixture.env->db()), (QStringList{"failed", "unconfirmed"}));
+    QCOMPARE(queueStatuses(fixture.env.db()), (QStringList{"failed", "unconfirmed"}));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
     QVERIFY(waitUntil([&] {
@@ -299,7 +299,7 @@ void TestBillingPage::refusedBillReopensByKeys()
     QCOMPARE(roundToPaisa(retail.fields().cartLines.first().lineTotal()), 112.0);
     QCOMPARE(retail.fields().patientId, std::optional<qint64>(11));
     QVERIFY(waitUntil([&] { return !bar->refusedButton()->isVisible(); }));
-    QCOMPARE(queueStatuses(fixture.env->db()), (QStringList{"reopened", "unconfirmed"}));
+    QCOMPARE(queueStatuses(fixture.env.db()), (QStringList{"reopened", "unconfirmed"}));
     // The waiting bill's notice stays until the clerk dismisses it.
     QVERIFY(bar->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);

@@ -93,15 +93,13 @@ QJsonObject invoiceReply(const QString &number)
                       {"medicine", QJsonObject{{"medicineName", "Dolo 650"}, {"unitsPerPack", 10}}}}}}};
 }
 
-struct ConsoleFixture : PartiesFixture
+struct ConsoleParts : PartiesParts
 {
     std::unique_ptr<CustomerScreen> page;
     std::shared_ptr<RecordingReprints> reprints = std::make_shared<RecordingReprints>();
     std::shared_ptr<RecordingCombined> combined = std::make_shared<RecordingCombined>();
 
-    ~ConsoleFixture() { stopServerAndDrain(); }
-
-    ConsoleFixture()
+    ConsoleParts()
     {
         container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, reprints);
         container().overrideValue<CombinedInvoicesPreviewOpener>(combinedInvoicesPreviewOpenerProvider,
@@ -143,6 +141,7 @@ struct ConsoleFixture : PartiesFixture
         return bar && bar->isShowingNotice() ? bar->currentText() : QString();
     }
 };
+using ConsoleFixture = Served<ConsoleParts>;
 
 QStringList paths(const RecordedRequests &requests)
 {
@@ -344,7 +343,7 @@ void TestCustomerConsole::allInvoicesOpensNothingOnceThePageIsLeft()
     QVERIFY(f.server.waitForRequests(2));
     f.page.reset();
     // Invoice 5 is answered after the page went: nothing opens, invoice 6 is never asked.
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.combined->opened.isEmpty());
     QVERIFY(f.server.requestsTo("GET", invoicePath(6)).isEmpty());
 }

@@ -42,11 +42,9 @@ QStringList names(const QList<CustomerModel> &customers)
     return found;
 }
 
-struct PageFixture : PartiesFixture
+struct PageParts : PartiesParts
 {
     std::unique_ptr<CustomerScreen> page;
-
-    ~PageFixture() { stopServerAndDrain(); }
 
     void open()
     {
@@ -98,6 +96,7 @@ struct PageFixture : PartiesFixture
         return nullptr;
     }
 };
+using PageFixture = Served<PageParts>;
 
 } // namespace
 
@@ -248,7 +247,7 @@ void TestCustomerScreen::deleteDismissedDeletesNothing()
              "Are you sure you want to delete <b>Ravi &lt;b&gt;</b>? This action cannot be undone.");
     // A click outside, like Escape, closes it without an answer.
     confirm->reject();
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requestsTo("DELETE", customerPath(1)).isEmpty());
     QCOMPARE(f.tiles().size(), 1);
 }

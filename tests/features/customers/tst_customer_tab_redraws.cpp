@@ -20,13 +20,11 @@ namespace {
 enum class Change { consoleLedger, customerList, doctors, suppliers };
 
 // The Customers page on one tab, every reply the tabs ask for served.
-struct TabsFixture : PartiesFixture
+struct TabsParts : PartiesParts
 {
     std::unique_ptr<CustomerScreen> page;
 
-    ~TabsFixture() { stopServerAndDrain(); }
-
-    TabsFixture()
+    TabsParts()
     {
         customers = {customer(1, "Ravi"), customer(2, "Kiran")};
         doctors = {doctor(4, "Dr Rao")};
@@ -86,6 +84,7 @@ struct TabsFixture : PartiesFixture
         settle();
     }
 };
+using TabsFixture = Served<TabsParts>;
 
 } // namespace
 

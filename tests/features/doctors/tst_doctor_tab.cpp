@@ -49,19 +49,17 @@ QJsonObject report(double outstanding, double sales = 1000, int count = 2)
                                                           {"commissionSettled", false}}}}};
 }
 
-struct TabFixture : PartiesFixture
+struct TabParts : PartiesParts
 {
     QDateTime now = QDateTime(QDate(2025, 3, 5), QTime(10, 0), india);
     std::shared_ptr<FakeDateRangePicker> picker = std::make_shared<FakeDateRangePicker>();
     std::unique_ptr<DoctorTab> tab;
 
-    ~TabFixture() { stopServerAndDrain(); }
-
-    TabFixture()
-        : PartiesFixture(false)
+    TabParts()
+        : PartiesParts(false)
     {
         container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
-        env->signIn(TestEnvironment::sampleSession());
+        env.signIn(TestEnvironment::sampleSession());
         server.clearRequests();
     }
 
@@ -79,6 +77,7 @@ struct TabFixture : PartiesFixture
         return tab->findChild<QPushButton *>("settleOutstandingButton")->isVisibleTo(tab.get());
     }
 };
+using TabFixture = Served<TabParts>;
 
 } // namespace
 
@@ -323,7 +322,7 @@ void TestDoctorTab::reportOfAnotherDoctorIsNeverShown()
     f.doctorsState().selectDoctor(5);
     await(f.doctorsState().loadCommissionsReport("2025-03-05", "2025-03-05"));
     QCOMPARE(f.text("outstandingValue"), "₹55.00");
-    f.env->drain();
+    f.env.drain();
     QTest::qWait(400);
     QCOMPARE(f.doctorsState().fields().commissionsPeriod->doctorId, 5);
     QCOMPARE(f.text("outstandingValue"), "₹55.00");

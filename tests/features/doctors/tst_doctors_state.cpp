@@ -23,7 +23,7 @@ void TestDoctorsState::settleWithoutADoctorSendsNothing()
     StateLog log(f.doctorsState());
     await(f.doctorsState().settleCommissions("2025-03-01", "2025-03-31"));
     QVERIFY(log.states.isEmpty());
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.server.requests().isEmpty());
 }
 

@@ -121,6 +121,9 @@ void TestMedicineStockPage::init()
 
 void TestMedicineStockPage::cleanup()
 {
+    // The shell is held apart from the fixture: its server stops before the shell goes.
+    if (_fixture)
+        _fixture->env.stopServerAndDrain();
     _shell.reset();
     _fixture.reset();
 }
@@ -166,7 +169,7 @@ void TestMedicineStockPage::showsTheStockOfTheSharedList()
 
     // The loads of opening the shell and the page are over before counting the sync's.
     QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-    _fixture->env->drain();
+    _fixture->env.drain();
     _fixture->server.clearRequests();
     QTest::mouseClick(page->syncButton(), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(2));
@@ -287,7 +290,7 @@ void TestMedicineStockPage::aRowClickSelects()
     // The loads of opening the shell and the page are over before counting what the
     // click asks for.
     QVERIFY(ShellFixture::lookupsLoaded(*_shell));
-    _fixture->env->drain();
+    _fixture->env.drain();
     _fixture->server.clearRequests();
     QTableView *table = page->table();
     const QRect cell = table->visualRect(page->model()->index(1, StockTableModel::QuantityColumn));

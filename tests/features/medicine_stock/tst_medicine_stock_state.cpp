@@ -20,14 +20,14 @@ namespace {
 
 using StockOperation = std::function<void(MedicineStockState &)>;
 
-struct StockStateFixture
+struct StockStateParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     MedicineStockState state{base.container(), lookups, host, PurchaseHandoff()};
-    ~StockStateFixture() { base.stopServerAndDrain(); }
 };
+using StockStateFixture = Served<StockStateParts>;
 
 } // namespace
 

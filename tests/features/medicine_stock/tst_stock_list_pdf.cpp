@@ -114,6 +114,9 @@ private:
 
 void TestStockListPdf::cleanup()
 {
+    // The shell is held apart from the fixture: its server stops before the shell goes.
+    if (_fixture)
+        _fixture->env.stopServerAndDrain();
     _shell.reset();
     _fixture.reset();
     QFile::remove(downloads());

@@ -154,6 +154,9 @@ void TestStockSidePane::startHeldSubmit(const std::shared_ptr<FakeReplyGate> &ga
 
 void TestStockSidePane::cleanup()
 {
+    // The shell is held apart from the fixture: its server stops before the shell goes.
+    if (_fixture)
+        _fixture->env.stopServerAndDrain();
     _shell.reset();
     _fixture.reset();
 }

@@ -8,8 +8,7 @@
 
 #include "core/state/booking_actions.h"
 #include "features/online_orders/online_orders_repository.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 
 // What the online orders tests share: a signed-in client against the fake server and
 // the server's orders.
@@ -61,27 +60,15 @@ inline QJsonObject parseObject(const QByteArray &text)
     return QJsonDocument::fromJson(text).object();
 }
 
-struct OrdersFixture
+struct OrdersParts : ServedFixture
 {
-    FakeHttpServer server;
-    std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
-
-    ~OrdersFixture() { stopServerAndDrain(); }
-    // First thing in the destructor of a fixture built on this one that holds pages or
-    // states of its own: they go before this one's destructor runs.
-    void stopServerAndDrain()
+    OrdersParts()
     {
-        if (env)
-            env->stopServerAndDrain();
-    }
-
-    OrdersFixture()
-    {
-        env->signIn(TestEnvironment::sampleSession());
+        env.signIn(TestEnvironment::sampleSession());
         server.clearRequests();
     }
 
-    ProviderContainer &container() { return env->container(); }
+    ProviderContainer &container() { return env.container(); }
     std::shared_ptr<BookingActions> bookings() { return container().readShared(bookingActionsProvider); }
     std::shared_ptr<OnlineOrdersRepository> repository()
     {
@@ -106,5 +93,6 @@ struct OrdersFixture
         return statuses;
     }
 };
+using OrdersFixture = Served<OrdersParts>;
 
 } // namespace tessaro::test::orders

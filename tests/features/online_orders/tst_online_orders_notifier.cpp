@@ -352,7 +352,7 @@ void TestOnlineOrdersNotifier::notifierGoneBeforeTheReply()
     await(std::move(load));
     QVERIFY(!await(std::move(change)));
     // The change was sent; nothing was asked after the page went.
-    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.env->container()));
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.env.container()));
     QCOMPARE(fixture.listRequests().size(), 1);
 }
 

@@ -40,14 +40,12 @@ QStringList buttonTexts(const QList<QPushButton *> &buttons)
 }
 
 // The page in a window of its own, as the shell shows it, with a notice log.
-struct PageFixture : OrdersFixture
+struct PageParts : OrdersParts
 {
     QWidget window;
     OnlineOrdersScreen *page = nullptr;
     QStringList notices;
     QList<QColor> colours;
-
-    ~PageFixture() { stopServerAndDrain(); }
 
     void open()
     {
@@ -77,6 +75,7 @@ struct PageFixture : OrdersFixture
     QWidget *body() const { return page->findChild<QStackedWidget *>("onlineOrdersBody")->currentWidget(); }
     OrderDetailDialog *dialog() const { return page->findChild<OrderDetailDialog *>(); }
 };
+using PageFixture = Served<PageParts>;
 
 } // namespace
 
@@ -170,7 +169,7 @@ void TestOnlineOrdersScreen::tabsLoadTheirStatuses()
     QTest::mouseClick(f.tabs(), Qt::LeftButton, {}, f.tabs()->tabRect(tab).center());
     QCOMPARE(f.tabs()->currentIndex(), tab);
     QVERIFY(f.settled(int(statuses.size())));
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.askedStatuses(), statuses);
     // A ready order stays reachable: it is listed under "Preparing", to be sent out.
     if (tab == 2)
@@ -189,7 +188,7 @@ void TestOnlineOrdersScreen::quickTabSwitchesLoadOnceForTheLastTab()
     QTest::qWait(int(OnlineOrdersScreen::tabSettleDelay.count()) / 2);
     QCOMPARE(f.server.requests().size(), 0);
     QVERIFY(f.settled(1));
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.askedStatuses(), QStringList{"OUT_FOR_DELIVERY"});
 }
 
@@ -283,7 +282,7 @@ void TestOnlineOrdersScreen::aDoubleClickSendsOneChange()
     reject->click();
     QTest::mouseDClick(accept, Qt::LeftButton);
     QVERIFY(f.settled(5));
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.server.requestsTo("PUT", statusPath(17)).size(), 1);
     QCOMPARE(f.notices.size(), 1);
 }
@@ -369,7 +368,7 @@ void TestOnlineOrdersScreen::dialogCloseChangesNothing()
     dialog = f.dialog();
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return dialog.isNull(); }));
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.server.requests().size(), 0);
     QCOMPARE(f.notices, QStringList());
 }
@@ -411,7 +410,7 @@ void TestOnlineOrdersScreen::eachMessageIsShownOnce()
     // A load without news shows nothing.
     QTest::mouseClick(refresh, Qt::LeftButton);
     QVERIFY(f.settled(10));
-    QVERIFY(waitUntilRepliesSettled(f.server, f.env->container()));
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.notices.size(), 4);
     // A new notice replaces the one on show instead of waiting behind it.
     QCOMPARE(NoticeBar::of(&f.window)->waitingCount(), 0);

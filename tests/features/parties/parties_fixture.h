@@ -11,8 +11,7 @@
 #include "features/customers/customer_list_state.h"
 #include "features/doctors/doctors_state.h"
 #include "features/suppliers/suppliers_state.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 
 // What the customer state and page tests share: a signed-in client against the fake
 // server, and the server's parties.
@@ -81,35 +80,24 @@ inline FakeReply refusal(int status, const QString &message)
     return FakeReply::json(status, QJsonObject{{"success", false}, {"message", message}});
 }
 
-struct PartiesFixture
+struct PartiesParts : ServedFixture
 {
-    FakeHttpServer server;
-    std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
     // The lists the server gives now; tests change them between loads.
     QJsonArray customers;
     QJsonArray suppliers;
     QJsonArray doctors;
 
-    ~PartiesFixture() { stopServerAndDrain(); }
-    // First thing in the destructor of a fixture built on this one that holds pages or
-    // states of its own: they go before this one's destructor runs.
-    void stopServerAndDrain()
-    {
-        if (env)
-            env->stopServerAndDrain();
-    }
-
-    explicit PartiesFixture(bool signIn = true)
+    explicit PartiesParts(bool signIn = true)
     {
         if (signIn)
-            env->signIn(TestEnvironment::sampleSession());
+            env.signIn(TestEnvironment::sampleSession());
         server.setHandler("GET", customersPath, [this](const RecordedRequest &) { return data(customers); });
         server.setHandler("GET", suppliersPath, [this](const RecordedRequest &) { return data(suppliers); });
         server.setHandler("GET", doctorsPath, [this](const RecordedRequest &) { return data(doctors); });
         server.clearRequests();
     }
 
-    ProviderContainer &container() { return env->container(); }
+    ProviderContainer &container() { return env.container(); }
     CustomerListState &listState() { return container().read(customerListStateProvider); }
     CustomerConsoleState &consoleState() { return container().read(customerConsoleStateProvider); }
     DoctorsState &doctorsState() { return container().read(doctorsStateProvider); }
@@ -129,6 +117,8 @@ struct PartiesFixture
                             data(QJsonArray{QJsonObject{{"id", id * 10}, {"amount", id * 1.0}}}));
     }
 };
+
+using PartiesFixture = Served<PartiesParts>;
 
 // Every value a tab's state publishes, in order.
 template <typename State> struct StateLog

@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(Operation)
 namespace {
 
 template <typename State>
-Operation on(State &(PartiesFixture::*state)(), std::function<QCoro::Task<>(State &)> run)
+Operation on(State &(PartiesParts::*state)(), std::function<QCoro::Task<>(State &)> run)
 {
     return Operation{[state, run](PartiesFixture &f) { return run((f.*state)()); },
                      [state](PartiesFixture &f) { return (f.*state)().fields().error; },
@@ -178,7 +178,7 @@ void TestPartyStore::newSessionStartsAfresh()
     QCOMPARE(f.doctorsState().fields(), DoctorsFields{});
     QCOMPARE(f.suppliersState().fields(), SuppliersFields{});
 
-    f.env->signIn(TestEnvironment::sampleSession(8));
+    f.env.signIn(TestEnvironment::sampleSession(8));
     f.server.setHandler("GET", customersPath, [](const RecordedRequest &) { return refusal(500, "Down"); });
     await(f.listState().loadCustomers());
     QVERIFY(f.listState().fields().customers.isEmpty());

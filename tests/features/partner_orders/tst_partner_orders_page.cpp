@@ -172,7 +172,7 @@ void TestPartnerOrdersPage::init()
 void TestPartnerOrdersPage::cleanup()
 {
     if (_fixture)
-        _fixture->stopServerAndDrain();
+        _fixture->env.stopServerAndDrain();
     _page = nullptr;
     _shell.reset();
     _fixture.reset();

@@ -16,15 +16,13 @@ using namespace tessaro::test;
 
 namespace {
 
-struct PartnerStateFixture
+struct PartnerStateParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     SharedLookups lookups{base.container()};
     PartnerOrdersState state{base.container(), lookups};
 
-    ~PartnerStateFixture() { base.stopServerAndDrain(); }
-
-    PartnerStateFixture()
+    PartnerStateParts()
     {
         const auto list = [this](const QString &path, const QJsonArray &rows) {
             base.server.setReply("GET", shell::api(path), shell::dataReply(rows));
@@ -36,6 +34,7 @@ struct PartnerStateFixture
         list(PartnerOrdersRepository::incomingPath, {});
     }
 };
+using PartnerStateFixture = Served<PartnerStateParts>;
 
 } // namespace
 

@@ -63,18 +63,16 @@ struct RepositoryHolder
     std::shared_ptr<PurchaseRepository> repository;
 };
 
-struct PageFixture
+struct PageParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     std::unique_ptr<PurchaseEntryState> state =
         std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
     std::unique_ptr<PurchaseEntryPage> page;
 
-    ~PageFixture() { base.stopServerAndDrain(); }
-
-    PageFixture()
+    PageParts()
     {
         LookupFields seeded;
         seeded.suppliers = {supplier(1, "Rao Pharma", "9812345678"), supplier(2, "Apex Traders"),
@@ -177,6 +175,7 @@ struct PageFixture
         return button;
     }
 };
+using PageFixture = Served<PageParts>;
 
 } // namespace
 

@@ -20,14 +20,14 @@ namespace {
 
 using EntryOperation = std::function<void(PurchaseEntryState &)>;
 
-struct EntryStateFixture
+struct EntryStateParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     PurchaseEntryState state{base.container(), lookups, host};
-    ~EntryStateFixture() { base.stopServerAndDrain(); }
 };
+using EntryStateFixture = Served<EntryStateParts>;
 
 } // namespace
 

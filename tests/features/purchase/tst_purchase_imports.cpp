@@ -38,11 +38,12 @@ B2BInvoiceItem item(std::optional<double> tablets, qint64 pack)
     return item;
 }
 
-struct RepositoryFixture
+struct RepositoryParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     std::shared_ptr<PurchaseRepository> repository = base.container().readShared(purchaseRepositoryProvider);
 };
+using RepositoryFixture = Served<RepositoryParts>;
 
 } // namespace
 

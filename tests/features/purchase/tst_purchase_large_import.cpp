@@ -63,18 +63,16 @@ QJsonObject invoiceReply(int count)
     return {{"supplierName", "Metro Drugs"}, {"purchaseInvoiceNo", "INV-9"}, {"items", items}};
 }
 
-struct ImportFixture
+struct ImportParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     std::unique_ptr<PurchaseEntryState> state =
         std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
     std::unique_ptr<PurchaseEntryPage> page = std::make_unique<PurchaseEntryPage>(*state);
 
-    ~ImportFixture() { base.stopServerAndDrain(); }
-
-    ImportFixture()
+    ImportParts()
     {
         page->resize(1366, 768);
         page->show();
@@ -92,6 +90,7 @@ struct ImportFixture
         return found;
     }
 };
+using ImportFixture = Served<ImportParts>;
 
 // The lines an import of `reply` must give: those of the plain fill, in the reply's order.
 QList<PurchaseLine> expectedLines(const QJsonObject &reply)

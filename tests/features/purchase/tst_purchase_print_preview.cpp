@@ -90,22 +90,18 @@ PurchasePrintInputs sampleInputs(const QString &invoiceNo = QStringLiteral("SUP-
     return inputs;
 }
 
-struct PreviewFixture
+struct PreviewParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     std::shared_ptr<PaperPrintService> printing = std::make_shared<PaperPrintService>();
 
-    explicit PreviewFixture(FakeReply profileReply = dataReply(profileJson()))
+    explicit PreviewParts(FakeReply profileReply = dataReply(profileJson()))
     {
         base.server.setReply("GET", api("/settings/company"), profileReply);
         base.container().overrideValue<PrintService>(printServiceProvider, printing);
         QDir(TempFolders::downloads()).removeRecursively();
     }
-    ~PreviewFixture()
-    {
-        base.stopServerAndDrain();
-        QDir(TempFolders::downloads()).removeRecursively();
-    }
+    ~PreviewParts() { QDir(TempFolders::downloads()).removeRecursively(); }
 
     std::unique_ptr<PurchasePrintPreviewDialog> open(const PurchasePrintInputs &inputs = sampleInputs())
     {
@@ -130,6 +126,7 @@ struct PreviewFixture
         return bar && bar->isShowingNotice() ? bar->currentText() : QString();
     }
 };
+using PreviewFixture = Served<PreviewParts>;
 
 } // namespace
 

@@ -27,15 +27,13 @@ namespace {
 
 const QString purchasesPath = QStringLiteral("/api/v1/purchases");
 
-struct SubmitFixture
+struct SubmitParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     std::unique_ptr<PurchaseEntryState> state =
         std::make_unique<PurchaseEntryState>(base.container(), lookups, host);
-
-    ~SubmitFixture() { base.stopServerAndDrain(); }
 
     FakeHttpServer &server() { return base.server; }
     PurchaseEntryState &entry() { return *state; }
@@ -61,6 +59,7 @@ struct SubmitFixture
     RecordedRequests sent() const { return base.server.requestsTo("POST", purchasesPath); }
     void submit() { await(state->submit()); }
 };
+using SubmitFixture = Served<SubmitParts>;
 
 FakeReply savedReply(const QJsonObject &data, const QJsonValue &message = QStringLiteral("Purchase saved"))
 {

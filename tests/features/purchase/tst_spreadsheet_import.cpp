@@ -26,16 +26,14 @@ const QByteArray supplierSheet = "Mehta Pharma Distributors,Bill MPD/0412\n"
                                  "Benadryl Syrup,,88,110,18,BN1,2025-12\n"
                                  "Dolo 650,150,24.5,32.1,150,DL24,2026-01\n";
 
-struct SheetFixture
+struct SheetParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     std::shared_ptr<PurchaseRepository> repository = base.container().readShared(purchaseRepositoryProvider);
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("mehta-0412.csv"));
 
-    ~SheetFixture() { base.stopServerAndDrain(); }
-
-    explicit SheetFixture(const QByteArray &sheet = supplierSheet)
+    explicit SheetParts(const QByteArray &sheet = supplierSheet)
     {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
@@ -70,6 +68,7 @@ struct SheetFixture
         return base.server.requestsTo("POST", api("/purchases/import-file")).last().json().toObject();
     }
 };
+using SheetFixture = Served<SheetParts>;
 
 QJsonArray sheetItems()
 {

@@ -32,7 +32,6 @@
 #include "shared/session/page_index.h"
 #include "support/recording_preview_opener.h"
 #include "features/sales_documents/sales_document_fixtures.h"
-#include "support/replies_settled.h"
 #include "support/seeded_bills.h"
 #include "support/test_registry.h"
 
@@ -107,9 +106,9 @@ QString moneyText(qint64 paise)
 
 // A signed-in pharmacy on its retail counter; the server books each sale and prints on
 // save.
-struct Counter
+struct CounterParts : ShellParts
 {
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     std::shared_ptr<PreviewRecorder> previews = std::make_shared<PreviewRecorder>();
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
@@ -117,7 +116,7 @@ struct Counter
     QList<qint64> booked;
     QList<QJsonObject> posted;
 
-    Counter()
+    CounterParts()
     {
         fixture.container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider,
                                                                      previews);
@@ -136,8 +135,6 @@ struct Counter
         page = shell->findChild<RetailCounterPage *>();
         fixture.lookupLoadsDone(2);
     }
-
-    ~Counter() { waitUntilRepliesSettled(fixture.server, fixture.container()); }
 
     RetailCounterState &state() { return shell->session().retailCounter(); }
     const RetailCounterFields &retail() { return state().fields(); }
@@ -168,6 +165,7 @@ struct Counter
         }
     }
 };
+using Counter = Served<CounterParts>;
 
 // The grand total a document printed from the counter's own figures shows, in paise.
 qint64 printedGrandTotal(const SalesReceiptPreviewFields &fields, bool thermal, QString &text)

@@ -66,15 +66,15 @@ FakeReply savedReply()
 }
 
 // A signed-in pharmacy's counter state with its lookups loaded, no page.
-struct Rules
+struct RulesParts : ShellParts
 {
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     RecordingPageHost host;
     SharedLookups lookups{fixture.container()};
     RetailCounterState state{fixture.container(), lookups, host};
     ScriptedPrompts prompts;
 
-    Rules()
+    RulesParts()
     {
         fixture.server.setReply("GET", api("/settings/invoice"),
                                 dataReply(QJsonObject{{"autoPrintOnSave", true}}));
@@ -82,11 +82,7 @@ struct Rules
         await(lookups.load());
         state.setPrompts(&prompts);
     }
-    ~Rules()
-    {
-        fixture.stopServerAndDrain();
-        state.setPrompts(nullptr);
-    }
+    ~RulesParts() { state.setPrompts(nullptr); }
 
     // A line of `strips` strips of medicine `id`, as the grid commits it.
     void bill(int id, int strips, const QString &schedule = "OTC")
@@ -99,6 +95,7 @@ struct Rules
 
     QList<RecordedRequest> posted() const { return fixture.server.requestsTo("POST", api("/invoices")); }
 };
+using Rules = Served<RulesParts>;
 
 } // namespace
 
@@ -187,7 +184,7 @@ void TestRetailCheckout::billLeavesTheCounterOnce()
     Rules rules;
     rules.bill(1, 1);
     if (failure == "not written")
-        rules.fixture.env->db().close();
+        rules.fixture.env.db().close();
     else
         rules.fixture.server.setReply(
             "POST", api("/invoices"), FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
@@ -197,7 +194,7 @@ void TestRetailCheckout::billLeavesTheCounterOnce()
     QCOMPARE(rules.posted().size(), failure == "not written" ? 0 : 1);
     if (failure == "not written")
         return;
-    QCOMPARE(queueStatuses(rules.fixture.env->db()), queue);
+    QCOMPARE(queueStatuses(rules.fixture.env.db()), queue);
 
     rules.fixture.server.setReply("POST", api("/invoices"), savedReply());
     if (!kept)

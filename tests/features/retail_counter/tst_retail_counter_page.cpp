@@ -110,15 +110,13 @@ void sendAutoRepeat(QWidget *target, int key)
 }
 
 // A signed-in shell on its billing page with the medicine list loaded.
-struct Counter
+struct CounterParts : ShellParts
 {
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
-    ~Counter() { fixture.stopServerAndDrain(); }
-
-    Counter()
+    CounterParts()
     {
         fixture.server.setHandler("GET", api("/medicines"), medicinesFor);
         shell = fixture.openShell();
@@ -177,6 +175,7 @@ struct Counter
 
     QWidget *focused() const { return QApplication::focusWidget(); }
 };
+using Counter = Served<CounterParts>;
 
 } // namespace
 

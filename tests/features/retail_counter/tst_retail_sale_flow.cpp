@@ -63,16 +63,14 @@ FakeReply savedReply()
 
 // A signed-in pharmacy on its retail counter, the server answering a sale with invoice
 // INV-0042 and printing on save.
-struct SaleCounter
+struct SaleCounterParts : ShellParts
 {
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     std::shared_ptr<PreviewRecorder> previews = std::make_shared<PreviewRecorder>();
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
-    ~SaleCounter() { fixture.stopServerAndDrain(); }
-
-    SaleCounter()
+    SaleCounterParts()
     {
         fixture.container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider,
                                                                      previews);
@@ -158,6 +156,7 @@ struct SaleCounter
         QTest::keyClicks(field, text);
     }
 };
+using SaleCounter = Served<SaleCounterParts>;
 
 } // namespace
 
@@ -352,22 +351,22 @@ void TestRetailSaleFlow::saleOutcomes()
         QCOMPARE(counter.previews->opened.first().invoiceNumber, previewNumber);
         QCOMPARE(counter.previews->opened.first().invoiceId.has_value(), previewNumber != "QUEUED");
     }
-    QCOMPARE(int(queueRows(counter.fixture.env->db()).size()), queued);
+    QCOMPARE(int(queueRows(counter.fixture.env.db()).size()), queued);
     if (queued) {
         const QJsonObject stored =
-            OfflineSyncQueueService::decodePayload(queueRows(counter.fixture.env->db()).first());
+            OfflineSyncQueueService::decodePayload(queueRows(counter.fixture.env.db()).first());
         QCOMPARE(stored.value("invoice").toObject().value("customerId").toInteger(), 11);
         QCOMPARE(stored.value("clientRef").toString().toLatin1(),
                  counter.posted().first().header("idempotency-key"));
         // The row holds the very bytes the request carried, inside Qt's text of the row.
         const QByteArray sent = counter.posted().first().body;
-        QVERIFY(queueRows(counter.fixture.env->db())
+        QVERIFY(queueRows(counter.fixture.env.db())
                     .first()
                     .value("payload_json")
                     .toString()
                     .toUtf8()
                     .contains(",\"invoice\":" + sent + ","));
-        QCOMPARE(queueRows(counter.fixture.env->db()).first().value("payload_json").toString().toUtf8(),
+        QCOMPARE(queueRows(counter.fixture.env.db()).first().value("payload_json").toString().toUtf8(),
                  QJsonDocument(stored).toJson(QJsonDocument::Compact));
     }
     QCOMPARE(counter.retail().posSubmitting, false);
@@ -417,7 +416,7 @@ void TestRetailSaleFlow::billThatCannotBeQueuedStaysWithAMessage()
     counter.server().setReply("POST", api("/invoices"), FakeReply::drop());
     counter.bill({{1, 1, 0}});
     // The local database cannot take the bill, so it is not sent at all.
-    counter.fixture.env->db().close();
+    counter.fixture.env.db().close();
     QTest::keyClick(counter.page->searchField(), Qt::Key_F9);
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);

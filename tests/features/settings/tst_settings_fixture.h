@@ -10,8 +10,7 @@
 #include "features/settings/settings_repository.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 
 // What the settings tests share: a signed-in administrator against the fake server,
 // which answers every settings read with a small store, and a window to show a
@@ -34,13 +33,11 @@ inline QJsonObject sampleCompany()
                        {"bankName", "State Bank of India"}};
 }
 
-struct SettingsFixture
+struct SettingsParts : ServedFixture
 {
-    FakeHttpServer server;
-    std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 
-    explicit SettingsFixture(const QString &role = QStringLiteral("tenant_admin"))
+    explicit SettingsParts(const QString &role = QStringLiteral("tenant_admin"))
     {
         signInAs(role);
         server.setReply("GET", api("/settings/company"), dataReply(sampleCompany()));
@@ -56,9 +53,8 @@ struct SettingsFixture
         window->show();
     }
 
-    ~SettingsFixture()
+    ~SettingsParts()
     {
-        env->stopServerAndDrain();
         window.reset();
         QTest::qWait(20);
     }
@@ -67,10 +63,10 @@ struct SettingsFixture
     {
         AuthSession session = TestEnvironment::sampleSession();
         session.role = role;
-        env->signIn(session);
+        env.signIn(session);
     }
 
-    ProviderContainer &container() { return env->container(); }
+    ProviderContainer &container() { return env.container(); }
     std::shared_ptr<SettingsRepository> repository()
     {
         return container().readShared(settingsRepositoryProvider);
@@ -103,6 +99,7 @@ struct SettingsFixture
         return requests.isEmpty() ? QJsonObject() : requests.last().json().toObject();
     }
 };
+using SettingsFixture = Served<SettingsParts>;
 
 inline void click(QWidget *button)
 {

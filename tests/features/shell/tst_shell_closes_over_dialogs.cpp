@@ -73,15 +73,13 @@ QJsonObject medicineRow(int id, const QString &name, const QString &schedule)
 }
 
 // A pharmacy's retail counter with one line of `schedule` on the bill.
-struct RetailScene
+struct RetailSceneParts : ShellParts
 {
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     std::unique_ptr<ShellScreen> shell;
     RetailCounterPage *page = nullptr;
 
-    ~RetailScene() { fixture.stopServerAndDrain(); }
-
-    explicit RetailScene(const QString &schedule = QStringLiteral("OTC"))
+    explicit RetailSceneParts(const QString &schedule = QStringLiteral("OTC"))
     {
         shell = fixture.openShell();
         QApplication::setActiveWindow(shell.get());
@@ -95,6 +93,7 @@ struct RetailScene
         shell->session().retailCounter().appendLine(line);
     }
 };
+using RetailScene = Served<RetailSceneParts>;
 
 // The customers page of a shell on `tab`.
 CustomerScreen *customersPage(ShellScreen &shell, int tab)

@@ -439,35 +439,27 @@ void scriptLongParties(FakeHttpServer &server)
 
 // The client as a counter PC shows it: its own window at the screen's size, with the
 // window's cap on its least width, signed in.
-struct CounterWindow
+struct CounterWindowParts : ServedFixture
 {
-    FakeHttpServer server;
-    std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
     std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
     std::unique_ptr<HostWindow> window;
 
-    ~CounterWindow()
+    explicit CounterWindowParts(const QString &businessType)
     {
-        if (env)
-            env->stopServerAndDrain();
-    }
-
-    explicit CounterWindow(const QString &businessType)
-    {
-        env->container().overrideValue<Connectivity>(connectivityProvider, network);
+        env.container().overrideValue<Connectivity>(connectivityProvider, network);
         scriptPageReplies(server);
         scriptLongParties(server);
-        window = std::make_unique<HostWindow>(env->container());
+        window = std::make_unique<HostWindow>(env.container());
         window->resize(counterWindow);
         window->show();
         AuthSession session = TestEnvironment::sampleSession();
         session.businessType = businessType;
-        env->signIn(session);
+        env.signIn(session);
     }
 
     ShellScreen *shell() const { return qobject_cast<ShellScreen *>(window->app()->navigator()->home()); }
 
-    bool settled() { return waitUntilRepliesSettled(server, env->container()); }
+    bool settled() { return waitUntilRepliesSettled(server, env.container()); }
 
     // Opens the page `page` (on `tab` of the customers' page, when given), its lists in.
     QWidget *openPage(int page, int tab = -1)
@@ -524,6 +516,7 @@ struct CounterWindow
         return settled();
     }
 };
+using CounterWindow = Served<CounterWindowParts>;
 
 // Opens `page` (on `tab` of the customers' page, or -1), chooses the first `row` of
 // its list when named, presses `presses` and gives the dialog named `dialog`.

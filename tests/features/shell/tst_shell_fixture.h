@@ -17,9 +17,8 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/replies_settled.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 
 // What the shell tests share: a signed-in client against the fake server, with the
 // server's usual answers to the calls the shell makes when it opens.
@@ -120,25 +119,14 @@ public:
     QList<ConnectionKind> connections() override { return kinds; }
 };
 
-struct ShellFixture
+struct ShellParts : ServedFixture
 {
-    FakeHttpServer server;
-    std::unique_ptr<TestEnvironment> env = std::make_unique<TestEnvironment>(&server);
     std::shared_ptr<FixedConnectivity> network = std::make_shared<FixedConnectivity>();
 
-    ~ShellFixture() { stopServerAndDrain(); }
-    // First thing in the destructor of a fixture built on this one that holds pages or
-    // states of its own: they go before this one's destructor runs.
-    void stopServerAndDrain()
+    explicit ShellParts(const std::optional<QString> &businessType = QStringLiteral("pharmacy"),
+                        const QString &role = QStringLiteral("tenant_admin"))
     {
-        if (env)
-            env->stopServerAndDrain();
-    }
-
-    explicit ShellFixture(const std::optional<QString> &businessType = QStringLiteral("pharmacy"),
-                          const QString &role = QStringLiteral("tenant_admin"))
-    {
-        env->container().overrideValue<Connectivity>(connectivityProvider, network);
+        env.container().overrideValue<Connectivity>(connectivityProvider, network);
         AuthSession session = TestEnvironment::sampleSession();
         session.businessType = businessType;
         session.role = role;
@@ -151,9 +139,9 @@ struct ShellFixture
     // steps) end before the database and the credential store go: the environment
     // drains them as it goes.
 
-    void signIn(const AuthSession &session) { env->signIn(session); }
+    void signIn(const AuthSession &session) { env.signIn(session); }
 
-    ProviderContainer &container() { return env->container(); }
+    ProviderContainer &container() { return env.container(); }
 
     void scriptUsualReplies() { shell::scriptUsualReplies(server); }
 
@@ -182,6 +170,7 @@ struct ShellFixture
         return done && waitUntilRepliesSettled(server, container());
     }
 };
+using ShellFixture = Served<ShellParts>;
 
 struct ShownNotice
 {

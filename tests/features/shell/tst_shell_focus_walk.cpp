@@ -206,13 +206,13 @@ QStringList viewButtons(QWidget *page)
 
 // The shell at the size of a counter PC's screen, with the keys in its window, and a
 // page opened as a keyboard user does: Enter on its sidebar entry.
-struct CounterShell
+struct CounterShellParts : ShellParts
 {
-    explicit CounterShell(const QString &role = QStringLiteral("tenant_admin"))
-        : fixture(QStringLiteral("both"), role)
+    explicit CounterShellParts(const QString &role = QStringLiteral("tenant_admin"))
+        : ShellParts(QStringLiteral("both"), role)
     {}
 
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     std::unique_ptr<ShellScreen> shell;
 
     bool openPage(int index)
@@ -235,6 +235,7 @@ struct CounterShell
 
     QString pageName() const { return shell->currentPage()->objectName(); }
 };
+using CounterShell = Served<CounterShellParts>;
 
 } // namespace
 

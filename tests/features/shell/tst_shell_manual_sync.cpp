@@ -163,7 +163,7 @@ void TestShellManualSync::noAnswerButForceSyncStops()
     auto shell = fixture.openShell();
     auto &list = fixture.container().read(medicineListProvider);
     QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
-    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env->db()) == 2; }));
+    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env.db()) == 2; }));
     QVERIFY(fixture.lookupLoadsDone(1));
     fixture.server.clearRequests();
 
@@ -183,7 +183,7 @@ void TestShellManualSync::noAnswerButForceSyncStops()
 
     QVERIFY(!everDisabled);
     QVERIFY(syncBox(*shell)->refreshButton()->isEnabled());
-    QCOMPARE(cachedMedicines(fixture.env->db()), 2);
+    QCOMPARE(cachedMedicines(fixture.env.db()), 2);
     QCOMPARE(list.state().items.size(), 2);
     QVERIFY(fixture.server.requests().isEmpty());
     QCOMPARE(syncBox(*shell)->lastSyncText(), "Last Sync: Never");
@@ -195,7 +195,7 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     ShellFixture fixture;
     auto shell = fixture.openShell();
     auto &list = fixture.container().read(medicineListProvider);
-    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env->db()) == 2; }));
+    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env.db()) == 2; }));
     auto &summary = fixture.container().read(dashboardSummaryProvider);
     shell->state().onNavItemTapped(shellpage::reports);
     QVERIFY(waitUntil([&] { return !summary.state().loading; }));
@@ -214,13 +214,13 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     QVERIFY(shell->state().sync().isForceSyncing);
     QVERIFY(!syncBox(*shell)->refreshButton()->isEnabled());
     QVERIFY(!syncBox(*shell)->forceSyncButton()->isEnabled());
-    QCOMPARE(cachedMedicines(fixture.env->db()), 0);
+    QCOMPARE(cachedMedicines(fixture.env.db()), 0);
 
     QVERIFY(waitUntil([&] { return !shell->state().sync().isForceSyncing; }));
     QVERIFY(waitUntil([&] { return !shell->findChild<QDialog *>("syncProgressDialog"); }));
     QCOMPARE(list.state().items.size(), 1);
     QCOMPARE(list.state().items.first().medicineName, "Fresh");
-    QCOMPARE(cachedMedicines(fixture.env->db()), 1);
+    QCOMPARE(cachedMedicines(fixture.env.db()), 1);
     QVERIFY(summary.isStale());
     QVERIFY(syncBox(*shell)->forceSyncButton()->isEnabled());
 
@@ -266,7 +266,7 @@ void TestShellManualSync::aFailedReloadIsReportedInRed()
     QFETCH(FakeReply, reply);
     ShellFixture fixture;
     auto shell = fixture.openShell();
-    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env->db()) == 2; }));
+    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env.db()) == 2; }));
     drainNotices(shell.get());
 
     fixture.server.setReply("GET", api("/medicines"), reply);
@@ -290,9 +290,9 @@ void TestShellManualSync::aClosedDatabaseFailsTheSync()
 {
     ShellFixture fixture;
     auto shell = fixture.openShell();
-    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env->db()) == 2; }));
+    QVERIFY(waitUntil([&] { return cachedMedicines(fixture.env.db()) == 2; }));
     drainNotices(shell.get());
-    fixture.env->db().close();
+    fixture.env.db().close();
 
     QVERIFY(runForceSync(*shell));
     const QList<ShownNotice> notices = drainNotices(shell.get());
@@ -322,12 +322,12 @@ void TestShellManualSync::theBillQueueIsLeftAlone()
     ShellFixture fixture;
     auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
     await(queue.enqueue(QJsonObject{{"clientRef", "ref-1"}, {"invoice", samplePayload()}}, "ref-1"));
-    const sql::Rows before = queueRows(fixture.env->db());
+    const sql::Rows before = queueRows(fixture.env.db());
     auto shell = fixture.openShell();
 
     QVERIFY(runForceSync(*shell));
     QVERIFY(shell->state().sync().lastSyncTime.has_value());
-    QCOMPARE(queueRows(fixture.env->db()), before);
+    QCOMPARE(queueRows(fixture.env.db()), before);
     QVERIFY(fixture.server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
 }
 

@@ -27,14 +27,12 @@ enum class Action { retailSearchKeystroke, purchaseKeystroke, completedSale };
 
 // The shell in its window with every page that keeps its work built, the server
 // answering searches, sales and the partner lists.
-struct EveryPage
+struct EveryPageParts : ShellParts
 {
-    ShellFixture fixture;
+    ShellParts &fixture = *this;
     std::unique_ptr<ShellScreen> shell;
 
-    ~EveryPage() { fixture.stopServerAndDrain(); }
-
-    EveryPage()
+    EveryPageParts()
     {
         for (const QString &path :
              {PartnerOrdersRepository::partnersPath, PartnerOrdersRepository::pendingPartnersPath,
@@ -125,6 +123,7 @@ struct EveryPage
         settle();
     }
 };
+using EveryPage = Served<EveryPageParts>;
 
 } // namespace
 

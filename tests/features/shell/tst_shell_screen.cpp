@@ -754,7 +754,7 @@ void TestShellScreen::unreadableQueuedBillIsShownInRed()
     auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
     await(queue.enqueue(QJsonObject{{"clientRef", "ref-1"}, {"invoice", QJsonObject{{"customerId", 12}}}},
                         "ref-1"));
-    await(fixture.env->db().run([](QSqlDatabase &db) {
+    await(fixture.env.db().run([](QSqlDatabase &db) {
         sql::insert(db, QStringLiteral("offline_sync_queue"),
                     {{"sync_type", OfflineSyncQueueService::invoiceCreate},
                      {"request_key", "ref-garbled"},

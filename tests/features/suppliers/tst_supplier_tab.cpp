@@ -46,11 +46,9 @@ QStringList names(const QList<SupplierModel> &suppliers)
     return found;
 }
 
-struct SupplierFixture : PartiesFixture
+struct SupplierParts : PartiesParts
 {
     std::unique_ptr<SupplierTab> tab;
-
-    ~SupplierFixture() { stopServerAndDrain(); }
 
     void open()
     {
@@ -65,6 +63,7 @@ struct SupplierFixture : PartiesFixture
     }
     QString detailText(const char *name) const { return detail()->findChild<QLabel *>(name)->text(); }
 };
+using SupplierFixture = Served<SupplierParts>;
 
 } // namespace
 

@@ -71,14 +71,12 @@ struct Field
 
 const QString purchasesPath = QStringLiteral("/api/v1/purchases");
 
-struct PurchaseFixture
+struct PurchaseParts : shell::ShellParts
 {
-    shell::ShellFixture base;
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     PurchaseEntryState state{base.container(), lookups, host};
-
-    ~PurchaseFixture() { base.stopServerAndDrain(); }
 
     // Submits one line with `field` typed as `text`, the others as a complete line has them.
     std::optional<QJsonObject> submit(std::optional<PurchaseLineField> field, const QString &text)
@@ -119,6 +117,7 @@ struct PurchaseFixture
         return {std::nullopt, item.value(QLatin1String(key)).toDouble(), std::nullopt};
     }
 };
+using PurchaseFixture = Served<PurchaseParts>;
 
 // ---- The counters ----
 

@@ -500,7 +500,7 @@ void TestWholesaleBuyerAndSave::queuedInvoicePrintsWithoutNumber()
              QStringList{"The server did not confirm the bill (no answer). It is kept on this computer and will "
                          "be sent again by itself; it is booked only once."});
     QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
-    const sql::Rows queued = queueRows(fixture.base.env->db());
+    const sql::Rows queued = queueRows(fixture.base.env.db());
     QCOMPARE(queued.size(), 1);
     const QJsonObject payload = OfflineSyncQueueService::decodePayload(queued.first());
     QCOMPARE(payload.value("invoice").toObject().value("invoiceType").toString(), "b2b_tax");

@@ -66,16 +66,15 @@ inline QJsonObject buyerRecord(qint64 id, const QString &name, const QString &gs
                        {"fssaiNumber", "FS-1"}};
 }
 
-struct CounterFixture
+struct CounterParts : shell::ShellParts
 {
-    shell::ShellFixture base{QStringLiteral("distributor")};
+    shell::ShellParts &base = *this;
     std::shared_ptr<RecordingPreviewOpener> previews = std::make_shared<RecordingPreviewOpener>();
     std::unique_ptr<ShellScreen> screen;
     WholesaleCounterScreen *counter = nullptr;
 
-    ~CounterFixture() { base.stopServerAndDrain(); }
-
-    explicit CounterFixture(const std::optional<QString> &role = QStringLiteral("tenant_admin"))
+    explicit CounterParts(const std::optional<QString> &role = QStringLiteral("tenant_admin"))
+        : shell::ShellParts(QStringLiteral("distributor"))
     {
         open(role);
         screen = base.openShell();
@@ -90,7 +89,8 @@ struct CounterFixture
     {
         std::chrono::milliseconds by;
     };
-    explicit CounterFixture(CustomersLate late)
+    explicit CounterParts(CustomersLate late)
+        : shell::ShellParts(QStringLiteral("distributor"))
     {
         open(QStringLiteral("tenant_admin"));
         server().setReply("GET", api("/customers"), customersReply().after(int(late.by.count())));
@@ -209,5 +209,6 @@ struct CounterFixture
 
     QList<RecordedRequest> posted() const { return base.server.requestsTo("POST", api("/invoices")); }
 };
+using CounterFixture = Served<CounterParts>;
 
 } // namespace tessaro::test::wholesale

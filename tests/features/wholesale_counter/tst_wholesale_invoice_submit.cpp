@@ -57,15 +57,16 @@ public:
 
 // A distributor's counter state with buyer 13 (45,000 of a 50,000 limit used) and one
 // line of 60 strips at 100: past the limit.
-struct Submit
+struct SubmitParts : shell::ShellParts
 {
-    shell::ShellFixture base{QStringLiteral("distributor")};
+    shell::ShellParts &base = *this;
     RecordingPageHost host;
     SharedLookups lookups{base.container()};
     WholesaleCounterState state{base.container(), lookups, host};
     HeldPrompts prompts;
 
-    explicit Submit(const QString &role = QStringLiteral("tenant_admin"))
+    explicit SubmitParts(const QString &role = QStringLiteral("tenant_admin"))
+        : shell::ShellParts(QStringLiteral("distributor"))
     {
         AuthSession session = TestEnvironment::sampleSession();
         session.businessType = QStringLiteral("distributor");
@@ -92,15 +93,12 @@ struct Submit
         state.editLineText(line, B2BLineText::Rate, "100");
         state.editLineText(line, B2BLineText::Qty, "60");
     }
-    ~Submit()
-    {
-        base.stopServerAndDrain();
-        state.setPrompts(nullptr);
-    }
+    ~SubmitParts() { state.setPrompts(nullptr); }
 
     void saveAnswers(const FakeReply &reply) { base.server.setReply("POST", api("/invoices"), reply); }
     QList<RecordedRequest> posted() const { return base.server.requestsTo("POST", api("/invoices")); }
 };
+using Submit = Served<SubmitParts>;
 
 } // namespace
 
@@ -171,7 +169,7 @@ void TestWholesaleInvoiceSubmit::invoiceLeavesTheCounterOnce()
     QFETCH(QString, notice);
     Submit submit;
     if (failure == "not written")
-        submit.base.env->db().close();
+        submit.base.env.db().close();
     else
         submit.saveAnswers(FakeReply::json(failure.toInt(), QJsonObject{{"message", "Try later"}}));
     auto run = submit.state.submit().run();

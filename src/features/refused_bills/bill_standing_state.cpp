@@ -14,6 +14,7 @@
 #include "features/billing/billing_state_notifier.h"
 #include "features/billing/party_lookup.h"
 #include "features/lookups/lookup_lists.h"
+#include "features/refused_bills/queued_sale_amount.h"
 #include "features/refused_bills/sale_medicines.h"
 #include "features/sales_documents/sales_document_format.h"
 
@@ -54,7 +55,7 @@ QString BillStandingState::customerName(const QueuedSale &sale) const
 
 QString BillStandingState::billText(const QueuedSale &sale) const
 {
-    QString text = formatRupee(sale.amount()) + QStringLiteral(" for ") + customerName(sale);
+    QString text = formatRupee(queuedSaleAmount(sale)) + QStringLiteral(" for ") + customerName(sale);
     if (sale.createdAt.isValid())
         text += QStringLiteral(", ") + localDateTimeText(sale.createdAt);
     return text + QStringLiteral(" (ref ") + sale.shortReference() + QLatin1Char(')');

@@ -12,7 +12,7 @@
 
 #include "core/state/generation_counter.h"
 #include "core/sync/bill_outcome.h"
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 
 namespace tessaro {
 

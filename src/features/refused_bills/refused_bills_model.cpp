@@ -2,6 +2,7 @@
 
 #include "base/iso_date_time.h"
 #include "base/rupee_format.h"
+#include "features/refused_bills/queued_sale_amount.h"
 
 namespace tessaro {
 
@@ -40,7 +41,7 @@ QString RefusedBillsModel::cellText(const QueuedSale &bill, int column) const
     case CustomerColumn:
         return _customerName(bill);
     case AmountColumn:
-        return formatRupee(bill.amount());
+        return formatRupee(queuedSaleAmount(bill));
     case ItemsColumn:
         return _linesText(bill);
     case ReasonColumn:

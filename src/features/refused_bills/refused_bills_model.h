@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 
 namespace tessaro {
 

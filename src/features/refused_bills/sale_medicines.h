@@ -5,7 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/medicine/medicine_item.h"
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "features/medicine/medicine_item.h"
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 #include "features/retail_counter/pos_cart_line.h"
 
 namespace tessaro {

@@ -11,7 +11,7 @@
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/medicine/medicine_item.h"
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
 
 namespace tessaro {

@@ -9,6 +9,7 @@
 #include "core/storage/local_db.h"
 #include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
+#include "features/refused_bills/queued_sale_amount.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/billing_state_notifier.h"
@@ -671,7 +672,7 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
     QCOMPARE(refused.items.first().quantity, retail ? 20.0 : 60.0);
     QCOMPARE(terminal.standing->linesText(refused), retail ? "Medicine 1 × 20 tab" : "Azee 500 × 60 tab");
     // 2 strips at ₹50 with 12% GST; 6 strips at ₹100 with 5%.
-    QCOMPARE(refused.amount(), retail ? 112.0 : 630.0);
+    QCOMPARE(queuedSaleAmount(refused), retail ? 112.0 : 630.0);
     const QString bill = terminal.standing->billText(refused);
     QVERIFY2(bill.startsWith(retail ? "₹112.00 for Walk-in Customer, " : "₹630.00 for City Pharma, "),
              qPrintable(bill));

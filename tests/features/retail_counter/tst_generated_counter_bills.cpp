@@ -18,7 +18,7 @@
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
 #include "features/refused_bills/bill_standing_state.h"
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 #include "features/refused_bills/refused_bills_model.h"
 #include "features/retail_counter/pos_checkout_dialog.h"
 #include "features/retail_counter/reopened_sale.h"

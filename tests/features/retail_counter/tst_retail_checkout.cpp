@@ -214,7 +214,7 @@ void TestRetailCheckout::refusedBillKeptOnDiskIsNeitherOnTheCounterNorPrinted()
 {
     Rules rules;
     rules.bill(1, 1);
-    await(rules.fixture.env->db().run([](QSqlDatabase &db) {
+    await(rules.fixture.env.db().run([](QSqlDatabase &db) {
         sql::exec(db, QStringLiteral("CREATE TRIGGER full_on_delete BEFORE DELETE ON offline_sync_queue BEGIN "
                                      "SELECT RAISE(ABORT, 'database or disk is full'); END"));
     }));
@@ -225,7 +225,7 @@ void TestRetailCheckout::refusedBillKeptOnDiskIsNeitherOnTheCounterNorPrinted()
              qPrintable(rules.host.notices.first()));
     QVERIFY(rules.state.fields().cartLines.isEmpty());
     QVERIFY(rules.prompts.previews.isEmpty());
-    QCOMPARE(queueStatuses(rules.fixture.env->db()), QStringList{"failed"});
+    QCOMPARE(queueStatuses(rules.fixture.env.db()), QStringList{"failed"});
 }
 
 void TestRetailCheckout::changedOnlyWhenSomethingChanged()

@@ -14,7 +14,7 @@
 
 #include "base/rupee_format.h"
 #include "features/refused_bills/bill_standing_state.h"
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 #include "features/refused_bills/refused_bills_model.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/sales_preview_state.h"

@@ -1,4 +1,4 @@
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
 
 #include <cmath>
 
@@ -6,11 +6,6 @@
 #include <QJsonDocument>
 
 #include "base/iso_date_time.h"
-#include "base/money_rounding.h"
-#include "base/number_text.h"
-#include "features/retail_counter/reopened_sale.h"
-#include "features/retail_counter/retail_bill.h"
-#include "features/wholesale_counter/wholesale_totals.h"
 
 namespace tessaro {
 
@@ -33,34 +28,6 @@ double numberOr0(const QJsonValue &value)
 }
 
 } // namespace
-
-double QueuedSale::amount() const
-{
-    // The counter's own sums of the lines as they were posted (single units at the
-    // unit's price), rounded once, as its footer shows the bill.
-    if (!wholesale) {
-        MedicineItem single;
-        single.unitsPerPack = 1;
-        return roundToPaisa(
-            posTotals(reopenedSaleLines(*this, QList<MedicineItem>(items.size(), single))).total);
-    }
-    B2BLines lines;
-    for (const QueuedSaleItem &item : items) {
-        auto line = std::make_shared<B2BLineForm>();
-        MedicineSearchItem unit;
-        unit.id = item.medicineId;
-        unit.unitsPerPack = 1;
-        line->medicine = unit;
-        line->batch = unit;
-        line->qtyText = numberText(item.quantity);
-        line->rateText = numberText(item.unitPrice);
-        line->discountText = numberText(item.discountPercent);
-        line->gstPercent = item.gstRate;
-        lines.append(line);
-    }
-    return roundToPaisa(
-        WholesaleTotals::of(lines, numberText(discountAmount), numberText(adjustmentAmount)).totalPayable);
-}
 
 QString QueuedSale::shortReference() const
 {

@@ -48,9 +48,6 @@ struct QueuedSale
     // The server's word on a refused bill, or why it could not be sent.
     QString reason;
 
-    // What the bill comes to: the counter's own total of its lines, discount and
-    // adjustment, as the counter's footer shows it.
-    double amount() const;
     // The start of the reference, enough to tell bills apart aloud.
     QString shortReference() const;
 

@@ -1,7 +1,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "features/refused_bills/queued_sale.h"
+#include "features/billing/queued_sale.h"
+#include "features/refused_bills/queued_sale_amount.h"
 #include "support/test_registry.h"
 
 // A queued sale read back from its row for the clerk: what it holds and what it comes to,
@@ -42,7 +43,7 @@ void TestQueuedSale::amountIsWhatTheServerBills()
 {
     QFETCH(QByteArray, invoice);
     QFETCH(double, amount);
-    QCOMPARE(QueuedSale::fromInvoice(QJsonDocument::fromJson(invoice).object()).amount(), amount);
+    QCOMPARE(queuedSaleAmount(QueuedSale::fromInvoice(QJsonDocument::fromJson(invoice).object())), amount);
 }
 
 void TestQueuedSale::readsItsRow()
@@ -84,8 +85,8 @@ void TestQueuedSale::unreadableRowHidesNothingElse()
     QVERIFY(!sale.createdAt.isValid());
     QVERIFY(!sale.customerId);
     QVERIFY(sale.items.isEmpty());
-    QCOMPARE(sale.amount(), 0.0);
+    QCOMPARE(queuedSaleAmount(sale), 0.0);
 }
 
 TESSARO_TEST(TestQueuedSale)
-#include "tst_queued_sale.moc"
+#include "tst_queued_sale_amount.moc"

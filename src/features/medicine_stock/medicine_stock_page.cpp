@@ -396,7 +396,12 @@ void MedicineStockPage::render()
         if (focus && _pane->isAncestorOf(focus))
             _table->setFocus(Qt::OtherFocusReason);
     }
-    _pane->setVisible(fields.selectedMedicine.has_value());
+    if (_pane->isHidden() == fields.selectedMedicine.has_value()) {
+        _pane->setVisible(fields.selectedMedicine.has_value());
+        // Whether the rack may leave the table changes with the pane, whatever the
+        // table's width does.
+        fitColumns();
+    }
     _pane->render();
 }
 
@@ -583,12 +588,18 @@ bool MedicineStockPage::eventFilter(QObject *watched, QEvent *event)
 
 void MedicineStockPage::fitColumns()
 {
+    // The open side pane shows the selected medicine's rack: beside it the rack's column
+    // may leave the table so that the names stay readable.
+    const bool paneShowsRack = _state.fields().selectedMedicine.has_value();
     const QList<int> widths = StockTableModel::columnWidthsFor(
-        _table->viewport()->width(), StockRowDelegate::columnFloors(_longestPrice, _table->font(),
-                                                          _table->horizontalHeader()->font()));
+        _table->viewport()->width(),
+        StockRowDelegate::columnFloors(_longestPrice, _table->font(), _table->horizontalHeader()->font()),
+        paneShowsRack ? StockRowDelegate::readableNameWidth(_table->font()) : 0);
     QHeaderView *header = _table->horizontalHeader();
     for (int column = 0; column < widths.size(); ++column) {
-        if (header->sectionSize(column) != widths.at(column))
+        // A column with no width is hidden, so that the arrow keys pass over it.
+        header->setSectionHidden(column, widths.at(column) == 0);
+        if (widths.at(column) > 0 && header->sectionSize(column) != widths.at(column))
             header->resizeSection(column, widths.at(column));
     }
 }

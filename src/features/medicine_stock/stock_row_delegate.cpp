@@ -74,11 +74,12 @@ void drawPencil(QPainter *painter, const QRectF &box, const QColor &color)
     painter->restore();
 }
 
-// The font a column's text is drawn in.
+// The font a column's text is drawn in (the name's in the bold of a marked row, the
+// wider of its two weights).
 QFont cellFont(int column, const QFont &font)
 {
     QFont cell = font;
-    if (column == StockTableModel::QuantityColumn)
+    if (column == StockTableModel::QuantityColumn || column == StockTableModel::NameColumn)
         cell.setBold(true);
     else if (column == StockTableModel::ExpiryColumn)
         cell.setWeight(QFont::DemiBold);
@@ -105,9 +106,18 @@ QString widestDigits(QString text, const QFontMetrics &metrics)
 int StockRowDelegate::widthToShow(int column, const QString &text, const QFont &font)
 {
     // The padding on both sides, and the pixel an advance may round away; the batches'
-    // count follows its icon.
-    const int icon = column == StockTableModel::BatchesColumn ? iconSize + 6 : 0;
+    // count follows its icon, the name its status dot.
+    const int icon = column == StockTableModel::BatchesColumn ? iconSize + 6
+                     : column == StockTableModel::NameColumn  ? dotSize + 8
+                                                              : 0;
     return QFontMetrics(cellFont(column, font)).horizontalAdvance(text) + 2 * cellPadding + 1 + icon;
+}
+
+int StockRowDelegate::readableNameWidth(const QFont &font)
+{
+    // A brand, its strength and a word more: enough to tell "Telma 40" from "Telma AM 40"
+    // and from "Telma H 40" at a glance.
+    return widthToShow(StockTableModel::NameColumn, QStringLiteral("Augmentin 625 Duo"), font);
 }
 
 QList<int> StockRowDelegate::columnFloors(const QString &longestPrice, const QFont &font,

@@ -22,6 +22,8 @@ public:
     // cut, so the expiry column takes any date and the price column `longestPrice`; the
     // short columns show their usual figures and their captions (in `captionFont`) whole.
     static QList<int> columnFloors(const QString &longestPrice, const QFont &font, const QFont &captionFont);
+    // The width of the name column at which a usual medicine name shows whole.
+    static int readableNameWidth(const QFont &font);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

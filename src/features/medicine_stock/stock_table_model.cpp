@@ -52,9 +52,14 @@ int StockTableModel::columnWidth(int column)
     return column >= 0 && column < ColumnCount ? columns[column].width : 0;
 }
 
-QList<int> StockTableModel::columnWidthsFor(int room, const QList<int> &floors)
+QList<int> StockTableModel::columnWidthsFor(int room, const QList<int> &floors, int readableName)
 {
-    const auto floorOf = [&floors](int column) { return column < floors.size() ? floors.at(column) : 0; };
+    // While the table has the room, the name is held at the width it reads at as any
+    // other floor.
+    const auto floorOf = [&floors, readableName](int column) {
+        const int floor = column < floors.size() ? floors.at(column) : 0;
+        return column == NameColumn ? std::max(floor, readableName) : floor;
+    };
     const int rest = room - columns[EditColumn].width;
     // A column held at its floor leaves the sharing; the scale of the others is found
     // again until no other one falls below its floor.
@@ -91,11 +96,12 @@ QList<int> StockTableModel::columnWidthsFor(int room, const QList<int> &floors)
         widths[NameColumn] += std::max(0, rest - given);
     widths.append(columns[EditColumn].width);
     if (given > rest)
-        giveWayToFigures(widths, room, floors);
+        giveWayToFigures(widths, room, floors, readableName);
     return widths;
 }
 
-void StockTableModel::giveWayToFigures(QList<int> &widths, int room, const QList<int> &floors)
+void StockTableModel::giveWayToFigures(QList<int> &widths, int room, const QList<int> &floors,
+                                       int readableName)
 {
     const auto floorOf = [&floors](int column) { return column < floors.size() ? floors.at(column) : 0; };
     const auto total = [&widths](int end) {
@@ -121,9 +127,22 @@ void StockTableModel::giveWayToFigures(QList<int> &widths, int room, const QList
         }
     };
     shrink({GenericColumn, CategoryColumn}, total(ColumnCount) - room);
+    // How far the expiry date's edge lies past the table's.
+    const auto pastExpiry = [&total, room] { return total(ExpiryColumn + 1) - room; };
+    if (readableName > 0) {
+        // The side pane shows the selected medicine's rack, so the rack gives way first:
+        // a name cut to its first letters tells one row from another no more than an
+        // empty cell would. Rather than push the name below the width it reads at, the
+        // rack leaves the table and the name takes the room it left.
+        shrink({RackColumn}, pastExpiry());
+        if (pastExpiry() > widths.at(NameColumn) - readableName) {
+            widths[RackColumn] = 0;
+            widths[NameColumn] += std::max(0, -pastExpiry());
+        }
+    }
     // The expiry date is what a clerk beside the pane looks for: the name and the rack
     // give way until it is in view, and not further, so that the name stays readable.
-    shrink({NameColumn, RackColumn}, total(ExpiryColumn + 1) - room);
+    shrink({NameColumn, RackColumn}, pastExpiry());
 }
 
 void StockTableModel::setRows(std::shared_ptr<const StockIndex> index, QList<int> rows)

@@ -64,12 +64,18 @@ public:
     // pane) the long texts give way, down to `narrowestText` pixels: those past the
     // expiry date first, then the name and the rack as far as the columns up to the
     // expiry date need to stay in view. The rest of the table scrolls sideways.
-    static QList<int> columnWidthsFor(int room, const QList<int> &floors = {});
+    //
+    // `readableName` (0: none) is given while the side pane shows the selected
+    // medicine's rack: the width at which a name reads. The name keeps it while the
+    // rack narrows; where the rack would have to push it below, the rack leaves the
+    // table (width 0) and the name takes the room it left. Only the expiry date in
+    // view takes the name below it.
+    static QList<int> columnWidthsFor(int room, const QList<int> &floors = {}, int readableName = 0);
     static constexpr double narrowestShare = 0.6;
     static constexpr int narrowestText = 48;
 
 private:
-    static void giveWayToFigures(QList<int> &widths, int room, const QList<int> &floors);
+    static void giveWayToFigures(QList<int> &widths, int room, const QList<int> &floors, int readableName);
     QString cellText(const MedicineItem &medicine, int column) const;
 
     std::shared_ptr<const StockIndex> _index;

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include "features/medicine_stock/expiry_cards.h"
 #include "features/medicine_stock/medicine_stock_page.h"
 #include "features/medicine_stock/medicine_stock_state.h"
+#include "features/medicine_stock/stock_row_delegate.h"
+#include "features/medicine_stock/stock_side_pane.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
@@ -46,6 +49,19 @@ QJsonArray threeRows()
 QStringList shownNames(const StockTableModel &model)
 {
     return stockfix::names(model.shownMedicines());
+}
+
+// What a name cell `width` pixels wide shows of `name`: the whole, or the longest start
+// of it that fits before the ellipsis.
+QString shownName(const QString &name, int width, const QFont &font)
+{
+    if (StockRowDelegate::widthToShow(StockTableModel::NameColumn, name, font) <= width)
+        return name;
+    QString shown = name;
+    while (!shown.isEmpty()
+           && StockRowDelegate::widthToShow(StockTableModel::NameColumn, shown + QChar(0x2026), font) > width)
+        shown.chop(1);
+    return shown;
 }
 
 FakeReply dashboard(const QJsonObject &body)
@@ -90,6 +106,7 @@ private slots:
     void addProductGoesToPurchaseEntry();
     void aRowClickSelects();
     void keysOnTheTable();
+    void namesStayReadableBesideThePane();
     void selectionSurvivesPageSwitchAndReload();
     void ownSearchDecidesTheListWhenShown();
     void expiryCardsShowTheServersFigures();
@@ -328,6 +345,69 @@ void TestMedicineStockPage::keysOnTheTable()
     table->setCurrentIndex(page->model()->index(0, StockTableModel::NameColumn));
     QTest::keyClick(table, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != table);
+}
+
+// A store's list as the clerk sees it, brands with their strengths and siblings that
+// differ only there, beside the open pane in a 1366 pixel wide window: every row can
+// still be told apart by its name, and the expiry date is whole and in view.
+void TestMedicineStockPage::namesStayReadableBesideThePane()
+{
+    const QStringList names{"Dolo 650",          "Crocin Advance",    "Calpol 500",       "Azithral 500",
+                            "Augmentin 625 Duo", "Augmentin 375 Duo", "Pan 40",           "Pantocid DSR",
+                            "Telma 40",          "Telma AM",          "Telma H",          "Montair LC",
+                            "Montek LC",         "Glycomet GP 1",     "Glycomet GP 2",    "Ecosprin 75",
+                            "Ecosprin AV 75",    "Shelcal 500",       "Thyronorm 50 mcg", "Thyronorm 75 mcg",
+                            "Zerodol SP",        "Allegra 120",       "Becosules Z",      "Metrogyl 400"};
+    QJsonArray rows;
+    for (int i = 0; i < names.size(); ++i) {
+        QJsonObject row = stockfix::row(i + 1, names.at(i), 40, "H", "Tablets");
+        row.insert("rackLocation", "R12-S4");
+        rows.append(row);
+    }
+    MedicineStockPage *page = openStock(rows);
+    QVERIFY(page);
+    QCOMPARE(page->model()->rowCount(), int(names.size()));
+    _shell->resize(1366, 768);
+    QVERIFY(waitUntil([&] { return _shell->width() == 1366; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QTableView *table = page->table();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(page->model()->index(0, StockTableModel::NameColumn)).center());
+    QVERIFY(page->sidePane()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCOMPARE(_shell->width(), 1366);
+
+    const QHeaderView *header = table->horizontalHeader();
+    const int expiryEnd = header->sectionViewportPosition(StockTableModel::ExpiryColumn)
+                          + header->sectionSize(StockTableModel::ExpiryColumn);
+    QVERIFY(!header->isSectionHidden(StockTableModel::ExpiryColumn));
+    QVERIFY2(expiryEnd <= table->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of %2")
+                            .arg(QString::number(expiryEnd), QString::number(table->viewport()->width()))));
+    const int nameWidth = header->sectionSize(StockTableModel::NameColumn);
+    QStringList shown;
+    for (int row = 0; row < page->model()->rowCount(); ++row) {
+        const QString name = page->model()->index(row, StockTableModel::NameColumn).data().toString();
+        const QString part = shownName(name, nameWidth, table->font());
+        // The brand whole, and enough past it to tell its siblings apart.
+        QVERIFY2(
+            part.startsWith(name.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')),
+            qPrintable(
+                QStringLiteral("\"%1\" shows \"%2\" in %3 px").arg(name, part, QString::number(nameWidth))));
+        QVERIFY2(!shown.contains(part), qPrintable(QStringLiteral("\"%1\" shows as \"%2\" in %3 px")
+                                                       .arg(name, part, QString::number(nameWidth))));
+        shown << part;
+    }
+
+    // Closed, the pane no longer shows the rack: the table does again.
+    _shell->session().medicineStock().clearSelection();
+    QVERIFY(waitUntil([&] { return !page->sidePane()->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QVERIFY(!header->isSectionHidden(StockTableModel::RackColumn));
+    QVERIFY(header->sectionSize(StockTableModel::RackColumn) >= StockTableModel::narrowestText);
 }
 
 void TestMedicineStockPage::selectionSurvivesPageSwitchAndReload()

@@ -33,6 +33,8 @@ private slots:
     void theExpiryStaysInViewBesideThePane_data();
     void theExpiryStaysInViewBesideThePane();
     void shortColumnsShowTheirCaptionsAtTheCounterScreen();
+    void theRackGivesWayToTheNameBesideThePane_data();
+    void theRackGivesWayToTheNameBesideThePane();
 };
 
 void TestStockTableModel::columnsFollowTheTableWidth_data()
@@ -54,7 +56,8 @@ void TestStockTableModel::columnsFollowTheTableWidth()
     // Whole pixels: a column may lose one to rounding.
     QVERIFY2(qAbs(std::accumulate(widths.begin(), widths.end(), 0) - total) < StockTableModel::ColumnCount,
              qPrintable(QString::number(std::accumulate(widths.begin(), widths.end(), 0))));
-    QCOMPARE(widths.at(StockTableModel::EditColumn), StockTableModel::columnWidth(StockTableModel::EditColumn));
+    QCOMPARE(widths.at(StockTableModel::EditColumn),
+             StockTableModel::columnWidth(StockTableModel::EditColumn));
     // The proportions hold: the name stays the widest, the quantity narrower than the price.
     QVERIFY(widths.at(StockTableModel::NameColumn) >= widths.at(StockTableModel::RackColumn));
     QVERIFY(widths.at(StockTableModel::QuantityColumn) < widths.at(StockTableModel::PriceColumn));
@@ -79,10 +82,12 @@ void TestStockTableModel::pricesAndDatesKeepTheirFloors()
     const QList<int> widths = StockTableModel::columnWidthsFor(room, floors);
     QVERIFY(widths.at(StockTableModel::PriceColumn) >= 190);
     QVERIFY(widths.at(StockTableModel::ExpiryColumn) >= 96);
-    QCOMPARE(widths.at(StockTableModel::EditColumn), StockTableModel::columnWidth(StockTableModel::EditColumn));
+    QCOMPARE(widths.at(StockTableModel::EditColumn),
+             StockTableModel::columnWidth(StockTableModel::EditColumn));
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
     const QList<int> free = StockTableModel::columnWidthsFor(room);
-    if (std::accumulate(free.begin(), free.end(), 0) <= room && total <= room + StockTableModel::ColumnCount) {
+    if (std::accumulate(free.begin(), free.end(), 0) <= room
+        && total <= room + StockTableModel::ColumnCount) {
         // Room enough for the floors: the table is filled, not overrun.
         QVERIFY2(qAbs(total - room) < StockTableModel::ColumnCount, qPrintable(QString::number(total)));
     }
@@ -154,6 +159,51 @@ void TestStockTableModel::shortColumnsShowTheirCaptionsAtTheCounterScreen()
     // Every column still on show without scrolling, and the name the widest.
     QVERIFY(std::accumulate(widths.begin(), widths.end(), 0) <= 1040);
     QCOMPARE(*std::max_element(widths.begin(), widths.end()), widths.at(StockTableModel::NameColumn));
+}
+
+void TestStockTableModel::theRackGivesWayToTheNameBesideThePane_data()
+{
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QString>("longestPrice");
+    QTest::addColumn<bool>("rackShown");
+    // Beside the pane on a 1366 screen, and narrower: the rack leaves the table; on a
+    // wide screen there is room for both.
+    QTest::newRow("counter screen") << 640 << QStringLiteral("₹45.50 - ₹120.00") << false;
+    QTest::newRow("a wide range") << 640 << QStringLiteral("₹1,234.50 - ₹12,34,567.75") << false;
+    QTest::newRow("narrower still") << 600 << QStringLiteral("₹45.50 - ₹120.00") << false;
+    QTest::newRow("wide screen") << 1100 << QStringLiteral("₹45.50 - ₹120.00") << true;
+}
+
+// Beside the pane, which shows the selected medicine's rack, the rack gives way before
+// the name: the name keeps the width it reads at, or, with the rack gone, all the room
+// up to the expiry date. The expiry date and the figures stay whole and in view.
+void TestStockTableModel::theRackGivesWayToTheNameBesideThePane()
+{
+    QFETCH(int, room);
+    QFETCH(QString, longestPrice);
+    QFETCH(bool, rackShown);
+    QFont captionFont;
+    captionFont.setPixelSize(11);
+    captionFont.setBold(true);
+    const QList<int> floors = StockRowDelegate::columnFloors(longestPrice, QFont(), captionFont);
+    const int readable = StockRowDelegate::readableNameWidth(QFont());
+    const QList<int> widths = StockTableModel::columnWidthsFor(room, floors, readable);
+    const int expiryEdge =
+        std::accumulate(widths.cbegin(), widths.cbegin() + qsizetype(StockTableModel::ExpiryColumn + 1), 0);
+    QVERIFY2(expiryEdge <= room, qPrintable(QString::number(expiryEdge)));
+    for (int column = 0; column < widths.size(); ++column)
+        QVERIFY(widths.at(column) >= floors.at(column));
+    const int name = widths.at(StockTableModel::NameColumn);
+    const int rack = widths.at(StockTableModel::RackColumn);
+    QVERIFY2(rackShown ? rack >= StockTableModel::narrowestText : rack == 0,
+             qPrintable(QString::number(rack)));
+    if (rackShown)
+        QVERIFY2(name >= readable, qPrintable(QString::number(name)));
+    else
+        QVERIFY2(name >= readable || expiryEdge >= room - 1, qPrintable(QString::number(name)));
+    // Without the pane the rack stays, as narrow as the expiry date needs.
+    QVERIFY(StockTableModel::columnWidthsFor(room, floors).at(StockTableModel::RackColumn)
+            >= StockTableModel::narrowestText);
 }
 
 TESSARO_TEST(TestStockTableModel)

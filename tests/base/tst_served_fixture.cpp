@@ -31,6 +31,23 @@ struct PageParts : ServedFixture
     Page page;
 };
 
+// A page a test builds for itself: notes, as it goes, which fake servers were stopped,
+// whether the client was still there and which page went before it.
+struct HeldPage
+{
+    QString name;
+    ServedFixture &fixture;
+    FakeHttpServer &elsewhere;
+    QStringList &gone;
+
+    ~HeldPage()
+    {
+        gone << QStringLiteral("%1 (servers stopped: %2, client there: %3)")
+                    .arg(name, fixture.server.isStopped() && elsewhere.isStopped() ? "yes" : "no",
+                         fixture.env.db().isOpen() ? "yes" : "no");
+    }
+};
+
 } // namespace
 
 class TestServedFixture : public QObject
@@ -40,6 +57,8 @@ class TestServedFixture : public QObject
 private slots:
     void stopsTheServerBeforeItsPagesGo();
     void restartsTheClientOnItsFileAgainstTheSameServer();
+    void holdsPagesUntilEveryServerStopped();
+    void restartReleasesWhatWasHeld();
 };
 
 void TestServedFixture::stopsTheServerBeforeItsPagesGo()
@@ -68,6 +87,34 @@ void TestServedFixture::restartsTheClientOnItsFileAgainstTheSameServer()
         await(fixture.env.db().run([](QSqlDatabase &db) { return db.tables(); })).contains("left_behind"));
     fixture.env.signIn(TestEnvironment::sampleSession());
     QCOMPARE(fixture.server.requestsTo("POST", "/api/v1/auth/login").size(), 1);
+}
+
+void TestServedFixture::holdsPagesUntilEveryServerStopped()
+{
+    QStringList gone;
+    {
+        Served<ServedFixture> fixture;
+        FakeHttpServer &elsewhere = fixture.otherServer();
+        fixture.hold<HeldPage>("first", fixture, elsewhere, gone);
+        fixture.hold<HeldPage>("second", fixture, elsewhere, gone);
+        QVERIFY(gone.isEmpty());
+    }
+    QCOMPARE(gone, QStringList({"second (servers stopped: yes, client there: yes)",
+                                "first (servers stopped: yes, client there: yes)"}));
+}
+
+// What a test held belongs to the old client: it goes before that client does, while
+// the server, which outlives the restart, goes on answering.
+void TestServedFixture::restartReleasesWhatWasHeld()
+{
+    QTemporaryDir folder;
+    QStringList gone;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &elsewhere = fixture.otherServer();
+    fixture.hold<HeldPage>("page", fixture, elsewhere, gone);
+
+    fixture.restartOn(folder.filePath(QStringLiteral("tessaro.db")));
+    QCOMPARE(gone, QStringList({"page (servers stopped: no, client there: yes)"}));
 }
 
 TESSARO_TEST(TestServedFixture)

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <QString>
 
@@ -33,14 +35,57 @@ public:
     // same fake server: nothing of the old client goes on but what it left in the file.
     // The file must outlive the old client's temporary folder (the client's own file
     // goes with it).
+    // What the fixture holds goes first, with the old client.
     void restartOn(const QString &dbFile)
     {
+        releaseHeld();
         std::destroy_at(&env);
         std::construct_at(&env, &server, dbFile);
     }
 
+    // A page, state or second client a test builds for itself, held as long as the
+    // client: it goes after the fake servers stopped and before the client, the last
+    // held first.
+    template <typename T, typename... Args> T &hold(Args &&...args)
+    {
+        std::shared_ptr<T> held;
+        if constexpr (std::is_constructible_v<T, Args...>)
+            held = std::make_shared<T>(std::forward<Args>(args)...);
+        else
+            held.reset(new T{std::forward<Args>(args)...});
+        T &object = *held;
+        _held.push_back(std::move(held));
+        return object;
+    }
+
+    // A second fake server (a host elsewhere, a server that comes back on another
+    // port), stopped with the first.
+    FakeHttpServer &otherServer() { return *_otherServers.emplace_back(std::make_unique<FakeHttpServer>()); }
+
+    // Stops every fake server and runs the event loop until the work in flight has
+    // ended; what Served<Fixture> does first as it goes.
+    void stopServersAndDrain()
+    {
+        for (const auto &other : _otherServers)
+            other->stop();
+        env.stopServerAndDrain();
+    }
+
     FakeHttpServer server;
     TestEnvironment env;
+
+protected:
+    ~ServedFixture() { releaseHeld(); }
+
+private:
+    void releaseHeld()
+    {
+        while (!_held.empty())
+            _held.pop_back();
+    }
+
+    std::vector<std::unique_ptr<FakeHttpServer>> _otherServers;
+    std::vector<std::shared_ptr<void>> _held;
 };
 
 // The fixture `Fixture` (built on ServedFixture) as a test holds it. The first thing its
@@ -53,7 +98,7 @@ template <typename Fixture> class Served final : public Fixture
 
 public:
     using Fixture::Fixture;
-    ~Served() { this->env.stopServerAndDrain(); }
+    ~Served() { this->stopServersAndDrain(); }
 };
 
 } // namespace tessaro::test

@@ -9,8 +9,7 @@
 #include "core/network/api_client.h"
 #include "features/auth/auth_state_notifier.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -94,9 +93,10 @@ private slots:
 
 void TestApiClient::keepsTheBasePathAndEncodesQueryValues()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("GET", "/api/v1/medicines", FakeReply::json(200, object({{"data", QJsonArray()}})));
-    ApiClient client(ApiClientOptions{server.baseUrl()});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl()});
     await(client.get("/medicines", {{"search", "a+b&c #"}, {"phone", "+91 98"}, {"page", "1"}}));
     QCOMPARE(server.requests().size(), 1);
     const RecordedRequest &request = server.requests().first();
@@ -109,12 +109,13 @@ void TestApiClient::keepsTheBasePathAndEncodesQueryValues()
 
 void TestApiClient::sendsJsonBodiesAndDecodesReplies()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("POST", "/api/v1/invoices",
                     FakeReply::json(201, object({{"data", object({{"id", 5}})}})));
     server.setReply("GET", "/api/v1/plain", FakeReply::text(200, "hello"));
     server.setReply("DELETE", "/api/v1/x/1", FakeReply::text(204, ""));
-    ApiClient client(ApiClientOptions{server.baseUrl()});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl()});
 
     const ApiResponse created = await(client.post("/invoices", object({{"total", 12.5}, {"note", "₹ 5"}})));
     QCOMPARE(created.status, 201);
@@ -135,11 +136,12 @@ void TestApiClient::sendsJsonBodiesAndDecodesReplies()
 void TestApiClient::largeBodiesAreReadAsSmallOnes()
 {
     const QJsonObject large = largeReply();
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("GET", "/api/v1/large", FakeReply::json(200, large));
     server.setReply("GET", "/api/v1/refused", FakeReply::json(422, large));
     server.setReply("GET", "/api/v1/text", FakeReply::text(200, QByteArray(400 * 1024, 'x')));
-    ApiClient client(ApiClientOptions{server.baseUrl()});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl()});
 
     auto task = client.get("/large");
     bool settledBeforeRead = false;
@@ -163,9 +165,10 @@ void TestApiClient::largeBodiesAreReadAsSmallOnes()
 void TestApiClient::largeBodiesLeaveQtsSharedPoolAlone()
 {
     const QJsonObject large = largeReply();
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("GET", "/api/v1/large", FakeReply::json(200, large));
-    ApiClient client(ApiClientOptions{server.baseUrl()});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl()});
 
     QThreadPool *pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
@@ -211,7 +214,8 @@ void TestApiClient::classifiesFailures()
     QFETCH(ApiException::Kind, kind);
     QFETCH(int, status);
     QFETCH(bool, neverSent);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     QString base = server.baseUrl();
     if (scenario == "refused")
         base = QStringLiteral("http://127.0.0.1:%1/api/v1").arg(closedPort());
@@ -227,7 +231,7 @@ void TestApiClient::classifiesFailures()
     else
         server.setReply("POST", "/api/v1/invoices", FakeReply::text(500, "Internal failure"));
 
-    ApiClient client(ApiClientOptions{base, 2000ms, 300ms});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{base, 2000ms, 300ms});
     const auto failure = awaitFailure<ApiException>(client.post("/invoices", object({{"x", 1}})));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), kind);
@@ -248,8 +252,9 @@ void TestApiClient::classifiesFailures()
 
 void TestApiClient::errorTextNeverCarriesSecrets()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     server.setReply("POST", "/api/v1/auth/refresh", FakeReply::json(401, object({{"message", "expired"}})));
     server.setReply("GET", "/api/v1/secret", FakeReply::json(401, object({{"message", "Unauthorized"}})));
@@ -284,8 +289,9 @@ void TestApiClient::addsSessionHeaders()
     QFETCH(bool, withTenant);
     QFETCH(QByteArray, authorization);
     QFETCH(QByteArray, tenant);
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     if (signedIn) {
         AuthSession session = TestEnvironment::sampleSession();
         if (!withTenant)
@@ -347,8 +353,9 @@ void TestApiClient::refreshesOnceOn401()
     QFETCH(QString, outcome);
     QFETCH(bool, signedInAfter);
 
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     server.clearRequests();
 
@@ -432,10 +439,11 @@ void TestApiClient::resentWritesCarryOneKey()
 {
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, givenKey);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.enqueue(method, "/api/v1/purchases", FakeReply::drop());
     server.enqueue(method, "/api/v1/purchases", FakeReply::json(201, object({{"data", "saved"}})));
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
     HeaderList headers;
     if (!givenKey.isEmpty())
         headers.append({"Idempotency-Key", givenKey});
@@ -456,8 +464,9 @@ void TestApiClient::resentWritesCarryOneKey()
 
 void TestApiClient::refreshedWriteKeepsItsKey()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     server.clearRequests();
     server.enqueue("POST", "/api/v1/purchases", FakeReply::json(401, object({{"message", "expired"}})));
@@ -485,9 +494,10 @@ void TestApiClient::slowRepliesWithinTheReceiveLimitArrive()
 {
     QFETCH(QByteArray, method);
     QFETCH(QJsonValue, body);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply(method, "/api/v1/slow", FakeReply::json(200, object({{"data", "late"}})).after(1500));
-    ApiClient client(ApiClientOptions{server.baseUrl(), 800ms, 5000ms});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 800ms, 5000ms});
     QCOMPARE(dataOrFailure(client.send({method, "/slow", body, {}, {}})), "late");
 }
 
@@ -500,11 +510,12 @@ void TestApiClient::queuedRequestsKeepTheirConnectTime()
 {
     QFETCH(QByteArray, method);
     QFETCH(QJsonValue, body);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply(method, "/api/v1/slow", FakeReply::json(200, object({{"data", "late"}})).after(1200));
     // More requests than connections to one host: the last two wait for the first six,
     // longer than either limit, before they are sent.
-    ApiClient client(ApiClientOptions{server.baseUrl(), 800ms, 2000ms});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 800ms, 2000ms});
     std::vector<QCoro::Task<ApiResponse>> tasks;
     for (int i = 0; i < 8; ++i)
         tasks.push_back(client.send({method, "/slow", body, {}, {}}));
@@ -522,9 +533,10 @@ void TestApiClient::silentServerGivesAReceiveTimeout()
 {
     QFETCH(QByteArray, method);
     QFETCH(QJsonValue, body);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply(method, "/api/v1/silent", FakeReply::silence());
-    ApiClient client(ApiClientOptions{server.baseUrl(), 300ms, 1000ms});
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 300ms, 1000ms});
     const auto failure = awaitFailure<ApiException>(client.send({method, "/silent", body, {}, {}}));
     QVERIFY(failure);
     QCOMPARE(failure->kind(), ApiException::Kind::ReceiveTimeout);
@@ -532,8 +544,9 @@ void TestApiClient::silentServerGivesAReceiveTimeout()
 
 void TestApiClient::concurrent401sShareOneRefresh()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     server.clearRequests();
     // The server rotates refresh tokens: each is accepted once, and only the access
@@ -581,8 +594,9 @@ void TestApiClient::concurrent401sShareOneRefresh()
 // refresh token again.
 void TestApiClient::a401AfterAnotherRefreshUsesItsToken()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     server.clearRequests();
     auto refreshes = std::make_shared<int>(0);
@@ -634,8 +648,9 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
     QFETCH(bool, signsOut);
     QFETCH(qint64, nextTenant);
     QFETCH(int, copies);
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession(7));
     server.clearRequests();
     server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, object({})));
@@ -679,7 +694,8 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
 
 void TestApiClient::destroyedClientCancelsItsRequests()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("GET", "/api/v1/silent", FakeReply::silence());
     auto *client = new ApiClient(ApiClientOptions{server.baseUrl()});
     // Eight requests: six on the wire and two still waiting for a connection.
@@ -707,8 +723,9 @@ void TestApiClient::destroyedClientCancelsItsRequests()
 // once drained the client has nothing under way, so nothing resumes into what goes next.
 void TestApiClient::aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     int handled = 0;
     server.setHandler("GET", "/api/v1/customers", [&handled](const RecordedRequest &) {
         ++handled;
@@ -720,7 +737,7 @@ void TestApiClient::aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay()
     auto held = client.put("/customers/1/credit-limit", object({{"creditLimit", 0}}));
     QVERIFY(server.waitForRequests(1));
 
-    env.stopServerAndDrain();
+    fixture.stopServersAndDrain();
     QCOMPARE(client.requestsUnderWay(), 0);
     gate->open();
     QVERIFY(dataOrFailure(client.get("/customers")) != QStringLiteral("listed"));

@@ -5,7 +5,7 @@
 #include "core/network/same_origin_redirects.h"
 #include "features/auth/sign_in_failure.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -68,8 +68,9 @@ void TestSameOriginRedirects::refusesARedirectToAnotherOrigin()
     QFETCH(QString, path);
     QFETCH(int, status);
     QFETCH(QString, changed);
-    FakeHttpServer api;
-    FakeHttpServer elsewhere;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &api = fixture.server;
+    FakeHttpServer &elsewhere = fixture.otherServer();
     elsewhere.setHandler(method, "/collect", [](const RecordedRequest &) {
         return FakeReply::json(200, QJsonObject{{"data", "taken"}});
     });
@@ -79,7 +80,7 @@ void TestSameOriginRedirects::refusesARedirectToAnotherOrigin()
                                : elsewhere.baseUrl(QStringLiteral("/collect"));
     api.setReply(method, "/api/v1" + path, FakeReply::redirect(status, target));
 
-    ApiClient client(ApiClientOptions{api.baseUrl()}, signedIn());
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{api.baseUrl()}, signedIn());
     const QJsonObject credentials{{"email", "owner@rao.example"}, {"password", "Secret#123"}};
     const std::exception_ptr failure =
         failureOf(method == "GET" ? client.get(path) : client.post(path, credentials));
@@ -107,12 +108,13 @@ void TestSameOriginRedirects::refusesARedirectToAnotherOrigin()
 
 void TestSameOriginRedirects::followsARedirectWithinTheOrigin()
 {
-    FakeHttpServer api;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &api = fixture.server;
     api.setReply("GET", "/api/v1/medicines", FakeReply::redirect(302, "/api/v1/medicines/page/1"));
     api.setReply("GET", "/api/v1/medicines/page/1", FakeReply::json(200, QJsonObject{{"data", "page one"}}));
     api.setReply("POST", "/api/v1/auth/login", FakeReply::redirect(307, api.baseUrl("/api/v2/auth/login")));
     api.setReply("POST", "/api/v2/auth/login", FakeReply::json(200, QJsonObject{{"data", "signed in"}}));
-    ApiClient client(ApiClientOptions{api.baseUrl()}, signedIn());
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{api.baseUrl()}, signedIn());
 
     QCOMPARE(await(client.get("/medicines")).body.toObject().value("data").toString(), "page one");
     const RecordedRequest followed = api.requestsTo("GET", "/api/v1/medicines/page/1").last();

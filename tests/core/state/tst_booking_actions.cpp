@@ -5,7 +5,7 @@
 #include "core/network/idempotency_key.h"
 #include "core/state/booking_actions.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 // The rule every booking follows, apart from any screen: which answers settle its key,
@@ -96,14 +96,15 @@ void TestBookingActions::outcomeOfAFailure()
 // with other figures typed, is that payment under its key, booked once.
 void TestBookingActions::lateReplyKeepsKeyAndBody()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     int received = 0;
     server.setHandler("POST", "/api/v1/customers/1/payments", [&](const RecordedRequest &) {
         const FakeReply saved = FakeReply::json(201, QJsonObject{{"success", true}});
         return ++received == 1 ? saved.after(1500) : saved;
     });
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 300ms});
-    BookingActions bookings;
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 300ms});
+    auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
 
     QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(250), send)));
@@ -126,12 +127,13 @@ void TestBookingActions::lateReplyKeepsKeyAndBody()
 // Refused, nothing was booked: the corrected payment is a new one.
 void TestBookingActions::refusalSettlesTheKey()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.enqueue("POST", "/api/v1/customers/1/payments",
                    FakeReply::json(422, QJsonObject{{"message", "no"}}));
     server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(201, QJsonObject{}));
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    BookingActions bookings;
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
     QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(250), send)));
     QVERIFY(bookings.pendingBookings().isEmpty());
@@ -146,13 +148,14 @@ void TestBookingActions::refusalSettlesTheKey()
 // nothing under that key, so nothing waits any more, and the next payment is new.
 void TestBookingActions::refusalOfTheSecondTrySettlesThePending()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     const QString path = QStringLiteral("/api/v1/customers/1/payments");
     server.enqueue("POST", path, FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
     server.enqueue("POST", path, FakeReply::json(422, QJsonObject{{"message", "Invoice already paid"}}));
     server.setReply("POST", path, FakeReply::json(201, QJsonObject{}));
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    BookingActions bookings;
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
     QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(250), send)));
     QCOMPARE(bookings.pendingBookings().size(), 1);
@@ -173,12 +176,13 @@ void TestBookingActions::refusalOfTheSecondTrySettlesThePending()
 // nothing: false at once, and once the first is answered the server has heard one.
 void TestBookingActions::secondRunWhileTheFirstIsHeldSendsNothing()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     const QString path = QStringLiteral("/api/v1/customers/1/payments");
     auto gate = std::make_shared<FakeReplyGate>();
     server.setReply("POST", path, FakeReply::json(201, QJsonObject{}).heldBy(gate));
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    BookingActions bookings;
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
     auto first = bookings.run(payment(250), send);
     QVERIFY(server.waitForRequests(1));
@@ -199,8 +203,9 @@ void TestBookingActions::unconfirmedWords_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("words");
-    const QString keptWords = QStringLiteral("The payment of ₹250.00 is not confirmed (HTTP %1): the server may "
-                                             "have recorded it. It is kept, and the next try asks about it first.");
+    const QString keptWords =
+        QStringLiteral("The payment of ₹250.00 is not confirmed (HTTP %1): the server may "
+                       "have recorded it. It is kept, and the next try asks about it first.");
     QTest::newRow("502, kept") << QByteArray("POST") << 502 << true << keptWords.arg(502);
     QTest::newRow("429, kept") << QByteArray("PUT") << 429 << true << keptWords.arg(429);
     QTest::newRow("no answer, kept")
@@ -209,7 +214,8 @@ void TestBookingActions::unconfirmedWords_data()
                           "it. It is kept, and the next try asks about it first.");
     QTest::newRow("504, a save")
         << QByteArray("DELETE") << 504 << false
-        << QStringLiteral("Not confirmed (HTTP 504): the server may have done it. Check before trying again.");
+        << QStringLiteral(
+               "Not confirmed (HTTP 504): the server may have done it. Check before trying again.");
     // The server said no, or nothing was written: the screen tells that as it did.
     QTest::newRow("422 refused") << QByteArray("POST") << 422 << false << QString();
     QTest::newRow("a read's 502") << QByteArray("GET") << 502 << false << QString();
@@ -221,15 +227,17 @@ void TestBookingActions::unconfirmedWords()
     QFETCH(int, status);
     QFETCH(bool, kept);
     QFETCH(QString, words);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     const QString path = QStringLiteral("/api/v1/customers/1/payments");
     server.setReply(method, path,
-                    status ? FakeReply::json(status, QJsonObject{{"message", "Bad gateway"}}) : FakeReply::drop());
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+                    status ? FakeReply::json(status, QJsonObject{{"message", "Bad gateway"}})
+                           : FakeReply::drop());
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
     std::exception_ptr failure;
     try {
         if (kept) {
-            BookingActions bookings;
+            auto &bookings = fixture.hold<BookingActions>();
             await(bookings.run(payment(250), [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
                 ApiRequest request{method, QStringLiteral("/customers/1/payments"), body};
                 request.headers = idempotencyHeaders(key);
@@ -247,10 +255,11 @@ void TestBookingActions::unconfirmedWords()
 
 void TestBookingActions::endOfSessionForgetsEveryBooking()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::drop());
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    BookingActions bookings;
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) { return pay(&client, key, body); };
     QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings.run(payment(250), send)));
     QCOMPARE(bookings.pendingBookings().size(), 1);

@@ -7,7 +7,7 @@
 #include "core/state/kept_versus_typed.h"
 #include "core/state/sent_figures.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 // What the clerk is asked about a kept booking beside the figures on screen, and told
@@ -102,10 +102,11 @@ void TestKeptVersusTyped::heardIsToldAsItWas()
 {
     QFETCH(FakeReply, reply);
     QFETCH(QString, heard);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("POST", paymentPath, reply);
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    BookingActions bookings;
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    auto &bookings = fixture.hold<BookingActions>();
     const auto send = [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
         co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
     };
@@ -121,13 +122,15 @@ void TestKeptVersusTyped::heardIsToldAsItWas()
 // so, naming both; the figures on screen go next, on their own, under a new key.
 void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     bool lost = true;
     server.setHandler("POST", paymentPath, [&](const RecordedRequest &) {
         return lost ? FakeReply::drop() : FakeReply::json(201, QJsonObject{});
     });
-    ApiClient client(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    auto bookings = std::make_shared<BookingActions>();
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    // Shared with the figures noted below, and held by the fixture past the server's stop.
+    const auto bookings = fixture.hold<std::shared_ptr<BookingActions>>(std::make_shared<BookingActions>());
     QList<KeptVersusTyped> asked;
     bookings->setPrompt([&asked](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
         asked.append(question);

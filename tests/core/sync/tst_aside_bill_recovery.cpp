@@ -17,10 +17,9 @@
 #include "features/billing/billing_state_notifier.h"
 #include "support/async.h"
 #include "support/damaged_database.h"
-#include "support/fake_http_server.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/file_bytes.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -570,18 +569,17 @@ namespace {
 
 const QString pushPath = QStringLiteral("/api/v1/sync/push/offline-invoices");
 
-// A server that books each reference once, as a real one does, and refuses the bills it
-// is told to (no stock) until it is told otherwise.
-struct BookingServer
+// A client and a server that books each reference once, as a real one does, and refuses
+// the bills it is told to (no stock) until it is told otherwise.
+struct BookingServer : ServedFixture
 {
-    FakeHttpServer http;
     QSet<QString> refusing;
     QStringList booked;
     QMap<QString, int> received;
 
     BookingServer()
     {
-        http.setHandler("POST", pushPath, [this](const RecordedRequest &request) {
+        server.setHandler("POST", pushPath, [this](const RecordedRequest &request) {
             QJsonArray results;
             for (const QJsonValue &bill : request.json()["bills"].toArray()) {
                 const QString ref = bill["clientRef"].toString();
@@ -683,8 +681,8 @@ void TestAsideBillRecovery::fileSequences()
     QFETCH(QStringList, booked);
     QFETCH(QStringList, sentOnce);
 
-    BookingServer server;
-    TestEnvironment env(&server.http);
+    Served<BookingServer> server;
+    TestEnvironment &env = server.env;
     env.signIn(TestEnvironment::sampleSession());
     auto &queue = env.container().read(offlineSyncQueueServiceProvider);
     auto &billing = env.container().read(billingStateProvider);

@@ -7,10 +7,9 @@
 #include "features/billing/billing_repository.h"
 #include "features/billing/billing_state_notifier.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/offline_queue_fixtures.h"
-#include "support/test_environment.h"
 #include "support/replies_settled.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -54,6 +53,31 @@ FakeReply answer(const RecordedRequest &request, bool ok)
     return FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"results", results}}}});
 }
 
+// A client, signed in or not, on the connections the test scripts, with the service that
+// pushes its queue every period.
+struct SyncParts : ServedFixture
+{
+    explicit SyncParts(bool signedIn)
+    {
+        env.container().overrideValue<Connectivity>(connectivityProvider, connectivity);
+        if (signedIn)
+            env.signIn(TestEnvironment::sampleSession());
+        server.clearRequests();
+        sync = std::make_unique<BackgroundSyncService>(env.container(), period);
+    }
+
+    // The server is stopped by now; an attempt still under way would outlive the
+    // database it writes to.
+    ~SyncParts()
+    {
+        sync->stop();
+        QVERIFY(waitUntil([this] { return !sync->isSyncing(); }));
+    }
+
+    std::shared_ptr<ScriptedConnectivity> connectivity = std::make_shared<ScriptedConnectivity>();
+    std::unique_ptr<BackgroundSyncService> sync;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<tessaro::ConnectionKind>)
@@ -77,12 +101,9 @@ private slots:
 private:
     void setUp(bool signedIn);
     void queueBill(const QString &ref);
-    RecordedRequests pushes() const { return _server->requestsTo("POST", pushPath); }
+    RecordedRequests pushes() const { return _fixture->server.requestsTo("POST", pushPath); }
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::shared_ptr<ScriptedConnectivity> _connectivity;
-    std::unique_ptr<BackgroundSyncService> _sync;
+    std::optional<Served<SyncParts>> _fixture;
 };
 
 void TestBackgroundSyncService::init()
@@ -92,63 +113,48 @@ void TestBackgroundSyncService::init()
 
 void TestBackgroundSyncService::setUp(bool signedIn)
 {
-    cleanup();
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _connectivity = std::make_shared<ScriptedConnectivity>();
-    _env->container().overrideValue<Connectivity>(connectivityProvider, _connectivity);
-    if (signedIn)
-        _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
-    _sync = std::make_unique<BackgroundSyncService>(_env->container(), period);
+    _fixture.emplace(signedIn);
 }
 
 void TestBackgroundSyncService::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    if (_sync) {
-        // An attempt still under way would outlive the database it writes to.
-        _sync->stop();
-        QVERIFY(waitUntil([this] { return !_sync->isSyncing(); }));
-    }
-    _sync.reset();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestBackgroundSyncService::queueBill(const QString &ref)
 {
     const QJsonObject stored{{"clientRef", ref}, {"invoice", samplePayload()}, {"tenantId", 7}};
-    await(_env->container().read(offlineSyncQueueServiceProvider).enqueue(stored, ref));
+    await(_fixture->env.container().read(offlineSyncQueueServiceProvider).enqueue(stored, ref));
 }
 
 void TestBackgroundSyncService::startTwiceKeepsOneTimer()
 {
     QElapsedTimer clock;
     clock.start();
-    _sync->start();
-    _sync->start();
-    QVERIFY(_sync->isRunning());
+    _fixture->sync->start();
+    _fixture->sync->start();
+    QVERIFY(_fixture->sync->isRunning());
 
     QTest::qWait(1000);
     const qint64 ticks = clock.elapsed() / period.count();
     // One timer gives at most one attempt per period besides the two starts (a second
     // timer would double it); a busy machine may deliver fewer ticks, never more.
-    QVERIFY2(_connectivity->queries <= 2 + ticks, qPrintable(QString::number(_connectivity->queries)));
-    QVERIFY2(_connectivity->queries >= 4, qPrintable(QString::number(_connectivity->queries)));
+    QVERIFY2(_fixture->connectivity->queries <= 2 + ticks,
+             qPrintable(QString::number(_fixture->connectivity->queries)));
+    QVERIFY2(_fixture->connectivity->queries >= 4,
+             qPrintable(QString::number(_fixture->connectivity->queries)));
     QVERIFY(pushes().isEmpty());
 }
 
 void TestBackgroundSyncService::startDuringAnAttemptRunsNoSecondOne()
 {
     queueBill("ref-a");
-    _server->setHandler("POST", pushPath,
-                        [](const RecordedRequest &request) { return answer(request, true).after(300); });
-    _sync->start();
-    _sync->start();
-    QCOMPARE(_connectivity->queries, 1);
-    QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
+    _fixture->server.setHandler(
+        "POST", pushPath, [](const RecordedRequest &request) { return answer(request, true).after(300); });
+    _fixture->sync->start();
+    _fixture->sync->start();
+    QCOMPARE(_fixture->connectivity->queries, 1);
+    QVERIFY(waitUntil([this] { return queueStatuses(_fixture->env.db()) == QStringList{"synced"}; }));
     QCOMPARE(pushes().size(), 1);
 }
 
@@ -156,39 +162,39 @@ void TestBackgroundSyncService::slowPushSkipsTicks()
 {
     queueBill("ref-a");
     // The server leaves the bill unmentioned, so every push sends it again.
-    _server->setHandler("POST", pushPath,
-                        [](const RecordedRequest &request) { return answer(request, false).after(450); });
+    _fixture->server.setHandler(
+        "POST", pushPath, [](const RecordedRequest &request) { return answer(request, false).after(450); });
     QElapsedTimer clock;
     QList<qint64> arrivals;
-    connect(_server.get(), &FakeHttpServer::requestReceived, this, [&] { arrivals << clock.elapsed(); });
+    connect(&_fixture->server, &FakeHttpServer::requestReceived, this, [&] { arrivals << clock.elapsed(); });
     clock.start();
-    _sync->start();
+    _fixture->sync->start();
     QVERIFY(waitUntil([&] { return arrivals.size() >= 2; }));
 
     // The ticks that came during the first push did nothing at all; the next push
     // started only after the first one's reply.
     QVERIFY2(arrivals.at(1) - arrivals.at(0) >= 440,
              qPrintable(QString::number(arrivals.at(1) - arrivals.at(0))));
-    QCOMPARE(_connectivity->queries, 2);
+    QCOMPARE(_fixture->connectivity->queries, 2);
 }
 
 void TestBackgroundSyncService::stopDuringAPushLetsItFinish()
 {
     queueBill("ref-a");
-    _server->setHandler("POST", pushPath,
-                        [](const RecordedRequest &request) { return answer(request, true).after(300); });
-    _sync->start();
-    QVERIFY(_server->waitForRequests(1));
-    _sync->stop();
-    QVERIFY(!_sync->isRunning());
-    QVERIFY(_sync->isSyncing());
+    _fixture->server.setHandler(
+        "POST", pushPath, [](const RecordedRequest &request) { return answer(request, true).after(300); });
+    _fixture->sync->start();
+    QVERIFY(_fixture->server.waitForRequests(1));
+    _fixture->sync->stop();
+    QVERIFY(!_fixture->sync->isRunning());
+    QVERIFY(_fixture->sync->isSyncing());
 
-    QVERIFY(waitUntil([this] { return !_sync->isSyncing(); }));
-    QCOMPARE(queueStatuses(_env->db()), QStringList{"synced"});
+    QVERIFY(waitUntil([this] { return !_fixture->sync->isSyncing(); }));
+    QCOMPARE(queueStatuses(_fixture->env.db()), QStringList{"synced"});
     queueBill("ref-b");
     QTest::qWait(5 * period.count());
     QCOMPARE(pushes().size(), 1);
-    QCOMPARE(_connectivity->queries, 1);
+    QCOMPARE(_fixture->connectivity->queries, 1);
 }
 
 void TestBackgroundSyncService::noPushWhileOffline_data()
@@ -202,53 +208,53 @@ void TestBackgroundSyncService::noPushWhileOffline()
 {
     QFETCH(QList<ConnectionKind>, offline);
     queueBill("ref-a");
-    _server->setHandler("POST", pushPath,
-                        [](const RecordedRequest &request) { return answer(request, true); });
-    _connectivity->kinds = offline;
-    _sync->start();
-    QVERIFY(waitUntil([this] { return _connectivity->queries >= 3; }));
+    _fixture->server.setHandler("POST", pushPath,
+                                [](const RecordedRequest &request) { return answer(request, true); });
+    _fixture->connectivity->kinds = offline;
+    _fixture->sync->start();
+    QVERIFY(waitUntil([this] { return _fixture->connectivity->queries >= 3; }));
     QVERIFY(pushes().isEmpty());
 
     // At the first tick that reports any real connection the push runs.
-    _connectivity->kinds = {ConnectionKind::none, ConnectionKind::ethernet};
+    _fixture->connectivity->kinds = {ConnectionKind::none, ConnectionKind::ethernet};
     QVERIFY(waitUntil([this] { return pushes().size() == 1; }));
-    QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
+    QVERIFY(waitUntil([this] { return queueStatuses(_fixture->env.db()) == QStringList{"synced"}; }));
 }
 
 void TestBackgroundSyncService::noPushWhileSignedOut()
 {
     setUp(false);
     queueBill("ref-a");
-    _sync->start();
+    _fixture->sync->start();
     QTest::qWait(4 * period.count());
-    QVERIFY(_sync->isRunning());
-    QVERIFY(_server->requests().isEmpty());
-    QCOMPARE(_connectivity->queries, 0);
-    QCOMPARE(queueStatuses(_env->db()), QStringList{"pending"});
+    QVERIFY(_fixture->sync->isRunning());
+    QVERIFY(_fixture->server.requests().isEmpty());
+    QCOMPARE(_fixture->connectivity->queries, 0);
+    QCOMPARE(queueStatuses(_fixture->env.db()), QStringList{"pending"});
 }
 
 void TestBackgroundSyncService::billQueuedWhileTheServerIsDownIsSentOnceItIsBack()
 {
-    _server->close();
+    _fixture->server.close();
     const BillingSubmitResult sale =
-        await(_env->container().read(billingRepositoryProvider).submitInvoice(samplePayload()));
+        await(_fixture->env.container().read(billingRepositoryProvider).submitInvoice(samplePayload()));
     QCOMPARE(sale.mode, BillingSubmitMode::offlineQueued);
-    const QString ref = queueRows(_env->db()).first().value("request_key").toString();
+    const QString ref = queueRows(_fixture->env.db()).first().value("request_key").toString();
 
-    auto &billing = _env->container().read(billingStateProvider);
-    _sync->start();
+    auto &billing = _fixture->env.container().read(billingStateProvider);
+    _fixture->sync->start();
     QVERIFY(waitUntil([&] { return billing.state().error.has_value(); }));
     QVERIFY(billing.state().error->startsWith("Sync failed: "));
-    QCOMPARE(queueStatuses(_env->db()), QStringList{"pending"});
+    QCOMPARE(queueStatuses(_fixture->env.db()), QStringList{"pending"});
 
-    _server->setHandler("POST", pushPath,
-                        [](const RecordedRequest &request) { return answer(request, true); });
-    QVERIFY(_server->reopen());
-    QVERIFY(waitUntil([this] { return queueStatuses(_env->db()) == QStringList{"synced"}; }));
+    _fixture->server.setHandler("POST", pushPath,
+                                [](const RecordedRequest &request) { return answer(request, true); });
+    QVERIFY(_fixture->server.reopen());
+    QVERIFY(waitUntil([this] { return queueStatuses(_fixture->env.db()) == QStringList{"synced"}; }));
     // Three more ticks come (each asks for the connection first) and send nothing.
-    const int queriesBefore = _connectivity->queries;
-    QVERIFY(waitUntil([&] { return _connectivity->queries >= queriesBefore + 3; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    const int queriesBefore = _fixture->connectivity->queries;
+    QVERIFY(waitUntil([&] { return _fixture->connectivity->queries >= queriesBefore + 3; }));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(pushes().size(), 1);
     QCOMPARE(sentRefs(pushes().first()), QStringList{ref});
     QCOMPARE(pushes().first().json()["bills"][0]["invoice"], QJsonValue(samplePayload()));

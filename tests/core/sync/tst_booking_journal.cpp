@@ -12,9 +12,9 @@
 #include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/second_copy_answers.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 // The bookings other than sales, kept on this computer from before they are sent until
@@ -40,6 +40,12 @@ BookingActions::Booking payment(double amount)
     return {QStringLiteral("customer-payment/1"), QStringLiteral("The payment of ₹%1").arg(amount, 0, 'f', 2),
             QJsonObject{{"amount", amount}}};
 }
+
+// The fake server and the HTTP client the bookings go through.
+struct PaymentParts : ServedFixture
+{
+    ApiClient client{ApiClientOptions{server.baseUrl(), 2000ms, 2000ms}};
+};
 
 } // namespace
 
@@ -72,7 +78,8 @@ private slots:
 private:
     QCoro::Task<void> pay(QByteArray key, QJsonValue body)
     {
-        co_await _client->post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+        co_await _fixture->client.post(QStringLiteral("/customers/1/payments"), body, {},
+                                       idempotencyHeaders(key));
     }
     BookingActions::Sender sender()
     {
@@ -89,8 +96,7 @@ private:
     QTemporaryDir _dir;
     std::shared_ptr<LocalDb> _db;
     std::shared_ptr<BookingJournal> _journal;
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<ApiClient> _client;
+    std::optional<Served<PaymentParts>> _fixture;
 };
 
 void TestBookingJournal::init()
@@ -101,14 +107,12 @@ void TestBookingJournal::init()
         + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     await(_db->openAt(_dir.filePath(name + QStringLiteral(".db"))));
     _journal = std::make_shared<BookingJournal>(_db);
-    _server = std::make_unique<FakeHttpServer>();
-    _client = std::make_unique<ApiClient>(ApiClientOptions{_server->baseUrl(), 2000ms, 2000ms});
+    _fixture.emplace();
 }
 
 void TestBookingJournal::cleanup()
 {
-    _client.reset();
-    _server.reset();
+    _fixture.reset();
     _journal.reset();
     _db->close();
     _db.reset();
@@ -213,14 +217,14 @@ void TestBookingJournal::writtenBeforeItLeaves()
     QFETCH(int, status);
     QFETCH(bool, kept);
     auto gate = std::make_shared<FakeReplyGate>();
-    _server->setReply("POST", paymentPath,
-                      FakeReply::json(status, QJsonObject{{"message", "x"}}).heldBy(gate));
+    _fixture->server.setReply("POST", paymentPath,
+                              FakeReply::json(status, QJsonObject{{"message", "x"}}).heldBy(gate));
     const std::shared_ptr<BookingActions> actions = actionsOf();
     auto running = actions->run(payment(300), sender());
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     const sql::Rows whileSent = queueRows(*_db);
     QCOMPARE(whileSent.size(), 1);
-    const QByteArray key = _server->requests().first().header("idempotency-key");
+    const QByteArray key = _fixture->server.requests().first().header("idempotency-key");
     QCOMPARE(whileSent.first().value("request_key").toByteArray(), key);
     gate->open();
     if (status < 300)
@@ -236,7 +240,7 @@ void TestBookingJournal::writtenBeforeItLeaves()
 // again as it was.
 void TestBookingJournal::unwritableBookingIsNotSent()
 {
-    _server->setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
     await(_db->run([](QSqlDatabase &db) {
         sql::exec(db, "CREATE TRIGGER disk_full BEFORE INSERT ON offline_sync_queue "
                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
@@ -249,13 +253,13 @@ void TestBookingJournal::unwritableBookingIsNotSent()
         QVERIFY2(error.message().startsWith("It could not be kept on this computer, so it was not sent: "),
                  qPrintable(error.message()));
     }
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(_fixture->server.requests().isEmpty());
     QVERIFY(!actions->isRunning("customer-payment/1"));
     QVERIFY(actions->pendingBookings().isEmpty());
 
     await(_db->run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER disk_full"); }));
     QVERIFY(await(actions->run(payment(300), sender())));
-    QCOMPARE(_server->requests().size(), 1);
+    QCOMPARE(_fixture->server.requests().size(), 1);
 }
 
 // The program ended (or the clerk signed out) while the payment got no answer: the next
@@ -263,12 +267,13 @@ void TestBookingJournal::unwritableBookingIsNotSent()
 // again" sends it under its first key and body; another business's session does not see it.
 void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
 {
-    _server->setReply("POST", paymentPath, FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+    _fixture->server.setReply("POST", paymentPath,
+                              FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
     {
         const std::shared_ptr<BookingActions> first = actionsOf();
         QVERIFY_THROWS_EXCEPTION(ApiException, await(first->run(payment(300), sender())));
     }
-    _server->setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
     // Customer 1 of business 8 is another customer: nothing to ask, a booking of its own.
     const std::shared_ptr<BookingActions> other = actionsOf(8);
     bool asked = false;
@@ -298,7 +303,7 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
 
     // Other figures typed: the kept payment is what goes.
     QVERIFY(await(next->run(payment(450), sender())));
-    const RecordedRequests sent = _server->requestsTo("POST", paymentPath);
+    const RecordedRequests sent = _fixture->server.requestsTo("POST", paymentPath);
     QCOMPARE(sent.size(), 3);
     QVERIFY(sent.at(1).header("idempotency-key") != sent.at(0).header("idempotency-key"));
     QCOMPARE(sent.at(2).header("idempotency-key"), sent.at(0).header("idempotency-key"));
@@ -313,7 +318,7 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
 // and goes under its own key.
 void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
 {
-    _server->setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
     await(_journal->write(booking("customer-payment/1", "key-1"), 7, false));
     const auto aside = [this](const char *from, const char *to) {
         await(_db->run([from, to](QSqlDatabase &db) {
@@ -344,7 +349,7 @@ void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
         QVERIFY(question.unread);
         QCOMPARE(question.typed, QStringLiteral("The payment of ₹500.00"));
     }
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(_fixture->server.requests().isEmpty());
     QVERIFY(!actions->isRunning("customer-payment/1"));
 
     aside("queue_aside", "offline_sync_queue");
@@ -356,7 +361,7 @@ void TestBookingJournal::unreadKeptBookingsKeepEveryActionAsking()
     QVERIFY(!kept.unread);
     QCOMPARE(kept.kept.key, QByteArray("key-1"));
     QCOMPARE(kept.typed, QStringLiteral("The payment of ₹500.00"));
-    const RecordedRequests sent = _server->requestsTo("POST", paymentPath);
+    const RecordedRequests sent = _fixture->server.requestsTo("POST", paymentPath);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().header("idempotency-key"), QByteArray("key-1"));
     QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"amount", 300}}));
@@ -379,7 +384,7 @@ void TestBookingJournal::secondCopyAfterACommit()
     // The server books each key once; a key it booked is answered by `again` while set.
     QSet<QByteArray> booked;
     std::optional<FakeReply> again;
-    _server->setHandler("POST", paymentPath, [&](const RecordedRequest &request) {
+    _fixture->server.setHandler("POST", paymentPath, [&](const RecordedRequest &request) {
         const QByteArray key = request.header("idempotency-key");
         if (booked.contains(key))
             return again ? *again : FakeReply::json(201, QJsonObject{{"success", true}});
@@ -421,7 +426,7 @@ void TestBookingJournal::secondCopyAfterACommit()
     }
     QVERIFY(await(_journal->unanswered(7)).isEmpty());
     QCOMPARE(booked.size(), 1);
-    for (const RecordedRequest &copy : _server->requestsTo("POST", paymentPath))
+    for (const RecordedRequest &copy : _fixture->server.requestsTo("POST", paymentPath))
         QCOMPARE(copy.header("idempotency-key"), *booked.cbegin());
 }
 
@@ -440,8 +445,8 @@ void TestBookingJournal::lateAnswerUnderAnOlderKeyLeavesTheKeptOne()
     QFETCH(int, status);
     const QString action = QStringLiteral("customer-payment/1");
     auto gate = std::make_shared<FakeReplyGate>();
-    _server->setReply("POST", paymentPath,
-                      FakeReply::json(status, QJsonObject{{"message", "answer"}}).heldBy(gate));
+    _fixture->server.setReply("POST", paymentPath,
+                              FakeReply::json(status, QJsonObject{{"message", "answer"}}).heldBy(gate));
     const std::shared_ptr<BookingActions> actions = actionsOf();
     QVERIFY(await(_journal->unanswered(7)).isEmpty());
     PendingBooking kept = booking(action, "kept-key", QJsonObject{{"amount", 250}});
@@ -449,7 +454,7 @@ void TestBookingJournal::lateAnswerUnderAnOlderKeyLeavesTheKeptOne()
     await(_journal->write(kept, 7, false));
 
     auto travelling = actions->run(payment(300), sender());
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     actions->clear();
     QSignalSpy loaded(actions.get(), &BookingActions::untoldChanged);
     actions->begin(7);
@@ -486,13 +491,13 @@ void TestBookingJournal::heldWriteAcrossASessionChangeSendsNothing()
     QFETCH(bool, secondTry);
     QFETCH(qint64, nextTenant);
     const QString action = QStringLiteral("customer-payment/1");
-    _server->setReply("POST", paymentPath, FakeReply::drop());
+    _fixture->server.setReply("POST", paymentPath, FakeReply::drop());
     const std::shared_ptr<BookingActions> actions = actionsOf();
     // The session's kept bookings are loaded: a read posted after that load ends after it.
     QVERIFY(await(_journal->unanswered(7)).isEmpty());
     if (secondTry)
         QVERIFY_THROWS_EXCEPTION(UnconfirmedBooking, await(actions->run(payment(300), sender())));
-    const qsizetype before = _server->requests().size();
+    const qsizetype before = _fixture->server.requests().size();
     const QByteArray keptKey = secondTry ? actions->pending(action)->key : QByteArray();
 
     // The disk holds the write back until the session has changed.
@@ -510,7 +515,7 @@ void TestBookingJournal::heldWriteAcrossASessionChangeSendsNothing()
     } catch (const ApiException &) {
     }
     QVERIFY(!went);
-    QCOMPARE(_server->requests().size(), before);
+    QCOMPARE(_fixture->server.requests().size(), before);
     QVERIFY(!actions->isRunning(action));
 
     if (nextTenant)
@@ -536,8 +541,8 @@ void TestBookingJournal::settledBookingWhoseRowStays()
 {
     QFETCH(int, status);
     const QString action = QStringLiteral("customer-payment/1");
-    _server->setReply("POST", paymentPath,
-                      FakeReply::json(status, QJsonObject{{"message", "Invoice already paid"}}));
+    _fixture->server.setReply("POST", paymentPath,
+                              FakeReply::json(status, QJsonObject{{"message", "Invoice already paid"}}));
     await(_db->run([](QSqlDatabase &db) {
         sql::exec(db, "CREATE TRIGGER disk_full BEFORE DELETE ON offline_sync_queue BEGIN "
                       "SELECT RAISE(ABORT, 'database or disk is full'); END");
@@ -569,7 +574,7 @@ void TestBookingJournal::settledBookingWhoseRowStays()
     QCOMPARE(actions->pendingBookings().size(), 1);
     QVERIFY(!await(actions->run(payment(300), sender())));
     QVERIFY(asked);
-    QCOMPARE(_server->requestsTo("POST", paymentPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("POST", paymentPath).size(), 1);
 }
 
 TESSARO_TEST(TestBookingJournal)

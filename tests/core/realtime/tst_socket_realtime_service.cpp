@@ -6,10 +6,9 @@
 #include "core/config/app_config.h"
 #include "core/realtime/socket_realtime_service.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/log_capture.h"
+#include "support/served_fixture.h"
 #include "support/socketio_server.h"
-#include "support/test_environment.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -29,10 +28,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // A signed-in client (tenant 12) whose SOCKET_URL points at the socket.io server.
-struct Client
+struct ClientParts : ServedFixture
 {
-    explicit Client(SocketIoTestServer &io)
-        : env(&http)
+    explicit ClientParts(SocketIoTestServer &io)
     {
         env.signIn(TestEnvironment::sampleSession(12));
         pointAt(io);
@@ -42,15 +40,13 @@ struct Client
     void pointAt(SocketIoTestServer &io)
     {
         AppConfig::loadFromText(
-            QStringLiteral("API_BASE_URL=%1\nSOCKET_URL=%2\n").arg(http.baseUrl(), io.url()),
+            QStringLiteral("API_BASE_URL=%1\nSOCKET_URL=%2\n").arg(server.baseUrl(), io.url()),
             QStringLiteral("test"));
     }
 
     SocketRealtimeService &service() { return env.container().read(socketRealtimeServiceProvider); }
-
-    FakeHttpServer http;
-    TestEnvironment env;
 };
+using Client = Served<ClientParts>;
 
 QStringList tokensOf(const QList<QJsonObject> &connections)
 {

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QAbstractButton>
 #include <QDate>
 #include <QJsonArray>
@@ -16,8 +18,7 @@
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "shared/widgets/kpi_stat_card.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
 
@@ -114,43 +115,39 @@ private:
     }
     bool summarySettled()
     {
-        return waitUntil([&] { return !_env->container().read(dashboardSummaryProvider).state().loading; });
+        return waitUntil(
+            [&] { return !_fixture->env.container().read(dashboardSummaryProvider).state().loading; });
     }
     bool medicinesSettled()
     {
         return waitUntil([&] {
-            const auto &list = _env->container().read(medicineListProvider).state();
-            return !list.isLoading && !_server->requestsTo("GET", medicinesPath).isEmpty();
+            const auto &list = _fixture->env.container().read(medicineListProvider).state();
+            return !list.isLoading && !_fixture->server.requestsTo("GET", medicinesPath).isEmpty();
         });
     }
-    int requests(const QString &path) const { return int(_server->requestsTo("GET", path).size()); }
+    int requests(const QString &path) const { return int(_fixture->server.requestsTo("GET", path).size()); }
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::unique_ptr<DashboardPage> _page;
+    std::optional<Served<ServedFixture>> _fixture;
+    DashboardPage *_page = nullptr;
 };
 
 void TestDashboardPage::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->setReply("GET", medicinesPath, medicinesReply(0, 0));
-    _server->setReply("GET", salesPath, salesReply({0, 0, 0, 0, 0, 0, 0}));
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.setReply("GET", medicinesPath, medicinesReply(0, 0));
+    _fixture->server.setReply("GET", salesPath, salesReply({0, 0, 0, 0, 0, 0, 0}));
 }
 
 void TestDashboardPage::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _page.reset();
-    _env.reset();
-    _server.reset();
+    _page = nullptr;
+    _fixture.reset();
 }
 
 DashboardPage &TestDashboardPage::openPage()
 {
-    _page = std::make_unique<DashboardPage>(_env->container());
+    _page = &_fixture->hold<DashboardPage>(_fixture->env.container());
     _page->resize(1100, 800);
     _page->show();
     return *_page;
@@ -158,7 +155,7 @@ DashboardPage &TestDashboardPage::openPage()
 
 void TestDashboardPage::beforeAndAfterTheSummary()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(fullSummary()).after(300));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(fullSummary()).after(300));
     openPage();
     QVERIFY(medicinesSettled());
 
@@ -199,11 +196,11 @@ void TestDashboardPage::formatsTheFigures()
 {
     QFETCH(double, amount);
     QFETCH(QString, text);
-    _server->setReply("GET", summaryPath,
-                      summaryReply(QJsonObject{{"totalSales", amount},
-                                               {"todayRevenue", amount},
-                                               {"monthlyRevenue", amount},
-                                               {"lowStockCount", 4.9}}));
+    _fixture->server.setReply("GET", summaryPath,
+                              summaryReply(QJsonObject{{"totalSales", amount},
+                                                       {"todayRevenue", amount},
+                                                       {"monthlyRevenue", amount},
+                                                       {"lowStockCount", 4.9}}));
     openPage();
     QVERIFY(summarySettled());
     QCOMPARE(value("dashboardTotalSales"), text);
@@ -231,8 +228,8 @@ void TestDashboardPage::medicineSkus()
     QFETCH(FakeReply, summary);
     QFETCH(int, listed);
     QFETCH(QString, text);
-    _server->setReply("GET", summaryPath, summary);
-    _server->setReply("GET", medicinesPath, medicinesReply(listed, 87));
+    _fixture->server.setReply("GET", summaryPath, summary);
+    _fixture->server.setReply("GET", medicinesPath, medicinesReply(listed, 87));
     openPage();
     QVERIFY(summarySettled());
     QVERIFY(medicinesSettled());
@@ -242,13 +239,13 @@ void TestDashboardPage::medicineSkus()
 
 void TestDashboardPage::countsLiveInvoices()
 {
-    _server->setReply("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.setReply("GET", summaryPath, summaryReply(fullSummary()));
     openPage();
     DashboardActivityRow *invoices = row("dashboardLiveInvoiceRow");
     QCOMPARE(invoices->title(), QStringLiteral("No live invoice yet"));
     QCOMPARE(invoices->subtitle(), QStringLiteral("0 events on realtime channel"));
 
-    SocketRealtimeService &channel = _env->container().read(socketRealtimeServiceProvider);
+    SocketRealtimeService &channel = _fixture->env.container().read(socketRealtimeServiceProvider);
     emit channel.invoiceCreatedEvents(QJsonObject{{"invoiceNumber", "INV-101"}});
     emit channel.invoiceCreatedEvents(QJsonObject{{"invoiceNumber", "INV-102"}});
     emit channel.stockUpdatedEvents(QJsonObject{{"changes", QJsonArray{1, 2}}});
@@ -265,9 +262,9 @@ void TestDashboardPage::countsLiveInvoices()
 
 void TestDashboardPage::showsTheMedicineListError()
 {
-    _server->setReply("GET", summaryPath, summaryReply(fullSummary()));
-    _server->setReply("GET", medicinesPath,
-                      FakeReply::json(500, QJsonObject{{"message", "Stock service down"}}));
+    _fixture->server.setReply("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(500, QJsonObject{{"message", "Stock service down"}}));
     openPage();
     QVERIFY(medicinesSettled());
     DashboardActivityRow *medicines = row("dashboardMedicineCacheRow");
@@ -275,28 +272,28 @@ void TestDashboardPage::showsTheMedicineListError()
     QCOMPARE(medicines->subtitle(), QStringLiteral("Unable to load medicines. API 500: Stock service down"));
     QCOMPARE(medicines->title(), QStringLiteral("0 medicines in cache"));
 
-    _server->setReply("GET", medicinesPath, medicinesReply(2, 2));
-    await(_env->container().read(medicineListProvider).refresh());
+    _fixture->server.setReply("GET", medicinesPath, medicinesReply(2, 2));
+    await(_fixture->env.container().read(medicineListProvider).refresh());
     QCOMPARE(medicines->subtitle(), QStringLiteral("Stock list synced from server"));
     QCOMPARE(medicines->title(), QStringLiteral("2 medicines in cache"));
 }
 
 void TestDashboardPage::refreshAllReloads()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(fullSummary()));
     openPage();
     QVERIFY(summarySettled());
     QVERIFY(medicinesSettled());
     QVERIFY(waitUntil([&] {
         return requests(salesPath) == 1 && chart()->message() != QStringLiteral("Loading daily sales…");
     }));
-    SocketRealtimeService &channel = _env->container().read(socketRealtimeServiceProvider);
+    SocketRealtimeService &channel = _fixture->env.container().read(socketRealtimeServiceProvider);
     emit channel.invoiceCreatedEvents(QJsonObject{{"invoiceNumber", "INV-7"}});
     QVERIFY(waitUntil([&] { return value("dashboardLiveInvoices") == QLatin1String("1"); }));
 
     QJsonObject newer = fullSummary();
     newer.insert("todayRevenue", 1900);
-    _server->enqueue("GET", summaryPath, summaryReply(newer).after(200));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(newer).after(200));
     auto *refresh = _page->findChild<QToolButton *>(QStringLiteral("dashboardRefreshAll"));
     QCOMPARE(refresh->toolTip(), QStringLiteral("Refresh all"));
     QTest::mouseClick(refresh, Qt::LeftButton);
@@ -316,12 +313,12 @@ void TestDashboardPage::refreshAllReloads()
 
 void TestDashboardPage::refreshAllWhileTheServerIsDownKeepsTheFigures()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(fullSummary()));
     openPage();
     QVERIFY(summarySettled());
     QVERIFY(!strip()->isVisible());
 
-    _server->setReply("GET", summaryPath, FakeReply::drop());
+    _fixture->server.setReply("GET", summaryPath, FakeReply::drop());
     QTest::mouseClick(_page->findChild<QToolButton *>(QStringLiteral("dashboardRefreshAll")), Qt::LeftButton);
     QVERIFY(summarySettled());
 
@@ -334,14 +331,14 @@ void TestDashboardPage::refreshAllWhileTheServerIsDownKeepsTheFigures()
 
 void TestDashboardPage::aRefreshElsewhereWaitsUntilThePageShows()
 {
-    _server->setReply("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.setReply("GET", summaryPath, summaryReply(fullSummary()));
     openPage();
     QVERIFY(summarySettled());
     _page->hide();
 
     // What the shell's refresh on the Reports page does: ask again on the next visit.
-    _env->container().read(dashboardSummaryProvider).reloadOnNextLoad();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    _fixture->env.container().read(dashboardSummaryProvider).reloadOnNextLoad();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(requests(summaryPath), 1);
 
     _page->show();
@@ -352,13 +349,13 @@ void TestDashboardPage::aRefreshElsewhereWaitsUntilThePageShows()
 
 void TestDashboardPage::chartShowsTheWeek()
 {
-    _server->setReply("GET", summaryPath, summaryReply(fullSummary()));
-    _server->setReply("GET", salesPath, salesReply({100, 0, 250.5, 400, 50, 0, 320}));
+    _fixture->server.setReply("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.setReply("GET", salesPath, salesReply({100, 0, 250.5, 400, 50, 0, 320}));
     openPage();
     QVERIFY(waitUntil([&] { return chart()->painter().data.size() == 7; }));
 
     const QDate today = QDate::currentDate();
-    const auto request = _server->requestsTo("GET", salesPath).first();
+    const auto request = _fixture->server.requestsTo("GET", salesPath).first();
     QCOMPARE(request.queryValue("startDate"), today.addDays(-6).toString(Qt::ISODate));
     QCOMPARE(request.queryValue("endDate"), today.toString(Qt::ISODate));
     QCOMPARE(request.queryValue("groupBy"), QStringLiteral("day"));
@@ -380,9 +377,9 @@ void TestDashboardPage::chartShowsTheWeek()
 
 void TestDashboardPage::chartWhileLoadingAndOnFailure()
 {
-    _server->setReply("GET", summaryPath, summaryReply(fullSummary()));
-    _server->enqueue("GET", salesPath,
-                     FakeReply::json(500, QJsonObject{{"message", "Report failed"}}).after(150));
+    _fixture->server.setReply("GET", summaryPath, summaryReply(fullSummary()));
+    _fixture->server.enqueue("GET", salesPath,
+                             FakeReply::json(500, QJsonObject{{"message", "Report failed"}}).after(150));
     openPage();
     QCOMPARE(chart()->message(), QStringLiteral("Loading daily sales…"));
     QVERIFY(chart()->painter().data.isEmpty());
@@ -399,7 +396,7 @@ void TestDashboardPage::chartWhileLoadingAndOnFailure()
     QCOMPARE(chart()->message(), QStringLiteral("No sales in the last 7 days"));
 
     // A failed reload keeps the week on show and notes it.
-    _server->setReply("GET", salesPath, FakeReply::drop());
+    _fixture->server.setReply("GET", salesPath, FakeReply::drop());
     QTest::mouseClick(_page->findChild<QToolButton *>(QStringLiteral("dashboardRefreshAll")), Qt::LeftButton);
     auto *note = _page->findChild<QLabel *>(QStringLiteral("dashboardChartNote"));
     QVERIFY(waitUntil([&] { return note->isVisible(); }));
@@ -408,7 +405,7 @@ void TestDashboardPage::chartWhileLoadingAndOnFailure()
 
 void TestDashboardPage::everyControlIsNamed()
 {
-    _server->setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
+    _fixture->server.setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
     openPage();
     QVERIFY(summarySettled());
     QList<QWidget *> controls;

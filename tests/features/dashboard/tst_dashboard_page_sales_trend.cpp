@@ -6,8 +6,7 @@
 #include "features/dashboard/dashboard_sales_trend.h"
 #include "base/app_error.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
 
@@ -116,8 +115,9 @@ void TestDashboardSalesTrend::refusesMisshapenReplies()
 
 void TestDashboardSalesTrend::asksForTheWeekGroupedByDay()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession(9));
     const QDate now = QDate::currentDate();
     server.setReply(
@@ -127,7 +127,7 @@ void TestDashboardSalesTrend::asksForTheWeekGroupedByDay()
             QJsonObject{
                 {"data", QJsonObject{{"grouped", QJsonArray{QJsonObject{{"period", now.toString(Qt::ISODate)},
                                                                         {"revenue", 310.25}}}}}}}));
-    DashboardSalesTrend trend(env.container());
+    auto &trend = fixture.hold<DashboardSalesTrend>(env.container());
     QSignalSpy changes(&trend, &DashboardSalesTrend::changed);
     trend.reload();
     QVERIFY(trend.state().loading);
@@ -149,12 +149,13 @@ void TestDashboardSalesTrend::asksForTheWeekGroupedByDay()
 
 void TestDashboardSalesTrend::aFailedReloadKeepsTheWeek()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     server.enqueue("GET", salesPath, FakeReply::json(200, parse(R"({"data":{"grouped":[]}})")));
     server.enqueue("GET", salesPath, FakeReply::json(200, parse(R"({"data":{"grouped":"none"}})")));
-    DashboardSalesTrend trend(env.container());
+    auto &trend = fixture.hold<DashboardSalesTrend>(env.container());
     trend.reload();
     QVERIFY(waitUntil([&] { return !trend.state().loading; }));
     QVERIFY(trend.state().hasValue());
@@ -171,8 +172,9 @@ void TestDashboardSalesTrend::aFailedReloadKeepsTheWeek()
 
 void TestDashboardSalesTrend::theLatestLoadWins()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     const QString day = QDate::currentDate().toString(Qt::ISODate);
     server.enqueue(
@@ -187,7 +189,7 @@ void TestDashboardSalesTrend::theLatestLoadWins()
         FakeReply::json(
             200, QJsonObject{{"data", QJsonObject{{"grouped", QJsonArray{QJsonObject{{"period", day},
                                                                                      {"revenue", 2}}}}}}}));
-    DashboardSalesTrend trend(env.container());
+    auto &trend = fixture.hold<DashboardSalesTrend>(env.container());
     trend.reload();
     QVERIFY(server.waitForRequests(int(server.requests().size()) + 1));
     trend.reload();

@@ -9,9 +9,8 @@
 #include "features/auth/auth_state_notifier.h"
 #include "features/dashboard/dashboard_realtime_notifier.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/socketio_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -170,8 +169,9 @@ void TestDashboardRealtimeNotifier::stampsTheLatestEvent()
 
 void TestDashboardRealtimeNotifier::startsOverWhenTheUserSignsOut()
 {
-    FakeHttpServer http;
-    TestEnvironment env(&http);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &http = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession(12));
     auto &service = env.container().read(socketRealtimeServiceProvider);
     auto &counters = env.container().read(dashboardRealtimeProvider);
@@ -196,8 +196,9 @@ void TestDashboardRealtimeNotifier::startsOverWhenTheUserSignsOut()
 
 void TestDashboardRealtimeNotifier::keepsCountingAcrossNewTokens()
 {
-    FakeHttpServer http;
-    TestEnvironment env(&http);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &http = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession(12));
     auto &service = env.container().read(socketRealtimeServiceProvider);
     auto &counters = env.container().read(dashboardRealtimeProvider);
@@ -230,8 +231,9 @@ void TestDashboardRealtimeNotifier::countsTheServersEvents()
         QSKIP(qPrintable(reason));
     SocketIoTestServer io;
     QVERIFY2(io.start(), qPrintable(io.errorOutput()));
-    FakeHttpServer http;
-    TestEnvironment env(&http);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &http = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession(12));
     AppConfig::loadFromText(QStringLiteral("API_BASE_URL=%1\nSOCKET_URL=%2\n").arg(http.baseUrl(), io.url()),
                             QStringLiteral("test"));

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -8,8 +10,7 @@
 #include "features/dashboard/dashboard_summary_loader.h"
 #include "base/app_error.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
 
@@ -73,26 +74,21 @@ private slots:
     void failedTokenRefreshMarksStale();
 
 private:
-    DashboardSummaryLoader &loader() { return _env->container().read(dashboardSummaryProvider); }
-    int summaryRequests() const { return int(_server->requestsTo("GET", summaryPath).size()); }
+    DashboardSummaryLoader &loader() { return _fixture->env.container().read(dashboardSummaryProvider); }
+    int summaryRequests() const { return int(_fixture->server.requestsTo("GET", summaryPath).size()); }
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    std::optional<Served<ServedFixture>> _fixture;
 };
 
 void TestDashboardSummary::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
 }
 
 void TestDashboardSummary::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestDashboardSummary::readsTheFigures_data()
@@ -169,14 +165,14 @@ void TestDashboardSummary::refusesMistypedFigures()
 
 void TestDashboardSummary::loadsOnFirstRead()
 {
-    _server->setReply("GET", summaryPath, summaryReply(3200, 4));
+    _fixture->server.setReply("GET", summaryPath, summaryReply(3200, 4));
     DashboardSummaryLoader &summary = loader();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(summaryRequests(), 0);
     QVERIFY(summary.isStale());
     // Reading alone asks nothing.
     QVERIFY(!summary.state().hasValue());
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(summaryRequests(), 0);
 
     summary.ensureLoaded();
@@ -187,7 +183,7 @@ void TestDashboardSummary::loadsOnFirstRead()
     QVERIFY(state.hasValue());
     QCOMPARE(state.value->todayRevenue, 3200.0);
     QCOMPARE(state.value->lowStockCount, 4);
-    const auto requests = _server->requestsTo("GET", summaryPath);
+    const auto requests = _fixture->server.requestsTo("GET", summaryPath);
     QCOMPARE(requests.size(), 1);
     QVERIFY(requests.first().query.isEmpty());
     QCOMPARE(requests.first().header("authorization"), QByteArray("Bearer access-token-1"));
@@ -214,7 +210,7 @@ void TestDashboardSummary::replyShapes()
     QFETCH(bool, zeros);
     // Standing, because the network layer itself sends a request again once when the
     // connection closes without an answer.
-    _server->setReply("GET", summaryPath, reply);
+    _fixture->server.setReply("GET", summaryPath, reply);
     const auto &state = settled(loader());
     if (zeros) {
         QVERIFY(state.hasValue());
@@ -229,9 +225,9 @@ void TestDashboardSummary::replyShapes()
 
 void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
 {
-    _server->setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
+    _fixture->server.setReply("GET", summaryPath, FakeReply::json(500, QJsonObject()));
     QVERIFY(settled(loader()).hasError());
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     for (int i = 0; i < 3; ++i)
         QVERIFY(loader().state().hasError());
     // An error is not retried on its own either.
@@ -240,10 +236,11 @@ void TestDashboardSummary::keepsTheFiguresUntilInvalidated()
 
 void TestDashboardSummary::aFailedReloadKeepsTheLastFigures()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
-    _server->setReply("GET", summaryPath, FakeReply::json(500, parse(R"({"message":"Report failed"})")));
-    _env->container().invalidate(dashboardSummaryProvider);
+    _fixture->server.setReply("GET", summaryPath,
+                              FakeReply::json(500, parse(R"({"message":"Report failed"})")));
+    _fixture->env.container().invalidate(dashboardSummaryProvider);
     const auto &state = settled(loader());
     QVERIFY(state.hasError());
     QVERIFY(state.hasValue());
@@ -252,12 +249,12 @@ void TestDashboardSummary::aFailedReloadKeepsTheLastFigures()
 
 void TestDashboardSummary::invalidateAsksAgainKeepingTheOldFigures()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
-    _server->enqueue("GET", summaryPath, summaryReply(250, 2).after(50));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(250, 2).after(50));
     QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
-    _env->container().invalidate(dashboardSummaryProvider);
+    _fixture->env.container().invalidate(dashboardSummaryProvider);
 
     QCOMPARE(changes.size(), 1);
     QVERIFY(loader().state().loading);
@@ -273,7 +270,7 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
 {
     // "Refresh Screen" on Reports and "Force Sync" ask for the figures again on the
     // dashboard's next visit; a failed reload there keeps the last figures on show.
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
@@ -284,10 +281,11 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
     QVERIFY(!loader().state().loading);
     QVERIFY(loader().state().hasValue());
     QCOMPARE(loader().state().value->todayRevenue, 100.0);
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(summaryRequests(), 1);
 
-    _server->setReply("GET", summaryPath, FakeReply::json(500, parse(R"({"message":"Report failed"})")));
+    _fixture->server.setReply("GET", summaryPath,
+                              FakeReply::json(500, parse(R"({"message":"Report failed"})")));
     const auto &state = settled(loader());
     QCOMPARE(summaryRequests(), 2);
     QVERIFY(state.hasError());
@@ -297,53 +295,53 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
 
 void TestDashboardSummary::latestLoadWins()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1).after(150));
-    _server->enqueue("GET", summaryPath, summaryReply(250, 2));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).after(150));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(250, 2));
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
-    _env->container().invalidate(dashboardSummaryProvider);
+    _fixture->env.container().invalidate(dashboardSummaryProvider);
     QCOMPARE(settled(loader()).value->todayRevenue, 250.0);
 
     // The first reply comes later and must not overwrite the newer figures.
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(loader().state().value->todayRevenue, 250.0);
     QCOMPARE(summaryRequests(), 2);
 }
 
 void TestDashboardSummary::signOutMarksStale()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
     QSignalSpy changes(&loader(), &DashboardSummaryLoader::changed);
 
-    await(_env->container().read(authStateProvider).logout());
+    await(_fixture->env.container().read(authStateProvider).logout());
 
     QCOMPARE(changes.size(), 1);
     QVERIFY(loader().isStale());
     QVERIFY(!loader().state().hasValue());
     QVERIFY(!loader().state().hasError());
     // Nobody is signed in: neither a read nor an invalidation asks the server.
-    _env->container().invalidate(dashboardSummaryProvider);
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    _fixture->env.container().invalidate(dashboardSummaryProvider);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(!loader().state().hasValue());
     QCOMPARE(summaryRequests(), 1);
 
-    _server->enqueue("GET", summaryPath, summaryReply(900, 9));
-    _env->signIn(TestEnvironment::sampleSession(8));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(900, 9));
+    _fixture->env.signIn(TestEnvironment::sampleSession(8));
     const auto &state = settled(loader());
     QCOMPARE(state.value->todayRevenue, 900.0);
     QCOMPARE(summaryRequests(), 2);
-    QCOMPARE(_server->requestsTo("GET", summaryPath).last().header("x-tenant-id"), QByteArray("8"));
+    QCOMPARE(_fixture->server.requestsTo("GET", summaryPath).last().header("x-tenant-id"), QByteArray("8"));
 }
 
 void TestDashboardSummary::signOutDropsALoadInFlight()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1).after(100));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).after(100));
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
 
-    await(_env->container().read(authStateProvider).logout());
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    await(_fixture->env.container().read(authStateProvider).logout());
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
     QVERIFY(loader().isStale());
     QVERIFY(!loader().state().hasValue());
@@ -351,14 +349,17 @@ void TestDashboardSummary::signOutDropsALoadInFlight()
 
 void TestDashboardSummary::failedTokenRefreshMarksStale()
 {
-    _server->enqueue("GET", summaryPath, summaryReply(100, 1));
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1));
     QCOMPARE(settled(loader()).value->todayRevenue, 100.0);
-    _server->enqueue("GET", summaryPath, FakeReply::json(401, parse(R"({"message":"Token expired"})")));
-    _server->enqueue("POST", "/api/v1/auth/refresh", FakeReply::json(401, parse(R"({"message":"Expired"})")));
+    _fixture->server.enqueue("GET", summaryPath,
+                             FakeReply::json(401, parse(R"({"message":"Token expired"})")));
+    _fixture->server.enqueue("POST", "/api/v1/auth/refresh",
+                             FakeReply::json(401, parse(R"({"message":"Expired"})")));
 
-    _env->container().invalidate(dashboardSummaryProvider);
-    QVERIFY(waitUntil([&] { return !_env->container().read(authStateProvider).state().isLoggedIn(); }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    _fixture->env.container().invalidate(dashboardSummaryProvider);
+    QVERIFY(
+        waitUntil([&] { return !_fixture->env.container().read(authStateProvider).state().isLoggedIn(); }));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
     // Neither the previous user's figures nor the failure of their request remain.
     QVERIFY(loader().isStale());

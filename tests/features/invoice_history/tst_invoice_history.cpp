@@ -20,8 +20,7 @@
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
 
@@ -68,6 +67,14 @@ QList<qint64> ids(const HistoryState &state)
     return list;
 }
 
+// The details of invoice 3, as the server gives them for a reprint.
+FakeReply invoiceThree()
+{
+    return FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "INV-0003"},
+                                                                 {"items", QJsonArray{}},
+                                                                 {"totalAmount", 103}}}});
+}
+
 class RecordingOpener : public SalesReceiptPreviewOpener
 {
 public:
@@ -92,6 +99,12 @@ public:
     std::optional<DateRange> answer;
     DateRange asked;
     DateRangeDialogOptions askedOptions;
+};
+
+// The page a test opens, released on its own when the test lets it go mid-flight.
+struct HistoryParts : ServedFixture
+{
+    std::unique_ptr<InvoiceHistoryScreen> page;
 };
 
 } // namespace
@@ -142,53 +155,56 @@ private slots:
     void screensForReview();
 
 private:
-    std::unique_ptr<HistoryNotifier> notifier();
+    HistoryNotifier *notifier();
+    // Puts a recording opener in the preview dialog's place.
+    std::shared_ptr<RecordingOpener> recordOpens();
     InvoiceHistoryScreen *openPage();
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::unique_ptr<InvoiceHistoryScreen> _page;
+    std::optional<Served<HistoryParts>> _fixture;
 };
 
 void TestInvoiceHistory::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
-    _server->setReply("GET", summaryPath, summary(1234.5, 7));
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
+    _fixture->server.setReply("GET", summaryPath, summary(1234.5, 7));
 }
 
 void TestInvoiceHistory::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _page.reset();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
-std::unique_ptr<HistoryNotifier> TestInvoiceHistory::notifier()
+HistoryNotifier *TestInvoiceHistory::notifier()
 {
-    return std::make_unique<HistoryNotifier>(_env->container().readShared(billingRepositoryProvider));
+    return &_fixture->hold<HistoryNotifier>(_fixture->env.container().readShared(billingRepositoryProvider));
+}
+
+std::shared_ptr<RecordingOpener> TestInvoiceHistory::recordOpens()
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    _fixture->env.container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider,
+                                                                       opener);
+    return opener;
 }
 
 InvoiceHistoryScreen *TestInvoiceHistory::openPage()
 {
-    _page = std::make_unique<InvoiceHistoryScreen>(_env->container());
-    _page->setToday(QDate(2026, 3, 14));
-    _page->resize(900, 700);
-    _page->show();
-    return _page.get();
+    _fixture->page = std::make_unique<InvoiceHistoryScreen>(_fixture->env.container());
+    _fixture->page->setToday(QDate(2026, 3, 14));
+    _fixture->page->resize(900, 700);
+    _fixture->page->show();
+    return _fixture->page.get();
 }
 
 void TestInvoiceHistory::openingAsksPageOneThenTheSummaryOnce()
 {
-    _server->setReply("GET", listPath, page(1, 20, 45));
+    _fixture->server.setReply("GET", listPath, page(1, 20, 45));
     auto history = notifier();
     QVERIFY(history->state().isLoading);
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
-    const auto requests = _server->requests();
+    const auto requests = _fixture->server.requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).path, listPath);
     QCOMPARE(requests.at(0).query, (QList<QPair<QString, QString>>{{"page", "1"}, {"limit", "20"}}));
@@ -199,9 +215,9 @@ void TestInvoiceHistory::openingAsksPageOneThenTheSummaryOnce()
 
 void TestInvoiceHistory::pagingStopsAtTheTotal()
 {
-    _server->enqueue("GET", listPath, page(1, 20, 45));
-    _server->enqueue("GET", listPath, page(21, 40, 45));
-    _server->enqueue("GET", listPath, page(41, 45, 45));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, page(21, 40, 45));
+    _fixture->server.enqueue("GET", listPath, page(41, 45, 45));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     QCOMPARE(history->state().records.size(), 20);
@@ -213,30 +229,30 @@ void TestInvoiceHistory::pagingStopsAtTheTotal()
     QCOMPARE(history->state().page, 3);
     QVERIFY(!history->state().hasMore());
     await(history->loadMore());
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 3);
-    QCOMPARE(_server->requestsTo("GET", listPath).at(2).queryValue("page"), "3");
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 3);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).at(2).queryValue("page"), "3");
 }
 
 void TestInvoiceHistory::totalBelowTheRowsHeldStopsPaging()
 {
-    _server->setReply("GET", listPath, page(1, 20, 12));
+    _fixture->server.setReply("GET", listPath, page(1, 20, 12));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     QVERIFY(!history->state().hasMore());
     await(history->loadMore());
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 1);
 }
 
 // "All Bills" tapped while it is on show reloads the list: the page hears of the load
 // starting and ending, not of a filter that did not change.
 void TestInvoiceHistory::theChipOnShowTappedAgainTellsOnlyOfItsReload()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
-    QSignalSpy changes(history.get(), &HistoryNotifier::changed);
+    QSignalSpy changes(history, &HistoryNotifier::changed);
     history->setStatus(std::nullopt);
-    QVERIFY(_server->waitForRequests(3));
+    QVERIFY(_fixture->server.waitForRequests(3));
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     QCOMPARE(changes.size(), 2);
 }
@@ -274,10 +290,10 @@ void TestInvoiceHistory::filtersReachTheServer()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(bool, sent);
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     switch (action) {
     case 0:
         history->setDates(std::nullopt, QDate(2026, 3, 10));
@@ -307,8 +323,8 @@ void TestInvoiceHistory::filtersReachTheServer()
         history->setType(QStringLiteral("b2b_tax"));
         break;
     }
-    QVERIFY(_server->waitForRequests(1));
-    const auto request = _server->requests().first();
+    QVERIFY(_fixture->server.waitForRequests(1));
+    const auto request = _fixture->server.requests().first();
     QCOMPARE(request.queryValue("page"), "1");
     bool found = false;
     for (const auto &[name, text] : request.query)
@@ -325,33 +341,33 @@ void TestInvoiceHistory::filtersReachTheServer()
 
 void TestInvoiceHistory::refreshKeepsTheSummary()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
     await(history->refresh());
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QCOMPARE(_server->requestsTo("GET", summaryPath).size(), 1);
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QCOMPARE(_fixture->server.requestsTo("GET", summaryPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 2);
 }
 
 void TestInvoiceHistory::failedSummaryIsRetriedAfterTheNextGoodLoad()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
-    _server->enqueue("GET", summaryPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.enqueue("GET", summaryPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     auto history = notifier();
-    QVERIFY(_server->waitForRequests(2));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(_fixture->server.waitForRequests(2));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(!history->state().summaryLoaded);
     await(history->refresh());
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
-    QCOMPARE(_server->requestsTo("GET", summaryPath).size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", summaryPath).size(), 2);
 }
 
 void TestInvoiceHistory::failedLoadMoreKeepsRowsAndTryAgainStartsOver()
 {
-    _server->enqueue("GET", listPath, page(1, 20, 45));
-    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
-    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     await(history->loadMore());
@@ -362,37 +378,37 @@ void TestInvoiceHistory::failedLoadMoreKeepsRowsAndTryAgainStartsOver()
     await(history->refresh());
     QVERIFY(!history->state().error);
     QCOMPARE(history->state().page, 1);
-    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("page"), "1");
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).last().queryValue("page"), "1");
 }
 
 void TestInvoiceHistory::olderSearchAnsweringLateIsDropped()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
     // "a" is answered only after "ab" was shown.
     auto olderReply = std::make_shared<FakeReplyGate>();
-    _server->setHandler("GET", listPath, [olderReply](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", listPath, [olderReply](const RecordedRequest &request) {
         return request.queryValue("search") == "a" ? page(100, 101, 2).heldBy(olderReply) : page(200, 200, 1);
     });
     history->setSearch("a");
     history->setSearch("ab");
     QVERIFY(waitUntil([&] { return ids(history->state()) == QList<qint64>{200}; }));
     olderReply->open();
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 0 && !history->state().isLoading; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntil([&] { return _fixture->server.delayedReplies() == 0 && !history->state().isLoading; }));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(ids(history->state()), QList<qint64>{200});
     QCOMPARE(history->state().total, 1);
 }
 
 void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
 {
-    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     // The waiting load-more is answered only after the reset's first page was shown.
     auto loadMoreReply = std::make_shared<FakeReplyGate>();
-    _server->setHandler("GET", listPath, [loadMoreReply](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", listPath, [loadMoreReply](const RecordedRequest &request) {
         return request.queryValue("type").isEmpty() ? page(21, 40, 45).heldBy(loadMoreReply)
                                                     : page(300, 302, 3);
     });
@@ -400,32 +416,32 @@ void TestInvoiceHistory::resetIsNeverJoinedWithAWaitingLoadMore()
     history->setType(QStringLiteral("b2c_retail"));
     QVERIFY(waitUntil([&] { return ids(history->state()) == QList<qint64>{300, 301, 302}; }));
     loadMoreReply->open();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(ids(history->state()), (QList<qint64>{300, 301, 302}));
     QVERIFY(!history->state().isLoadingMore);
 }
 
 void TestInvoiceHistory::loadMoreWaitsOutAReset()
 {
-    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     // The retail bills' first page is held back; their second page would come at once.
     auto firstPage = std::make_shared<FakeReplyGate>();
-    _server->setHandler("GET", listPath, [firstPage](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", listPath, [firstPage](const RecordedRequest &request) {
         return request.queryValue("page") == "1" ? page(300, 319, 45).heldBy(firstPage) : page(320, 339, 45);
     });
     history->setType(QStringLiteral("b2c_retail"));
-    QVERIFY(waitUntil([&] { return _server->requestsTo("GET", listPath).size() == 2; }));
+    QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("GET", listPath).size() == 2; }));
     // The list shown is still the old one: scrolling to its end asks for nothing.
     await(history->loadMore());
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 2);
     QCOMPARE(ids(history->state()).size(), 20);
     QCOMPARE(ids(history->state()).first(), 1);
 
     firstPage->open();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QList<qint64> expected;
     for (qint64 id = 300; id <= 319; ++id)
         expected << id;
@@ -436,17 +452,17 @@ void TestInvoiceHistory::loadMoreWaitsOutAReset()
     for (qint64 id = 320; id <= 339; ++id)
         expected << id;
     QCOMPARE(ids(history->state()), expected);
-    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("type"), "b2c_retail");
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).last().queryValue("type"), "b2c_retail");
 }
 
 void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return history->state().summaryLoaded; }));
     // "a" is answered only after "ab" failed.
     auto olderReply = std::make_shared<FakeReplyGate>();
-    _server->setHandler("GET", listPath, [olderReply](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", listPath, [olderReply](const RecordedRequest &request) {
         return request.queryValue("search") == "a"
                    ? page(100, 101, 2).heldBy(olderReply)
                    : FakeReply::json(500, QJsonObject{{"message", "bad search"}});
@@ -455,7 +471,7 @@ void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()
     history->setSearch("ab");
     QVERIFY(waitUntil([&] { return history->state().error.has_value(); }));
     olderReply->open();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(history->state().error);
     QVERIFY(history->state().error->contains("bad search"));
     QCOMPARE(ids(history->state()), (QList<qint64>{1, 2, 3, 4, 5}));
@@ -463,9 +479,9 @@ void TestInvoiceHistory::newerFailureBeforeOlderAnswerKeepsTheError()
 
 void TestInvoiceHistory::loadMoreSkipsRowsAlreadyListed()
 {
-    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
     // A sale made meanwhile shifted the pages: row 20 comes again.
-    _server->enqueue("GET", listPath, page(20, 39, 46));
+    _fixture->server.enqueue("GET", listPath, page(20, 39, 46));
     auto history = notifier();
     QVERIFY(waitUntil([&] { return !history->state().isLoading; }));
     await(history->loadMore());
@@ -560,8 +576,8 @@ void TestInvoiceHistory::cardTimeIsEnglish()
 
 void TestInvoiceHistory::bannerBeforeAndAfterTheSummary()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
-    _server->setReply("GET", summaryPath, summary(1234.5, 7).after(300));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", summaryPath, summary(1234.5, 7).after(300));
     auto *screen = openPage();
     QVERIFY(screen->findChild<QProgressBar *>("invoiceHistorySalesProgress")->isVisible());
     QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryBills")->text(), "-");
@@ -574,7 +590,7 @@ void TestInvoiceHistory::bannerBeforeAndAfterTheSummary()
 
 void TestInvoiceHistory::bodyOrder()
 {
-    _server->enqueue("GET", listPath, page(1, 20, 45, 300));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45, 300));
     auto *screen = openPage();
     auto *body = screen->findChild<QStackedWidget *>("invoiceHistoryBody");
     QCOMPARE(body->currentWidget()->objectName(), "invoiceHistoryLoading");
@@ -586,11 +602,11 @@ void TestInvoiceHistory::bodyOrder()
              "Print Invoice INV-0001");
 
     // A failed load-more puts the error block over the loaded rows; Try Again starts over.
-    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
     await(screen->notifier().loadMore());
     QCOMPARE(body->currentWidget()->objectName(), "invoiceHistoryError");
     QVERIFY(screen->findChild<QLabel *>("invoiceHistoryErrorText")->text().contains("Server busy"));
-    _server->setReply("GET", listPath, page(1, 0, 0));
+    _fixture->server.setReply("GET", listPath, page(1, 0, 0));
     screen->findChild<QPushButton *>("invoiceHistoryTryAgain")->click();
     QVERIFY(waitUntil([&] { return body->currentWidget()->objectName() == "invoiceHistoryEmpty"; }));
     QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryCount")->text(), "0 bills found");
@@ -600,8 +616,8 @@ void TestInvoiceHistory::dateChipUsesThePicker()
 {
     auto picker = std::make_shared<AnsweringPicker>();
     picker->answer = DateRange{QDate(2026, 3, 14), QDate(2026, 3, 14)};
-    _env->container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->env.container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
     auto *dateChip = screen->findChild<QPushButton *>(
@@ -629,15 +645,11 @@ void TestInvoiceHistory::dateChipUsesThePicker()
 
 void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()
 {
-    auto opener = std::make_shared<RecordingOpener>();
-    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
-    _server->setReply("GET", listPath, page(1, 5, 5));
-    _server->enqueue("GET", "/api/v1/invoices/3",
-                     FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "INV-0003"},
-                                                                           {"items", QJsonArray{}},
-                                                                           {"totalAmount", 103}}}}));
-    _server->enqueue("GET", "/api/v1/invoices/3",
-                     FakeReply::json(404, QJsonObject{{"message", "Invoice not found"}}));
+    auto opener = recordOpens();
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.enqueue("GET", "/api/v1/invoices/3", invoiceThree());
+    _fixture->server.enqueue("GET", "/api/v1/invoices/3",
+                             FakeReply::json(404, QJsonObject{{"message", "Invoice not found"}}));
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
     const InvoiceRecord record = screen->model().records().at(2);
@@ -660,13 +672,9 @@ void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()
 // the bill, Enter opens its preview.
 void TestInvoiceHistory::aFocusedCardOpensByEnter()
 {
-    auto opener = std::make_shared<RecordingOpener>();
-    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
-    _server->setReply("GET", listPath, page(1, 5, 5));
-    _server->setReply("GET", "/api/v1/invoices/3",
-                      FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "INV-0003"},
-                                                                            {"items", QJsonArray{}},
-                                                                            {"totalAmount", 103}}}}));
+    auto opener = recordOpens();
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", "/api/v1/invoices/3", invoiceThree());
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
     screen->window()->activateWindow();
@@ -679,63 +687,61 @@ void TestInvoiceHistory::aFocusedCardOpensByEnter()
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(waitUntil([&] { return opener->opened.size() == 1; }));
     QCOMPARE(opener->opened.first().invoiceId, 3);
-    QCOMPARE(_server->requestsTo("GET", "/api/v1/invoices/3").size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", "/api/v1/invoices/3").size(), 1);
 }
 
 void TestInvoiceHistory::shortFirstPageFillsTheList()
 {
     // Three rows do not fill the list: the next pages follow until a page brings no new
     // row. A first page that fills it asks for nothing more until scrolled.
-    _server->enqueue("GET", listPath, page(1, 3, 50));
-    _server->enqueue("GET", listPath, page(4, 6, 50));
-    _server->enqueue("GET", listPath, page(4, 6, 50));
-    _server->setReply("GET", listPath, page(4, 6, 50));
+    _fixture->server.enqueue("GET", listPath, page(1, 3, 50));
+    _fixture->server.enqueue("GET", listPath, page(4, 6, 50));
+    _fixture->server.enqueue("GET", listPath, page(4, 6, 50));
+    _fixture->server.setReply("GET", listPath, page(4, 6, 50));
     auto *screen = openPage();
     screen->resize(900, 1400);
     QVERIFY(waitUntil([&] { return screen->notifier().state().stalled; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 3);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 3);
     QCOMPARE(screen->notifier().state().records.size(), 6);
 
-    _page.reset();
-    _server->clearRequests();
-    _server->enqueue("GET", listPath, page(1, 20, 50));
+    _fixture->page.reset();
+    _fixture->server.clearRequests();
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 50));
     screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 1);
     auto *bar = screen->findChild<QListView *>("invoiceHistoryList")->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QVERIFY(waitUntil([&] { return _server->requestsTo("GET", listPath).size() == 2; }));
-    QCOMPARE(_server->requestsTo("GET", listPath).last().queryValue("page"), "2");
+    QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("GET", listPath).size() == 2; }));
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).last().queryValue("page"), "2");
 }
 
 void TestInvoiceHistory::pageReleasedDuringAReprintOpensNothing()
 {
-    auto opener = std::make_shared<RecordingOpener>();
-    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
-    _server->setReply("GET", listPath, page(1, 5, 5));
-    _server->setReply(
+    auto opener = recordOpens();
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply(
         "GET", "/api/v1/invoices/2",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).after(300));
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
     screen->showInvoicePreview(screen->model().records().at(1));
     QVERIFY(screen->findChild<QDialog *>("invoiceHistoryPreviewLoading")->isVisible());
-    QVERIFY(_server->waitForRequests(3));
-    _page.reset();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(_fixture->server.waitForRequests(3));
+    _fixture->page.reset();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(opener->opened.isEmpty());
 }
 
 // Esc puts the loading away and cancels the preview it was for: none opens later.
 void TestInvoiceHistory::escOnTheLoadingOpensNoPreview()
 {
-    auto opener = std::make_shared<RecordingOpener>();
-    _env->container().overrideValue<SalesReceiptPreviewOpener>(salesReceiptPreviewOpenerProvider, opener);
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    auto opener = recordOpens();
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     const auto gate = std::make_shared<FakeReplyGate>();
-    _server->setReply(
+    _fixture->server.setReply(
         "GET", "/api/v1/invoices/2",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).heldBy(gate));
     auto *screen = openPage();
@@ -743,7 +749,7 @@ void TestInvoiceHistory::escOnTheLoadingOpensNoPreview()
     screen->showInvoicePreview(screen->model().records().at(1));
     QPointer<QDialog> loading = screen->findChild<QDialog *>("invoiceHistoryPreviewLoading");
     QVERIFY(loading && loading->isVisible());
-    QVERIFY(waitUntil([&] { return _server->delayedReplies() == 1; }));
+    QVERIFY(waitUntil([&] { return _fixture->server.delayedReplies() == 1; }));
     QTest::keyClick(loading, Qt::Key_Escape);
     QVERIFY(!loading->isVisible());
     gate->open();
@@ -754,7 +760,7 @@ void TestInvoiceHistory::escOnTheLoadingOpensNoPreview()
 
 void TestInvoiceHistory::everyControlHasAnAccessibleName()
 {
-    _server->setReply("GET", listPath, page(1, 5, 5));
+    _fixture->server.setReply("GET", listPath, page(1, 5, 5));
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
     for (QWidget *control : screen->findChildren<QAbstractButton *>())
@@ -773,15 +779,16 @@ void TestInvoiceHistory::screensForReview()
         if (!folder.isEmpty())
             QVERIFY(widget->window()->grab().save(QDir(folder).filePath(name)));
     };
-    _server->enqueue("GET", listPath, page(1, 20, 45));
+    _fixture->server.enqueue("GET", listPath, page(1, 20, 45));
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return screen->notifier().state().summaryLoaded; }));
     shoot(screen, "invoice-history-rows.png");
-    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server is busy"}}));
+    _fixture->server.enqueue("GET", listPath,
+                             FakeReply::json(500, QJsonObject{{"message", "Server is busy"}}));
     screen->findChild<QToolButton *>("invoiceHistoryRefresh")->click();
     QVERIFY(waitUntil([&] { return screen->notifier().state().error.has_value(); }));
     shoot(screen, "invoice-history-error.png");
-    _server->enqueue("GET", listPath, page(1, 0, 0));
+    _fixture->server.enqueue("GET", listPath, page(1, 0, 0));
     screen->findChild<QLineEdit *>("invoiceHistorySearch")->setText("zzz");
     QVERIFY(waitUntil(
         [&] { return !screen->notifier().state().isLoading && !screen->notifier().state().error; }));

@@ -92,6 +92,12 @@ FakeReply ok(const QJsonObject &extra = {})
     return FakeReply::json(200, body);
 }
 
+// The shell a test opens, shown until the server has stopped.
+struct PartnerOrdersParts : ShellParts
+{
+    std::unique_ptr<ShellScreen> shell;
+};
+
 } // namespace
 
 class TestPartnerOrdersPage : public QObject
@@ -145,19 +151,18 @@ private:
     PartnerOrdersPage *openPage();
     bool loadSettled()
     {
-        return waitUntil([&] { return !_shell->session().partnerOrders().fields().b2bLoading; });
+        return waitUntil([&] { return !_fixture->shell->session().partnerOrders().fields().b2bLoading; });
     }
     RequestDetailsDialog *openDetails(int panel, const QJsonObject &request);
     CreateRequestDialog *openCreate();
 
-    std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ShellScreen> _shell;
+    std::unique_ptr<Served<PartnerOrdersParts>> _fixture;
     PartnerOrdersPage *_page = nullptr;
 };
 
 void TestPartnerOrdersPage::init()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<Served<PartnerOrdersParts>>();
     FakeHttpServer &server = _fixture->server;
     server.setReply("GET", api(partnersPath), dataReply(QJsonArray{partner(9, "Apex Pharma", "DIST-9")}));
     server.setReply("GET", api(pendingPath),
@@ -171,18 +176,15 @@ void TestPartnerOrdersPage::init()
 
 void TestPartnerOrdersPage::cleanup()
 {
-    if (_fixture)
-        _fixture->env.stopServerAndDrain();
     _page = nullptr;
-    _shell.reset();
     _fixture.reset();
 }
 
 PartnerOrdersPage *TestPartnerOrdersPage::openPage()
 {
-    _shell = _fixture->openShell();
-    _shell->state().onNavItemTapped(shellpage::b2bOrders);
-    _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
+    _fixture->shell = _fixture->openShell();
+    _fixture->shell->state().onNavItemTapped(shellpage::b2bOrders);
+    _page = qobject_cast<PartnerOrdersPage *>(_fixture->shell->currentPage());
     if (!_page || !waitUntil([&] { return _fixture->count(outgoingPath) > 0; }) || !loadSettled())
         return nullptr;
     return _page;
@@ -193,7 +195,7 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
     QVERIFY(openPage());
     QCOMPARE(b2bCalls(_fixture->server.requests()),
              (QStringList{"GET /partners", "GET /partners/pending", "GET /outgoing"}));
-    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
+    const PartnerOrdersFields &fields = _fixture->shell->session().partnerOrders().fields();
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
     QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
@@ -202,9 +204,9 @@ void TestPartnerOrdersPage::firstDisplayLoadsInOrder()
 
     // A later visit shows what was loaded and asks nothing.
     _fixture->server.clearRequests();
-    _shell->state().onNavItemTapped(shellpage::dashboard);
-    _shell->state().onNavItemTapped(shellpage::b2bOrders);
-    QCOMPARE(_shell->currentPage(), _page);
+    _fixture->shell->state().onNavItemTapped(shellpage::dashboard);
+    _fixture->shell->state().onNavItemTapped(shellpage::b2bOrders);
+    QCOMPARE(_fixture->shell->currentPage(), _page);
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
 }
@@ -214,7 +216,7 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
     QVERIFY(openPage());
     _fixture->server.clearRequests();
     QTest::mouseClick(_page->segment(2), Qt::LeftButton);
-    QCOMPARE(_shell->session().partnerOrders().fields().b2bPanel, 2);
+    QCOMPARE(_fixture->shell->session().partnerOrders().fields().b2bPanel, 2);
     QVERIFY(loadSettled());
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     QVERIFY(loadSettled());
@@ -228,13 +230,13 @@ void TestPartnerOrdersPage::networkPanelLoadsIncomingToo()
         "GET", api(incomingPath),
         FakeReply::json(200, QJsonObject{{"success", true}, {"data", QJsonArray{}}}).after(300));
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
-    QVERIFY(_shell->session().partnerOrders().fields().b2bLoading);
+    QVERIFY(_fixture->shell->session().partnerOrders().fields().b2bLoading);
     QCOMPARE(_page->model()->rowCount(), 1);
     QCOMPARE(_page->model()->index(0, RequestTableModel::PartyColumn).data().toString(),
              QString("Rao Medicals"));
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 2; }));
-    QVERIFY(
-        waitUntil([&] { return _shell->session().partnerOrders().fields().b2bIncomingRequests.isEmpty(); }));
+    QVERIFY(waitUntil(
+        [&] { return _fixture->shell->session().partnerOrders().fields().b2bIncomingRequests.isEmpty(); }));
 }
 
 void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
@@ -247,7 +249,7 @@ void TestPartnerOrdersPage::unsuccessfulListIsKeptAndLoadGoesOn()
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QVERIFY(loadSettled());
-    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
+    const PartnerOrdersFields &fields = _fixture->shell->session().partnerOrders().fields();
     QCOMPARE(fields.b2bPartners.size(), 1);
     QCOMPARE(fields.b2bPendingPartners.size(), 0);
     QCOMPARE(_page->segment(2)->text(), QString("Partner Network"));
@@ -278,12 +280,12 @@ void TestPartnerOrdersPage::failureEndsTheLoad()
     const QStringList calls = b2bCalls(_fixture->server.requests());
     QCOMPARE(calls.mid(0, 2), (QStringList{"GET /partners", "GET /partners/pending"}));
     QVERIFY(!calls.contains("GET /outgoing"));
-    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
+    const PartnerOrdersFields &fields = _fixture->shell->session().partnerOrders().fields();
     // Steps before the failure are kept; the lists after it keep what they held.
     QCOMPARE(fields.b2bPartners.size(), 0);
     QCOMPARE(fields.b2bPendingPartners.size(), 2);
     QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
-    QVERIFY(drainNotices(_shell.get()).isEmpty());
+    QVERIFY(drainNotices(_fixture->shell.get()).isEmpty());
 }
 
 void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
@@ -295,13 +297,13 @@ void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
                        .after(600));
     server.enqueue("GET", api(outgoingPath),
                    dataReply(QJsonArray{request(2, "NEW-2", "PENDING"), request(3, "NEW-3", "PENDING")}));
-    _shell = _fixture->openShell();
-    _shell->state().onNavItemTapped(shellpage::b2bOrders);
-    _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
+    _fixture->shell = _fixture->openShell();
+    _fixture->shell->state().onNavItemTapped(shellpage::b2bOrders);
+    _page = qobject_cast<PartnerOrdersPage *>(_fixture->shell->currentPage());
     QVERIFY(_page);
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QTest::mouseClick(_page->refreshButton(), Qt::LeftButton);
-    const PartnerOrdersFields &fields = _shell->session().partnerOrders().fields();
+    const PartnerOrdersFields &fields = _fixture->shell->session().partnerOrders().fields();
     QVERIFY(waitUntil([&] { return fields.b2bOutgoingRequests.size() == 2; }));
     // The first load still runs: the spinner stays.
     QVERIFY(fields.b2bLoading);
@@ -345,7 +347,8 @@ void TestPartnerOrdersPage::tableShowsTheCells()
     QTableView *table = _page->table();
     const QRect cell = table->visualRect(model->index(0, RequestTableModel::ActionColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    auto *dialog = qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
+    auto *dialog =
+        qobject_cast<RequestDetailsDialog *>(waitForDialog(_fixture->shell.get(), "requestDetailsDialog"));
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QString("Order Request Details: REQ-101"));
     QCOMPARE(dialog->actionButtons().size(), 1);
@@ -362,7 +365,7 @@ void TestPartnerOrdersPage::emptyListShowsThePlaceholder()
 CreateRequestDialog *TestPartnerOrdersPage::openCreate()
 {
     QTest::mouseClick(_page->newRequestButton(), Qt::LeftButton);
-    return qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+    return qobject_cast<CreateRequestDialog *>(waitForDialog(_fixture->shell.get(), "createRequestDialog"));
 }
 
 // The lines stand under the distributor and come next in the Tab order, before Submit;
@@ -429,9 +432,9 @@ void TestPartnerOrdersPage::createPostsTheRequest()
     QCOMPARE(QUuid(body.value("idempotencyKey").toString()).version(), QUuid::Random);
 
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
-    QVERIFY(_shell->findChild<CreateRequestDialog *>() == nullptr
-            || !_shell->findChild<CreateRequestDialog *>()->isVisible());
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QVERIFY(_fixture->shell->findChild<CreateRequestDialog *>() == nullptr
+            || !_fixture->shell->findChild<CreateRequestDialog *>()->isVisible());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text, QString("Purchase request sent successfully!"));
     QCOMPARE(notices.first().kind, NoticeKind::Success);
@@ -459,10 +462,10 @@ void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
     QTest::keyClicks(field("lineName0"), "Dolo 650");
     field("lineQty0")->selectAll();
     QTest::keyClicks(field("lineQty0"), typed);
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text, notice);
     QCOMPARE(notices.first().kind, NoticeKind::Error);
@@ -526,7 +529,7 @@ void TestPartnerOrdersPage::createFailureKeepsDialogAndKey()
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->submitButton()->isEnabled());
     QCOMPARE(dialog->findChild<QLineEdit *>("lineName0")->text(), QString("Dolo 650"));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().text.startsWith("Failed to submit: "), qPrintable(notices.first().text));
     QVERIFY(notices.first().text.contains("Partner blocked"));
@@ -579,8 +582,9 @@ void TestPartnerOrdersPage::createDialogStaysWhileSending()
     QVERIFY(dialog->isVisible());
     QVERIFY(waitUntil([&] { return _fixture->count(outgoingPath) == 1; }));
     QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
-    QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"Purchase request sent successfully!"});
-    QVERIFY(_shell->isVisible());
+    QCOMPARE(noticeTexts(drainNotices(_fixture->shell.get())),
+             QStringList{"Purchase request sent successfully!"});
+    QVERIFY(_fixture->shell->isVisible());
 }
 
 void TestPartnerOrdersPage::lowStockOpensTheDialog()
@@ -591,7 +595,8 @@ void TestPartnerOrdersPage::lowStockOpensTheDialog()
         list.refresh();
     QVERIFY(waitUntil([&] { return list.state().items.size() == 2; }));
     QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
-    auto *dialog = qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+    auto *dialog =
+        qobject_cast<CreateRequestDialog *>(waitForDialog(_fixture->shell.get(), "createRequestDialog"));
     QVERIFY(dialog);
     // The fixture's medicines hold 10 each, at their reorder level of 10.
     QCOMPARE(dialog->lines().size(), 2);
@@ -611,10 +616,11 @@ void TestPartnerOrdersPage::noLowStockSaysSo()
     MedicineListNotifier &list = _fixture->container().read(medicineListProvider);
     list.refresh();
     QVERIFY(waitUntil([&] { return !list.state().isLoading && list.state().items.size() == 1; }));
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
-    QCOMPARE(noticeTexts(drainNotices(_shell.get())), QStringList{"No low stock medicines identified."});
-    QCOMPARE(_shell->findChild<CreateRequestDialog *>(), nullptr);
+    QCOMPARE(noticeTexts(drainNotices(_fixture->shell.get())),
+             QStringList{"No low stock medicines identified."});
+    QCOMPARE(_fixture->shell->findChild<CreateRequestDialog *>(), nullptr);
 }
 
 void TestPartnerOrdersPage::partnerCalls_data()
@@ -674,10 +680,11 @@ void TestPartnerOrdersPage::partnerCalls_data()
                       << FakeReply::json(400, QJsonObject{{"message", "down"}}) << call.error
                       << int(NoticeKind::Error) << false;
         // The server may have done it: never told as failed.
-        row("no answer") << call.button << call.method << call.path << call.sent
-                         << FakeReply::json(500, QJsonObject{{"message", "down"}})
-                         << "Not confirmed (HTTP 500): the server may have done it. Check before trying again."
-                         << int(NoticeKind::Error) << false;
+        row("no answer")
+            << call.button << call.method << call.path << call.sent
+            << FakeReply::json(500, QJsonObject{{"message", "down"}})
+            << "Not confirmed (HTTP 500): the server may have done it. Check before trying again."
+            << int(NoticeKind::Error) << false;
         row("no body") << call.button << call.method << call.path << call.sent << FakeReply::text(200, "")
                        << call.error << int(NoticeKind::Error) << false;
     }
@@ -702,7 +709,7 @@ void TestPartnerOrdersPage::partnerCalls()
     QVERIFY(view->isVisible());
     _fixture->server.setReply(method, api(path), reply);
     _fixture->server.clearRequests();
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     LogCapture log;
     if (button == "connect") {
         QTest::keyClicks(view->codeField(), "  DIST-77 ");
@@ -718,9 +725,11 @@ void TestPartnerOrdersPage::partnerCalls()
         QVERIFY(call.body.isEmpty());
     else
         QCOMPARE(call.json(), sent);
-    QVERIFY(waitUntil(
-        [&] { return NoticeBar::of(_shell.get()) && NoticeBar::of(_shell.get())->isShowingNotice(); }));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QVERIFY(waitUntil([&] {
+        return NoticeBar::of(_fixture->shell.get())
+               && NoticeBar::of(_fixture->shell.get())->isShowingNotice();
+    }));
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text, notice);
     QCOMPARE(int(notices.first().kind), kind);
@@ -775,9 +784,9 @@ void TestPartnerOrdersPage::partnerWithoutIdsDoesNothing()
 
 RequestDetailsDialog *TestPartnerOrdersPage::openDetails(int panel, const QJsonObject &request)
 {
-    _shell->session().partnerOrders().setPanel(panel);
+    _fixture->shell->session().partnerOrders().setPanel(panel);
     _page->showB2BRequestDetailsDialog(request);
-    return qobject_cast<RequestDetailsDialog *>(waitForDialog(_shell.get(), "requestDetailsDialog"));
+    return qobject_cast<RequestDetailsDialog *>(waitForDialog(_fixture->shell.get(), "requestDetailsDialog"));
 }
 
 void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
@@ -822,8 +831,8 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
                                 {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 6.0}},
                                                      QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
                                 {"mappings", QJsonObject{{"Dolo 650", 70}}}}));
-    QVERIFY(_shell->findChild<RequestDetailsDialog *>() == nullptr
-            || !_shell->findChild<RequestDetailsDialog *>()->isVisible());
+    QVERIFY(_fixture->shell->findChild<RequestDetailsDialog *>() == nullptr
+            || !_fixture->shell->findChild<RequestDetailsDialog *>()->isVisible());
 
     // Untouched: "APPROVED".
     RequestDetailsDialog *again = openDetails(1, request(201, "REQ-201", "PENDING"));
@@ -852,7 +861,8 @@ void TestPartnerOrdersPage::mappingSearchOffersEachMedicineOnce()
         QJsonObject{{"id", 81}, {"batchId", 3}, {"medicineName", "Shelcal CT"}, {"stockQty", 0}}};
     _fixture->server.setHandler("GET", api("/medicines"), [found](const RecordedRequest &asked) {
         const QJsonArray rows = asked.queryValue("search") == "shel" ? found : QJsonArray();
-        return FakeReply::json(200, QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", rows.size()}}}});
+        return FakeReply::json(200,
+                               QJsonObject{{"data", rows}, {"meta", QJsonObject{{"total", rows.size()}}}});
     });
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
     QVERIFY(dialog);
@@ -929,12 +939,12 @@ void TestPartnerOrdersPage::approveRefusesNegativeQuantities()
         QJsonObject{{"id", 1}, {"medicineName", "Dolo 650"}, {"requestedQty", 10}, {"approvedQty", -3}}};
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING", items));
     QVERIFY(dialog);
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(b2bCalls(_fixture->server.requests()), QStringList{});
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Approved quantities cannot be negative."});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
     QVERIFY(dialog->isVisible());
@@ -954,11 +964,11 @@ void TestPartnerOrdersPage::invoiceSendsTheBranch()
     QFETCH(QString, status);
     QFETCH(bool, branch);
     QVERIFY(openPage());
-    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    QVERIFY(ShellFixture::lookupsLoaded(*_fixture->shell));
     if (!branch) {
-        LookupFields lookups = _shell->state().lookups().fields();
+        LookupFields lookups = _fixture->shell->state().lookups().fields();
         lookups.branchId.reset();
-        _shell->state().lookups().replace(lookups);
+        _fixture->shell->state().lookups().replace(lookups);
     }
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", status));
     QVERIFY(dialog);
@@ -983,7 +993,7 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     QTest::keyClick(dialog->approvedField(1), Qt::Key_Backspace);
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"),
                               FakeReply::json(400, QJsonObject{{"message", "down"}}).after(200));
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     approveAnyway(dialog);
     QVERIFY(dialog->isBusy());
     QVERIFY(!dialog->button(b2b::RequestAction::Reject)->isEnabled());
@@ -998,7 +1008,7 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
         _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
     QCOMPARE(body.value("status").toString(), QString("PARTIALLY_APPROVED"));
     // Every action that fails says why.
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().text.startsWith("Failed to approve the order: "),
              qPrintable(notices.first().text));
@@ -1019,11 +1029,13 @@ void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
              "Confirm Receipt & Auto Stock Entry");
     _fixture->server.setReply("PUT", api(ordersBase + "/101/confirm-receipt"),
                               FakeReply::json(409, QJsonObject{{"message", "Already received"}}));
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     QTest::mouseClick(dialog->button(b2b::RequestAction::ConfirmReceipt), Qt::LeftButton);
-    QVERIFY(waitUntil(
-        [&] { return NoticeBar::of(_shell.get()) && NoticeBar::of(_shell.get())->isShowingNotice(); }));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QVERIFY(waitUntil([&] {
+        return NoticeBar::of(_fixture->shell.get())
+               && NoticeBar::of(_fixture->shell.get())->isShowingNotice();
+    }));
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().text.startsWith("Failed to confirm receipt: "),
              qPrintable(notices.first().text));
@@ -1045,7 +1057,7 @@ void TestPartnerOrdersPage::requestWithoutIdsOpensWithCloseAlone()
         QCOMPARE(dialog->actionButtons().first()->text(), QString("Close"));
         QVERIFY(!dialog->editable());
         dialog->reject();
-        QVERIFY(waitUntil([&] { return _shell->findChild<RequestDetailsDialog *>() == nullptr; }));
+        QVERIFY(waitUntil([&] { return _fixture->shell->findChild<RequestDetailsDialog *>() == nullptr; }));
     }
 }
 
@@ -1090,8 +1102,8 @@ void TestPartnerOrdersPage::outsideClickWaitsForTheAnswer()
     QVERIFY(waitUntil([&] { return !watched || !watched->isVisible(); }));
     QVERIFY(loadSettled());
     QCOMPARE(_fixture->count(incomingPath), 1);
-    QVERIFY(_shell->isVisible());
-    QCOMPARE(_shell->currentPage(), _page);
+    QVERIFY(_fixture->shell->isVisible());
+    QCOMPARE(_fixture->shell->currentPage(), _page);
 }
 
 void TestPartnerOrdersPage::everyControlHasAName()
@@ -1120,7 +1132,7 @@ void TestPartnerOrdersPage::everyControlHasAName()
     QVERIFY(details);
     QVERIFY2(unnamedIn(details).isEmpty(), qPrintable(unnamedIn(details).join(", ")));
     details->reject();
-    _shell->session().partnerOrders().setPanel(0);
+    _fixture->shell->session().partnerOrders().setPanel(0);
     CreateRequestDialog *create = openCreate();
     QVERIFY(create);
     QVERIFY2(unnamedIn(create).isEmpty(), qPrintable(unnamedIn(create).join(", ")));
@@ -1157,13 +1169,13 @@ void TestPartnerOrdersPage::screenshots()
         QTest::qWait(300);
         QVERIFY(widget->grab().save(folder + "/" + name + ".png"));
     };
-    shoot(_shell.get(), "panel0-my-requests");
+    shoot(_fixture->shell.get(), "panel0-my-requests");
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
     QVERIFY(loadSettled());
-    shoot(_shell.get(), "panel1-incoming");
+    shoot(_fixture->shell.get(), "panel1-incoming");
     QTest::mouseClick(_page->segment(2), Qt::LeftButton);
     QVERIFY(loadSettled());
-    shoot(_shell.get(), "panel2-network");
+    shoot(_fixture->shell.get(), "panel2-network");
 
     QTest::mouseClick(_page->segment(1), Qt::LeftButton);
     QVERIFY(loadSettled());
@@ -1178,7 +1190,8 @@ void TestPartnerOrdersPage::screenshots()
     shoot(partly, "details-partial-panel0");
     partly->reject();
     QTest::mouseClick(_page->lowStockButton(), Qt::LeftButton);
-    auto *create = qobject_cast<CreateRequestDialog *>(waitForDialog(_shell.get(), "createRequestDialog"));
+    auto *create =
+        qobject_cast<CreateRequestDialog *>(waitForDialog(_fixture->shell.get(), "createRequestDialog"));
     QVERIFY(create);
     create->remarksField()->setText("Restock before the weekend");
     shoot(create, "create-dialog");

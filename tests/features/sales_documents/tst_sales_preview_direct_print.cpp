@@ -9,8 +9,7 @@
 #include "features/sales_documents/sales_receipt_print_preview_dialog.h"
 #include "shared/printing/print_service.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -67,8 +66,9 @@ private slots:
 
 void TestSalesPreviewDirectPrint::secondPressDuringADirectPrintPrintsNothing()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto service = std::make_shared<PressingAgainPrintService>();
     env.container().overrideValue<PrintService>(printServiceProvider, service);
     env.signIn(TestEnvironment::sampleSession());
@@ -85,7 +85,7 @@ void TestSalesPreviewDirectPrint::secondPressDuringADirectPrintPrintsNothing()
     SalesReceiptPreviewFields fields;
     fields.invoiceNumber = QStringLiteral("INV/2025/001");
     fields.businessType = QStringLiteral("pharmacy");
-    QWidget host;
+    auto &host = fixture.hold<QWidget>();
     host.resize(400, 300);
     host.show();
     auto *dialog = new SalesReceiptPrintPreviewDialog(env.container(), fields, &host);

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,7 +26,6 @@
 #include "shared/printing/print_service.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/pdf_reader.h"
@@ -32,7 +33,7 @@
 #include "support/print_server_in_use.h"
 #include "support/private_cups.h"
 #include "support/silent_print_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 #include "support/ui_stall_watch.h"
 
@@ -92,9 +93,8 @@ private:
 
     std::unique_ptr<PrivateCups> _cups;
     std::optional<QString> _cupsMissing;
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::unique_ptr<QWidget> _host;
+    std::optional<Served<ServedFixture>> _fixture;
+    QWidget *_host = nullptr;
     QPointer<SalesReceiptPrintPreviewDialog> _dialog;
     QStringList _notices;
 };
@@ -224,11 +224,10 @@ void TestSalesReceiptPreview::cleanupTestCase()
 
 void TestSalesReceiptPreview::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
-    _host = std::make_unique<QWidget>();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
+    _host = &_fixture->hold<QWidget>();
     _host->resize(400, 300);
     _host->show();
     _notices.clear();
@@ -236,13 +235,10 @@ void TestSalesReceiptPreview::init()
 
 void TestSalesReceiptPreview::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
+    _host = nullptr;
+    // The server stops first; the host goes after it, and the dialog with it.
+    _fixture.reset();
     SystemPrintService::setDialogHook({});
-    delete _dialog.data();
-    _host.reset();
-    _env.reset();
-    _server.reset();
 }
 
 void TestSalesReceiptPreview::serve(const QString &printFormat, const QList<QJsonObject> &printers,
@@ -251,22 +247,24 @@ void TestSalesReceiptPreview::serve(const QString &printFormat, const QList<QJso
     QJsonObject company{
         {"name", "Sunrise Pharmacy"}, {"address", "12 Market Road"},    {"city", "Pune"},
         {"phone", "98200 11111"},     {"gstNumber", "27ABCDE1234F1Z5"}, {"drugLicenseNumber", "DL-77"}};
-    _server->setReply("GET", "/api/v1/settings/company",
-                      FakeReply::json(200, QJsonObject{{"data", company}}).after(settingsDelay).heldBy(gate));
+    _fixture->server.setReply(
+        "GET", "/api/v1/settings/company",
+        FakeReply::json(200, QJsonObject{{"data", company}}).after(settingsDelay).heldBy(gate));
     QJsonObject settings = settingsWithFormat(printFormat).toJson();
-    _server->setReply(
+    _fixture->server.setReply(
         "GET", "/api/v1/settings/invoice",
         FakeReply::json(200, QJsonObject{{"data", settings}}).after(settingsDelay).heldBy(gate));
     QJsonArray list;
     for (const QJsonObject &device : printers)
         list.append(device);
-    _server->setReply("GET", "/api/v1/print/printers",
-                      FakeReply::json(200, QJsonObject{{"data", list}}).after(printersDelay).heldBy(gate));
+    _fixture->server.setReply(
+        "GET", "/api/v1/print/printers",
+        FakeReply::json(200, QJsonObject{{"data", list}}).after(printersDelay).heldBy(gate));
 }
 
 SalesReceiptPrintPreviewDialog *TestSalesReceiptPreview::openDialog(const SalesReceiptPreviewFields &fields)
 {
-    _dialog = new SalesReceiptPrintPreviewDialog(_env->container(), fields, _host.get());
+    _dialog = new SalesReceiptPrintPreviewDialog(_fixture->env.container(), fields, _host);
     _dialog->setClock([] { return printMoment; });
     _dialog->show();
     NoticeBar::show(_dialog, QStringLiteral("opened"), NoticeKind::Neutral, 1);
@@ -559,8 +557,8 @@ void TestSalesReceiptPreview::opensWithItsThreeLoadsAndUpgrades()
     QJsonObject details{{"invoiceType", "b2b_tax"},
                         {"items", QJsonArray{invoiceItem("Dolo 650", 120)}},
                         {"adjustmentAmount", 3}};
-    _server->setReply("GET", "/api/v1/invoices/42",
-                      FakeReply::json(200, QJsonObject{{"data", details}}).after(200));
+    _fixture->server.setReply("GET", "/api/v1/invoices/42",
+                              FakeReply::json(200, QJsonObject{{"data", details}}).after(200));
     auto fields = retailFields();
     fields.invoiceId = 42;
     fields.businessType = QStringLiteral("both");
@@ -568,7 +566,7 @@ void TestSalesReceiptPreview::opensWithItsThreeLoadsAndUpgrades()
     QVERIFY(waitUntil([&] { return dialog->state().isB2B; }));
     for (const char *path : {"/api/v1/settings/company", "/api/v1/settings/invoice", "/api/v1/print/printers",
                              "/api/v1/invoices/42"})
-        QCOMPARE(_server->requestsTo("GET", path).size(), 1);
+        QCOMPARE(_fixture->server.requestsTo("GET", path).size(), 1);
     QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
     QCOMPARE(dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->text(), "B2B Tax Invoice");
     QCOMPARE(dialog->findChild<QPushButton *>("salesPreviewPrintButton")->text(), "Print Tax Invoice");
@@ -917,29 +915,29 @@ void TestSalesReceiptPreview::closingMidLoadTouchesNothing()
     // Every answer is held until the dialog is gone, so each of its loads resumes without it.
     auto gate = std::make_shared<FakeReplyGate>();
     serve("80mm", {printerJson(printer("Roll", "pos", "80mm"))}, 0, 0, gate);
-    _server->setReply(
+    _fixture->server.setReply(
         "GET", "/api/v1/invoices/9",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{invoiceItem("A")}}}}})
             .heldBy(gate));
     auto fields = retailFields();
     fields.invoiceId = 9;
     openDialog(fields);
-    QVERIFY(_server->waitForRequests(4));
+    QVERIFY(_fixture->server.waitForRequests(4));
     delete _dialog.data();
     gate->open();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     // Nothing was drawn into the freed dialog (the sanitizer watches that), nothing asked again.
-    QCOMPARE(_server->requests().size(), 4);
+    QCOMPARE(_fixture->server.requests().size(), 4);
     QVERIFY(!_host->findChild<SalesReceiptPrintPreviewDialog *>());
 }
 
 void TestSalesReceiptPreview::openerWaitsUntilTheDialogCloses()
 {
     serve("A4", {});
-    SalesReceiptPreviewOpener opener(_env->container());
+    auto &opener = _fixture->hold<SalesReceiptPreviewOpener>(_fixture->env.container());
     bool closed = false;
     auto waiting = [&]() -> QCoro::Task<void> {
-        co_await opener.open(_host.get(), retailFields());
+        co_await opener.open(_host, retailFields());
         closed = true;
     };
     waiting();
@@ -957,13 +955,13 @@ void TestSalesReceiptPreview::openerWaitsUntilTheDialogCloses()
 void TestSalesReceiptPreview::retailAndWholesaleCountersOpenThisDialog()
 {
     // Both counters read the opener from the container; its own one opens this dialog.
-    auto opener = _env->container().readShared(salesReceiptPreviewOpenerProvider);
+    auto opener = _fixture->env.container().readShared(salesReceiptPreviewOpenerProvider);
     serve("A4", {});
     bool closed = false;
     auto waiting = [&]() -> QCoro::Task<void> {
         auto fields = retailFields();
         fields.businessType = QStringLiteral("distributor");
-        co_await opener->open(_host.get(), fields);
+        co_await opener->open(_host, fields);
         closed = true;
     };
     waiting();

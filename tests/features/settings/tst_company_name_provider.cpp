@@ -6,8 +6,7 @@
 #include "features/settings/company_name_provider.h"
 #include "features/settings/settings_repository.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -33,8 +32,9 @@ void TestCompanyNameProvider::holdsTheDefaultBeforeAnythingSetsIt()
 
 void TestCompanyNameProvider::signOutRestoresTheDefault()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     auto &name = env.container().read(companyNameProvider);
     name.setState(QStringLiteral("Sai Medicals"));
@@ -48,8 +48,9 @@ void TestCompanyNameProvider::signOutRestoresTheDefault()
 
 void TestCompanyNameProvider::failedTokenRefreshRestoresTheDefault()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     auto &name = env.container().read(companyNameProvider);
     name.setState(QStringLiteral("Sai Medicals"));
@@ -68,8 +69,9 @@ void TestCompanyNameProvider::failedTokenRefreshRestoresTheDefault()
 
 void TestCompanyNameProvider::successfulTokenRefreshKeepsTheName()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     auto &name = env.container().read(companyNameProvider);
     name.setState(QStringLiteral("Sai Medicals"));

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -5,8 +7,7 @@
 #include "core/network/api_error.h"
 #include "features/settings/settings_repository.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -88,26 +89,21 @@ private slots:
     void everyFetchAsksTheServer();
 
 private:
-    SettingsRepository &repository() { return _env->container().read(settingsRepositoryProvider); }
+    SettingsRepository &repository() { return _fixture->env.container().read(settingsRepositoryProvider); }
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    std::optional<Served<ServedFixture>> _fixture;
 };
 
 void TestSettingsRepository::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
 }
 
 void TestSettingsRepository::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestSettingsRepository::sendsEachCall_data()
@@ -164,11 +160,11 @@ void TestSettingsRepository::sendsEachCall()
     QFETCH(QJsonValue, body);
     QFETCH(QJsonValue, data);
 
-    _server->enqueue(method, path, FakeReply::json(200, envelope(data)));
+    _fixture->server.enqueue(method, path, FakeReply::json(200, envelope(data)));
     await(runCall(repository(), call, argument));
 
-    QCOMPARE(_server->requests().size(), 1);
-    const RecordedRequest &request = _server->requests().first();
+    QCOMPARE(_fixture->server.requests().size(), 1);
+    const RecordedRequest &request = _fixture->server.requests().first();
     QCOMPARE(request.method, method);
     QCOMPARE(request.path, path);
     QVERIFY(request.query.isEmpty());
@@ -180,24 +176,26 @@ void TestSettingsRepository::sendsEachCall()
 
 void TestSettingsRepository::readsTheRecords()
 {
-    _server->enqueue("GET", "/api/v1/settings/company",
-                     FakeReply::json(200, envelope(parse(R"({"id":3,"name":"Sai","bank_ifsc":"SBIN1"})"))));
+    _fixture->server.enqueue(
+        "GET", "/api/v1/settings/company",
+        FakeReply::json(200, envelope(parse(R"({"id":3,"name":"Sai","bank_ifsc":"SBIN1"})"))));
     const CompanyProfile company = await(repository().fetchCompany());
     QCOMPARE(company.id, "3");
     QCOMPARE(company.name, "Sai");
     QCOMPARE(company.businessType, "pharmacy");
     QCOMPARE(company.bankIfsc, "SBIN1");
 
-    _server->enqueue("PUT", "/api/v1/settings/invoice",
-                     FakeReply::json(200, envelope(parse(R"({"prefix":"S"})"))));
+    _fixture->server.enqueue("PUT", "/api/v1/settings/invoice",
+                             FakeReply::json(200, envelope(parse(R"({"prefix":"S"})"))));
     const InvoiceSettings invoice = await(repository().updateInvoiceSettings(InvoiceSettings().toJson()));
     QCOMPARE(invoice.prefix, "S");
     QCOMPARE(invoice.retailPrintFormat, "80mm");
 
-    _server->enqueue("GET", "/api/v1/settings/warehouse", FakeReply::json(200, envelope(QJsonObject())));
+    _fixture->server.enqueue("GET", "/api/v1/settings/warehouse",
+                             FakeReply::json(200, envelope(QJsonObject())));
     QCOMPARE(await(repository().fetchWarehouseLayout()), WarehouseLayout::defaultLayout());
 
-    _server->enqueue(
+    _fixture->server.enqueue(
         "POST", "/api/v1/settings/users",
         FakeReply::json(201, envelope(parse(R"({"id":"u-2","fullName":"Ravi","role":"pharmacist"})"))));
     const StaffUser user = await(repository().createUser(QJsonObject{{"fullName", "Ravi"}}));
@@ -208,13 +206,14 @@ void TestSettingsRepository::readsTheRecords()
 
 void TestSettingsRepository::readsTheLists()
 {
-    _server->enqueue("PUT", "/api/v1/settings/categories",
-                     FakeReply::json(200, envelope(parse(R"(["Tablet","Syrup","Injection"])"))));
+    _fixture->server.enqueue("PUT", "/api/v1/settings/categories",
+                             FakeReply::json(200, envelope(parse(R"(["Tablet","Syrup","Injection"])"))));
     QCOMPARE(await(repository().updateCategories({"Tablet", "Syrup", "Injection"})),
              QStringList({"Tablet", "Syrup", "Injection"}));
 
-    _server->enqueue("GET", "/api/v1/settings/users",
-                     FakeReply::json(200, envelope(parse(R"([{"id":1,"fullName":"Asha","role":"tenant_admin"},
+    _fixture->server.enqueue(
+        "GET", "/api/v1/settings/users",
+        FakeReply::json(200, envelope(parse(R"([{"id":1,"fullName":"Asha","role":"tenant_admin"},
                                                              {"id":2,"fullName":"Ravi","isActive":false}])"))));
     const QList<StaffUser> users = await(repository().fetchUsers());
     QCOMPARE(users.size(), 2);
@@ -246,7 +245,7 @@ void TestSettingsRepository::emptyListReplies()
     QFETCH(QString, call);
     QFETCH(QString, path);
     QFETCH(QByteArray, reply);
-    _server->enqueue("GET", path, FakeReply::json(200, parse(reply)));
+    _fixture->server.enqueue("GET", path, FakeReply::json(200, parse(reply)));
     if (call == "fetchCategories")
         QVERIFY(await(repository().fetchCategories()).isEmpty());
     else
@@ -297,7 +296,7 @@ void TestSettingsRepository::refusesMisshapenReplies()
     QFETCH(QByteArray, method);
     QFETCH(QString, path);
     QFETCH(FakeReply, reply);
-    _server->enqueue(method, path, reply);
+    _fixture->server.enqueue(method, path, reply);
     QVERIFY(awaitFailure<TypeError>(runCall(repository(), call, QJsonValue(QJsonArray()))).has_value());
 }
 
@@ -333,7 +332,7 @@ void TestSettingsRepository::serverFailuresReachTheCaller()
     QFETCH(int, status);
     // Standing, because the network layer itself sends a request again once when the
     // connection closes without an answer.
-    _server->setReply(method, path, reply);
+    _fixture->server.setReply(method, path, reply);
 
     const auto failure = awaitFailure<ApiException>(runCall(repository(), call, QJsonValue("u-1")));
     QVERIFY(failure.has_value());
@@ -351,28 +350,29 @@ void TestSettingsRepository::userIdStaysOnePathSegment()
     // Whatever the server gave as an id, it is one segment of the path: it neither
     // starts a query nor cuts the path short.
     const QString id = QStringLiteral("a b?x=1#frag");
-    _server->setReply("PUT", "/api/v1/settings/users/" + id + "/toggle", FakeReply::json(200, QJsonObject()));
-    _server->setReply("PUT", "/api/v1/settings/users/" + id + "/password", FakeReply::text(204, ""));
+    _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + "/toggle",
+                              FakeReply::json(200, QJsonObject()));
+    _fixture->server.setReply("PUT", "/api/v1/settings/users/" + id + "/password", FakeReply::text(204, ""));
 
     await(repository().toggleUser(id));
     await(repository().resetPassword(id, QStringLiteral("pw")));
 
-    QCOMPARE(_server->requests().size(), 2);
-    for (const RecordedRequest &request : _server->requests())
+    QCOMPARE(_fixture->server.requests().size(), 2);
+    for (const RecordedRequest &request : _fixture->server.requests())
         QVERIFY2(request.query.isEmpty(), qPrintable(request.path));
-    QCOMPARE(_server->requests().at(0).path, "/api/v1/settings/users/" + id + "/toggle");
-    QCOMPARE(_server->requests().at(1).path, "/api/v1/settings/users/" + id + "/password");
+    QCOMPARE(_fixture->server.requests().at(0).path, "/api/v1/settings/users/" + id + "/toggle");
+    QCOMPARE(_fixture->server.requests().at(1).path, "/api/v1/settings/users/" + id + "/password");
 }
 
 void TestSettingsRepository::everyFetchAsksTheServer()
 {
-    _server->enqueue("GET", "/api/v1/settings/invoice",
-                     FakeReply::json(200, envelope(parse(R"({"prefix":"A"})"))));
-    _server->enqueue("GET", "/api/v1/settings/invoice",
-                     FakeReply::json(200, envelope(parse(R"({"prefix":"B"})"))));
+    _fixture->server.enqueue("GET", "/api/v1/settings/invoice",
+                             FakeReply::json(200, envelope(parse(R"({"prefix":"A"})"))));
+    _fixture->server.enqueue("GET", "/api/v1/settings/invoice",
+                             FakeReply::json(200, envelope(parse(R"({"prefix":"B"})"))));
     QCOMPARE(await(repository().fetchInvoiceSettings()).prefix, "A");
     QCOMPARE(await(repository().fetchInvoiceSettings()).prefix, "B");
-    QCOMPARE(_server->requestsTo("GET", "/api/v1/settings/invoice").size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", "/api/v1/settings/invoice").size(), 2);
 }
 
 TESSARO_TEST(TestSettingsRepository)

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -29,10 +31,9 @@
 #include "shared/widgets/notice_bar.h"
 #include "supplier_report_fixtures.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/pdf_reader.h"
 #include "support/silent_print_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
 #include "support/ui_stall_watch.h"
@@ -124,10 +125,9 @@ private:
     // notice; gives the file name the dialog offered.
     QString saveThrough(const char *buttonName, const QString &path);
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    std::optional<Served<ServedFixture>> _fixture;
     std::shared_ptr<RecordingPrintService> _printer;
-    std::unique_ptr<QWidget> _host;
+    QWidget *_host = nullptr;
     QPointer<SupplierReportPreviewDialog> _dialog;
     QStringList _notices;
     std::unique_ptr<QTemporaryDir> _dir;
@@ -135,33 +135,29 @@ private:
 
 void TestSupplierReportDialog::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
+    _fixture.emplace();
     _printer = std::make_shared<RecordingPrintService>();
-    _env->container().overrideValue<PrintService>(printServiceProvider, _printer);
-    _env->signIn(TestEnvironment::sampleSession());
-    _host = std::make_unique<QWidget>();
+    _fixture->env.container().overrideValue<PrintService>(printServiceProvider, _printer);
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _host = &_fixture->hold<QWidget>();
     _host->resize(1100, 800);
     _host->show();
     _notices.clear();
     _dir = std::make_unique<QTemporaryDir>();
-    _env->drain();
-    _server->clearRequests();
+    _fixture->env.drain();
+    _fixture->server.clearRequests();
 }
 
 void TestSupplierReportDialog::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
     // TESSARO_TEST_HOLD_MS keeps the dialog on show after each case, to take a
     // screenshot of it under a virtual display.
     if (const int hold = qEnvironmentVariableIntValue("TESSARO_TEST_HOLD_MS"))
         QTest::qWait(hold);
+    _host = nullptr;
+    // The server stops first; the host goes after it, and the dialog with it.
+    _fixture.reset();
     FileDialog::setDialogHook(nullptr);
-    delete _dialog.data();
-    _host.reset();
-    _env.reset();
-    _server.reset();
 }
 
 SupplierReportPreviewDialog *TestSupplierReportDialog::open(const QString &name, QLocale locale)
@@ -172,7 +168,7 @@ SupplierReportPreviewDialog *TestSupplierReportDialog::open(const QString &name,
     SupplierReportOptions options;
     options.clock = [] { return QDateTime(QDate(2025, 3, 15), QTime(14, 30)); };
     options.locale = locale;
-    _dialog = openSupplierReport(_host.get(), _env->container(), supplier, options);
+    _dialog = openSupplierReport(_host, _fixture->env.container(), supplier, options);
     NoticeBar::show(_dialog, "ready", NoticeKind::Neutral, 1);
     connect(NoticeBar::of(_dialog), &NoticeBar::noticeShown, this,
             [this](const QString &text) { _notices.append(text); });
@@ -183,7 +179,8 @@ SupplierReportPreviewDialog *TestSupplierReportDialog::open(const QString &name,
 
 bool TestSupplierReportDialog::waitForLoad()
 {
-    return waitUntil([this] { return _dialog && !_dialog->isLoading() && _server->delayedReplies() == 0; });
+    return waitUntil(
+        [this] { return _dialog && !_dialog->isLoading() && _fixture->server.delayedReplies() == 0; });
 }
 
 QPushButton *TestSupplierReportDialog::button(const char *name) const
@@ -226,7 +223,7 @@ QString TestSupplierReportDialog::saveThrough(const char *buttonName, const QStr
 
 void TestSupplierReportDialog::opensOnTheMonthSoFar()
 {
-    _server->enqueue("GET", reportPath, reportReply().after(300));
+    _fixture->server.enqueue("GET", reportPath, reportReply().after(300));
     open(QStringLiteral(" City  Pharma Ltd "));
     QCOMPARE(_dialog->windowTitle(), QStringLiteral("Supplier Detailed Report:  City  Pharma Ltd "));
     QVERIFY(_dialog->isLoading());
@@ -234,8 +231,8 @@ void TestSupplierReportDialog::opensOnTheMonthSoFar()
     QVERIFY(_dialog->findChild<QProgressBar *>("loadingIndicator")->isVisible());
     QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 1-3-2025"));
     QCOMPARE(button("toDateButton")->text(), QStringLiteral("To: 15-3-2025"));
-    QVERIFY(_server->waitForRequests(1));
-    const RecordedRequest request = _server->requestsTo("GET", reportPath).last();
+    QVERIFY(_fixture->server.waitForRequests(1));
+    const RecordedRequest request = _fixture->server.requestsTo("GET", reportPath).last();
     QCOMPARE(queryOf(request),
              (QList<QPair<QString, QString>>{{"from", "2025-03-01"}, {"to", "2025-03-15"}}));
     QVERIFY(waitForLoad());
@@ -245,18 +242,18 @@ void TestSupplierReportDialog::opensOnTheMonthSoFar()
 
 void TestSupplierReportDialog::clearDatesThenPickAStartAlone()
 {
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open();
     QVERIFY(waitForLoad());
-    _server->clearRequests();
+    _fixture->server.clearRequests();
 
     QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
     QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From Date"));
     QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
-    QVERIFY(_server->waitForRequests(1));
-    QVERIFY(_server->requestsTo("GET", reportPath).last().query.isEmpty());
+    QVERIFY(_fixture->server.waitForRequests(1));
+    QVERIFY(_fixture->server.requestsTo("GET", reportPath).last().query.isEmpty());
     QVERIFY(waitForLoad());
-    _server->clearRequests();
+    _fixture->server.clearRequests();
 
     QTest::mouseClick(button("fromDateButton"), Qt::LeftButton);
     QDialog *picker = nullptr;
@@ -271,29 +268,30 @@ void TestSupplierReportDialog::clearDatesThenPickAStartAlone()
     QCOMPARE(calendar->selectedDate(), QDate(2025, 3, 15));
     calendar->setSelectedDate(QDate(2025, 3, 10));
     picker->accept();
-    QVERIFY(_server->waitForRequests(1));
-    QCOMPARE(queryOf(_server->requestsTo("GET", reportPath).last()),
+    QVERIFY(_fixture->server.waitForRequests(1));
+    QCOMPARE(queryOf(_fixture->server.requestsTo("GET", reportPath).last()),
              (QList<QPair<QString, QString>>{{"from", "2025-03-10"}}));
     QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 10-3-2025"));
     QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
     QVERIFY(waitForLoad());
 
     // Closing the picker without a pick changes nothing and asks for nothing.
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     QTest::mouseClick(button("toDateButton"), Qt::LeftButton);
     QVERIFY(waitUntil([&] {
         picker = _dialog->findChild<QDialog *>("supplierReportDatePicker");
         return picker && picker->isVisible();
     }));
     picker->reject();
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QVERIFY(_fixture->server.requests().isEmpty());
     QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
 }
 
 void TestSupplierReportDialog::purchasesOnlyShowsNoReturns()
 {
-    _server->setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(0), sampleLines().at(1)})));
+    _fixture->server.setReply("GET", reportPath,
+                              reportReply(reportJson({sampleLines().at(0), sampleLines().at(1)})));
     open();
     QVERIFY(waitForLoad());
     auto *returnsEmpty = _dialog->findChild<QLabel *>("returnsEmptyText");
@@ -323,7 +321,7 @@ void TestSupplierReportDialog::tableCellsAndSummary()
     QJsonObject twelve = lines.at(0).toObject();
     twelve.insert("quantity", 12.0);
     lines.replace(0, twelve);
-    _server->setReply("GET", reportPath, reportReply(reportJson(lines)));
+    _fixture->server.setReply("GET", reportPath, reportReply(reportJson(lines)));
     open();
     QVERIFY(waitForLoad());
     const QAbstractItemModel *purchases = _dialog->findChild<QTableView *>("purchasesTable")->model();
@@ -358,7 +356,7 @@ void TestSupplierReportDialog::tableCellsAndSummary()
 
 void TestSupplierReportDialog::actionsFollowTheHeldReport()
 {
-    _server->enqueue("GET", reportPath, failure());
+    _fixture->server.enqueue("GET", reportPath, failure());
     open();
     QVERIFY(waitForLoad());
     auto *error = _dialog->findChild<QLabel *>("reportError");
@@ -366,14 +364,14 @@ void TestSupplierReportDialog::actionsFollowTheHeldReport()
     QVERIFY(error->text().startsWith(QStringLiteral("Error loading report: ")));
     QVERIFY(!actionsEnabled());
 
-    _server->enqueue("GET", reportPath, reportReply());
+    _fixture->server.enqueue("GET", reportPath, reportReply());
     QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return _server->requests().size() == 2 && !_dialog->isLoading(); }));
+    QVERIFY(waitUntil([&] { return _fixture->server.requests().size() == 2 && !_dialog->isLoading(); }));
     QVERIFY(!error->isVisible());
     QVERIFY(actionsEnabled());
 
     // A failure after a success keeps the report and its actions.
-    _server->enqueue("GET", reportPath, failure().after(100));
+    _fixture->server.enqueue("GET", reportPath, failure().after(100));
     QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
     QVERIFY(_dialog->isLoading());
     QVERIFY(actionsEnabled());
@@ -395,16 +393,17 @@ void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted()
 {
     QFETCH(int, olderDelay);
     QFETCH(int, newerDelay);
-    _server->enqueue("GET", reportPath, reportReply());
+    _fixture->server.enqueue("GET", reportPath, reportReply());
     open();
     QVERIFY(waitForLoad());
-    _server->enqueue("GET", reportPath,
-                     reportReply(reportJson(sampleLines(), summaryJson("Older"))).after(olderDelay));
-    _server->enqueue("GET", reportPath, reportReply(reportJson({}, summaryJson("Newer"))).after(newerDelay));
+    _fixture->server.enqueue("GET", reportPath,
+                             reportReply(reportJson(sampleLines(), summaryJson("Older"))).after(olderDelay));
+    _fixture->server.enqueue("GET", reportPath,
+                             reportReply(reportJson({}, summaryJson("Newer"))).after(newerDelay));
     QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
-    QVERIFY(_server->waitForRequests(2));
+    QVERIFY(_fixture->server.waitForRequests(2));
     QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
-    QVERIFY(_server->waitForRequests(3));
+    QVERIFY(_fixture->server.waitForRequests(3));
     QVERIFY(waitForLoad());
     QTest::qWait(50);
     QCOMPARE(_dialog->report()->summary.supplierName, QStringLiteral("Newer"));
@@ -415,7 +414,7 @@ void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted()
 
 void TestSupplierReportDialog::printsTheHeldReportAndShowsAFailure()
 {
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open(QStringLiteral("City Pharma Ltd"));
     QVERIFY(waitForLoad());
     QTest::mouseClick(button("printReportButton"), Qt::LeftButton);
@@ -440,12 +439,12 @@ void TestSupplierReportDialog::silentPrintServerLeavesTheReportLive()
 {
     const SilentPrintServer silent;
     QVERIFY(!silent.server().isEmpty());
-    _env->container().overrideValue<PrintService>(printServiceProvider,
-                                                  std::make_shared<SystemPrintService>());
+    _fixture->env.container().overrideValue<PrintService>(printServiceProvider,
+                                                          std::make_shared<SystemPrintService>());
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
     const auto unhook = qScopeGuard([] { SystemPrintService::setDialogHook(nullptr); });
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open(QStringLiteral("City Pharma Ltd"));
     QVERIFY(waitForLoad());
     QTest::mouseClick(button("printReportButton"), Qt::LeftButton);
@@ -466,13 +465,13 @@ void TestSupplierReportDialog::silentPrintServerLeavesTheReportLive()
 
 void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
 {
-    _server->enqueue("GET", reportPath, reportReply());
+    _fixture->server.enqueue("GET", reportPath, reportReply());
     open();
     QVERIFY(waitForLoad());
     // A reload for another period fails: the held report keeps its own period.
-    _server->enqueue("GET", reportPath, failure());
+    _fixture->server.enqueue("GET", reportPath, failure());
     QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return _server->requests().size() == 2 && !_dialog->isLoading(); }));
+    QVERIFY(waitUntil([&] { return _fixture->server.requests().size() == 2 && !_dialog->isLoading(); }));
     QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From Date"));
 
     QStringList offered;
@@ -509,7 +508,7 @@ void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
 
 void TestSupplierReportDialog::exportsTheCsv()
 {
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open();
     QVERIFY(waitForLoad());
     int asked = 0;
@@ -548,7 +547,7 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
 {
     QFETCH(QLocale, locale);
     QFETCH(QSizeF, paper);
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open(QStringLiteral("City Pharma Ltd"), locale);
     QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
     QVERIFY(shown.wait(10000));
@@ -559,7 +558,7 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
     QCOMPARE(view->document()->pageCount(), preview.pageCount());
 
     // A new load gives a new preview of the new report.
-    _server->setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(2)})));
+    _fixture->server.setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(2)})));
     QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
     QVERIFY(shown.wait(10000));
     const QString text = PdfReader(_dialog->previewPdf()).allText();
@@ -573,7 +572,7 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
 // that one the view settles.
 void TestSupplierReportDialog::previewSettlesAtEveryHeight()
 {
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open();
     QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
     QVERIFY(shown.wait(10000));
@@ -599,7 +598,7 @@ void TestSupplierReportDialog::previewSettlesAtEveryHeight()
 
 void TestSupplierReportDialog::everyControlIsNamed()
 {
-    _server->setReply("GET", reportPath, reportReply());
+    _fixture->server.setReply("GET", reportPath, reportReply());
     open();
     QVERIFY(waitForLoad());
     QTest::mouseClick(button("fromDateButton"), Qt::LeftButton);

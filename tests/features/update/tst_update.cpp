@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -9,8 +11,7 @@
 #include "features/update/update_service.h"
 #include "features/update/url_opener.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
 
@@ -69,43 +70,38 @@ private slots:
     void startupCheckRunsOnceAfterTheFirstFrame();
 
 private:
-    UpdateService &service() { return _env->container().read(updateServiceProvider); }
+    UpdateService &service() { return _fixture->env.container().read(updateServiceProvider); }
     UpdateDialog *dialogFor(const AppUpdateInfo &info);
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    std::optional<Served<ServedFixture>> _fixture;
     std::shared_ptr<RecordingUrlOpener> _opener;
-    std::unique_ptr<QWidget> _window;
+    QWidget *_window = nullptr;
 };
 
 void TestUpdate::init()
 {
     QSettings().remove(UpdateService::skippedVersionKey());
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
+    _fixture.emplace();
     _opener = std::make_shared<RecordingUrlOpener>();
-    _env->container().overrideValue<UrlOpener>(urlOpenerProvider, _opener);
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
-    _window = std::make_unique<QWidget>();
+    _fixture->env.container().overrideValue<UrlOpener>(urlOpenerProvider, _opener);
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
+    _window = &_fixture->hold<QWidget>();
     _window->resize(900, 640);
     _window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(_window));
 }
 
 void TestUpdate::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _window.reset();
-    _env.reset();
-    _server.reset();
+    _window = nullptr;
+    _fixture.reset();
     QSettings().remove(UpdateService::skippedVersionKey());
 }
 
 UpdateDialog *TestUpdate::dialogFor(const AppUpdateInfo &info)
 {
-    UpdateDialog *dialog = UpdateDialog::open(_env->container(), _window.get(), info);
+    UpdateDialog *dialog = UpdateDialog::open(_fixture->env.container(), _window, info);
     if (!QTest::qWaitForWindowExposed(dialog))
         qWarning("the update dialog did not show");
     return dialog;
@@ -169,24 +165,25 @@ void TestUpdate::offersAnUpdate()
     QFETCH(bool, offered);
     if (!skipped.isEmpty())
         QSettings().setValue(UpdateService::skippedVersionKey(), skipped);
-    _server->setReply("GET", versionPath, reply);
+    _fixture->server.setReply("GET", versionPath, reply);
 
     const std::optional<AppUpdateInfo> update = await(service().checkForUpdates());
     QCOMPARE(update.has_value(), offered);
     // The client may try a dropped connection once more.
-    QVERIFY(!_server->requestsTo("GET", versionPath).isEmpty());
-    QCOMPARE(_server->requests().first().header("Authorization"), QByteArray("Bearer access-token-1"));
+    QVERIFY(!_fixture->server.requestsTo("GET", versionPath).isEmpty());
+    QCOMPARE(_fixture->server.requests().first().header("Authorization"),
+             QByteArray("Bearer access-token-1"));
 }
 
 void TestUpdate::skippingHidesThatVersionOnly()
 {
-    _server->setReply("GET", versionPath, FakeReply::json(200, offer("1.0.2")));
+    _fixture->server.setReply("GET", versionPath, FakeReply::json(200, offer("1.0.2")));
     QVERIFY(await(service().checkForUpdates()));
     await(service().skipVersion("1.0.2"));
     QCOMPARE(QSettings().value("skipped_app_version").toString(), "1.0.2");
     QVERIFY(!await(service().checkForUpdates()));
 
-    _server->setReply("GET", versionPath, FakeReply::json(200, offer("1.0.3")));
+    _fixture->server.setReply("GET", versionPath, FakeReply::json(200, offer("1.0.3")));
     QVERIFY(await(service().checkForUpdates()));
 }
 
@@ -314,20 +311,20 @@ void TestUpdate::skipButtonRemembersTheVersion()
 
 void TestUpdate::startupCheckRunsOnceAfterTheFirstFrame()
 {
-    _server->setReply("GET", versionPath, FakeReply::json(200, offer("1.0.5", true)));
-    QWidget root;
+    _fixture->server.setReply("GET", versionPath, FakeReply::json(200, offer("1.0.5", true)));
+    auto &root = _fixture->hold<QWidget>();
     root.resize(800, 600);
-    checkUpdatesAfterFirstFrame(_env->container(), &root);
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    checkUpdatesAfterFirstFrame(_fixture->env.container(), &root);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     // Nothing is asked before the root has painted.
-    QCOMPARE(_server->requests().size(), 0);
+    QCOMPARE(_fixture->server.requests().size(), 0);
     root.show();
     QVERIFY(waitUntil([&] { return root.findChild<UpdateDialog *>() != nullptr; }));
     root.update();
     root.repaint();
     // A second check would start from a zero timer after this paint and be under way.
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QCOMPARE(_server->requestsTo("GET", versionPath).size(), 1);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QCOMPARE(_fixture->server.requestsTo("GET", versionPath).size(), 1);
     QCOMPARE(root.findChildren<UpdateDialog *>().size(), 1);
     QVERIFY(root.findChild<UpdateDialog *>()->info().mandatory);
 }

@@ -82,6 +82,9 @@ void TestPartnerRequestKept::keptRequestBesideTheTypedOne()
     QVERIFY(waitUntil([&] { return !dialog->isBusy() && bookings.pending(action).has_value(); }));
     const PendingBooking kept = *bookings.pending(action);
     const QString keptAt = kept.sentAt.toString(QStringLiteral("HH:mm"));
+    // Its notice put away: the next one shows at once.
+    QVERIFY(waitUntil([&] { return NoticeBar::of(&shell)->currentText().contains("is not confirmed"); }));
+    NoticeBar::of(&shell)->dismissCurrent();
 
     QLineEdit *quantity = dialog->findChild<QLineEdit *>("lineQty0");
     quantity->selectAll();

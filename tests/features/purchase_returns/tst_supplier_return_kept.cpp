@@ -128,6 +128,10 @@ void TestSupplierReturnKept::keptReturnBesideTheTypedOne()
     QVERIFY(waitUntil([&] { return !dialog->isBusy() && bookings.pending(action).has_value(); }));
     const PendingBooking kept = *bookings.pending(action);
     const QString keptAt = kept.sentAt.toString(QStringLiteral("HH:mm"));
+    // Its notice put away: the next one shows at once.
+    QVERIFY(
+        waitUntil([&] { return NoticeBar::of(&fixture.host)->currentText().contains("is not confirmed"); }));
+    NoticeBar::of(&fixture.host)->dismissCurrent();
 
     quantityOf(dialog)->setText(QStringLiteral("8"));
     confirm(dialog);

@@ -43,10 +43,12 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
                                       std::shared_ptr<BookingActions> bookings, QJsonObject body)
 {
     const QString partner = QString::number(body.value(QStringLiteral("supplierTenantId")).toInteger());
+    // Named by its lines: a kept request and the one on screen differ by them.
     const BookingActions::Booking booking{
         QStringLiteral("partner-order-create/") + partner,
         QStringLiteral("The purchase request of %1 line(s) to partner %2")
-            .arg(QString::number(body.value(QStringLiteral("items")).toArray().size()), partner),
+                .arg(QString::number(body.value(QStringLiteral("items")).toArray().size()), partner)
+            + QStringLiteral(": ") + b2b::requestLinesText(body),
         body};
     std::optional<QString> failure;
     bool sent = false;
@@ -79,9 +81,17 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
             dialog->setBusy(false);
         co_return;
     }
-    if (host)
-        NoticeBar::show(host, figures.toldWith(QStringLiteral("Purchase request sent successfully!")),
+    // A kept request that went in place of the lines on screen is named by what went,
+    // beside what did not.
+    if (host && figures.keptInstead() && figures.body())
+        NoticeBar::show(host,
+                        figures.toldWith(QStringLiteral("Purchase request sent to partner ") + partner
+                                         + QStringLiteral(": ")
+                                         + b2b::requestLinesText(figures.body()->toObject())
+                                         + QLatin1Char('.')),
                         NoticeKind::Success);
+    else if (host)
+        NoticeBar::show(host, QStringLiteral("Purchase request sent successfully!"), NoticeKind::Success);
     // A kept request sent in place of the lines on screen leaves those to be sent: the
     // dialog stays with them.
     if (dialog && !figures.keptInstead())

@@ -137,6 +137,17 @@ QString partnerChoiceText(const QJsonObject &partner)
     return name + QStringLiteral(" (") + code + QStringLiteral(")");
 }
 
+QString requestLinesText(const QJsonObject &body)
+{
+    QStringList lines;
+    for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject line = item.toObject();
+        lines << textOf(line, QStringLiteral("medicineName")) + QStringLiteral(" \u00D7 ")
+                     + quantityText(line.value(QStringLiteral("requestedQty")));
+    }
+    return lines.join(QStringLiteral(", "));
+}
+
 QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines)
 {
     QList<QJsonObject> lines;

@@ -52,6 +52,9 @@ std::optional<QJsonObject> createRequestBody(std::optional<qint64> partnerId, co
                                              const QList<QJsonObject> &lines, const QString &idempotencyKey);
 // A partner as the create dialog lists it: "name (code)".
 QString partnerChoiceText(const QJsonObject &partner);
+// The lines of a request body as the clerk knows them, every one: "Dolo 650 × 10,
+// Crocin × 5". Two requests to one partner differ by them.
+QString requestLinesText(const QJsonObject &body);
 
 // ---- Low stock ----
 // One line per medicine at or below its reorder level, in list order, asking for twice

@@ -82,7 +82,12 @@ QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch,
     };
 }
 
-QString supplierReturnSuccessText(const QJsonValue &reply)
+namespace {
+
+// What a 2xx to a return says: its number, empty when it gave none; none when it cannot
+// be read at all. A reply whose "success" is anything but true throws (see
+// supplierReturnSuccessText).
+std::optional<QString> returnNumberOf(const QJsonValue &reply)
 {
     const QJsonObject body = reply.toObject();
     const QJsonValue success = body.value(QStringLiteral("success"));
@@ -90,8 +95,7 @@ QString supplierReturnSuccessText(const QJsonValue &reply)
     // cannot be read at all still booked the goods out, and calling it a failure would
     // invite the same return again.
     if (!reply.isObject() || success.isUndefined())
-        return QStringLiteral("Return recorded, but the server's reply could not be read. Check the stock "
-                              "before returning this batch again.");
+        return std::nullopt;
     if (!success.isBool() || !success.toBool()) {
         const QJsonValue message = body.value(QStringLiteral("message"));
         throw AppError(QStringLiteral("Exception: ")
@@ -99,10 +103,33 @@ QString supplierReturnSuccessText(const QJsonValue &reply)
     }
     const QJsonValue number =
         body.value(QStringLiteral("data")).toObject().value(QStringLiteral("returnNumber"));
-    const QString returnNumber = number.isString() ? number.toString() : QString();
-    if (returnNumber.isEmpty())
+    return number.isString() ? number.toString() : QString();
+}
+
+} // namespace
+
+QString supplierReturnSuccessText(const QJsonValue &reply)
+{
+    const std::optional<QString> returnNumber = returnNumberOf(reply);
+    if (!returnNumber)
+        return QStringLiteral("Return recorded, but the server's reply could not be read. Check the stock "
+                              "before returning this batch again.");
+    if (returnNumber->isEmpty())
         return QStringLiteral("Return processed successfully");
-    return QStringLiteral("Return ") + returnNumber + QStringLiteral(" recorded. Stock adjusted.");
+    return QStringLiteral("Return ") + *returnNumber + QStringLiteral(" recorded. Stock adjusted.");
+}
+
+QString supplierReturnBookedText(const QJsonValue &reply, const QString &returned)
+{
+    const std::optional<QString> returnNumber = returnNumberOf(reply);
+    if (!returnNumber)
+        return QStringLiteral("Return of ") + returned
+               + QStringLiteral(" recorded, but the server's reply could not be read. Check the stock "
+                                "before returning this batch again.");
+    if (returnNumber->isEmpty())
+        return QStringLiteral("Return of ") + returned + QStringLiteral(" recorded.");
+    return QStringLiteral("Return ") + *returnNumber + QStringLiteral(" of ") + returned
+           + QStringLiteral(" recorded. Stock adjusted.");
 }
 
 SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const MedicineItem &medicine,
@@ -243,6 +270,7 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     ProviderContainer &container = _container;
     const QPointer<QWidget> host = _host;
     const std::function<void()> onReturned = _onReturned;
+    const QString medicineName = _medicine.medicineName;
     // The batch is the subject: a return of it that got no answer stays pending for the
     // session, whichever dialog asks for the next one.
     const BookingActions::Booking booking{
@@ -262,8 +290,15 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
             booking, figures.noting([client, path, reply](QByteArray key, QJsonValue sentBody) {
                 return postReturn(client, path, std::move(sentBody), std::move(key), reply);
             }));
-        if (sent)
-            success = figures.toldWith(supplierReturnSuccessText(*reply));
+        // A kept return that went in place of the quantity on screen is named by what
+        // went, beside the one on screen that did not.
+        if (sent && figures.keptInstead() && figures.body())
+            success = figures.toldWith(supplierReturnBookedText(
+                *reply,
+                wholeQuantityText(figures.body()->toObject().value(QStringLiteral("quantity")).toDouble())
+                    + QStringLiteral(" of ") + medicineName));
+        else if (sent)
+            success = supplierReturnSuccessText(*reply);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(

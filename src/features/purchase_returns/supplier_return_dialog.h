@@ -37,6 +37,9 @@ QList<QPair<QString, QJsonValue>> supplierReturnFields(const QJsonObject &batch,
 // read (not an object, or without "success"); a reply whose "success" is anything else
 // throws an AppError "Exception: " and the reply's "message" (or "Unknown error").
 QString supplierReturnSuccessText(const QJsonValue &reply);
+// The same for a return whose figures were not those on screen (a kept one went in their
+// place), naming what went: `returned` is "5 of Amoxil 500".
+QString supplierReturnBookedText(const QJsonValue &reply, const QString &returned);
 
 // Goods of one batch going back to the supplier recorded on the batch; every try carries
 // the session's key for a return of that batch, kept until the server's answer is known.

@@ -1273,7 +1273,7 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed_data()
     QTest::newRow("supplier return") << make<SupplierReturnDriver>() << "The return of 5 of Amoxil 500";
     QTest::newRow("cancel return") << make<CancelReturnDriver>() << "The cancel of return 1";
     QTest::newRow("partner order create")
-        << make<PartnerCreateDriver>() << "The purchase request of 1 line(s) to partner 9";
+        << make<PartnerCreateDriver>() << "The purchase request of 1 line(s) to partner 9: Dolo 650 × 10.0";
     QTest::newRow("partner order approve")
         << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201";
     QTest::newRow("partner order reject")

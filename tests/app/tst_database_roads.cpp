@@ -13,6 +13,7 @@
 #include "support/damaged_database.h"
 #include "support/fake_http_server.h"
 #include "support/real_client.h"
+#include "support/served_fixture.h"
 #include "support/screen_twin.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
@@ -170,7 +171,9 @@ void TestDatabaseRoads::road()
     QFETCH(QString, button);
     QFETCH(QStringList, said);
 
-    FakeHttpServer server;
+    // The served fixture answers the real client; its own client in this process idles.
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("POST", loginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     server.setHandler("POST", pushPath, acceptAll);

@@ -37,6 +37,7 @@
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/program_for_other_user.h"
+#include "support/served_fixture.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
 #include "support/file_bytes.h"
@@ -362,17 +363,18 @@ void TestDatabaseStartup::newerFileOnlyGetsTheAdviceToUpdate()
 // read the stored session before the open, and the stored session is restored.
 void TestDatabaseStartup::storedSessionRestoresAfterTheFirstFrame()
 {
-    FakeHttpServer server;
-    server.setReply("GET", "/api/v1/auth/me", FakeReply::json(200, QJsonObject{{"success", true}}));
-    TestEnvironment env(&server);
-    LocalDb &db = env.db();
+    Served<ServedFixture> client;
+    client.server.setReply("GET", "/api/v1/auth/me", FakeReply::json(200, QJsonObject{{"success", true}}));
+    LocalDb &db = client.env.db();
     db.close();
     await(db.init());
-    await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
+    await(
+        client.env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
     db.close();
     LogCapture log;
 
-    HostWindow window(env.container(), nullptr, TessaroApp::SessionFollowing::Later);
+    auto &window =
+        client.hold<HostWindow>(client.env.container(), nullptr, TessaroApp::SessionFollowing::Later);
     window.show();
     QCoro::Task<bool> opening = openDatabaseAfterFirstFrame(window, db, false);
     QVERIFY(qobject_cast<LoginScreen *>(window.app()->navigator()->home()));
@@ -381,7 +383,7 @@ void TestDatabaseStartup::storedSessionRestoresAfterTheFirstFrame()
     QVERIFY(db.isOpen());
     QVERIFY(
         waitUntil([&] { return qobject_cast<ShellScreen *>(window.app()->navigator()->home()) != nullptr; }));
-    QCOMPARE(env.container().read(authStateProvider).state().accessToken,
+    QCOMPARE(client.env.container().read(authStateProvider).state().accessToken,
              TestEnvironment::sampleSession().accessToken);
     QVERIFY(!log.hasLineStartingWith("Session restore failed"));
 }

@@ -187,11 +187,12 @@ void TestSessionDialogs::signOutEndsADialogRunByExec()
 void TestSessionDialogs::expiryDuringASaveSaysSo()
 {
     SignedInWindow client;
-    client.server.setReply("PUT", "/api/v1/medicines/5", FakeReply::json(401, QJsonObject{{"message", "expired"}}));
+    client.server.setReply("PUT", "/api/v1/medicines/5",
+                           FakeReply::json(401, QJsonObject{{"message", "expired"}}));
     client.server.setReply("POST", "/api/v1/auth/refresh",
                            FakeReply::json(401, QJsonObject{{"message", "refresh expired"}}));
-    const MedicineItem medicine =
-        MedicineItem::fromApi(QJsonObject{{"id", 5}, {"medicineName", "Shelcal 500"}, {"hsnCode", "3004"}}, 1);
+    const MedicineItem medicine = MedicineItem::fromApi(
+        QJsonObject{{"id", 5}, {"medicineName", "Shelcal 500"}, {"hsnCode", "3004"}}, 1);
     QPointer<MedicineEditDialog> dialog =
         new MedicineEditDialog(client.shell()->session().medicineStock(), medicine, &client.window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -212,13 +213,12 @@ void TestSessionDialogs::expiryDuringASaveSaysSo()
 // Signing in is no end of a session: what the sign-in screen showed stays.
 void TestSessionDialogs::signingInKeepsTheDialogsOfTheSignInScreen()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    HostWindow window(env.container());
+    Served<ServedFixture> client;
+    auto &window = client.hold<HostWindow>(client.env.container());
     window.show();
     QDialog notice(&window);
     notice.open();
-    env.signIn(TestEnvironment::sampleSession());
+    client.env.signIn(TestEnvironment::sampleSession());
     QVERIFY(qobject_cast<ShellScreen *>(window.app()->navigator()->home()));
     QVERIFY(notice.isVisible());
 }

@@ -20,6 +20,7 @@
 #include "support/paused_lock.h"
 #include "support/program_for_other_user.h"
 #include "support/real_client.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -152,7 +153,9 @@ void TestSingleInstance::initTestCase()
 
 void TestSingleInstance::secondStartShowsTheFirstWindow()
 {
-    FakeHttpServer server;
+    // The served fixture answers the real client; its own client in this process idles.
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     RealClient first(_display, server.baseUrl());
     QString error;
     QVERIFY2(first.start(&error), qPrintable(error));
@@ -187,7 +190,8 @@ void TestSingleInstance::secondStartShowsTheFirstWindow()
 
 void TestSingleInstance::killedClientLeavesTheFolderFree()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     RealClient first(_display, server.baseUrl());
     QString error;
     QVERIFY2(first.start(&error), qPrintable(error));
@@ -225,7 +229,8 @@ void TestSingleInstance::lockOfNoLiveClientIsTakenOver_data()
 void TestSingleInstance::lockOfNoLiveClientIsTakenOver()
 {
     QFETCH(QString, kind);
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     RealClient first(_display, server.baseUrl());
     const QString documents = QDir(first.homePath()).filePath("Documents");
     QVERIFY(QDir().mkpath(documents));
@@ -275,7 +280,8 @@ void TestSingleInstance::lockTheUserCannotOpen()
     QVERIFY(::chmod(folderName.constData(), folderWritable ? 0700 : 0555) == 0);
     const auto restore = qScopeGuard([&] { ::chmod(folderName.constData(), 0700); });
 
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     QProcess client;
     const QProcessEnvironment environment = offscreenClient(made.home, server.baseUrl());
     client.setProcessEnvironment(made.asNobody ? made.forNobody->environment(environment) : environment);
@@ -312,7 +318,8 @@ void TestSingleInstance::lockTheUserCannotOpen()
 // over: one client runs, the other two are told that it runs and end.
 void TestSingleInstance::startsAtTheSameMomentGiveOneClient()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString documents = QDir(home.path()).filePath("Documents");
@@ -366,7 +373,8 @@ void TestSingleInstance::liveClientOfAnotherUserIsLeftAlone()
     if (made.asNobody)
         QVERIFY(::chown(QFile::encodeName(made.documents).constData(), 65534, 65534) == 0);
 
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     QProcess running;
     running.setProcessEnvironment(offscreenClient(made.home, server.baseUrl()));
     running.setProcessChannelMode(QProcess::MergedChannels);

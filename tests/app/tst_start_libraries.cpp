@@ -4,6 +4,7 @@
 
 #include "support/fake_http_server.h"
 #include "support/real_client.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro::test;
@@ -29,7 +30,9 @@ void TestStartLibraries::initTestCase()
 {
     QString error;
     QVERIFY2(_display.start(&error, QSize(1366, 768)), qPrintable(error));
-    FakeHttpServer server;
+    // The served fixture answers the real client; its own client in this process idles.
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     RealClient client(_display, server.baseUrl());
     QVERIFY2(client.start(&error), qPrintable(error));
     // Open: in WAL mode, its "-wal" lives as long as the connection. By then the first

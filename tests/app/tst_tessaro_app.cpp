@@ -37,6 +37,7 @@
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -57,6 +58,13 @@ AuthSession sessionWith(bool token, bool tenant, bool terms)
     session.termsAccepted = terms;
     return session;
 }
+
+// The client's root on a client pointed at the fake server.
+struct RootParts : ServedFixture
+{
+    TessaroApp app{env.container()};
+};
+using RootFixture = Served<RootParts>;
 
 } // namespace
 
@@ -118,19 +126,17 @@ void TestTessaroApp::followsTheSessionAndStartsTheServices()
     QFETCH(bool, terms);
     QFETCH(QString, homeClass);
     QFETCH(bool, servicesRun);
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    TessaroApp app(env.container());
-    auto &realtime = env.container().read(socketRealtimeServiceProvider);
-    auto &sync = env.container().read(backgroundSyncServiceProvider);
+    RootFixture f;
+    auto &realtime = f.env.container().read(socketRealtimeServiceProvider);
+    auto &sync = f.env.container().read(backgroundSyncServiceProvider);
 
     // First frame: the sign-in screen, nothing started.
-    QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
+    QVERIFY(qobject_cast<LoginScreen *>(f.app.navigator()->home()));
     QVERIFY(!realtime.activeTenant());
     QVERIFY(!sync.isRunning());
 
-    env.signIn(sessionWith(true, tenant, terms));
-    QCOMPARE(app.navigator()->home()->metaObject()->className(), homeClass);
+    f.env.signIn(sessionWith(true, tenant, terms));
+    QCOMPARE(f.app.navigator()->home()->metaObject()->className(), homeClass);
     QCOMPARE(realtime.activeTenant().has_value(), servicesRun);
     if (servicesRun)
         QCOMPARE(*realtime.activeTenant(), 7);
@@ -139,27 +145,23 @@ void TestTessaroApp::followsTheSessionAndStartsTheServices()
 
 void TestTessaroApp::signOutStopsEverything()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    TessaroApp app(env.container());
-    env.signIn(TestEnvironment::sampleSession());
-    QPointer<QWidget> shell = app.navigator()->home();
+    RootFixture f;
+    f.env.signIn(TestEnvironment::sampleSession());
+    QPointer<QWidget> shell = f.app.navigator()->home();
     QVERIFY(qobject_cast<ShellScreen *>(shell));
 
-    await(env.container().read(authStateProvider).logout());
-    QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
-    QVERIFY(!env.container().read(socketRealtimeServiceProvider).activeTenant());
-    QVERIFY(!env.container().read(backgroundSyncServiceProvider).isRunning());
+    await(f.env.container().read(authStateProvider).logout());
+    QVERIFY(qobject_cast<LoginScreen *>(f.app.navigator()->home()));
+    QVERIFY(!f.env.container().read(socketRealtimeServiceProvider).activeTenant());
+    QVERIFY(!f.env.container().read(backgroundSyncServiceProvider).isRunning());
     QVERIFY(waitUntil([&] { return shell.isNull(); }));
 }
 
 void TestTessaroApp::signOutEndsTheSessionsStates()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    TessaroApp app(env.container());
-    env.signIn(TestEnvironment::sampleSession());
-    auto *shell = qobject_cast<ShellScreen *>(app.navigator()->home());
+    RootFixture f;
+    f.env.signIn(TestEnvironment::sampleSession());
+    auto *shell = qobject_cast<ShellScreen *>(f.app.navigator()->home());
     QVERIFY(shell);
     SignedInSession &first = shell->session();
     const QList<QPointer<QObject>> states{
@@ -173,52 +175,49 @@ void TestTessaroApp::signOutEndsTheSessionsStates()
     };
     first.shellState().onNavItemTapped(shellpage::customers);
 
-    await(env.container().read(authStateProvider).logout());
+    await(f.env.container().read(authStateProvider).logout());
     QVERIFY(waitUntil([&] {
         return std::all_of(states.begin(), states.end(),
                            [](const QPointer<QObject> &state) { return state.isNull(); });
     }));
 
     // The next user starts on fresh states, not on what the last one left.
-    env.signIn(TestEnvironment::sampleSession());
-    shell = qobject_cast<ShellScreen *>(app.navigator()->home());
+    f.env.signIn(TestEnvironment::sampleSession());
+    shell = qobject_cast<ShellScreen *>(f.app.navigator()->home());
     QVERIFY(shell);
     QCOMPARE(shell->state().frame().selectedIndex, shellpage::dashboard);
 }
 
 void TestTessaroApp::refreshKeepsTheShell()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    TessaroApp app(env.container());
-    env.signIn(TestEnvironment::sampleSession());
-    QWidget *shell = app.navigator()->home();
-    auto &sync = env.container().read(backgroundSyncServiceProvider);
+    RootFixture f;
+    f.env.signIn(TestEnvironment::sampleSession());
+    QWidget *shell = f.app.navigator()->home();
+    auto &sync = f.env.container().read(backgroundSyncServiceProvider);
     const int starts = sync.startCount();
 
-    server.setReply(
+    f.server.setReply(
         "POST", "/api/v1/auth/refresh",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "access-token-2"}}}}));
-    await(env.container().read(authStateProvider).refreshAccessToken());
-    QCOMPARE(app.navigator()->home(), shell);
+    await(f.env.container().read(authStateProvider).refreshAccessToken());
+    QCOMPARE(f.app.navigator()->home(), shell);
     // A new session restarts the push with a fresh period.
     QCOMPARE(sync.startCount(), starts + 1);
 }
 
 void TestTessaroApp::sendsTheTitleOnEveryRebuild()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
     QStringList titles;
-    env.container().read(windowChannelProvider).setHandler("setWindowTitle", [&](const QVariantList &args) {
+    Served<ServedFixture> f;
+    f.env.container().read(windowChannelProvider).setHandler("setWindowTitle", [&](const QVariantList &args) {
         titles << args.value(0).toString();
     });
-    TessaroApp app(env.container());
+    auto &app = f.hold<TessaroApp>(f.env.container());
     QCOMPARE(titles, QStringList{"Morvane plus"});
-    env.container().read(companyNameProvider).setState("Rao Medicals");
+    f.env.container().read(companyNameProvider).setState("Rao Medicals");
     QCOMPARE(titles.last(), "Rao Medicals");
     const auto before = titles.size();
-    env.signIn(TestEnvironment::sampleSession()); // same name, new session: sent again
+    f.env.signIn(TestEnvironment::sampleSession()); // same name, new session: sent again
     QCOMPARE(titles.size(), before + 1);
     QCOMPARE(titles.last(), "Rao Medicals");
 }
@@ -351,35 +350,35 @@ void TestTessaroApp::tightensWhatAnOlderVersionLeftOpen()
 // nothing stored, and the stored session is restored once it follows the session.
 void TestTessaroApp::firstFrameNeedsNoDatabase()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
-    server.setReply("GET", "/api/v1/auth/me", FakeReply::json(200, QJsonObject{{"success", true}}));
+    // The handler below writes here until the fixture has gone.
     QStringList titles;
-    env.container().read(windowChannelProvider).setHandler("setWindowTitle", [&](const QVariantList &args) {
+    Served<ServedFixture> f;
+    await(f.env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
+    f.server.setReply("GET", "/api/v1/auth/me", FakeReply::json(200, QJsonObject{{"success", true}}));
+    f.env.container().read(windowChannelProvider).setHandler("setWindowTitle", [&](const QVariantList &args) {
         titles << args.value(0).toString();
     });
-    env.db().close();
+    f.env.db().close();
     LogCapture log;
 
-    TessaroApp app(env.container(), nullptr, TessaroApp::SessionFollowing::Later);
+    auto &app = f.hold<TessaroApp>(f.env.container(), nullptr, TessaroApp::SessionFollowing::Later);
     QVERIFY(qobject_cast<LoginScreen *>(app.navigator()->home()));
     QCOMPARE(titles, QStringList{"Morvane plus"});
-    env.drain();
+    f.env.drain();
     QVERIFY(!app.isFollowingSession());
-    QVERIFY(server.requestsTo("GET", "/api/v1/auth/me").isEmpty());
+    QVERIFY(f.server.requestsTo("GET", "/api/v1/auth/me").isEmpty());
     QVERIFY(!log.hasLineStartingWith("Session restore failed"));
 
-    await(env.db().openAt(env.dbPath()));
+    await(f.env.db().openAt(f.env.dbPath()));
     app.followSession();
     QVERIFY(waitUntil([&] { return qobject_cast<ShellScreen *>(app.navigator()->home()) != nullptr; }));
-    QCOMPARE(server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
-    QCOMPARE(env.container().read(authStateProvider).state().accessToken,
+    QCOMPARE(f.server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
+    QCOMPARE(f.env.container().read(authStateProvider).state().accessToken,
              TestEnvironment::sampleSession().accessToken);
     // Once only: a second call neither listens twice nor restores again.
     app.followSession();
-    env.drain();
-    QCOMPARE(server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
+    f.env.drain();
+    QCOMPARE(f.server.requestsTo("GET", "/api/v1/auth/me").size(), 1);
 }
 
 TESSARO_TEST(TestTessaroApp)

@@ -73,6 +73,7 @@ class KeyedClient
 public:
     KeyedClient(VirtualDisplay &display, const QString &businessType, const Script &script)
         : _copyOwner(businessType)
+        , server(_copyOwner.otherServer())
         , _display(display)
         , _businessType(businessType)
         , _script(script)
@@ -109,10 +110,10 @@ public:
             *error = QStringLiteral("the shell did not come up: ") + client->output();
             return false;
         }
-        copy = _copyOwner.openShell();
+        copy = _copyOwner.hold<std::unique_ptr<ShellScreen>>(_copyOwner.openShell()).get();
         copy->resize(counterScreen);
-        QApplication::setActiveWindow(copy.get());
-        if (!QTest::qWaitForWindowExposed(copy.get()) || !shell::ShellFixture::lookupsLoaded(*copy)
+        QApplication::setActiveWindow(copy);
+        if (!QTest::qWaitForWindowExposed(copy) || !shell::ShellFixture::lookupsLoaded(*copy)
             || !waitUntilRepliesSettled(_copyOwner.server, _copyOwner.container())) {
             *error = QStringLiteral("the copy of the shell did not come up");
             return false;
@@ -129,7 +130,7 @@ public:
             const Qt::Key key = qtKey(name);
             if (key == Qt::Key_unknown)
                 return false;
-            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : copy.get();
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : copy;
             QTest::keyClick(target, key);
         }
         return client->keys(names);
@@ -148,7 +149,7 @@ public:
     {
         QStringList walked;
         for (int presses = 1; presses <= 120; ++presses) {
-            QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : copy.get();
+            QWidget *from = QApplication::focusWidget() ? QApplication::focusWidget() : copy;
             QTest::keyClick(from, Qt::Key_Tab);
             QCoreApplication::processEvents();
             QWidget *now = QApplication::focusWidget();
@@ -238,12 +239,17 @@ public:
 
     QString lastWalk() const { return _lastWalk; }
 
-    FakeHttpServer server;
+private:
+    // First, so that it goes last: it stops both servers before the copy goes.
+    shell::ShellFixture _copyOwner;
+
+public:
+    // The client's server, beside the copy's.
+    FakeHttpServer &server;
     std::unique_ptr<RealClient> client;
-    std::unique_ptr<ShellScreen> copy;
+    ShellScreen *copy = nullptr;
 
 private:
-    shell::ShellFixture _copyOwner;
     VirtualDisplay &_display;
     QString _businessType;
     Script _script;

@@ -33,6 +33,7 @@
 #include "support/medicine_replies.h"
 #include "support/real_client.h"
 #include "support/screen_twin.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -184,7 +185,9 @@ void TestRealInput::initTestCase()
 
 void TestRealInput::signsInFromTheKeyboardAndReachesTheShell()
 {
-    FakeHttpServer server;
+    // The served fixture answers the real client; its own client in this process idles.
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("POST", loginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     RealClient client(_display, server.baseUrl());
@@ -226,7 +229,8 @@ void TestRealInput::signsInFromTheKeyboardAndReachesTheShell()
 
 void TestRealInput::typesIntoTheRegistrationScreen()
 {
-    FakeHttpServer server;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
     server.setReply("POST", registerPath,
                     FakeReply::json(409, QJsonObject{{"message", "Email already registered"}}));
     RealClient client(_display, server.baseUrl());
@@ -273,10 +277,10 @@ void TestRealInput::typesIntoTheRegistrationScreen()
 void TestRealInput::visitsEveryPageAndTypesIntoIt()
 {
     // The offscreen copy of the shell answers from a server of its own, so that the
-    // requests recorded here are the real client's alone.
+    // requests recorded here are the real client's alone. The copy's fixture stops both.
     shell::ShellFixture twin;
     scriptPageReplies(twin.server);
-    FakeHttpServer server;
+    FakeHttpServer &server = twin.otherServer();
     server.setReply("POST", loginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     scriptPageReplies(server);
@@ -297,9 +301,9 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
     QTRY_VERIFY_WITH_TIMEOUT(sawRequestOutsideSignIn(server) || !client.isRunning(), replyTimeoutMs);
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 
-    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
+    ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
     shellTwin->resize(size);
-    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
 
     const QString shots = QStringLiteral("/tmp/real-keys-shots");
     QDir().mkpath(shots);
@@ -536,7 +540,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
 {
     shell::ShellFixture twin;
     scriptPageReplies(twin.server);
-    FakeHttpServer server;
+    FakeHttpServer &server = twin.otherServer();
     server.setReply("POST", loginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     scriptPageReplies(server);
@@ -548,9 +552,9 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
 
-    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
+    ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
     shellTwin->resize(counterScreen);
-    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
     const QRect window(QPoint(0, 0), counterScreen);
     const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
                          counterScreen.width() - ShellSidebar::fixedWidth - 4, counterScreen.height());
@@ -599,7 +603,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
                                  10000),
                  qPrintable(where + QStringLiteral("no main action on the offscreen copy")));
         QTest::qWait(300);
-        const QRect actionArea(action->mapTo(shellTwin.get(), QPoint(0, 0)), action->size());
+        const QRect actionArea(action->mapTo(shellTwin, QPoint(0, 0)), action->size());
         QVERIFY2(window.contains(actionArea),
                  qPrintable(where + action->objectName() + QStringLiteral(" lies outside the window")));
         // Nothing on the page scrolls sideways, and the page asks for no more room.
@@ -607,7 +611,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
             // The stock table is made 1,395 wide to scroll sideways inside its card.
             if (area->objectName() == QLatin1String("stockTable"))
                 continue;
-            QVERIFY2(!area->isVisibleTo(shellTwin.get()) || !area->horizontalScrollBar()->isVisible(),
+            QVERIFY2(!area->isVisibleTo(shellTwin) || !area->horizontalScrollBar()->isVisible(),
                      qPrintable(where + area->objectName() + QStringLiteral(" scrolls sideways")));
         }
         // The client's window never grows.
@@ -627,9 +631,9 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     auto *signOut = shellTwin->findChild<QPushButton *>(QStringLiteral("signOutButton"));
     auto *userCard = shellTwin->findChild<QWidget *>(QStringLiteral("shellUserCard"));
     QVERIFY(signOut && userCard);
-    const QRect signOutArea(signOut->mapTo(shellTwin.get(), QPoint(0, 0)), signOut->size());
+    const QRect signOutArea(signOut->mapTo(shellTwin, QPoint(0, 0)), signOut->size());
     QVERIFY(window.contains(signOutArea));
-    QVERIFY(window.contains(QRect(userCard->mapTo(shellTwin.get(), QPoint(0, 0)), userCard->size())));
+    QVERIFY(window.contains(QRect(userCard->mapTo(shellTwin, QPoint(0, 0)), userCard->size())));
     QVERIFY(drawnIn(shown, signOutArea));
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 }
@@ -648,7 +652,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     session.businessType = QStringLiteral("distributor");
     shell::ShellFixture twin(QStringLiteral("distributor"));
     scriptPageReplies(twin.server);
-    FakeHttpServer server;
+    FakeHttpServer &server = twin.otherServer();
     server.setReply("POST", loginPath, FakeReply::json(200, TestEnvironment::signInReply(session)));
     scriptPageReplies(server);
     const QStringList products{"Azee 500", "Dolo 650", "Pan 40", "Zincovit", "Limcee 500"};
@@ -717,9 +721,9 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     QVERIFY2(client.start(&error), qPrintable(error));
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
-    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
+    ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
     shellTwin->resize(counterScreen);
-    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
     // What the client shows once nothing changes on it any more.
     const auto settledGrab = [&] {
         QImage last = client.grab();
@@ -873,7 +877,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     shell::ShellFixture twin;
     scriptPageReplies(twin.server);
     scriptSupplierReplies(twin.server);
-    FakeHttpServer server;
+    FakeHttpServer &server = twin.otherServer();
     server.setReply("POST", loginPath,
                     FakeReply::json(200, TestEnvironment::signInReply(TestEnvironment::sampleSession())));
     scriptPageReplies(server);
@@ -883,9 +887,9 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     QVERIFY2(client.start(&error), qPrintable(error));
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
-    std::unique_ptr<ShellScreen> shellTwin = twin.openShell();
+    ShellScreen *shellTwin = twin.hold<std::unique_ptr<ShellScreen>>(twin.openShell()).get();
     shellTwin->resize(counterScreen);
-    QVERIFY(QTest::qWaitForWindowExposed(shellTwin.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(shellTwin));
 
     // The Parties page, its suppliers, and the first supplier's report button, each
     // clicked on the copy and in the client.

@@ -1,5 +1,13 @@
-#include <sys/stat.h>
+#include <atomic>
+#include <climits>
+#include <mutex>
+#include <string>
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include "core/network/api_error.h"
 #include "core/storage/local_db.h"
@@ -45,7 +54,83 @@ QString errorLogPath()
         .filePath(QStringLiteral("error_log.txt"));
 }
 
+// The threads that waited for the disk on a file or folder at or below one folder: every
+// wait of this process for the disk goes through fsync() below.
+class DiskWaits
+{
+public:
+    explicit DiskWaits(const QString &folder)
+    {
+        const std::lock_guard guard(lock());
+        watched() = QFile::encodeName(QDir(folder).absolutePath()).toStdString();
+        watching() = true;
+    }
+    ~DiskWaits()
+    {
+        watching() = false;
+        const std::lock_guard guard(lock());
+        watched().clear();
+        waiting().clear();
+    }
+    Q_DISABLE_COPY_MOVE(DiskWaits)
+
+    QList<QThread *> threads() const
+    {
+        const std::lock_guard guard(lock());
+        return waiting();
+    }
+
+    // Called for each wait: notes the thread when `fd` is open on what is watched.
+    static void note(int fd)
+    {
+        // Most waits come while nothing is watched, some as the program ends.
+        if (!watching())
+            return;
+        const std::lock_guard guard(lock());
+        if (watched().empty())
+            return;
+        char path[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+        if (length <= 0)
+            return;
+        const std::string opened(path, size_t(length));
+        if (opened == watched() || opened.starts_with(watched() + '/'))
+            waiting().append(QThread::currentThread());
+    }
+
+private:
+    static std::atomic_bool &watching()
+    {
+        static std::atomic_bool on = false;
+        return on;
+    }
+    static std::mutex &lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::string &watched()
+    {
+        static std::string folder;
+        return folder;
+    }
+    static QList<QThread *> &waiting()
+    {
+        static QList<QThread *> threads;
+        return threads;
+    }
+};
+
 } // namespace
+
+// The system's own call, seen on its way to the kernel: the thread that waits there for
+// the disk is the one the client chose for it.
+extern "C" int fsync(int fd)
+{
+    DiskWaits::note(fd);
+    return int(::syscall(SYS_fsync, fd));
+}
 
 class TestMedicineListNotifier : public QObject
 {
@@ -71,6 +156,7 @@ private slots:
     void logsFailuresWithoutSecrets();
     void reportsAnErrorLogItCannotWrite();
     void writesTheErrorLogForItsOwnerOnly();
+    void errorLogWaitsForTheDiskOffTheUiThread();
 
 private:
     MedicineListNotifier &list() { return _fixture->env.container().read(medicineListProvider); }
@@ -444,6 +530,23 @@ void TestMedicineListNotifier::writesTheErrorLogForItsOwnerOnly()
     QCOMPARE(int(QFileInfo(folder).permissions()) & shown,
              int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(int(QFileInfo(errorLogPath()).permissions()) & shown, int(QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// Writing the log waits for the disk, on its file and then on its folder: the window
+// goes on answering meanwhile.
+void TestMedicineListNotifier::errorLogWaitsForTheDiskOffTheUiThread()
+{
+    QFile::remove(errorLogPath());
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    const DiskWaits waits(QFileInfo(errorLogPath()).absolutePath());
+
+    loadedList();
+
+    QVERIFY(QFile::exists(errorLogPath()));
+    const QList<QThread *> threads = waits.threads();
+    // Seen at all: the log's file reached the disk through the call watched.
+    QVERIFY(!threads.isEmpty());
+    QVERIFY(!threads.contains(QCoreApplication::instance()->thread()));
 }
 
 void TestMedicineListNotifier::reportsAnErrorLogItCannotWrite()

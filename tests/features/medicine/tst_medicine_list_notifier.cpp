@@ -1,5 +1,13 @@
-#include <sys/stat.h>
+#include <atomic>
+#include <climits>
+#include <mutex>
+#include <string>
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include "core/network/api_error.h"
 #include "core/storage/local_db.h"
@@ -17,11 +26,10 @@
 #include "features/medicine/medicine_local_repository.h"
 #include "features/medicine/medicine_remote_repository.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
 #include "support/log_capture.h"
-#include "support/test_environment.h"
 #include "support/replies_settled.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -46,7 +54,83 @@ QString errorLogPath()
         .filePath(QStringLiteral("error_log.txt"));
 }
 
+// The threads that waited for the disk on a file or folder at or below one folder: every
+// wait of this process for the disk goes through fsync() below.
+class DiskWaits
+{
+public:
+    explicit DiskWaits(const QString &folder)
+    {
+        const std::lock_guard guard(lock());
+        watched() = QFile::encodeName(QDir(folder).absolutePath()).toStdString();
+        watching() = true;
+    }
+    ~DiskWaits()
+    {
+        watching() = false;
+        const std::lock_guard guard(lock());
+        watched().clear();
+        waiting().clear();
+    }
+    Q_DISABLE_COPY_MOVE(DiskWaits)
+
+    QList<QThread *> threads() const
+    {
+        const std::lock_guard guard(lock());
+        return waiting();
+    }
+
+    // Called for each wait: notes the thread when `fd` is open on what is watched.
+    static void note(int fd)
+    {
+        // Most waits come while nothing is watched, some as the program ends.
+        if (!watching())
+            return;
+        const std::lock_guard guard(lock());
+        if (watched().empty())
+            return;
+        char path[PATH_MAX];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), path, sizeof path);
+        if (length <= 0)
+            return;
+        const std::string opened(path, size_t(length));
+        if (opened == watched() || opened.starts_with(watched() + '/'))
+            waiting().append(QThread::currentThread());
+    }
+
+private:
+    static std::atomic_bool &watching()
+    {
+        static std::atomic_bool on = false;
+        return on;
+    }
+    static std::mutex &lock()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::string &watched()
+    {
+        static std::string folder;
+        return folder;
+    }
+    static QList<QThread *> &waiting()
+    {
+        static QList<QThread *> threads;
+        return threads;
+    }
+};
+
 } // namespace
+
+// The system's own call, seen on its way to the kernel: the thread that waits there for
+// the disk is the one the client chose for it.
+extern "C" int fsync(int fd)
+{
+    DiskWaits::note(fd);
+    return int(::syscall(SYS_fsync, fd));
+}
 
 class TestMedicineListNotifier : public QObject
 {
@@ -72,9 +156,10 @@ private slots:
     void logsFailuresWithoutSecrets();
     void reportsAnErrorLogItCannotWrite();
     void writesTheErrorLogForItsOwnerOnly();
+    void errorLogWaitsForTheDiskOffTheUiThread();
 
 private:
-    MedicineListNotifier &list() { return _env->container().read(medicineListProvider); }
+    MedicineListNotifier &list() { return _fixture->env.container().read(medicineListProvider); }
     // Reads the list (its first load starts then) and waits for that load to finish.
     MedicineListNotifier &loadedList();
     bool settles(int timeoutMs = 5000)
@@ -84,29 +169,24 @@ private:
     void recordStates();
     QList<MedicineItem> cachedRows(const QString &query = {})
     {
-        return await(_env->container().read(medicineLocalRepositoryProvider).queryCached(query, 7));
+        return await(_fixture->env.container().read(medicineLocalRepositoryProvider).queryCached(query, 7));
     }
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    std::optional<Served<ServedFixture>> _fixture;
     QList<MedicineListState> _published;
 };
 
 void TestMedicineListNotifier::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession(7));
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession(7));
+    _fixture->server.clearRequests();
     _published.clear();
 }
 
 void TestMedicineListNotifier::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 MedicineListNotifier &TestMedicineListNotifier::loadedList()
@@ -123,7 +203,8 @@ void TestMedicineListNotifier::recordStates()
 
 void TestMedicineListNotifier::loadsAndCachesTheFirstPage()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 57)));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 57)));
 
     MedicineListNotifier &notifier = list();
     QVERIFY(notifier.state().isLoading);
@@ -133,7 +214,7 @@ void TestMedicineListNotifier::loadsAndCachesTheFirstPage()
     QCOMPARE(notifier.state().total, 57);
     QCOMPARE(notifier.state().error, std::nullopt);
     QCOMPARE(names(cachedRows()), QStringList({"Azee", "Dolo"}));
-    QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", medicinesPath).size(), 1);
 }
 
 void TestMedicineListNotifier::searchesOnceTypingPauses_data()
@@ -149,21 +230,21 @@ void TestMedicineListNotifier::searchesOnceTypingPauses()
     QFETCH(QStringList, keystrokes);
     QFETCH(QString, query);
     QCOMPARE(MedicineListNotifier::defaultSearchDelay, 350ms);
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Panadol"}, 1)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Panadol"}, 1)));
     MedicineListNotifier &notifier = loadedList();
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     notifier.setSearchDelay(40ms);
     recordStates();
 
     for (const QString &text : keystrokes)
         notifier.onSearchChanged(text);
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     QVERIFY(settles());
     // No search is left waiting to go out, and none is on its way.
     QVERIFY(waitUntil([&] { return !notifier.searchPending(); }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
-    const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
+    const RecordedRequests requests = _fixture->server.requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().queryValue("search"), query);
     QCOMPARE(std::count_if(requests.first().query.begin(), requests.first().query.end(),
@@ -181,9 +262,9 @@ void TestMedicineListNotifier::searchesOnceTypingPauses()
 // still waiting for it is dropped.
 void TestMedicineListNotifier::searchesAtOnceWhenAsked()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Dolo 650"}, 1)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Dolo 650"}, 1)));
     MedicineListNotifier &notifier = loadedList();
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     notifier.setSearchDelay(60ms);
     notifier.onSearchChanged(QStringLiteral("azee"));
     recordStates();
@@ -198,9 +279,9 @@ void TestMedicineListNotifier::searchesAtOnceWhenAsked()
     QVERIFY(settles());
     // No search is left waiting to go out, and none is on its way.
     QVERIFY(waitUntil([&] { return !notifier.searchPending(); }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
-    const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
+    const RecordedRequests requests = _fixture->server.requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().queryValue("search"), QStringLiteral("dolo"));
     QCOMPARE(names(notifier.state().items), QStringList{"Dolo 650"});
@@ -209,20 +290,21 @@ void TestMedicineListNotifier::searchesAtOnceWhenAsked()
 void TestMedicineListNotifier::signsOutWhenTheSessionIsRejected()
 {
     // Rows the cache would offer if it were asked.
-    await(_env->container().read(medicineLocalRepositoryProvider).saveBatch({[] {
+    await(_fixture->env.container().read(medicineLocalRepositoryProvider).saveBatch({[] {
         MedicineItem item;
         item.id = 1;
         item.tenantId = 7;
         item.medicineName = "Cached";
         return item;
     }()}));
-    _server->setReply("GET", medicinesPath, FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}));
     LogCapture log;
 
     MedicineListNotifier &notifier = list();
     QVERIFY(waitUntil([&] { return notifier.state().error.has_value(); }));
 
-    QVERIFY(!_env->container().read(authStateProvider).state().isLoggedIn());
+    QVERIFY(!_fixture->env.container().read(authStateProvider).state().isLoggedIn());
     QVERIFY(notifier.state().items.isEmpty());
     QCOMPARE(notifier.state().error, std::optional<QString>("Session expired. Please login again."));
     QVERIFY(!notifier.state().isLoading);
@@ -249,24 +331,26 @@ void TestMedicineListNotifier::fallsBackToTheCache()
     QFETCH(QString, failure);
     QFETCH(bool, cacheHasRows);
     QFETCH(QString, error);
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 57)));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 57)));
     MedicineListNotifier &notifier = loadedList();
     if (!cacheHasRows)
-        await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DELETE FROM medicines_cache"); }));
+        await(_fixture->env.db().run([](QSqlDatabase &db) { sql::exec(db, "DELETE FROM medicines_cache"); }));
 
     if (failure == "drop")
-        _server->setReply("GET", medicinesPath, FakeReply::drop());
+        _fixture->server.setReply("GET", medicinesPath, FakeReply::drop());
     else if (failure == "500")
-        _server->setReply("GET", medicinesPath,
-                          FakeReply::json(500, QJsonObject{{"message", "database unavailable"}}));
+        _fixture->server.setReply("GET", medicinesPath,
+                                  FakeReply::json(500, QJsonObject{{"message", "database unavailable"}}));
     else if (failure == "503")
-        _server->setReply("GET", medicinesPath, FakeReply::text(503, "Service Unavailable"));
+        _fixture->server.setReply("GET", medicinesPath, FakeReply::text(503, "Service Unavailable"));
     else
-        _server->setReply("GET", medicinesPath, FakeReply::json(200, QJsonObject{{"data", QJsonArray{1}}}));
+        _fixture->server.setReply("GET", medicinesPath,
+                                  FakeReply::json(200, QJsonObject{{"data", QJsonArray{1}}}));
     if (error == "connection") {
         // The client's own account of the failure follows the fixed words.
         const auto expected = awaitFailure<ApiException>(
-            _env->container().read(medicineRemoteRepositoryProvider).fetchPage(QString()));
+            _fixture->env.container().read(medicineRemoteRepositoryProvider).fetchPage(QString()));
         QVERIFY(expected && expected->description() && !expected->description()->isEmpty());
         error = QStringLiteral("Unable to load medicines. ") + *expected->description();
     }
@@ -282,10 +366,10 @@ void TestMedicineListNotifier::fallsBackToTheCache()
 
 void TestMedicineListNotifier::endsLoadingWhenTheCacheFailsToo()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 1)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 1)));
     MedicineListNotifier &notifier = loadedList();
-    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache"); }));
-    _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    await(_fixture->env.db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TABLE medicines_cache"); }));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     LogCapture log;
 
     await(notifier.refresh());
@@ -299,23 +383,23 @@ void TestMedicineListNotifier::endsLoadingWhenTheCacheFailsToo()
 
 void TestMedicineListNotifier::theLatestLoadWins()
 {
-    _server->setHandler("GET", medicinesPath, [](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", medicinesPath, [](const RecordedRequest &request) {
         if (request.queryValue("search") == "slow")
             return FakeReply::json(200, medicinePageReply({"Slow"}, 1)).after(400);
         return FakeReply::json(200, medicinePageReply({"Fast"}, 1));
     });
     MedicineListNotifier &notifier = loadedList();
     notifier.setSearchDelay(1ms);
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     recordStates();
 
     notifier.onSearchChanged("slow");
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     notifier.onSearchChanged("fast");
-    QVERIFY(_server->waitForRequests(2));
+    QVERIFY(_fixture->server.waitForRequests(2));
     QVERIFY(settles());
     // The slow answer arrives and is dropped.
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
     QCOMPARE(notifier.state().query, "fast");
     QCOMPARE(names(notifier.state().items), QStringList{"Fast"});
@@ -326,53 +410,57 @@ void TestMedicineListNotifier::theLatestLoadWins()
 
 void TestMedicineListNotifier::signOutClearsTheList()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 9)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 9)));
     MedicineListNotifier &notifier = loadedList();
     QCOMPARE(names(notifier.state().items), QStringList{"Azee"});
 
     // A load still on its way when the user signs out.
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Late"}, 1)).after(300));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, medicinePageReply({"Late"}, 1)).after(300));
     notifier.refresh();
-    QVERIFY(_server->waitForRequests(1));
-    await(_env->container().read(authStateProvider).logout());
+    QVERIFY(_fixture->server.waitForRequests(1));
+    await(_fixture->env.container().read(authStateProvider).logout());
 
     QCOMPARE(notifier.state(), MedicineListState{});
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(notifier.state(), MedicineListState{});
 
     // The next user's list loads as soon as they sign in.
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Next"}, 1)));
-    _env->signIn(TestEnvironment::sampleSession(8));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Next"}, 1)));
+    _fixture->env.signIn(TestEnvironment::sampleSession(8));
     QVERIFY(waitUntil([&] { return names(notifier.state().items) == QStringList{"Next"}; }));
     QVERIFY(!notifier.state().isLoading);
 }
 
 void TestMedicineListNotifier::updatesAMedicineAndReloads()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 1)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 1)));
     MedicineListNotifier &notifier = loadedList();
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     const QString path = medicinesPath + "/1";
     const QJsonObject body{{"rackLocation", "R2-S3"}};
 
-    _server->setReply("PUT", path, FakeReply::json(400, QJsonObject{{"message", "invalid rack"}}));
+    _fixture->server.setReply("PUT", path, FakeReply::json(400, QJsonObject{{"message", "invalid rack"}}));
     const MedicineListState before = notifier.state();
     QVERIFY(await(notifier.updateMedicine(1, body)).has_value());
     QCOMPARE(notifier.state(), before);
-    QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 0);
+    QCOMPARE(_fixture->server.requestsTo("GET", medicinesPath).size(), 0);
 
-    _server->setReply("PUT", path, FakeReply::json(200, QJsonObject{{"success", true}}));
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee moved"}, 1)));
+    _fixture->server.setReply("PUT", path, FakeReply::json(200, QJsonObject{{"success", true}}));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, medicinePageReply({"Azee moved"}, 1)));
     QVERIFY(!await(notifier.updateMedicine(1, body)).has_value());
-    QCOMPARE(_server->requestsTo("PUT", path).last().json().toObject(), body);
+    QCOMPARE(_fixture->server.requestsTo("PUT", path).last().json().toObject(), body);
     QCOMPARE(names(notifier.state().items), QStringList{"Azee moved"});
 }
 
 void TestMedicineListNotifier::clearsTheCacheAndReloads()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 40)));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, medicinePageReply({"Azee", "Dolo"}, 40)));
     MedicineListNotifier &notifier = loadedList();
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Fresh"}, 1)).after(100));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, medicinePageReply({"Fresh"}, 1)).after(100));
     recordStates();
 
     await(notifier.clearLocalCache());
@@ -388,10 +476,10 @@ void TestMedicineListNotifier::clearsTheCacheAndReloads()
 
 void TestMedicineListNotifier::refusesToClearAClosedCache()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 3)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, medicinePageReply({"Azee"}, 3)));
     MedicineListNotifier &notifier = loadedList();
     const MedicineListState before = notifier.state();
-    _env->db().close();
+    _fixture->env.db().close();
 
     const auto error = awaitFailure<DbError>(notifier.clearLocalCache());
 
@@ -403,8 +491,8 @@ void TestMedicineListNotifier::refusesToClearAClosedCache()
 void TestMedicineListNotifier::logsFailuresWithoutSecrets()
 {
     QFile::remove(errorLogPath());
-    _server->setReply("GET", medicinesPath,
-                      FakeReply::json(500, QJsonObject{{"message", "database unavailable"}}));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(500, QJsonObject{{"message", "database unavailable"}}));
     LogCapture log;
 
     loadedList();
@@ -430,7 +518,8 @@ void TestMedicineListNotifier::writesTheErrorLogForItsOwnerOnly()
 {
     const QString folder = QFileInfo(errorLogPath()).absolutePath();
     QVERIFY(QDir(folder).removeRecursively());
-    _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "unavailable"}}));
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(500, QJsonObject{{"message", "unavailable"}}));
     const mode_t oldMask = ::umask(0);
     loadedList();
     ::umask(oldMask);
@@ -443,12 +532,29 @@ void TestMedicineListNotifier::writesTheErrorLogForItsOwnerOnly()
     QCOMPARE(int(QFileInfo(errorLogPath()).permissions()) & shown, int(QFile::ReadOwner | QFile::WriteOwner));
 }
 
+// Writing the log waits for the disk, on its file and then on its folder: the window
+// goes on answering meanwhile.
+void TestMedicineListNotifier::errorLogWaitsForTheDiskOffTheUiThread()
+{
+    QFile::remove(errorLogPath());
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    const DiskWaits waits(QFileInfo(errorLogPath()).absolutePath());
+
+    loadedList();
+
+    QVERIFY(QFile::exists(errorLogPath()));
+    const QList<QThread *> threads = waits.threads();
+    // Seen at all: the log's file reached the disk through the call watched.
+    QVERIFY(!threads.isEmpty());
+    QVERIFY(!threads.contains(QCoreApplication::instance()->thread()));
+}
+
 void TestMedicineListNotifier::reportsAnErrorLogItCannotWrite()
 {
     // A folder where the file should be makes the write fail.
     QFile::remove(errorLogPath());
     QVERIFY(QDir().mkpath(errorLogPath()));
-    _server->setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
     LogCapture log;
 
     MedicineListNotifier &notifier = loadedList();

@@ -7,8 +7,7 @@
 #include "features/auth/auth_repository.h"
 #include "features/medicine/medicine_remote_repository.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -45,28 +44,23 @@ private slots:
     void pageOutlivesItsRepository();
 
 private:
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    std::optional<Served<ServedFixture>> _fixture;
     MedicineRemoteRepository &repository()
     {
-        return _env->container().read(medicineRemoteRepositoryProvider);
+        return _fixture->env.container().read(medicineRemoteRepositoryProvider);
     }
 };
 
 void TestMedicineRemoteRepository::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession(7));
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession(7));
+    _fixture->server.clearRequests();
 }
 
 void TestMedicineRemoteRepository::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestMedicineRemoteRepository::asksForTheFirstPage_data()
@@ -82,11 +76,11 @@ void TestMedicineRemoteRepository::asksForTheFirstPage()
 {
     QFETCH(QString, search);
     QFETCH(bool, sendsSearch);
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
 
     await(repository().fetchPage(search));
 
-    const RecordedRequests requests = _server->requestsTo("GET", medicinesPath);
+    const RecordedRequests requests = _fixture->server.requestsTo("GET", medicinesPath);
     QCOMPARE(requests.size(), 1);
     const RecordedRequest &request = requests.first();
     QList<QPair<QString, QString>> expected{{"page", "1"}, {"limit", "30"}};
@@ -99,8 +93,8 @@ void TestMedicineRemoteRepository::asksForTheFirstPage()
 
 void TestMedicineRemoteRepository::readsRowsAndPaging()
 {
-    _server->setReply("GET", medicinesPath,
-                      FakeReply::json(200, parse(R"({"data":[{"id":1,"medicineName":"Dolo"},
+    _fixture->server.setReply("GET", medicinesPath,
+                              FakeReply::json(200, parse(R"({"data":[{"id":1,"medicineName":"Dolo"},
                                                             {"id":2,"medicineName":"Azee","tenantId":3}],
                                                     "meta":{"page":2,"totalPages":5.7,"total":123}})")));
 
@@ -130,7 +124,7 @@ void TestMedicineRemoteRepository::fillsMissingPaging()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, rows);
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, parse(reply)));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, parse(reply)));
 
     const MedicinePageResult page = await(repository().fetchPage(""));
 
@@ -160,7 +154,7 @@ void TestMedicineRemoteRepository::refusesMalformedPages()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
-    _server->setReply("GET", medicinesPath, FakeReply::text(200, reply));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::text(200, reply));
 
     const std::optional<TypeError> error = awaitFailure<TypeError>(repository().fetchPage(""));
 
@@ -171,7 +165,7 @@ void TestMedicineRemoteRepository::refusesMalformedPages()
 
 void TestMedicineRemoteRepository::passesServerFailuresOn()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(500, parse(R"({"message":"db down"})")));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(500, parse(R"({"message":"db down"})")));
 
     const std::optional<ApiException> error = awaitFailure<ApiException>(repository().fetchPage("x"));
 
@@ -183,16 +177,16 @@ void TestMedicineRemoteRepository::passesServerFailuresOn()
 void TestMedicineRemoteRepository::sendsEditsUnchanged()
 {
     const QString path = medicinesPath + "/42";
-    _server->setReply("PUT", path, FakeReply::json(200, parse(R"({"data":"ignored"})")));
+    _fixture->server.setReply("PUT", path, FakeReply::json(200, parse(R"({"data":"ignored"})")));
     const QJsonObject body = parse(R"({"rackLocation":"R2-S1","reorderLevel":20,"extra":null})").toObject();
 
     await(repository().updateMedicine(42, body));
 
-    const RecordedRequests requests = _server->requestsTo("PUT", path);
+    const RecordedRequests requests = _fixture->server.requestsTo("PUT", path);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().json().toObject(), body);
 
-    _server->setReply("PUT", path, FakeReply::json(404, parse(R"({"message":"no such medicine"})")));
+    _fixture->server.setReply("PUT", path, FakeReply::json(404, parse(R"({"message":"no such medicine"})")));
     const std::optional<ApiException> refused =
         awaitFailure<ApiException>(repository().updateMedicine(42, body));
     QVERIFY(refused.has_value());
@@ -201,15 +195,15 @@ void TestMedicineRemoteRepository::sendsEditsUnchanged()
 
 void TestMedicineRemoteRepository::pageOutlivesItsRepository()
 {
-    _server->setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
-    auto remote =
-        std::make_shared<MedicineRemoteRepository>(_env->container().readShared(apiClientProvider),
-                                                   _env->container().readShared(authRepositoryProvider));
+    _fixture->server.setReply("GET", medicinesPath, FakeReply::json(200, parse(R"({"data":[]})")));
+    auto remote = std::make_shared<MedicineRemoteRepository>(
+        _fixture->env.container().readShared(apiClientProvider),
+        _fixture->env.container().readShared(authRepositoryProvider));
     auto loading = remote->fetchPage(QString());
     // Released while it reads the stored session, as a page left before its list came.
     remote.reset();
     QCOMPARE(await(std::move(loading)).data.size(), 0);
-    QCOMPARE(_server->requestsTo("GET", medicinesPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", medicinesPath).size(), 1);
 }
 
 TESSARO_TEST(TestMedicineRemoteRepository)

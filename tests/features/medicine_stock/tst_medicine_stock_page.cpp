@@ -29,6 +29,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The shell on show goes after the server stopped.
+struct StockShellParts : ShellParts
+{
+    std::unique_ptr<ShellScreen> shell;
+};
+using StockShellFixture = Served<StockShellParts>;
+
 const QString medicinesPath = QStringLiteral("/medicines");
 const QString dashboardPath = QStringLiteral("/medicines/expiry-dashboard");
 
@@ -126,31 +133,26 @@ private:
         return waitUntil([&] { return !list().state().isLoading; });
     }
 
-    std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ShellScreen> _shell;
+    std::unique_ptr<StockShellFixture> _fixture;
 };
 
 void TestMedicineStockPage::init()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     _fixture->server.setReply("GET", api(dashboardPath), dashboard(metrics(1, 2, 3, 4)));
 }
 
 void TestMedicineStockPage::cleanup()
 {
-    // The shell is held apart from the fixture: its server stops before the shell goes.
-    if (_fixture)
-        _fixture->env.stopServerAndDrain();
-    _shell.reset();
     _fixture.reset();
 }
 
 MedicineStockPage *TestMedicineStockPage::openStock(const QJsonArray &rows)
 {
     _fixture->server.setReply("GET", api(medicinesPath), medicineRows(rows));
-    _shell = _fixture->openShell();
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
-    auto *page = qobject_cast<MedicineStockPage *>(_shell->currentPage());
+    _fixture->shell = _fixture->openShell();
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
+    auto *page = qobject_cast<MedicineStockPage *>(_fixture->shell->currentPage());
     if (!page)
         return nullptr;
     page->setClock([] { return stockfix::now(); });
@@ -185,7 +187,7 @@ void TestMedicineStockPage::showsTheStockOfTheSharedList()
     QVERIFY(page->syncButton()->isEnabled());
 
     // The loads of opening the shell and the page are over before counting the sync's.
-    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    QVERIFY(ShellFixture::lookupsLoaded(*_fixture->shell));
     _fixture->env.drain();
     _fixture->server.clearRequests();
     QTest::mouseClick(page->syncButton(), Qt::LeftButton);
@@ -256,7 +258,7 @@ void TestMedicineStockPage::staleCategoryListsNothing()
     QCOMPARE(category->count(), 3);
     category->setCurrentIndex(category->findText("Syrups"));
     emit category->activated(category->currentIndex());
-    QCOMPARE(_shell->session().medicineStock().fields().categoryFilter, QStringLiteral("Syrups"));
+    QCOMPARE(_fixture->shell->session().medicineStock().fields().categoryFilter, QStringLiteral("Syrups"));
     page->filterChoice()->setCurrentIndex(page->filterChoice()->findData(stock::filterAll));
     emit page->filterChoice()->activated(page->filterChoice()->currentIndex());
     QCOMPARE(shownNames(*page->model()), QStringList{"Benadryl"});
@@ -278,7 +280,7 @@ void TestMedicineStockPage::bannerButtonsSetTheFilter()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QTest::mouseClick(page->viewOutOfStockButton(), Qt::LeftButton);
-    QCOMPARE(_shell->session().medicineStock().fields().stockFilter, stock::filterOutOfStock);
+    QCOMPARE(_fixture->shell->session().medicineStock().fields().stockFilter, stock::filterOutOfStock);
     QCOMPARE(page->filterChoice()->currentData().toString(), stock::filterOutOfStock);
     QCOMPARE(shownNames(*page->model()), QStringList{"Benadryl"});
     // The banner stays, without the button of the filter already chosen.
@@ -291,8 +293,8 @@ void TestMedicineStockPage::addProductGoesToPurchaseEntry()
     MedicineStockPage *page = openStock();
     QVERIFY(page);
     QTest::mouseClick(page->addProductButton(), Qt::LeftButton);
-    QCOMPARE(_shell->state().frame().selectedIndex, shellpage::purchaseEntry);
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    QCOMPARE(_fixture->shell->state().frame().selectedIndex, shellpage::purchaseEntry);
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text,
              QStringLiteral(
@@ -306,14 +308,14 @@ void TestMedicineStockPage::aRowClickSelects()
     QVERIFY(page);
     // The loads of opening the shell and the page are over before counting what the
     // click asks for.
-    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    QVERIFY(ShellFixture::lookupsLoaded(*_fixture->shell));
     _fixture->env.drain();
     _fixture->server.clearRequests();
     QTableView *table = page->table();
     const QRect cell = table->visualRect(page->model()->index(1, StockTableModel::QuantityColumn));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(_shell->session().medicineStock().fields().selectedMedicine);
-    QCOMPARE(_shell->session().medicineStock().fields().selectedMedicine->medicineName,
+    QVERIFY(_fixture->shell->session().medicineStock().fields().selectedMedicine);
+    QCOMPARE(_fixture->shell->session().medicineStock().fields().selectedMedicine->medicineName,
              QStringLiteral("Dolo 650"));
     QVERIFY(page->model()->isSelected(1));
     QVERIFY(!page->model()->isSelected(0));
@@ -323,7 +325,7 @@ void TestMedicineStockPage::aRowClickSelects()
     const QModelIndex pencil = page->model()->index(0, StockTableModel::EditColumn);
     table->scrollTo(pencil);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(pencil).center());
-    QCOMPARE(_shell->session().medicineStock().fields().selectedMedicine->medicineName,
+    QCOMPARE(_fixture->shell->session().medicineStock().fields().selectedMedicine->medicineName,
              QStringLiteral("Dolo 650"));
 }
 
@@ -337,7 +339,7 @@ void TestMedicineStockPage::keysOnTheTable()
     table->setFocus();
     table->setCurrentIndex(page->model()->index(0, StockTableModel::EditColumn));
     QTest::keyClick(table, Qt::Key_Return);
-    QDialog *edit = waitForDialog(_shell.get(), QStringLiteral("medicineEditDialog"));
+    QDialog *edit = waitForDialog(_fixture->shell.get(), QStringLiteral("medicineEditDialog"));
     QVERIFY(edit);
     edit->reject();
 
@@ -367,8 +369,8 @@ void TestMedicineStockPage::namesStayReadableBesideThePane()
     MedicineStockPage *page = openStock(rows);
     QVERIFY(page);
     QCOMPARE(page->model()->rowCount(), int(names.size()));
-    _shell->resize(1366, 768);
-    QVERIFY(waitUntil([&] { return _shell->width() == 1366; }));
+    _fixture->shell->resize(1366, 768);
+    QVERIFY(waitUntil([&] { return _fixture->shell->width() == 1366; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
     QTableView *table = page->table();
@@ -377,7 +379,7 @@ void TestMedicineStockPage::namesStayReadableBesideThePane()
     QVERIFY(page->sidePane()->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
-    QCOMPARE(_shell->width(), 1366);
+    QCOMPARE(_fixture->shell->width(), 1366);
 
     const QHeaderView *header = table->horizontalHeader();
     const int expiryEnd = header->sectionViewportPosition(StockTableModel::ExpiryColumn)
@@ -402,7 +404,7 @@ void TestMedicineStockPage::namesStayReadableBesideThePane()
     }
 
     // Closed, the pane no longer shows the rack: the table does again.
-    _shell->session().medicineStock().clearSelection();
+    _fixture->shell->session().medicineStock().clearSelection();
     QVERIFY(waitUntil([&] { return !page->sidePane()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
@@ -418,13 +420,13 @@ void TestMedicineStockPage::selectionSurvivesPageSwitchAndReload()
     QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(page->model()->isSelected(0));
 
-    _shell->state().onNavItemTapped(shellpage::dashboard);
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
-    QCOMPARE(_shell->currentPage(), static_cast<QWidget *>(page));
+    _fixture->shell->state().onNavItemTapped(shellpage::dashboard);
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
+    QCOMPARE(_fixture->shell->currentPage(), static_cast<QWidget *>(page));
     list().refresh();
     QVERIFY(listSettles());
     QVERIFY(page->model()->isSelected(0));
-    QCOMPARE(_shell->session().medicineStock().fields().selectedMedicine->medicineName,
+    QCOMPARE(_fixture->shell->session().medicineStock().fields().selectedMedicine->medicineName,
              QStringLiteral("Azee 500"));
 }
 
@@ -434,7 +436,7 @@ void TestMedicineStockPage::ownSearchDecidesTheListWhenShown()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    _shell->state().onNavItemTapped(shellpage::billing);
+    _fixture->shell->state().onNavItemTapped(shellpage::billing);
     list().setSearchDelay(10s);
     list().searchNow(QStringLiteral("dolo"));
     QVERIFY(listSettles());
@@ -442,7 +444,7 @@ void TestMedicineStockPage::ownSearchDecidesTheListWhenShown()
     _fixture->server.clearRequests();
     _fixture->server.setReply("GET", api(medicinesPath), medicineRows(threeRows()).after(150));
 
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
     QCOMPARE(list().state().query, QString());
     QVERIFY(list().state().isLoading);
     QVERIFY(list().state().items.isEmpty());
@@ -461,7 +463,8 @@ void TestMedicineStockPage::expiryCardsShowTheServersFigures()
                               dashboard(QJsonObject{{"success", true}}).after(100));
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    QVERIFY(waitUntil([&] { return !_shell->session().medicineStock().fields().expiryDashboardLoading; }));
+    QVERIFY(waitUntil(
+        [&] { return !_fixture->shell->session().medicineStock().fields().expiryDashboardLoading; }));
     ExpiryCards *cards = page->expiryCards();
     QVERIFY(cards->isVisible());
     for (const char *title : {"Expired", "Exp. in 30 Days", "Exp. in 60 Days", "Exp. in 90 Days"})
@@ -469,7 +472,7 @@ void TestMedicineStockPage::expiryCardsShowTheServersFigures()
     QCOMPARE(_fixture->count(dashboardPath), 1);
 
     _fixture->server.setReply("GET", api(dashboardPath), dashboard(metrics(5, 12, 30, 41)));
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] { return countOn(cards, "Exp. in 90 Days") == QStringLiteral("41"); }));
     QCOMPARE(countOn(cards, "Expired"), QStringLiteral("5"));
     QCOMPARE(cards->card("Exp. in 30 Days")->accessibleName(), QStringLiteral("Exp. in 30 Days, 12"));
@@ -482,22 +485,22 @@ void TestMedicineStockPage::unsuccessfulReplyKeepsEarlierFigures()
     QVERIFY(page);
     QVERIFY(waitUntil([&] {
         return _fixture->count(dashboardPath) == 1
-               && !_shell->session().medicineStock().fields().expiryDashboardLoading;
+               && !_fixture->shell->session().medicineStock().fields().expiryDashboardLoading;
     }));
-    QVERIFY(!_shell->session().medicineStock().fields().expiryDashboard);
+    QVERIFY(!_fixture->shell->session().medicineStock().fields().expiryDashboard);
     QVERIFY(!page->expiryCards()->isVisible());
 
     _fixture->server.setReply("GET", api(dashboardPath), dashboard(metrics(1, 2, 3, 4)));
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] { return countOn(page->expiryCards(), "Expired") == QStringLiteral("1"); }));
 
     _fixture->server.setReply(
         "GET", api(dashboardPath),
         dashboard(QJsonObject{{"success", false}, {"metrics", QJsonObject{{"expiredCount", 9}}}}));
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] {
         return _fixture->count(dashboardPath) == 3
-               && !_shell->session().medicineStock().fields().expiryDashboardLoading;
+               && !_fixture->shell->session().medicineStock().fields().expiryDashboardLoading;
     }));
     QVERIFY(page->expiryCards()->isVisible());
     QCOMPARE(countOn(page->expiryCards(), "Expired"), QStringLiteral("1"));
@@ -509,14 +512,15 @@ void TestMedicineStockPage::failedLoadOnlyLogs()
     QVERIFY(page);
     QVERIFY(waitUntil([&] { return countOn(page->expiryCards(), "Expired") == QStringLiteral("1"); }));
     LogCapture log;
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     _fixture->server.setReply("GET", api(dashboardPath),
                               FakeReply::json(500, QJsonObject{{"message", "boom"}}));
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
     QVERIFY(waitUntil([&] { return log.hasLineStartingWith("Error loading expiry dashboard: "); }));
-    QVERIFY(waitUntil([&] { return !_shell->session().medicineStock().fields().expiryDashboardLoading; }));
+    QVERIFY(waitUntil(
+        [&] { return !_fixture->shell->session().medicineStock().fields().expiryDashboardLoading; }));
     QCOMPARE(countOn(page->expiryCards(), "Expired"), QStringLiteral("1"));
-    QVERIFY(drainNotices(_shell.get()).isEmpty());
+    QVERIFY(drainNotices(_fixture->shell.get()).isEmpty());
 }
 
 void TestMedicineStockPage::aCardTapSetsTheFilter_data()
@@ -537,7 +541,7 @@ void TestMedicineStockPage::aCardTapSetsTheFilter()
     QVERIFY(page);
     QVERIFY(waitUntil([&] { return page->expiryCards()->isVisible(); }));
     QTest::mouseClick(page->expiryCards()->card(title), Qt::LeftButton);
-    QTEST(_shell->session().medicineStock().fields().stockFilter, "filter");
+    QTEST(_fixture->shell->session().medicineStock().fields().stockFilter, "filter");
     QTEST(page->filterChoice()->currentData().toString(), "filter");
 }
 

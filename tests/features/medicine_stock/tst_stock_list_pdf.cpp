@@ -42,6 +42,13 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
+// The shell on show goes after the server stopped.
+struct StockShellParts : ShellParts
+{
+    std::unique_ptr<ShellScreen> shell;
+};
+using StockShellFixture = Served<StockShellParts>;
+
 const QDateTime builtAt(QDate(2026, 12, 14), QTime(20, 15, 30));
 
 CompanyProfile profile()
@@ -108,16 +115,11 @@ private slots:
     void screenshots();
 
 private:
-    std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ShellScreen> _shell;
+    std::unique_ptr<StockShellFixture> _fixture;
 };
 
 void TestStockListPdf::cleanup()
 {
-    // The shell is held apart from the fixture: its server stops before the shell goes.
-    if (_fixture)
-        _fixture->env.stopServerAndDrain();
-    _shell.reset();
     _fixture.reset();
     QFile::remove(downloads());
     QDir(downloads()).removeRecursively();
@@ -406,7 +408,7 @@ void TestStockListPdf::unwritableFolderFails()
 
 void TestStockListPdf::previewShowsTheDocument()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     _fixture->server.setReply("GET", api("/settings/company"),
                               dataReply(QJsonObject{{"name", "Rao Medicals"}}).after(100));
     QWidget window;
@@ -453,7 +455,7 @@ void TestStockListPdf::previewShowsTheDocument()
 
 void TestStockListPdf::previewShowsABuildFailure()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     QWidget window;
     auto failing = [](const QList<MedicineItem> &, const std::optional<CompanyProfile> &, const QString &,
                       const QDateTime &) -> QByteArray { throw AppError(QStringLiteral("no fonts")); };
@@ -468,7 +470,7 @@ void TestStockListPdf::previewShowsABuildFailure()
 
 void TestStockListPdf::previewClosedMidBuild()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     auto gate = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply("GET", api("/settings/company"),
                               dataReply(QJsonObject{{"name", "X"}}).heldBy(gate));
@@ -496,7 +498,7 @@ void TestStockListPdf::previewClosedMidBuild()
 // meanwhile, showing that it works, with nothing to download yet.
 void TestStockListPdf::previewBuildsOffTheUiThread()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     QWidget window;
     std::atomic<QThread *> buildThread = nullptr;
     QSemaphore gate;
@@ -528,7 +530,7 @@ void TestStockListPdf::previewBuildsOffTheUiThread()
 // mid-build lets the build end first, and the finished build touches nothing of it.
 void TestStockListPdf::previewClosedDuringTheBuildWaitsForIt()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     QWidget window;
     std::atomic_bool started = false;
     std::atomic_bool finished = false;
@@ -558,16 +560,16 @@ void TestStockListPdf::previewClosedDuringTheBuildWaitsForIt()
 // The page prints what it shows: filtered and sorted, copied at the press.
 void TestStockListPdf::pageHandsOverItsShownRows()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     _fixture->server.setReply(
         "GET", api("/medicines"),
         FakeReply::json(200, QJsonObject{{"data", QJsonArray{stockfix::row(1, "Zinc", 40),
                                                              stockfix::row(2, "Benadryl", 0),
                                                              stockfix::row(3, "Azee", 5)}}}));
     _fixture->server.setReply("GET", api("/medicines/expiry-dashboard"), FakeReply::json(200, QJsonObject()));
-    _shell = _fixture->openShell();
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
-    auto *page = qobject_cast<MedicineStockPage *>(_shell->currentPage());
+    _fixture->shell = _fixture->openShell();
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
+    auto *page = qobject_cast<MedicineStockPage *>(_fixture->shell->currentPage());
     QVERIFY(page);
     page->setClock([] { return builtAt; });
     auto &list = _fixture->container().read(medicineListProvider);
@@ -575,8 +577,8 @@ void TestStockListPdf::pageHandsOverItsShownRows()
     QVERIFY(waitUntil([&] { return !list.state().isLoading && page->model()->rowCount() == 2; }));
     QVERIFY(page->printPreviewButton()->isEnabled());
     QTest::mouseClick(page->printPreviewButton(), Qt::LeftButton);
-    auto *dialog =
-        qobject_cast<StockListPreviewDialog *>(waitForDialog(_shell.get(), "stockListPreviewDialog"));
+    auto *dialog = qobject_cast<StockListPreviewDialog *>(
+        waitForDialog(_fixture->shell.get(), "stockListPreviewDialog"));
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return !dialog->isLoading(); }));
     QVERIFY(dialog->pdf());
@@ -589,18 +591,18 @@ void TestStockListPdf::pageHandsOverItsShownRows()
 
 void TestStockListPdf::pageDownloadWithoutProfile()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     _fixture->server.setReply(
         "GET", api("/medicines"),
         FakeReply::json(200, QJsonObject{{"data", QJsonArray{stockfix::row(1, "Zinc", 40)}}}));
     _fixture->server.setReply("GET", api("/medicines/expiry-dashboard"), FakeReply::json(200, QJsonObject()));
-    _shell = _fixture->openShell();
-    QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+    _fixture->shell = _fixture->openShell();
+    QVERIFY(ShellFixture::lookupsLoaded(*_fixture->shell));
     QVERIFY(waitUntil([&] {
         return _fixture->container().read(companyNameProvider).state() == QStringLiteral("Rao Medicals");
     }));
-    _shell->state().onNavItemTapped(shellpage::medicineStock);
-    auto *page = qobject_cast<MedicineStockPage *>(_shell->currentPage());
+    _fixture->shell->state().onNavItemTapped(shellpage::medicineStock);
+    auto *page = qobject_cast<MedicineStockPage *>(_fixture->shell->currentPage());
     QVERIFY(page);
     page->setClock([] { return builtAt; });
     auto &list = _fixture->container().read(medicineListProvider);
@@ -608,16 +610,16 @@ void TestStockListPdf::pageDownloadWithoutProfile()
     QVERIFY(waitUntil([&] { return !list.state().isLoading && page->model()->rowCount() == 1; }));
     _fixture->server.setReply("GET", api("/settings/company"),
                               FakeReply::json(500, QJsonObject{{"message", "down"}}));
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     LogCapture log;
     QTest::mouseClick(page->downloadPdfButton(), Qt::LeftButton);
-    QVERIFY(_shell->findChild<QDialog *>("stockDownloadProgress"));
+    QVERIFY(_fixture->shell->findChild<QDialog *>("stockDownloadProgress"));
     const QString path = QDir(downloads()).filePath("medicine_stock_20261214_201530.pdf");
     QVERIFY(waitUntil([&] { return QFile::exists(path); }));
-    QVERIFY(waitUntil([&] { return !_shell->findChild<QDialog *>("stockDownloadProgress"); }));
+    QVERIFY(waitUntil([&] { return !_fixture->shell->findChild<QDialog *>("stockDownloadProgress"); }));
     QVERIFY(log.hasLineStartingWith("Failed to load company profile: "));
     QVERIFY(waitUntil([&] {
-        NoticeBar *bar = NoticeBar::of(_shell.get());
+        NoticeBar *bar = NoticeBar::of(_fixture->shell.get());
         return bar && bar->isShowingNotice();
     }));
     QFile file(path);
@@ -626,7 +628,7 @@ void TestStockListPdf::pageDownloadWithoutProfile()
     // The store's last known name, not a fixed one.
     QVERIFY(text.contains(QStringLiteral("RAO MEDICALS")));
     QVERIFY(!text.contains(QStringLiteral("HALCYRA PHARMACY")));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{QStringLiteral("Stock report downloaded to: ") + path});
 }
 
@@ -650,7 +652,7 @@ void TestStockListPdf::screenshots()
     file.write(stock::buildStockListPdf(items, profile(), QString(), builtAt));
     file.close();
 
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     _fixture->server.setReply("GET", api("/settings/company"),
                               dataReply(QJsonObject{{"name", "Rao Medicals"},
                                                     {"address", "12 MG Road"},

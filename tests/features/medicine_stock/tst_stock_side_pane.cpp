@@ -35,6 +35,13 @@ using namespace tessaro::test::shell;
 
 namespace {
 
+// The shell on show goes after the server stopped.
+struct StockShellParts : ShellParts
+{
+    std::unique_ptr<ShellScreen> shell;
+};
+using StockShellFixture = Served<StockShellParts>;
+
 const QString medicinesPath = QStringLiteral("/medicines");
 
 // Azee (id 2) is row 0, Dolo (id 1) row 1 of the default view.
@@ -110,9 +117,9 @@ private:
     void select(MedicineStockPage *page, int row);
     MedicineEditDialog *openEdit(MedicineStockPage *page, int row);
     StockSidePane *pane(MedicineStockPage *page) { return page->sidePane(); }
-    ShellState &state() { return _shell->state(); }
-    MedicineStockState &stock() { return _shell->session().medicineStock(); }
-    const PurchaseEntryFields &purchase() { return _shell->session().purchaseEntry().fields(); }
+    ShellState &state() { return _fixture->shell->state(); }
+    MedicineStockState &stock() { return _fixture->shell->session().medicineStock(); }
+    const PurchaseEntryFields &purchase() { return _fixture->shell->session().purchaseEntry().fields(); }
     // Submits a purchase of one line of `medicine` that the server answers only once
     // `gate` opens.
     void startHeldSubmit(const std::shared_ptr<FakeReplyGate> &gate, const QString &medicine);
@@ -122,13 +129,12 @@ private:
             [&] { return !stock().fields().batchesLoading && stock().fields().selectedMedicineBatches; });
     }
 
-    std::unique_ptr<ShellFixture> _fixture;
-    std::unique_ptr<ShellScreen> _shell;
+    std::unique_ptr<StockShellFixture> _fixture;
 };
 
 void TestStockSidePane::init()
 {
-    _fixture = std::make_unique<ShellFixture>();
+    _fixture = std::make_unique<StockShellFixture>();
     _fixture->server.setReply("GET", api("/medicines/expiry-dashboard"),
                               FakeReply::json(200, QJsonObject{{"success", false}}));
     _fixture->server.setReply("GET", api("/settings/warehouse"),
@@ -145,7 +151,7 @@ void TestStockSidePane::startHeldSubmit(const std::shared_ptr<FakeReplyGate> &ga
 {
     _fixture->server.setReply("POST", api("/purchases"),
                               FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
-    PurchaseEntryState &entry = _shell->session().purchaseEntry();
+    PurchaseEntryState &entry = _fixture->shell->session().purchaseEntry();
     QVERIFY(entry.setSupplierName(QStringLiteral("Kamal Agencies")));
     QVERIFY(entry.setInvoiceNumber(QStringLiteral("KA-1")));
     QVERIFY(entry.replaceLines({purchase::line(medicine, "3", "10", "12")}));
@@ -154,10 +160,6 @@ void TestStockSidePane::startHeldSubmit(const std::shared_ptr<FakeReplyGate> &ga
 
 void TestStockSidePane::cleanup()
 {
-    // The shell is held apart from the fixture: its server stops before the shell goes.
-    if (_fixture)
-        _fixture->env.stopServerAndDrain();
-    _shell.reset();
     _fixture.reset();
 }
 
@@ -165,16 +167,16 @@ MedicineStockPage *TestStockSidePane::openStock()
 {
     _fixture->server.setReply("GET", api(medicinesPath),
                               FakeReply::json(200, QJsonObject{{"data", twoRows()}}));
-    _shell = _fixture->openShell();
+    _fixture->shell = _fixture->openShell();
     state().onNavItemTapped(shellpage::medicineStock);
-    auto *page = qobject_cast<MedicineStockPage *>(_shell->currentPage());
+    auto *page = qobject_cast<MedicineStockPage *>(_fixture->shell->currentPage());
     if (!page)
         return nullptr;
     auto &list = _fixture->container().read(medicineListProvider);
     list.refresh();
     if (!waitUntil([&] { return !list.state().isLoading && page->model()->rowCount() == 2; }))
         return nullptr;
-    ShellFixture::lookupsLoaded(*_shell);
+    ShellFixture::lookupsLoaded(*_fixture->shell);
     waitUntil([&] {
         return state().lookups().fields().warehouseLayout
                && state().lookups().fields().warehouseLayout->racks.size() == 3;
@@ -195,7 +197,7 @@ MedicineEditDialog *TestStockSidePane::openEdit(MedicineStockPage *page, int row
     const QModelIndex pencil = page->model()->index(row, StockTableModel::EditColumn);
     table->scrollTo(pencil);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(pencil).center());
-    return qobject_cast<MedicineEditDialog *>(waitForDialog(_shell.get(), "medicineEditDialog"));
+    return qobject_cast<MedicineEditDialog *>(waitForDialog(_fixture->shell.get(), "medicineEditDialog"));
 }
 
 void TestStockSidePane::showsTheSelectedMedicinesBatches()
@@ -297,10 +299,11 @@ void TestStockSidePane::deletesAnExpiredBatch()
     QVERIFY(batchesShown());
     _fixture->server.setReply("DELETE", api("/medicines/2/batches/23"), dataReply(QJsonObject()));
     _fixture->server.clearRequests();
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchDelete2"),
                       Qt::LeftButton);
-    auto *dialog = qobject_cast<DeleteBatchDialog *>(waitForDialog(_shell.get(), "deleteBatchDialog"));
+    auto *dialog =
+        qobject_cast<DeleteBatchDialog *>(waitForDialog(_fixture->shell.get(), "deleteBatchDialog"));
     QVERIFY(dialog);
     QPointer<DeleteBatchDialog> guard(dialog);
     QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
@@ -309,7 +312,7 @@ void TestStockSidePane::deletesAnExpiredBatch()
     QVERIFY(waitUntil(
         [&] { return _fixture->count("/medicines/2/batches") == 1 && _fixture->count(medicinesPath) == 1; }));
     QVERIFY(batchesShown());
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QVERIFY(!notices.isEmpty());
     QCOMPARE(notices.first().text, QStringLiteral("Expired batch deleted successfully."));
     QCOMPARE(notices.first().kind, NoticeKind::Success);
@@ -323,17 +326,18 @@ void TestStockSidePane::failedDeleteKeepsTheDialog()
     QVERIFY(batchesShown());
     _fixture->server.setReply("DELETE", api("/medicines/2/batches/23"),
                               FakeReply::json(409, QJsonObject{{"message", "Batch is locked"}}));
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchDelete2"),
                       Qt::LeftButton);
-    auto *dialog = qobject_cast<DeleteBatchDialog *>(waitForDialog(_shell.get(), "deleteBatchDialog"));
+    auto *dialog =
+        qobject_cast<DeleteBatchDialog *>(waitForDialog(_fixture->shell.get(), "deleteBatchDialog"));
     QVERIFY(dialog);
     QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
     QVERIFY(!dialog->deleteButton()->isEnabled());
     QVERIFY(waitUntil([&] { return dialog->deleteButton()->isEnabled(); }));
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->cancelButton()->isEnabled());
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().text.startsWith("Failed to delete batch: "), qPrintable(notices.first().text));
     QVERIFY(notices.first().text.contains("Batch is locked"));
@@ -382,14 +386,14 @@ void TestStockSidePane::failedSlotTapKeepsTheLocation()
     QVERIFY(batchesShown());
     _fixture->server.setReply("PUT", api("/medicines/2"),
                               FakeReply::json(400, QJsonObject{{"message", "down"}}));
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     QTest::mouseClick(pane(page)->editButton(), Qt::LeftButton);
     QListView *map = pane(page)->shelfMap();
     QTest::mouseClick(map->viewport(), Qt::LeftButton, {},
                       map->visualRect(pane(page)->slotModel()->index(3)).center());
     QVERIFY(waitUntil([&] { return !stock().fields().shelfEditMode; }));
     QCOMPARE(stock().fields().selectedMedicine->rackLocation, std::optional<QString>("B2"));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Failed to save. Check connection."});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
 }
@@ -398,9 +402,9 @@ void TestStockSidePane::reorderFillsPurchaseEntry()
 {
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(_fixture->shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     select(page, 0);
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     QTest::mouseClick(pane(page)->reorderButton(), Qt::LeftButton);
     QCOMPARE(state().frame().selectedIndex, shellpage::purchaseEntry);
     QCOMPARE(purchase().lines.size(), 1);
@@ -408,7 +412,7 @@ void TestStockSidePane::reorderFillsPurchaseEntry()
     QCOMPARE(purchase().lines.first().rackLocation, QStringLiteral("B2"));
     QCOMPARE(purchase().lines.first().gstPercent, QStringLiteral("0"));
     QCOMPARE(purchase().supplierName, QStringLiteral("Kamal Agencies"));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(
         noticeTexts(notices),
         QStringList{"Purchase Entry initiated for \"Azee 500\". Please enter quantity, batch, and prices."});
@@ -441,7 +445,7 @@ void TestStockSidePane::redrawsOnlyForItsOwnChanges()
     QVERIFY(batchesShown());
     QSignalSpy redraws(&stock(), &MedicineStockState::changed);
     // A keystroke on Purchase Entry changes its fields, none this page shows.
-    QVERIFY(_shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
+    QVERIFY(_fixture->shell->session().purchaseEntry().setSupplierName(QStringLiteral("Kamal Agencies")));
     // Nor does a change of the window's sidebar.
     state().setLastSyncTime(QStringLiteral("15-Dec-2026 07:21 PM"));
     QCOMPARE(redraws.count(), 0);
@@ -525,7 +529,7 @@ void TestStockSidePane::failedSaveKeepsTheDialog()
                               FakeReply::json(400, QJsonObject{{"message", "down"}}));
     MedicineEditDialog *dialog = openEdit(page, 0);
     QVERIFY(dialog);
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     dialog->field("Product Name")->setText(QStringLiteral("Azee 500 mg"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QVERIFY(dialog->isSaving());
@@ -536,7 +540,7 @@ void TestStockSidePane::failedSaveKeepsTheDialog()
     QVERIFY(dialog->saveButton()->isEnabled());
     QVERIFY(dialog->cancelButton()->isEnabled());
     QCOMPARE(dialog->saveButton()->text(), QStringLiteral("Save Changes"));
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(noticeTexts(notices), QStringList{"Failed to save. Check connection."});
     QCOMPARE(notices.first().kind, NoticeKind::Error);
     dialog->reject();
@@ -548,12 +552,12 @@ void TestStockSidePane::invalidReorderLevelSendsNothing()
     QVERIFY(page);
     MedicineEditDialog *dialog = openEdit(page, 0);
     QVERIFY(dialog);
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     dialog->field("Reorder Level")->setText(QStringLiteral("12.5"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QVERIFY(!dialog->isSaving());
     QVERIFY(dialog->isVisible());
-    QCOMPARE(noticeTexts(drainNotices(_shell.get())),
+    QCOMPARE(noticeTexts(drainNotices(_fixture->shell.get())),
              QStringList{"Reorder Level must be an integer between 0 and 100,000."});
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).size(), 0);
@@ -571,7 +575,7 @@ void TestStockSidePane::createKeepsARackAddedElsewhere()
     QPointer<MedicineEditDialog> guard(dialog);
     dialog->field("Rack Location")->setText(QStringLiteral("D1"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QDialog *ask = waitForDialog(_shell.get(), "createRackDialog");
+    QDialog *ask = waitForDialog(_fixture->shell.get(), "createRackDialog");
     QVERIFY(ask);
     QCOMPARE(
         ask->findChild<QLabel *>("alertMessage")->text(),
@@ -595,7 +599,7 @@ void TestStockSidePane::createKeepsARackAddedElsewhere()
     guard = dialog;
     dialog->field("Rack Location")->setText(QStringLiteral("A-12"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    ask = waitForDialog(_shell.get(), "expandRackDialog");
+    ask = waitForDialog(_fixture->shell.get(), "expandRackDialog");
     QVERIFY(ask);
     QCOMPARE(ask->findChild<QLabel *>("alertMessage")->text(),
              QStringLiteral(
@@ -620,7 +624,7 @@ void TestStockSidePane::cancelledRackQuestionStillSaves()
     QPointer<MedicineEditDialog> guard(dialog);
     dialog->field("Rack Location")->setText(QStringLiteral("Z9"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QDialog *ask = waitForDialog(_shell.get(), "createRackDialog");
+    QDialog *ask = waitForDialog(_fixture->shell.get(), "createRackDialog");
     QVERIFY(ask);
     press(ask, "rackCancelButton");
     QVERIFY(waitUntil([&] { return !guard; }));
@@ -638,8 +642,8 @@ void TestStockSidePane::cancelledRackQuestionStillSaves()
     dialog->field("Rack Location")->setText(QStringLiteral("A250"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !guard; }));
-    QVERIFY(!_shell->findChild<QDialog *>("createRackDialog"));
-    QVERIFY(!_shell->findChild<QDialog *>("expandRackDialog"));
+    QVERIFY(!_fixture->shell->findChild<QDialog *>("createRackDialog"));
+    QVERIFY(!_fixture->shell->findChild<QDialog *>("expandRackDialog"));
     QCOMPARE(_fixture->server.requestsTo("PUT", api("/medicines/2")).last().json()["rackLocation"].toString(),
              QStringLiteral("A250"));
 }
@@ -650,17 +654,17 @@ void TestStockSidePane::failedLayoutFetchAfterCreateSavesNothing()
     QVERIFY(page);
     MedicineEditDialog *dialog = openEdit(page, 0);
     QVERIFY(dialog);
-    drainNotices(_shell.get());
+    drainNotices(_fixture->shell.get());
     dialog->field("Rack Location")->setText(QStringLiteral("D1"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QDialog *ask = waitForDialog(_shell.get(), "createRackDialog");
+    QDialog *ask = waitForDialog(_fixture->shell.get(), "createRackDialog");
     QVERIFY(ask);
     _fixture->server.setReply("GET", api("/settings/warehouse"),
                               FakeReply::json(500, QJsonObject{{"message", "down"}}));
     press(ask, "rackConfirmButton");
     QVERIFY(waitUntil([&] { return !dialog->isSaving(); }));
     QVERIFY(dialog->isVisible());
-    const QList<ShownNotice> notices = drainNotices(_shell.get());
+    const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices.first().text.startsWith("Failed to create new rack: "),
              qPrintable(notices.first().text));
@@ -682,7 +686,8 @@ void TestStockSidePane::dialogsClosedMidCall()
                               dataReply(QJsonObject()).heldBy(held));
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchDelete2"),
                       Qt::LeftButton);
-    auto *deleting = qobject_cast<DeleteBatchDialog *>(waitForDialog(_shell.get(), "deleteBatchDialog"));
+    auto *deleting =
+        qobject_cast<DeleteBatchDialog *>(waitForDialog(_fixture->shell.get(), "deleteBatchDialog"));
     QVERIFY(deleting);
     QTest::mouseClick(deleting->deleteButton(), Qt::LeftButton);
     delete deleting;
@@ -706,7 +711,7 @@ void TestStockSidePane::dialogsClosedMidCall()
     _fixture->server.setReply("PUT", api("/medicines/1"), dataReply(QJsonObject()).heldBy(late));
     QTest::mouseClick(editing->saveButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _fixture->server.requestsTo("PUT", api("/medicines/1")).size() == 1; }));
-    _shell.reset();
+    _fixture->shell.reset();
     late->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->container()));
 }
@@ -741,7 +746,7 @@ void TestStockSidePane::screenshots()
         QSKIP("Set TESSARO_SCREENSHOT_DIR and run on an X display.");
     MedicineStockPage *page = openStock();
     QVERIFY(page);
-    _shell->move(0, 0);
+    _fixture->shell->move(0, 0);
     const auto shoot = [&](const QString &name) {
         QTest::qWait(500);
         QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
@@ -754,7 +759,7 @@ void TestStockSidePane::screenshots()
     QTest::mouseClick(pane(page)->editButton(), Qt::LeftButton);
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchDelete2"),
                       Qt::LeftButton);
-    QDialog *deleting = waitForDialog(_shell.get(), "deleteBatchDialog");
+    QDialog *deleting = waitForDialog(_fixture->shell.get(), "deleteBatchDialog");
     QVERIFY(deleting);
     shoot("delete-confirmation");
     deleting->reject();
@@ -763,11 +768,11 @@ void TestStockSidePane::screenshots()
     shoot("edit-dialog");
     dialog->field("Rack Location")->setText(QStringLiteral("D1"));
     QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-    QDialog *ask = waitForDialog(_shell.get(), "createRackDialog");
+    QDialog *ask = waitForDialog(_fixture->shell.get(), "createRackDialog");
     QVERIFY(ask);
     shoot("create-rack");
     ask->reject();
-    QVERIFY(waitUntil([&] { return !_shell->findChild<QDialog *>("medicineEditDialog"); }));
+    QVERIFY(waitUntil([&] { return !_fixture->shell->findChild<QDialog *>("medicineEditDialog"); }));
 }
 
 TESSARO_TEST(TestStockSidePane)

@@ -10,9 +10,8 @@
 #include "core/network/api_error.h"
 #include "features/parties/customer_repository.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
 #include "support/repository_call_check.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -213,30 +212,25 @@ private slots:
 private:
     void addPaymentRows();
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    CustomerRepository &repository() { return _env->container().read(customerRepositoryProvider); }
+    std::optional<Served<ServedFixture>> _fixture;
+    CustomerRepository &repository() { return _fixture->env.container().read(customerRepositoryProvider); }
 };
 
 void TestCustomerRepository::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
 }
 
 void TestCustomerRepository::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestCustomerRepository::fetchesSuppliersInTheServersOrderWithoutPaging()
 {
-    _server->setReply("GET", "/api/v1/suppliers", FakeReply::json(200, parse(R"({"data":[
+    _fixture->server.setReply("GET", "/api/v1/suppliers", FakeReply::json(200, parse(R"({"data":[
         {"id": 2, "name": "Zydus Distributors", "outstandingBalance": "1200.5"},
         {"id": 1, "name": "Apex Medicals", "gst_number": "29X"}], "meta": {"page": 1}})")));
     const QList<SupplierModel> suppliers = await(repository().fetchSuppliers());
@@ -245,8 +239,8 @@ void TestCustomerRepository::fetchesSuppliersInTheServersOrderWithoutPaging()
     QCOMPARE(suppliers.at(0).outstandingBalance, 1200.5);
     QCOMPARE(suppliers.at(1).gstNumber, std::optional<QString>("29X"));
 
-    QCOMPARE(_server->requests().size(), 1);
-    const RecordedRequest &request = _server->requests().first();
+    QCOMPARE(_fixture->server.requests().size(), 1);
+    const RecordedRequest &request = _fixture->server.requests().first();
     QVERIFY(request.query.isEmpty());
     QCOMPARE(request.header("authorization"), "Bearer access-token-1");
     QCOMPARE(request.header("x-tenant-id"), "7");
@@ -269,7 +263,7 @@ void TestCustomerRepository::supplierListReplies()
 {
     QFETCH(QByteArray, body);
     QFETCH(int, count);
-    _server->setReply("GET", "/api/v1/suppliers", FakeReply::json(200, parse(body)));
+    _fixture->server.setReply("GET", "/api/v1/suppliers", FakeReply::json(200, parse(body)));
     if (count < 0)
         QVERIFY(awaitFailure<TypeError>(repository().fetchSuppliers()));
     else
@@ -278,7 +272,7 @@ void TestCustomerRepository::supplierListReplies()
 
 void TestCustomerRepository::fetchesOneCustomerWithItsSessionHeaders()
 {
-    _server->setReply("GET", "/api/v1/customers/42", FakeReply::json(200, parse(R"({"data":{
+    _fixture->server.setReply("GET", "/api/v1/customers/42", FakeReply::json(200, parse(R"({"data":{
         "id": 42, "name": "Sharma Medicals", "shopName": "Sharma", "customerType": "wholesale",
         "creditLimit": 25000, "panNumber": "ABCDE1234F"}})")));
     const CustomerModel customer = await(repository().fetchCustomerById(42));
@@ -287,12 +281,12 @@ void TestCustomerRepository::fetchesOneCustomerWithItsSessionHeaders()
     QCOMPARE(customer.customerType, "wholesale");
     QCOMPARE(customer.creditLimit, 25000.0);
     QCOMPARE(customer.panNumber, std::optional<QString>("ABCDE1234F"));
-    QCOMPARE(_server->requests().first().header("x-tenant-id"), "7");
+    QCOMPARE(_fixture->server.requests().first().header("x-tenant-id"), "7");
 }
 
 void TestCustomerRepository::fetchesACustomersLedger()
 {
-    _server->setReply("GET", "/api/v1/customers/42/ledger", FakeReply::json(200, parse(R"({"data":{
+    _fixture->server.setReply("GET", "/api/v1/customers/42/ledger", FakeReply::json(200, parse(R"({"data":{
         "summary": {"outstandingBalance": "4500", "creditLimit": 25000, "availableCredit": 20500},
         "timeline": [{"id": 1, "type": "invoice", "amount": 4500, "number": "INV-1"}]}})")));
     const LedgerData ledger = await(repository().fetchCustomerLedger(42));
@@ -319,8 +313,8 @@ void TestCustomerRepository::singleRecordReplies()
 {
     QFETCH(QByteArray, body);
     QFETCH(bool, fails);
-    _server->setReply("GET", "/api/v1/customers/5", FakeReply::json(200, parse(body)));
-    _server->setReply("GET", "/api/v1/customers/5/ledger", FakeReply::json(200, parse(body)));
+    _fixture->server.setReply("GET", "/api/v1/customers/5", FakeReply::json(200, parse(body)));
+    _fixture->server.setReply("GET", "/api/v1/customers/5/ledger", FakeReply::json(200, parse(body)));
     if (fails) {
         QVERIFY(awaitFailure<TypeError>(repository().fetchCustomerById(5)));
         QVERIFY(awaitFailure<TypeError>(repository().fetchCustomerLedger(5)));
@@ -332,8 +326,8 @@ void TestCustomerRepository::singleRecordReplies()
 
 void TestCustomerRepository::serverRefusalReachesTheCaller()
 {
-    _server->setReply("GET", "/api/v1/customers/9/ledger",
-                      FakeReply::json(404, QJsonObject{{"message", "Customer not found"}}));
+    _fixture->server.setReply("GET", "/api/v1/customers/9/ledger",
+                              FakeReply::json(404, QJsonObject{{"message", "Customer not found"}}));
     const auto failure = awaitFailure<ApiException>(repository().fetchCustomerLedger(9));
     QVERIFY(failure);
     QCOMPARE(failure->status(), std::optional<int>(404));
@@ -423,17 +417,18 @@ void TestCustomerRepository::calls()
     QFETCH(QByteArray, reply);
     QFETCH(QString, result);
     checkRepositoryCall(
-        *_server, [&] { return call(repository()); }, {method, path, query, body}, parse(reply), result);
+        _fixture->server, [&] { return call(repository()); }, {method, path, query, body}, parse(reply),
+        result);
 }
 
 void TestCustomerRepository::creditLimitTravelsAsANumber()
 {
-    _server->setReply("PUT", "/api/v1/customers/8/credit-limit", FakeReply::json(200, QJsonObject()));
+    _fixture->server.setReply("PUT", "/api/v1/customers/8/credit-limit", FakeReply::json(200, QJsonObject()));
     await(repository().updateCreditLimit(8, 25000, "limit-key"));
-    const QJsonValue sent = _server->requests().first().json().toObject().value("creditLimit");
+    const QJsonValue sent = _fixture->server.requests().first().json().toObject().value("creditLimit");
     QVERIFY(sent.isDouble());
     QCOMPARE(sent.toDouble(), 25000.0);
-    QVERIFY(!_server->requests().first().body.contains("\"25000\""));
+    QVERIFY(!_fixture->server.requests().first().body.contains("\"25000\""));
 }
 
 void TestCustomerRepository::addPaymentRows()
@@ -463,12 +458,12 @@ void TestCustomerRepository::paymentKeyReachesTheServer()
     QFETCH(PaymentCall, record);
     QFETCH(QString, path);
     QFETCH(QJsonObject, payment);
-    _server->setReply("POST", path, FakeReply::json(201, QJsonObject()));
+    _fixture->server.setReply("POST", path, FakeReply::json(201, QJsonObject()));
     const QUuid key = QUuid::createUuid();
     await(record(repository(), payment, key));
     // The dialog retries with the key it made for this payment: the server sees it again.
     await(record(repository(), payment, key));
-    const auto requests = _server->requestsTo("POST", path);
+    const auto requests = _fixture->server.requestsTo("POST", path);
     QCOMPARE(requests.size(), 2);
     for (const RecordedRequest &request : requests) {
         QCOMPARE(request.header("idempotency-key"), key.toString(QUuid::WithoutBraces).toUtf8());
@@ -486,15 +481,15 @@ void TestCustomerRepository::paymentKeyIsKeptWhenResentAfterA401()
     QFETCH(PaymentCall, record);
     QFETCH(QString, path);
     QFETCH(QJsonObject, payment);
-    _server->enqueue("POST", path, FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}));
-    _server->enqueue("POST", path, FakeReply::json(201, QJsonObject()));
-    _server->setReply(
+    _fixture->server.enqueue("POST", path, FakeReply::json(401, QJsonObject{{"message", "jwt expired"}}));
+    _fixture->server.enqueue("POST", path, FakeReply::json(201, QJsonObject()));
+    _fixture->server.setReply(
         "POST", "/api/v1/auth/refresh",
         FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "access-token-2"}}}}));
     const QUuid key = QUuid::createUuid();
     await(record(repository(), payment, key));
 
-    const auto requests = _server->requestsTo("POST", path);
+    const auto requests = _fixture->server.requestsTo("POST", path);
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).header("authorization"), "Bearer access-token-1");
     QCOMPARE(requests.at(1).header("authorization"), "Bearer access-token-2");
@@ -516,10 +511,10 @@ void TestCustomerRepository::paymentKeyIsKeptWhenQtResends()
     QFETCH(QJsonObject, payment);
     // The connection closes before any reply: the payment may or may not be booked, and
     // Qt may send it once more by itself.
-    _server->setReply("POST", path, FakeReply::drop());
+    _fixture->server.setReply("POST", path, FakeReply::drop());
     const QUuid key = QUuid::createUuid();
     QVERIFY(awaitFailure<ApiException>(record(repository(), payment, key)));
-    const auto requests = _server->requestsTo("POST", path);
+    const auto requests = _fixture->server.requestsTo("POST", path);
     QVERIFY(!requests.isEmpty());
     for (const RecordedRequest &request : requests)
         QCOMPARE(request.header("idempotency-key"), key.toString(QUuid::WithoutBraces).toUtf8());
@@ -535,10 +530,10 @@ void TestCustomerRepository::paymentWithoutAKeyIsNotSent()
     QFETCH(PaymentCall, record);
     QFETCH(QString, path);
     QFETCH(QJsonObject, payment);
-    _server->setReply("POST", path, FakeReply::json(201, QJsonObject()));
+    _fixture->server.setReply("POST", path, FakeReply::json(201, QJsonObject()));
     // Every payment under the nil key would count as the first one on the server.
     QVERIFY(awaitFailure<AppError>(record(repository(), payment, QUuid())));
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(_fixture->server.requests().isEmpty());
 }
 
 TESSARO_TEST(TestCustomerRepository)

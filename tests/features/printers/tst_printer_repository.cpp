@@ -6,8 +6,7 @@
 #include "core/network/api_error.h"
 #include "features/printers/printer_repository.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
+#include "support/served_fixture.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -61,25 +60,20 @@ private slots:
     void serverRefusalReachesTheCaller();
 
 private:
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    PrinterRepository &repository() { return _env->container().read(printerRepositoryProvider); }
+    std::optional<Served<ServedFixture>> _fixture;
+    PrinterRepository &repository() { return _fixture->env.container().read(printerRepositoryProvider); }
 };
 
 void TestPrinterRepository::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
 }
 
 void TestPrinterRepository::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestPrinterRepository::readsAFullRecord()
@@ -161,7 +155,7 @@ void TestPrinterRepository::copyClearsOnlyTheDefaultMark()
 
 void TestPrinterRepository::listsInTheServersOrder()
 {
-    _server->setReply("GET", "/api/v1/print/printers", FakeReply::json(200, parse(R"({"data":[
+    _fixture->server.setReply("GET", "/api/v1/print/printers", FakeReply::json(200, parse(R"({"data":[
         {"id": 9, "name": "Zebra Labels", "role": "label"},
         {"id": 2, "name": "Billing A4", "role": "invoice", "paperSize": "A4", "isDefault": true}]})")));
     const QList<PrinterDevice> printers = await(repository().list());
@@ -169,7 +163,7 @@ void TestPrinterRepository::listsInTheServersOrder()
     QCOMPARE(printers.at(0).name, "Zebra Labels");
     QCOMPARE(printers.at(1).id, std::optional<qint64>(2));
     QVERIFY(printers.at(1).isDefault);
-    const RecordedRequest &request = _server->requests().first();
+    const RecordedRequest &request = _fixture->server.requests().first();
     QCOMPARE(request.method, "GET");
     QCOMPARE(request.header("authorization"), "Bearer access-token-1");
     QCOMPARE(request.header("x-tenant-id"), "7");
@@ -190,7 +184,7 @@ void TestPrinterRepository::listReplies()
 {
     QFETCH(QByteArray, body);
     QFETCH(int, count);
-    _server->setReply("GET", "/api/v1/print/printers", FakeReply::json(200, parse(body)));
+    _fixture->server.setReply("GET", "/api/v1/print/printers", FakeReply::json(200, parse(body)));
     if (count < 0)
         QVERIFY(awaitFailure<TypeError>(repository().list()));
     else
@@ -199,14 +193,15 @@ void TestPrinterRepository::listReplies()
 
 void TestPrinterRepository::createsWithANullAddress()
 {
-    _server->setReply("POST", "/api/v1/print/printers",
-                      FakeReply::json(201, parse(R"({"data":{"id": 11, "name": "Counter Thermal"}})")));
+    _fixture->server.setReply(
+        "POST", "/api/v1/print/printers",
+        FakeReply::json(201, parse(R"({"data":{"id": 11, "name": "Counter Thermal"}})")));
     PrinterDevice device = counterPrinter();
     device.id.reset();
     const PrinterDevice created = await(repository().create(device));
     QCOMPARE(created.id, std::optional<qint64>(11));
 
-    const RecordedRequest &request = _server->requests().first();
+    const RecordedRequest &request = _fixture->server.requests().first();
     QCOMPARE(request.method, "POST");
     QCOMPARE(request.path, "/api/v1/print/printers");
     const QJsonObject body = request.json().toObject();
@@ -220,33 +215,33 @@ void TestPrinterRepository::createsWithANullAddress()
 
 void TestPrinterRepository::updatesByPathWithoutIdInTheBody()
 {
-    _server->setReply("PUT", "/api/v1/print/printers/5",
-                      FakeReply::json(200, parse(R"({"data":{"id": 5, "name": "Counter 2"}})")));
+    _fixture->server.setReply("PUT", "/api/v1/print/printers/5",
+                              FakeReply::json(200, parse(R"({"data":{"id": 5, "name": "Counter 2"}})")));
     PrinterDevice device = counterPrinter();
     device.name = QStringLiteral("Counter 2");
     QCOMPARE(await(repository().update(5, device)).name, "Counter 2");
-    const QJsonObject body = _server->requests().first().json().toObject();
+    const QJsonObject body = _fixture->server.requests().first().json().toObject();
     QVERIFY(!body.contains("id"));
     QCOMPARE(body.value("name").toString(), "Counter 2");
 }
 
 void TestPrinterRepository::setsTheDefaultWithoutABody()
 {
-    _server->setReply(
+    _fixture->server.setReply(
         "POST", "/api/v1/print/printers/12/default",
         FakeReply::json(200, parse(R"({"data":{"id": 12, "name": "Zebra", "isDefault": true}})")));
     const PrinterDevice chosen = await(repository().setDefault(12));
     QVERIFY(chosen.isDefault);
-    QVERIFY(_server->requests().first().body.isEmpty());
+    QVERIFY(_fixture->server.requests().first().body.isEmpty());
 }
 
 void TestPrinterRepository::deletesWithoutABody()
 {
-    _server->setReply("DELETE", "/api/v1/print/printers/12", FakeReply::text(204, QByteArray()));
+    _fixture->server.setReply("DELETE", "/api/v1/print/printers/12", FakeReply::text(204, QByteArray()));
     await(repository().remove(12));
-    QCOMPARE(_server->requests().size(), 1);
-    QCOMPARE(_server->requests().first().method, "DELETE");
-    QVERIFY(_server->requests().first().body.isEmpty());
+    QCOMPARE(_fixture->server.requests().size(), 1);
+    QCOMPARE(_fixture->server.requests().first().method, "DELETE");
+    QVERIFY(_fixture->server.requests().first().body.isEmpty());
 }
 
 void TestPrinterRepository::singleRecordReplies_data()
@@ -262,9 +257,9 @@ void TestPrinterRepository::singleRecordReplies()
 {
     QFETCH(QByteArray, body);
     for (const QByteArray &method : {QByteArray("POST"), QByteArray("PUT")})
-        _server->setReply(method, "/api/v1/print/printers/5", FakeReply::json(200, parse(body)));
-    _server->setReply("POST", "/api/v1/print/printers", FakeReply::json(200, parse(body)));
-    _server->setReply("POST", "/api/v1/print/printers/5/default", FakeReply::json(200, parse(body)));
+        _fixture->server.setReply(method, "/api/v1/print/printers/5", FakeReply::json(200, parse(body)));
+    _fixture->server.setReply("POST", "/api/v1/print/printers", FakeReply::json(200, parse(body)));
+    _fixture->server.setReply("POST", "/api/v1/print/printers/5/default", FakeReply::json(200, parse(body)));
     QVERIFY(awaitFailure<TypeError>(repository().create(counterPrinter())));
     QVERIFY(awaitFailure<TypeError>(repository().update(5, counterPrinter())));
     QVERIFY(awaitFailure<TypeError>(repository().setDefault(5)));
@@ -272,8 +267,8 @@ void TestPrinterRepository::singleRecordReplies()
 
 void TestPrinterRepository::serverRefusalReachesTheCaller()
 {
-    _server->setReply("DELETE", "/api/v1/print/printers/5",
-                      FakeReply::json(409, parse(R"({"message":"Printer is in use"})")));
+    _fixture->server.setReply("DELETE", "/api/v1/print/printers/5",
+                              FakeReply::json(409, parse(R"({"message":"Printer is in use"})")));
     const std::optional<ApiException> failure = awaitFailure<ApiException>(repository().remove(5));
     QVERIFY(failure);
     QCOMPARE(failure->status(), std::optional<int>(409));

@@ -19,15 +19,20 @@
 #include "features/printers/printer_tile.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
+#include "support/served_fixture.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
 
 namespace {
+
+// The page's window goes after the server stopped.
+struct ScreenParts : ServedFixture
+{
+    std::unique_ptr<QWidget> window;
+};
 
 const QString listPath = QStringLiteral("/api/v1/print/printers");
 
@@ -86,42 +91,35 @@ private:
     QDialog *waitForRemoveDialog() const;
     void recordNotices();
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::unique_ptr<QWidget> _window;
+    std::optional<Served<ScreenParts>> _fixture;
     PrinterSetupScreen *_page = nullptr;
     QList<QPair<QString, NoticeKind>> _notices;
 };
 
 void TestPrinterSetupScreen::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
     _notices.clear();
 }
 
 void TestPrinterSetupScreen::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _window.reset();
     _page = nullptr;
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestPrinterSetupScreen::openPage(const QList<QJsonObject> &printers)
 {
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply(printers)));
-    _window = std::make_unique<QWidget>();
-    _window->resize(1280, 860);
-    _page = new PrinterSetupScreen(_env->container(), _window.get());
-    _page->resize(_window->size());
-    _window->show();
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, listReply(printers)));
+    _fixture->window = std::make_unique<QWidget>();
+    _fixture->window->resize(1280, 860);
+    _page = new PrinterSetupScreen(_fixture->env.container(), _fixture->window.get());
+    _page->resize(_fixture->window->size());
+    _fixture->window->show();
     recordNotices();
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
     QTest::qWait(1);
 }
@@ -130,8 +128,8 @@ void TestPrinterSetupScreen::recordNotices()
 {
     // The bar exists once a notice was shown; this first one only opens it and is not
     // recorded.
-    NoticeBar::show(_window.get(), QStringLiteral("opened"));
-    connect(NoticeBar::of(_window.get()), &NoticeBar::noticeShown, this,
+    NoticeBar::show(_fixture->window.get(), QStringLiteral("opened"));
+    connect(NoticeBar::of(_fixture->window.get()), &NoticeBar::noticeShown, this,
             [this](const QString &text, NoticeKind kind) {
                 _notices.append({text, kind});
             });
@@ -172,7 +170,7 @@ void TestPrinterSetupScreen::loadsTheListOnceShown()
     openPage({printerJson(1, "Counter Thermal", "pos", false),
               printerJson(2, "Billing A4", "invoice", true, "A4"),
               printerJson(3, "Zebra Labels", "label", false, "50mm")});
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 1);
     QCOMPARE(tiles().size(), 3);
     QCOMPARE(_page->findChild<QLabel *>("printerListTitle")->text(), "▤  Configured Printers (3)");
     QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 1);
@@ -210,9 +208,9 @@ void TestPrinterSetupScreen::savingANewPrinterTwiceCreatesThenUpdates()
     openPage({});
     QVERIFY(_page->findChild<QWidget *>("printerListEmpty")->isVisible());
     QJsonObject created = printerJson(21, "Counter Thermal", "pos", false);
-    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
-    _server->setReply("PUT", listPath + "/21", FakeReply::json(200, QJsonObject{{"data", created}}));
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply({created})));
+    _fixture->server.setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    _fixture->server.setReply("PUT", listPath + "/21", FakeReply::json(200, QJsonObject{{"data", created}}));
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, listReply({created})));
 
     QTest::mouseClick(_page->findChild<QPushButton *>("addFirstPrinter"), Qt::LeftButton);
     QVERIFY(_page->isAddingNew());
@@ -225,14 +223,14 @@ void TestPrinterSetupScreen::savingANewPrinterTwiceCreatesThenUpdates()
     QVERIFY(_page->form() && _page->form() != form);
     QVERIFY(_page->form()->findChild<QLabel *>("printerFormTitle")->text().contains("Edit Printer"));
     QCOMPARE(_page->form()->findChild<QPushButton *>("savePrinter")->text(), "Update Printer");
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 2);
     QCOMPARE(tiles().size(), 1);
     QVERIFY(tiles().first()->isSelected());
 
     QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
-    QVERIFY(_server->waitForRequests(_server->requests().size() + 2));
-    QCOMPARE(_server->requestsTo("POST", listPath).size(), 1);
-    const QList<RecordedRequest> updates = _server->requestsTo("PUT", listPath + "/21");
+    QVERIFY(_fixture->server.waitForRequests(_fixture->server.requests().size() + 2));
+    QCOMPARE(_fixture->server.requestsTo("POST", listPath).size(), 1);
+    const QList<RecordedRequest> updates = _fixture->server.requestsTo("PUT", listPath + "/21");
     QCOMPARE(updates.size(), 1);
     QVERIFY(!updates.first().json().toObject().contains("id"));
     QVERIFY(waitUntil([&] { return _notices.size() >= 2; }));
@@ -246,11 +244,11 @@ void TestPrinterSetupScreen::savingANewPrinterTwiceCreatesThenUpdates()
 void TestPrinterSetupScreen::addedByKeysTheKeysStayInTheForm()
 {
     openPage({});
-    _window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+    _fixture->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_fixture->window.get()));
     const QJsonObject created = printerJson(21, "Counter Thermal", "pos", false);
-    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply({created})));
+    _fixture->server.setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, listReply({created})));
     auto *first = _page->findChild<QPushButton *>("addFirstPrinter");
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Return);
@@ -261,7 +259,7 @@ void TestPrinterSetupScreen::addedByKeysTheKeysStayInTheForm()
     save->setFocus(Qt::TabFocusReason);
     QTest::keyClick(save, Qt::Key_Return);
     QVERIFY(waitUntil([&] { return _page->selected() && _page->selected()->id == 21; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(QApplication::focusWidget(), _page->form()->findChild<QLineEdit *>("printerName"));
 }
 
@@ -269,7 +267,7 @@ void TestPrinterSetupScreen::setDefaultLeavesOneDefaultMark()
 {
     openPage({printerJson(1, "Billing A4", "invoice", true, "A4"),
               printerJson(2, "Zebra Labels", "label", false)});
-    _server->setReply(
+    _fixture->server.setReply(
         "POST", listPath + "/2/default",
         FakeReply::json(200, QJsonObject{{"data", printerJson(2, "Zebra Labels", "label", true)}}));
     menuAction("Zebra Labels", "setDefaultAction")->trigger();
@@ -277,7 +275,7 @@ void TestPrinterSetupScreen::setDefaultLeavesOneDefaultMark()
     QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 1);
     QVERIFY(tile("Zebra Labels")->findChild<QLabel *>("defaultBadge"));
     QVERIFY(!tile("Billing A4")->device().isDefault);
-    QCOMPARE(_server->requestsTo("POST", listPath + "/2/default").first().body, QByteArray());
+    QCOMPARE(_fixture->server.requestsTo("POST", listPath + "/2/default").first().body, QByteArray());
     QCOMPARE(_notices.last().first, "Zebra Labels set as default");
 }
 
@@ -301,7 +299,7 @@ void TestPrinterSetupScreen::aPrinterIsEditedAndSetByKeys()
     QVERIFY(_page->isAddingNew());
     QCOMPARE(QApplication::focusWidget(), _page->form()->findChild<QLineEdit *>("printerName"));
 
-    _server->setReply(
+    _fixture->server.setReply(
         "POST", listPath + "/2/default",
         FakeReply::json(200, QJsonObject{{"data", printerJson(2, "Zebra Labels", "label", true)}}));
     tile("Zebra Labels")->menuButton()->setFocus(Qt::TabFocusReason);
@@ -314,9 +312,9 @@ void TestPrinterSetupScreen::savingADefaultPrinterShowsTheServersMarks()
 {
     openPage({printerJson(1, "Billing A4", "invoice", true, "A4")});
     const QJsonObject created = printerJson(2, "Counter Thermal", "pos", true);
-    _server->setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
+    _fixture->server.setReply("POST", listPath, FakeReply::json(201, QJsonObject{{"data", created}}));
     // This server keeps the older mark too; the page shows what it says.
-    _server->setReply(
+    _fixture->server.setReply(
         "GET", listPath,
         FakeReply::json(200, listReply({printerJson(1, "Billing A4", "invoice", true, "A4"), created})));
     _page->startNew();
@@ -324,7 +322,8 @@ void TestPrinterSetupScreen::savingADefaultPrinterShowsTheServersMarks()
     _page->form()->findChild<QAbstractButton *>("printerDefault")->setChecked(true);
     QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _page->selected() && _page->selected()->id == 2; }));
-    QVERIFY(_server->requestsTo("POST", listPath).first().json().toObject().value("isDefault").toBool());
+    QVERIFY(
+        _fixture->server.requestsTo("POST", listPath).first().json().toObject().value("isDefault").toBool());
     QCOMPARE(_page->findChildren<QLabel *>("defaultBadge").size(), 2);
 }
 
@@ -344,7 +343,8 @@ void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt()
     QFETCH(QString, notice);
     openPage(
         {printerJson(1, "Counter Thermal", "pos", false), printerJson(2, "Billing A4", "invoice", true)});
-    _server->setReply("DELETE", listPath + "/1", FakeReply::json(status, QJsonObject{{"message", "in use"}}));
+    _fixture->server.setReply("DELETE", listPath + "/1",
+                              FakeReply::json(status, QJsonObject{{"message", "in use"}}));
     QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(_page->form());
 
@@ -357,7 +357,7 @@ void TestPrinterSetupScreen::removingThePrinterInTheFormClosesIt()
     QTest::mouseClick(dialog->findChild<QPushButton *>("removePrinterConfirm"), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !_page->form(); }));
     QVERIFY(!_page->selected());
-    QCOMPARE(_server->requestsTo("DELETE", listPath + "/1").size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("DELETE", listPath + "/1").size(), 1);
     QCOMPARE(tiles().size(), tilesAfter);
     QVERIFY(_notices.last().first.startsWith(notice));
     QCOMPARE(_notices.last().second, status == 200 ? NoticeKind::Success : NoticeKind::Error);
@@ -367,7 +367,7 @@ void TestPrinterSetupScreen::removingAnotherPrinterKeepsTheForm()
 {
     openPage(
         {printerJson(1, "Counter Thermal", "pos", false), printerJson(2, "Billing A4", "invoice", true)});
-    _server->setReply("DELETE", listPath + "/2", FakeReply::text(204, QByteArray()));
+    _fixture->server.setReply("DELETE", listPath + "/2", FakeReply::text(204, QByteArray()));
     QTest::mouseClick(tile("Counter Thermal"), Qt::LeftButton, {}, QPoint(4, 4));
     PrinterForm *form = _page->form();
     form->findChild<QLineEdit *>("printerName")->setText("Typed but not saved");
@@ -389,8 +389,8 @@ void TestPrinterSetupScreen::dismissingTheRemovalRemovesNothing()
     QVERIFY(dialog);
     dialog->reject(); // as Escape or a click outside does
     QVERIFY(waitUntil([&] { return !dialog->isVisible(); }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QVERIFY(_server->requestsTo("DELETE", listPath + "/1").isEmpty());
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QVERIFY(_fixture->server.requestsTo("DELETE", listPath + "/1").isEmpty());
     QVERIFY(_page->form());
     QCOMPARE(tiles().size(), 1);
 }
@@ -399,7 +399,7 @@ void TestPrinterSetupScreen::eachMessageIsShownOnce()
 {
     openPage(
         {printerJson(1, "Billing A4", "invoice", false), printerJson(2, "Zebra Labels", "label", false)});
-    _server->setReply(
+    _fixture->server.setReply(
         "POST", listPath + "/2/default",
         FakeReply::json(200, QJsonObject{{"data", printerJson(2, "Zebra Labels", "label", true)}}));
     menuAction("Zebra Labels", "setDefaultAction")->trigger();
@@ -412,17 +412,18 @@ void TestPrinterSetupScreen::eachMessageIsShownOnce()
     QCOMPARE(_notices.at(0).first, "Zebra Labels set as default");
     QCOMPARE(_notices.at(1).first, "Zebra Labels set as default");
     // A notice on show gives way to the page's newer one.
-    NoticeBar *bar = NoticeBar::of(_window.get());
+    NoticeBar *bar = NoticeBar::of(_fixture->window.get());
     QCOMPARE(bar->currentText(), "Zebra Labels set as default");
     QCOMPARE(bar->waitingCount(), 0);
 }
 
 void TestPrinterSetupScreen::failedLoadShowsTheErrorText()
 {
-    _server->setReply("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Database offline"}}));
-    _window = std::make_unique<QWidget>();
-    _page = new PrinterSetupScreen(_env->container(), _window.get());
-    _window->show();
+    _fixture->server.setReply("GET", listPath,
+                              FakeReply::json(500, QJsonObject{{"message", "Database offline"}}));
+    _fixture->window = std::make_unique<QWidget>();
+    _page = new PrinterSetupScreen(_fixture->env.container(), _fixture->window.get());
+    _fixture->window->show();
     recordNotices();
     QVERIFY(waitUntil([&] { return _notices.size() == 1; }));
     QCOMPARE(_notices.first().second, NoticeKind::Error);
@@ -434,7 +435,7 @@ void TestPrinterSetupScreen::failedLoadShowsTheErrorText()
 void TestPrinterSetupScreen::failedSaveKeepsTheForm()
 {
     openPage({});
-    _server->setReply("POST", listPath, FakeReply::json(422, QJsonObject{{"message", "Name taken"}}));
+    _fixture->server.setReply("POST", listPath, FakeReply::json(422, QJsonObject{{"message", "Name taken"}}));
     _page->startNew();
     PrinterForm *form = _page->form();
     form->findChild<QLineEdit *>("printerName")->setText("Counter");
@@ -445,7 +446,7 @@ void TestPrinterSetupScreen::failedSaveKeepsTheForm()
     QCOMPARE(_page->form(), form);
     QCOMPARE(form->findChild<QLineEdit *>("printerName")->text(), "Counter");
     QVERIFY(form->findChild<QPushButton *>("savePrinter")->isEnabled());
-    QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 1);
 }
 
 void TestPrinterSetupScreen::theOpenFormFollowsTheDefaultMark()
@@ -453,8 +454,9 @@ void TestPrinterSetupScreen::theOpenFormFollowsTheDefaultMark()
     openPage({printerJson(1, "Billing A4", "invoice", true, "A4"),
               printerJson(2, "Zebra Labels", "label", false)});
     const QJsonObject marked = printerJson(2, "Zebra Labels", "label", true);
-    _server->setReply("POST", listPath + "/2/default", FakeReply::json(200, QJsonObject{{"data", marked}}));
-    _server->setReply("PUT", listPath + "/2", FakeReply::json(200, QJsonObject{{"data", marked}}));
+    _fixture->server.setReply("POST", listPath + "/2/default",
+                              FakeReply::json(200, QJsonObject{{"data", marked}}));
+    _fixture->server.setReply("PUT", listPath + "/2", FakeReply::json(200, QJsonObject{{"data", marked}}));
     QTest::mouseClick(tile("Zebra Labels"), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return _page->form() && _page->selected() && _page->selected()->id == 2; }));
     auto *mark = _page->form()->findChild<QAbstractButton *>("printerDefault");
@@ -464,9 +466,13 @@ void TestPrinterSetupScreen::theOpenFormFollowsTheDefaultMark()
     QVERIFY(waitUntil([&] { return tile("Zebra Labels") && tile("Zebra Labels")->device().isDefault; }));
     QVERIFY(_page->form()->findChild<QAbstractButton *>("printerDefault")->isChecked());
     QTest::mouseClick(_page->form()->findChild<QPushButton *>("savePrinter"), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return !_server->requestsTo("PUT", listPath + "/2").isEmpty(); }));
-    QVERIFY(
-        _server->requestsTo("PUT", listPath + "/2").first().json().toObject().value("isDefault").toBool());
+    QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("PUT", listPath + "/2").isEmpty(); }));
+    QVERIFY(_fixture->server.requestsTo("PUT", listPath + "/2")
+                .first()
+                .json()
+                .toObject()
+                .value("isDefault")
+                .toBool());
 }
 
 void TestPrinterSetupScreen::tilesShowWholeNamesAndADrawnRemoveIcon()

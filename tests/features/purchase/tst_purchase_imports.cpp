@@ -215,11 +215,12 @@ private slots:
     // The scan has a minute for its answer; the other calls keep the client's usual wait.
     void scanWaitsLongerForItsReply()
     {
-        FakeHttpServer server;
+        Served<ServedFixture> fixture;
+        FakeHttpServer &server = fixture.server;
         ApiClientOptions options;
         options.baseUrl = server.baseUrl();
         options.receiveTimeout = std::chrono::milliseconds(300);
-        PurchaseRepository repository(std::make_shared<ApiClient>(options));
+        auto &repository = fixture.hold<PurchaseRepository>(std::make_shared<ApiClient>(options));
         server.setReply("POST", api("/purchases/parse-ai"),
                         FakeReply::json(200, QJsonObject{{"purchaseInvoiceNo", "S-1"}}).after(900));
         server.setReply("POST", api("/purchases/read-headers"),

@@ -8,10 +8,9 @@
 #include "return_fixtures.h"
 #include "base/app_error.h"
 #include "support/async.h"
-#include "support/fake_http_server.h"
-#include "support/test_environment.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
+#include "support/served_fixture.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -48,35 +47,29 @@ private slots:
 private:
     ReturnsNotifier *openNotifier(const QJsonObject &firstReply);
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::unique_ptr<ReturnsNotifier> _notifier;
+    std::optional<Served<ServedFixture>> _fixture;
 };
 
 void TestPurchaseReturnRepository::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
 }
 
 void TestPurchaseReturnRepository::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _notifier.reset();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 ReturnsNotifier *TestPurchaseReturnRepository::openNotifier(const QJsonObject &firstReply)
 {
-    _server->enqueue("GET", listPath, FakeReply::json(200, firstReply));
-    _notifier = std::make_unique<ReturnsNotifier>(_env->container().read(purchaseReturnRepositoryProvider),
-                                                  _env->container().read(bookingActionsProvider));
-    waitUntil([&] { return !_notifier->state().loading; });
-    return _notifier.get();
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(200, firstReply));
+    auto &notifier =
+        _fixture->hold<ReturnsNotifier>(_fixture->env.container().read(purchaseReturnRepositoryProvider),
+                                        _fixture->env.container().read(bookingActionsProvider));
+    waitUntil([&] { return !notifier.state().loading; });
+    return &notifier;
 }
 
 void TestPurchaseReturnRepository::queryHasPageLimitDatesAndStatus_data()
@@ -96,13 +89,13 @@ void TestPurchaseReturnRepository::queryHasPageLimitDatesAndStatus()
     QFETCH(QDate, start);
     QFETCH(QString, status);
     QFETCH(QStringList, expected);
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply({}, 0)));
-    auto &repository = _env->container().read(purchaseReturnRepositoryProvider);
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, listReply({}, 0)));
+    auto &repository = _fixture->env.container().read(purchaseReturnRepositoryProvider);
     const std::optional<QDate> from = start.isValid() ? std::optional<QDate>(start) : std::nullopt;
     const std::optional<QDate> to = start.isValid() ? std::optional<QDate>(QDate(2025, 3, 17)) : std::nullopt;
     await(repository.listReturns(from, to, status.isNull() ? std::nullopt : std::optional<QString>(status)));
     QStringList sent;
-    for (const auto &[key, value] : _server->requestsTo("GET", listPath).last().query)
+    for (const auto &[key, value] : _fixture->server.requestsTo("GET", listPath).last().query)
         sent.append(key + "=" + value);
     QCOMPARE(sent, expected);
 }
@@ -114,8 +107,9 @@ void TestPurchaseReturnRepository::readsAFullReturn()
     record.insert("supplierAddress", "12 Mill Road");
     record.insert("remarks", "Box damaged");
     record.insert("createdAt", "2025-03-05T10:30:00Z");
-    _server->setReply("GET", listPath + "/7", FakeReply::json(200, QJsonObject{{"data", record}}));
-    const PurchaseReturn read = await(_env->container().read(purchaseReturnRepositoryProvider).getReturn(7));
+    _fixture->server.setReply("GET", listPath + "/7", FakeReply::json(200, QJsonObject{{"data", record}}));
+    const PurchaseReturn read =
+        await(_fixture->env.container().read(purchaseReturnRepositoryProvider).getReturn(7));
     QCOMPARE(read.id, 7);
     QCOMPARE(read.returnNumber, QStringLiteral("PR-0007"));
     QCOMPARE(read.supplierName, QStringLiteral("Sunrise Pharma"));
@@ -144,11 +138,11 @@ void TestPurchaseReturnRepository::missingKeysTakeTheirDefaults()
     withItem.insert("id", 5);
     withItem.insert("items", QJsonArray{bareItem});
     // No "total": the count is 0, whatever the rows.
-    _server->setReply("GET", listPath,
-                      FakeReply::json(200, QJsonObject{{"records", QJsonArray{bare, badDate, withItem}}}));
+    _fixture->server.setReply(
+        "GET", listPath, FakeReply::json(200, QJsonObject{{"records", QJsonArray{bare, badDate, withItem}}}));
     const QDate today = QDate::currentDate();
     const PurchaseReturnListResult result =
-        await(_env->container().read(purchaseReturnRepositoryProvider).listReturns());
+        await(_fixture->env.container().read(purchaseReturnRepositoryProvider).listReturns());
     QCOMPARE(result.total, 0);
     QCOMPARE(result.records.size(), 3);
     const PurchaseReturn &first = result.records.first();
@@ -163,9 +157,9 @@ void TestPurchaseReturnRepository::missingKeysTakeTheirDefaults()
     QCOMPARE(item.batchNumber, QString());
     QVERIFY(!item.expiryDate);
 
-    _server->setReply("GET", listPath, FakeReply::json(200, QJsonObject{{"total", 4}}));
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, QJsonObject{{"total", 4}}));
     const PurchaseReturnListResult empty =
-        await(_env->container().read(purchaseReturnRepositoryProvider).listReturns());
+        await(_fixture->env.container().read(purchaseReturnRepositoryProvider).listReturns());
     QCOMPARE(empty.total, 4);
     QVERIFY(empty.records.isEmpty());
 }
@@ -194,8 +188,9 @@ void TestPurchaseReturnRepository::strictNumbersFailTheList_data()
 void TestPurchaseReturnRepository::strictNumbersFailTheList()
 {
     QFETCH(QJsonValue, body);
-    _server->setReply("GET", listPath, FakeReply::json(200, body));
-    QVERIFY(awaitFailure<TypeError>(_env->container().read(purchaseReturnRepositoryProvider).listReturns()));
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, body));
+    QVERIFY(awaitFailure<TypeError>(
+        _fixture->env.container().read(purchaseReturnRepositoryProvider).listReturns()));
 }
 
 void TestPurchaseReturnRepository::readsTheSummary()
@@ -204,9 +199,10 @@ void TestPurchaseReturnRepository::readsTheSummary()
         {"today", QJsonObject{{"count", 2}, {"value", 450.5}}},
         {"topSuppliers",
          QJsonArray{QJsonObject{{"supplierName", "Sunrise"}, {"returnCount", 4}, {"totalValue", 1500}}}}};
-    _server->setReply("GET", listPath + "/summary", FakeReply::json(200, QJsonObject{{"data", data}}));
+    _fixture->server.setReply("GET", listPath + "/summary",
+                              FakeReply::json(200, QJsonObject{{"data", data}}));
     const PurchaseReturnSummary summary =
-        await(_env->container().read(purchaseReturnRepositoryProvider).getSummary());
+        await(_fixture->env.container().read(purchaseReturnRepositoryProvider).getSummary());
     QCOMPARE(summary.todayCount, 2);
     QCOMPARE(summary.todayValue, 450.5);
     QCOMPARE(summary.monthCount, 0);
@@ -218,14 +214,15 @@ void TestPurchaseReturnRepository::readsTheSummary()
 void TestPurchaseReturnRepository::cancelReloadsWithTheSameFilters()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(2), 2));
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply(manyReturns(1), 1)));
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, listReply(manyReturns(1), 1)));
     await(notifier->setStatus(QStringLiteral("COMPLETED")));
     await(notifier->setDateRange(DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)}));
-    _server->clearRequests();
-    _server->setReply("PUT", listPath + "/2/cancel", FakeReply::json(200, QJsonObject{{"success", true}}));
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1)}, 1)));
+    _fixture->server.clearRequests();
+    _fixture->server.setReply("PUT", listPath + "/2/cancel",
+                              FakeReply::json(200, QJsonObject{{"success", true}}));
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1)}, 1)));
     QVERIFY(await(notifier->cancel(2)).cancelled);
-    const RecordedRequests requests = _server->requests();
+    const RecordedRequests requests = _fixture->server.requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).method, QByteArray("PUT"));
     QCOMPARE(requests.at(0).path, listPath + "/2/cancel");
@@ -239,13 +236,13 @@ void TestPurchaseReturnRepository::cancelReloadsWithTheSameFilters()
 void TestPurchaseReturnRepository::failedCancelSetsTheErrorAndDoesNotReload()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(2), 2));
-    _server->clearRequests();
-    _server->setReply("PUT", listPath + "/2/cancel",
-                      FakeReply::json(409, QJsonObject{{"message", "Return already settled"}}));
+    _fixture->server.clearRequests();
+    _fixture->server.setReply("PUT", listPath + "/2/cancel",
+                              FakeReply::json(409, QJsonObject{{"message", "Return already settled"}}));
     const ReturnsNotifier::CancelOutcome outcome = await(notifier->cancel(2));
     QVERIFY(!outcome.cancelled);
     QCOMPARE(outcome.failure, QStringLiteral("Failed to cancel return. Please try again."));
-    QCOMPARE(_server->requests().size(), 1);
+    QCOMPARE(_fixture->server.requests().size(), 1);
     QVERIFY(notifier->state().error);
     QVERIFY(notifier->state().error->contains("Return already settled"));
     QCOMPARE(notifier->state().records.size(), 2);
@@ -254,8 +251,8 @@ void TestPurchaseReturnRepository::failedCancelSetsTheErrorAndDoesNotReload()
 void TestPurchaseReturnRepository::failedDetailSetsTheError()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(1), 1));
-    _server->setReply("GET", listPath + "/1",
-                      FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
+    _fixture->server.setReply("GET", listPath + "/1",
+                              FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
     QVERIFY(!await(notifier->fetchDetail(1)));
     QVERIFY(notifier->state().error);
     QVERIFY(notifier->state().error->contains("Database down"));
@@ -264,23 +261,23 @@ void TestPurchaseReturnRepository::failedDetailSetsTheError()
 void TestPurchaseReturnRepository::filterChangesAnsweredInReverseKeepTheNewest()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     // "Completed" answers late, "Cancelled" at once: the page ends with the cancelled
     // rows, and the spinner stays until the newest load (the cancelled one) is done.
-    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", listPath, [](const RecordedRequest &request) {
         if (request.queryValue("status") == "COMPLETED")
             return FakeReply::json(200, listReply(manyReturns(5, 100), 5)).after(300);
         return FakeReply::json(200, listReply({returnJson(9, "CANCELLED")}, 1)).after(50);
     });
     notifier->setStatus(QStringLiteral("COMPLETED"));
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     notifier->setStatus(QStringLiteral("CANCELLED"));
     QVERIFY(notifier->state().loading);
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
     QCOMPARE(notifier->state().records.size(), 1);
     QCOMPARE(notifier->state().records.first().id, 9);
     // The late reply of the filter left behind changes nothing.
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(notifier->state().records.size(), 1);
     QCOMPARE(notifier->state().records.first().id, 9);
     QCOMPARE(notifier->state().total, 1);
@@ -292,18 +289,18 @@ void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
     // "Completed" answers while "Cancelled", chosen after it, is still on its way.
-    _server->setHandler("GET", listPath, [](const RecordedRequest &request) {
+    _fixture->server.setHandler("GET", listPath, [](const RecordedRequest &request) {
         if (request.queryValue("status") == "COMPLETED")
             return FakeReply::json(200, listReply(manyReturns(5, 100), 5)).after(20);
         return FakeReply::json(200, listReply({returnJson(9, "CANCELLED")}, 1)).after(400);
     });
     notifier->setStatus(QStringLiteral("COMPLETED"));
     notifier->setStatus(QStringLiteral("CANCELLED"));
-    QVERIFY(_server->waitForRequests(2));
+    QVERIFY(_fixture->server.waitForRequests(2));
     // Only the held reply is still out: the other one was handed over.
     QVERIFY(waitUntil([&] {
-        return _server->delayedReplies() == 1
-               && _env->container().read(apiClientProvider).requestsUnderWay() == 1;
+        return _fixture->server.delayedReplies() == 1
+               && _fixture->env.container().read(apiClientProvider).requestsUnderWay() == 1;
     }));
     QVERIFY(notifier->state().loading);
     QCOMPARE(notifier->state().total, 3);
@@ -315,26 +312,26 @@ void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
 void TestPurchaseReturnRepository::olderReplyOfTheSameFilterIsDropped()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
-    _server->enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(4), 4)).after(300));
-    _server->enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(2), 2)).after(20));
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(4), 4)).after(300));
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(2), 2)).after(20));
     notifier->load();
     notifier->load();
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
     QCOMPARE(notifier->state().total, 2);
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(notifier->state().total, 2);
 }
 
 void TestPurchaseReturnRepository::failedLoadKeepsTheRows()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
-    _server->enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
     await(notifier->load());
     QVERIFY(notifier->state().error);
     QCOMPARE(notifier->state().records.size(), 3);
     QCOMPARE(notifier->state().total, 3);
     // The next load clears the error as it starts.
-    _server->enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(1), 1)).after(100));
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(1), 1)).after(100));
     notifier->load();
     QVERIFY(!notifier->state().error);
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));

@@ -21,17 +21,30 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_date_range_picker.h"
-#include "support/fake_http_server.h"
 #include "support/markup_labels.h"
-#include "support/test_environment.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
+#include "support/served_fixture.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
 using namespace tessaro::test::returns;
 
 namespace {
+
+// The page's window, and the dialogs it opened, go after the server stopped.
+struct ScreenParts : ServedFixture
+{
+    ~ScreenParts()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(widget))
+                widget->close();
+        }
+    }
+
+    std::unique_ptr<QWidget> window;
+};
 
 const QString listPath = QStringLiteral("/api/v1/purchase-returns");
 const QString summaryPath = QStringLiteral("/api/v1/purchase-returns/summary");
@@ -97,34 +110,23 @@ private:
     QToolButton *rowButton(int row, const QString &name) const;
     QString lastNotice() const;
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
-    std::unique_ptr<QWidget> _window;
+    std::optional<Served<ScreenParts>> _fixture;
     PurchaseReturnsScreen *_page = nullptr;
     QList<QPair<QString, NoticeKind>> _notices;
 };
 
 void TestPurchaseReturnsScreen::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    _fixture->env.signIn(TestEnvironment::sampleSession());
+    _fixture->server.clearRequests();
     _notices.clear();
 }
 
 void TestPurchaseReturnsScreen::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QDialog *>(widget))
-            widget->close();
-    }
-    _window.reset();
     _page = nullptr;
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
@@ -145,7 +147,7 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
     QVERIFY2(page.drawnAsMarkup.isEmpty(), qPrintable(page.drawnAsMarkup.join('\n')));
 
     // The detail: item cells, pills, remarks.
-    _server->setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", record}}));
+    _fixture->server.setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", record}}));
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     auto *detail = waitForWindow<ReturnDetailDialog>();
     QVERIFY(detail);
@@ -155,8 +157,9 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
     detail->close();
 
     // The cancel question, then the server's refusal in the error banner.
-    _server->setReply("PUT", listPath + "/1/cancel",
-                      FakeReply::json(409, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
+    _fixture->server.setReply(
+        "PUT", listPath + "/1/cancel",
+        FakeReply::json(409, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *question = waitForWindow<QDialog>("cancelReturnDialog");
     QVERIFY(question);
@@ -172,19 +175,19 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
 
 void TestPurchaseReturnsScreen::openPage(const QJsonObject &list, const FakeReply &summary)
 {
-    _server->setReply("GET", listPath, FakeReply::json(200, list));
-    _server->setReply("GET", summaryPath, summary);
-    _window = std::make_unique<QWidget>();
-    _window->resize(1280, 860);
-    _page = new PurchaseReturnsScreen(_env->container(), _window.get());
-    _page->resize(_window->size());
-    _window->show();
-    NoticeBar::show(_window.get(), "ready", NoticeKind::Neutral, 1);
-    connect(NoticeBar::of(_window.get()), &NoticeBar::noticeShown, this,
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, list));
+    _fixture->server.setReply("GET", summaryPath, summary);
+    _fixture->window = std::make_unique<QWidget>();
+    _fixture->window->resize(1280, 860);
+    _page = new PurchaseReturnsScreen(_fixture->env.container(), _fixture->window.get());
+    _page->resize(_fixture->window->size());
+    _fixture->window->show();
+    NoticeBar::show(_fixture->window.get(), "ready", NoticeKind::Neutral, 1);
+    connect(NoticeBar::of(_fixture->window.get()), &NoticeBar::noticeShown, this,
             [this](const QString &text, NoticeKind kind) {
                 _notices.append({text, kind});
             });
-    NoticeBar::of(_window.get())->dismissCurrent();
+    NoticeBar::of(_fixture->window.get())->dismissCurrent();
     QVERIFY(waitUntil([&] {
         return !_page->notifier().state().loading
                && _page->summaryStatus() != PurchaseReturnsScreen::SummaryStatus::Loading;
@@ -212,7 +215,7 @@ QString TestPurchaseReturnsScreen::lastNotice() const
 void TestPurchaseReturnsScreen::tabWalksTheRowButtons()
 {
     openPage(listReply({returnJson(1), returnJson(2)}, 2));
-    QApplication::setActiveWindow(_window.get());
+    QApplication::setActiveWindow(_fixture->window.get());
     QToolButton *print = rowButton(0, "Print Return Note");
     QVERIFY(print);
     QVERIFY(print->focusPolicy() & Qt::TabFocus);
@@ -249,7 +252,7 @@ QList<QAccessibleInterface *> accessibleButtons(QAccessibleInterface *root)
 void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
 {
     openPage(listReply({returnJson(1), returnJson(2, "CANCELLED")}, 2));
-    QVERIFY(QTest::qWaitForWindowExposed(_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(_fixture->window.get()));
     auto *table = _page->findChild<QTableWidget *>("returnsTable");
     QAccessibleInterface *tableInterface = QAccessible::queryAccessibleInterface(table);
     QVERIFY(tableInterface);
@@ -295,7 +298,8 @@ void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
     // Pressed through the accessible action, "View Details" opens the return.
     QVERIFY(view);
     QVERIFY(view->actionInterface());
-    _server->setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", returnJson(1)}}));
+    _fixture->server.setReply("GET", listPath + "/1",
+                              FakeReply::json(200, QJsonObject{{"data", returnJson(1)}}));
     view->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(waitForWindow<ReturnDetailDialog>());
 }
@@ -305,7 +309,7 @@ void TestPurchaseReturnsScreen::headerCountsEveryMatchBeyondTheRows()
     openPage(listReply(manyReturns(50), 60));
     QCOMPARE(_page->findChild<QLabel *>("recordCount")->text(), QStringLiteral("60 return records"));
     QCOMPARE(_page->findChild<QTableWidget *>("returnsTable")->rowCount(), 50);
-    const RecordedRequest first = _server->requestsTo("GET", listPath).first();
+    const RecordedRequest first = _fixture->server.requestsTo("GET", listPath).first();
     QCOMPARE(first.queryValue("page"), QStringLiteral("1"));
     QCOMPARE(first.queryValue("limit"), QStringLiteral("50"));
 }
@@ -351,37 +355,37 @@ void TestPurchaseReturnsScreen::kpiBarByTheSummary()
 void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
 {
     auto picker = std::make_shared<FakeDateRangePicker>();
-    _env->container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
+    _fixture->env.container().overrideValue<DateRangePicker>(dateRangePickerProvider, picker);
     openPage(listReply(manyReturns(2), 2));
     auto *button = _page->findChild<QPushButton *>("dateRangeButton");
     QCOMPARE(button->text(), QStringLiteral("All Dates"));
     QVERIFY(_page->findChild<QToolButton *>("clearDatesButton")->isHidden());
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     picker->answer = DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)};
     QTest::mouseClick(button, Qt::LeftButton);
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
     QCOMPARE(picker->calls.size(), 1);
     QCOMPARE(picker->calls.at(0).options.earliest, QDate(2020, 1, 1));
     QVERIFY(!picker->calls.at(0).options.showShortcuts);
     QVERIFY(!picker->calls.at(0).initial.start.isValid());
     QCOMPARE(button->text(), QStringLiteral("03 Mar – 17 Mar 2025"));
-    const RecordedRequest sent = _server->requestsTo("GET", listPath).last();
+    const RecordedRequest sent = _fixture->server.requestsTo("GET", listPath).last();
     QCOMPARE(sent.queryValue("startDate"), QStringLiteral("2025-03-03"));
     QCOMPARE(sent.queryValue("endDate"), QStringLiteral("2025-03-17"));
     // The picker opens on the chosen range; closing it without a choice changes nothing.
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     picker->answer.reset();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(waitUntil([&] { return picker->calls.size() == 2; }));
     QCOMPARE(picker->calls.at(1).initial, (DateRange{QDate(2025, 3, 3), QDate(2025, 3, 17)}));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QVERIFY(_fixture->server.requests().isEmpty());
     auto *clear = _page->findChild<QToolButton *>("clearDatesButton");
     QVERIFY(clear->isVisible());
     QTest::mouseClick(clear, Qt::LeftButton);
-    QVERIFY(_server->waitForRequests(1));
-    QVERIFY(!_server->requests().last().query.contains({"startDate", "2025-03-03"}));
+    QVERIFY(_fixture->server.waitForRequests(1));
+    QVERIFY(!_fixture->server.requests().last().query.contains({"startDate", "2025-03-03"}));
     QCOMPARE(button->text(), QStringLiteral("All Dates"));
 }
 
@@ -404,23 +408,23 @@ void TestPurchaseReturnsScreen::statusFilterQueriesAndChipsFollowTheStatus()
     QVERIFY(table->item(0, 0)->foreground().color() != table->item(1, 0)->foreground().color());
 
     auto *status = _page->findChild<QComboBox *>("statusFilter");
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     status->setCurrentIndex(2);
     emit status->activated(2);
-    QVERIFY(_server->waitForRequests(1));
-    QCOMPARE(_server->requests().last().queryValue("status"), QStringLiteral("CANCELLED"));
+    QVERIFY(_fixture->server.waitForRequests(1));
+    QCOMPARE(_fixture->server.requests().last().queryValue("status"), QStringLiteral("CANCELLED"));
     QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     emit status->activated(0);
-    QVERIFY(_server->waitForRequests(1));
-    QVERIFY(!_server->requests().last().hasHeader("status"));
-    QCOMPARE(_server->requests().last().queryValue("status"), QString());
+    QVERIFY(_fixture->server.waitForRequests(1));
+    QVERIFY(!_fixture->server.requests().last().hasHeader("status"));
+    QCOMPARE(_fixture->server.requests().last().queryValue("status"), QString());
 }
 
 void TestPurchaseReturnsScreen::answeringNoSendsNothing()
 {
     openPage(listReply({returnJson(1)}, 1));
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *dialog = waitForWindow<QDialog>("cancelReturnDialog");
     QVERIFY(dialog);
@@ -429,8 +433,8 @@ void TestPurchaseReturnsScreen::answeringNoSendsNothing()
         QStringLiteral(
             "Are you sure you want to cancel return PR-0001?\n\nThis will restore all stock quantities."));
     QTest::mouseClick(dialog->findChild<QPushButton *>("noButton"), Qt::LeftButton);
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QVERIFY(_fixture->server.requests().isEmpty());
     QVERIFY(_notices.isEmpty());
 }
 
@@ -449,9 +453,11 @@ void TestPurchaseReturnsScreen::theCancelQuestionAnswersByKeys()
     QFETCH(int, tabs);
     QFETCH(bool, cancels);
     openPage(listReply({returnJson(1)}, 1));
-    _server->setReply("PUT", listPath + "/1/cancel", FakeReply::json(200, QJsonObject{{"success", true}}));
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
-    _server->clearRequests();
+    _fixture->server.setReply("PUT", listPath + "/1/cancel",
+                              FakeReply::json(200, QJsonObject{{"success", true}}));
+    _fixture->server.setReply("GET", listPath,
+                              FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
+    _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     QPointer<QDialog> dialog = waitForWindow<QDialog>("cancelReturnDialog");
     QVERIFY(dialog);
@@ -464,8 +470,8 @@ void TestPurchaseReturnsScreen::theCancelQuestionAnswersByKeys()
     QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     if (cancels)
         QVERIFY(waitUntil([&] { return lastNotice() == "Return PR-0001 cancelled and stock restored."; }));
-    QVERIFY(waitUntilRepliesSettled(*_server, _env->container()));
-    QCOMPARE(_server->requestsTo("PUT", listPath + "/1/cancel").size(), cancels ? 1 : 0);
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    QCOMPARE(_fixture->server.requestsTo("PUT", listPath + "/1/cancel").size(), cancels ? 1 : 0);
 }
 
 void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()
@@ -474,10 +480,12 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()
     QTest::addColumn<QString>("notice");
     // What the error banner holds; empty when it is hidden.
     QTest::addColumn<QString>("banner");
-    const QString unconfirmed = QStringLiteral("The cancel of return 1 is not confirmed (HTTP 500): the server may "
-                                               "have recorded it. It is kept, and the next try asks about it first.");
+    const QString unconfirmed =
+        QStringLiteral("The cancel of return 1 is not confirmed (HTTP 500): the server may "
+                       "have recorded it. It is kept, and the next try asks about it first.");
     QTest::newRow("success") << 200 << "Return PR-0001 cancelled and stock restored." << QString();
-    QTest::newRow("refused") << 409 << "Failed to cancel return. Please try again." << "Locked";
+    QTest::newRow("refused") << 409 << "Failed to cancel return. Please try again."
+                             << "Locked";
     // The server may have cancelled it: never told as failed.
     QTest::newRow("server error") << 500 << unconfirmed << unconfirmed;
 }
@@ -488,11 +496,12 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
     QFETCH(QString, notice);
     QFETCH(QString, banner);
     openPage(listReply({returnJson(1)}, 1));
-    _server->setReply(
+    _fixture->server.setReply(
         "PUT", listPath + "/1/cancel",
         FakeReply::json(status, QJsonObject{{"success", status == 200}, {"message", "Locked"}}));
-    _server->setReply("GET", listPath, FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
-    _server->clearRequests();
+    _fixture->server.setReply("GET", listPath,
+                              FakeReply::json(200, listReply({returnJson(1, "CANCELLED")}, 1)));
+    _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *dialog = waitForWindow<QDialog>("cancelReturnDialog");
     QTest::mouseClick(dialog->findChild<QPushButton *>("yesCancelButton"), Qt::LeftButton);
@@ -503,10 +512,10 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner()
     QCOMPARE(bannerLabel->isVisible(), !banner.isEmpty());
     if (!banner.isEmpty()) {
         QVERIFY2(bannerLabel->text().contains(banner), qPrintable(bannerLabel->text()));
-        QCOMPARE(_server->requestsTo("GET", listPath).size(), 0);
+        QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 0);
         QVERIFY(rowButton(0, "Cancel Return"));
     } else {
-        QCOMPARE(_server->requestsTo("GET", listPath).size(), 1);
+        QCOMPARE(_fixture->server.requestsTo("GET", listPath).size(), 1);
         QVERIFY(!rowButton(0, "Cancel Return"));
     }
 }
@@ -518,12 +527,12 @@ void TestPurchaseReturnsScreen::viewDetailsAlwaysFetches()
                                   {itemJson(1, "Amoxil 500", "2026-03-31"), itemJson(2, "Crocin", "2026-3")});
     full.remove("supplierName");
     full.remove("reason");
-    _server->setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", full}}));
-    _server->clearRequests();
+    _fixture->server.setReply("GET", listPath + "/1", FakeReply::json(200, QJsonObject{{"data", full}}));
+    _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     auto *dialog = waitForWindow<ReturnDetailDialog>();
     QVERIFY(dialog);
-    QCOMPARE(_server->requestsTo("GET", listPath + "/1").size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath + "/1").size(), 1);
     QCOMPARE(dialog->record().items.size(), 2);
     QStringList pills;
     for (QWidget *pill : dialog->findChildren<QWidget *>("infoPill"))
@@ -540,30 +549,30 @@ void TestPurchaseReturnsScreen::viewDetailsAlwaysFetches()
     dialog->close();
 
     // A failed fetch shows the row's own return and the error on the page.
-    _server->setReply("GET", listPath + "/1",
-                      FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
+    _fixture->server.setReply("GET", listPath + "/1",
+                              FakeReply::json(500, QJsonObject{{"message", "Database down"}}));
     QTest::mouseClick(rowButton(0, "View Details"), Qt::LeftButton);
     dialog = waitForWindow<ReturnDetailDialog>();
     QVERIFY(dialog);
     QCOMPARE(dialog->record().items.size(), 1);
-    QCOMPARE(_server->requestsTo("GET", listPath + "/1").size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath + "/1").size(), 2);
     QVERIFY(_page->findChild<QLabel *>("errorBanner")->text().contains("Database down"));
 }
 
 void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
 {
     openPage(listReply({returnJson(1, "COMPLETED", {itemJson(1, "Amoxil 500")}), returnJson(2)}, 2));
-    _server->setReply("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
-    _server->setReply(
+    _fixture->server.setReply("GET", companyPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
+    _fixture->server.setReply(
         "GET", listPath + "/2",
         FakeReply::json(200, QJsonObject{{"data", returnJson(2, "COMPLETED", {itemJson(5, "Crocin")})}}));
-    _server->clearRequests();
+    _fixture->server.clearRequests();
     QTest::mouseClick(rowButton(0, "Print Return Note"), Qt::LeftButton);
     auto *preview = waitForWindow<ReturnNotePreview>();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(), QStringLiteral("Purchase Return Note – PR-0001"));
-    QVERIFY(_server->requestsTo("GET", listPath + "/1").isEmpty());
-    QCOMPARE(_server->requestsTo("GET", companyPath).size(), 1);
+    QVERIFY(_fixture->server.requestsTo("GET", listPath + "/1").isEmpty());
+    QCOMPARE(_fixture->server.requestsTo("GET", companyPath).size(), 1);
     preview->close();
     QTest::qWait(10);
 
@@ -572,8 +581,8 @@ void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
         auto *shown = waitForWindow<ReturnNotePreview>();
         return shown && shown->windowTitle().endsWith("PR-0002");
     }));
-    QCOMPARE(_server->requestsTo("GET", listPath + "/2").size(), 1);
-    QCOMPARE(_server->requestsTo("GET", companyPath).size(), 2);
+    QCOMPARE(_fixture->server.requestsTo("GET", listPath + "/2").size(), 1);
+    QCOMPARE(_fixture->server.requestsTo("GET", companyPath).size(), 2);
 }
 
 void TestPurchaseReturnsScreen::emptyAndFailedLoads()
@@ -583,10 +592,10 @@ void TestPurchaseReturnsScreen::emptyAndFailedLoads()
     auto *empty = _page->findChild<EmptyState *>("emptyState");
     QCOMPARE(body->currentWidget(), empty);
     QCOMPARE(empty->title(), QStringLiteral("No purchase returns found"));
-    _server->setReply("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
-    _server->clearRequests();
+    _fixture->server.setReply("GET", listPath, FakeReply::json(500, QJsonObject{{"message", "Server busy"}}));
+    _fixture->server.clearRequests();
     QTest::mouseClick(_page->findChild<QPushButton *>("emptyRefreshButton"), Qt::LeftButton);
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(_fixture->server.waitForRequests(1));
     QVERIFY(waitUntil([&] { return !_page->notifier().state().loading; }));
     QVERIFY(_page->findChild<QLabel *>("errorBanner")->isVisible());
     QCOMPARE(body->currentWidget(), empty);

@@ -223,11 +223,11 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
     // leaves waits for a connection behind six the server holds (and never answers),
     // and then meets a server that is gone.
     auto answerGate = std::make_shared<FakeReplyGate>();
-    auto holdGate = std::make_shared<FakeReplyGate>();
     std::vector<QCoro::Task<ApiResponse>> holders;
     if (answer == Answer::neverSent) {
-        shop.server.setReply("GET", QStringLiteral("/api/v1/hold"),
-                             FakeReply::json(200, QJsonObject{}).heldBy(holdGate));
+        // Silent rather than held by a gate that never opens: a held reply counts as
+        // work in flight, and the fixture's drain would wait it out to its deadline.
+        shop.server.setReply("GET", QStringLiteral("/api/v1/hold"), FakeReply::silence());
         for (int i = 0; i < 6; ++i)
             holders.push_back(shop.client->get(QStringLiteral("/hold")));
         QVERIFY(shop.server.waitForRequests(6));

@@ -10,6 +10,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/memory_secret_store.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -94,8 +95,9 @@ private slots:
 
 void TestAuthState::loginSendsTheCredentialsAndStoresTheSession()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     QSignalSpy changed(&auth, &AuthStateNotifier::changed);
     server.enqueue("POST", login,
@@ -136,8 +138,9 @@ void TestAuthState::loginSendsTheCredentialsAndStoresTheSession()
 
 void TestAuthState::registrationSignsTheNewUserIn()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     AuthSession fresh = TestEnvironment::sampleSession(12);
     fresh.termsAccepted = false;
@@ -156,8 +159,9 @@ void TestAuthState::registrationSignsTheNewUserIn()
 
 void TestAuthState::tokensNeverReachTheDatabaseFile()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     env.db().close();
     for (const QString &suffix : {QString(), QStringLiteral("-wal")}) {
@@ -207,8 +211,9 @@ void TestAuthState::restore()
     QFETCH(bool, expectedTerms);
     QFETCH(bool, rowKept);
 
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &repository = env.container().read(authRepositoryProvider);
     if (stored != "none") {
         AuthSession session = TestEnvironment::sampleSession();
@@ -252,8 +257,9 @@ void TestAuthState::restore()
 
 void TestAuthState::restoreNeverOverwritesANewerSignIn()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
     // The stored session has expired and cannot be refreshed; the server is slow to say so.
     server.setReply("GET", me, FakeReply::json(401, message("expired")).after(300));
@@ -295,8 +301,9 @@ void TestAuthState::refreshKeepsARotatedRefreshToken()
     QFETCH(QJsonObject, data);
     QFETCH(QString, accessToken);
     QFETCH(QString, refreshToken);
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     env.signIn(TestEnvironment::sampleSession());
     server.setReply("POST", refresh, FakeReply::json(200, refreshReply(data)));
@@ -312,8 +319,9 @@ void TestAuthState::refreshKeepsARotatedRefreshToken()
 
 void TestAuthState::failedRefreshSignsOut()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     AuthSession withoutRefresh = TestEnvironment::sampleSession();
     withoutRefresh.refreshToken.reset();
@@ -328,8 +336,9 @@ void TestAuthState::failedRefreshSignsOut()
 
 void TestAuthState::acceptTerms()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     QCOMPARE(awaitFailure<AppError>(auth.acceptTerms())->message(), "No active session token");
     QVERIFY(server.requests().isEmpty());
@@ -348,8 +357,9 @@ void TestAuthState::acceptTerms()
 
 void TestAuthState::acceptTermsFailureKeepsThePendingState()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = signedInWithTermsPending(env);
     server.setReply("POST", "/api/v1/auth/accept-terms", FakeReply::json(500, message("down")));
     QVERIFY(awaitFailure<ApiException>(auth.acceptTerms()));
@@ -368,8 +378,9 @@ void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen_data()
 void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen()
 {
     QFETCH(QString, meanwhile);
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = signedInWithTermsPending(env);
     const AuthSession pending = termsPending();
     server.setReply("POST", "/api/v1/auth/accept-terms",
@@ -414,8 +425,9 @@ void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen()
 
 void TestAuthState::refreshFinishingAfterAnAcceptanceKeepsBoth()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = signedInWithTermsPending(env);
     const AuthSession pending = termsPending();
     server.setReply("POST", refresh,
@@ -438,8 +450,9 @@ void TestAuthState::refreshFinishingAfterAnAcceptanceKeepsBoth()
 
 void TestAuthState::failedRefreshSignsOutOnlyItsOwnSession()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     env.signIn(TestEnvironment::sampleSession());
     server.setReply("POST", refresh, FakeReply::json(401, message("expired")).after(300));
@@ -459,8 +472,9 @@ void TestAuthState::failedRefreshSignsOutOnlyItsOwnSession()
 
 void TestAuthState::acceptanceOutlivingItsNotifierStoresNothing()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     auto *auth = new AuthStateNotifier(env.container().readShared(authRepositoryProvider));
     server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(termsPending())));
     await(auth->login("clerk@example.com", "pw"));
@@ -487,8 +501,9 @@ void TestAuthState::storeFinishesAfterTheRepositoryIsReleased()
 
 void TestAuthState::unreachableCredentialStoreKeepsTheSessionForThisRunOnly()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
     env.secrets().reachable = false;
     auto &auth = notifierWithoutRestore(env);
     LogCapture log;
@@ -498,7 +513,7 @@ void TestAuthState::unreachableCredentialStoreKeepsTheSessionForThisRunOnly()
     QVERIFY(!log.joined().contains("access-token-1"));
 
     // The next start finds no token and asks for a sign-in.
-    AuthStateNotifier nextRun(env.container().readShared(authRepositoryProvider));
+    auto &nextRun = fixture.hold<AuthStateNotifier>(env.container().readShared(authRepositoryProvider));
     await(nextRun.restore());
     QVERIFY(!nextRun.state().isLoggedIn());
     QVERIFY(server.requestsTo("GET", me).isEmpty());

@@ -272,9 +272,10 @@ void TestLoginScreen::newAttemptHidesTheOldError()
 
 void TestLoginScreen::registerLinkOpensRegistrationAndComesBack()
 {
-    FakeHttpServer server;
-    TestEnvironment env(&server);
-    Navigator navigator;
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
+    auto &navigator = fixture.hold<Navigator>();
     auto *login = new LoginScreen(env.container());
     navigator.setHome(login);
     navigator.resize(1280, 800);

@@ -9,6 +9,7 @@
 #include "support/fake_http_server.h"
 #include "support/repository_call_check.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -102,26 +103,24 @@ private slots:
     void commissionReplies();
 
 private:
-    BillingRepository &repository() { return _env->container().read(billingRepositoryProvider); }
+    BillingRepository &repository() { return env().container().read(billingRepositoryProvider); }
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    FakeHttpServer &server() { return _fixture->server; }
+    TestEnvironment &env() { return _fixture->env; }
+
+    std::optional<Served<ServedFixture>> _fixture;
 };
 
 void TestBillingReads::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    env().signIn(TestEnvironment::sampleSession());
+    server().clearRequests();
 }
 
 void TestBillingReads::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestBillingReads::invoiceListQuery_data()
@@ -148,14 +147,14 @@ void TestBillingReads::invoiceListQuery()
     QFETCH(std::optional<QString>, startDate);
     QFETCH(std::optional<QString>, status);
     QFETCH(Query, expected);
-    _server->setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(R"({"data":[]})")));
+    server().setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(R"({"data":[]})")));
     await(repository().fetchInvoices(2, 20, search, startDate, std::nullopt, status));
-    QCOMPARE(_server->requests().first().query, expected);
+    QCOMPARE(server().requests().first().query, expected);
 }
 
 void TestBillingReads::invoiceListReadsRecordsAndTotal()
 {
-    _server->setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(R"({"data":[
+    server().setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(R"({"data":[
         {"id": 2, "invoiceNumber": "INV-2", "totalAmount": "1250.5"}, {"id": 1}], "total": 57, "page": 1, "limit": 20})")));
     const InvoiceListResult result = await(repository().fetchInvoices(1, 20, ""));
     QCOMPARE(result.total, 57);
@@ -176,26 +175,26 @@ void TestBillingReads::invoiceListRefusesBadlyTypedReplies_data()
 void TestBillingReads::invoiceListRefusesBadlyTypedReplies()
 {
     QFETCH(QByteArray, body);
-    _server->setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(body)));
+    server().setReply("GET", "/api/v1/invoices", FakeReply::json(200, parseJson(body)));
     QVERIFY(awaitFailure<TypeError>(repository().fetchInvoices(1, 20, "")));
 }
 
 void TestBillingReads::invoiceSummaryAndDetails()
 {
-    _server->setReply("GET", "/api/v1/invoices/summary",
+    server().setReply("GET", "/api/v1/invoices/summary",
                       FakeReply::json(200, parseJson(R"({"data":{"totalSales":1500,"invoiceCount":3}})")));
     QCOMPARE(await(repository().fetchInvoiceSummary()), (InvoiceSummary{1500, 3, std::nullopt}));
 
     const QJsonObject details = parseJson(R"({"invoiceNumber":"INV-9","items":[{"quantity":2}]})").toObject();
-    _server->setReply("GET", "/api/v1/invoices/9", FakeReply::json(200, QJsonObject{{"data", details}}));
+    server().setReply("GET", "/api/v1/invoices/9", FakeReply::json(200, QJsonObject{{"data", details}}));
     QCOMPARE(await(repository().fetchInvoiceDetails(9)), details);
 }
 
 void TestBillingReads::invoiceDetailsNeedAnObject()
 {
-    _server->setReply("GET", "/api/v1/invoices/9", FakeReply::json(200, parseJson(R"({"data":null})")));
+    server().setReply("GET", "/api/v1/invoices/9", FakeReply::json(200, parseJson(R"({"data":null})")));
     QVERIFY(awaitFailure<TypeError>(repository().fetchInvoiceDetails(9)));
-    _server->setReply("GET", "/api/v1/invoices/10",
+    server().setReply("GET", "/api/v1/invoices/10",
                       FakeReply::json(404, parseJson(R"({"message":"Not found"})")));
     QVERIFY(awaitFailure<ApiException>(repository().fetchInvoiceDetails(10)));
 }
@@ -217,12 +216,12 @@ void TestBillingReads::medicineSearchNeverFails()
 {
     QFETCH(FakeReply, reply);
     QFETCH(QStringList, names);
-    _server->setReply("GET", "/api/v1/medicines", reply);
+    server().setReply("GET", "/api/v1/medicines", reply);
     QStringList found;
     for (const MedicineSearchItem &item : await(repository().fetchMedicines(30, "dolo")))
         found << item.medicineName;
     QCOMPARE(found, names);
-    QCOMPARE(_server->requests().first().query, (Query{{"page", "1"}, {"limit", "30"}, {"search", "dolo"}}));
+    QCOMPARE(server().requests().first().query, (Query{{"page", "1"}, {"limit", "30"}, {"search", "dolo"}}));
 }
 
 void TestBillingReads::customerLookupsNeverFail_data()
@@ -241,19 +240,19 @@ void TestBillingReads::customerLookupsNeverFail()
 {
     QFETCH(FakeReply, reply);
     QFETCH(QStringList, labels);
-    _server->setReply("GET", "/api/v1/customers", reply);
+    server().setReply("GET", "/api/v1/customers", reply);
     QStringList found;
     for (const LookupItem &item : await(repository().fetchCustomers()))
         found << item.name;
     QCOMPARE(found, labels);
-    QCOMPARE(_server->requests().first().query, (Query{{"page", "1"}, {"limit", "200"}}));
+    QCOMPARE(server().requests().first().query, (Query{{"page", "1"}, {"limit", "200"}}));
 }
 
 void TestBillingReads::doctorsAndBranches()
 {
-    _server->setReply("GET", "/api/v1/doctors", FakeReply::json(200, parseJson(R"({"data":[
+    server().setReply("GET", "/api/v1/doctors", FakeReply::json(200, parseJson(R"({"data":[
         {"id":5,"name":"Dr. Mehta","commissionRate":"10"},{"name":"No id"}]})")));
-    _server->setReply(
+    server().setReply(
         "GET", "/api/v1/branches",
         FakeReply::json(200, parseJson(R"({"data":[{"id":1,"name":"Main"},{"id":0,"name":"Draft"}]})")));
     const QList<DoctorModel> doctors = await(repository().fetchDoctors());
@@ -263,21 +262,21 @@ void TestBillingReads::doctorsAndBranches()
     QCOMPARE(doctors.last().id, 0);
     const QList<LookupItem> branches = await(repository().fetchBranches());
     QCOMPARE(branches, (QList<LookupItem>{{1, "Main", std::nullopt}}));
-    for (const RecordedRequest &request : _server->requests())
+    for (const RecordedRequest &request : server().requests())
         QCOMPARE(request.query, (Query{{"page", "1"}, {"limit", "200"}}));
 }
 
 void TestBillingReads::doctorsAndBranchesFailuresReachTheCaller()
 {
-    _server->setReply("GET", "/api/v1/doctors", FakeReply::json(200, parseJson(R"({"data":[{"id":"5"}]})")));
-    _server->setReply("GET", "/api/v1/branches", FakeReply::json(500, parseJson(R"({"message":"down"})")));
+    server().setReply("GET", "/api/v1/doctors", FakeReply::json(200, parseJson(R"({"data":[{"id":"5"}]})")));
+    server().setReply("GET", "/api/v1/branches", FakeReply::json(500, parseJson(R"({"message":"down"})")));
     QVERIFY(awaitFailure<TypeError>(repository().fetchDoctors()));
     QVERIFY(awaitFailure<ApiException>(repository().fetchBranches()));
 }
 
 void TestBillingReads::savesADoctor()
 {
-    _server->setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"j({"data":{
+    server().setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"j({"data":{
         "id":12,"name":"Dr. Iyer","label":"Dr. Iyer (Fortis)","hospitalName":"Fortis","commissionRate":7.5}})j")));
     const QJsonObject doctor{{"name", "Dr. Iyer"},
                              {"phone", "98450"},
@@ -289,14 +288,14 @@ void TestBillingReads::savesADoctor()
     QCOMPARE(saved.label, "Dr. Iyer (Fortis)");
     QCOMPARE(saved.hospitalName, std::optional<QString>("Fortis"));
     QCOMPARE(saved.commissionRate, 7.5);
-    QCOMPARE(_server->requests().first().json(), QJsonValue(doctor));
+    QCOMPARE(server().requests().first().json(), QJsonValue(doctor));
 }
 
 void TestBillingReads::savedDoctorReplyMustHoldAnObject()
 {
-    _server->setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"({"data":[]})")));
+    server().setReply("POST", "/api/v1/doctors", FakeReply::json(201, parseJson(R"({"data":[]})")));
     QVERIFY(awaitFailure<TypeError>(repository().saveDoctor({{"name", "Dr. X"}})));
-    _server->setReply("POST", "/api/v1/doctors",
+    server().setReply("POST", "/api/v1/doctors",
                       FakeReply::json(409, parseJson(R"({"message":"Duplicate"})")));
     const auto failure = awaitFailure<ApiException>(repository().saveDoctor({{"name", "Dr. X"}}));
     QVERIFY(failure);
@@ -349,7 +348,7 @@ void TestBillingReads::doctorCalls()
     QFETCH(QByteArray, reply);
     QFETCH(QString, result);
     checkRepositoryCall(
-        *_server, [&] { return call(repository()); }, {method, path, query, body}, parseJson(reply), result);
+        server(), [&] { return call(repository()); }, {method, path, query, body}, parseJson(reply), result);
 }
 
 void TestBillingReads::commissionReplies_data()
@@ -368,7 +367,7 @@ void TestBillingReads::commissionReplies()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, result);
-    _server->setReply("GET", "/api/v1/doctors/commissions", FakeReply::json(200, parseJson(reply)));
+    server().setReply("GET", "/api/v1/doctors/commissions", FakeReply::json(200, parseJson(reply)));
     if (result.isEmpty())
         QVERIFY(awaitFailure<TypeError>(doctorCalls::commissionsOfAll(repository())));
     else

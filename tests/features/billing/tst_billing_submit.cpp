@@ -14,6 +14,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/served_fixture.h"
 #include "support/small_disk.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -68,36 +69,34 @@ private slots:
     void closedDatabase();
 
 private:
-    BillingRepository &repository() { return _env->container().read(billingRepositoryProvider); }
+    BillingRepository &repository() { return env().container().read(billingRepositoryProvider); }
     void useShortTimeouts();
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    FakeHttpServer &server() { return _fixture->server; }
+    TestEnvironment &env() { return _fixture->env; }
+
+    std::optional<Served<ServedFixture>> _fixture;
 };
 
 void TestBillingSubmit::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    env().signIn(TestEnvironment::sampleSession());
+    server().clearRequests();
 }
 
 void TestBillingSubmit::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 // The shared client waits 20 seconds for a reply; a client with a short receive
 // time-out takes its place for the case of a server that never answers.
 void TestBillingSubmit::useShortTimeouts()
 {
-    QVERIFY(!_env->container().contains(apiClientProvider));
-    const QString base = _server->baseUrl();
-    _env->container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
+    QVERIFY(!env().container().contains(apiClientProvider));
+    const QString base = server().baseUrl();
+    env().container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
         ApiClientOptions options{base};
         options.connectTimeout = 2s;
         options.receiveTimeout = 300ms;
@@ -185,9 +184,9 @@ void TestBillingSubmit::classifiesTheOutcome()
     if (server == Server::Silent)
         useShortTimeouts();
     if (server == Server::Closed)
-        _server->close();
+        this->server().close();
     else
-        _server->setReply("POST", "/api/v1/invoices", reply);
+        this->server().setReply("POST", "/api/v1/invoices", reply);
 
     LogCapture log;
     const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
@@ -205,10 +204,10 @@ void TestBillingSubmit::classifiesTheOutcome()
         kept << "pending";
     if (mode == BillingSubmitMode::unconfirmed)
         kept << "unconfirmed";
-    QCOMPARE(queueStatuses(_env->db()), kept);
+    QCOMPARE(queueStatuses(env().db()), kept);
     // Qt sends a request once more by itself when the connection closes before any
     // reply; it is the same request, under the same key.
-    const auto requests = _server->requests();
+    const auto requests = this->server().requests();
     QCOMPARE(requests.size() == 1 || (server == Server::Drops && requests.size() == 2),
              server != Server::Closed);
     for (const RecordedRequest &request : requests) {
@@ -221,12 +220,12 @@ void TestBillingSubmit::classifiesTheOutcome()
 
 void TestBillingSubmit::billIsKeptWhenItsClientIsDestroyed()
 {
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::silence());
-    auto client = std::make_shared<ApiClient>(ApiClientOptions{_server->baseUrl()});
+    server().setReply("POST", "/api/v1/invoices", FakeReply::silence());
+    auto client = std::make_shared<ApiClient>(ApiClientOptions{server().baseUrl()});
     auto billing = std::make_shared<BillingRepository>(
-        client, _env->container().readShared(offlineSyncQueueServiceProvider), nullptr);
+        client, env().container().readShared(offlineSyncQueueServiceProvider), nullptr);
     auto submitting = billing->submitInvoice(samplePayload());
-    QVERIFY(_server->waitForRequests(1));
+    QVERIFY(server().waitForRequests(1));
     // The repository and its client go while the server has not answered (a page
     // released on leaving the screen): the bill is not lost but kept, to go again under
     // its key.
@@ -234,7 +233,7 @@ void TestBillingSubmit::billIsKeptWhenItsClientIsDestroyed()
     client.reset();
     const BillingSubmitResult result = await(std::move(submitting));
     QCOMPARE(result.mode, BillingSubmitMode::unconfirmed);
-    QCOMPARE(queueStatuses(_env->db()), QStringList{"unconfirmed"});
+    QCOMPARE(queueStatuses(env().db()), QStringList{"unconfirmed"});
 }
 
 // The disk fills while the server is away: the bill can be neither sent nor queued, so
@@ -245,10 +244,10 @@ void TestBillingSubmit::diskFillingDuringASaleLosesNoBill()
     SmallDisk disk(2 * 1024 * 1024);
     if (!disk.isMounted())
         QSKIP(qPrintable("a small disk cannot be mounted here: " + disk.error()));
-    LocalDb &db = _env->db();
+    LocalDb &db = env().db();
     db.close();
     await(db.openAt(QDir(disk.path()).filePath("tessaro.db")));
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    server().setReply("POST", "/api/v1/invoices", FakeReply::drop());
     QVERIFY(disk.fill());
     const QJsonObject sale = samplePayload(QString(4000, QLatin1Char('x')));
 
@@ -256,7 +255,7 @@ void TestBillingSubmit::diskFillingDuringASaleLosesNoBill()
     QVERIFY(failure);
     QVERIFY2(failure->message().contains("full"), qPrintable(failure->message()));
     // A bill that cannot be written down first is not sent at all.
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(server().requests().isEmpty());
 
     disk.free();
     QVERIFY(queueRows(db).isEmpty());
@@ -267,16 +266,16 @@ void TestBillingSubmit::diskFillingDuringASaleLosesNoBill()
 
 void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()
 {
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    server().setReply("POST", "/api/v1/invoices", FakeReply::drop());
     const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
     const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
     QCOMPARE(result.mode, BillingSubmitMode::unconfirmed);
 
-    const QByteArray sentKey = _server->requests().first().header("idempotency-key");
+    const QByteArray sentKey = server().requests().first().header("idempotency-key");
     QCOMPARE(QUuid::fromString(QLatin1String(sentKey)).version(), QUuid::Random);
     QCOMPARE(sentKey.size(), 36);
 
-    const sql::Rows rows = queueRows(_env->db());
+    const sql::Rows rows = queueRows(env().db());
     QCOMPARE(rows.size(), 1);
     const sql::Row &row = rows.first();
     QCOMPARE(row.value("sync_type").toString(), "invoice_create");
@@ -304,10 +303,10 @@ void TestBillingSubmit::queuedBillKeepsItsKeyAsClientReference()
 
 void TestBillingSubmit::everySubmitHasItsOwnKey()
 {
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    server().setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
     await(repository().submitInvoice(samplePayload()));
     await(repository().submitInvoice(samplePayload()));
-    const auto requests = _server->requestsTo("POST", "/api/v1/invoices");
+    const auto requests = server().requestsTo("POST", "/api/v1/invoices");
     QCOMPARE(requests.size(), 2);
     QVERIFY(!requests.at(0).header("idempotency-key").isEmpty());
     QVERIFY(requests.at(0).header("idempotency-key") != requests.at(1).header("idempotency-key"));
@@ -318,11 +317,11 @@ void TestBillingSubmit::everySubmitHasItsOwnKey()
 // A try again of a sale whose outcome is open goes under the key of the first.
 void TestBillingSubmit::givenKeyIsSent()
 {
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    server().setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
     const QString key = QStringLiteral("3f1c2a9e-0d4b-4c5e-9a7f-1b2c3d4e5f60");
     await(repository().submitInvoice(samplePayload(), key));
     await(repository().submitInvoiceText(QByteArrayLiteral(R"({"items":[]})"), key));
-    const auto requests = _server->requestsTo("POST", "/api/v1/invoices");
+    const auto requests = server().requestsTo("POST", "/api/v1/invoices");
     QCOMPARE(requests.size(), 2);
     for (const RecordedRequest &request : requests)
         QCOMPARE(request.header("idempotency-key"), key.toLatin1());
@@ -347,15 +346,15 @@ void TestBillingSubmit::onlyARefusalSettlesAFailure()
 {
     QFETCH(int, status);
     QFETCH(bool, unknown);
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(status, parseJson(R"({"message":"No"})")));
+    server().setReply("POST", "/api/v1/invoices", FakeReply::json(status, parseJson(R"({"message":"No"})")));
     const BillingSubmitResult result = await(repository().submitInvoice(samplePayload()));
     QCOMPARE(result.mode, unknown ? BillingSubmitMode::unconfirmed : BillingSubmitMode::failed);
-    QCOMPARE(queueStatuses(_env->db()), unknown ? QStringList{"unconfirmed"} : QStringList());
+    QCOMPARE(queueStatuses(env().db()), unknown ? QStringList{"unconfirmed"} : QStringList());
 }
 
 void TestBillingSubmit::queuedBillKeepsThePayloadsOwnNumber()
 {
-    _server->close();
+    server().close();
     QJsonObject payload = samplePayload();
     payload.insert("invoiceNumber", "LOCAL-7");
     const BillingSubmitResult result = await(repository().submitInvoice(payload));
@@ -365,13 +364,13 @@ void TestBillingSubmit::queuedBillKeepsThePayloadsOwnNumber()
 
 void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
 {
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::drop());
+    server().setReply("POST", "/api/v1/invoices", FakeReply::drop());
     const QByteArray invoice = QJsonDocument(samplePayload()).toJson(QJsonDocument::Compact);
     const BillingSubmitResult result = await(repository().submitInvoiceText(invoice));
     QCOMPARE(result.mode, BillingSubmitMode::unconfirmed);
     QCOMPARE(result.invoiceNumber, std::nullopt);
 
-    const auto requests = _server->requests();
+    const auto requests = server().requests();
     QVERIFY(!requests.isEmpty());
     const QByteArray key = requests.first().header("idempotency-key");
     for (const RecordedRequest &request : requests) {
@@ -379,7 +378,7 @@ void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
         QCOMPARE(request.header("content-type"), "application/json");
         QCOMPARE(request.header("idempotency-key"), key);
     }
-    const sql::Rows rows = queueRows(_env->db());
+    const sql::Rows rows = queueRows(env().db());
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value("request_key").toByteArray(), key);
     const QJsonObject expected{
@@ -387,11 +386,11 @@ void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
     QCOMPARE(rows.first().value("payload_json").toString().toUtf8(),
              QJsonDocument(expected).toJson(QJsonDocument::Compact));
     // The sale goes again as it was posted, under its key.
-    _server->clearRequests();
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    server().clearRequests();
+    server().setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
     QCOMPARE(await(repository().syncPendingInvoices()).success, 1);
-    QCOMPARE(queueStatuses(_env->db()), QStringList{"synced"});
-    const auto again = _server->requests();
+    QCOMPARE(queueStatuses(env().db()), QStringList{"synced"});
+    const auto again = server().requests();
     QCOMPARE(again.size(), 1);
     QCOMPARE(again.first().path, "/api/v1/invoices");
     QCOMPARE(again.first().body, invoice);
@@ -402,14 +401,14 @@ void TestBillingSubmit::numberJsonCannotCarryIsRefusedBeforeSending()
 {
     // Qt would have sent null in place of the amount, and the server would have billed
     // a line without its price.
-    _server->setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    server().setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
     QJsonObject payload = samplePayload();
     payload.insert("roundOff", std::numeric_limits<double>::infinity());
     const auto failure = awaitFailure<AppError>(repository().submitInvoice(payload));
     QVERIFY(failure);
     QCOMPARE(failure->message(), "The bill holds a number that JSON cannot carry.");
-    QCOMPARE(_server->requests().size(), 0);
-    QCOMPARE(queueRows(_env->db()).size(), 0);
+    QCOMPARE(server().requests().size(), 0);
+    QCOMPARE(queueRows(env().db()).size(), 0);
 }
 
 void TestBillingSubmit::closedDatabase_data()
@@ -422,20 +421,20 @@ void TestBillingSubmit::closedDatabase_data()
 void TestBillingSubmit::closedDatabase()
 {
     QFETCH(bool, serverUp);
-    _env->db().close();
+    env().db().close();
     // The bill cannot be written down before it is sent, so it is not sent: the call
     // fails and the counter keeps the bill.
     if (serverUp) {
-        _server->setReply(
+        server().setReply(
             "POST", "/api/v1/invoices",
             FakeReply::json(201, parseJson(R"({"data":{"invoiceId":5,"invoiceNumber":"INV-5"}})")));
     } else {
-        _server->close();
+        server().close();
     }
     const auto failure = awaitFailure<DbError>(repository().submitInvoice(samplePayload()));
     QVERIFY(failure);
     QCOMPARE(failure->message(), "Database is not initialized.");
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(server().requests().isEmpty());
 }
 
 TESSARO_TEST(TestBillingSubmit)

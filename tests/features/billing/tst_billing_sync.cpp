@@ -9,6 +9,7 @@
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -84,29 +85,27 @@ private slots:
     void closedDatabaseIsReported();
 
 private:
-    OfflineSyncQueueService &queue() { return _env->container().read(offlineSyncQueueServiceProvider); }
-    BillingStateNotifier &billing() { return _env->container().read(billingStateProvider); }
+    OfflineSyncQueueService &queue() { return env().container().read(offlineSyncQueueServiceProvider); }
+    BillingStateNotifier &billing() { return env().container().read(billingStateProvider); }
     void queueBill(const QString &ref, const QJsonObject &invoice, std::optional<qint64> tenant = 7);
     void queueText(const QString &key, const QString &stored);
 
-    std::unique_ptr<FakeHttpServer> _server;
-    std::unique_ptr<TestEnvironment> _env;
+    FakeHttpServer &server() { return _fixture->server; }
+    TestEnvironment &env() { return _fixture->env; }
+
+    std::optional<Served<ServedFixture>> _fixture;
 };
 
 void TestBillingSync::init()
 {
-    _server = std::make_unique<FakeHttpServer>();
-    _env = std::make_unique<TestEnvironment>(_server.get());
-    _env->signIn(TestEnvironment::sampleSession());
-    _server->clearRequests();
+    _fixture.emplace();
+    env().signIn(TestEnvironment::sampleSession());
+    server().clearRequests();
 }
 
 void TestBillingSync::cleanup()
 {
-    if (_env)
-        _env->stopServerAndDrain();
-    _env.reset();
-    _server.reset();
+    _fixture.reset();
 }
 
 void TestBillingSync::queueBill(const QString &ref, const QJsonObject &invoice, std::optional<qint64> tenant)
@@ -120,7 +119,7 @@ void TestBillingSync::queueBill(const QString &ref, const QJsonObject &invoice, 
 // A row written as it is, whatever its text.
 void TestBillingSync::queueText(const QString &key, const QString &stored)
 {
-    await(_env->db().run([key, stored](QSqlDatabase &db) {
+    await(env().db().run([key, stored](QSqlDatabase &db) {
         sql::insert(db, QStringLiteral("offline_sync_queue"),
                     {{"sync_type", OfflineSyncQueueService::invoiceCreate},
                      {"request_key", key},
@@ -140,7 +139,7 @@ void TestBillingSync::emptyQueueSendsNothing()
     BillingState done;
     done.message = "Sync done. processed=0, success=0, failed=0";
     QCOMPARE(published.last(), done);
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(server().requests().isEmpty());
 }
 
 void TestBillingSync::marksEachRowByItsResult_data()
@@ -159,7 +158,7 @@ void TestBillingSync::marksEachRowByItsResult()
     queueBill("ref-ok", invoiceNumbered(1));
     queueBill("ref-refused", invoiceNumbered(2));
     queueBill("ref-unmentioned", invoiceNumbered(3));
-    _server->enqueue(
+    server().enqueue(
         "POST", pushPath,
         FakeReply::json(200, pushReply(QJsonArray{result("ref-ok", true),
                                                   result("ref-refused", false, "Batch B12 has expired")},
@@ -167,7 +166,7 @@ void TestBillingSync::marksEachRowByItsResult()
 
     LogCapture log;
     await(billing().syncPending());
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "pending"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "pending"}));
     BillingState expected;
     expected.message = message;
     expected.refusedCount = 1;
@@ -177,12 +176,12 @@ void TestBillingSync::marksEachRowByItsResult()
                          BillOutcome{"ref-refused", BillOutcome::Kind::refused, std::nullopt, std::nullopt,
                                      "Batch B12 has expired"}};
     QCOMPARE(billing().state(), expected);
-    QCOMPARE(queueRows(_env->db()).at(1).value("failure_reason").toString(), "Batch B12 has expired");
+    QCOMPARE(queueRows(env().db()).at(1).value("failure_reason").toString(), "Batch B12 has expired");
     QVERIFY(log.joined().contains("ref-refused refused by server: Batch B12 has expired"));
 
     // Exactly the client reference and the invoice go out, oldest first; the tenant the
     // bill was queued under stays on this machine.
-    const RecordedRequest &push = _server->requests().first();
+    const RecordedRequest &push = server().requests().first();
     const QJsonArray expectedBills{
         QJsonObject{{"clientRef", "ref-ok"}, {"invoice", invoiceNumbered(1)}},
         QJsonObject{{"clientRef", "ref-refused"}, {"invoice", invoiceNumbered(2)}},
@@ -192,12 +191,12 @@ void TestBillingSync::marksEachRowByItsResult()
     QCOMPARE(push.header("x-tenant-id"), "7");
 
     // The unmentioned bill goes again; the refused one never does.
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
     await(billing().syncPending());
-    QCOMPARE(sentRefs(_server->requests().last()), QStringList{"ref-unmentioned"});
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+    QCOMPARE(sentRefs(server().requests().last()), QStringList{"ref-unmentioned"});
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
     await(billing().syncPending());
-    QCOMPARE(_server->requests().size(), 2);
+    QCOMPARE(server().requests().size(), 2);
     QCOMPARE(billing().state().refusedCount, 0);
 }
 
@@ -205,11 +204,11 @@ void TestBillingSync::sendsTheOldest200ThenTheRest()
 {
     for (int n = 0; n < 250; ++n)
         queueBill(QStringLiteral("ref-%1").arg(n, 3, 10, QLatin1Char('0')), invoiceNumbered(n));
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
 
     await(billing().syncPending());
-    QCOMPARE(_server->requests().size(), 1);
-    const QStringList first = sentRefs(_server->requests().at(0));
+    QCOMPARE(server().requests().size(), 1);
+    const QStringList first = sentRefs(server().requests().at(0));
     QCOMPARE(first.size(), 200);
     QCOMPARE(first.first(), "ref-000");
     QCOMPARE(first.last(), "ref-199");
@@ -217,14 +216,14 @@ void TestBillingSync::sendsTheOldest200ThenTheRest()
              std::optional<QString>("Sync done. processed=200, success=200, failed=0"));
 
     await(billing().syncPending());
-    const QStringList second = sentRefs(_server->requests().at(1));
+    const QStringList second = sentRefs(server().requests().at(1));
     QCOMPARE(second.size(), 50);
     QCOMPARE(second.first(), "ref-200");
     QCOMPARE(second.last(), "ref-249");
 
     await(billing().syncPending());
-    QCOMPARE(_server->requests().size(), 2);
-    QCOMPARE(queueStatuses(_env->db()).count("synced"), 250);
+    QCOMPARE(server().requests().size(), 2);
+    QCOMPARE(queueStatuses(env().db()).count("synced"), 250);
 }
 
 void TestBillingSync::malformedReplyChangesNothing_data()
@@ -248,23 +247,23 @@ void TestBillingSync::malformedReplyChangesNothing()
     QFETCH(QByteArray, data);
     queueBill("ref-a", invoiceNumbered(1));
     queueBill("ref-b", invoiceNumbered(2));
-    _server->setReply("POST", pushPath, FakeReply::json(200, QJsonObject{{"data", parseJson(data)}}));
+    server().setReply("POST", pushPath, FakeReply::json(200, QJsonObject{{"data", parseJson(data)}}));
     await(billing().syncPending());
     QVERIFY2(billing().state().error.value_or("").startsWith("Sync failed: "),
              qPrintable(billing().state().error.value_or("(none)")));
     QVERIFY(!billing().state().message);
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"pending", "pending"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"pending", "pending"}));
 }
 
 void TestBillingSync::replyWithoutResultsLeavesRowsPending()
 {
     queueBill("ref-a", invoiceNumbered(1));
     queueBill("ref-b", invoiceNumbered(2));
-    _server->setReply("POST", pushPath, FakeReply::json(200, parseJson("{\"success\":true,\"data\":[]}")));
+    server().setReply("POST", pushPath, FakeReply::json(200, parseJson("{\"success\":true,\"data\":[]}")));
     await(billing().syncPending());
     QCOMPARE(billing().state().message,
              std::optional<QString>("Sync done. processed=2, success=0, failed=0"));
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"pending", "pending"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"pending", "pending"}));
 }
 
 void TestBillingSync::failedPushLeavesRowsPending_data()
@@ -281,15 +280,15 @@ void TestBillingSync::failedPushLeavesRowsPending()
     QFETCH(QString, errorContains);
     queueBill("ref-a", invoiceNumbered(1));
     if (serverDown)
-        _server->close();
+        server().close();
     else
-        _server->setReply("POST", pushPath,
+        server().setReply("POST", pushPath,
                           FakeReply::json(503, QJsonObject{{"message", "Sync service unavailable"}}));
     await(billing().syncPending());
     const QString error = billing().state().error.value_or(QString());
     QVERIFY2(error.startsWith("Sync failed: ") && error.contains(errorContains), qPrintable(error));
     QVERIFY(!billing().state().isSyncing);
-    QCOMPARE(queueStatuses(_env->db()), QStringList{"pending"});
+    QCOMPARE(queueStatuses(env().db()), QStringList{"pending"});
 }
 
 void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
@@ -297,19 +296,19 @@ void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
     queueBill("ref-t7", invoiceNumbered(1), 7);
     queueBill("ref-t9", invoiceNumbered(2), 9);
     queueBill("ref-legacy", invoiceNumbered(3), std::nullopt);
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
 
     await(billing().syncPending());
-    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-t7", "ref-legacy"}));
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "pending", "synced"}));
+    QCOMPARE(sentRefs(server().requests().last()), (QStringList{"ref-t7", "ref-legacy"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "pending", "synced"}));
 
     // The other tenant's bill waits until that tenant signs in on this machine.
-    _env->signIn(TestEnvironment::sampleSession(9));
+    env().signIn(TestEnvironment::sampleSession(9));
     await(billing().syncPending());
-    const RecordedRequest push = _server->requestsTo("POST", pushPath).last();
+    const RecordedRequest push = server().requestsTo("POST", pushPath).last();
     QCOMPARE(sentRefs(push), QStringList{"ref-t9"});
     QCOMPARE(push.header("x-tenant-id"), "9");
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced", "synced"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "synced", "synced"}));
 }
 
 // A bill row whose stored text is not JSON, between two good ones: both good ones go
@@ -317,7 +316,7 @@ void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
 void TestBillingSync::unreadableBillIsSetAside()
 {
     queueBill("ref-before", invoiceNumbered(1));
-    await(_env->db().run([](QSqlDatabase &db) {
+    await(env().db().run([](QSqlDatabase &db) {
         sql::insert(db, QStringLiteral("offline_sync_queue"),
                     {{"sync_type", OfflineSyncQueueService::invoiceCreate},
                      {"request_key", "ref-garbled"},
@@ -326,20 +325,20 @@ void TestBillingSync::unreadableBillIsSetAside()
                      {"created_at", "2026-01-01T00:00:00.000Z"}});
     }));
     queueBill("ref-after", invoiceNumbered(3));
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
 
     LogCapture log;
     await(billing().syncPending());
-    QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
-    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-before", "ref-after"}));
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+    QCOMPARE(server().requestsTo("POST", pushPath).size(), 1);
+    QCOMPARE(sentRefs(server().requests().last()), (QStringList{"ref-before", "ref-after"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
     QCOMPARE(billing().state().refusedCount, 1);
     QVERIFY(billing().state().firstRefusal.value_or(QString()).contains("could not be read"));
     QVERIFY(log.joined().contains("set aside"));
 
     // Nothing is left to send, and the bad row is never read again.
     await(billing().syncPending());
-    QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
+    QCOMPARE(server().requestsTo("POST", pushPath).size(), 1);
     QCOMPARE(billing().state().refusedCount, 0);
 }
 
@@ -368,19 +367,19 @@ void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside()
     queueBill("ref-before", invoiceNumbered(1));
     queueText("odd-row", stored);
     queueBill("ref-after", invoiceNumbered(3));
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
 
     await(billing().syncPending());
-    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-before", "ref-after"}));
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
-    const QString kept = queueRows(_env->db()).at(1).value("failure_reason").toString();
+    QCOMPARE(sentRefs(server().requests().last()), (QStringList{"ref-before", "ref-after"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
+    const QString kept = queueRows(env().db()).at(1).value("failure_reason").toString();
     QVERIFY2(kept.startsWith(reason), qPrintable(kept));
     QCOMPARE(billing().state().refusedCount, 1);
     QVERIFY(billing().state().firstRefusal.value_or(QString()).startsWith(reason));
 
     await(billing().syncPending());
-    QCOMPARE(_server->requestsTo("POST", pushPath).size(), 1);
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed", "synced"}));
+    QCOMPARE(server().requestsTo("POST", pushPath).size(), 1);
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed", "synced"}));
 }
 
 // A reply that lists one bill as both saved and refused: the bill was saved, and a row
@@ -389,12 +388,12 @@ void TestBillingSync::billReportedBothWaysCountsAsSent()
 {
     queueBill("ref-both", invoiceNumbered(1));
     queueBill("ref-refused", invoiceNumbered(2));
-    _server->enqueue("POST", pushPath,
+    server().enqueue("POST", pushPath,
                      FakeReply::json(200, pushReply(QJsonArray{result("ref-both", false, "Duplicate bill"),
                                                                result("ref-refused", false, "Expired batch"),
                                                                result("ref-both", true)})));
     await(billing().syncPending());
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "failed"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "failed"}));
     QCOMPARE(billing().state().refusedCount, 1);
     QCOMPARE(billing().state().firstRefusal, std::optional<QString>("Expired batch"));
 }
@@ -412,15 +411,15 @@ void TestBillingSync::sendsTheStoredTextAsItIs()
     const QByteArray invoiceText = QJsonDocument(second).toJson(QJsonDocument::Compact);
     await(
         queue().enqueueText(BillingRepository::queuedBillText("ref-written", invoiceText, 7), "ref-written"));
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
 
     await(billing().syncPending());
     const QJsonObject sent{
         {"bills", QJsonArray{QJsonObject{{"clientRef", "ref-qt"}, {"invoice", first}},
                              QJsonObject{{"clientRef", "ref-written"}, {"invoice", second}}}}};
-    QCOMPARE(_server->requests().last().body, QJsonDocument(sent).toJson(QJsonDocument::Compact));
-    QCOMPARE(_server->requests().last().header("content-type"), "application/json");
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced"}));
+    QCOMPARE(server().requests().last().body, QJsonDocument(sent).toJson(QJsonDocument::Compact));
+    QCOMPARE(server().requests().last().header("content-type"), "application/json");
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "synced"}));
 }
 
 // The statuses of one push are written together: when writing them fails, every row
@@ -429,27 +428,27 @@ void TestBillingSync::marksTheWholeBatchOrNoRow()
 {
     for (int n = 1; n <= 3; ++n)
         queueBill(QStringLiteral("ref-%1").arg(n), invoiceNumbered(n));
-    await(_env->db().run([](QSqlDatabase &db) {
+    await(env().db().run([](QSqlDatabase &db) {
         sql::exec(db, "CREATE TRIGGER refuse_third BEFORE UPDATE ON offline_sync_queue "
                       "WHEN NEW.request_key = 'ref-3' BEGIN SELECT RAISE(ABORT, 'disk trouble'); END");
     }));
-    _server->setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", pushPath, acceptAll);
     await(billing().syncPending());
     QVERIFY(billing().state().error.value_or(QString()).contains("disk trouble"));
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"pending", "pending", "pending"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"pending", "pending", "pending"}));
 
-    await(_env->db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER refuse_third"); }));
+    await(env().db().run([](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER refuse_third"); }));
     await(billing().syncPending());
-    QCOMPARE(sentRefs(_server->requests().last()), (QStringList{"ref-1", "ref-2", "ref-3"}));
-    QCOMPARE(queueStatuses(_env->db()), (QStringList{"synced", "synced", "synced"}));
+    QCOMPARE(sentRefs(server().requests().last()), (QStringList{"ref-1", "ref-2", "ref-3"}));
+    QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "synced", "synced"}));
 }
 
 void TestBillingSync::closedDatabaseIsReported()
 {
-    _env->db().close();
+    env().db().close();
     await(billing().syncPending());
     QCOMPARE(billing().state().error, std::optional<QString>("Sync failed: Database is not initialized."));
-    QVERIFY(_server->requests().isEmpty());
+    QVERIFY(server().requests().isEmpty());
 }
 
 TESSARO_TEST(TestBillingSync)

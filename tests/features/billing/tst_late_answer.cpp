@@ -1,7 +1,6 @@
 #include <vector>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/network/api_client.h"
@@ -13,6 +12,7 @@
 #include "support/invoice_books.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/second_copy_answers.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -58,24 +58,24 @@ QHash<QString, QString> statusesByRef(LocalDb &db)
 }
 
 // One terminal: its database file, the queue and the repository on it, and a server
-// that keeps POST keys and pushed references apart.
-struct Shop
+// that keeps POST keys and pushed references apart. The repository asks the server
+// through a client of its own, without the session's headers, and is told who is
+// signed in by the test.
+struct ShopParts : ServedFixture
 {
-    FakeHttpServer server;
     InvoiceBooks books{server, 1000};
-    QTemporaryDir folder;
-    QString path = folder.filePath("tessaro.db");
-    std::shared_ptr<LocalDb> db = std::make_shared<LocalDb>();
+    QString path = env.dbPath();
+    std::shared_ptr<LocalDb> db = env.container().readShared(localDbProvider);
     std::shared_ptr<OfflineSyncQueueService> queue = std::make_shared<OfflineSyncQueueService>(db);
     std::shared_ptr<ApiClient> client = std::make_shared<ApiClient>(ApiClientOptions{server.baseUrl()});
     std::optional<qint64> signedIn = thisBusiness;
     BillingRepository repository{client, queue, [this] { return signedIn; }};
 
-    Shop() { await(db->openAt(path)); }
-    ~Shop()
+    ~ShopParts()
     {
-        // Every reply is in, and no handler runs on the books, before they go.
-        server.stop();
+        // Served stopped the server and drained first, but the drain watches the
+        // environment's client, not the shop's own: its replies are waited for here, so
+        // that none reaches the repository, nor a handler the books, as they go.
         waitUntil([this] { return client->requestsUnderWay() == 0; });
         db->close();
     }
@@ -134,6 +134,7 @@ struct Shop
             await(repository.syncPendingInvoices());
     }
 };
+using Shop = Served<ShopParts>;
 
 // The status the late bill's row stands in right after the answer; none when gone.
 std::optional<QString> statusAfter(Road road, Answer answer)
@@ -222,11 +223,11 @@ void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill()
     // leaves waits for a connection behind six the server holds (and never answers),
     // and then meets a server that is gone.
     auto answerGate = std::make_shared<FakeReplyGate>();
-    auto holdGate = std::make_shared<FakeReplyGate>();
     std::vector<QCoro::Task<ApiResponse>> holders;
     if (answer == Answer::neverSent) {
-        shop.server.setReply("GET", QStringLiteral("/api/v1/hold"),
-                             FakeReply::json(200, QJsonObject{}).heldBy(holdGate));
+        // Silent rather than held by a gate that never opens: a held reply counts as
+        // work in flight, and the fixture's drain would wait it out to its deadline.
+        shop.server.setReply("GET", QStringLiteral("/api/v1/hold"), FakeReply::silence());
         for (int i = 0; i < 6; ++i)
             holders.push_back(shop.client->get(QStringLiteral("/hold")));
         QVERIFY(shop.server.waitForRequests(6));
@@ -523,12 +524,13 @@ void TestLateAnswer::billWaitsForItsOwnBusiness_data()
 void TestLateAnswer::billWaitsForItsOwnBusiness()
 {
     QFETCH(Road, road);
-    FakeHttpServer server;
-    InvoiceBooks books(server, 1000);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    auto &books = fixture.hold<InvoiceBooks>(server, 1000);
     server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, QJsonObject{}));
     server.setReply("POST", "/api/v1/auth/refresh",
                     FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"accessToken", "refreshed"}}}}));
-    TestEnvironment env(&server);
+    TestEnvironment &env = fixture.env;
     const auto signInAs = [&](qint64 tenant) {
         AuthSession session = TestEnvironment::sampleSession(tenant);
         session.accessToken = QStringLiteral("token-of-%1").arg(tenant);

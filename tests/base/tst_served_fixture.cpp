@@ -1,3 +1,7 @@
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -59,6 +63,7 @@ private slots:
     void restartsTheClientOnItsFileAgainstTheSameServer();
     void holdsPagesUntilEveryServerStopped();
     void restartReleasesWhatWasHeld();
+    void aGateNeverOpenedIsNoWorkOnceStopped();
 };
 
 void TestServedFixture::stopsTheServerBeforeItsPagesGo()
@@ -115,6 +120,24 @@ void TestServedFixture::restartReleasesWhatWasHeld()
 
     fixture.restartOn(folder.filePath(QStringLiteral("tessaro.db")));
     QCOMPARE(gone, QStringList({"page (servers stopped: no, client there: yes)"}));
+}
+
+// A reply held behind a gate the test never opens is dropped when the server stops: the
+// drain that follows has nothing of the server's to wait for and ends at once, not at
+// its deadline.
+void TestServedFixture::aGateNeverOpenedIsNoWorkOnceStopped()
+{
+    Served<ServedFixture> fixture;
+    fixture.server.setReply("GET", "/held",
+                            FakeReply::json(200, QJsonObject()).heldBy(std::make_shared<FakeReplyGate>()));
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(fixture.server.baseUrl("/held")))));
+    QVERIFY(fixture.server.waitForRequests(1));
+    QCOMPARE(fixture.server.delayedReplies(), 1);
+
+    fixture.server.stop();
+    QCOMPARE(fixture.server.delayedReplies(), 0);
+    QTRY_VERIFY(reply->isFinished());
 }
 
 TESSARO_TEST(TestServedFixture)

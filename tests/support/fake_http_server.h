@@ -146,8 +146,9 @@ public:
     // Spins the event loop until `count` requests arrived in all, or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000);
     void clearRequests() { _requests.clear(); }
-    // Replies held back by after() that are not sent yet.
-    int delayedReplies() const { return _delayedReplies; }
+    // Replies held back by after() or a gate that are not sent yet. Once the server
+    // stopped none is: it sends none of them, so a drain has nothing to wait for.
+    int delayedReplies() const { return _stopped ? 0 : _delayedReplies; }
 
     // Writes every reply body of `bytes` or more from a thread of its own instead of the
     // thread the server lives on, so that a benchmark timing the client's thread counts

@@ -92,6 +92,29 @@ std::shared_ptr<RunningPrint> startPrint(QCoro::Task<PrintOutcome> task)
     return running;
 }
 
+// A printer of its own in the private scheduler, reached through a relay that passes
+// every answer on until it goes silent; CUPS_SERVER points at the relay meanwhile.
+class RelayedPrinter
+{
+public:
+    RelayedPrinter(PrivateCups &cups, const QString &queue, const QString &description)
+        : _added(!cups.addPrinter(queue, description, {}))
+        , _relay(cups.server())
+    {
+        _relay.release();
+        if (!_relay.server().isEmpty())
+            _inUse.emplace(_relay.server());
+    }
+
+    bool isReady() const { return _added && _inUse; }
+    HeldPrintServer &relay() { return _relay; }
+
+private:
+    bool _added;
+    HeldPrintServer _relay;
+    std::optional<PrintServerInUse> _inUse;
+};
+
 // Waits until `dialog` has listed the printers, then chooses the one named `printer`.
 bool choosePrinter(PrintDialog *dialog, const QString &printer)
 {
@@ -332,12 +355,10 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QVERIFY(
-        !_cups->addPrinter(QStringLiteral("GoneSilent_") + stamp, QStringLiteral("Gone Silent Laser"), {}));
-    HeldPrintServer relay(_cups->server());
-    QVERIFY(!relay.server().isEmpty());
-    relay.release();
-    const PrintServerInUse inUse(relay.server());
+    RelayedPrinter relayed(*_cups, QStringLiteral("GoneSilent_") + stamp,
+                           QStringLiteral("Gone Silent Laser"));
+    QVERIFY(relayed.isReady());
+    HeldPrintServer &relay = relayed.relay();
     SystemPrintService::setJobLimit(std::chrono::milliseconds(6000));
     const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
     QPointer<PrintDialog> opened;
@@ -377,11 +398,9 @@ void TestPrinting::closingNeverWaitsForASilentServer()
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QVERIFY(!_cups->addPrinter(QStringLiteral("Closing_") + stamp, QStringLiteral("Closing Laser"), {}));
-    HeldPrintServer relay(_cups->server());
-    QVERIFY(!relay.server().isEmpty());
-    relay.release();
-    const PrintServerInUse inUse(relay.server());
+    RelayedPrinter relayed(*_cups, QStringLiteral("Closing_") + stamp, QStringLiteral("Closing Laser"));
+    QVERIFY(relayed.isReady());
+    HeldPrintServer &relay = relayed.relay();
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
     auto service = std::make_unique<SystemPrintService>();

@@ -235,9 +235,15 @@ void TestPrintDialog::boxesAreNamedByTheirLabels_data()
     QTest::newRow("paper") << "printDialogPaper"
                            << "Paper"
                            << "A4";
+    QTest::newRow("copies") << "printDialogCopies"
+                            << "Copies"
+                            << "1";
+    QTest::newRow("pages") << "printDialogPages"
+                           << "Pages"
+                           << "";
 }
 
-// A screen reader names each box by its label and reads the item it shows as its value.
+// A screen reader names each box by its label and reads what it holds as its value.
 void TestPrintDialog::boxesAreNamedByTheirLabels()
 {
     QFETCH(QString, box);
@@ -245,7 +251,7 @@ void TestPrintDialog::boxesAreNamedByTheirLabels()
     dialog.showPrinters(twoPrinters());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.findChild<QComboBox *>(box));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.findChild<QWidget *>(box));
     QVERIFY(face);
     QTEST(face->text(QAccessible::Name), "name");
     QTEST(face->text(QAccessible::Value), "value");

@@ -115,6 +115,22 @@ private:
     std::optional<PrintServerInUse> _inUse;
 };
 
+// A stock list's preview on screen, printing through the print service; its print
+// dialog is caught as it opens.
+struct StockListPreview
+{
+    explicit StockListPreview(const QString &title)
+        : preview(renderPdf(twoPages()).bytes, title, QString(), service)
+    {
+        SystemPrintService::setDialogHook([this](PrintDialog *dialog) { opened = dialog; });
+        preview.show();
+    }
+
+    QPointer<PrintDialog> opened;
+    SystemPrintService service;
+    PdfPreviewDialog preview;
+};
+
 // Waits until `dialog` has listed the printers, then chooses the one named `printer`.
 bool choosePrinter(PrintDialog *dialog, const QString &printer)
 {
@@ -169,6 +185,10 @@ private slots:
     void saveAsPdfOffersOneExtensionAndSaysSaved();
 
 private:
+    // A printer of this test's own added to the private scheduler, its queue named
+    // `queuePrefix` and a stamp: the stamp, or empty when the scheduler refused it.
+    QString addStampedPrinter(const QString &queuePrefix, const QString &description);
+
     std::unique_ptr<PrivateCups> _cups;
     std::optional<QString> _cupsMissing;
 };
@@ -178,6 +198,12 @@ void TestPrinting::initTestCase()
     // libcups takes its scheduler once per process: before any print dialog asks.
     _cups = std::make_unique<PrivateCups>();
     _cupsMissing = _cups->start();
+}
+
+QString TestPrinting::addStampedPrinter(const QString &queuePrefix, const QString &description)
+{
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    return _cups->addPrinter(queuePrefix + stamp, description, {}) ? QString() : stamp;
 }
 
 void TestPrinting::cleanup()
@@ -224,20 +250,17 @@ void TestPrinting::slowServerListsItsPrintersLate()
 {
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const QString queue = QStringLiteral("SlowDialog_") + stamp;
-    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Dialog Laser"), {}));
+    const QString stamp =
+        addStampedPrinter(QStringLiteral("SlowDialog_"), QStringLiteral("Slow Dialog Laser"));
+    QVERIFY(!stamp.isEmpty());
     HeldPrintServer slow(_cups->server(), 5000);
     QVERIFY(!slow.server().isEmpty());
     const PrintServerInUse inUse(slow.server());
 
-    QPointer<PrintDialog> opened;
-    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
-    SystemPrintService service;
-    PdfPreviewDialog preview(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, QString(),
-                             service);
-    preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    StockListPreview shown(QStringLiteral("stock-") + stamp);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.preview));
+    PdfPreviewDialog &preview = shown.preview;
+    const QPointer<PrintDialog> &opened = shown.opened;
     UiStallWatch watch;
     watch.start(&preview);
     QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
@@ -361,13 +384,10 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     HeldPrintServer &relay = relayed.relay();
     SystemPrintService::setJobLimit(std::chrono::milliseconds(6000));
     const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
-    QPointer<PrintDialog> opened;
-    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
-    SystemPrintService service;
-    PdfPreviewDialog preview(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, QString(),
-                             service);
-    preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    StockListPreview shown(QStringLiteral("stock-") + stamp);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.preview));
+    PdfPreviewDialog &preview = shown.preview;
+    const QPointer<PrintDialog> &opened = shown.opened;
     QSignalSpy failed(&preview, &PdfPreviewDialog::failed);
     auto *print = preview.findChild<QPushButton *>(QStringLiteral("printButton"));
     auto *save = preview.findChild<QPushButton *>(QStringLiteral("saveButton"));
@@ -487,8 +507,8 @@ void TestPrinting::dialogChoicesReachTheJob()
     QFETCH(QString, pages);
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QVERIFY(!_cups->addPrinter(QStringLiteral("Choices_") + stamp, QStringLiteral("Choices Laser"), {}));
+    const QString stamp = addStampedPrinter(QStringLiteral("Choices_"), QStringLiteral("Choices Laser"));
+    QVERIFY(!stamp.isEmpty());
     const QString jobName = QStringLiteral("report-") + stamp;
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
@@ -622,9 +642,9 @@ void TestPrinting::queueReceivesTheDocumentWithItsText()
 {
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString stamp = addStampedPrinter(QStringLiteral("Printing_"), QStringLiteral("Counter Roll"));
+    QVERIFY(!stamp.isEmpty());
     const QString queue = QStringLiteral("Printing_") + stamp;
-    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Counter Roll"), {}));
     const QString job = QStringLiteral("sale-INV-") + stamp;
     const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
     SystemPrintService service;

@@ -350,13 +350,14 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
                                int(NoticeKind::Success), NoticeBar::defaultDurationMs);
                 else
                     showNotice(QStringLiteral("Printer reported failure or was busy."),
-                               int(NoticeKind::Warning), 4000);
+                               int(NoticeKind::Warning), NoticeBar::untilNextAction);
             }
         }
     } catch (const std::exception &error) {
+        // A print that failed is for the clerk to act on, as is a silent server.
         if (self)
             showNotice(QStringLiteral("Print failed: ") + errorText(error), int(NoticeKind::Error),
-                       NoticeBar::defaultDurationMs);
+                       NoticeBar::untilNextAction);
     }
     if (!self)
         co_return;

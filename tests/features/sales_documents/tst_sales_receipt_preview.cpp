@@ -83,6 +83,7 @@ private slots:
     void silentPrintServerIsTold();
     void noMatchOpensTheSystemDialogOnce();
     void saveAsPdfThroughTheDialogSaysSaved();
+    void failedPrintIsToldUntilTheNextAction();
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
     void openerWaitsUntilTheDialogCloses();
@@ -906,6 +907,41 @@ void TestSalesReceiptPreview::saveAsPdfThroughTheDialogSaysSaved()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(PdfReader(file.readAll()).allText().contains("INV/2025/001"));
+}
+
+// The print server lists its printers and then goes silent: the job through the print
+// dialog fails once its limit has passed, and the clerk, who has to act on it, is told
+// until the next action, not for a while.
+void TestSalesReceiptPreview::failedPrintIsToldUntilTheNextAction()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!_cups->addPrinter(QStringLiteral("Failing_") + stamp, QStringLiteral("Failing Laser"), {}));
+    serve("A4", {});
+    HeldPrintServer relay(_cups->server());
+    QVERIFY(!relay.server().isEmpty());
+    relay.release();
+    const PrintServerInUse inUse(relay.server());
+    SystemPrintService::setJobLimit(std::chrono::milliseconds(3000));
+    const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingPrinters; }));
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 20000));
+    auto *printers = opened->findChild<QComboBox *>("printDialogPrinter");
+    printers->setCurrentIndex(printers->findText("Failing Laser"));
+    relay.goSilent();
+    opened->findChild<QPushButton *>("printDialogPrint")->click();
+    QVERIFY(finished.wait(30000));
+    const QString told = "Print failed: The print server did not answer";
+    NoticeBar *bar = NoticeBar::of(dialog);
+    QVERIFY2(waitUntil([&] { return bar->currentText() == told; }), qPrintable(_notices.join(" | ")));
+    QVERIFY(!bar->isCurrentTimed());
 }
 
 void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()

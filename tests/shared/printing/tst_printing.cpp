@@ -20,11 +20,14 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "shared/documents/document_layout.h"
 #include "core/threading/worker_thread.h"
 #include "shared/documents/document_painter.h"
 #include "shared/printing_module/cups_pdf_job.h"
+#include "shared/printing/document_preview_flow.h"
+#include "shared/printing/document_preview_pane.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/print_service.h"
@@ -171,6 +174,7 @@ private slots:
     void previewSavesUnderTheSuggestedName();
     void previewPrintsThroughTheService();
     void previewOfBrokenBytesSaysSo();
+    void shownDocumentTakesTheKeysOnPrint();
     void documentIsBuiltForThePaperChosen();
     void slowServerListsItsPrintersLate();
     void silentServerLeavesTheWindowLive_data();
@@ -740,6 +744,34 @@ void TestPrinting::previewOfBrokenBytesSaysSo()
     QCOMPARE(dialog.pageCount(), 0);
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());
     QVERIFY(!dialog.statusText().isEmpty());
+}
+
+// A document preview opens with the keys on its Print, never on the Close of the
+// dialog around it, which had them while the document was being made: Enter prints.
+void TestPrinting::shownDocumentTakesTheKeysOnPrint()
+{
+    QDialog host;
+    auto *close = new QPushButton(QStringLiteral("Close"), &host);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, &host, &QDialog::reject);
+    auto *pane =
+        new DocumentPreviewPane(QStringLiteral("stockPreview"), QStringLiteral("Generating..."), host);
+    auto *layout = new QVBoxLayout(&host);
+    layout->addWidget(close);
+    layout->addWidget(pane);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QCOMPARE(host.focusWidget(), close);
+    DocumentPreviewFlow flow;
+    RecordingPrintService service;
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    const DocumentPreviewPane::Outcome shown = await(pane->present(
+        flow, [bytes] { return bytes; }, QStringLiteral("stock-list"), QStringLiteral("stock.pdf"), service));
+    QVERIFY(shown.pdf);
+    QCOMPARE(host.focusWidget(), pane->preview()->findChild<QPushButton *>(QStringLiteral("printButton")));
+    QTest::keyClick(host.focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(service.jobs, QStringList{QStringLiteral("stock-list")});
+    QVERIFY(host.isVisible());
 }
 
 TESSARO_TEST(TestPrinting)

@@ -332,7 +332,14 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
         if (!match) {
             showNotice(QStringLiteral("No matching printer found. Opening print dialog..."),
                        int(NoticeKind::Accent), 1000);
-            co_await _flow.printWithDialog(*service, pdf, jobName, this);
+            const PrintOutcome outcome = co_await _flow.printWithDialog(*service, pdf, jobName, this);
+            // The dialog may have saved the bill as a file instead: the clerk is told which.
+            if (self && outcome == PrintOutcome::SavedAsPdf)
+                showNotice(QStringLiteral("Saved as a PDF."), int(NoticeKind::Success),
+                           NoticeBar::defaultDurationMs);
+            else if (self && outcome == PrintOutcome::Printed)
+                showNotice(QStringLiteral("Sent to the printer."), int(NoticeKind::Success),
+                           NoticeBar::defaultDurationMs);
         } else {
             showNotice(QStringLiteral("Sending print job to \"%1\"...").arg(match->name),
                        int(NoticeKind::Accent), 2000);
@@ -343,13 +350,14 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
                                int(NoticeKind::Success), NoticeBar::defaultDurationMs);
                 else
                     showNotice(QStringLiteral("Printer reported failure or was busy."),
-                               int(NoticeKind::Warning), 4000);
+                               int(NoticeKind::Warning), NoticeBar::untilNextAction);
             }
         }
     } catch (const std::exception &error) {
+        // A print that failed is for the clerk to act on, as is a silent server.
         if (self)
             showNotice(QStringLiteral("Print failed: ") + errorText(error), int(NoticeKind::Error),
-                       NoticeBar::defaultDurationMs);
+                       NoticeBar::untilNextAction);
     }
     if (!self)
         co_return;

@@ -104,9 +104,24 @@ void DocumentPreviewFlow::refresh()
         _progress->setVisible(working && !step.isEmpty());
     }
     // A second document or job while one is under way would only queue behind it.
+    // Disabling the action that holds the keys hands them on to the next control; once
+    // the work is over they come back to it, unless the clerk moved them on meanwhile.
+    QPointer<QWidget> heldTheKeys;
     for (const QPointer<QWidget> &action : std::as_const(_actions)) {
-        if (action)
-            action->setEnabled(!working);
+        if (!action || action->isEnabled() == !working)
+            continue;
+        if (working && !heldTheKeys && action->window()->focusWidget() == action)
+            heldTheKeys = action;
+        action->setEnabled(!working);
+    }
+    if (heldTheKeys) {
+        _keysWereOn = heldTheKeys;
+        _keysHandedTo = heldTheKeys->window()->focusWidget();
+    } else if (!working && _keysWereOn) {
+        if (_keysWereOn->isEnabled() && _keysWereOn->window()->focusWidget() == _keysHandedTo)
+            _keysWereOn->setFocus(Qt::OtherFocusReason);
+        _keysWereOn.clear();
+        _keysHandedTo.clear();
     }
     if (step != _shownStep) {
         _shownStep = step;

@@ -136,6 +136,9 @@ private:
     QPointer<QWidget> _indicator;
     QPointer<QLabel> _progress;
     QList<QPointer<QWidget>> _actions;
+    // The action that held the keys when the work began, and where they went then.
+    QPointer<QWidget> _keysWereOn;
+    QPointer<QWidget> _keysHandedTo;
     // Declared last: the builds and writes end before anything above is freed.
     OwnedWorkerThreads _threads;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/app_error.h"
@@ -89,6 +90,11 @@ void DocumentPreviewPane::showDocument(const QByteArray &pdf, const QString &tit
     _preview = PdfPreviewDialog::embedded(pdf, title, fileName, printService, &_host, this, _ownClose);
     addWidget(_preview);
     setCurrentWidget(_preview);
+    // While the document was being made the keys rested on the dialog's own buttons,
+    // its Close first of all, where Enter would shut the preview: they go to Print.
+    auto *print = _preview->findChild<QPushButton *>(QStringLiteral("printButton"));
+    if (print && print->isEnabled())
+        print->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tessaro

@@ -1,5 +1,7 @@
 #include "shared/printing/print_dialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,6 +22,13 @@ namespace {
 
 constexpr int dialogWidth = 460;
 constexpr int mostCopies = 99;
+
+const QString lookingText = QStringLiteral("Looking for printers...");
+const QString noPrinterText =
+    QStringLiteral("No printer is installed. You can save the document as a PDF instead.");
+const QString silentText = QStringLiteral("The print server did not answer, so nothing can be printed now. "
+                                          "You can save the document as a PDF instead.");
+const QString pagesText = QStringLiteral("Pages: type one page, such as 3, or a range, such as 2-5.");
 
 const QList<QPageSize::PageSizeId> papers{
     QPageSize::A4,
@@ -53,7 +62,7 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     _printer->setObjectName(QStringLiteral("printDialogPrinter"));
     _printer->setAccessibleName(QStringLiteral("Printer"));
     nameComboBoxByLabel(_printer);
-    _printer->setPlaceholderText(QStringLiteral("Looking for printers..."));
+    _printer->setPlaceholderText(lookingText);
     _printer->setMinimumContentsLength(24);
     _printer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
@@ -111,7 +120,17 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     setTabOrder(_print, _savePdf);
     setTabOrder(_savePdf, cancel);
     _printer->setFocus();
-    showStatus(QStringLiteral("Looking for printers..."), false);
+    // The longest notice has its room from the start: a notice that came later would
+    // squeeze the boxes below it, for the dialog is not grown while it is open.
+    const QMargins margins = layout->contentsMargins();
+    const QRect line(0, 0, dialogWidth - margins.left() - margins.right(), 0);
+    int noticeHeight = 0;
+    for (const QString &notice : {lookingText, noPrinterText, silentText, pagesText})
+        noticeHeight = std::max(noticeHeight,
+                                _status->fontMetrics().boundingRect(line, Qt::TextWordWrap, notice).height());
+    _status->setMinimumHeight(noticeHeight);
+    _status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    showStatus(lookingText, false);
 
     connect(_print, &QPushButton::clicked, this, [this] { finish(false); });
     connect(_savePdf, &QPushButton::clicked, this, [this] { finish(true); });
@@ -135,8 +154,7 @@ void PrintDialog::showPrinters(const QList<InstalledPrinter> &printers)
             chosen = i;
     }
     if (printers.isEmpty()) {
-        showStatus(QStringLiteral("No printer is installed. You can save the document as a PDF instead."),
-                   true);
+        showStatus(noPrinterText, true);
         offerPdf();
         return;
     }
@@ -151,9 +169,7 @@ void PrintDialog::showServerSilent()
 {
     _looking = false;
     _printer->setPlaceholderText(QStringLiteral("No answer from the print server"));
-    showStatus(QStringLiteral("The print server did not answer, so nothing can be printed now. "
-                              "You can save the document as a PDF instead."),
-               true);
+    showStatus(silentText, true);
     offerPdf();
 }
 
@@ -192,7 +208,7 @@ void PrintDialog::finish(bool toPdf)
         if (index < 0 || index >= _printers.size())
             return;
         if (!pages) {
-            showStatus(QStringLiteral("Pages: type one page, such as 3, or a range, such as 2-5."), true);
+            showStatus(pagesText, true);
             _pages->setFocus();
             _pages->selectAll();
             return;

@@ -3,13 +3,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +27,7 @@
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/printing_backend.h"
 #include "shared/printing/print_service.h"
+#include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/replies_settled.h"
@@ -79,6 +83,8 @@ private slots:
     void silentPrintServerIsTold_data();
     void silentPrintServerIsTold();
     void noMatchOpensTheSystemDialogOnce();
+    void saveAsPdfThroughTheDialogSaysSaved();
+    void failedPrintIsToldUntilTheNextAction();
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
     void openerWaitsUntilTheDialogCloses();
@@ -868,6 +874,72 @@ void TestSalesReceiptPreview::noMatchOpensTheSystemDialogOnce()
     QCOMPARE(dialogs, 1);
     QCOMPARE(jobName, "sale-INV/2025/001");
     QVERIFY(_notices.contains("No matching printer found. Opening print dialog..."));
+}
+
+// Save as PDF in the print dialog, on the road without a matching printer: the bill is
+// written under its own name, and the preview says it was saved, never printed.
+void TestSalesReceiptPreview::saveAsPdfThroughTheDialogSaysSaved()
+{
+    serve("A4", {printerJson(printer("Not Installed Anywhere", "pos", "A4"))});
+    QTemporaryDir folder;
+    QString path;
+    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>("fileNameEdit");
+        path = folder.filePath(nameBox ? nameBox->text() : QString());
+        fileDialog->selectFile(path);
+        static_cast<QDialog *>(fileDialog)->accept();
+    });
+    const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+    SystemPrintService::setDialogHook(
+        [](PrintDialog *dialog) { dialog->findChild<QPushButton *>("printDialogSavePdf")->click(); });
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingPrinters; }));
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    QVERIFY(finished.wait(30000));
+    // Notices wait in line behind the one that named the dialog.
+    QVERIFY2(waitUntil([&] { return _notices.contains("Saved as a PDF."); }),
+             qPrintable(_notices.join(" | ")));
+    QVERIFY(!_notices.contains("Sent to the printer."));
+    QCOMPARE(QFileInfo(path).fileName(), "sale-INV_2025_001.pdf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(PdfReader(file.readAll()).allText().contains("INV/2025/001"));
+}
+
+// The print server lists its printers and then goes silent: the job through the print
+// dialog fails once its limit has passed, and the clerk, who has to act on it, is told
+// until the next action, not for a while.
+void TestSalesReceiptPreview::failedPrintIsToldUntilTheNextAction()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!_cups->addPrinter(QStringLiteral("Failing_") + stamp, QStringLiteral("Failing Laser"), {}));
+    serve("A4", {});
+    HeldPrintServer relay(_cups->server());
+    QVERIFY(!relay.server().isEmpty());
+    relay.release();
+    const PrintServerInUse inUse(relay.server());
+    SystemPrintService::setJobLimit(std::chrono::milliseconds(3000));
+    const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    auto *dialog = openDialog(retailFields());
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingPrinters; }));
+    QSignalSpy finished(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    dialog->findChild<QPushButton *>("salesPreviewPrintButton")->click();
+    QVERIFY(waitUntil([&] { return opened && opened->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 20000));
+    auto *printers = opened->findChild<QComboBox *>("printDialogPrinter");
+    printers->setCurrentIndex(printers->findText("Failing Laser"));
+    relay.goSilent();
+    opened->findChild<QPushButton *>("printDialogPrint")->click();
+    QVERIFY(finished.wait(30000));
+    const QString told = "Print failed: The print server did not answer";
+    NoticeBar *bar = NoticeBar::of(dialog);
+    QVERIFY2(waitUntil([&] { return bar->currentText() == told; }), qPrintable(_notices.join(" | ")));
+    QVERIFY(!bar->isCurrentTimed());
 }
 
 void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -62,6 +63,8 @@ private slots:
     void refusesABuildThatFailedOrWroteNothing();
     void goingMidBuildWaitsForTheBuild();
     void oneActionAtATime();
+    void keysComeBackToTheActionPressed_data();
+    void keysComeBackToTheActionPressed();
     void aJobShowsItsStepUntilItEnds();
     void savesWhereTheDialogSaysOffTheUiThread_data();
     void savesWhereTheDialogSaysOffTheUiThread();
@@ -168,6 +171,41 @@ void TestDocumentPreviewFlow::oneActionAtATime()
     QVERIFY(!flow.isActing());
     QVERIFY(print->isEnabled());
     QVERIFY(flow.startAction());
+}
+
+void TestDocumentPreviewFlow::keysComeBackToTheActionPressed_data()
+{
+    QTest::addColumn<bool>("movedOnMeanwhile");
+    QTest::newRow("left where the disabled action put them") << false;
+    QTest::newRow("moved on by the clerk meanwhile") << true;
+}
+
+// The action pressed is disabled while it runs, which hands the keys on to the next
+// control; once it is over they come back to it, so that Enter presses it again. Keys
+// the clerk moved on meanwhile stay where the clerk put them.
+void TestDocumentPreviewFlow::keysComeBackToTheActionPressed()
+{
+    QFETCH(bool, movedOnMeanwhile);
+    QWidget dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *print = new QPushButton(QStringLiteral("Print"), &dialog);
+    auto *save = new QPushButton(QStringLiteral("Save"), &dialog);
+    auto *view = new QLineEdit(&dialog);
+    auto *close = new QPushButton(QStringLiteral("Close"), &dialog);
+    for (QWidget *control : std::initializer_list<QWidget *>{print, save, view, close})
+        layout->addWidget(control);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    DocumentPreviewFlow flow;
+    flow.showWorkOn(nullptr, {print, save});
+    print->setFocus();
+    std::optional<DocumentPreviewFlow::Action> action = flow.startAction();
+    QVERIFY(action);
+    QCOMPARE(dialog.focusWidget(), view);
+    if (movedOnMeanwhile)
+        close->setFocus();
+    action.reset();
+    QCOMPARE(dialog.focusWidget(), movedOnMeanwhile ? static_cast<QWidget *>(close) : print);
 }
 
 void TestDocumentPreviewFlow::aJobShowsItsStepUntilItEnds()

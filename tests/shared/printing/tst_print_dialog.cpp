@@ -3,6 +3,7 @@
 #include <QAccessibleInterface>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -26,6 +27,8 @@ private slots:
     void wrongPagesKeepTheDialogOpen();
     void silentServerOffersThePdf();
     void noPrinterOffersThePdf();
+    void noticesFitWithoutMovingAControl_data();
+    void noticesFitWithoutMovingAControl();
     void boxesAreNamedByTheirLabels_data();
     void boxesAreNamedByTheirLabels();
 };
@@ -179,6 +182,48 @@ void TestPrintDialog::noPrinterOffersThePdf()
     QCOMPARE(dialog.focusWidget(), child<QPushButton>(dialog, "printDialogSavePdf"));
 }
 
+void TestPrintDialog::noticesFitWithoutMovingAControl_data()
+{
+    QTest::addColumn<int>("notice");
+    QTest::newRow("the print server is silent") << 0;
+    QTest::newRow("no printer is installed") << 1;
+    QTest::newRow("the pages cannot be read") << 2;
+}
+
+// Each notice fits the room kept for it: the dialog keeps its size, and no control is
+// squeezed below its own height or moved.
+void TestPrintDialog::noticesFitWithoutMovingAControl()
+{
+    QFETCH(int, notice);
+    PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize size = dialog.size();
+    const QList<QWidget *> controls{
+        child<QWidget>(dialog, "printDialogPrinter"), child<QWidget>(dialog, "printDialogPaper"),
+        child<QWidget>(dialog, "printDialogCopies"), child<QWidget>(dialog, "printDialogPages"),
+        child<QWidget>(dialog, "printDialogSavePdf")};
+    QList<QRect> placed;
+    for (const QWidget *control : controls)
+        placed.append(control->geometry());
+    if (notice == 0) {
+        dialog.showServerSilent();
+    } else if (notice == 1) {
+        dialog.showPrinters({});
+    } else {
+        dialog.showPrinters(twoPrinters());
+        QTest::keyClicks(child<QLineEdit>(dialog, "printDialogPages"), "5-2");
+        child<QPushButton>(dialog, "printDialogPrint")->click();
+    }
+    dialog.layout()->activate();
+    QCOMPARE(dialog.size(), size);
+    for (int i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls.at(i)->geometry(), placed.at(i));
+        QVERIFY2(controls.at(i)->height() >= controls.at(i)->sizeHint().height(),
+                 qPrintable(controls.at(i)->objectName()));
+    }
+}
+
 void TestPrintDialog::boxesAreNamedByTheirLabels_data()
 {
     QTest::addColumn<QString>("box");
@@ -190,9 +235,15 @@ void TestPrintDialog::boxesAreNamedByTheirLabels_data()
     QTest::newRow("paper") << "printDialogPaper"
                            << "Paper"
                            << "A4";
+    QTest::newRow("copies") << "printDialogCopies"
+                            << "Copies"
+                            << "1";
+    QTest::newRow("pages") << "printDialogPages"
+                           << "Pages"
+                           << "";
 }
 
-// A screen reader names each box by its label and reads the item it shows as its value.
+// A screen reader names each box by its label and reads what it holds as its value.
 void TestPrintDialog::boxesAreNamedByTheirLabels()
 {
     QFETCH(QString, box);
@@ -200,7 +251,7 @@ void TestPrintDialog::boxesAreNamedByTheirLabels()
     dialog.showPrinters(twoPrinters());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.findChild<QComboBox *>(box));
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(dialog.findChild<QWidget *>(box));
     QVERIFY(face);
     QTEST(face->text(QAccessible::Name), "name");
     QTEST(face->text(QAccessible::Value), "value");

@@ -20,11 +20,14 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "shared/documents/document_layout.h"
 #include "core/threading/worker_thread.h"
 #include "shared/documents/document_painter.h"
 #include "shared/printing_module/cups_pdf_job.h"
+#include "shared/printing/document_preview_flow.h"
+#include "shared/printing/document_preview_pane.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/print_service.h"
@@ -92,6 +95,45 @@ std::shared_ptr<RunningPrint> startPrint(QCoro::Task<PrintOutcome> task)
     return running;
 }
 
+// A printer of its own in the private scheduler, reached through a relay that passes
+// every answer on until it goes silent; CUPS_SERVER points at the relay meanwhile.
+class RelayedPrinter
+{
+public:
+    RelayedPrinter(PrivateCups &cups, const QString &queue, const QString &description)
+        : _added(!cups.addPrinter(queue, description, {}))
+        , _relay(cups.server())
+    {
+        _relay.release();
+        if (!_relay.server().isEmpty())
+            _inUse.emplace(_relay.server());
+    }
+
+    bool isReady() const { return _added && _inUse; }
+    HeldPrintServer &relay() { return _relay; }
+
+private:
+    bool _added;
+    HeldPrintServer _relay;
+    std::optional<PrintServerInUse> _inUse;
+};
+
+// A stock list's preview on screen, printing through the print service; its print
+// dialog is caught as it opens.
+struct StockListPreview
+{
+    explicit StockListPreview(const QString &title)
+        : preview(renderPdf(twoPages()).bytes, title, QString(), service)
+    {
+        SystemPrintService::setDialogHook([this](PrintDialog *dialog) { opened = dialog; });
+        preview.show();
+    }
+
+    QPointer<PrintDialog> opened;
+    SystemPrintService service;
+    PdfPreviewDialog preview;
+};
+
 // Waits until `dialog` has listed the printers, then chooses the one named `printer`.
 bool choosePrinter(PrintDialog *dialog, const QString &printer)
 {
@@ -132,6 +174,7 @@ private slots:
     void previewSavesUnderTheSuggestedName();
     void previewPrintsThroughTheService();
     void previewOfBrokenBytesSaysSo();
+    void shownDocumentTakesTheKeysOnPrint();
     void documentIsBuiltForThePaperChosen();
     void slowServerListsItsPrintersLate();
     void silentServerLeavesTheWindowLive_data();
@@ -146,6 +189,10 @@ private slots:
     void saveAsPdfOffersOneExtensionAndSaysSaved();
 
 private:
+    // A printer of this test's own added to the private scheduler, its queue named
+    // `queuePrefix` and a stamp: the stamp, or empty when the scheduler refused it.
+    QString addStampedPrinter(const QString &queuePrefix, const QString &description);
+
     std::unique_ptr<PrivateCups> _cups;
     std::optional<QString> _cupsMissing;
 };
@@ -155,6 +202,12 @@ void TestPrinting::initTestCase()
     // libcups takes its scheduler once per process: before any print dialog asks.
     _cups = std::make_unique<PrivateCups>();
     _cupsMissing = _cups->start();
+}
+
+QString TestPrinting::addStampedPrinter(const QString &queuePrefix, const QString &description)
+{
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    return _cups->addPrinter(queuePrefix + stamp, description, {}) ? QString() : stamp;
 }
 
 void TestPrinting::cleanup()
@@ -201,20 +254,17 @@ void TestPrinting::slowServerListsItsPrintersLate()
 {
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const QString queue = QStringLiteral("SlowDialog_") + stamp;
-    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Slow Dialog Laser"), {}));
+    const QString stamp =
+        addStampedPrinter(QStringLiteral("SlowDialog_"), QStringLiteral("Slow Dialog Laser"));
+    QVERIFY(!stamp.isEmpty());
     HeldPrintServer slow(_cups->server(), 5000);
     QVERIFY(!slow.server().isEmpty());
     const PrintServerInUse inUse(slow.server());
 
-    QPointer<PrintDialog> opened;
-    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
-    SystemPrintService service;
-    PdfPreviewDialog preview(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, QString(),
-                             service);
-    preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    StockListPreview shown(QStringLiteral("stock-") + stamp);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.preview));
+    PdfPreviewDialog &preview = shown.preview;
+    const QPointer<PrintDialog> &opened = shown.opened;
     UiStallWatch watch;
     watch.start(&preview);
     QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
@@ -332,21 +382,16 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QVERIFY(
-        !_cups->addPrinter(QStringLiteral("GoneSilent_") + stamp, QStringLiteral("Gone Silent Laser"), {}));
-    HeldPrintServer relay(_cups->server());
-    QVERIFY(!relay.server().isEmpty());
-    relay.release();
-    const PrintServerInUse inUse(relay.server());
+    RelayedPrinter relayed(*_cups, QStringLiteral("GoneSilent_") + stamp,
+                           QStringLiteral("Gone Silent Laser"));
+    QVERIFY(relayed.isReady());
+    HeldPrintServer &relay = relayed.relay();
     SystemPrintService::setJobLimit(std::chrono::milliseconds(6000));
     const auto restore = qScopeGuard([] { SystemPrintService::setJobLimit(SystemPrintService::jobLimit); });
-    QPointer<PrintDialog> opened;
-    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
-    SystemPrintService service;
-    PdfPreviewDialog preview(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, QString(),
-                             service);
-    preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    StockListPreview shown(QStringLiteral("stock-") + stamp);
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.preview));
+    PdfPreviewDialog &preview = shown.preview;
+    const QPointer<PrintDialog> &opened = shown.opened;
     QSignalSpy failed(&preview, &PdfPreviewDialog::failed);
     auto *print = preview.findChild<QPushButton *>(QStringLiteral("printButton"));
     auto *save = preview.findChild<QPushButton *>(QStringLiteral("saveButton"));
@@ -377,11 +422,9 @@ void TestPrinting::closingNeverWaitsForASilentServer()
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QVERIFY(!_cups->addPrinter(QStringLiteral("Closing_") + stamp, QStringLiteral("Closing Laser"), {}));
-    HeldPrintServer relay(_cups->server());
-    QVERIFY(!relay.server().isEmpty());
-    relay.release();
-    const PrintServerInUse inUse(relay.server());
+    RelayedPrinter relayed(*_cups, QStringLiteral("Closing_") + stamp, QStringLiteral("Closing Laser"));
+    QVERIFY(relayed.isReady());
+    HeldPrintServer &relay = relayed.relay();
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
     auto service = std::make_unique<SystemPrintService>();
@@ -468,8 +511,8 @@ void TestPrinting::dialogChoicesReachTheJob()
     QFETCH(QString, pages);
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    QVERIFY(!_cups->addPrinter(QStringLiteral("Choices_") + stamp, QStringLiteral("Choices Laser"), {}));
+    const QString stamp = addStampedPrinter(QStringLiteral("Choices_"), QStringLiteral("Choices Laser"));
+    QVERIFY(!stamp.isEmpty());
     const QString jobName = QStringLiteral("report-") + stamp;
     QPointer<PrintDialog> opened;
     SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
@@ -603,9 +646,9 @@ void TestPrinting::queueReceivesTheDocumentWithItsText()
 {
     if (_cupsMissing)
         QSKIP(qPrintable(*_cupsMissing));
-    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    const QString stamp = addStampedPrinter(QStringLiteral("Printing_"), QStringLiteral("Counter Roll"));
+    QVERIFY(!stamp.isEmpty());
     const QString queue = QStringLiteral("Printing_") + stamp;
-    QVERIFY(!_cups->addPrinter(queue, QStringLiteral("Counter Roll"), {}));
     const QString job = QStringLiteral("sale-INV-") + stamp;
     const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
     SystemPrintService service;
@@ -701,6 +744,34 @@ void TestPrinting::previewOfBrokenBytesSaysSo()
     QCOMPARE(dialog.pageCount(), 0);
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("printButton"))->isEnabled());
     QVERIFY(!dialog.statusText().isEmpty());
+}
+
+// A document preview opens with the keys on its Print, never on the Close of the
+// dialog around it, which had them while the document was being made: Enter prints.
+void TestPrinting::shownDocumentTakesTheKeysOnPrint()
+{
+    QDialog host;
+    auto *close = new QPushButton(QStringLiteral("Close"), &host);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, &host, &QDialog::reject);
+    auto *pane =
+        new DocumentPreviewPane(QStringLiteral("stockPreview"), QStringLiteral("Generating..."), host);
+    auto *layout = new QVBoxLayout(&host);
+    layout->addWidget(close);
+    layout->addWidget(pane);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QCOMPARE(host.focusWidget(), close);
+    DocumentPreviewFlow flow;
+    RecordingPrintService service;
+    const QByteArray bytes = renderPdf(twoPages()).bytes;
+    const DocumentPreviewPane::Outcome shown = await(pane->present(
+        flow, [bytes] { return bytes; }, QStringLiteral("stock-list"), QStringLiteral("stock.pdf"), service));
+    QVERIFY(shown.pdf);
+    QCOMPARE(host.focusWidget(), pane->preview()->findChild<QPushButton *>(QStringLiteral("printButton")));
+    QTest::keyClick(host.focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(service.jobs, QStringList{QStringLiteral("stock-list")});
+    QVERIFY(host.isVisible());
 }
 
 TESSARO_TEST(TestPrinting)

@@ -61,7 +61,14 @@ enum class Fault {
 };
 // How a session ends while a reopened refused bill is on a counter, not billed.
 enum class Ending { killed, signedOut, windowClosed, restarted, refusedOnTheSpotThenKilled };
-enum class Next { nothing, editsAndBills, changesPaymentAndBills, holdsBillsNextAndRecalls, signsInAgain, otherUserSignsIn };
+enum class Next {
+    nothing,
+    editsAndBills,
+    changesPaymentAndBills,
+    holdsBillsNextAndRecalls,
+    signsInAgain,
+    otherUserSignsIn
+};
 
 } // namespace
 
@@ -72,8 +79,10 @@ Q_DECLARE_METATYPE(Ending)
 
 namespace {
 
-// The client waits this long for a reply here, instead of 20 seconds.
-constexpr auto receiveTimeout = 400ms;
+// The client gives up on a reply after this long, instead of 20 seconds. Every request
+// of a test meets it, so it is far longer than a local reply takes on a busy machine;
+// a test that needs the client to give up waits for it once.
+constexpr auto receiveTimeout = 5s;
 // The sale's batches: the first customer's, and the next one's.
 constexpr qint64 retailBatch = 10;
 constexpr qint64 retailNextBatch = 20;
@@ -135,7 +144,6 @@ struct Terminal
             base = server.baseUrl();
         env->container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
             ApiClientOptions options{base};
-            options.connectTimeout = 2s;
             options.receiveTimeout = receiveTimeout;
             return std::make_shared<ApiClient>(options);
         });
@@ -208,6 +216,7 @@ struct Terminal
     }
     void putWholesaleInvoice(qint64 batchId, int strips)
     {
+        QVERIFY(!lookups->fields().customers.isEmpty());
         wholesale->chooseBuyer(lookups->fields().customers.last());
         QVERIFY(waitUntil([&] { return wholesale->fields().b2bCustomer.has_value(); }));
         const B2BLine line = wholesale->fields().b2bLines.first();
@@ -229,12 +238,17 @@ struct Terminal
 
     static QJsonObject batchReply(qint64 batchId)
     {
-        return QJsonObject{{"id", 5},           {"batchId", double(batchId)},
-                           {"medicineName", "Azee 500"}, {"stockQty", 500},
-                           {"mrp", 180},        {"salePrice", 100},
+        return QJsonObject{{"id", 5},
+                           {"batchId", double(batchId)},
+                           {"medicineName", "Azee 500"},
+                           {"stockQty", 500},
+                           {"mrp", 180},
+                           {"salePrice", 100},
                            {"batchNumber", QStringLiteral("AZ-%1").arg(batchId)},
-                           {"expiryDate", "2030-06-30"}, {"gstPercent", 5},
-                           {"unitsPerPack", 10}, {"hsnCode", "300420"}};
+                           {"expiryDate", "2030-06-30"},
+                           {"gstPercent", 5},
+                           {"unitsPerPack", 10},
+                           {"hsnCode", "300420"}};
     }
 };
 
@@ -249,8 +263,9 @@ void scriptCounterReplies(FakeHttpServer &server)
                     dataReply(QJsonObject{{"summary", QJsonObject{{"outstandingBalance", 0},
                                                                   {"creditLimit", 100000},
                                                                   {"availableCredit", 100000}}}}));
-    server.setReply("GET", api("/customers/13"),
-                    dataReply(QJsonObject{{"id", 13}, {"name", "City Pharma"}, {"gstNumber", "27AAB1234C1Z1"}}));
+    server.setReply(
+        "GET", api("/customers/13"),
+        dataReply(QJsonObject{{"id", 13}, {"name", "City Pharma"}, {"gstNumber", "27AAB1234C1Z1"}}));
     server.setReply("GET", api("/invoices"), dataReply(QJsonArray{}));
     server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject{{"autoPrintOnSave", false}}));
     server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
@@ -258,7 +273,8 @@ void scriptCounterReplies(FakeHttpServer &server)
     server.setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
         if (request.queryValue("search").isEmpty())
             return FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"}));
-        return dataReply(QJsonArray{Terminal::batchReply(wholesaleBatch), Terminal::batchReply(wholesaleNextBatch)});
+        return dataReply(
+            QJsonArray{Terminal::batchReply(wholesaleBatch), Terminal::batchReply(wholesaleNextBatch)});
     });
 }
 
@@ -370,10 +386,11 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
             for (const auto &act : acts) {
                 QString read = fault.read;
                 if (read == QLatin1String("saved"))
-                    read = counter == Counter::retail ? QStringLiteral("Sale saved · INV-1")
-                                                      : QStringLiteral("Wholesale tax invoice generated successfully!");
-                QTest::addRow("%s, %s, clerk %s", counter == Counter::retail ? "retail" : "wholesale", fault.name,
-                              act.name)
+                    read = counter == Counter::retail
+                               ? QStringLiteral("Sale saved · INV-1")
+                               : QStringLiteral("Wholesale tax invoice generated successfully!");
+                QTest::addRow("%s, %s, clerk %s", counter == Counter::retail ? "retail" : "wholesale",
+                              fault.name, act.name)
                     << counter << fault.fault << act.next << read << QString::fromLatin1(fault.road);
             }
         }
@@ -418,8 +435,11 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     else
         terminal->putWholesaleInvoice(wholesaleBatch, 6);
 
-    const bool killed =
-        fault == Fault::killBeforePost || fault == Fault::killDuringPost || fault == Fault::killAfterCommitBeforeMark;
+    if (QTest::currentTestFailed())
+        return;
+    const auto lateAnswer = std::make_shared<FakeReplyGate>();
+    const bool killed = fault == Fault::killBeforePost || fault == Fault::killDuringPost
+                        || fault == Fault::killAfterCommitBeforeMark;
     switch (fault) {
     case Fault::refusedConnection:
         server.close();
@@ -440,7 +460,8 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
         books.setFault(InvoiceBooks::Fault::loseReply);
         break;
     case Fault::answerAfterTimeout:
-        books.setFault(InvoiceBooks::Fault::answerLate);
+        // Booked, and answered once the client has given up.
+        books.holdAnswersBy(lateAnswer);
         break;
     case Fault::killBeforePost:
         books.setFault(InvoiceBooks::Fault::holdUnbooked);
@@ -467,6 +488,7 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     } else {
         await(std::move(sale));
     }
+    lateAnswer->open();
     if (fault == Fault::refusedConnection || fault == Fault::connectionsRefusedAfterCommit)
         QVERIFY(server.reopen());
     if (proxy) {
@@ -662,6 +684,8 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
         terminal.putWholesaleInvoice(wholesaleBatch, 6);
     }
     refuseTheSale(shop, counter, pushed);
+    if (QTest::currentTestFailed())
+        return;
     const QueuedSale refused = terminal.standing->refusedBills().first();
     QCOMPARE(refused.reason, "Insufficient stock");
     QCOMPARE(queueRows(terminal.env->db()).first().value("failure_reason").toString(), "Insufficient stock");
@@ -728,6 +752,8 @@ void TestBillSentOnce::refusedBillSetAsideNeverGoesAgain()
     Terminal &terminal = *shop.terminal;
     terminal.putRetailLine(1, 2);
     refuseTheSale(shop, Counter::retail, false);
+    if (QTest::currentTestFailed())
+        return;
     const QString reference = terminal.standing->refusedBills().first().reference;
 
     QVERIFY(await(terminal.standing->setAside(reference, "Customer took another brand")));
@@ -785,6 +811,8 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
     else
         shop.terminal->putWholesaleInvoice(wholesaleBatch, 6);
     refuseTheSale(shop, counter, false);
+    if (QTest::currentTestFailed())
+        return;
     const QString reference = shop.terminal->standing->refusedBills().first().reference;
     shop.books.heal();
     const auto reopen = [&] {
@@ -883,6 +911,8 @@ void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
     Terminal &terminal = *shop.terminal;
     terminal.putRetailLine(1, 2);
     refuseTheSale(shop, Counter::retail, false);
+    if (QTest::currentTestFailed())
+        return;
     const QString reference = terminal.standing->refusedBills().first().reference;
     terminal.env->db().close();
     QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,

@@ -82,7 +82,7 @@ namespace {
 // The client gives up on a reply after this long, instead of 20 seconds. Every request
 // of a test meets it, so it is far longer than a local reply takes on a busy machine;
 // a test that needs the client to give up waits for it once.
-constexpr auto receiveTimeout = 5s;
+constexpr std::chrono::milliseconds receiveTimeout = 5s;
 // The sale's batches: the first customer's, and the next one's.
 constexpr qint64 retailBatch = 10;
 constexpr qint64 retailNextBatch = 20;

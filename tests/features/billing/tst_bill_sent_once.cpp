@@ -1,7 +1,6 @@
 #include <chrono>
 
 #include <QNetworkProxy>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +30,7 @@
 #include "support/fake_socks_proxy.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/recording_page_host.h"
+#include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
 
@@ -61,7 +61,14 @@ enum class Fault {
 };
 // How a session ends while a reopened refused bill is on a counter, not billed.
 enum class Ending { killed, signedOut, windowClosed, restarted, refusedOnTheSpotThenKilled };
-enum class Next { nothing, editsAndBills, changesPaymentAndBills, holdsBillsNextAndRecalls, signsInAgain, otherUserSignsIn };
+enum class Next {
+    nothing,
+    editsAndBills,
+    changesPaymentAndBills,
+    holdsBillsNextAndRecalls,
+    signsInAgain,
+    otherUserSignsIn
+};
 
 } // namespace
 
@@ -72,8 +79,10 @@ Q_DECLARE_METATYPE(Ending)
 
 namespace {
 
-// The client waits this long for a reply here, instead of 20 seconds.
-constexpr auto receiveTimeout = 400ms;
+// The client gives up on a reply after this long, instead of 20 seconds. Every request
+// of a test meets it, so it is far longer than a local reply takes on a busy machine;
+// a test that needs the client to give up waits for it once.
+constexpr std::chrono::milliseconds receiveTimeout = 5s;
 // The sale's batches: the first customer's, and the next one's.
 constexpr qint64 retailBatch = 10;
 constexpr qint64 retailNextBatch = 20;
@@ -119,7 +128,7 @@ AuthSession userOf(const QString &name, const QString &token)
 // page's two counter states as a sign-in opens them.
 struct Terminal
 {
-    std::unique_ptr<TestEnvironment> env;
+    TestEnvironment &env;
     RecordingPageHost host;
     Clerk clerk;
     std::unique_ptr<SharedLookups> lookups;
@@ -127,15 +136,12 @@ struct Terminal
     std::unique_ptr<WholesaleCounterState> wholesale;
     std::unique_ptr<BillStandingState> standing;
 
-    // `base` is the server's address as the client knows it; the server's own unless given.
-    Terminal(FakeHttpServer &server, const QString &dbFile, const AuthSession &session, QString base = {})
-        : env(std::make_unique<TestEnvironment>(&server, dbFile))
+    // `base` is the server's address as the client knows it.
+    Terminal(TestEnvironment &client, const AuthSession &session, const QString &base)
+        : env(client)
     {
-        if (base.isEmpty())
-            base = server.baseUrl();
-        env->container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
+        env.container().overrideWith(apiClientProvider, [base](ProviderContainer &) {
             ApiClientOptions options{base};
-            options.connectTimeout = 2s;
             options.receiveTimeout = receiveTimeout;
             return std::make_shared<ApiClient>(options);
         });
@@ -143,12 +149,12 @@ struct Terminal
     }
     ~Terminal() { closeCounters(); }
 
-    ProviderContainer &container() { return env->container(); }
+    ProviderContainer &container() { return env.container(); }
     OfflineSyncQueueService &queue() { return container().read(offlineSyncQueueServiceProvider); }
 
     void signIn(const AuthSession &session)
     {
-        env->signIn(session);
+        env.signIn(session);
         lookups = std::make_unique<SharedLookups>(container());
         await(lookups->load());
         retail = std::make_unique<RetailCounterState>(container(), *lookups, host);
@@ -208,6 +214,7 @@ struct Terminal
     }
     void putWholesaleInvoice(qint64 batchId, int strips)
     {
+        QVERIFY(!lookups->fields().customers.isEmpty());
         wholesale->chooseBuyer(lookups->fields().customers.last());
         QVERIFY(waitUntil([&] { return wholesale->fields().b2bCustomer.has_value(); }));
         const B2BLine line = wholesale->fields().b2bLines.first();
@@ -229,12 +236,17 @@ struct Terminal
 
     static QJsonObject batchReply(qint64 batchId)
     {
-        return QJsonObject{{"id", 5},           {"batchId", double(batchId)},
-                           {"medicineName", "Azee 500"}, {"stockQty", 500},
-                           {"mrp", 180},        {"salePrice", 100},
+        return QJsonObject{{"id", 5},
+                           {"batchId", double(batchId)},
+                           {"medicineName", "Azee 500"},
+                           {"stockQty", 500},
+                           {"mrp", 180},
+                           {"salePrice", 100},
                            {"batchNumber", QStringLiteral("AZ-%1").arg(batchId)},
-                           {"expiryDate", "2030-06-30"}, {"gstPercent", 5},
-                           {"unitsPerPack", 10}, {"hsnCode", "300420"}};
+                           {"expiryDate", "2030-06-30"},
+                           {"gstPercent", 5},
+                           {"unitsPerPack", 10},
+                           {"hsnCode", "300420"}};
     }
 };
 
@@ -249,8 +261,9 @@ void scriptCounterReplies(FakeHttpServer &server)
                     dataReply(QJsonObject{{"summary", QJsonObject{{"outstandingBalance", 0},
                                                                   {"creditLimit", 100000},
                                                                   {"availableCredit", 100000}}}}));
-    server.setReply("GET", api("/customers/13"),
-                    dataReply(QJsonObject{{"id", 13}, {"name", "City Pharma"}, {"gstNumber", "27AAB1234C1Z1"}}));
+    server.setReply(
+        "GET", api("/customers/13"),
+        dataReply(QJsonObject{{"id", 13}, {"name", "City Pharma"}, {"gstNumber", "27AAB1234C1Z1"}}));
     server.setReply("GET", api("/invoices"), dataReply(QJsonArray{}));
     server.setReply("GET", api("/settings/invoice"), dataReply(QJsonObject{{"autoPrintOnSave", false}}));
     server.setReply("POST", api("/auth/logout"), FakeReply::json(200, QJsonObject{}));
@@ -258,25 +271,74 @@ void scriptCounterReplies(FakeHttpServer &server)
     server.setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
         if (request.queryValue("search").isEmpty())
             return FakeReply::json(200, medicinePageReply({"Azee", "Dolo 650"}));
-        return dataReply(QJsonArray{Terminal::batchReply(wholesaleBatch), Terminal::batchReply(wholesaleNextBatch)});
+        return dataReply(
+            QJsonArray{Terminal::batchReply(wholesaleBatch), Terminal::batchReply(wholesaleNextBatch)});
     });
 }
 
-// A server that books (see InvoiceBooks) and one terminal signed in to it, which goes
-// first.
-struct Shop
+// The folder of the client's database file: it outlives every run of the client on it.
+struct ShopFolder
 {
-    FakeHttpServer server;
-    InvoiceBooks books{server, int(receiveTimeout.count()) * 2};
     QTemporaryDir folder;
-    std::unique_ptr<Terminal> terminal;
 
-    Shop()
+    QString dbFile() const { return folder.filePath(QStringLiteral("tessaro.db")); }
+};
+
+// The server scripted for the counters, and the runs of the client on one database file
+// against it: a kill leaves the file and the server as they were. Each run's terminal
+// is held by the fixture, so that it goes after the server stopped.
+struct Counters : ShopFolder, ServedFixture
+{
+    Counters()
+        : ServedFixture(dbFile())
     {
         scriptCounterReplies(server);
-        terminal = std::make_unique<Terminal>(server, folder.filePath("tessaro.db"),
-                                              userOf("Asha Rao", "access-token-1"));
     }
+    ~Counters()
+    {
+        if (proxy)
+            QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    }
+
+    // The terminal signed in on the client now running.
+    Terminal &start(const AuthSession &session = userOf("Asha Rao", "access-token-1"))
+    {
+        terminal = &hold<Terminal>(env, session, base.isEmpty() ? server.baseUrl() : base);
+        return *terminal;
+    }
+    // The client killed: its counters and its run go, and a new run waits on the file,
+    // signed in by nobody, until start().
+    void kill()
+    {
+        terminal = nullptr;
+        restartOn(dbFile());
+    }
+    Terminal &restart(const AuthSession &session = userOf("Asha Rao", "access-token-1"))
+    {
+        kill();
+        return start(session);
+    }
+    // The server by a name only a proxy knows, for the terminals started from now on.
+    FakeSocksProxy &nameTheServerByProxy()
+    {
+        proxy = std::make_unique<FakeSocksProxy>(server.port());
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy->port()));
+        base = QStringLiteral("http://tessaro-server.test:%1/api/v1").arg(server.port());
+        return *proxy;
+    }
+
+    // The server's address as the client knows it; the server's own when empty.
+    QString base;
+    std::unique_ptr<FakeSocksProxy> proxy;
+    // The terminal of the run, when one was started.
+    Terminal *terminal = nullptr;
+};
+
+// The counters against a server that books (see InvoiceBooks).
+struct Shop : Counters
+{
+    InvoiceBooks books{server, int(receiveTimeout.count()) * 2};
 };
 
 // Bills the sale on the counter, to be refused with "Insufficient stock" by the next
@@ -370,10 +432,11 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
             for (const auto &act : acts) {
                 QString read = fault.read;
                 if (read == QLatin1String("saved"))
-                    read = counter == Counter::retail ? QStringLiteral("Sale saved · INV-1")
-                                                      : QStringLiteral("Wholesale tax invoice generated successfully!");
-                QTest::addRow("%s, %s, clerk %s", counter == Counter::retail ? "retail" : "wholesale", fault.name,
-                              act.name)
+                    read = counter == Counter::retail
+                               ? QStringLiteral("Sale saved · INV-1")
+                               : QStringLiteral("Wholesale tax invoice generated successfully!");
+                QTest::addRow("%s, %s, clerk %s", counter == Counter::retail ? "retail" : "wholesale",
+                              fault.name, act.name)
                     << counter << fault.fault << act.next << read << QString::fromLatin1(fault.road);
             }
         }
@@ -388,29 +451,22 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     QFETCH(QString, read);
     QFETCH(QString, road);
 
-    FakeHttpServer server;
-    InvoiceBooks books(server, int(receiveTimeout.count()) * 2);
-    scriptCounterReplies(server);
-    QTemporaryDir folder;
-    const QString dbFile = folder.filePath("tessaro.db");
+    Served<Shop> shop;
+    FakeHttpServer &server = shop.server;
+    InvoiceBooks &books = shop.books;
     const AuthSession asha = userOf("Asha Rao", "access-token-1");
-    // The server by a name that only a proxy knows, and then forgets.
-    std::unique_ptr<FakeSocksProxy> proxy;
-    QString base;
     if (fault == Fault::hostUnknownAfterCommit) {
-        proxy = std::make_unique<FakeSocksProxy>(server.port());
-        QNetworkProxy::setApplicationProxy(
-            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy->port()));
-        base = QStringLiteral("http://tessaro-server.test:%1/api/v1").arg(server.port());
-        // Lost once the sale's POST has reached the server, and until found again.
-        connect(&server, &FakeHttpServer::requestReceived, proxy.get(), [&](const RecordedRequest &request) {
-            if (request.method == "POST" && request.path == api("/invoices")
-                && server.requestsTo("POST", request.path).size() == 1)
-                proxy->loseTheHost();
-        });
+        // The server by a name that only a proxy knows, and then forgets: lost once the
+        // sale's POST has reached the server, and until found again.
+        FakeSocksProxy &proxy = shop.nameTheServerByProxy();
+        connect(&server, &FakeHttpServer::requestReceived, &proxy,
+                [&server, proxy = &proxy](const RecordedRequest &request) {
+                    if (request.method == "POST" && request.path == api("/invoices")
+                        && server.requestsTo("POST", request.path).size() == 1)
+                        proxy->loseTheHost();
+                });
     }
-    const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
-    auto terminal = std::make_unique<Terminal>(server, dbFile, asha, base);
+    Terminal *terminal = &shop.start(asha);
     const qint64 batch = counter == Counter::retail ? retailBatch : wholesaleBatch;
     const qint64 nextBatch = counter == Counter::retail ? retailNextBatch : wholesaleNextBatch;
     if (counter == Counter::retail)
@@ -418,8 +474,11 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     else
         terminal->putWholesaleInvoice(wholesaleBatch, 6);
 
-    const bool killed =
-        fault == Fault::killBeforePost || fault == Fault::killDuringPost || fault == Fault::killAfterCommitBeforeMark;
+    if (QTest::currentTestFailed())
+        return;
+    const auto lateAnswer = std::make_shared<FakeReplyGate>();
+    const bool killed = fault == Fault::killBeforePost || fault == Fault::killDuringPost
+                        || fault == Fault::killAfterCommitBeforeMark;
     switch (fault) {
     case Fault::refusedConnection:
         server.close();
@@ -440,7 +499,8 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
         books.setFault(InvoiceBooks::Fault::loseReply);
         break;
     case Fault::answerAfterTimeout:
-        books.setFault(InvoiceBooks::Fault::answerLate);
+        // Booked, and answered once the client has given up.
+        books.holdAnswersBy(lateAnswer);
         break;
     case Fault::killBeforePost:
         books.setFault(InvoiceBooks::Fault::holdUnbooked);
@@ -450,7 +510,7 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
         break;
     case Fault::killAfterCommitBeforeMark:
         // The sale's row cannot be settled: the process ends before it is.
-        await(terminal->env->db().run([](QSqlDatabase &db) {
+        await(terminal->env.db().run([](QSqlDatabase &db) {
             sql::exec(db, "CREATE TRIGGER dies_first BEFORE DELETE ON offline_sync_queue "
                           "BEGIN SELECT RAISE(ABORT, 'the process ended'); END");
         }));
@@ -462,17 +522,19 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     if (fault == Fault::killBeforePost || fault == Fault::killDuringPost) {
         // Killed while the POST waits for its answer: nothing of this run goes on.
         QVERIFY(waitUntil([&] { return server.requestsTo("POST", api("/invoices")).size() > postsBefore; }));
-        terminal.reset();
+        shop.kill();
+        terminal = nullptr;
         await(std::move(sale));
     } else {
         await(std::move(sale));
     }
+    lateAnswer->open();
     if (fault == Fault::refusedConnection || fault == Fault::connectionsRefusedAfterCommit)
         QVERIFY(server.reopen());
-    if (proxy) {
+    if (shop.proxy) {
         // Qt's own second copy met the unknown host.
-        QVERIFY(proxy->refusedConnections() > 0);
-        proxy->findTheHost();
+        QVERIFY(shop.proxy->refusedConnections() > 0);
+        shop.proxy->findTheHost();
     }
     books.heal();
 
@@ -489,9 +551,10 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
     // What the restarted client told of the sale.
     QString told;
     if (killed) {
-        terminal.reset();
-        terminal = std::make_unique<Terminal>(server, dbFile, asha, base);
-        await(terminal->env->db().run(
+        if (terminal)
+            shop.kill();
+        terminal = &shop.start(asha);
+        await(terminal->env.db().run(
             [](QSqlDatabase &db) { sql::exec(db, "DROP TRIGGER IF EXISTS dies_first"); }));
         // At once: the sale is still waiting, and not to be billed again.
         const QStringList waiting = terminal->notices();
@@ -583,10 +646,9 @@ void TestBillSentOnce::bookedOnceWhateverTheClerkDoes()
 // The background round leaves alone a sale whose own POST is under way: one request.
 void TestBillSentOnce::billWhosePostRunsIsNotSentAgain()
 {
-    FakeHttpServer server;
-    scriptCounterReplies(server);
-    QTemporaryDir folder;
-    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"));
+    Served<Counters> shop;
+    FakeHttpServer &server = shop.server;
+    Terminal &terminal = shop.start();
     auto gate = std::make_shared<FakeReplyGate>();
     server.setReply("POST", api("/invoices"),
                     FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 1}}}}).heldBy(gate));
@@ -600,17 +662,16 @@ void TestBillSentOnce::billWhosePostRunsIsNotSentAgain()
     QCOMPARE(server.requestsTo("POST", api("/invoices")).size(), 1);
     QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
     QCOMPARE(terminal.waitingBills(), 0);
-    QVERIFY(queueRows(terminal.env->db()).isEmpty());
+    QVERIFY(queueRows(terminal.env.db()).isEmpty());
 }
 
 // A bill sent again and refused is settled: its row is "failed", and the clerk reads the
 // server's word with the other refused bills.
 void TestBillSentOnce::resentBillRefusedJoinsTheRefusedNotice()
 {
-    FakeHttpServer server;
-    scriptCounterReplies(server);
-    QTemporaryDir folder;
-    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"));
+    Served<Counters> shop;
+    FakeHttpServer &server = shop.server;
+    Terminal &terminal = shop.start();
     server.setReply("POST", api("/invoices"), FakeReply::json(503, QJsonObject{{"message", "Busy"}}));
     terminal.putRetailLine(1, 1);
     await(terminal.bill(Counter::retail));
@@ -621,9 +682,8 @@ void TestBillSentOnce::resentBillRefusedJoinsTheRefusedNotice()
     const BillingState state = terminal.syncOnce();
     QCOMPARE(state.refusedCount, 1);
     QCOMPARE(state.firstRefusal, std::optional<QString>("Batch B1 has expired"));
-    QCOMPARE(queueRows(terminal.env->db()).first().value("failure_reason").toString(),
-             "Batch B1 has expired");
-    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"failed"});
+    QCOMPARE(queueRows(terminal.env.db()).first().value("failure_reason").toString(), "Batch B1 has expired");
+    QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"failed"});
     const auto posts = server.requestsTo("POST", api("/invoices"));
     QCOMPARE(posts.size(), 2);
     QCOMPARE(posts.at(1).header("idempotency-key"), posts.at(0).header("idempotency-key"));
@@ -652,8 +712,8 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
     const bool retail = counter == Counter::retail;
     const qint64 batch = retail ? retailBatch : wholesaleBatch;
 
-    Shop shop;
-    Terminal &terminal = *shop.terminal;
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
     terminal.cacheSaleMedicines();
     if (retail) {
         terminal.retail->choosePatient(terminal.lookups->fields().customers.first());
@@ -662,9 +722,11 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
         terminal.putWholesaleInvoice(wholesaleBatch, 6);
     }
     refuseTheSale(shop, counter, pushed);
+    if (QTest::currentTestFailed())
+        return;
     const QueuedSale refused = terminal.standing->refusedBills().first();
     QCOMPARE(refused.reason, "Insufficient stock");
-    QCOMPARE(queueRows(terminal.env->db()).first().value("failure_reason").toString(), "Insufficient stock");
+    QCOMPARE(queueRows(terminal.env.db()).first().value("failure_reason").toString(), "Insufficient stock");
     QCOMPARE(refused.wholesale, !retail);
     QCOMPARE(refused.customerId, std::optional<qint64>(retail ? 12 : 13));
     QCOMPARE(refused.items.size(), 1);
@@ -693,7 +755,7 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
              RefusedBillReopen::reopened);
     QVERIFY(terminal.standing->refusedBills().isEmpty());
     QVERIFY(terminal.notices().isEmpty());
-    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"reopened"});
+    QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"reopened"});
     // The clerk corrects the bill, one strip fewer, and bills it.
     if (retail) {
         const QList<PosCartLine> lines = terminal.retail->fields().cartLines;
@@ -724,16 +786,18 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
 // A refused bill set aside with the clerk's word leaves the list and never goes again.
 void TestBillSentOnce::refusedBillSetAsideNeverGoesAgain()
 {
-    Shop shop;
-    Terminal &terminal = *shop.terminal;
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
     terminal.putRetailLine(1, 2);
     refuseTheSale(shop, Counter::retail, false);
+    if (QTest::currentTestFailed())
+        return;
     const QString reference = terminal.standing->refusedBills().first().reference;
 
     QVERIFY(await(terminal.standing->setAside(reference, "Customer took another brand")));
     QVERIFY(terminal.standing->refusedBills().isEmpty());
     QVERIFY(terminal.notices().isEmpty());
-    const sql::Row row = queueRows(terminal.env->db()).first();
+    const sql::Row row = queueRows(terminal.env.db()).first();
     QCOMPARE(row.value("status").toString(), "set_aside");
     QCOMPARE(row.value("settled_note").toString(), "Customer took another brand");
     QCOMPARE(row.value("failure_reason").toString(), "Insufficient stock");
@@ -778,13 +842,15 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
     QFETCH(Counter, counter);
     QFETCH(Ending, ending);
     const bool retail = counter == Counter::retail;
-    Shop shop;
-    shop.terminal->cacheSaleMedicines();
+    Served<Shop> shop;
+    shop.start().cacheSaleMedicines();
     if (retail)
         shop.terminal->putRetailLine(1, 2);
     else
         shop.terminal->putWholesaleInvoice(wholesaleBatch, 6);
     refuseTheSale(shop, counter, false);
+    if (QTest::currentTestFailed())
+        return;
     const QString reference = shop.terminal->standing->refusedBills().first().reference;
     shop.books.heal();
     const auto reopen = [&] {
@@ -796,16 +862,11 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
     QVERIFY(shop.terminal->holdsABill(counter));
     QVERIFY(shop.terminal->standing->refusedBills().isEmpty());
     QCOMPARE(shop.terminal->standing->reopenedOnCounters().size(), 1);
-    QCOMPARE(queueStatuses(shop.terminal->env->db()), QStringList{"reopened"});
+    QCOMPARE(queueStatuses(shop.terminal->env.db()), QStringList{"reopened"});
 
-    const auto restart = [&] {
-        shop.terminal = std::make_unique<Terminal>(shop.server, shop.folder.filePath("tessaro.db"),
-                                                   userOf("Asha Rao", "access-token-1"));
-    };
     switch (ending) {
     case Ending::killed:
-        shop.terminal.reset();
-        restart();
+        shop.restart();
         break;
     case Ending::signedOut:
         shop.terminal->signOut();
@@ -813,13 +874,11 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
         break;
     case Ending::windowClosed:
         shop.terminal->closeCounters();
-        shop.terminal.reset();
-        restart();
+        shop.restart();
         break;
     case Ending::restarted:
         shop.terminal->signOut();
-        shop.terminal.reset();
-        restart();
+        shop.restart();
         break;
     case Ending::refusedOnTheSpotThenKilled:
         shop.books.refuseWith("Batch B1 has expired");
@@ -828,8 +887,7 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
         QVERIFY(shop.terminal->holdsABill(counter));
         QVERIFY(shop.terminal->standing->refusedBills().isEmpty());
         shop.books.heal();
-        shop.terminal.reset();
-        restart();
+        shop.restart();
         break;
     }
     Terminal &terminal = *shop.terminal;
@@ -861,8 +919,8 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
 // tells of no bill, and lists none refused.
 void TestBillSentOnce::keptBookingIsNoBill()
 {
-    Shop shop;
-    Terminal &terminal = *shop.terminal;
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
     PendingBooking payment{
         QStringLiteral("customerPayment"), QStringLiteral("Payment of ₹500.00 from Ravi Kumar"),
         QJsonObject{{"amount", 500}},      QByteArrayLiteral("payment-key-1"),
@@ -879,12 +937,14 @@ void TestBillSentOnce::keptBookingIsNoBill()
 // its lines do not go on the counter: the clerk is told, and nothing is lost.
 void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
 {
-    Shop shop;
-    Terminal &terminal = *shop.terminal;
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
     terminal.putRetailLine(1, 2);
     refuseTheSale(shop, Counter::retail, false);
+    if (QTest::currentTestFailed())
+        return;
     const QString reference = terminal.standing->refusedBills().first().reference;
-    terminal.env->db().close();
+    terminal.env.db().close();
     QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
                                      *terminal.wholesale, reference)),
              RefusedBillReopen::notWritten);
@@ -898,8 +958,8 @@ void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
 // screen): what it booked is told all the same, to the same business only.
 void TestBillSentOnce::roundBeforeTheSessionOpensIsTold()
 {
-    Shop shop;
-    Terminal &terminal = *shop.terminal;
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
     terminal.putWholesaleInvoice(wholesaleBatch, 6);
     shop.books.setFault(InvoiceBooks::Fault::dropUnbooked);
     await(terminal.bill(Counter::wholesale));
@@ -929,10 +989,9 @@ void TestBillSentOnce::roundBeforeTheSessionOpensIsTold()
 // cannot reach the server.
 void TestBillSentOnce::unconfirmedBillIsNotPushed()
 {
-    FakeHttpServer server;
-    scriptCounterReplies(server);
-    QTemporaryDir folder;
-    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"));
+    Served<Counters> shop;
+    FakeHttpServer &server = shop.server;
+    Terminal &terminal = shop.start();
     server.setReply("POST", api("/invoices"), FakeReply::drop());
     terminal.putRetailLine(1, 1);
     await(terminal.bill(Counter::retail));
@@ -940,29 +999,24 @@ void TestBillSentOnce::unconfirmedBillIsNotPushed()
                     FakeReply::json(200, QJsonObject{{"data", QJsonObject{}}}));
     terminal.syncOnce();
     QVERIFY(server.requestsTo("POST", api("/sync/push/offline-invoices")).isEmpty());
-    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"unconfirmed"});
+    QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"unconfirmed"});
 }
 
 // The server's name cannot be found for the sale's first attempt: nothing of it left
 // this computer, so it is queued for the push, and booked once by the push.
 void TestBillSentOnce::saleToAnUnknownHostIsNeverSent()
 {
-    FakeHttpServer server;
-    InvoiceBooks books(server, int(receiveTimeout.count()) * 2);
-    scriptCounterReplies(server);
-    QTemporaryDir folder;
-    FakeSocksProxy proxy(server.port());
-    QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), proxy.port()));
-    const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
-    Terminal terminal(server, folder.filePath("tessaro.db"), userOf("Asha Rao", "access-token-1"),
-                      QStringLiteral("http://tessaro-server.test:%1/api/v1").arg(server.port()));
+    Served<Shop> shop;
+    FakeHttpServer &server = shop.server;
+    InvoiceBooks &books = shop.books;
+    FakeSocksProxy &proxy = shop.nameTheServerByProxy();
+    Terminal &terminal = shop.start();
     terminal.putRetailLine(1, 2);
     proxy.loseTheHost();
     await(terminal.bill(Counter::retail));
     QVERIFY(proxy.refusedConnections() > 0);
     QCOMPARE(terminal.host.notices.value(0), offline);
-    QCOMPARE(queueStatuses(terminal.env->db()), QStringList{"pending"});
+    QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"pending"});
     QVERIFY(server.requestsTo("POST", api("/invoices")).isEmpty());
 
     proxy.findTheHost();

@@ -7,6 +7,7 @@
 #include "base/app_error.h"
 #include "core/network/api_error.h"
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "features/online_orders/online_orders_repository.h"
 #include "features/online_orders/order_status_rules.h"
 
@@ -95,35 +96,44 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
     std::optional<QList<OnlineOrder>> orders;
     std::optional<QString> error;
     bool sent = false;
-    // The status that went out: one change of the order still waiting for its answer is
-    // sent again in place of the one pressed.
-    auto sentStatus = std::make_shared<QString>(newStatus);
+    // The order is the subject, not the status chosen: while a change of it waits for its
+    // answer, any other change of it asks about that one first, and the status that went
+    // out may be that one instead of the one pressed.
+    const BookingActions::Booking booking{
+        QStringLiteral("online-order/") + QString::number(id),
+        QStringLiteral("The change of order %1 to %2").arg(QString::number(id), newStatus),
+        QJsonObject{{QStringLiteral("status"), newStatus}}};
+    const std::shared_ptr<BookingActions> bookings = _bookings;
+    const SentFigures figures(bookings, booking);
     try {
-        // The order is the subject, not the status chosen: while a change of it waits for
-        // its answer, any other change of it asks about that one first.
-        const BookingActions::Booking booking{
-            QStringLiteral("online-order/") + QString::number(id),
-            QStringLiteral("The change of order %1 to %2").arg(QString::number(id), newStatus),
-            QJsonObject{{QStringLiteral("status"), newStatus}}};
-        const std::shared_ptr<BookingActions> bookings = _bookings;
-        sent = co_await bookings->run(booking, [repository, id, sentStatus](QByteArray key, QJsonValue body) {
-            *sentStatus = body.toObject().value(QStringLiteral("status")).toString();
-            return sendStatus(repository, id, *sentStatus, key);
-        });
+        sent =
+            co_await bookings->run(booking, figures.noting([repository, id](QByteArray key, QJsonValue body) {
+                return sendStatus(repository, id, body.toObject().value(QStringLiteral("status")).toString(),
+                                  key);
+            }));
         // Nothing else of the page may be touched once it has gone.
         if (!self)
             co_return false;
         orders = co_await fetchQueue(statusFilter);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        error = BookingActions::unconfirmedText(failure).value_or(currentExceptionText(failure));
+        error = figures.toldWith(
+            BookingActions::unconfirmedText(failure).value_or(currentExceptionText(failure)));
     }
     if (!self)
         co_return false;
     // Not sent (the clerk chose to look first): the queue reloaded is what there is to see.
     const bool saved = sent && !error.has_value();
-    finish(ticket, std::move(orders), std::move(error),
-           saved ? std::optional<QString>(statusUpdatedMessage(*sentStatus)) : std::nullopt);
+    std::optional<QString> message;
+    if (saved && figures.keptInstead() && figures.body()) {
+        // A kept change that went in place of the status pressed is named by the status it
+        // set, beside the one pressed, which did not go.
+        message = figures.told(QStringLiteral("Order status updated to ")
+                               + figures.body()->toObject().value(QStringLiteral("status")).toString());
+    } else if (saved) {
+        message = statusUpdatedMessage(newStatus);
+    }
+    finish(ticket, std::move(orders), std::move(error), std::move(message));
     co_return saved;
 }
 

@@ -245,6 +245,28 @@ QString actionFailureText(RequestAction action)
     return QStringLiteral("Failed: ");
 }
 
+QString moveText(qint64 requestId, RequestAction action, const QJsonObject &body,
+                 const QList<QJsonObject> &lines)
+{
+    const QString move = QStringLiteral("\u201C") + actionLabel(action)
+                         + QStringLiteral("\u201D for request ") + QString::number(requestId);
+    if (action != RequestAction::Approve)
+        return move;
+    QStringList approved;
+    for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
+        const QJsonObject entry = item.toObject();
+        const std::optional<qint64> id = integerId(entry.value(QStringLiteral("id")));
+        QString name;
+        for (const QJsonObject &line : lines) {
+            if (id && integerId(line.value(QStringLiteral("id"))) == id)
+                name = textOf(line, QStringLiteral("medicineName"));
+        }
+        approved << name + QStringLiteral(" \u00D7 ")
+                        + quantityText(entry.value(QStringLiteral("approvedQty")));
+    }
+    return approved.isEmpty() ? move : move + QStringLiteral(": ") + approved.join(QStringLiteral(", "));
+}
+
 QByteArray actionMethod(RequestAction action)
 {
     return action == RequestAction::Invoice ? QByteArrayLiteral("POST") : QByteArrayLiteral("PUT");

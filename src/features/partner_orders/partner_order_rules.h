@@ -77,6 +77,12 @@ QList<RequestAction> actionsFor(int panel, const QString &status);
 QString actionLabel(RequestAction action);
 // The start of the notice when an action fails; the server's reason follows it.
 QString actionFailureText(RequestAction action);
+// A move of request `requestId` as the clerk knows it; an approval also by the quantities
+// of `body` (approveBody()), each line named from the request's `lines`: "“Approve /
+// Respond” for request 201: Dolo 650 × 10.0". A kept approval and the quantities on
+// screen differ by them.
+QString moveText(qint64 requestId, RequestAction action, const QJsonObject &body,
+                 const QList<QJsonObject> &lines);
 // "PUT" or "POST", and the path under the request's id.
 QByteArray actionMethod(RequestAction action);
 QString actionPath(qint64 requestId, RequestAction action);

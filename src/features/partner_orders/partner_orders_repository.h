@@ -52,6 +52,7 @@ public:
     // The session's bookings, under which the request actions run: a details dialog
     // closed and opened again while its call runs finds it running and offers nothing.
     BookingActions &requestActions() { return *_requestActions; }
+    const std::shared_ptr<BookingActions> &sharedRequestActions() const { return _requestActions; }
     // The name of the moves of the request `requestId` in requestActions(). The request
     // is the subject, not the move pressed: while one move waits for its answer, any
     // other asks about it first.

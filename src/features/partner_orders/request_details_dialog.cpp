@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "features/medicine/medicine_remote_repository.h"
 #include "features/partner_orders/order_timeline.h"
 #include "features/partner_orders/partner_orders_repository.h"
@@ -37,34 +38,44 @@ namespace {
 
 // The dialog may be closed while the call runs: a success then only reloads. The
 // action stays running in the repository until its reply, so a dialog opened meanwhile
-// offers nothing, and its key stays for a retry after a lost reply.
+// offers nothing, and its key stays for a retry after a lost reply. `lines` name the
+// request's lines in what the clerk reads.
 QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPointer<PartnerOrdersState> state,
                                    QPointer<QWidget> host,
                                    std::shared_ptr<PartnerOrdersRepository> repository, qint64 requestId,
-                                   b2b::RequestAction action, QJsonObject body)
+                                   b2b::RequestAction action, QJsonObject body, QList<QJsonObject> lines)
 {
     std::optional<QString> failure;
     bool sent = false;
-    // The move that went out: a move of the request still waiting for its answer is sent
-    // again in place of the one pressed.
-    auto sentAction = std::make_shared<b2b::RequestAction>(action);
+    // A move of the request still waiting for its answer is sent again in place of the
+    // one pressed: named by its figures, the question shows both.
+    const BookingActions::Booking booking{
+        PartnerOrdersRepository::actionName(requestId), b2b::moveText(requestId, action, body, lines),
+        QJsonObject{{QStringLiteral("action"), static_cast<int>(action)}, {QStringLiteral("body"), body}}};
+    const SentFigures figures(repository->sharedRequestActions(), booking);
+    // The move that went out.
+    const auto sentMove = [&figures, action] {
+        const QJsonObject move = figures.body() ? figures.body()->toObject() : QJsonObject();
+        return std::pair{figures.body()
+                             ? static_cast<b2b::RequestAction>(move.value(QStringLiteral("action")).toInt())
+                             : action,
+                         move.value(QStringLiteral("body")).toObject()};
+    };
     try {
-        const BookingActions::Booking booking{
-            PartnerOrdersRepository::actionName(requestId),
-            QStringLiteral("\u201C%1\u201D for request %2")
-                .arg(b2b::actionLabel(action), QString::number(requestId)),
-            QJsonObject{{QStringLiteral("action"), static_cast<int>(action)}, {QStringLiteral("body"), body}}};
         sent = co_await repository->requestActions().run(
-            booking, [repository, requestId, sentAction](QByteArray key, QJsonValue booked) {
+            booking,
+            figures.noting([repository, requestId, dialog, figures](QByteArray key, QJsonValue booked) {
+                if (dialog)
+                    dialog->setSentKeptInstead(figures.keptInstead().has_value());
                 const QJsonObject move = booked.toObject();
-                *sentAction = static_cast<b2b::RequestAction>(move.value(QStringLiteral("action")).toInt());
-                return repository->runAction(requestId, *sentAction, move.value(QStringLiteral("body")).toObject(),
-                                             key);
-            });
+                return repository->runAction(
+                    requestId, static_cast<b2b::RequestAction>(move.value(QStringLiteral("action")).toInt()),
+                    move.value(QStringLiteral("body")).toObject(), key);
+            }));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        failure = BookingActions::unconfirmedText(error).value_or(b2b::actionFailureText(*sentAction)
-                                                                  + currentExceptionText(error));
+        failure = figures.toldWith(BookingActions::unconfirmedText(error).value_or(
+            b2b::actionFailureText(sentMove().first) + currentExceptionText(error)));
     }
     if (!failure && !sent) {
         // Nothing went out: the clerk looks at the request as the server has it now.
@@ -72,14 +83,25 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
             state->loadPartnersAndRequests();
         co_return;
     }
+    QWidget *shownOn = host ? host.data() : dialog.data();
     if (failure) {
         // The dialog stays open for another try; the page says why this one failed.
-        if (QWidget *shownOn = host ? host.data() : dialog.data())
+        if (shownOn)
             NoticeBar::show(shownOn, *failure, NoticeKind::Error);
         co_return;
     }
-    if (dialog)
+    if (figures.keptInstead()) {
+        // A kept move sent in place of the one on screen is named by what it booked; the
+        // dialog stays with the figures on screen, to go on their own.
+        const auto [booked, bookedBody] = sentMove();
+        if (shownOn)
+            NoticeBar::show(shownOn,
+                            figures.told(QStringLiteral("Recorded: ")
+                                         + b2b::moveText(requestId, booked, bookedBody, lines)),
+                            NoticeKind::Success);
+    } else if (dialog) {
         dialog->accept();
+    }
     if (state)
         state->loadPartnersAndRequests();
 }
@@ -238,11 +260,13 @@ RequestDetailsDialog::RequestDetailsDialog(PartnerOrdersState &state, QWidget *n
         close->setFocus(Qt::OtherFocusReason);
     resize(660, 600);
     // Busy while any action on this request runs, whichever dialog started it; once
-    // one is taken by the server, what this dialog offers is out of date.
+    // one is taken by the server, what this dialog offers is out of date, unless it holds
+    // what the clerk pressed, which a kept move went in place of.
     BookingActions &running = _state.container().read(partnerOrdersRepositoryProvider).requestActions();
     connect(&running, &BookingActions::runningChanged, this, [this] { setBusy(anyActionRunning()); });
     connect(&running, &BookingActions::booked, this, [this](const QString &action) {
-        if (!_actionButtons.isEmpty() && _requestId && action == PartnerOrdersRepository::actionName(*_requestId))
+        if (!_actionButtons.isEmpty() && _requestId
+            && action == PartnerOrdersRepository::actionName(*_requestId) && !_sentKeptInstead)
             accept();
     });
     setBusy(anyActionRunning());
@@ -437,7 +461,7 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
     }
     runRequestAction(this, &_state, _noticeHost,
                      _state.container().readShared(partnerOrdersRepositoryProvider), *_requestId, action,
-                     body);
+                     body, _lines);
 }
 
 QCoro::Task<void> RequestDetailsDialog::approve()
@@ -446,7 +470,8 @@ QCoro::Task<void> RequestDetailsDialog::approve()
     // A quantity from a request made elsewhere may be below zero; the server would book
     // it as goods going back.
     if (b2b::hasNegativeQuantity(_approved)) {
-        NoticeBar::show(_noticeHost ? _noticeHost.data() : this, b2b::negativeQuantityText, NoticeKind::Error);
+        NoticeBar::show(_noticeHost ? _noticeHost.data() : this, b2b::negativeQuantityText,
+                        NoticeKind::Error);
         co_return;
     }
     // The fields let a lone "." through, which is no figure and would approve 0.
@@ -460,13 +485,14 @@ QCoro::Task<void> RequestDetailsDialog::approve()
     const QStringList unmapped = b2b::unmappedLineNames(_lines, _mappings);
     if (!unmapped.isEmpty()) {
         _asking = true;
-        QPointer<ShellAlertDialog> ask =
-            new ShellAlertDialog(LineIcon::Warning, QColor(0xD9, 0x77, 0x06), QStringLiteral("Items Not Mapped"),
-                                 b2b::unmappedLinesQuestion(unmapped), this);
+        QPointer<ShellAlertDialog> ask = new ShellAlertDialog(LineIcon::Warning, QColor(0xD9, 0x77, 0x06),
+                                                              QStringLiteral("Items Not Mapped"),
+                                                              b2b::unmappedLinesQuestion(unmapped), this);
         ask->setObjectName(QStringLiteral("unmappedItemsDialog"));
         ask->setAttribute(Qt::WA_DeleteOnClose);
         // The safe answer comes first and is the default: Enter goes back to the mapping.
-        ask->addButton(QStringLiteral("Go Back"), QStringLiteral("unmappedGoBackButton"), QDialog::Rejected, true);
+        ask->addButton(QStringLiteral("Go Back"), QStringLiteral("unmappedGoBackButton"), QDialog::Rejected,
+                       true);
         ask->addButton(QStringLiteral("Approve Anyway"), QStringLiteral("unmappedApproveButton"),
                        QDialog::Accepted);
         const int outcome = co_await awaitDialogOutcome(ask);
@@ -479,7 +505,7 @@ QCoro::Task<void> RequestDetailsDialog::approve()
     const QJsonObject body = b2b::approveBody(_lines, _approved, _mappings);
     runRequestAction(this, &_state, _noticeHost,
                      _state.container().readShared(partnerOrdersRepositoryProvider), *_requestId,
-                     b2b::RequestAction::Approve, body);
+                     b2b::RequestAction::Approve, body, _lines);
 }
 
 } // namespace tessaro

@@ -48,6 +48,9 @@ public:
     void setBusy(bool busy);
     // Refused while an action on the request runs: its outcome needs the dialog.
     void reject() override;
+    // Whether what this dialog sent last went in place of a kept move: what is on screen
+    // did not go, and stays once the kept one is booked.
+    void setSentKeptInstead(bool kept) { _sentKeptInstead = kept; }
 
 private:
     bool anyActionRunning() const;
@@ -70,6 +73,7 @@ private:
     bool _busy = false;
     // The unmapped-lines question is on show.
     bool _asking = false;
+    bool _sentKeptInstead = false;
     b2b::ApprovedQuantities _approved;
     b2b::LineMappings _mappings;
     QList<QLineEdit *> _approvedFields;

@@ -784,14 +784,18 @@ public:
         _page = qobject_cast<PartnerOrdersPage *>(_shell->currentPage());
         QVERIFY(_page);
         QVERIFY(ShellFixture::lookupsLoaded(*_shell));
+        // The dialog maps the line to a medicine of the list it opens with.
+        QVERIFY(waitUntil(
+            [&] { return !fixture.container().read(medicineListProvider).state().items.isEmpty(); }));
         _shell->session().partnerOrders().setPanel(retailer ? b2b::retailerPanel : b2b::distributorPanel);
         hearNotices(_shell.get());
     }
     // The clerk closes whatever dialog is up and opens the order again: while its action
     // runs it must not be offered a second time, after a failure it is tried again.
+    // Quantities the clerk edited are pressed from the dialog that holds them.
     void press() override
     {
-        if (RequestDetailsDialog *shown = dialog())
+        if (RequestDetailsDialog *shown = dialog(); shown && !_edited)
             shown->close();
         if (!dialog()) {
             _page->showB2BRequestDetailsDialog(request());
@@ -803,6 +807,12 @@ public:
     bool showsSaved() override { return _dialogsOpened > 0 && !dialog() && !running(); }
     // Its failure shows as the dialog offering the action again.
     bool showsFailed() override { return dialog() && !dialog()->isBusy() && !running(); }
+    // The quantities as edited stay in the dialog.
+    bool showsKeptSentInstead() override
+    {
+        return showsFailed() && toldKeptInstead(said())
+               && dialog()->approvedField(0)->text() == QLatin1String("6");
+    }
     QDialog *busyDialog() const override { return dialog(); }
     void cancel() override
     {
@@ -816,6 +826,7 @@ public:
         QLineEdit *approved = dialog()->approvedField(0);
         approved->selectAll();
         QTest::keyClicks(approved, "6");
+        _edited = true;
         return true;
     }
 
@@ -864,6 +875,7 @@ private:
     std::unique_ptr<ShellScreen> _shell;
     PartnerOrdersPage *_page = nullptr;
     int _dialogsOpened = 0;
+    bool _edited = false;
 };
 
 // "Create Purchase Request" to a partner, from the page's "New Request".
@@ -1275,7 +1287,7 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed_data()
     QTest::newRow("partner order create")
         << make<PartnerCreateDriver>() << "The purchase request of 1 line(s) to partner 9: Dolo 650 × 10.0";
     QTest::newRow("partner order approve")
-        << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201";
+        << make<PartnerActionDriver<Approve>>() << "“Approve / Respond” for request 201: Dolo 650 × 10.0";
     QTest::newRow("partner order reject")
         << make<PartnerActionDriver<Reject>>() << "“Reject Order” for request 201";
     QTest::newRow("partner order receive") << make<PartnerActionDriver<ConfirmReceipt>>()

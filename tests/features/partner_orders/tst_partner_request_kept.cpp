@@ -64,9 +64,7 @@ void TestPartnerRequestKept::keptRequestBesideTheTypedOne()
     });
     ShellScreen &shell = *fixture.hold<std::unique_ptr<ShellScreen>>(fixture.openShell());
     QStringList notices;
-    NoticeBar::show(&shell, QStringLiteral("ready"), NoticeKind::Neutral, 1);
-    QObject::connect(NoticeBar::of(&shell), &NoticeBar::noticeShown, &shell,
-                     [&notices](const QString &text) { notices << text; });
+    collectNotices(&shell, notices);
     shell.state().onNavItemTapped(shellpage::b2bOrders);
     auto *page = qobject_cast<PartnerOrdersPage *>(shell.currentPage());
     QVERIFY(page);

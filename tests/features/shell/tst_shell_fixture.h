@@ -191,6 +191,14 @@ inline QList<ShownNotice> drainNotices(QWidget *shell)
     return shown;
 }
 
+// From now on, the text of every notice shown in the shell's window joins `notices`.
+inline void collectNotices(QWidget *shell, QStringList &notices)
+{
+    NoticeBar::show(shell, QStringLiteral("ready"), NoticeKind::Neutral, 1);
+    QObject::connect(NoticeBar::of(shell), &NoticeBar::noticeShown, shell,
+                     [&notices](const QString &text) { notices << text; });
+}
+
 inline QStringList noticeTexts(const QList<ShownNotice> &notices)
 {
     QStringList texts;

@@ -102,7 +102,7 @@ template <typename Condition> bool waitUntil(Condition condition, int timeoutMs 
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition() && !deadline.hasExpired())
-        QTest::qWait(5);
+        QTest::qWait(5); // a polling step: the condition decides, not the time
     return condition();
 }
 

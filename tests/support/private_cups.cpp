@@ -131,7 +131,7 @@ std::optional<QString> PrivateCups::start()
             listening = true;
             break;
         }
-        QTest::qWait(100);
+        QTest::qWait(100); // a polling step until cupsd listens; the deadline is generous
     }
     if (!listening)
         return QStringLiteral("cupsd did not listen on port %1: %2 %3")

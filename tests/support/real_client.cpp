@@ -352,6 +352,7 @@ bool RealClient::click(const QPoint &position)
     // Moved there first, so the card has leaned toward the pointer before the press.
     if (!moveTo(position))
         return false;
+    // Only the card's lean waits on this pause; the click lands on its place either way.
     QTest::qWait(50);
     return xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }

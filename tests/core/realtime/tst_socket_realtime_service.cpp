@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/config/app_config.h"
+#include "core/realtime/socket_io_client.h"
 #include "core/realtime/socket_realtime_service.h"
 #include "support/async.h"
 #include "support/log_capture.h"
@@ -61,6 +62,29 @@ QStringList tokensOf(const QList<QJsonObject> &connections)
 bool waitForJoins(SocketIoTestServer &io, int count, int timeoutMs = 5000)
 {
     return io.waitFor([&] { return io.events(QStringLiteral("join-tenant")).size() >= count; }, timeoutMs);
+}
+
+// Returns once a reconnection delay (50 ms) has passed `delays` times since now and a
+// second connection, made after that, has been seen by the server. A reconnection the
+// client under test should not make would have been set off before the second one (Qt
+// fires timers in the order they fell due) and reached the server before it. The second
+// connection presents `token` and joins nothing.
+bool reconnectionsHadTheirTime(SocketIoTestServer &io, const QString &token, int delays = 6)
+{
+    QTimer delay;
+    delay.setTimerType(Qt::PreciseTimer);
+    int passed = 0;
+    QObject::connect(&delay, &QTimer::timeout, [&passed] { ++passed; });
+    delay.start(50ms);
+    if (!waitUntil([&passed, delays] { return passed >= delays; }))
+        return false;
+    delay.stop();
+
+    SocketIoClient::Options options;
+    options.auth = [token] { return QJsonObject{{QStringLiteral("token"), token}}; };
+    SocketIoClient later(io.url(), options);
+    later.open();
+    return io.waitFor([&] { return tokensOf(io.records(QStringLiteral("connection"))).contains(token); });
 }
 
 QJsonArray joinArgs(const SocketIoTestServer &io, int index)
@@ -154,7 +178,9 @@ void TestSocketRealtimeService::reconnectsAndJoinsAgainAfterAServerRestart()
     AuthSession refreshed = TestEnvironment::sampleSession(12);
     refreshed.accessToken = QStringLiteral("access-token-2");
     client.env.signIn(refreshed);
-    QTest::qWait(200); // several failed attempts while the server is down
+    // A pause, not an event: it lets attempts fail on the closed port (nothing there to
+    // see them), and no check below depends on how many did.
+    QTest::qWait(200);
     QVERIFY2(io.start(port), qPrintable(io.errorOutput()));
 
     QVERIFY(waitForJoins(io, 1));
@@ -175,7 +201,9 @@ void TestSocketRealtimeService::answersTheServersHeartbeats()
     client.service().connectAndJoinTenant(12);
     QVERIFY(waitForJoins(io, 1));
 
-    QTest::qWait(1500);
+    // Ten answered heartbeats: a missed or late pong would have ended the connection
+    // before the server saw the later ones.
+    QVERIFY(io.waitFor([&] { return io.records(QStringLiteral("pong")).size() >= 10; }, 15000));
     QVERIFY(io.records(QStringLiteral("disconnect")).isEmpty());
     QCOMPARE(io.records(QStringLiteral("connection")).size(), 1);
     QVERIFY(client.service().isConnected());
@@ -224,8 +252,9 @@ void TestSocketRealtimeService::disconnectLeavesAndStaysAway()
     QCOMPARE(io.records(QStringLiteral("disconnect")).first().value(QLatin1String("reason")).toString(),
              QStringLiteral("client namespace disconnect"));
 
-    QTest::qWait(300); // six reconnection delays
-    QCOMPARE(io.records(QStringLiteral("connection")).size(), 1);
+    QVERIFY(reconnectionsHadTheirTime(io, QStringLiteral("later")));
+    QCOMPARE(tokensOf(io.records(QStringLiteral("connection"))),
+             (QStringList{QStringLiteral("access-token-1"), QStringLiteral("later")}));
     QCOMPARE(changes.size(), 1);
 }
 
@@ -250,7 +279,7 @@ void TestSocketRealtimeService::doesNotRetryARefusedToken()
 
     client.service().connectAndJoinTenant(12);
     QVERIFY(io.waitFor([&] { return io.records(QStringLiteral("refused")).size() == 1; }));
-    QTest::qWait(300); // six reconnection delays
+    QVERIFY(reconnectionsHadTheirTime(io, QStringLiteral("someone-else")));
     QCOMPARE(io.records(QStringLiteral("refused")).size(), 1);
     QVERIFY(io.events(QStringLiteral("join-tenant")).isEmpty());
     QVERIFY(changes.isEmpty());
@@ -281,8 +310,11 @@ void TestSocketRealtimeService::passesTheServerEventsOn()
     io.emitEvent(QStringLiteral("dashboard.refresh"), {});                       // no data
     io.emitEvent(QStringLiteral("dashboard.refresh"), {QStringLiteral("sale")}); // text
     io.emitEvent(QStringLiteral("some.other"), {invoice});
-    QVERIFY(waitUntil([&] { return refreshes.size() == 2; }));
-    QTest::qWait(50);
+    // Events come in order on the one connection: once this last one is through, so is
+    // whatever the ones before it set off.
+    const QJsonObject last{{QStringLiteral("last"), true}};
+    io.emitEvent(QStringLiteral("dashboard.refresh"), {last});
+    QVERIFY(waitUntil([&] { return refreshes.size() == 3; }));
 
     QCOMPARE(invoices.size(), 1);
     QCOMPARE(invoices.first().first().toJsonObject(), invoice);
@@ -290,6 +322,7 @@ void TestSocketRealtimeService::passesTheServerEventsOn()
     QCOMPARE(stock.first().first().toJsonObject(), QJsonObject());
     QCOMPARE(refreshes.at(0).first().toJsonObject(), QJsonObject());
     QCOMPARE(refreshes.at(1).first().toJsonObject(), QJsonObject());
+    QCOMPARE(refreshes.at(2).first().toJsonObject(), last);
 }
 
 TESSARO_TEST(TestSocketRealtimeService)

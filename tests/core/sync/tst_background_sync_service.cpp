@@ -43,6 +43,20 @@ QStringList sentRefs(const RecordedRequest &request)
     return refs;
 }
 
+// Returns once a timer of the service's period, started now, has fired `count` times.
+// A timer of the service started earlier would have fired at least once before the
+// last of these (Qt fires expired timers in the order they fell due), so a tick the
+// service should not take has been taken by then, however slow the machine.
+bool periodsPassed(int count)
+{
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    int fired = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++fired; });
+    probe.start(period);
+    return waitUntil([&] { return fired >= count; });
+}
+
 FakeReply answer(const RecordedRequest &request, bool ok)
 {
     QJsonArray results;
@@ -135,13 +149,13 @@ void TestBackgroundSyncService::startTwiceKeepsOneTimer()
     _fixture->sync->start();
     QVERIFY(_fixture->sync->isRunning());
 
-    QTest::qWait(1000);
-    const qint64 ticks = clock.elapsed() / period.count();
-    // One timer gives at most one attempt per period besides the two starts (a second
-    // timer would double it); a busy machine may deliver fewer ticks, never more.
+    QVERIFY(waitUntil([this] { return _fixture->connectivity->queries >= 6; }));
+    // Counted at once, when the attempts are fewest for the time gone by: one timer gives
+    // at most one attempt per period besides the two starts (a second timer would double
+    // it), plus one for a coarse timer that fires a little early; a busy machine only
+    // delivers fewer ticks, never more.
+    const qint64 ticks = clock.elapsed() / period.count() + 1;
     QVERIFY2(_fixture->connectivity->queries <= 2 + ticks,
-             qPrintable(QString::number(_fixture->connectivity->queries)));
-    QVERIFY2(_fixture->connectivity->queries >= 4,
              qPrintable(QString::number(_fixture->connectivity->queries)));
     QVERIFY(pushes().isEmpty());
 }
@@ -192,7 +206,9 @@ void TestBackgroundSyncService::stopDuringAPushLetsItFinish()
     QVERIFY(waitUntil([this] { return !_fixture->sync->isSyncing(); }));
     QCOMPARE(queueStatuses(_fixture->env.db()), QStringList{"synced"});
     queueBill("ref-b");
-    QTest::qWait(5 * period.count());
+    // A tick asks for the connection first, so one would show in the count of queries.
+    QVERIFY(periodsPassed(3));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(pushes().size(), 1);
     QCOMPARE(_fixture->connectivity->queries, 1);
 }
@@ -226,7 +242,8 @@ void TestBackgroundSyncService::noPushWhileSignedOut()
     setUp(false);
     queueBill("ref-a");
     _fixture->sync->start();
-    QTest::qWait(4 * period.count());
+    QVERIFY(periodsPassed(3));
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(_fixture->sync->isRunning());
     QVERIFY(_fixture->server.requests().isEmpty());
     QCOMPARE(_fixture->connectivity->queries, 0);

@@ -13,6 +13,8 @@
 #include "features/auth/sign_in_stage.h"
 #include "features/auth/three_d_medical_cross_animation.h"
 #include "support/test_environment.h"
+#include "support/frames_passed.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -259,7 +261,10 @@ void TestBackdropStage::framesRepaintOnlyWhatMoved()
     ShownLogin f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.screen));
     SignInStage *stage = f.stage();
-    QTest::qWait(100);
+    // The whole-screen frames of the start (the plain ground, then the first bands) are
+    // over before the recording starts.
+    QTRY_VERIFY(!stage->showsPlainBackdrop() && stage->smoothLayerBlurCount() > 0);
+    runPostedEvents();
     PaintRecorder recorder;
     stage->viewport()->installEventFilter(&recorder);
     const int blursBefore = stage->smoothLayerBlurCount();
@@ -311,7 +316,7 @@ void TestBackdropStage::crossOnTheCardStopsWhileTheScreenIsHidden()
     QVERIFY(!f.stage()->isAnimating());
     QVERIFY(!cross->isRunning());
     const double stoppedAt = cross->animationValue();
-    QTest::qWait(100);
+    QVERIFY(framesPassed(ThreeDMedicalCrossAnimation::framesPerSecond, 3));
     QCOMPARE(cross->animationValue(), stoppedAt);
 
     f.screen.show();

@@ -22,6 +22,7 @@
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
 #include "support/fake_date_range_picker.h"
+#include "support/replies_settled.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 #include "features/parties/parties_fixture.h"
@@ -255,7 +256,8 @@ void TestDoctorTab::dismissedPickerChangesNothing()
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 1; }));
     await(f.tab->selectDateRange());
     QCOMPARE(f.picker->calls.size(), 1);
-    QTest::qWait(50);
+    // A reload would have reached the server by now.
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.reportRequests().size(), 1);
     QCOMPARE(f.text("commissionPeriodLabel"), "Today (05 Mar 2025)");
     QVERIFY(!f.tab->pickedPeriod());
@@ -323,7 +325,8 @@ void TestDoctorTab::reportOfAnotherDoctorIsNeverShown()
     await(f.doctorsState().loadCommissionsReport("2025-03-05", "2025-03-05"));
     QCOMPARE(f.text("outstandingValue"), "₹55.00");
     f.env.drain();
-    QTest::qWait(400);
+    // A's report, held back by the server, has reached the tab by now.
+    QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.doctorsState().fields().commissionsPeriod->doctorId, 5);
     QCOMPARE(f.text("outstandingValue"), "₹55.00");
     QCOMPARE(f.text("totalSalesValue"), "₹5500.00");

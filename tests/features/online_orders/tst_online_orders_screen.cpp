@@ -185,7 +185,9 @@ void TestOnlineOrdersScreen::quickTabSwitchesLoadOnceForTheLastTab()
     f.server.clearRequests();
     for (int tab : {1, 2, 3, 4, 3})
         f.tabs()->setCurrentIndex(tab);
-    QTest::qWait(int(OnlineOrdersScreen::tabSettleDelay.count()) / 2);
+    // Checked before the event loop runs again, so the settle timer cannot have fired
+    // however slow the machine: a load set off by a switch itself would be under way.
+    QCOMPARE(f.env.container().readShared(apiClientProvider)->requestsUnderWay(), 0);
     QCOMPARE(f.server.requests().size(), 0);
     QVERIFY(f.settled(1));
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));

@@ -1078,7 +1078,7 @@ private slots:
                 QCOMPARE(f.grid()->columnWidth(column), purchasegrid::columnWidth(column) + 4);
         }
         f.page->resize(1366 - 260 - 40, 640);
-        QTest::qWait(50);
+        runPostedEvents(); // the layouts take the new size
         QCOMPARE(f.grid()->horizontalScrollBar()->maximum(), 0);
         const QRect remove = f.grid()->visualRect(f.page->model()->index(0, RemoveColumn));
         QVERIFY(remove.right() <= f.grid()->viewport()->width());
@@ -1089,7 +1089,7 @@ private slots:
     {
         PageFixture f;
         f.page->resize(1366 - 260 - 40, 640);
-        QTest::qWait(50);
+        runPostedEvents(); // the layouts take the new size
         NoticeBar::show(f.page.get(), QStringLiteral("Purchase saved"));
         NoticeBar *bar = NoticeBar::of(f.page.get());
         QVERIFY(bar && bar->isVisible());
@@ -1128,6 +1128,7 @@ private slots:
             QSKIP("TESSARO_SCREENSHOT_DIR is not set");
         PageFixture f;
         const auto shoot = [&](const QString &name) {
+            // For a picture only (never run in CI): the motion on the page comes to rest.
             QTest::qWait(300);
             QScreen *screen = f.page->screen();
             QVERIFY(screen->grabWindow(f.page->winId()).save(folder + QLatin1Char('/') + name));
@@ -1172,6 +1173,7 @@ private slots:
             QSKIP("TESSARO_SCREENSHOT_DIR is not set");
         PageFixture f;
         const auto shoot = [&](QWidget *window, const QString &name) {
+            // For a picture only (never run in CI): the motion on the page comes to rest.
             QTest::qWait(300);
             QVERIFY(window->screen()->grabWindow(window->winId()).save(folder + QLatin1Char('/') + name));
         };
@@ -1192,6 +1194,8 @@ private slots:
         f.base.server.setReply("POST", api("/purchases/parse-ai"),
                                FakeReply::json(200, QJsonObject()).after(3000));
         processAIScanImport(*f.state, f.page.get(), path);
+        // For a picture only: the console part-way through the scan the server answers
+        // after three seconds.
         QTest::qWait(2200);
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("scanProgressDialog") && top->isVisible())

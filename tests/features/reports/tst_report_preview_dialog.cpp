@@ -260,7 +260,7 @@ void TestReportPreviewDialog::screenshot()
     Fixture f;
     auto dialog = f.open(gstExport());
     QVERIFY(Fixture::settle(*dialog));
-    QTest::qWait(500);
+    QTest::qWait(500); // for a picture only (never run in CI): the motion comes to rest
     QVERIFY(dialog->grab().save(folder + "/report_preview_dialog.png"));
     ReportPreviewDialog::Seams seams;
     seams.fonts = []() -> QString { throw AppError(QStringLiteral("fonts unavailable")); };

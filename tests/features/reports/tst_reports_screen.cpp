@@ -430,19 +430,19 @@ void TestReportsScreen::screenshots()
     for (const QString &tab : {"sales", "gst", "stock", "topMedicines"}) {
         f.screen->findChild<QToolButton *>("reportTab_" + tab)->click();
         QVERIFY(waitUntil([&] { return !f.screen->notifier().state().loading; }));
-        QTest::qWait(200);
+        QTest::qWait(200); // for a picture only (never run in CI): the motion comes to rest
         QVERIFY(f.screen->grab().save(folder + "/reports_" + tab + ".png"));
     }
     f.server.setReply("GET", "/api/v1/reports/gst",
                       FakeReply::json(500, QJsonObject{{"message", "Report service unavailable"}}));
     f.screen->findChild<QToolButton *>("reportTab_gst")->click();
     QVERIFY(waitUntil([&] { return !f.screen->notifier().state().loading; }));
-    QTest::qWait(200);
+    QTest::qWait(200); // for a picture only
     QVERIFY(f.screen->grab().save(folder + "/reports_error.png"));
     CustomDateRangePickerDialog dialog({QDate(2025, 3, 6), QDate(2025, 3, 12)},
                                        DateRangeDialogOptions{today});
     dialog.show();
-    QTest::qWait(200);
+    QTest::qWait(200); // for a picture only
     QVERIFY(dialog.grab().save(folder + "/reports_period_dialog.png"));
 }
 

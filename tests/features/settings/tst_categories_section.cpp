@@ -157,18 +157,23 @@ void TestCategoriesSection::deleteAsksFirst()
 void TestCategoriesSection::savesDoNotOverlap()
 {
     SettingsFixture fixture;
-    fixture.server.setReply("PUT", api("/settings/categories"), dataReply(QJsonArray{}).after(300));
+    // The first save stays unanswered until the other two have been asked for.
+    auto gate = std::make_shared<FakeReplyGate>();
+    fixture.server.setReply("PUT", api("/settings/categories"), dataReply(QJsonArray{}).heldBy(gate));
     auto *section = fixture.show(new CategoriesSection(fixture.repository()), "/settings/categories");
     auto *field = section->findChild<QLineEdit *>("newCategoryField");
     for (const QString &name : {"A", "B", "C"}) {
         field->setText(name);
         click(section->findChild<QPushButton *>("addCategoryButton"));
-        QTest::qWait(30);
+        runPostedEvents();
+        // The second save waits for the first to be answered.
+        QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/categories") >= 1; }));
     }
-    // The second save waits for the first to be answered.
-    QVERIFY(waitUntil([&] { return fixture.count("PUT", "/settings/categories") >= 1; }));
     QCOMPARE(fixture.count("PUT", "/settings/categories"), 1);
+    // Nor is a second one waiting in the client to go out.
+    QCOMPARE(fixture.container().readShared(apiClientProvider)->requestsUnderWay(), 1);
     QVERIFY(!section->actionButton()->isEnabled());
+    gate->open();
     QVERIFY(waitUntil([&] { return section->actionButton()->isEnabled(); }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     // The newest list is stored last, and only once.

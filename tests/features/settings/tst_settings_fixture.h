@@ -10,6 +10,7 @@
 #include "features/settings/settings_repository.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "support/async.h"
+#include "support/replies_settled.h"
 #include "support/served_fixture.h"
 
 // What the settings tests share: a signed-in administrator against the fake server,
@@ -56,7 +57,8 @@ struct SettingsParts : ServedFixture
     ~SettingsParts()
     {
         window.reset();
-        QTest::qWait(20);
+        // What the sections left to go when the window went (deferred deletes).
+        runPostedEvents();
     }
 
     void signInAs(const QString &role)
@@ -80,12 +82,20 @@ struct SettingsParts : ServedFixture
         widget->show();
         waitUntil([&] { return count("GET", loadPath) >= 1; });
         // Until the answer has been taken in.
-        waitUntil([&] {
-            auto *progress = widget->template findChild<QWidget *>(QStringLiteral("sectionProgress"));
-            return progress && !progress->isVisible();
-        });
-        QTest::qWait(20);
+        settle(widget);
         return widget;
+    }
+
+    // Waits until every reply has reached `section` and it has taken the answer in (its
+    // progress hidden, the rows it replaced gone).
+    void settle(QWidget *section)
+    {
+        QVERIFY(waitUntilRepliesSettled(server, env.container()));
+        QVERIFY(waitUntil([&] {
+            auto *progress = section->findChild<QWidget *>(QStringLiteral("sectionProgress"));
+            return progress && !progress->isVisible();
+        }));
+        runPostedEvents();
     }
 
     int count(const QByteArray &method, const QString &path) const

@@ -93,7 +93,10 @@ void TestSettingsScreen::anotherSectionDropsTheEdits()
 
     // The entry on show keeps the editor and its edits.
     click(page->findChild<QPushButton *>("companyEntry"));
-    QTest::qWait(20);
+    // A replaced editor would be gone by now and its successor asking the server.
+    runPostedEvents();
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    QCOMPARE(fixture.count("GET", "/settings/company"), 1);
     QCOMPARE(page->findChild<QLineEdit *>("gstNumberField")->text(), "EDITED");
 
     click(page->findChild<QPushButton *>("invoiceEntry"));
@@ -128,7 +131,7 @@ void TestSettingsScreen::everyControlIsNamed()
     auto *page = fixture.show(new SettingsScreen(fixture.container()), "/settings/company");
     for (int index = 0; index < 5; ++index) {
         page->selectEntry(index);
-        QTest::qWait(80);
+        fixture.settle(page->sectionEditor());
         QVERIFY2(unnamedControls(page).isEmpty(), qPrintable(unnamedControls(page).join(", ")));
     }
 }

@@ -171,19 +171,19 @@ void TestWarehouseSection::addAndRemoveRacks()
     auto *section = fixture.show(new WarehouseSection(fixture.repository()), "/settings/warehouse");
     for (int i = 0; i < 3; ++i)
         section->removeRack(0);
-    QTest::qWait(10);
+    runPostedEvents(); // the removed rows go by deleteLater()
     QVERIFY(section->findChild<QLabel *>("noRacksText")->isVisible());
     click(section->findChild<QPushButton *>("addRackButton"));
     click(section->findChild<QPushButton *>("addRackButton"));
-    QTest::qWait(10);
+    runPostedEvents();
     click(fields(section, "rackNameField")
               .first()
               ->parentWidget()
               ->parentWidget()
               ->findChild<QPushButton *>("deleteRackButton"));
-    QTest::qWait(10);
+    runPostedEvents();
     click(section->findChild<QPushButton *>("addRackButton"));
-    QTest::qWait(10);
+    runPostedEvents();
     QStringList names;
     for (QLineEdit *edit : fields(section, "rackNameField"))
         names << edit->text();
@@ -242,7 +242,7 @@ void TestWarehouseSection::refusalsSendNothing()
     auto *section = fixture.show(new WarehouseSection(fixture.repository()), "/settings/warehouse");
     section->removeRack(2);
     section->removeRack(1);
-    QTest::qWait(10);
+    runPostedEvents();
     fields(section, "rackNameField").first()->setText(name);
     fields(section, "rackShelvesField").first()->setText(shelves);
     // Too many shelves build no chips at all.

@@ -5,9 +5,12 @@
 #include <QTest>
 
 #include "features/shell/morvane_animated_header.h"
+#include "support/frames_passed.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 class TestAnimatedHeader : public QObject
 {
@@ -32,7 +35,7 @@ void TestAnimatedHeader::stopsWhileHidden()
     header.hide();
     QVERIFY(!header.isAnimating());
     const qreal stopped = header.progress();
-    QTest::qWait(100);
+    QVERIFY(framesPassed(header.framesPerSecond(), 3));
     QCOMPARE(header.progress(), stopped);
 
     // Shown again, it goes on from where it stopped.
@@ -71,7 +74,8 @@ void TestAnimatedHeader::framesRepaintOnlyTheHeader()
     neighbour->setGeometry(10, 120, 240, 200);
     column.show();
     QVERIFY(QTest::qWaitForWindowExposed(&column));
-    QTest::qWait(50);
+    // The first paint of the whole column is over before the recording starts.
+    runPostedEvents();
 
     PaintRecorder recorder;
     column.installEventFilter(&recorder);

@@ -37,6 +37,7 @@ namespace {
 // starts. The sidebar entry keeps it when the page takes none.
 void settle()
 {
+    // No time passes here: only what is posted already (deferred deletes included) runs.
     QTest::qWait(0);
     QCoreApplication::processEvents();
 }

@@ -855,7 +855,9 @@ void TestShellScreen::everyPageFitsTheCommonCounterScreen()
     QVERIFY(signOut);
     for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
-        QTest::qWait(150);
+        // The page has its data and has laid itself out.
+        QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+        runPostedEvents();
         const QString page = shell->currentPage()->objectName();
         // A top-level widget never gets smaller than its layout's minimum: a page that
         // asks for more than the screen grows the window.
@@ -891,7 +893,8 @@ void TestShellScreen::noCaptionTakesAnAmpersandForAMnemonic()
     auto shell = fixture.openShell();
     for (int index = 0; index < PageRegistry::count(); ++index) {
         tap(*shell, index);
-        QTest::qWait(50);
+        QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+        runPostedEvents();
         for (auto *button : shell->findChildren<QAbstractButton *>())
             QVERIFY2(!takesOne(button->text()), qPrintable(button->objectName() + ": " + button->text()));
         for (auto *tabs : shell->findChildren<QTabBar *>()) {

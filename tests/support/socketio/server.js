@@ -35,6 +35,10 @@ io.use((socket, next) => {
 
 io.on('connection', (socket) => {
   report({ type: 'connection', id: socket.id, auth: socket.handshake.auth });
+  socket.conn.on('packet', (packet) => {
+    if (packet.type === 'pong')
+      report({ type: 'pong', id: socket.id });
+  });
   socket.onAny((event, ...args) => {
     if (event === 'join-tenant')
       socket.join('tenant:' + args[0]);

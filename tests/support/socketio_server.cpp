@@ -71,9 +71,11 @@ bool SocketIoTestServer::start(quint16 port, SocketIoServerOptions options)
     _process.start(nodeProgram(), {QDir(testsDir()).filePath(QStringLiteral("support/socketio/server.js")),
                                    QString::number(port), QString::number(options.pingIntervalMs),
                                    QString::number(options.pingTimeoutMs)});
-    if (!_process.waitForStarted(5000))
+    // Node loads socket.io before it listens: on two busy cores that alone has taken
+    // more than 10 s, so the limit only catches a server that never comes up.
+    if (!_process.waitForStarted(30000))
         return false;
-    const bool listening = waitFor([this] { return !records(QStringLiteral("listening")).isEmpty(); }, 10000);
+    const bool listening = waitFor([this] { return !records(QStringLiteral("listening")).isEmpty(); }, 60000);
     if (!listening) {
         stop();
         return false;

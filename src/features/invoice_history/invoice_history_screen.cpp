@@ -342,7 +342,7 @@ void InvoiceHistoryScreen::loadMoreWhenNearTheEnd(bool scrolled)
 void InvoiceHistoryScreen::render()
 {
     const HistoryState &state = _notifier->state();
-    _countLabel->setText(billCountText(state.total));
+    _countLabel->setText(billCountText(state.billCount()));
     _refresh->setEnabled(!state.isLoading);
     _salesProgress->setVisible(!state.summaryLoaded);
     _salesValue->setVisible(state.summaryLoaded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,9 @@ struct HistoryState
     bool stalled = false;
 
     bool hasMore() const { return records.size() < total; }
+    // The bills found as the page counts them: the server's total, never fewer than the
+    // bills listed (a reply without a total counts as none).
+    qint64 billCount() const { return std::max<qint64>(total, records.size()); }
     bool operator==(const HistoryState &) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/app_error.h"
+#include "base/iso_date_time.h"
 #include "base/rupee_format.h"
 #include "shared/documents/document_painter.h"
 #include "shared/documents/product_page_footer.h"
@@ -74,7 +75,7 @@ QStringList stockListCells(const MedicineItem &medicine, int position)
     return {QString::number(position),    medicine.medicineName,
             stockListQuantity(medicine),  QString::number(medicine.unitsPerPack) + QStringLiteral(" tabs"),
             stockListPrice(medicine),     orDash(medicine.rackLocation),
-            orDash(medicine.batchNumber), orDash(medicine.expiryDate),
+            orDash(medicine.batchNumber), medicine.expiryDate ? serverDateText(*medicine.expiryDate) : none,
             orDash(medicine.category)};
 }
 

@@ -44,6 +44,7 @@ SalesPreviewState SalesPreviewState::initial(const SalesReceiptPreviewFields &fi
 {
     SalesPreviewState state;
     state.isB2B = fields.businessType == distributor;
+    state.loadingInvoice = fields.invoiceId.has_value();
     return state;
 }
 
@@ -174,6 +175,7 @@ void SalesPreviewState::applyDetails(const QJsonObject &details, const QString &
     }
     if (wholesale)
         isB2B = true;
+    loadingInvoice = false;
 }
 
 void SalesPreviewState::toggleThermal()

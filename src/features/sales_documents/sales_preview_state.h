@@ -48,6 +48,10 @@ struct SalesPreviewState
     std::optional<double> loadedTax;
     std::optional<double> loadedGrandTotal;
     std::optional<QString> loadedGstType;
+    // A preview of a saved invoice waits for the server's copy of it: until it arrives
+    // (or fails to), the caller's figures may not be the ones billed, so nothing is shown
+    // or printed.
+    bool loadingInvoice = false;
     // The moment the reloaded invoice was made; a reprint carries it instead of the
     // moment of printing.
     std::optional<QDateTime> invoiceMoment;

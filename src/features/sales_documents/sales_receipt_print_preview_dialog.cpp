@@ -18,6 +18,7 @@
 #include "features/sales_documents/sales_preview_pages.h"
 #include "features/settings/settings_repository.h"
 #include "shared/documents/file_names.h"
+#include "shared/theme/app_theme.h"
 #include "base/app_error.h"
 #include "base/debug_log.h"
 #include "shared/widgets/line_icon.h"
@@ -136,7 +137,7 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     done->setAccessibleName(tr("Done"));
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(done);
-    auto *download = new QPushButton(tr("Download PDF"), this);
+    auto *download = _downloadButton = new QPushButton(tr("Download PDF"), this);
     download->setObjectName(QStringLiteral("salesPreviewDownloadButton"));
     download->setAccessibleName(tr("Download PDF"));
     connect(download, &QPushButton::clicked, this, [this] { downloadPdf(); });
@@ -149,8 +150,11 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     _printButton = new QPushButton(this);
     _printButton->setObjectName(QStringLiteral("salesPreviewPrintButton"));
     _printButton->setDefault(true);
-    _printButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #0f766e; color: white; padding: 6px 16px; border-radius: 6px; }"));
+    // A disabled Print (while the invoice loads or a job runs) has to look it.
+    _printButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 16px; border-radius: 6px; }"
+                       "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(teal.name(), theme::disabledFill.name(), theme::disabledText.name()));
     connect(_printButton, &QPushButton::clicked, this, [this] { print(); });
     buttons->addWidget(_printButton);
     layout->addLayout(buttons);
@@ -208,8 +212,19 @@ void SalesReceiptPrintPreviewDialog::rebuild()
     _printerBox->setVisible(showPrinters);
 
     _card->setFixedWidth(salesPreviewCardWidth(_state));
-    // The date on screen is the moment the document would carry if printed now.
-    _preview->setText(salesPreviewHtml(_fields, _state, documentMoment(_state, _clock())));
+    if (_state.loadingInvoice) {
+        // The caller's figures are not shown until the server's copy of the bill is in:
+        // they may not be the ones it billed.
+        _preview->setText(tr("Loading invoice…"));
+    } else {
+        // The date on screen is the moment the document would carry if printed now.
+        _preview->setText(salesPreviewHtml(_fields, _state, documentMoment(_state, _clock())));
+    }
+    // While a print or a save runs, the flow holds the buttons.
+    if (!_flow.isWorking()) {
+        _printButton->setEnabled(!_state.loadingInvoice);
+        _downloadButton->setEnabled(!_state.loadingInvoice);
+    }
     const QString printText = _state.isB2B ? tr("Print Tax Invoice") : tr("Print Retail Slip");
     _printButton->setText(printText);
     _printButton->setAccessibleName(printText);
@@ -279,7 +294,10 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::loadInvoiceDetails()
         _state = next;
     } catch (const std::exception &error) {
         debugLine(QStringLiteral("Error loading invoice details: ") + errorText(error));
-        co_return;
+        // The caller's own bill is shown and printed then.
+        if (!self)
+            co_return;
+        _state.loadingInvoice = false;
     }
     rebuild();
 }
@@ -291,6 +309,9 @@ void SalesReceiptPrintPreviewDialog::showNotice(const QString &text, int kind, i
 
 QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
 {
+    // Nothing prints before the server's copy of the bill is in.
+    if (_state.loadingInvoice)
+        co_return;
     // A second press, or Enter, while a job is being prepared, sent or the system dialog
     // is open would print the bill twice.
     std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
@@ -367,6 +388,8 @@ QCoro::Task<void> SalesReceiptPrintPreviewDialog::print()
 
 QCoro::Task<void> SalesReceiptPrintPreviewDialog::downloadPdf()
 {
+    if (_state.loadingInvoice)
+        co_return;
     std::optional<DocumentPreviewFlow::Action> action = _flow.startAction();
     if (!action)
         co_return;

@@ -30,8 +30,9 @@ class SettingsRepository;
 // to the chosen printer or through the system dialog, and saving the PDF in Downloads.
 // The printers are asked and the job sent off the UI thread; meanwhile the preview
 // names the step under way and Print and its keys do nothing.
-// With an invoice id it reloads the invoice and prints the server's lines; the totals
-// are always the caller's.
+// With an invoice id it reloads the invoice and prints the server's lines and totals;
+// until that copy is in, it shows the invoice as loading and Print and Download PDF
+// (and their keys) do nothing.
 class SalesReceiptPrintPreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -86,6 +87,7 @@ private:
     QLabel *_preview = nullptr;
     QWidget *_card = nullptr;
     QPushButton *_printButton = nullptr;
+    QPushButton *_downloadButton = nullptr;
     QProgressBar *_building = nullptr;
     QLabel *_progress = nullptr;
     // Declared last: a document still being made ends before anything above is freed.

@@ -145,6 +145,8 @@ private slots:
     // The page.
     void bannerBeforeAndAfterTheSummary();
     void bodyOrder();
+    void countAboveTheList_data();
+    void countAboveTheList();
     void dateChipUsesThePicker();
     void reprintOpensThePreviewOrTellsTheFailure();
     void aFocusedCardOpensByEnter();
@@ -641,6 +643,28 @@ void TestInvoiceHistory::dateChipUsesThePicker()
     clear->click();
     QCOMPARE(dateChip->text(), "Date Range");
     QVERIFY(!clear->isVisible());
+}
+
+// The count above the list is the server's total, and never fewer than the bills listed.
+void TestInvoiceHistory::countAboveTheList_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("count");
+    QJsonArray one{row(1)};
+    QTest::newRow("total 1") << QJsonObject{{"data", one}, {"total", 1}} << "1 bill found";
+    QTest::newRow("total 45") << QJsonObject{{"data", one}, {"total", 45}} << "45 bills found";
+    QTest::newRow("no total") << QJsonObject{{"data", one}} << "1 bill found";
+    QTest::newRow("none") << QJsonObject{{"data", QJsonArray{}}, {"total", 0}} << "0 bills found";
+}
+
+void TestInvoiceHistory::countAboveTheList()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, count);
+    _fixture->server.setReply("GET", listPath, FakeReply::json(200, reply));
+    auto *screen = openPage();
+    QVERIFY(waitUntil([&] { return screen->notifier().state().summaryLoaded; }));
+    QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryCount")->text(), count);
 }
 
 void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()

@@ -92,6 +92,8 @@ private slots:
     void cells_data();
     void cells();
     void absentAndEmptyCells();
+    void expiryAsEveryOtherDate_data();
+    void expiryAsEveryOtherDate();
     void longTextsWrapInTheirOwnColumns();
     void refusesARowTallerThanAPage();
     void header_data();
@@ -180,10 +182,35 @@ void TestStockListPdf::absentAndEmptyCells()
     item.expiryDate = QStringLiteral("2027-06-30");
     item.category = QStringLiteral("Tablets");
     cells = stock::stockListCells(item, 1);
-    QCOMPARE(cells.mid(5), (QStringList{"", "AZ1", "2027-06-30", "Tablets"}));
+    QCOMPARE(cells.mid(5), (QStringList{"", "AZ1", "30-06-2027", "Tablets"}));
     QCOMPARE(stock::stockListHeaders(),
              (QStringList{"S.N.", "Medicine Name", "Qty", "Unit/Pkg", "Price", "Rack/Shelf", "Batch/Barcode",
                           "Expiry Date", "Category"}));
+}
+
+// The expiry prints as every date the client shows; a text that is no date prints as given.
+void TestStockListPdf::expiryAsEveryOtherDate_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("day") << "2030-01-01"
+                         << "01-01-2030";
+    QTest::newRow("moment at noon") << "2030-01-01T12:00:00.000Z"
+                                    << "01-01-2030";
+    QTest::newRow("no date") << "Jan 2030"
+                             << "Jan 2030";
+}
+
+void TestStockListPdf::expiryAsEveryOtherDate()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, printed);
+    MedicineItem item = stockfix::medicine(QStringLiteral("Azee"), 5);
+    item.expiryDate = given;
+    QCOMPARE(stock::stockListCells(item, 1).at(7), printed);
+    const QString text =
+        PdfReader(stock::buildStockListPdf({item}, profile(), QString(), builtAt)).pageText(0);
+    QVERIFY2(text.contains(printed), qPrintable(text));
 }
 
 void TestStockListPdf::longTextsWrapInTheirOwnColumns()

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/printing_backend.h"
 #include "shared/printing/print_service.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "support/async.h"
@@ -87,6 +89,7 @@ private slots:
     void failedPrintIsToldUntilTheNextAction();
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
+    void noBillBeforeTheServersCopy();
     void openerWaitsUntilTheDialogCloses();
     void retailAndWholesaleCountersOpenThisDialog();
     void threeLayoutsOnScreen();
@@ -183,6 +186,19 @@ QJsonObject invoiceItem(const QString &name, double quantity = 20)
                        {"lineTotal", quantity * 5 * 1.12},
                        {"medicine", QJsonObject{{"id", 3}, {"medicineName", name}, {"unitsPerPack", 10}}},
                        {"batch", QJsonObject{{"batchNumber", "B-7"}, {"expiryDate", "2027-06-30"}}}};
+}
+
+// Answers every file dialog with the name it offers, in `folder`; `path` gets the file
+// chosen. The hook goes with the returned guard.
+auto saveFilesIn(const QTemporaryDir &folder, QString &path)
+{
+    FileDialog::setDialogHook([&folder, &path](QFileDialog *fileDialog) {
+        auto *nameBox = fileDialog->findChild<QLineEdit *>("fileNameEdit");
+        path = folder.filePath(nameBox ? nameBox->text() : QString());
+        fileDialog->selectFile(path);
+        static_cast<QDialog *>(fileDialog)->accept();
+    });
+    return qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
 }
 
 // Counts the paint events `widget` receives.
@@ -883,13 +899,7 @@ void TestSalesReceiptPreview::saveAsPdfThroughTheDialogSaysSaved()
     serve("A4", {printerJson(printer("Not Installed Anywhere", "pos", "A4"))});
     QTemporaryDir folder;
     QString path;
-    FileDialog::setDialogHook([&](QFileDialog *fileDialog) {
-        auto *nameBox = fileDialog->findChild<QLineEdit *>("fileNameEdit");
-        path = folder.filePath(nameBox ? nameBox->text() : QString());
-        fileDialog->selectFile(path);
-        static_cast<QDialog *>(fileDialog)->accept();
-    });
-    const auto unhook = qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
+    const auto unhook = saveFilesIn(folder, path);
     SystemPrintService::setDialogHook(
         [](PrintDialog *dialog) { dialog->findChild<QPushButton *>("printDialogSavePdf")->click(); });
     auto *dialog = openDialog(retailFields());
@@ -1001,6 +1011,88 @@ void TestSalesReceiptPreview::closingMidLoadTouchesNothing()
     // Nothing was drawn into the freed dialog (the sanitizer watches that), nothing asked again.
     QCOMPARE(_fixture->server.requests().size(), 4);
     QVERIFY(!_host->findChild<SalesReceiptPrintPreviewDialog *>());
+}
+
+// A saved invoice opened before the server's copy of it is in: the caller's figures (here
+// worked from a list row, 200 x 50) and today's date are never shown, and Print, Enter
+// and Download PDF do nothing. Once the copy is in, its figures show and print as billed.
+void TestSalesReceiptPreview::noBillBeforeTheServersCopy()
+{
+    serve("A4", {});
+    const auto gate = std::make_shared<FakeReplyGate>();
+    QJsonObject item = invoiceItem("Pan 40", 200);
+    item.insert("gstRate", 5);
+    item.insert("lineTotal", 1050);
+    const QJsonObject details{{"invoiceNumber", "INV-0007"}, {"invoiceDate", "2026-12-01T10:30:00"},
+                              {"items", QJsonArray{item}},   {"subtotalAmount", 1000},
+                              {"totalTaxAmount", 50},        {"totalAmount", 1050}};
+    _fixture->server.setReply("GET", "/api/v1/invoices/7",
+                              FakeReply::json(200, QJsonObject{{"data", details}}).heldBy(gate));
+    QTemporaryDir folder;
+    QString path;
+    const auto unhook = saveFilesIn(folder, path);
+    int printDialogs = 0;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) {
+        ++printDialogs;
+        dialog->findChild<QPushButton *>("printDialogSavePdf")->click();
+    });
+
+    SalesReceiptPreviewFields fields = retailFields();
+    fields.invoiceId = 7;
+    fields.invoiceNumber = QStringLiteral("INV-0007");
+    PosReceiptLine guessed = callerLine(QStringLiteral("Pan 40"));
+    guessed.qty = 200;
+    guessed.rate = 50;
+    guessed.gstAmount = fields.tax = 0;
+    guessed.lineTotal = fields.subtotal = fields.grandTotal = 10000;
+    fields.items = {guessed};
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return _fixture->server.delayedReplies() == 1; }));
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    QVERIFY(dialog->state().loadingInvoice);
+    QVERIFY(!dialog->previewText().contains("10000"));
+    QVERIFY(!dialog->previewText().contains(printMoment.toString("dd-MM-yyyy")));
+    QVERIFY(dialog->previewText().contains("Loading invoice"));
+    auto *print = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
+    auto *download = dialog->findChild<QPushButton *>("salesPreviewDownloadButton");
+    QVERIFY(!print->isEnabled());
+    QVERIFY(!download->isEnabled());
+    // A Print that does nothing looks it.
+    const auto fillOf = [](QPushButton *button) {
+        const QImage image = button->grab().toImage();
+        return image.pixelColor(int(4 * image.devicePixelRatio()), image.height() / 2);
+    };
+    QCOMPARE(fillOf(print), theme::disabledFill);
+    QSignalSpy printed(dialog, &SalesReceiptPrintPreviewDialog::printFinished);
+    QSignalSpy saved(dialog, &SalesReceiptPrintPreviewDialog::downloadFinished);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    // Each returns once it has decided; a print or a save would still be running.
+    await(dialog->print());
+    await(dialog->downloadPdf());
+    QVERIFY(!dialog->isBusy());
+    QVERIFY(!dialog->isBuilding());
+    QCOMPARE(printDialogs, 0);
+    QCOMPARE(printed.size(), 0);
+    QCOMPARE(saved.size(), 0);
+
+    gate->open();
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingInvoice; }));
+    QVERIFY(print->isEnabled());
+    QVERIFY(download->isEnabled());
+    QCOMPARE(fillOf(print), QColor(15, 118, 110));
+    QVERIFY(!dialog->previewText().contains("10000"));
+    QVERIFY2(dialog->previewText().contains("1050.00"), qPrintable(dialog->previewText()));
+    QVERIFY(dialog->previewText().contains("01-12-2026"));
+    print->click();
+    QVERIFY(printed.wait(30000));
+    QCOMPARE(printDialogs, 1);
+    QVERIFY2(waitUntil([&] { return _notices.contains("Saved as a PDF."); }),
+             qPrintable(_notices.join(" | ")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = PdfReader(file.readAll()).allText();
+    QVERIFY2(text.contains("1050.00") && text.contains("01-12-2026"), qPrintable(text));
+    QVERIFY(!text.contains("10000"));
 }
 
 void TestSalesReceiptPreview::openerWaitsUntilTheDialogCloses()

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -40,6 +41,9 @@ struct SalesReceiptPreviewFields
     std::optional<double> itemDiscount;
     // The tax type a wholesale invoice was sent with ("inter" or "intra").
     std::optional<QString> gstType;
+    // When the server says a saved invoice was made; none for a bill just saved at the
+    // counter, which prints as made now.
+    std::optional<QDateTime> invoiceMoment;
 
     bool operator==(const SalesReceiptPreviewFields &) const = default;
 };

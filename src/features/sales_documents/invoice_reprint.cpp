@@ -1,5 +1,6 @@
 #include "features/sales_documents/invoice_reprint.h"
 
+#include "base/iso_date_time.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
@@ -50,6 +51,17 @@ std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails)
     return roundToPaisa(*total - invoiceBillDiscount(invoiceDetails).value_or(0));
 }
 
+std::optional<QDateTime> invoiceMoment(const QJsonObject &invoiceDetails)
+{
+    for (const QString &key : {QStringLiteral("invoiceDate"), QStringLiteral("createdAt")}) {
+        if (const auto text = textOf(invoiceDetails, key)) {
+            if (const auto moment = parseIsoDateTime(*text))
+                return moment->toLocalTime();
+        }
+    }
+    return std::nullopt;
+}
+
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails)
 {
     const QString mode =
@@ -77,6 +89,7 @@ SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObje
     fields.itemDiscount = invoiceItemDiscount(invoiceDetails);
     fields.businessType = businessType;
     fields.gstType = textOf(invoiceDetails, QStringLiteral("gstType"));
+    fields.invoiceMoment = invoiceMoment(invoiceDetails);
     const QJsonValue customerValue = invoiceDetails.value(QStringLiteral("customer"));
     if (customerValue.isObject()) {
         const QJsonObject customer = customerValue.toObject();

@@ -33,13 +33,17 @@ std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails);
 // paisa away from its lines each rounded, and the total is the one it billed.
 std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails);
 
+// When the invoice was made: its "invoiceDate", else its "createdAt", in local time;
+// none when neither reads as a moment.
+std::optional<QDateTime> invoiceMoment(const QJsonObject &invoiceDetails);
+
 // "account" and "cash" are themselves, a missing mode is cash, any other is online.
 PosPaymentMode reprintPaymentMode(const QJsonObject &invoiceDetails);
 
 // What the reprint of a saved invoice (the details of GET /invoices/<id>) hands the sales
 // print preview. The figures are the ones the server billed: billedSubtotal(),
-// "totalTaxAmount", "totalAmount", the adjustment and bill discount, and the "gstType"
-// the tax was split by. The lines are
+// "totalTaxAmount", "totalAmount", the adjustment and bill discount, the "gstType"
+// the tax was split by, and the moment it was made. The lines are
 // receiptLinesFromInvoiceItems()
 // of the details; the customer values come from the invoice's own "customer".
 // Throws when the items cannot be read.

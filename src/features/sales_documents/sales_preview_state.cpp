@@ -1,9 +1,9 @@
 #include "features/sales_documents/sales_preview_state.h"
 
-#include "base/iso_date_time.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
+#include "features/sales_documents/invoice_reprint.h"
 #include "features/sales_documents/receipt_line_mapping.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "shared/documents/file_names.h"
@@ -45,6 +45,7 @@ SalesPreviewState SalesPreviewState::initial(const SalesReceiptPreviewFields &fi
     SalesPreviewState state;
     state.isB2B = fields.businessType == distributor;
     state.loadingInvoice = fields.invoiceId.has_value();
+    state.invoiceMoment = fields.invoiceMoment;
     return state;
 }
 
@@ -165,14 +166,8 @@ void SalesPreviewState::applyDetails(const QJsonObject &details, const QString &
     loadedTax = lenientAmount(details, QStringLiteral("totalTaxAmount"));
     loadedGrandTotal = lenientAmount(details, QStringLiteral("totalAmount"));
     loadedGstType = json::scalarText(details.value(QStringLiteral("gstType")));
-    for (const QString &key : {QStringLiteral("invoiceDate"), QStringLiteral("createdAt")}) {
-        if (const auto text = json::scalarText(details.value(key))) {
-            if (const auto moment = parseIsoDateTime(*text)) {
-                invoiceMoment = moment->toLocalTime();
-                break;
-            }
-        }
-    }
+    if (const auto moment = tessaro::invoiceMoment(details))
+        invoiceMoment = moment;
     if (wholesale)
         isB2B = true;
     loadingInvoice = false;

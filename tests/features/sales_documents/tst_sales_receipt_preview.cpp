@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "features/sales_documents/invoice_reprint.h"
 #include "features/sales_documents/sales_preview_pages.h"
 #include "features/sales_documents/sales_preview_state.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
@@ -90,6 +91,7 @@ private slots:
     void downloadWritesAndKeepsTheEarlierFile();
     void closingMidLoadTouchesNothing();
     void noBillBeforeTheServersCopy();
+    void reprintKeepsItsDateWhenTheReloadFails();
     void openerWaitsUntilTheDialogCloses();
     void retailAndWholesaleCountersOpenThisDialog();
     void threeLayoutsOnScreen();
@@ -1093,6 +1095,27 @@ void TestSalesReceiptPreview::noBillBeforeTheServersCopy()
     const QString text = PdfReader(file.readAll()).allText();
     QVERIFY2(text.contains("1050.00") && text.contains("01-12-2026"), qPrintable(text));
     QVERIFY(!text.contains("10000"));
+}
+
+// A saved invoice opened from the figures the server gave, whose own load then fails,
+// still prints on the day it was made, not on the day it is reprinted.
+void TestSalesReceiptPreview::reprintKeepsItsDateWhenTheReloadFails()
+{
+    serve("A4", {});
+    QJsonObject item = invoiceItem("Pan 40", 200);
+    item.insert("gstRate", 5);
+    item.insert("lineTotal", 1050);
+    const QJsonObject details{{"invoiceNumber", "INV-0007"}, {"invoiceDate", "2026-12-01T10:30:00"},
+                              {"items", QJsonArray{item}},   {"subtotalAmount", 1000},
+                              {"totalTaxAmount", 50},        {"totalAmount", 1050}};
+    _fixture->server.setReply("GET", "/api/v1/invoices/7", FakeReply::json(500, QJsonObject()));
+
+    auto *dialog = openDialog(reprintPreviewFields(7, details, QStringLiteral("pharmacy")));
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingInvoice; }));
+    QCOMPARE(_fixture->server.requestsTo("GET", "/api/v1/invoices/7").size(), 1);
+    QVERIFY2(dialog->previewText().contains("01-12-2026"), qPrintable(dialog->previewText()));
+    QVERIFY(!dialog->previewText().contains(printMoment.toString("dd-MM-yyyy")));
+    QVERIFY(dialog->previewText().contains("1050.00"));
 }
 
 void TestSalesReceiptPreview::openerWaitsUntilTheDialogCloses()

@@ -190,6 +190,17 @@ QJsonObject invoiceItem(const QString &name, double quantity = 20)
                        {"batch", QJsonObject{{"batchNumber", "B-7"}, {"expiryDate", "2027-06-30"}}}};
 }
 
+// Invoice 7 as the server billed it on 01-12-2026: 200 of Pan 40 at 5, GST 5%.
+QJsonObject panInvoiceOfTheFirst()
+{
+    QJsonObject item = invoiceItem("Pan 40", 200);
+    item.insert("gstRate", 5);
+    item.insert("lineTotal", 1050);
+    return QJsonObject{{"invoiceNumber", "INV-0007"}, {"invoiceDate", "2026-12-01T10:30:00"},
+                       {"items", QJsonArray{item}},   {"subtotalAmount", 1000},
+                       {"totalTaxAmount", 50},        {"totalAmount", 1050}};
+}
+
 // Answers every file dialog with the name it offers, in `folder`; `path` gets the file
 // chosen. The hook goes with the returned guard.
 auto saveFilesIn(const QTemporaryDir &folder, QString &path)
@@ -1022,12 +1033,7 @@ void TestSalesReceiptPreview::noBillBeforeTheServersCopy()
 {
     serve("A4", {});
     const auto gate = std::make_shared<FakeReplyGate>();
-    QJsonObject item = invoiceItem("Pan 40", 200);
-    item.insert("gstRate", 5);
-    item.insert("lineTotal", 1050);
-    const QJsonObject details{{"invoiceNumber", "INV-0007"}, {"invoiceDate", "2026-12-01T10:30:00"},
-                              {"items", QJsonArray{item}},   {"subtotalAmount", 1000},
-                              {"totalTaxAmount", 50},        {"totalAmount", 1050}};
+    const QJsonObject details = panInvoiceOfTheFirst();
     _fixture->server.setReply("GET", "/api/v1/invoices/7",
                               FakeReply::json(200, QJsonObject{{"data", details}}).heldBy(gate));
     QTemporaryDir folder;
@@ -1102,12 +1108,7 @@ void TestSalesReceiptPreview::noBillBeforeTheServersCopy()
 void TestSalesReceiptPreview::reprintKeepsItsDateWhenTheReloadFails()
 {
     serve("A4", {});
-    QJsonObject item = invoiceItem("Pan 40", 200);
-    item.insert("gstRate", 5);
-    item.insert("lineTotal", 1050);
-    const QJsonObject details{{"invoiceNumber", "INV-0007"}, {"invoiceDate", "2026-12-01T10:30:00"},
-                              {"items", QJsonArray{item}},   {"subtotalAmount", 1000},
-                              {"totalTaxAmount", 50},        {"totalAmount", 1050}};
+    const QJsonObject details = panInvoiceOfTheFirst();
     _fixture->server.setReply("GET", "/api/v1/invoices/7", FakeReply::json(500, QJsonObject()));
 
     auto *dialog = openDialog(reprintPreviewFields(7, details, QStringLiteral("pharmacy")));

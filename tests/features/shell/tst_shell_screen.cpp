@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QLabel>
@@ -627,12 +628,23 @@ void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
     QVERIFY(sent.at(3).header("idempotency-key") != sent.at(2).header("idempotency-key"));
     QVERIFY(sent.at(3).header("idempotency-key") != sent.at(1).header("idempotency-key"));
 
-    // Until the clerk dismisses it, by its key on any page.
+    // Until the clerk dismisses it, by its key on any page: once the question that was
+    // asked has gone and the keys are back on the shell's window.
     QVERIFY(bar->isVisible());
     shell->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+    const auto keysOnTheShell = [&] {
+        return QApplication::activeWindow() == shell.get() && !QApplication::activeModalWidget()
+               && !QApplication::activePopupWidget();
+    };
+    const auto whereTheKeysAre = [] {
+        const QWidget *active = QApplication::activeWindow();
+        return QStringLiteral("active window: ") + (active ? active->objectName() : QStringLiteral("none"));
+    };
+    QVERIFY2(waitUntil(keysOnTheShell), qPrintable(whereTheKeysAre()));
     QTest::keyClick(shell.get(), Qt::Key_F8, Qt::ShiftModifier);
-    QVERIFY(waitUntil([&] { return standingTexts(*shell).isEmpty() && !bar->isVisible(); }));
+    QVERIFY2(
+        waitUntil([&] { return standingTexts(*shell).isEmpty() && !bar->isVisible(); }),
+        qPrintable(whereTheKeysAre() + QStringLiteral("; still told: ") + standingTexts(*shell).join(" | ")));
 }
 
 // Bills kept for the server outlive the session; the clerk is told they are still on

@@ -149,7 +149,9 @@ QString BillStandingState::textOf(const Notice &notice) const
 void BillStandingState::tellBooking(const QString &reference, Standing standing, const QString &text)
 {
     putNotice(Notice{reference, standing, text, BillOutcome{reference}, std::nullopt, text});
-    emit changed();
+    // Through the one announcement: what was announced is what a dismissal compares with,
+    // so a booking told after the bills were read is put away with the rest.
+    announceIfChanged();
 }
 
 void BillStandingState::retell()

@@ -97,6 +97,7 @@ private slots:
     void signOutEmptiesTheSession();
     void signOutWithAnUnansweredBookingAsksFirst();
     void unansweredBookingIsToldAtTheNextSignInOfItsBusiness();
+    void dismissingPutsAwayABookingToldAlone();
     void signOutNamesTheBillsStillWaiting();
     void companyNameBecomesTheTitle();
     void companyNameFailureIsOnlyLogged();
@@ -645,6 +646,25 @@ void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
     QVERIFY2(
         waitUntil([&] { return standingTexts(*shell).isEmpty() && !bar->isVisible(); }),
         qPrintable(whereTheKeysAre() + QStringLiteral("; still told: ") + standingTexts(*shell).join(" | ")));
+}
+
+// A booking's notice told after the session's bills were read is put away by the
+// dismissal like any other: the bar goes with it.
+void TestShellScreen::dismissingPutsAwayABookingToldAlone()
+{
+    ShellFixture fixture;
+    auto shell = fixture.openShell();
+    QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
+    runPostedEvents();
+    BillStandingState &standing = shell->session().billStanding();
+    auto *bar = shell->findChild<BillStandingBar *>();
+    QVERIFY(bar && !bar->isVisible());
+
+    standing.tellBooking("key-1", BillStandingState::Standing::waiting, "The payment of ₹300.00 is kept.");
+    QVERIFY(bar->isVisible());
+    standing.dismissNotices();
+    QVERIFY(standing.notices().isEmpty());
+    QVERIFY(!bar->isVisible());
 }
 
 // Bills kept for the server outlive the session; the clerk is told they are still on

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <optional>
 
 #include <QNetworkProxy>
 #include <QTemporaryDir>
@@ -357,6 +358,17 @@ void refuseTheSale(Shop &shop, Counter counter, bool pushed)
     shop.books.refuseWith("Insufficient stock");
     QCOMPARE(shop.terminal->syncOnce().refusedCount, 1);
     QVERIFY(waitUntil([&] { return shop.terminal->standing->refusedBills().size() == 1; }));
+}
+
+// A retail bill of one line, refused on its resend as above: its reference, or none
+// when it could not be made so.
+std::optional<QString> refusedRetailBill(Shop &shop)
+{
+    shop.terminal->putRetailLine(1, 2);
+    refuseTheSale(shop, Counter::retail, false);
+    if (QTest::currentTestFailed())
+        return std::nullopt;
+    return shop.terminal->standing->refusedBills().first().reference;
 }
 
 } // namespace
@@ -788,11 +800,10 @@ void TestBillSentOnce::refusedBillSetAsideNeverGoesAgain()
 {
     Served<Shop> shop;
     Terminal &terminal = shop.start();
-    terminal.putRetailLine(1, 2);
-    refuseTheSale(shop, Counter::retail, false);
-    if (QTest::currentTestFailed())
+    const std::optional<QString> refused = refusedRetailBill(shop);
+    if (!refused)
         return;
-    const QString reference = terminal.standing->refusedBills().first().reference;
+    const QString reference = *refused;
 
     QVERIFY(await(terminal.standing->setAside(reference, "Customer took another brand")));
     QVERIFY(terminal.standing->refusedBills().isEmpty());
@@ -939,11 +950,10 @@ void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
 {
     Served<Shop> shop;
     Terminal &terminal = shop.start();
-    terminal.putRetailLine(1, 2);
-    refuseTheSale(shop, Counter::retail, false);
-    if (QTest::currentTestFailed())
+    const std::optional<QString> refused = refusedRetailBill(shop);
+    if (!refused)
         return;
-    const QString reference = terminal.standing->refusedBills().first().reference;
+    const QString reference = *refused;
     terminal.env.db().close();
     QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
                                      *terminal.wholesale, reference)),

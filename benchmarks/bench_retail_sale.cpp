@@ -1,4 +1,3 @@
-#include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,22 +20,11 @@ enum class Path {
     queue,
     plain,
     textAlone,
-    objectQueue,
-    objectAlone,
     hopAlone,
 };
 
 constexpr qint64 tenant = 7;
 const RetailSaleParties parties{4, 11, 21};
-
-// The stored row of a queued bill as an object, the way the sale built it before it
-// wrote its text by hand.
-QJsonObject queuedBill(const QJsonObject &invoice, const QString &key)
-{
-    return QJsonObject{{QStringLiteral("clientRef"), key},
-                       {QStringLiteral("invoice"), invoice},
-                       {OfflineSyncQueueService::tenantKey, tenant}};
-}
 
 } // namespace
 
@@ -103,10 +91,6 @@ void BenchRetailSale::queueSale_data()
     QTest::newRow("plain insert + commit, same bytes") << Path::plain;
     // Where the time of the first row goes: the payload's text and the queued row's.
     QTest::newRow("payload alone, 20 lines") << Path::textAlone;
-    // The same sale as it went before its text was written by hand: the payload built
-    // as a QJsonObject and written by Qt.
-    QTest::newRow("QJsonObject payload + offline queue, 20 lines") << Path::objectQueue;
-    QTest::newRow("QJsonObject payload alone, 20 lines") << Path::objectAlone;
     // The floor of any durable write: the round trip to the database worker, which
     // owns the connection, with an empty job and no statement.
     QTest::newRow("database worker round trip alone") << Path::hopAlone;
@@ -131,20 +115,6 @@ void BenchRetailSale::queueSale()
             QVERIFY(!BillingRepository::queuedBillText(key, invoice, tenant).isEmpty());
         }
         return;
-    case Path::objectQueue:
-        QBENCHMARK
-        {
-            const QJsonObject invoice = retailSalePayload(parties, PosPaymentMode::cash, _lines);
-            test::await(_queue->enqueue(queuedBill(invoice, key), key));
-        }
-        return;
-    case Path::objectAlone:
-        QBENCHMARK
-        {
-            const QJsonObject invoice = retailSalePayload(parties, PosPaymentMode::cash, _lines);
-            QVERIFY(!QJsonDocument(queuedBill(invoice, key)).toJson(QJsonDocument::Compact).isEmpty());
-        }
-        return;
     case Path::hopAlone:
         QBENCHMARK
         {
@@ -156,10 +126,6 @@ void BenchRetailSale::queueSale()
     }
     const QString bytes = QString::fromUtf8(BillingRepository::queuedBillText(
         key, retailSaleJson(parties, PosPaymentMode::cash, _lines), tenant));
-    // Both ways of writing the row give the same bytes.
-    QCOMPARE(bytes.toUtf8(),
-             QJsonDocument(queuedBill(retailSalePayload(parties, PosPaymentMode::cash, _lines), key))
-                 .toJson(QJsonDocument::Compact));
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("plain"));
     QBENCHMARK
     {

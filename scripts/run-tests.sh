@@ -9,8 +9,10 @@ if [ -f "$root/tests/package.json" ]; then
     (cd "$root/tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 build="$root/build-tests"
+# The benchmarks are compiled too, though not run: one that no longer builds after a
+# change of the client's code fails here, where the change is made.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSARO_BUILD_TESTS=ON \
-    -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_FUZZERS=ON
+    -DTESSARO_SANITIZE=ON -DTESSARO_BUILD_FUZZERS=ON -DTESSARO_BUILD_BENCHMARKS=ON
 cmake --build "$build"
 jobs="$(nproc 2>/dev/null || echo 2)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

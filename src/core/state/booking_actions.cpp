@@ -192,6 +192,9 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     QJsonValue body = booking.body;
     QString description = booking.description;
     bool again = false;
+    // The clerk said the figures on screen are another booking: they go under a new key
+    // once the kept one is booked.
+    bool thenTyped = false;
     if (const std::optional<PendingBooking> waiting = pending(action)) {
         const Prompt prompt = _prompt;
         const PendingChoice choice =
@@ -206,7 +209,16 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             co_return false;
         }
         switch (choice) {
+        case PendingChoice::AnotherOne:
+            // Only figures of their own can be another booking.
+            if (booking.body.isUndefined()) {
+                stop();
+                co_return false;
+            }
+            thenTyped = true;
+            [[fallthrough]];
         case PendingChoice::SendAgain:
+            still->anotherWaits = thenTyped;
             key = still->key;
             body = still->body;
             description = still->description;
@@ -229,25 +241,56 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
         key = newIdempotencyKey();
     }
 
+    if (thenTyped) {
+        // A kept one that is not booked now (refused, or its answer unknown again) throws,
+        // and the one on screen does not go: it could be the kept one after all.
+        const std::optional<Outcome> kept =
+            co_await sendOne(PendingBooking{action, description, body, key, {}, false}, again, session, send,
+                             false);
+        if (!self)
+            co_return kept.has_value();
+        if (!kept) {
+            stop();
+            co_return false;
+        }
+        key = newIdempotencyKey();
+        body = booking.body;
+        description = booking.description;
+        again = false;
+    }
+    const std::optional<Outcome> outcome = co_await sendOne(
+        PendingBooking{action, description, body, key, {}, false}, again, session, std::move(send), true);
+    if (!outcome && self)
+        stop();
+    co_return outcome.has_value() || thenTyped;
+}
+
+QCoro::Task<std::optional<BookingActions::Outcome>>
+BookingActions::sendOne(PendingBooking attempt, bool again, quint64 session, Sender send, bool last)
+{
+    QPointer<BookingActions> self(this);
+    const QString action = attempt.action;
+    const QByteArray key = attempt.key;
+    const QString description = attempt.description;
+    const QJsonValue body = attempt.body;
     const QDateTime sentAt = QDateTime::currentDateTime();
     if (const std::shared_ptr<BookingStore> store = _store) {
         // Written before it leaves: a crash while it travels forgets nothing the server
         // may take. What cannot be written is not sent; the clerk's figures stay.
+        attempt.sentAt = sentAt;
         try {
-            co_await store->write(PendingBooking{action, description, body, key, sentAt, false}, _tenant,
-                                  again);
+            co_await store->write(attempt, _tenant, again);
         } catch (...) {
-            stop();
+            if (self && _running.remove(action))
+                emit runningChanged(action);
             throw;
         }
         if (!self)
-            co_return false;
-        if (session != _session) {
-            // Signed out meanwhile, or another business signed in: nothing goes out under
-            // another session, and the row waits for its own business's next one.
-            stop();
-            co_return false;
-        }
+            co_return std::nullopt;
+        // Signed out meanwhile, or another business signed in: nothing goes out under
+        // another session, and the row waits for its own business's next one.
+        if (session != _session)
+            co_return std::nullopt;
     }
 
     std::exception_ptr failure;
@@ -258,8 +301,8 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     }
     std::optional<QString> kept;
     std::optional<QString> unsettled;
+    Outcome outcome = failure ? outcomeOf(failure, again) : Outcome::Booked;
     if (self) {
-        Outcome outcome = failure ? outcomeOf(failure, again) : Outcome::Booked;
         // Settled on disk before in memory: a refused booking whose record cannot be
         // cleared stays kept where it is, and is not also offered to be booked anew.
         if (outcome != Outcome::NoAnswer) {
@@ -268,7 +311,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             if (!self) {
                 if (failure)
                     std::rethrow_exception(failure);
-                co_return true;
+                co_return outcome;
             }
             if (unsettled && outcome == Outcome::Refused)
                 outcome = Outcome::NoAnswer;
@@ -283,7 +326,8 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
             kept = held.description;
             emit pendingChanged();
         }
-        finish(action, key, outcome);
+        // Still running when the one on screen goes next: nothing else starts between.
+        finish(action, key, outcome, last || failure != nullptr);
     }
     if (kept) {
         // Only an ApiException leaves a booking pending.
@@ -298,7 +342,7 @@ QCoro::Task<bool> BookingActions::run(Booking booking, Sender send)
     }
     if (failure)
         std::rethrow_exception(failure);
-    co_return true;
+    co_return outcome;
 }
 
 QCoro::Task<bool> BookingActions::run(QString action, QString description,
@@ -308,7 +352,7 @@ QCoro::Task<bool> BookingActions::run(QString action, QString description,
                [send = std::move(send)](QByteArray key, QJsonValue) { return send(std::move(key)); });
 }
 
-void BookingActions::finish(const QString &action, const QByteArray &key, Outcome outcome)
+void BookingActions::finish(const QString &action, const QByteArray &key, Outcome outcome, bool ends)
 {
     if (outcome != Outcome::NoAnswer) {
         // Only this booking: the action may be pending under another key, loaded back
@@ -319,7 +363,7 @@ void BookingActions::finish(const QString &action, const QByteArray &key, Outcom
             emit pendingChanged();
         }
     }
-    if (_running.remove(action))
+    if (ends && _running.remove(action))
         emit runningChanged(action);
     if (outcome == Outcome::Booked)
         emit booked(action);

@@ -34,6 +34,9 @@ struct PendingBooking
     QDateTime sentAt;
     // The clerk had the subject reloaded since: dropping it is offered then.
     bool checked = false;
+    // The clerk said the figures on screen are another booking, to go under a new key
+    // once this one is booked; not kept on disk: the next press asks again.
+    bool anotherWaits = false;
     // What its last try heard: no reply at all, a reply that does not settle it (a
     // gateway's 502, a 503), or, for one kept from an earlier session, nothing known.
     enum class Heard {
@@ -72,7 +75,10 @@ public:
 
 // What the clerk decided about a pending booking before starting it again.
 enum class PendingChoice {
-    SendAgain,  // the same key and body: booked once whatever happened before
+    SendAgain,  // "The same one": the kept key and body, booked once whatever happened
+                // before; the figures on screen do not go
+    AnotherOne, // the kept key and body, then, once that is booked, the figures on screen
+                // under a new key: two bookings
     CheckFirst, // reload the subject from the server and decide then
     Drop,       // the server shows it did not book it: forget it
     Leave,      // do nothing now
@@ -89,8 +95,11 @@ struct KeptVersusTyped;
 //   refusal (verdictOf: a 4xx other than 408 and 429 to a first copy, only the server's
 //   own error to a second);
 // - a time-out, a dropped connection, 408, 429 or a 5xx leave it pending with its key
-//   and body; starting it again first asks the clerk (the prompt), and a second try
-//   sends the pending body under the pending key, never edited figures under it;
+//   and body; starting it again first asks the clerk (the prompt), even when the figures
+//   on screen are the same: equal figures are one booking only when the clerk says so.
+//   A second try sends the pending body under the pending key, never edited figures
+//   under it; "Another one" sends the figures on screen next, under a new key, and only
+//   once the kept one is booked;
 // - with a store, every booking is written there before it is sent and stays there until
 //   its answer is known: a session of the same business that begins later (after a crash,
 //   or a sign-out) finds it pending as it was, and tells the clerk of it once.
@@ -179,7 +188,14 @@ signals:
     void untoldChanged();
 
 private:
-    void finish(const QString &action, const QByteArray &key, Outcome outcome);
+    // Settles `action` under `key`; it stops running when the try `ends` it.
+    void finish(const QString &action, const QByteArray &key, Outcome outcome, bool ends);
+    // One try of `attempt` (its key, action, description and body) in session `session`:
+    // written to the store, sent, settled. Nothing when the session ended before it went;
+    // a failure is rethrown as run() does. The action keeps running after a booked try
+    // that is not the `last`.
+    QCoro::Task<std::optional<Outcome>> sendOne(PendingBooking attempt, bool again, quint64 session,
+                                                Sender send, bool last);
     QCoro::Task<void> restore(quint64 session, std::optional<qint64> tenantId);
     // Reads the kept bookings of the session again, after a failed read.
     QCoro::Task<void> readAgain();

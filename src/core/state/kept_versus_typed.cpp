@@ -7,10 +7,12 @@ KeptVersusTyped KeptVersusTyped::of(const PendingBooking &kept, const QString &t
 {
     KeptVersusTyped question;
     question.kept = kept;
-    // The same body is the same booking, whatever its words say now: sending the kept one
-    // books what is on screen.
-    if (!typedBody.isUndefined() && typedBody != kept.body)
+    // Equal figures are not the same booking: a second ₹300 in cash looks just like the
+    // first. Only the clerk knows which it is.
+    if (!typedBody.isUndefined()) {
         question.typed = typedDescription;
+        question.sameFigures = typedBody == kept.body;
+    }
     return question;
 }
 
@@ -26,8 +28,7 @@ QString KeptVersusTyped::title() const
 {
     if (unread)
         return QStringLiteral("Kept bookings not read");
-    return typed ? QStringLiteral("A booking is kept unconfirmed")
-                 : QStringLiteral("Not confirmed by the server");
+    return typed ? QStringLiteral("Is it the same booking?") : QStringLiteral("Not confirmed by the server");
 }
 
 QString KeptVersusTyped::question() const
@@ -44,14 +45,15 @@ QString KeptVersusTyped::question() const
     if (!typed)
         return kept.question();
     return QStringLiteral("Kept: ") + kept.question() + QStringLiteral("\n\nOn screen, not sent: ") + *typed
-           + QStringLiteral(".\n\nOnly the kept one can go now, under its first key, so that it is booked "
-                            "once. What is on screen stays there, to be sent on its own once the kept one "
-                            "is settled.");
+           + (sameFigures ? QStringLiteral(" (the same figures).") : QStringLiteral("."))
+           + QStringLiteral("\n\nThe same one: only the kept one goes, under its first key; what is on screen "
+                            "is not sent.\nAnother one: the kept one goes under its first key, then, once it "
+                            "is booked, the one on screen under a new key.\nNot now: nothing is sent.");
 }
 
 QString KeptVersusTyped::sendAgainLabel() const
 {
-    return typed ? QStringLiteral("Send the kept one again") : QStringLiteral("Send it again");
+    return typed ? QStringLiteral("The same one") : QStringLiteral("Send it again");
 }
 
 } // namespace tessaro

@@ -10,18 +10,22 @@
 namespace tessaro {
 
 // What the clerk is asked when a subject is pressed while a booking of it waits with its
-// answer unknown: the kept booking as it went (its figures and time), and what is on
-// screen now. The kept booking is the only one that may go under its key; the figures
-// on screen never go in its place, and never under a new key while the kept one may
-// have been booked. When the kept bookings could not be read, nothing is known of this
-// subject's, and the question says so instead.
+// answer unknown: the kept booking as it went (its figures, time and what its last try
+// heard), and what is on screen now, even when the figures are the same: only the clerk
+// knows whether they are one booking or two. The kept booking is the only one that may
+// go under its key; the figures on screen never go in its place, and go under a new key
+// only once the kept one is booked, when the clerk says they are another one. When the
+// kept bookings could not be read, nothing is known of this subject's, and the question
+// says so instead.
 struct KeptVersusTyped
 {
     // The booking kept for the subject; empty while what is kept could not be read.
     PendingBooking kept;
-    // What is on screen ("The payment of ₹500.00"), when it is not what the kept booking
-    // sends; none when the figures are the same, or the subject has none of its own.
+    // What is on screen ("The payment of ₹500.00"); none when the subject has no figures
+    // of its own (a deletion, a cancel): then it can only be the kept one.
     std::optional<QString> typed;
+    // The figures on screen are those of the kept booking.
+    bool sameFigures = false;
     // Why the kept bookings could not be read: whether this subject has one is unknown.
     std::optional<QString> unread;
 
@@ -35,8 +39,10 @@ struct KeptVersusTyped
     QString title() const;
     // Both figures, each as the clerk knows it, and what each answer does with them.
     QString question() const;
-    // The answer that sends the kept booking again under its key.
+    // The answer that sends the kept booking again under its key, and nothing else.
     QString sendAgainLabel() const;
+    // Whether "Another one" is offered: the figures on screen may be a booking of their own.
+    bool offersAnother() const { return typed.has_value() && !unread; }
 };
 
 } // namespace tessaro

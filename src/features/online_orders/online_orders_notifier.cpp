@@ -125,9 +125,8 @@ QCoro::Task<bool> OnlineOrdersNotifier::updateStatus(qint64 id, QString newStatu
     // Not sent (the clerk chose to look first): the queue reloaded is what there is to see.
     const bool saved = sent && !error.has_value();
     std::optional<QString> message;
-    if (saved && figures.keptInstead() && figures.body()) {
-        // A kept change that went in place of the status pressed is named by the status it
-        // set, beside the one pressed, which did not go.
+    if (saved && figures.kept() && figures.body()) {
+        // A kept change that went is named by the status it set, beside the one pressed.
         message = figures.told(QStringLiteral("Order status updated to ")
                                + figures.body()->toObject().value(QStringLiteral("status")).toString());
     } else if (saved) {

@@ -81,9 +81,8 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
             dialog->setBusy(false);
         co_return;
     }
-    // A kept request that went in place of the lines on screen is named by what went,
-    // beside what did not.
-    if (host && figures.keptInstead() && figures.body())
+    // A kept request that went is named by what went, beside the lines on screen.
+    if (host && figures.kept() && figures.body())
         NoticeBar::show(host,
                         figures.toldWith(QStringLiteral("Purchase request sent to partner ") + partner
                                          + QStringLiteral(": ")

@@ -90,18 +90,19 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
             NoticeBar::show(shownOn, *failure, NoticeKind::Error);
         co_return;
     }
-    if (figures.keptInstead()) {
-        // A kept move sent in place of the one on screen is named by what it booked; the
-        // dialog stays with the figures on screen, to go on their own.
+    if (figures.kept()) {
+        // A kept move that went is named by what it booked, beside the one on screen.
         const auto [booked, bookedBody] = sentMove();
         if (shownOn)
             NoticeBar::show(shownOn,
                             figures.told(QStringLiteral("Recorded: ")
                                          + b2b::moveText(requestId, booked, bookedBody, lines)),
                             NoticeKind::Success);
-    } else if (dialog) {
-        dialog->accept();
     }
+    // A kept move sent in place of the one on screen leaves the dialog with it, to go on
+    // its own.
+    if (dialog && !figures.keptInstead())
+        dialog->accept();
     if (state)
         state->loadPartnersAndRequests();
 }

@@ -7,6 +7,7 @@
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
 #include "core/state/booking_actions.h"
+#include "core/state/sent_figures.h"
 #include "core/state/provider_container.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/purchase/purchase_payload.h"
@@ -258,36 +259,36 @@ QCoro::Task<void> PurchaseEntryState::submit()
     setSaving(true);
 
     auto result = std::make_shared<std::optional<PurchaseSubmitResult>>();
-    std::optional<QJsonValue> sentBody;
+    const SentFigures figures(bookings, booking);
     std::exception_ptr failure;
     bool sent = false;
     try {
-        sent =
-            co_await bookings->run(booking, [repository, result, &sentBody](QByteArray key, QJsonValue body) {
-                sentBody = body;
-                return sendPurchase(repository, result, std::move(key), body.toObject());
-            });
+        sent = co_await bookings->run(booking, figures.noting([repository, result](QByteArray key, QJsonValue body) {
+            return sendPurchase(repository, result, std::move(key), body.toObject());
+        }));
     } catch (...) {
         failure = std::current_exception();
     }
     if (!alive)
         co_return;
-    if (*result) {
+    // A kept purchase booked before the entry, which then failed, is told with the failure.
+    if (failure) {
+        if (*result)
+            _container.readShared(medicineListProvider)->refresh();
+        _host.showMessage(figures.toldWith(purchaseErrorMessage(failure)));
+    } else if (*result) {
         // Nothing could change while the purchase travelled, so this drops exactly what
         // the server saved; an entry edited after an earlier try that got no answer is
         // not what was sent again, and stays for the clerk.
-        const bool entrySent = sentBody == QJsonValue(payload);
+        const bool entrySent = figures.typedSent();
         if (entrySent)
             clearEntry();
         // The received batches are stock now.
         _container.readShared(medicineListProvider)->refresh();
-        _host.showMessage(entrySent
-                              ? savedNotice(**result)
-                              : savedNotice(**result)
-                                    + QStringLiteral(" That was the purchase as first sent; the entry as "
-                                                     "edited was not sent."));
-    } else if (failure) {
-        _host.showMessage(purchaseErrorMessage(failure));
+        _host.showMessage(entrySent ? figures.toldWith(savedNotice(**result))
+                                    : savedNotice(**result)
+                                          + QStringLiteral(" That was the purchase as first sent; the entry as "
+                                                           "edited was not sent."));
     } else if (!sent && bookings->pending(booking.action)) {
         // The clerk wants to look first: the stock as the server has it now.
         _container.readShared(medicineListProvider)->refresh();

@@ -290,9 +290,8 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
             booking, figures.noting([client, path, reply](QByteArray key, QJsonValue sentBody) {
                 return postReturn(client, path, std::move(sentBody), std::move(key), reply);
             }));
-        // A kept return that went in place of the quantity on screen is named by what
-        // went, beside the one on screen that did not.
-        if (sent && figures.keptInstead() && figures.body())
+        // A kept return that went is named by what went, beside the one on screen.
+        if (sent && figures.kept() && figures.body())
             success = figures.toldWith(supplierReturnBookedText(
                 *reply,
                 wholeQuantityText(figures.body()->toObject().value(QStringLiteral("quantity")).toDouble())

@@ -48,12 +48,15 @@ QCoro::Task<PendingChoice> askAboutPendingBooking(KeptVersusTyped question)
             offer(QStringLiteral("Check first"), QStringLiteral("checkFirstButton"),
                   PendingChoice::CheckFirst, false);
         offer(question.sendAgainLabel(), QStringLiteral("sendAgainButton"), PendingChoice::SendAgain, false);
+        if (question.offersAnother())
+            offer(QStringLiteral("Another one"), QStringLiteral("anotherOneButton"), PendingChoice::AnotherOne,
+                  false);
     }
     // The question opens on the answer that neither books nor drops anything, and
-    // forgets nothing on screen: "Send it again" cannot book the kept one twice, but it
-    // books what the clerk may have meant to check, and "Drop it" forgets a booking the
-    // server may hold. A quick Enter leaves both figures as they are, to be answered
-    // later.
+    // forgets nothing on screen: "The same one" cannot book the kept one twice, but it
+    // drops a second payment that only looks like the first; "Another one" books two;
+    // "Drop it" forgets a booking the server may hold. A quick Enter leaves both figures
+    // as they are, to be answered later.
     QPushButton *later =
         dialog->addButton(QStringLiteral("Not now"), QStringLiteral("notNowButton"), QDialog::Rejected, true);
     dialog->setSafeAnswer(later);

@@ -1,4 +1,5 @@
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include "core/network/api_client.h"
@@ -41,6 +42,7 @@ BookingActions::Booking payment(double amount)
 } // namespace
 
 Q_DECLARE_METATYPE(tessaro::test::FakeReply)
+Q_DECLARE_METATYPE(tessaro::PendingChoice)
 
 class TestKeptVersusTyped : public QObject
 {
@@ -52,34 +54,47 @@ private slots:
     void heardIsToldAsItWas_data();
     void heardIsToldAsItWas();
     void theKeptOneGoesAndTheTypedOneStays();
+    void equalFiguresAreOneOnlyWhenTheClerkSaysSo_data();
+    void equalFiguresAreOneOnlyWhenTheClerkSaysSo();
 };
 
 void TestKeptVersusTyped::bothFiguresWhenTheyDiffer_data()
 {
     QTest::addColumn<QJsonValue>("typedBody");
-    QTest::addColumn<bool>("both");
-    QTest::newRow("other figures") << QJsonValue(QJsonObject{{"amount", 500}}) << true;
-    QTest::newRow("the same figures") << QJsonValue(QJsonObject{{"amount", 300}}) << false;
-    QTest::newRow("no figures of its own") << QJsonValue(QJsonValue::Undefined) << false;
+    // What the question says of the figures on screen; empty when it names none.
+    QTest::addColumn<QString>("onScreen");
+    QTest::newRow("other figures") << QJsonValue(QJsonObject{{"amount", 500}})
+                                   << "On screen, not sent: The payment of ₹500.00.";
+    // A second ₹300 in cash looks just like the first: only the clerk knows.
+    QTest::newRow("the same figures") << QJsonValue(QJsonObject{{"amount", 300}})
+                                      << "On screen, not sent: The payment of ₹500.00 (the same figures).";
+    QTest::newRow("no figures of its own") << QJsonValue(QJsonValue::Undefined) << QString();
 }
 
-// Other figures on screen are shown beside the kept ones, never in their place; the
-// same figures are the same booking, asked about as it is.
+// The figures on screen are shown beside the kept ones, never in their place, and asked
+// about even when they are the same; a subject with no figures of its own is asked about
+// the kept one alone, which is all it can send.
 void TestKeptVersusTyped::bothFiguresWhenTheyDiffer()
 {
     QFETCH(QJsonValue, typedBody);
-    QFETCH(bool, both);
+    QFETCH(QString, onScreen);
     const PendingBooking kept = keptPayment();
     const KeptVersusTyped question =
         KeptVersusTyped::of(kept, QStringLiteral("The payment of ₹500.00"), typedBody);
+    const bool both = !onScreen.isEmpty();
     QCOMPARE(question.typed.has_value(), both);
+    QCOMPARE(question.offersAnother(), both);
     const QString words = question.question();
     QVERIFY2(words.contains(QStringLiteral("The payment of ₹300.00 sent at 14:02 ")), qPrintable(words));
-    QCOMPARE(words.contains(QStringLiteral("On screen, not sent: The payment of ₹500.00.")), both);
-    QCOMPARE(question.sendAgainLabel(),
-             both ? QStringLiteral("Send the kept one again") : QStringLiteral("Send it again"));
-    if (!both)
+    QCOMPARE(question.sendAgainLabel(), both ? QStringLiteral("The same one") : QStringLiteral("Send it again"));
+    if (!both) {
         QCOMPARE(words, kept.question());
+        return;
+    }
+    QVERIFY2(words.contains(onScreen), qPrintable(words));
+    QVERIFY2(words.contains(QStringLiteral("Another one: the kept one goes under its first key, then, once it is "
+                                           "booked, the one on screen under a new key.")),
+             qPrintable(words));
 }
 
 void TestKeptVersusTyped::heardIsToldAsItWas_data()
@@ -118,7 +133,7 @@ void TestKeptVersusTyped::heardIsToldAsItWas()
     QVERIFY2(pending->question().endsWith(heard), qPrintable(pending->question()));
 }
 
-// "Send the kept one again": the kept body goes under the kept key, and the record says
+// "The same one" with other figures on screen: the kept body goes under the kept key, and the record says
 // so, naming both; the figures on screen go next, on their own, under a new key.
 void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
 {
@@ -172,6 +187,100 @@ void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
     QCOMPARE(sent.at(0).json(), QJsonValue(QJsonObject{{"amount", 300}}));
     QVERIFY(sent.at(1).header("idempotency-key") != kept.key);
     QCOMPARE(sent.at(1).json(), QJsonValue(QJsonObject{{"amount", 500}}));
+}
+
+void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo_data()
+{
+    QTest::addColumn<PendingChoice>("choice");
+    // The kept one's second try gets no answer either.
+    QTest::addColumn<bool>("lostAgain");
+    // The keys the server heard after the first try: the kept one's, then any new one.
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("fresh");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the same one") << PendingChoice::SendAgain << false << 1 << 0
+                                  << "Payment of ₹300.00 recorded. That was the booking kept from %1, sent again "
+                                     "under its first key: The payment of ₹300.00. The one on screen was not "
+                                     "sent: you said it is the same one.";
+    QTest::newRow("another one") << PendingChoice::AnotherOne << false << 1 << 1
+                                 << "Payment of ₹300.00 recorded. The booking kept from %1 went first, under its "
+                                    "first key, and was recorded: The payment of ₹300.00; the one on screen went "
+                                    "after it, under a new key: The payment of ₹300.00.";
+    QTest::newRow("another one, the kept one unanswered again")
+        << PendingChoice::AnotherOne << true << 1 << 0
+        << "The payment of ₹300.00 is not confirmed (no answer): the server may have recorded it. It is kept, "
+           "and the next try asks about it first. That was the booking kept from %1, sent again under its first "
+           "key: The payment of ₹300.00. Not sent, still on screen: The payment of ₹300.00; it goes on its own "
+           "once the kept one is settled. It was not sent as another one: that goes only once the kept one is "
+           "booked.";
+    QTest::newRow("not now") << PendingChoice::Leave << false << 0 << 0 << QString();
+}
+
+// A ₹300 payment got no answer; the customer pays ₹300 again. The same figures are not
+// the same payment unless the clerk says so: the question comes, and the server hears
+// the kept one alone ("The same one"), the kept one and then a new key ("Another one"),
+// or nothing ("Not now"). While the kept one's answer is unknown again, no new key goes.
+void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo()
+{
+    QFETCH(PendingChoice, choice);
+    QFETCH(bool, lostAgain);
+    QFETCH(int, kept);
+    QFETCH(int, fresh);
+    QFETCH(QString, told);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    bool lost = true;
+    server.setHandler("POST", paymentPath, [&](const RecordedRequest &) {
+        return lost ? FakeReply::drop() : FakeReply::json(201, QJsonObject{});
+    });
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
+    const auto bookings = fixture.hold<std::shared_ptr<BookingActions>>(std::make_shared<BookingActions>());
+    QList<KeptVersusTyped> asked;
+    bookings->setPrompt([&asked, choice](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
+        asked.append(question);
+        co_return choice;
+    });
+    const auto send = [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
+        co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+    };
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings->run(payment(300), send)));
+    const PendingBooking first = *bookings->pending(QStringLiteral("customer-payment/1"));
+    lost = lostAgain;
+    // Qt may have sent the first copy twice by itself.
+    const qsizetype before = server.requestsTo("POST", paymentPath).size();
+
+    const SentFigures figures(bookings, payment(300));
+    QString said;
+    try {
+        const bool sent = await(bookings->run(payment(300), figures.noting(send)));
+        QCOMPARE(sent, choice != PendingChoice::Leave);
+        if (sent)
+            said = figures.told(QStringLiteral("Payment of ₹300.00 recorded"));
+    } catch (const ApiException &) {
+        said = figures.toldWith(*BookingActions::unconfirmedText(std::current_exception()));
+    }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked.first().sameFigures);
+    QCOMPARE(asked.first().typed, QStringLiteral("The payment of ₹300.00"));
+    if (!told.isEmpty())
+        told = told.arg(first.sentAt.toString(QStringLiteral("HH:mm")));
+    QCOMPARE(said, told);
+    // The run has ended: every request it made has been heard.
+    QVERIFY(!bookings->isRunning(QStringLiteral("customer-payment/1")));
+    RecordedRequests sent = server.requestsTo("POST", paymentPath).mid(before);
+    // A dropped copy may be sent again by Qt under the same key.
+    QSet<QByteArray> keptCopies;
+    QSet<QByteArray> freshKeys;
+    for (const RecordedRequest &request : std::as_const(sent)) {
+        QCOMPARE(request.json(), QJsonValue(QJsonObject{{"amount", 300}}));
+        (request.header("idempotency-key") == first.key ? keptCopies : freshKeys)
+            .insert(request.header("idempotency-key"));
+    }
+    QCOMPARE(int(keptCopies.size()), kept);
+    QCOMPARE(int(freshKeys.size()), fresh);
+    // Left kept only while its answer is unknown, or when the clerk did not answer.
+    QCOMPARE(bookings->pending(QStringLiteral("customer-payment/1")).has_value(),
+             lostAgain || choice == PendingChoice::Leave);
 }
 
 TESSARO_TEST(TestKeptVersusTyped)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QJsonArray>
 #include <QHash>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1060,6 +1061,8 @@ private slots:
     void killedDuringItsRequest();
     void keptFigureBesideTheTypedOne_data();
     void keptFigureBesideTheTypedOne();
+    void equalFiguresAfterARestart_data();
+    void equalFiguresAfterARestart();
 };
 
 namespace {
@@ -1072,6 +1075,9 @@ struct Action
     DriverFactory driver;
     bool dialog;
     bool figures;
+    // It sends figures of its own, so that a second one may be another booking; a
+    // deletion or a cancel can only be the kept one.
+    bool another = true;
 };
 
 // Every action that books money or moves stock.
@@ -1085,7 +1091,7 @@ QList<Action> everyAction()
         {"supplier payment", make<SupplierSettlementDriver>(), true, true},
         {"doctor settlement", make<DoctorSettlementDriver>(), false, false},
         {"supplier return", make<SupplierReturnDriver>(), true, true},
-        {"cancel return", make<CancelReturnDriver>(), false, false},
+        {"cancel return", make<CancelReturnDriver>(), false, false, false},
         {"partner order create", make<PartnerCreateDriver>(), true, true},
         {"partner order approve", make<PartnerActionDriver<Approve>>(), true, true},
         {"partner order reject", make<PartnerActionDriver<Reject>>(), true, false},
@@ -1094,7 +1100,7 @@ QList<Action> everyAction()
         {"partner order deliver", make<PartnerActionDriver<Deliver>>(), true, false},
         {"partner order receive", make<PartnerActionDriver<ConfirmReceipt>>(), true, false},
         {"online order status", make<OnlineOrderStatusDriver>(), false, false},
-        {"batch delete", make<BatchDeleteDriver>(), true, false},
+        {"batch delete", make<BatchDeleteDriver>(), true, false, false},
     };
 }
 
@@ -1543,6 +1549,109 @@ void TestBookingsOnce::keptFigureBesideTheTypedOne()
     QCOMPARE(booked.size(), 2);
     QVERIFY(bookings.pendingBookings().isEmpty());
     QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
+}
+
+void TestBookingsOnce::equalFiguresAfterARestart_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    // The clerk's answer, by its button.
+    QTest::addColumn<QString>("answer");
+    // The keys the server holds booked at the end: the kept one's, and a new one.
+    QTest::addColumn<int>("keys");
+    for (const Action &action : everyAction()) {
+        if (!action.another)
+            continue;
+        QTest::addRow("%s, the same one", action.name) << action.driver << "sendAgainButton" << 1;
+        QTest::addRow("%s, another one", action.name) << action.driver << "anotherOneButton" << 2;
+        QTest::addRow("%s, not now", action.name) << action.driver << "notNowButton" << 0;
+    }
+}
+
+// The program is killed while the server commits a booking; started again, the clerk
+// enters the same figures and presses. Equal figures are no proof of the same booking (a
+// second ₹300 in cash looks just like the first): the question shows both and opens on
+// "Not now". "The same one" sends the kept one alone, under its key; "Another one" the
+// kept one, then the one on screen under a new key; "Not now" nothing. The server, which
+// books each key once, holds one booking, two, or none from this press.
+void TestBookingsOnce::equalFiguresAfterARestart()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(QString, answer);
+    QFETCH(int, keys);
+    QTemporaryDir folder;
+    ShellFixture fixture;
+    const QString dbFile = startOnAFile(fixture, folder);
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Booked by key, once each; the first press is committed and never answered.
+    QHash<QByteArray, QByteArray> booked;
+    bool restarted = false;
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
+        booked.insert(request.header("idempotency-key"), request.body);
+        return restarted ? action->savedReply() : FakeReply::silence();
+    });
+    action->press();
+    QVERIFY2(waitUntil([&] { return booked.size() == 1; }), qPrintable(receivedText(fixture.server)));
+    const QByteArray keptKey = booked.begin().key();
+    const QByteArray keptBody = booked.begin().value();
+
+    // kill -9, and the same figures entered again.
+    action.reset();
+    startOn(fixture, dbFile);
+    restarted = true;
+    booked.clear();
+    action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
+    const PendingBooking kept = bookings.pendingBookings().first();
+    const qsizetype before = fixture.server.requestsTo(action->method(), action->path()).size();
+
+    action->press();
+    QDialog *prompt = pendingBookingPrompt();
+    QVERIFY(prompt);
+    const QString asked = prompt->accessibleName();
+    QVERIFY2(asked.contains("Kept: " + kept.description + " sent at "), qPrintable(asked));
+    QVERIFY2(asked.contains("On screen, not sent: "), qPrintable(asked));
+    QVERIFY2(asked.contains(" (the same figures)."), qPrintable(asked));
+    QVERIFY(prompt->focusWidget());
+    QCOMPARE(prompt->focusWidget()->objectName(), QStringLiteral("notNowButton"));
+    QCOMPARE(prompt->findChild<QPushButton *>("sendAgainButton")->text(), QStringLiteral("The same one"));
+    QCOMPARE(prompt->findChild<QPushButton *>("anotherOneButton")->text(), QStringLiteral("Another one"));
+    QVERIFY(answerPendingBooking(qPrintable(answer)));
+    // The press has ended: all it sent has been heard.
+    QVERIFY2(waitUntil([&] { return !bookings.isRunning(kept.action); }), qPrintable(receivedText(fixture.server)));
+    if (keys > 0) {
+        QVERIFY2(waitUntil([&] { return action->showsSaved(); }),
+                 qPrintable(receivedText(fixture.server) + " / " + action->said()));
+        QVERIFY2(action->toldBooked().contains("kept from " + kept.sentAt.toString("HH:mm")),
+                 qPrintable(action->toldBooked()));
+    }
+    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path()).mid(before);
+    QCOMPARE(int(sent.size()), keys);
+    QCOMPARE(int(booked.size()), keys);
+    if (keys > 0) {
+        QCOMPARE(sent.first().header("idempotency-key"), keptKey);
+        QCOMPARE(sent.first().body, keptBody);
+    }
+    if (keys > 1) {
+        QVERIFY(sent.at(1).header("idempotency-key") != keptKey);
+        // The same figures; a body that carries its key carries the new one.
+        const auto figures = [](QJsonObject body) {
+            body.remove(QStringLiteral("idempotencyKey"));
+            return body;
+        };
+        QCOMPARE(figures(sent.at(1).json().toObject()), figures(QJsonDocument::fromJson(keptBody).object()));
+    }
+    // Left kept only when the clerk said "Not now".
+    QCOMPARE(bookings.pendingBookings().size(), keys == 0 ? 1 : 0);
+    if (keys > 0)
+        QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }
 
 TESSARO_TEST(TestBookingsOnce)

@@ -8,6 +8,7 @@
 #include "shared/widgets/pending_booking_prompt.h"
 #include "shared/widgets/safe_answer.h"
 #include "support/async.h"
+#include "support/focus_walk.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -39,6 +40,7 @@ private slots:
     void messageBoxOpensOnItsSafeAnswer();
     void pendingBookingOpensOnNotNow_data();
     void pendingBookingOpensOnNotNow();
+    void sameOrAnotherIsAnsweredByKeys();
 };
 
 // A message box picks its default by the platform's order of roles; the safe answer
@@ -93,6 +95,41 @@ void TestSafeAnswer::pendingBookingOpensOnNotNow()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("notNowButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(await(std::move(answer)) == PendingChoice::Leave);
+}
+
+// The same figures kept and on screen: the question offers "The same one" and "Another
+// one" beside "Not now", each a named stop of the keys, and a button taken with Space
+// answers it.
+void TestSafeAnswer::sameOrAnotherIsAnsweredByKeys()
+{
+    QWidget front;
+    front.show();
+    QVERIFY(QTest::qWaitForWindowActive(&front));
+    PendingBooking pending;
+    pending.action = QStringLiteral("customer-payment/11");
+    pending.description = QStringLiteral("The payment of ₹300.00");
+    pending.sentAt = QDateTime::currentDateTime();
+    pending.body = QJsonObject{{"amount", 300}};
+    auto answer = askAboutPendingBooking(
+        KeptVersusTyped::of(pending, QStringLiteral("The payment of ₹300.00"), QJsonObject{{"amount", 300}}));
+    QPointer<QDialog> prompt = shownDialog(QStringLiteral("pendingBookingPrompt"));
+    QVERIFY(prompt);
+    const FocusWalk walk = walkFocus(prompt, Qt::Key_Tab);
+    QVERIFY2(focusWalkFaults(prompt, walk).isEmpty(),
+             qPrintable(focusWalkFaults(prompt, walk).join('\n') + '\n' + describeWalk(walk)));
+    QStringList labels;
+    for (const QPointer<QWidget> &stop : walk.stops) {
+        if (auto *button = qobject_cast<QPushButton *>(stop.data()))
+            labels << button->text();
+    }
+    for (const QString &label : {QStringLiteral("The same one"), QStringLiteral("Another one"),
+                                 QStringLiteral("Not now"), QStringLiteral("Check first")})
+        QVERIFY2(labels.contains(label), qPrintable(labels.join(", ")));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("notNowButton"));
+    auto *another = prompt->findChild<QPushButton *>(QStringLiteral("anotherOneButton"));
+    another->setFocus();
+    QTest::keyClick(another, Qt::Key_Space);
+    QVERIFY(await(std::move(answer)) == PendingChoice::AnotherOne);
 }
 
 TESSARO_TEST(TestSafeAnswer)

@@ -87,6 +87,7 @@ private slots:
     void a401AfterAnotherRefreshUsesItsToken();
     void aWriteGoesAgainOnlyUnderItsBusiness_data();
     void aWriteGoesAgainOnlyUnderItsBusiness();
+    void aRefreshHeldAcrossABusinessChangeSendsNoSecondCopy();
     void destroyedClientCancelsItsRequests();
     void aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay();
 };
@@ -690,6 +691,44 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
         QVERIFY(!failure);
         QCOMPARE(sent.at(1).header("authorization"), "Bearer token-of-7");
     }
+}
+
+// A payment of business 7 meets a 401 and the token is being renewed when the clerk signs
+// out and business 8 signs in; then the renewal answers. The payment does not go again,
+// under either session: it ends as an answer about the session, for its own business's
+// next session to settle.
+void TestApiClient::aRefreshHeldAcrossABusinessChangeSendsNoSecondCopy()
+{
+    Served<ServedFixture> fixture;
+    FakeHttpServer &server = fixture.server;
+    TestEnvironment &env = fixture.env;
+    env.signIn(TestEnvironment::sampleSession(7));
+    server.clearRequests();
+    server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, object({})));
+    const auto renewing = std::make_shared<FakeReplyGate>();
+    server.setReply(
+        "POST", "/api/v1/auth/refresh",
+        FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}})).heldBy(renewing));
+    server.enqueue("POST", "/api/v1/customers/1/payments", FakeReply::json(401, object({{"message", "jwt expired"}})));
+    server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(201, object({{"data", "paid"}})));
+
+    auto &client = env.container().read(apiClientProvider);
+    auto payment = client.post("/customers/1/payments", object({{"amount", 300}}), {},
+                               {{"idempotency-key", "payment-key"}});
+    QVERIFY(waitUntil([&] { return !server.requestsTo("POST", "/api/v1/auth/refresh").isEmpty(); }));
+    await(env.container().read(authStateProvider).logout());
+    AuthSession next = TestEnvironment::sampleSession(8);
+    next.accessToken = QStringLiteral("token-of-8");
+    env.signIn(next);
+    renewing->open();
+    const auto failure = awaitFailure<ApiException>(std::move(payment));
+
+    const RecordedRequests sent = server.requestsTo("POST", "/api/v1/customers/1/payments");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().header("x-tenant-id"), "7");
+    QVERIFY(failure);
+    QCOMPARE(failure->status(), std::optional<int>(401));
+    QVERIFY(failure->sessionChanged());
 }
 
 void TestApiClient::destroyedClientCancelsItsRequests()

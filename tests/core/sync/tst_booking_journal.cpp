@@ -72,6 +72,7 @@ private slots:
     void lateAnswerUnderAnOlderKeyLeavesTheKeptOne();
     void heldWriteAcrossASessionChangeSendsNothing_data();
     void heldWriteAcrossASessionChangeSendsNothing();
+    void heldLoadAcrossABusinessChangeSendsNothing();
     void settledBookingWhoseRowStays_data();
     void settledBookingWhoseRowStays();
 
@@ -525,6 +526,61 @@ void TestBookingJournal::heldWriteAcrossASessionChangeSendsNothing()
     QCOMPARE(waiting.first().body, QJsonValue(QJsonObject{{"amount", 300}}));
     if (secondTry)
         QCOMPARE(waiting.first().key, keptKey);
+}
+
+// Business 7's kept bookings are still being read when a payment is pressed; before they
+// are, the clerk signs out and business 8 signs in. Nothing goes out, no row is written,
+// and business 8 is asked nothing about business 7's bookings: its own payment goes at
+// once under a key of its own. Business 7's next session finds its booking kept, asks
+// about it, and books it once.
+void TestBookingJournal::heldLoadAcrossABusinessChangeSendsNothing()
+{
+    const QString action = QStringLiteral("customer-payment/1");
+    _fixture->server.setReply("POST", paymentPath, FakeReply::json(201, QJsonObject{}));
+    await(_journal->write(booking(action, "kept-of-7"), 7, false));
+    const auto actions = std::make_shared<BookingActions>();
+    actions->setStore(_journal);
+    QList<KeptVersusTyped> asked;
+    actions->setPrompt([&asked](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
+        asked.append(question);
+        co_return PendingChoice::SendAgain;
+    });
+
+    // The disk holds business 7's load back until the session has changed.
+    auto disk = std::make_shared<QSemaphore>();
+    auto held = _db->run([disk](QSqlDatabase &) { disk->acquire(); });
+    actions->begin(7);
+    auto running = actions->run(payment(300), sender());
+    QVERIFY(actions->isRunning(action));
+    actions->clear();
+    actions->begin(8);
+    disk->release();
+    await(std::move(held));
+    QVERIFY(!await(std::move(running)));
+    // Read after both loads: their answers have come back first.
+    QVERIFY(await(_journal->unanswered(8)).isEmpty());
+    QVERIFY(actions->pendingBookings().isEmpty());
+    QVERIFY(actions->takeUntold().isEmpty());
+    QVERIFY(asked.isEmpty());
+    QVERIFY(_fixture->server.requests().isEmpty());
+    QCOMPARE(queueRows(*_db).size(), 1);
+
+    QVERIFY(await(actions->run(payment(500), sender())));
+    QVERIFY(asked.isEmpty());
+    RecordedRequests sent = _fixture->server.requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().header("idempotency-key") != "kept-of-7");
+    QCOMPARE(sent.first().json(), QJsonValue(QJsonObject{{"amount", 500}}));
+
+    actions->clear();
+    actions->begin(7);
+    QVERIFY(await(actions->run(payment(300), sender())));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kept.key, QByteArray("kept-of-7"));
+    sent = _fixture->server.requestsTo("POST", paymentPath);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent.at(1).header("idempotency-key"), QByteArray("kept-of-7"));
+    QVERIFY(await(_journal->unanswered(7)).isEmpty());
 }
 
 void TestBookingJournal::settledBookingWhoseRowStays_data()

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTest>
 
 #include "core/network/api_client.h"
@@ -174,6 +175,8 @@ private slots:
     void rowThatCannotBeSettledKeepsTheBill();
     void billWaitsForItsOwnBusiness_data();
     void billWaitsForItsOwnBusiness();
+    void heldStepAcrossABusinessChange_data();
+    void heldStepAcrossABusinessChange();
 };
 
 void TestLateAnswer::lateAnswerChangesOnlyItsOwnBill_data()
@@ -587,6 +590,74 @@ void TestLateAnswer::billWaitsForItsOwnBusiness()
         if (request.path == invoicesPath || request.path == pushPath)
             QCOMPARE(request.header("x-tenant-id"), QByteArray::number(thisBusiness));
     }
+}
+
+void TestLateAnswer::heldStepAcrossABusinessChange_data()
+{
+    QTest::addColumn<Road>("road");
+    // The time the road asks who is signed in at which the disk is held, so that the read
+    // or write it posts next waits; 0: held before the road starts.
+    QTest::addColumn<int>("heldAtAsking");
+    // The sale's write of its row.
+    QTest::newRow("the sale's queue write") << Road::sale << 0;
+    // The resend's read of the bill again, after it asked at the top of its round.
+    QTest::newRow("the resend's re-read") << Road::resend << 2;
+    // The push's read of the waiting rows, after the resends.
+    QTest::newRow("the push's read of pending rows") << Road::push << 2;
+}
+
+// One step of a bill's road waits on the disk; meanwhile business 7 signs out and business
+// 9 signs in; then the step goes on. Nothing of business 7 goes while business 9 is signed
+// in: the bill waits on its row, and business 7's next sign-in books it once.
+void TestLateAnswer::heldStepAcrossABusinessChange()
+{
+    QFETCH(Road, road);
+    QFETCH(int, heldAtAsking);
+    Shop shop;
+    if (road == Road::resend)
+        shop.queueBill("bill", OfflineSyncQueueService::unconfirmedStatus);
+    if (road == Road::push)
+        shop.queueBill("bill", OfflineSyncQueueService::pendingStatus);
+    auto disk = std::make_shared<QSemaphore>();
+    std::optional<QCoro::Task<void>> held;
+    const auto hold = [&] { held.emplace(shop.db->run([disk](QSqlDatabase &) { disk->acquire(); })); };
+    int asked = 0;
+    BillingRepository repository{shop.client, shop.queue, [&]() -> std::optional<qint64> {
+                                     if (++asked == heldAtAsking)
+                                         hold();
+                                     return shop.signedIn;
+                                 }};
+    if (heldAtAsking == 0)
+        hold();
+    std::optional<QCoro::Task<BillingSubmitResult>> sale;
+    std::optional<QCoro::Task<SyncPendingResult>> round;
+    if (road == Road::sale)
+        sale.emplace(repository.submitInvoiceText(invoiceOf("bill"), "bill"));
+    else
+        round.emplace(repository.syncPendingInvoices());
+    QVERIFY(waitUntil([&] { return held.has_value(); }));
+
+    // Sign-out, then the other business's sign-in.
+    shop.signedIn.reset();
+    shop.signedIn = otherBusiness;
+    disk->release();
+    await(std::move(*held));
+    if (sale)
+        QCOMPARE(await(std::move(*sale)).mode, BillingSubmitMode::offlineQueued);
+    else
+        await(std::move(*round));
+    QVERIFY(shop.books.entries().isEmpty());
+    QVERIFY(shop.server.requestsTo("POST", invoicesPath).isEmpty());
+    QVERIFY(shop.server.requestsTo("POST", pushPath).isEmpty());
+    QCOMPARE(await(shop.queue->waitingCount(thisBusiness)), 1);
+    QCOMPARE(await(shop.queue->waitingCount(otherBusiness)), 0);
+
+    // Business 7 signs in again: its bill goes, once.
+    shop.signedIn = thisBusiness;
+    shop.sendWhatWaits();
+    QCOMPARE(shop.books.timesBooked("bill"), 1);
+    QCOMPARE(shop.books.entries().size(), 1);
+    QCOMPARE(await(shop.queue->waitingCount(thisBusiness)), 0);
 }
 
 TESSARO_TEST(TestLateAnswer)

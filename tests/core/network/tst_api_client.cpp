@@ -87,7 +87,6 @@ private slots:
     void a401AfterAnotherRefreshUsesItsToken();
     void aWriteGoesAgainOnlyUnderItsBusiness_data();
     void aWriteGoesAgainOnlyUnderItsBusiness();
-    void aRefreshHeldAcrossABusinessChangeSendsNoSecondCopy();
     void destroyedClientCancelsItsRequests();
     void aStoppedServerRunsNoHandlerAndLeavesNothingUnderWay();
 };
@@ -635,37 +634,43 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness_data()
     // The business signed in when the answer comes; none when nobody is.
     QTest::addColumn<qint64>("nextTenant");
     QTest::addColumn<int>("copies");
-    QTest::newRow("the clerk signed out") << true << qint64(0) << 1;
-    QTest::newRow("another business signed in") << true << qint64(8) << 1;
-    QTest::newRow("its own business signed in again") << true << qint64(7) << 2;
+    // The 401 comes at once, and the renewal of the token is what is under way.
+    QTest::addColumn<bool>("renewing");
+    QTest::newRow("the clerk signed out") << true << qint64(0) << 1 << false;
+    QTest::newRow("another business signed in") << true << qint64(8) << 1 << false;
+    QTest::newRow("its own business signed in again") << true << qint64(7) << 2 << false;
+    QTest::newRow("another business signed in while the token is renewed") << true << qint64(8) << 1 << true;
 }
 
 // A payment of business 7 whose token expires while it travels: by the time its 401
 // comes, the clerk has signed out and maybe another business has signed in. It goes
 // again only under business 7's own session, never under another's token and tenant,
-// and otherwise ends as an answer about the session, not about the payment.
+// and otherwise ends as an answer about the session, not about the payment. The same when
+// the 401 came at once and the change comes while the token is being renewed.
 void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
 {
     QFETCH(bool, signsOut);
     QFETCH(qint64, nextTenant);
     QFETCH(int, copies);
+    QFETCH(bool, renewing);
     Served<ServedFixture> fixture;
     FakeHttpServer &server = fixture.server;
     TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession(7));
     server.clearRequests();
     server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, object({})));
-    server.setReply("POST", "/api/v1/auth/refresh",
-                    FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}})));
-    const auto expired = std::make_shared<FakeReplyGate>();
-    server.enqueue("POST", "/api/v1/customers/1/payments",
-                   FakeReply::json(401, object({{"message", "jwt expired"}})).heldBy(expired));
+    // The step held until the session has changed: the 401, or the renewal after it.
+    const auto held = std::make_shared<FakeReplyGate>();
+    const FakeReply refreshed = FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}}));
+    server.setReply("POST", "/api/v1/auth/refresh", renewing ? refreshed.heldBy(held) : refreshed);
+    const FakeReply expired = FakeReply::json(401, object({{"message", "jwt expired"}}));
+    server.enqueue("POST", "/api/v1/customers/1/payments", renewing ? expired : expired.heldBy(held));
     server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(201, object({{"data", "paid"}})));
 
     auto &client = env.container().read(apiClientProvider);
     auto payment = client.post("/customers/1/payments", object({{"amount", 300}}), {},
                                {{"idempotency-key", "payment-key"}});
-    QVERIFY(server.waitForRequests(1));
+    QVERIFY(server.waitForRequests(renewing ? 2 : 1));
     if (signsOut)
         await(env.container().read(authStateProvider).logout());
     if (nextTenant) {
@@ -673,7 +678,7 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
         next.accessToken = QStringLiteral("token-of-%1").arg(nextTenant);
         env.signIn(next);
     }
-    expired->open();
+    held->open();
     const auto failure = awaitFailure<ApiException>(std::move(payment));
 
     const RecordedRequests sent = server.requestsTo("POST", "/api/v1/customers/1/payments");
@@ -682,7 +687,7 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
         QCOMPARE(copy.header("x-tenant-id"), "7");
         QCOMPARE(copy.header("idempotency-key"), "payment-key");
     }
-    QVERIFY(server.requestsTo("POST", "/api/v1/auth/refresh").isEmpty());
+    QCOMPARE(server.requestsTo("POST", "/api/v1/auth/refresh").size(), renewing ? 1 : 0);
     if (copies == 1) {
         QVERIFY(failure);
         QCOMPARE(failure->status(), std::optional<int>(401));
@@ -691,44 +696,6 @@ void TestApiClient::aWriteGoesAgainOnlyUnderItsBusiness()
         QVERIFY(!failure);
         QCOMPARE(sent.at(1).header("authorization"), "Bearer token-of-7");
     }
-}
-
-// A payment of business 7 meets a 401 and the token is being renewed when the clerk signs
-// out and business 8 signs in; then the renewal answers. The payment does not go again,
-// under either session: it ends as an answer about the session, for its own business's
-// next session to settle.
-void TestApiClient::aRefreshHeldAcrossABusinessChangeSendsNoSecondCopy()
-{
-    Served<ServedFixture> fixture;
-    FakeHttpServer &server = fixture.server;
-    TestEnvironment &env = fixture.env;
-    env.signIn(TestEnvironment::sampleSession(7));
-    server.clearRequests();
-    server.setReply("POST", "/api/v1/auth/logout", FakeReply::json(200, object({})));
-    const auto renewing = std::make_shared<FakeReplyGate>();
-    server.setReply(
-        "POST", "/api/v1/auth/refresh",
-        FakeReply::json(200, object({{"data", object({{"accessToken", "refreshed"}})}})).heldBy(renewing));
-    server.enqueue("POST", "/api/v1/customers/1/payments", FakeReply::json(401, object({{"message", "jwt expired"}})));
-    server.setReply("POST", "/api/v1/customers/1/payments", FakeReply::json(201, object({{"data", "paid"}})));
-
-    auto &client = env.container().read(apiClientProvider);
-    auto payment = client.post("/customers/1/payments", object({{"amount", 300}}), {},
-                               {{"idempotency-key", "payment-key"}});
-    QVERIFY(waitUntil([&] { return !server.requestsTo("POST", "/api/v1/auth/refresh").isEmpty(); }));
-    await(env.container().read(authStateProvider).logout());
-    AuthSession next = TestEnvironment::sampleSession(8);
-    next.accessToken = QStringLiteral("token-of-8");
-    env.signIn(next);
-    renewing->open();
-    const auto failure = awaitFailure<ApiException>(std::move(payment));
-
-    const RecordedRequests sent = server.requestsTo("POST", "/api/v1/customers/1/payments");
-    QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent.first().header("x-tenant-id"), "7");
-    QVERIFY(failure);
-    QCOMPARE(failure->status(), std::optional<int>(401));
-    QVERIFY(failure->sessionChanged());
 }
 
 void TestApiClient::destroyedClientCancelsItsRequests()

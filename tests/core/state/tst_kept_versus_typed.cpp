@@ -39,6 +39,51 @@ BookingActions::Booking payment(double amount)
             QJsonObject{{"amount", amount}}};
 }
 
+// A ₹300 payment whose answers were lost (keepOne()), kept for the clerk's next press;
+// the server books each key once `lost` is false. The clerk's answer to the question is
+// `choice`, and every question asked is noted.
+struct KeptPaymentParts : ServedFixture
+{
+    KeptPaymentParts()
+    {
+        server.setHandler("POST", paymentPath, [this](const RecordedRequest &) {
+            return lost ? FakeReply::drop() : FakeReply::json(201, QJsonObject{});
+        });
+        bookings->setPrompt([this](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
+            asked.append(question);
+            co_return choice;
+        });
+    }
+
+    BookingActions::Sender send()
+    {
+        return [this](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
+            co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
+        };
+    }
+
+    void keepOne()
+    {
+        QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings->run(payment(300), send())));
+        kept = *bookings->pending(QStringLiteral("customer-payment/1"));
+        // Qt may have sent the first copy twice by itself.
+        before = server.requestsTo("POST", paymentPath).size();
+    }
+
+    // What the server heard after keepOne().
+    RecordedRequests sentSince() const { return server.requestsTo("POST", paymentPath).mid(before); }
+
+    bool lost = true;
+    PendingChoice choice = PendingChoice::SendAgain;
+    QList<KeptVersusTyped> asked;
+    ApiClient client{ApiClientOptions{server.baseUrl(), 2000ms, 2000ms}};
+    // Shared with the figures each test notes.
+    std::shared_ptr<BookingActions> bookings = std::make_shared<BookingActions>();
+    PendingBooking kept;
+    qsizetype before = 0;
+};
+using KeptPayment = Served<KeptPaymentParts>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(tessaro::test::FakeReply)
@@ -133,32 +178,18 @@ void TestKeptVersusTyped::heardIsToldAsItWas()
     QVERIFY2(pending->question().endsWith(heard), qPrintable(pending->question()));
 }
 
-// "The same one" with other figures on screen: the kept body goes under the kept key, and the record says
-// so, naming both; the figures on screen go next, on their own, under a new key.
+// "The same one" with other figures on screen: the kept body goes under the kept key,
+// and the record says so, naming both; the figures on screen go next, on their own,
+// under a new key.
 void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
 {
-    Served<ServedFixture> fixture;
-    FakeHttpServer &server = fixture.server;
-    bool lost = true;
-    server.setHandler("POST", paymentPath, [&](const RecordedRequest &) {
-        return lost ? FakeReply::drop() : FakeReply::json(201, QJsonObject{});
-    });
-    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    // Shared with the figures noted below, and held by the fixture past the server's stop.
-    const auto bookings = fixture.hold<std::shared_ptr<BookingActions>>(std::make_shared<BookingActions>());
-    QList<KeptVersusTyped> asked;
-    bookings->setPrompt([&asked](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
-        asked.append(question);
-        co_return PendingChoice::SendAgain;
-    });
-    const auto send = [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
-        co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
-    };
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings->run(payment(300), send)));
-    const PendingBooking kept = *bookings->pending(QStringLiteral("customer-payment/1"));
-    lost = false;
-    // Qt may have sent the first copy twice by itself.
-    const qsizetype before = server.requestsTo("POST", paymentPath).size();
+    KeptPayment fixture;
+    fixture.keepOne();
+    fixture.lost = false;
+    const std::shared_ptr<BookingActions> &bookings = fixture.bookings;
+    const PendingBooking &kept = fixture.kept;
+    const QList<KeptVersusTyped> &asked = fixture.asked;
+    const BookingActions::Sender send = fixture.send();
 
     const SentFigures instead(bookings, payment(500));
     QVERIFY(await(bookings->run(payment(500), instead.noting(send))));
@@ -181,7 +212,7 @@ void TestKeptVersusTyped::theKeptOneGoesAndTheTypedOneStays()
     QVERIFY(onItsOwn.typedSent());
     QCOMPARE(onItsOwn.told(QStringLiteral("Payment of ₹500.00 recorded")),
              QStringLiteral("Payment of ₹500.00 recorded."));
-    const RecordedRequests sent = server.requestsTo("POST", paymentPath).mid(before);
+    const RecordedRequests sent = fixture.sentSince();
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.at(0).header("idempotency-key"), kept.key);
     QCOMPARE(sent.at(0).json(), QJsonValue(QJsonObject{{"amount", 300}}));
@@ -227,27 +258,14 @@ void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo()
     QFETCH(int, kept);
     QFETCH(int, fresh);
     QFETCH(QString, told);
-    Served<ServedFixture> fixture;
-    FakeHttpServer &server = fixture.server;
-    bool lost = true;
-    server.setHandler("POST", paymentPath, [&](const RecordedRequest &) {
-        return lost ? FakeReply::drop() : FakeReply::json(201, QJsonObject{});
-    });
-    auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 2000ms});
-    const auto bookings = fixture.hold<std::shared_ptr<BookingActions>>(std::make_shared<BookingActions>());
-    QList<KeptVersusTyped> asked;
-    bookings->setPrompt([&asked, choice](KeptVersusTyped question) -> QCoro::Task<PendingChoice> {
-        asked.append(question);
-        co_return choice;
-    });
-    const auto send = [&](QByteArray key, QJsonValue body) -> QCoro::Task<void> {
-        co_await client.post(QStringLiteral("/customers/1/payments"), body, {}, idempotencyHeaders(key));
-    };
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(bookings->run(payment(300), send)));
-    const PendingBooking first = *bookings->pending(QStringLiteral("customer-payment/1"));
-    lost = lostAgain;
-    // Qt may have sent the first copy twice by itself.
-    const qsizetype before = server.requestsTo("POST", paymentPath).size();
+    KeptPayment fixture;
+    fixture.choice = choice;
+    fixture.keepOne();
+    fixture.lost = lostAgain;
+    const std::shared_ptr<BookingActions> &bookings = fixture.bookings;
+    const PendingBooking &first = fixture.kept;
+    const QList<KeptVersusTyped> &asked = fixture.asked;
+    const BookingActions::Sender send = fixture.send();
 
     const SentFigures figures(bookings, payment(300));
     QString said;
@@ -267,7 +285,7 @@ void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo()
     QCOMPARE(said, told);
     // The run has ended: every request it made has been heard.
     QVERIFY(!bookings->isRunning(QStringLiteral("customer-payment/1")));
-    RecordedRequests sent = server.requestsTo("POST", paymentPath).mid(before);
+    const RecordedRequests sent = fixture.sentSince();
     // A dropped copy may be sent again by Qt under the same key.
     QSet<QByteArray> keptCopies;
     QSet<QByteArray> freshKeys;

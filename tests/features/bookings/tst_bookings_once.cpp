@@ -1136,6 +1136,50 @@ QStringList keptBookingKeys(LocalDb &db)
     return keys;
 }
 
+// A booking the program was killed in the middle of: the server committed it and never
+// answered (kill -9). Started again on the same file, the client holds it pending, and
+// the action's screen is open anew with the same figures. The server books each key
+// once: `booked` holds each key it heard, with the body it booked under it.
+struct KilledInFlight
+{
+    void start(const DriverFactory &driver)
+    {
+        const QString dbFile = startOnAFile(fixture, folder);
+        action = driver();
+        action->open(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        fixture.server.setHandler(action->method(), action->path(), [this](const RecordedRequest &request) {
+            booked.insert(request.header("idempotency-key"), request.body);
+            return restarted ? action->savedReply() : FakeReply::silence();
+        });
+        action->press();
+        QVERIFY2(waitUntil([&] { return booked.size() == 1; }), qPrintable(receivedText(fixture.server)));
+        key = booked.begin().key();
+        QCOMPARE(keptBookingKeys(fixture.env.db()), QStringList{QString::fromUtf8(key)});
+
+        // kill -9: nothing of this run goes on.
+        action.reset();
+        startOn(fixture, dbFile);
+        restarted = true;
+        action = driver();
+        action->open(fixture);
+        if (QTest::currentTestFailed())
+            return;
+        const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+        QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
+        QCOMPARE(bookings.pendingBookings().first().key, key);
+    }
+
+    QTemporaryDir folder;
+    ShellFixture fixture;
+    std::unique_ptr<ActionDriver> action;
+    QHash<QByteArray, QByteArray> booked;
+    // The key of the booking kept.
+    QByteArray key;
+    bool restarted = false;
+};
+
 } // namespace
 
 void TestBookingsOnce::bookedOnce_data()
@@ -1384,45 +1428,22 @@ void TestBookingsOnce::killedDuringItsRequest_data()
 void TestBookingsOnce::killedDuringItsRequest()
 {
     QFETCH(DriverFactory, driver);
-    QTemporaryDir folder;
-    ShellFixture fixture;
-    const QString dbFile = startOnAFile(fixture, folder);
-    std::unique_ptr<ActionDriver> action = driver();
-    action->open(fixture);
+    KilledInFlight killed;
+    killed.start(driver);
     if (QTest::currentTestFailed())
         return;
-
-    QSet<QByteArray> booked;
-    bool restarted = false;
-    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
-        booked.insert(request.header("idempotency-key"));
-        return restarted ? action->savedReply() : FakeReply::silence();
-    });
-    action->press();
-    QVERIFY2(waitUntil([&] { return booked.size() == 1; }), qPrintable(receivedText(fixture.server)));
-    const QByteArray key = *booked.begin();
-    QCOMPARE(keptBookingKeys(fixture.env.db()), QStringList{QString::fromUtf8(key)});
-
-    // kill -9: nothing of this run goes on.
-    action.reset();
-    startOn(fixture, dbFile);
-    restarted = true;
-    action = driver();
-    action->open(fixture);
-    if (QTest::currentTestFailed())
-        return;
+    ShellFixture &fixture = killed.fixture;
+    ActionDriver &action = *killed.action;
     const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
-    QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
-    QCOMPARE(bookings.pendingBookings().first().key, key);
 
-    action->press();
+    action.press();
     QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
-    QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
-    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
+    QVERIFY2(waitUntil([&] { return action.showsSaved(); }), qPrintable(receivedText(fixture.server)));
+    const RecordedRequests sent = fixture.server.requestsTo(action.method(), action.path());
     QCOMPARE(sent.size(), 2);
     QCOMPARE(distinctKeys(sent), 1);
     QCOMPARE(distinctBodies(sent), 1);
-    QCOMPARE(booked.size(), 1);
+    QCOMPARE(killed.booked.size(), 1);
     QVERIFY(bookings.pendingBookings().isEmpty());
     QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }
@@ -1556,14 +1577,15 @@ void TestBookingsOnce::equalFiguresAfterARestart_data()
     QTest::addColumn<DriverFactory>("driver");
     // The clerk's answer, by its button.
     QTest::addColumn<QString>("answer");
-    // The keys the server holds booked at the end: the kept one's, and a new one.
+    // The keys the server holds booked at the end: the kept one's, booked by the press
+    // the program was killed in, and any new one.
     QTest::addColumn<int>("keys");
     for (const Action &action : everyAction()) {
         if (!action.another)
             continue;
         QTest::addRow("%s, the same one", action.name) << action.driver << "sendAgainButton" << 1;
         QTest::addRow("%s, another one", action.name) << action.driver << "anotherOneButton" << 2;
-        QTest::addRow("%s, not now", action.name) << action.driver << "notNowButton" << 0;
+        QTest::addRow("%s, not now", action.name) << action.driver << "notNowButton" << 1;
     }
 }
 
@@ -1578,41 +1600,18 @@ void TestBookingsOnce::equalFiguresAfterARestart()
     QFETCH(DriverFactory, driver);
     QFETCH(QString, answer);
     QFETCH(int, keys);
-    QTemporaryDir folder;
-    ShellFixture fixture;
-    const QString dbFile = startOnAFile(fixture, folder);
-    std::unique_ptr<ActionDriver> action = driver();
-    action->open(fixture);
+    KilledInFlight killed;
+    killed.start(driver);
     if (QTest::currentTestFailed())
         return;
-
-    // Booked by key, once each; the first press is committed and never answered.
-    QHash<QByteArray, QByteArray> booked;
-    bool restarted = false;
-    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
-        booked.insert(request.header("idempotency-key"), request.body);
-        return restarted ? action->savedReply() : FakeReply::silence();
-    });
-    action->press();
-    QVERIFY2(waitUntil([&] { return booked.size() == 1; }), qPrintable(receivedText(fixture.server)));
-    const QByteArray keptKey = booked.begin().key();
-    const QByteArray keptBody = booked.begin().value();
-
-    // kill -9, and the same figures entered again.
-    action.reset();
-    startOn(fixture, dbFile);
-    restarted = true;
-    booked.clear();
-    action = driver();
-    action->open(fixture);
-    if (QTest::currentTestFailed())
-        return;
+    ShellFixture &fixture = killed.fixture;
+    ActionDriver &action = *killed.action;
     const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
-    QVERIFY(waitUntil([&] { return bookings.pendingBookings().size() == 1; }));
     const PendingBooking kept = bookings.pendingBookings().first();
-    const qsizetype before = fixture.server.requestsTo(action->method(), action->path()).size();
+    const QByteArray keptBody = killed.booked.value(killed.key);
+    const qsizetype before = fixture.server.requestsTo(action.method(), action.path()).size();
 
-    action->press();
+    action.press();
     QDialog *prompt = pendingBookingPrompt();
     QVERIFY(prompt);
     const QString asked = prompt->accessibleName();
@@ -1625,22 +1624,22 @@ void TestBookingsOnce::equalFiguresAfterARestart()
     QCOMPARE(prompt->findChild<QPushButton *>("anotherOneButton")->text(), QStringLiteral("Another one"));
     QVERIFY(answerPendingBooking(qPrintable(answer)));
     // The press has ended: all it sent has been heard.
-    QVERIFY2(waitUntil([&] { return !bookings.isRunning(kept.action); }), qPrintable(receivedText(fixture.server)));
-    if (keys > 0) {
-        QVERIFY2(waitUntil([&] { return action->showsSaved(); }),
-                 qPrintable(receivedText(fixture.server) + " / " + action->said()));
-        QVERIFY2(action->toldBooked().contains("kept from " + kept.sentAt.toString("HH:mm")),
-                 qPrintable(action->toldBooked()));
-    }
-    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path()).mid(before);
-    QCOMPARE(int(sent.size()), keys);
-    QCOMPARE(int(booked.size()), keys);
-    if (keys > 0) {
-        QCOMPARE(sent.first().header("idempotency-key"), keptKey);
+    QVERIFY2(waitUntil([&] { return !bookings.isRunning(kept.action); }),
+             qPrintable(receivedText(fixture.server)));
+    const RecordedRequests sent = fixture.server.requestsTo(action.method(), action.path()).mid(before);
+    if (!sent.isEmpty()) {
+        QVERIFY2(waitUntil([&] { return action.showsSaved(); }),
+                 qPrintable(receivedText(fixture.server) + " / " + action.said()));
+        QVERIFY2(action.toldBooked().contains("kept from " + kept.sentAt.toString("HH:mm")),
+                 qPrintable(action.toldBooked()));
+        QCOMPARE(sent.first().header("idempotency-key"), killed.key);
         QCOMPARE(sent.first().body, keptBody);
     }
+    // The kept one was booked by the press the program was killed in.
+    QCOMPARE(int(killed.booked.size()), keys);
+    QCOMPARE(int(sent.size()), answer == "notNowButton" ? 0 : keys);
     if (keys > 1) {
-        QVERIFY(sent.at(1).header("idempotency-key") != keptKey);
+        QVERIFY(sent.at(1).header("idempotency-key") != killed.key);
         // The same figures; a body that carries its key carries the new one.
         const auto figures = [](QJsonObject body) {
             body.remove(QStringLiteral("idempotencyKey"));
@@ -1649,8 +1648,8 @@ void TestBookingsOnce::equalFiguresAfterARestart()
         QCOMPARE(figures(sent.at(1).json().toObject()), figures(QJsonDocument::fromJson(keptBody).object()));
     }
     // Left kept only when the clerk said "Not now".
-    QCOMPARE(bookings.pendingBookings().size(), keys == 0 ? 1 : 0);
-    if (keys > 0)
+    QCOMPARE(bookings.pendingBookings().size(), answer == "notNowButton" ? 1 : 0);
+    if (answer != "notNowButton")
         QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
 }
 

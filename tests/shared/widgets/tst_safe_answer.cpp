@@ -30,6 +30,17 @@ QDialog *shownDialog(const QString &name)
     return found;
 }
 
+// A payment of `amount` kept unconfirmed, sent a moment ago.
+PendingBooking keptPayment(int amount)
+{
+    PendingBooking pending;
+    pending.action = QStringLiteral("customer-payment/11");
+    pending.description = QStringLiteral("The payment of ₹%1.00").arg(amount);
+    pending.sentAt = QDateTime::currentDateTime();
+    pending.body = QJsonObject{{"amount", amount}};
+    return pending;
+}
+
 } // namespace
 
 class TestSafeAnswer : public QObject
@@ -81,12 +92,8 @@ void TestSafeAnswer::pendingBookingOpensOnNotNow()
     QWidget front;
     front.show();
     QVERIFY(QTest::qWaitForWindowActive(&front));
-    PendingBooking pending;
-    pending.action = QStringLiteral("payment:11");
-    pending.description = QStringLiteral("The payment of ₹250.00");
-    pending.sentAt = QDateTime::currentDateTime();
+    PendingBooking pending = keptPayment(250);
     pending.checked = checked;
-    pending.body = QJsonObject{{"amount", 250}};
     auto answer = askAboutPendingBooking(
         KeptVersusTyped::of(pending, QStringLiteral("The payment of ₹500.00"),
                             typed ? QJsonObject{{"amount", 500}} : QJsonObject{{"amount", 250}}));
@@ -105,13 +112,8 @@ void TestSafeAnswer::sameOrAnotherIsAnsweredByKeys()
     QWidget front;
     front.show();
     QVERIFY(QTest::qWaitForWindowActive(&front));
-    PendingBooking pending;
-    pending.action = QStringLiteral("customer-payment/11");
-    pending.description = QStringLiteral("The payment of ₹300.00");
-    pending.sentAt = QDateTime::currentDateTime();
-    pending.body = QJsonObject{{"amount", 300}};
     auto answer = askAboutPendingBooking(
-        KeptVersusTyped::of(pending, QStringLiteral("The payment of ₹300.00"), QJsonObject{{"amount", 300}}));
+        KeptVersusTyped::of(keptPayment(300), QStringLiteral("The payment of ₹300.00"), QJsonObject{{"amount", 300}}));
     QPointer<QDialog> prompt = shownDialog(QStringLiteral("pendingBookingPrompt"));
     QVERIFY(prompt);
     const FocusWalk walk = walkFocus(prompt, Qt::Key_Tab);

@@ -1491,7 +1491,7 @@ void TestBookingsOnce::keptFigureBesideTheTypedOne_data()
 }
 
 // A ₹300 booking was killed in flight; after the restart the clerk has ₹500 on screen.
-// The question shows both; "Send the kept one again" sends the ₹300 under its first key
+// The question shows both; "The same one" sends the ₹300 under its first key
 // and the ₹500 stays on screen, not sent; sent then on its own it is a new booking. The
 // server, which books each key once, holds each figure once, and every message names
 // the figure booked.
@@ -1543,8 +1543,7 @@ void TestBookingsOnce::keptFigureBesideTheTypedOne()
     // It opens on "Not now": a quick Enter sends neither figure.
     QVERIFY(prompt->focusWidget());
     QCOMPARE(prompt->focusWidget()->objectName(), QStringLiteral("notNowButton"));
-    QCOMPARE(prompt->findChild<QPushButton *>("sendAgainButton")->text(),
-             QStringLiteral("Send the kept one again"));
+    QCOMPARE(prompt->findChild<QPushButton *>("sendAgainButton")->text(), QStringLiteral("The same one"));
     QVERIFY(answerPendingBooking("sendAgainButton"));
     QVERIFY2(waitUntil([&] { return clerk->showsKeptSentInstead(); }), qPrintable(clerk->toldBooked()));
     RecordedRequests sent = fixture.server.requestsTo(clerk->method(), clerk->path());

@@ -56,7 +56,7 @@ void TestOnlineOrderStatusKept::keptStatusBesideThePressedOne_data()
 }
 
 // "Accept" got a gateway's 502; the clerk then pressed "Reject". The question shows both;
-// "Send the kept one again" sends ACCEPTED under its first key, and the clerk reads that
+// "The same one" sends ACCEPTED under its first key, and the clerk reads that
 // ACCEPTED went and REJECTED did not. Once the kept one is booked, REJECTED goes on its
 // own under a new key.
 void TestOnlineOrderStatusKept::keptStatusBesideThePressedOne()

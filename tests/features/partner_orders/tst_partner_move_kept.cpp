@@ -60,7 +60,7 @@ void TestPartnerMoveKept::keptMoveBesideTheOneOnScreen_data()
 }
 
 // An approval of 10 got a gateway's 502; the clerk typed 6 (or pressed Reject). The
-// question shows both; "Send the kept one again" sends the 10 under its first key, the
+// question shows both; "The same one" sends the 10 under its first key, the
 // clerk reads that the 10 was booked and what is on screen was not, and the dialog stays
 // with it. Pressed again, it goes on its own under a new key.
 void TestPartnerMoveKept::keptMoveBesideTheOneOnScreen()

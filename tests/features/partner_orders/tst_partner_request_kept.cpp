@@ -44,7 +44,7 @@ private slots:
 };
 
 // A request of Dolo 650 × 10 got a gateway's 502; the clerk changed it to 25. The
-// question shows both; "Send the kept one again" sends the 10 under its first key, the
+// question shows both; "The same one" sends the 10 under its first key, the
 // clerk reads that the 10 went and the 25 did not, and the 25 stays in the dialog. Sent
 // then on its own, it is a new request. The server holds each once.
 void TestPartnerRequestKept::keptRequestBesideTheTypedOne()

@@ -846,7 +846,9 @@ void TestPrinting::pagesPastTheDocumentMakeNoJob()
     QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
     printOn(opened, printer, QPageSize::A4, QStringLiteral("3-4"));
     const QString refusal = PrintDialog::pagesBeyondText(1);
-    QVERIFY(QTest::qWaitFor([&] { return opened->isVisible() && opened->statusText() == refusal; }, 15000));
+    QVERIFY2(QTest::qWaitFor([&] { return opened && opened->isVisible() && opened->statusText() == refusal; },
+                             15000),
+             "the dialog did not refuse the pages");
     QCOMPARE(builds, built ? 1 : 0);
     QTRY_COMPARE(opened->focusWidget(), opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages")));
     QTest::keyClick(opened, Qt::Key_Escape);

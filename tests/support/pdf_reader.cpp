@@ -80,6 +80,38 @@ QString PdfReader::popplerText() const
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
+QList<PdfReader::PlacedWords> PdfReader::popplerWordBoxes() const
+{
+    QList<PlacedWords> pages;
+    const QString missing = missingProgram({QStringLiteral("pdftotext")});
+    if (!missing.isEmpty()) {
+        qWarning("%s", qPrintable(missing));
+        return pages;
+    }
+    QProcess pdftotext;
+    pdftotext.start(findProgram(QStringLiteral("pdftotext")),
+                    {QStringLiteral("-bbox"), QStringLiteral("fd://0"), QStringLiteral("-")});
+    pdftotext.write(_d->bytes);
+    pdftotext.closeWriteChannel();
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0) {
+        qWarning("pdftotext failed: %s", pdftotext.readAllStandardError().constData());
+        return pages;
+    }
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\""));
+    const QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (const QRegularExpressionMatch m = page.match(line); m.hasMatch()) {
+            pages.append(PlacedWords{QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (const QRegularExpressionMatch w = word.match(line); w.hasMatch() && !pages.isEmpty()) {
+            pages.last().words.append(QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                             QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())));
+        }
+    }
+    return pages;
+}
+
 QRectF PdfReader::find(int page, const QString &needle) const
 {
     const int index = int(pageText(page).indexOf(needle));

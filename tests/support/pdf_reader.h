@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -26,6 +27,15 @@ public:
     // by the font's widths and cuts a word where the next character is not where the
     // last one ended. Empty, with the reason on the test's log, when it could not run.
     QString popplerText() const;
+    // Where poppler places each word of each page, in points from the page's top left,
+    // beside the page's own size: a text printed through a filter chain that drops the
+    // fonts' character map is still placed, word by word, where pdftotext can see it.
+    struct PlacedWords
+    {
+        QSizeF page;
+        QList<QRectF> words;
+    };
+    QList<PlacedWords> popplerWordBoxes() const;
     // Where the first occurrence of `needle` on `page` is drawn, in points from the top
     // left of the page; an empty rectangle when it is not there.
     QRectF find(int page, const QString &needle) const;

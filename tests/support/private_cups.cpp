@@ -142,7 +142,7 @@ std::optional<QString> PrivateCups::start()
 }
 
 std::optional<QString> PrivateCups::addPrinter(const QString &name, const QString &description,
-                                               const QString &location)
+                                               const QString &location, const QStringList &defaults)
 {
     QStringList arguments = {QStringLiteral("-h"), server(),
                              QStringLiteral("-p"), name,
@@ -153,6 +153,8 @@ std::optional<QString> PrivateCups::addPrinter(const QString &name, const QStrin
         arguments << QStringLiteral("-D") << description;
     if (!location.isEmpty())
         arguments << QStringLiteral("-L") << location;
+    for (const QString &value : defaults)
+        arguments << QStringLiteral("-o") << value;
     QProcess lpadmin;
     lpadmin.setProcessChannelMode(QProcess::MergedChannels);
     lpadmin.start(findTool(QStringLiteral("lpadmin")), arguments);

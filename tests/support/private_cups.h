@@ -31,8 +31,10 @@ public:
     // not start), for the tests to skip with.
     std::optional<QString> start();
     // Adds a cups-pdf queue; empty `description` keeps CUPS's own (the queue's name).
+    // `defaults` are the queue's own job defaults ("page-ranges-default=3-4"), which
+    // every job without a value of its own takes.
     std::optional<QString> addPrinter(const QString &name, const QString &description,
-                                      const QString &location);
+                                      const QString &location, const QStringList &defaults = {});
     QString server() const;
     // The PDF files cups-pdf has written: it files a job under the PDF folder of the
     // submitting user's real home (the tests move HOME), or under the anonymous folder,

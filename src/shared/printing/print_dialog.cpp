@@ -125,7 +125,7 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     const QMargins margins = layout->contentsMargins();
     const QRect line(0, 0, dialogWidth - margins.left() - margins.right(), 0);
     int noticeHeight = 0;
-    for (const QString &notice : {lookingText, noPrinterText, silentText, pagesText})
+    for (const QString &notice : {lookingText, noPrinterText, silentText, pagesText, pagesBeyondText(9999)})
         noticeHeight = std::max(noticeHeight,
                                 _status->fontMetrics().boundingRect(line, Qt::TextWordWrap, notice).height());
     _status->setMinimumHeight(noticeHeight);
@@ -196,6 +196,35 @@ std::optional<QString> PrintDialog::pageRangesOf(const QString &typed)
     return QString::number(from) + QLatin1Char('-') + QString::number(to);
 }
 
+bool PrintDialog::rangesWithin(const QString &ranges, int pages)
+{
+    // A range is "3" or "2-5"; its end is its last number.
+    return ranges.isEmpty() || ranges.section(QLatin1Char('-'), -1).toInt() <= pages;
+}
+
+QString PrintDialog::pagesBeyondText(int pages)
+{
+    if (pages == 1)
+        return QStringLiteral("This document has only 1 page. Leave Pages empty, or type 1, to print it.");
+    const QString count = QString::number(pages);
+    return QStringLiteral("This document has ") + count + QStringLiteral(" pages: type pages from 1 to ")
+           + count + QStringLiteral(", or leave Pages empty for all.");
+}
+
+void PrintDialog::refusePagesBeyond(int pages)
+{
+    setPageCount(pages);
+    _choice.reset();
+    refusePages(pagesBeyondText(pages));
+}
+
+void PrintDialog::refusePages(const QString &why)
+{
+    showStatus(why, true);
+    _pages->setFocus();
+    _pages->selectAll();
+}
+
 void PrintDialog::finish(bool toPdf)
 {
     PrintChoice choice;
@@ -208,9 +237,11 @@ void PrintDialog::finish(bool toPdf)
         if (index < 0 || index >= _printers.size())
             return;
         if (!pages) {
-            showStatus(pagesText, true);
-            _pages->setFocus();
-            _pages->selectAll();
+            refusePages(pagesText);
+            return;
+        }
+        if (_pageCount > 0 && !rangesWithin(*pages, _pageCount)) {
+            refusePages(pagesBeyondText(_pageCount));
             return;
         }
         choice.queue = _printers.at(index).address;

@@ -45,6 +45,13 @@ public:
     // The print server did not answer: printing waits for it, saving does not.
     void showServerSilent();
 
+    // The document's pages, once known: a range past the last one is refused in the
+    // dialog, for the print server would take the job and then stop it.
+    void setPageCount(int pages) { _pageCount = pages; }
+    // Opened again after the document was made for the paper chosen and came out with
+    // fewer pages than the range asked: says so, with the keys in the Pages box.
+    void refusePagesBeyond(int pages);
+
     bool isLooking() const { return _looking; }
     QString statusText() const;
     // What was chosen; none until the dialog was accepted.
@@ -53,12 +60,17 @@ public:
     // The pages typed in the "Pages" box as CUPS reads them ("3", "2-5"), empty for
     // every page; none when the text is no page or range of pages.
     static std::optional<QString> pageRangesOf(const QString &typed);
+    // Whether `ranges` (of pageRangesOf) all lie within a document of `pages` pages.
+    static bool rangesWithin(const QString &ranges, int pages);
+    // What the clerk is told of a range past a document's last page.
+    static QString pagesBeyondText(int pages);
 
 private:
     void finish(bool toPdf);
     void showStatus(const QString &text, bool problem);
     // From the printer list, which has no printer to offer, to "Save as PDF".
     void offerPdf();
+    void refusePages(const QString &why);
 
     QLabel *_status = nullptr;
     QComboBox *_printer = nullptr;
@@ -69,6 +81,7 @@ private:
     QPushButton *_savePdf = nullptr;
     QList<InstalledPrinter> _printers;
     bool _looking = true;
+    int _pageCount = 0; // 0: not known
     std::optional<PrintChoice> _choice;
 };
 

@@ -3,11 +3,13 @@
 #include <optional>
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "base/debug_log.h"
 #include "base/owner_only_file.h"
 #include "shared/documents/file_names.h"
+#include "shared/printing/pdf_paper_fit.h"
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/printing_backend.h"
 #include "shared/widgets/dialog_outcome.h"
@@ -41,15 +43,26 @@ std::chrono::milliseconds &currentJobLimit()
 }
 
 // A wait for a list of printers: given up when its time is out or the service goes.
-PrintServerWait listingWait(const std::shared_ptr<std::atomic_bool> &going)
+PrintServerWait listingWait(const std::shared_ptr<std::atomic_int> &going)
 {
     return PrintServerWait{QDeadlineTimer(currentListingLimit()), going.get()};
+}
+
+// `pdf` laid on `paper`, and its pages. A PDF from elsewhere that cannot be read so
+// goes as it is: the print server is then asked to fit it (cups_pdf_job.cpp).
+std::pair<QByteArray, std::optional<int>> onPaper(const QByteArray &pdf, QSizeF paper)
+{
+    std::optional<QByteArray> fitted = pdfFittedToPaper(pdf, paper);
+    if (!fitted)
+        return {pdf, std::nullopt};
+    const std::optional<int> pages = pdfPageCount(*fitted);
+    return {std::move(*fitted), pages};
 }
 
 // Hands `job` to the print server off the UI thread: empty when the queue took it, else
 // why not. Given up once the job's time is out or the service goes.
 QCoro::Task<QString> submitted(std::shared_ptr<OwnedWorkerThreads> jobs,
-                               std::shared_ptr<std::atomic_bool> going, PdfJob job)
+                               std::shared_ptr<std::atomic_int> going, PdfJob job)
 {
     PrintingBackend *backend = &printingBackend();
     const QString title = job.title;
@@ -67,7 +80,7 @@ QCoro::Task<QString> submitted(std::shared_ptr<OwnedWorkerThreads> jobs,
 // listing's time. The work is `jobs`' from the start: whoever holds them last waits
 // for it, which is a short wait once `going` is on.
 QCoro::Task<std::optional<QList<InstalledPrinter>>> listedQueues(OwnedWorkerThreads &jobs,
-                                                                 std::shared_ptr<std::atomic_bool> going)
+                                                                 std::shared_ptr<std::atomic_int> going)
 {
     // Loaded here, on the UI thread, before the worker asks it.
     PrintingBackend *backend = &printingBackend();
@@ -78,7 +91,7 @@ QCoro::Task<std::optional<QList<InstalledPrinter>>> listedQueues(OwnedWorkerThre
 // Lists the printers into `dialog` as soon as the print server has answered, or tells it
 // the server is silent. The dialog may be gone by then.
 QCoro::Task<void> listInto(QPointer<PrintDialog> dialog, OwnedWorkerThreads &jobs,
-                           std::shared_ptr<std::atomic_bool> going)
+                           std::shared_ptr<std::atomic_int> going)
 {
     const std::optional<QList<InstalledPrinter>> printers = co_await listedQueues(jobs, std::move(going));
     if (!dialog)
@@ -97,7 +110,7 @@ PrintServerSilent::PrintServerSilent()
 
 SystemPrintService::~SystemPrintService()
 {
-    _going->store(true);
+    _going->store(1);
 }
 
 void SystemPrintService::setListingLimit(std::chrono::milliseconds limit)
@@ -149,18 +162,33 @@ QCoro::Task<PrintOutcome> PrintService::printBuiltWithDialog(PdfForPage build, Q
 QCoro::Task<PrintOutcome> SystemPrintService::printWithDialog(QByteArray pdf, QString jobName,
                                                               QWidget *parent)
 {
-    co_return co_await printBuiltWithDialog([pdf](QSizeF) { return builtAlready(pdf); }, jobName, parent);
+    // A finished document keeps the pages its preview showed; they are laid on the paper
+    // chosen. Its pages are known now, so a range past them is refused in the dialog.
+    const std::optional<int> pages = pdfPageCount(pdf);
+    co_return co_await printThroughDialog([pdf](QSizeF) { return builtAlready(pdf); }, pages, jobName, parent);
 }
 
 QCoro::Task<PrintOutcome> SystemPrintService::printBuiltWithDialog(PdfForPage build, QString jobName,
                                                                    QWidget *parent)
 {
+    co_return co_await printThroughDialog(std::move(build), std::nullopt, std::move(jobName), parent);
+}
+
+QCoro::Task<PrintOutcome> SystemPrintService::printThroughDialog(PdfForPage build, std::optional<int> pages,
+                                                                 QString jobName, QWidget *parent)
+{
     // The service is not touched after the dialog: only what it shares with this print.
     const std::shared_ptr<OwnedWorkerThreads> jobs = _jobs;
-    const std::shared_ptr<std::atomic_bool> going = _going;
+    const std::shared_ptr<std::atomic_int> going = _going;
     const QPointer<QWidget> over(parent);
     auto *dialog = new PrintDialog(jobName, parent);
+    if (pages)
+        dialog->setPageCount(*pages);
     const QPointer<PrintDialog> guard(dialog);
+    const auto disposal = qScopeGuard([guard] {
+        if (guard)
+            guard->deleteLater();
+    });
     // The dialog opens at once; the printers reach it when the server has answered.
     listInto(guard, *jobs, _going);
     if (dialogHook())
@@ -168,40 +196,56 @@ QCoro::Task<PrintOutcome> SystemPrintService::printBuiltWithDialog(PdfForPage bu
             if (dialogHook())
                 dialogHook()(dialog);
         });
-    const int result = co_await awaitDialogOutcome(dialog);
-    if (!guard)
-        co_return PrintOutcome::Cancelled;
-    const std::optional<PrintChoice> choice = result == QDialog::Accepted ? guard->choice() : std::nullopt;
-    guard->deleteLater();
-    if (!choice)
-        co_return PrintOutcome::Cancelled;
-    if (choice->toPdf) {
-        // The screen that asked may have closed while the dialog was open.
-        if (parent && !over)
+    for (;;) {
+        const int result = co_await awaitDialogOutcome(guard);
+        if (!guard)
             co_return PrintOutcome::Cancelled;
-        // A job named after its file ("sales_report.pdf") keeps its one extension.
-        const QString fileName = jobName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
-                                     ? jobName
-                                     : jobName + QStringLiteral(".pdf");
-        const std::optional<QString> path = co_await FileDialog::saveFile(
-            documents::safeFileName(fileName), {QStringLiteral("pdf")}, QStringLiteral("Save as PDF"), over);
-        if (!path)
+        const std::optional<PrintChoice> choice =
+            result == QDialog::Accepted ? guard->choice() : std::nullopt;
+        if (!choice)
             co_return PrintOutcome::Cancelled;
-        QByteArray pdf = co_await build(choice->paperPoints);
-        const FileWrite written = co_await jobs->run(
-            [path = *path, pdf = std::move(pdf)] { return writeOwnerOnlyFile(path, pdf); });
-        if (!written.ok())
-            throw AppError(QStringLiteral("The PDF could not be saved at ") + *path);
-        co_return PrintOutcome::SavedAsPdf;
+        const QSizeF paper = choice->paperPoints;
+        if (choice->toPdf) {
+            // The screen that asked may have closed while the dialog was open.
+            if (parent && !over)
+                co_return PrintOutcome::Cancelled;
+            // A job named after its file ("sales_report.pdf") keeps its one extension.
+            const QString fileName = jobName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+                                         ? jobName
+                                         : jobName + QStringLiteral(".pdf");
+            const std::optional<QString> path = co_await FileDialog::saveFile(
+                documents::safeFileName(fileName), {QStringLiteral("pdf")}, QStringLiteral("Save as PDF"),
+                over);
+            if (!path)
+                co_return PrintOutcome::Cancelled;
+            QByteArray pdf = co_await build(paper);
+            // The file is on the paper chosen, as a print would be.
+            const FileWrite written = co_await jobs->run([path = *path, pdf = std::move(pdf), paper] {
+                return writeOwnerOnlyFile(path, onPaper(pdf, paper).first);
+            });
+            if (!written.ok())
+                throw AppError(QStringLiteral("The PDF could not be saved at ") + *path);
+            co_return PrintOutcome::SavedAsPdf;
+        }
+        QByteArray built = co_await build(paper);
+        // The paper chosen is the job's: a document made for another sheet is laid on it
+        // whole, as it was shown, rather than cut where the sheet ends.
+        std::pair<QByteArray, std::optional<int>> fitted =
+            co_await jobs->run([pdf = std::move(built), paper] { return onPaper(pdf, paper); });
+        // Made for the paper only now, the document may have fewer pages than asked for.
+        if (fitted.second && !PrintDialog::rangesWithin(choice->pageRanges, *fitted.second)) {
+            if (!guard)
+                co_return PrintOutcome::Cancelled;
+            guard->refusePagesBeyond(*fitted.second);
+            continue;
+        }
+        PdfJob job{std::move(fitted.first), choice->queue, jobName, choice->copies, choice->pageRanges};
+        job.paper = paper;
+        const QString error = co_await submitted(jobs, going, std::move(job));
+        if (!error.isEmpty())
+            throw AppError(error);
+        co_return PrintOutcome::Printed;
     }
-    QByteArray pdf = co_await build(choice->paperPoints);
-    // The paper chosen is the job's: a document made for another sheet is fitted to it.
-    PdfJob job{std::move(pdf), choice->queue, std::move(jobName), choice->copies, choice->pageRanges};
-    job.paper = choice->paperPoints;
-    const QString error = co_await submitted(jobs, going, std::move(job));
-    if (!error.isEmpty())
-        throw AppError(error);
-    co_return PrintOutcome::Printed;
 }
 
 } // namespace tessaro

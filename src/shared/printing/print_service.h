@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QList>
@@ -105,11 +106,16 @@ public:
     static void setDialogHook(DialogHook hook);
 
 private:
+    // The dialog, then `build` made for the paper chosen and laid on it. `pages` is the
+    // document's page count when it is known before the paper is.
+    QCoro::Task<PrintOutcome> printThroughDialog(PdfForPage build, std::optional<int> pages, QString jobName,
+                                                 QWidget *parent);
+
     // Shared with the print still waiting on its dialog, so that whichever goes last
     // waits for the jobs.
     std::shared_ptr<OwnedWorkerThreads> _jobs = std::make_shared<OwnedWorkerThreads>();
     // Turned on as the service goes: a list nobody waits for any more is given up.
-    std::shared_ptr<std::atomic_bool> _going = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<std::atomic_int> _going = std::make_shared<std::atomic_int>(0);
 };
 
 } // namespace tessaro

@@ -17,12 +17,14 @@ class QWidget;
 namespace tessaro {
 
 // How long a question to the print server may wait for its answers: until `deadline`,
-// or until `stop` (when given) turns true because whoever waits is going. Past either,
-// the server counts as silent and the thread that asked is free about a second later.
+// or until `stop` (when given) turns non-zero because whoever waits is going. Past
+// either, the server counts as silent and the thread that asked is free about a second
+// later. The flag is an int because libcups reads one to give up a connection still
+// being made.
 struct PrintServerWait
 {
     QDeadlineTimer deadline;
-    const std::atomic_bool *stop = nullptr;
+    std::atomic_int *stop = nullptr;
 };
 
 // Everything that needs the print server or the PDF renderer. Those libraries are large

@@ -1,5 +1,7 @@
 #include "shared/printing_module/cups_connection.h"
 
+#include <atomic>
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
@@ -30,8 +32,12 @@ CupsConnection::CupsConnection(const PrintServerWait &wait)
     }
     const qint64 left = _wait.deadline.isForever() ? 60000 : _wait.deadline.remainingTime();
     const int connectMs = int(qBound(qint64(1), left, qint64(60000)));
-    _http =
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs, nullptr);
+    // libcups gives up a connection still being made once the flag it is given turns
+    // non-zero: the one whoever waits turns on as it goes, so a close never waits out
+    // the connect. libcups reads it as a plain int, which a lock-free atomic int is.
+    static_assert(sizeof(std::atomic_int) == sizeof(int) && std::atomic_int::is_always_lock_free);
+    int *const cancel = _wait.stop ? reinterpret_cast<int *>(_wait.stop) : nullptr;
+    _http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, connectMs, cancel);
     if (!_http) {
         // Refused at once (no scheduler runs there) is not silent: only a wait that ran
         // out is.
@@ -49,7 +55,7 @@ CupsConnection::~CupsConnection()
 
 bool CupsConnection::waitIsOver() const
 {
-    return (_wait.stop && _wait.stop->load()) || _wait.deadline.hasExpired();
+    return (_wait.stop && _wait.stop->load() != 0) || _wait.deadline.hasExpired();
 }
 
 int CupsConnection::keepWaiting(http_t *, void *self)

@@ -26,10 +26,11 @@ public:
     bool gaveUp() const { return _gaveUp; }
     // Whether it was asked on the UI thread, and so never connected.
     bool refusedOnUiThread() const { return _refusedOnUiThread; }
+    // Whether the wait has run out, or whoever waited is going.
+    bool waitIsOver() const;
 
 private:
     static int keepWaiting(http_t *http, void *self);
-    bool waitIsOver() const;
 
     PrintServerWait _wait;
     http_t *_http = nullptr;

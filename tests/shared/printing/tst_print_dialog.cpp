@@ -25,6 +25,8 @@ private slots:
     void listedPrintersOfferTheDefault();
     void choiceCarriesWhatWasChosen();
     void wrongPagesKeepTheDialogOpen();
+    void pagesPastTheDocumentAreRefused_data();
+    void pagesPastTheDocumentAreRefused();
     void silentServerOffersThePdf();
     void noPrinterOffersThePdf();
     void noticesFitWithoutMovingAControl_data();
@@ -155,6 +157,47 @@ void TestPrintDialog::wrongPagesKeepTheDialogOpen()
     QCOMPARE(dialog.focusWidget(), pages);
 }
 
+void TestPrintDialog::pagesPastTheDocumentAreRefused_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    const QString onePage = "This document has only 1 page. Leave Pages empty, or type 1, to print it.";
+    const QString threePages = "This document has 3 pages: type pages from 1 to 3, or leave Pages empty for all.";
+    QTest::newRow("a range past a one-page report") << 1 << "3-4" << onePage;
+    QTest::newRow("the page after the last") << 1 << "2" << onePage;
+    QTest::newRow("a range running past the last page") << 3 << "2-4" << threePages;
+    QTest::newRow("the only page") << 1 << "1" << "";
+    QTest::newRow("up to the last page") << 3 << "2-3" << "";
+    QTest::newRow("every page") << 1 << "" << "";
+}
+
+// A range the document cannot honour is refused in the dialog, which says how many pages
+// there are and keeps the keys in Pages; the print server never sees it.
+void TestPrintDialog::pagesPastTheDocumentAreRefused()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    PrintDialog dialog(QStringLiteral("sales_report.pdf"), nullptr);
+    dialog.setPageCount(pages);
+    dialog.show();
+    dialog.showPrinters(twoPrinters());
+    auto *pagesBox = child<QLineEdit>(dialog, "printDialogPages");
+    QTest::keyClicks(pagesBox, typed);
+    QTest::keyClick(pagesBox, Qt::Key_Return);
+    if (refusal.isEmpty()) {
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.choice());
+        return;
+    }
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.choice());
+    QCOMPARE(dialog.statusText(), refusal);
+    QCOMPARE(child<QLabel>(dialog, "printDialogStatus")->accessibleName(), refusal);
+    QCOMPARE(dialog.focusWidget(), pagesBox);
+}
+
 void TestPrintDialog::silentServerOffersThePdf()
 {
     PrintDialog dialog(QStringLiteral("sale-1"), nullptr);
@@ -188,6 +231,7 @@ void TestPrintDialog::noticesFitWithoutMovingAControl_data()
     QTest::newRow("the print server is silent") << 0;
     QTest::newRow("no printer is installed") << 1;
     QTest::newRow("the pages cannot be read") << 2;
+    QTest::newRow("the pages are past the document's last") << 3;
 }
 
 // Each notice fits the room kept for it: the dialog keeps its size, and no control is
@@ -210,10 +254,13 @@ void TestPrintDialog::noticesFitWithoutMovingAControl()
         dialog.showServerSilent();
     } else if (notice == 1) {
         dialog.showPrinters({});
-    } else {
+    } else if (notice == 2) {
         dialog.showPrinters(twoPrinters());
         QTest::keyClicks(child<QLineEdit>(dialog, "printDialogPages"), "5-2");
         child<QPushButton>(dialog, "printDialogPrint")->click();
+    } else {
+        dialog.showPrinters(twoPrinters());
+        dialog.refusePagesBeyond(1234);
     }
     dialog.layout()->activate();
     QCOMPARE(dialog.size(), size);

@@ -1,4 +1,11 @@
+#include <algorithm>
 #include <memory>
+#include <thread>
+#include <tuple>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <optional>
 
 #include <QFile>
@@ -25,9 +32,11 @@
 #include "shared/documents/document_layout.h"
 #include "core/threading/worker_thread.h"
 #include "shared/documents/document_painter.h"
+#include "shared/printing_module/cups_connection.h"
 #include "shared/printing_module/cups_pdf_job.h"
 #include "shared/printing/document_preview_flow.h"
 #include "shared/printing/document_preview_pane.h"
+#include "shared/printing/pdf_paper_fit.h"
 #include "shared/printing/pdf_preview_dialog.h"
 #include "shared/printing/print_dialog.h"
 #include "shared/printing/print_service.h"
@@ -35,6 +44,7 @@
 #include "support/async.h"
 #include "support/held_print_server.h"
 #include "support/print_server_in_use.h"
+#include "support/paper_documents.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/silent_print_server.h"
@@ -155,6 +165,131 @@ QString saveUnderOfferedName(QFileDialog *fileDialog, const QString &folder)
     return path;
 }
 
+// The file cups-pdf wrote for the job named `jobName`, once it is whole; empty when none
+// came within the wait.
+QByteArray writtenFor(const QString &jobName)
+{
+    QByteArray written;
+    std::ignore = QTest::qWaitFor(
+        [&] {
+            for (const QString &name : PrivateCups::writtenPdfs()) {
+                QFile file(name);
+                if (!name.contains(jobName) || !file.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray bytes = file.readAll();
+                if (!PdfReader(bytes).isReady())
+                    continue;
+                written = bytes;
+                QFile::remove(name);
+                return true;
+            }
+            return false;
+        },
+        30000);
+    return written;
+}
+
+// The print dialog, once open, told to print on `printer` on `paper` the pages `pages`.
+void printOn(PrintDialog *dialog, const QString &printer, QPageSize::PageSizeId paper, const QString &pages)
+{
+    QVERIFY(choosePrinter(dialog, printer));
+    auto *papers = dialog->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
+    papers->setCurrentIndex(papers->findData(int(paper)));
+    QVERIFY(papers->currentIndex() >= 0);
+    dialog->findChild<QLineEdit *>(QStringLiteral("printDialogPages"))->setText(pages);
+    dialog->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
+}
+
+// The page that came out of cups-pdf: the sheet `paper`, with every line of the texts
+// drawn inside it. Its filter chain goes through PostScript and loses the fonts'
+// character map, so the lines are counted and placed, not read.
+void checkPrintedWhole(const QByteArray &printed, bool slip, QPageSize::PageSizeId paper)
+{
+    const QList<PdfReader::PlacedWords> pages = PdfReader(printed).popplerWordBoxes();
+    QCOMPARE(pages.size(), slip ? 1 : 3);
+    const QSizeF sheet = paperPoints(paper);
+    for (int page = 0; page < pages.size(); ++page) {
+        const PdfReader::PlacedWords &placed = pages.at(page);
+        QVERIFY2(qAbs(placed.page.width() - sheet.width()) < 2 && qAbs(placed.page.height() - sheet.height()) < 2,
+                 qPrintable(QString::number(placed.page.width()) + QLatin1Char('x')
+                            + QString::number(placed.page.height())));
+        // Each text is one line: words on the same line share their middle.
+        QList<double> lines;
+        const QRectF onSheet(QPointF(0, 0), placed.page);
+        for (const QRectF &word : placed.words) {
+            QVERIFY2(onSheet.contains(word), qPrintable(QStringLiteral("a word is cut at ")
+                                                        + QString::number(word.top())
+                                                        + QStringLiteral(" from the top")));
+            if (std::none_of(lines.cbegin(), lines.cend(),
+                             [&word](double middle) { return qAbs(middle - word.center().y()) < 3; }))
+                lines.append(word.center().y());
+        }
+        const qsizetype expected = (slip ? slipTexts() : reportTexts(page)).size();
+        QVERIFY2(lines.size() == expected,
+                 qPrintable(QStringLiteral("page ") + QString::number(page + 1) + QStringLiteral(" shows ")
+                            + QString::number(lines.size()) + QStringLiteral(" lines of ")
+                            + QString::number(expected)));
+    }
+}
+
+// A loopback port whose queue of connections waiting to be taken is full: a further
+// connection is never answered and hangs while it is made, as one to a machine that is
+// switched off. The port, or 0.
+class FullPort
+{
+public:
+    FullPort()
+    {
+        _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (_listener < 0 || ::bind(_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(_listener, 0) != 0
+            || ::getsockname(_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        // A backlog of 0 holds one connection; two more make sure of it.
+        for (int i = 0; i < 3; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr *>(&address), length);
+            _fillers.append(filler);
+        }
+        _port = ntohs(address.sin_port);
+    }
+    ~FullPort()
+    {
+        for (const int filler : std::as_const(_fillers))
+            ::close(filler);
+        if (_listener >= 0)
+            ::close(_listener);
+    }
+    Q_DISABLE_COPY_MOVE(FullPort)
+
+    quint16 port() const { return _port; }
+    // How many connections to the port wait for an answer to their first packet.
+    int connectionsBeingMade() const
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return -1;
+        // "sl local_address rem_address st ...": a remote port in hex, state 02 is SYN_SENT.
+        const QByteArray remote = ':' + QByteArray::number(_port, 16).toUpper().rightJustified(4, '0');
+        int count = 0;
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields.at(2).endsWith(remote) && fields.at(3) == "02")
+                ++count;
+        }
+        return count;
+    }
+
+private:
+    int _listener = -1;
+    quint16 _port = 0;
+    QList<int> _fillers;
+};
+
 } // namespace
 
 class TestPrinting : public QObject
@@ -187,8 +322,20 @@ private slots:
     void dialogChoicesReachTheJob();
     void saveAsPdfOffersOneExtensionAndSaysSaved_data();
     void saveAsPdfOffersOneExtensionAndSaysSaved();
+    void pageLiesWholeOnThePaperChosen_data();
+    void pageLiesWholeOnThePaperChosen();
+    void savedPdfIsOnThePaperChosen_data();
+    void savedPdfIsOnThePaperChosen();
+    void pagesPastTheDocumentMakeNoJob_data();
+    void pagesPastTheDocumentMakeNoJob();
+    void jobTheServerStopsIsTold();
+    void goingGivesUpAConnectionStillBeingMade();
 
 private:
+    // The paper tests' cups-pdf queue, added on first use; empty when it could not be.
+    QString paperQueue();
+    QString _paperQueue;
+
     // A printer of this test's own added to the private scheduler, its queue named
     // `queuePrefix` and a stamp: the stamp, or empty when the scheduler refused it.
     QString addStampedPrinter(const QString &queuePrefix, const QString &description);
@@ -350,7 +497,8 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QCOMPARE(**outcome, PrintOutcome::SavedAsPdf);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), bytes);
+    // On the dialog's paper, A4, as a print would come out: the receipt page laid on it.
+    QCOMPARE(saved.readAll(), pdfFittedToPaper(bytes, paperPoints(QPageSize::A4)).value());
 
     // Again, and away before the server's time is out: Esc closes the dialog, then the
     // screen under it, and the service goes without waiting out the silence, which is a
@@ -583,7 +731,188 @@ void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved()
     QTEST(QFileInfo(path).fileName(), "offered");
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(file.readAll(), pdfFittedToPaper(bytes, paperPoints(QPageSize::A4)).value());
+}
+
+QString TestPrinting::paperQueue()
+{
+    if (_paperQueue.isEmpty()) {
+        const QString stamp = addStampedPrinter(QStringLiteral("Paper_"), QStringLiteral("Paper Laser"));
+        if (!stamp.isEmpty())
+            _paperQueue = QStringLiteral("Paper Laser");
+    }
+    return _paperQueue;
+}
+
+void TestPrinting::pageLiesWholeOnThePaperChosen_data()
+{
+    addPaperRows();
+}
+
+// The 80 mm slip and an A4 report printed through the dialog on A4, A5 and Letter: the
+// page that comes out is the paper chosen, and holds the bill number, every line and
+// the totals, or every report line, inside it.
+void TestPrinting::pageLiesWholeOnThePaperChosen()
+{
+    QFETCH(bool, slip);
+    QFETCH(int, paper);
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString printer = paperQueue();
+    QVERIFY(!printer.isEmpty());
+    const QString jobName = QStringLiteral("paper-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    const std::shared_ptr<RunningPrint> running =
+        startPrint(service.printWithDialog(slip ? slipPdf() : reportPdf(), jobName, nullptr));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    printOn(opened, printer, QPageSize::PageSizeId(paper), QString());
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 30000));
+    QVERIFY2(running->failure.isEmpty(), qPrintable(running->failure));
+    QVERIFY(running->outcome == PrintOutcome::Printed);
+    // What the queue was sent holds every text, on the paper...
+    const QList<QByteArray> received = _cups->receivedDocuments();
+    QVERIFY(!received.isEmpty());
+    const QString sent = faultsOnPaper(received.first(), slip, QPageSize::PageSizeId(paper));
+    QVERIFY2(sent.isEmpty(), qPrintable(sent));
+    // ...and what came out of the printer holds it all too, nothing cut.
+    const QByteArray written = writtenFor(jobName);
+    QVERIFY2(!written.isEmpty(), "cups-pdf wrote no PDF named after the job");
+    checkPrintedWhole(written, slip, QPageSize::PageSizeId(paper));
+}
+
+void TestPrinting::savedPdfIsOnThePaperChosen_data()
+{
+    addPaperRows();
+}
+
+// Save as PDF in the print dialog writes the document on the paper chosen, as a print
+// would come out.
+void TestPrinting::savedPdfIsOnThePaperChosen()
+{
+    QFETCH(bool, slip);
+    QFETCH(int, paper);
+    QTemporaryDir dir;
+    QString path;
+    FileDialog::setDialogHook(
+        [&](QFileDialog *fileDialog) { path = saveUnderOfferedName(fileDialog, dir.path()); });
+    SystemPrintService::setDialogHook([paper](PrintDialog *dialog) {
+        auto *papers = dialog->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
+        papers->setCurrentIndex(papers->findData(paper));
+        dialog->findChild<QPushButton *>(QStringLiteral("printDialogSavePdf"))->click();
+    });
+    SystemPrintService service;
+    const PrintOutcome saved =
+        test::await(service.printWithDialog(slip ? slipPdf() : reportPdf(), QStringLiteral("sale-S-1042"), nullptr));
+    QCOMPARE(saved, PrintOutcome::SavedAsPdf);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString faults = faultsOnPaper(file.readAll(), slip, QPageSize::PageSizeId(paper));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+}
+
+void TestPrinting::pagesPastTheDocumentMakeNoJob_data()
+{
+    QTest::addColumn<bool>("built");
+    QTest::newRow("finished one-page report") << false;
+    QTest::newRow("report built for the paper") << true;
+}
+
+// Pages "3-4" of a one-page report are refused in the dialog, which stays open (or,
+// for a document made only once the paper is chosen, opens again) and says why; the
+// clerk cancels, and the print server holds no job.
+void TestPrinting::pagesPastTheDocumentMakeNoJob()
+{
+    QFETCH(bool, built);
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString printer = paperQueue();
+    QVERIFY(!printer.isEmpty());
+    const QString jobName = QStringLiteral("pages-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    const QByteArray onePage = slipPdf();
+    int builds = 0;
+    const std::shared_ptr<RunningPrint> running = startPrint(
+        built ? service.printBuiltWithDialog(
+            [&builds, onePage](QSizeF) -> QCoro::Task<QByteArray> {
+                ++builds;
+                co_return onePage;
+            },
+            jobName, nullptr)
+              : service.printWithDialog(onePage, jobName, nullptr));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    printOn(opened, printer, QPageSize::A4, QStringLiteral("3-4"));
+    const QString refusal = PrintDialog::pagesBeyondText(1);
+    QVERIFY2(QTest::qWaitFor([&] { return opened && opened->isVisible() && opened->statusText() == refusal; },
+                             15000),
+             "the dialog did not refuse the pages");
+    QCOMPARE(builds, built ? 1 : 0);
+    QTRY_COMPARE(opened->focusWidget(), opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages")));
+    QTest::keyClick(opened, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 10000));
+    QVERIFY(running->outcome == PrintOutcome::Cancelled);
+    QVERIFY2(_cups->jobAttributes(jobName, {QStringLiteral("job-state")}).isEmpty(),
+             "the print server holds a job for pages the document does not have");
+}
+
+// The print server takes a job and then stops it ("Filter failed": this queue asks for
+// pages 3-4 of every job that names none, and the report has one): the clerk reads why,
+// not "Sent to the printer.", and the stopped job is cancelled, never to print later.
+void TestPrinting::jobTheServerStopsIsTold()
+{
+    if (_cupsMissing)
+        QSKIP(qPrintable(*_cupsMissing));
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(!_cups->addPrinter(QStringLiteral("Stopping_") + stamp, QStringLiteral("Stopping Laser"), {},
+                               {QStringLiteral("page-ranges-default=3-4")}));
+    const QString jobName = QStringLiteral("stopped-") + stamp;
+    QPointer<PrintDialog> opened;
+    SystemPrintService::setDialogHook([&](PrintDialog *dialog) { opened = dialog; });
+    SystemPrintService service;
+    PdfPreviewDialog preview(slipPdf(), jobName, QString(), service);
+    preview.show();
+    QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
+    QSignalSpy failed(&preview, &PdfPreviewDialog::failed);
+    preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    printOn(opened, QStringLiteral("Stopping Laser"), QPageSize::A4, QString());
+    QVERIFY(failed.wait(30000));
+    QCOMPARE(printed.count(), 0);
+    QVERIFY2(preview.statusText().startsWith(QStringLiteral("Could not print: The print server stopped the job")),
+             qPrintable(preview.statusText()));
+    QVERIFY2(preview.statusText().contains(QStringLiteral("Filter failed")), qPrintable(preview.statusText()));
+    QCOMPARE(_cups->jobAttributes(jobName, {QStringLiteral("job-state")}).value(QStringLiteral("job-state")),
+             QStringLiteral("canceled"));
+}
+
+// The service goes while a connection to the print server is still being made: the
+// connection is given up at once, not after the whole of its limit.
+void TestPrinting::goingGivesUpAConnectionStillBeingMade()
+{
+    const FullPort full;
+    QVERIFY(full.port() != 0);
+    const PrintServerInUse inUse(QStringLiteral("127.0.0.1:") + QString::number(full.port()));
+    const int before = full.connectionsBeingMade();
+    QVERIFY(before >= 0);
+    std::atomic_int going = 0;
+    std::atomic_int made = -1;
+    std::thread asking([&going, &made] {
+        const CupsConnection connection(PrintServerWait{QDeadlineTimer(std::chrono::seconds(40)), &going});
+        made.store(connection.http() ? 1 : 0);
+    });
+    const auto joined = qScopeGuard([&] { asking.join(); });
+    QVERIFY(QTest::qWaitFor([&] { return full.connectionsBeingMade() > before; }, 10000));
+    QCOMPARE(made.load(), -1);
+    QElapsedTimer waited;
+    waited.start();
+    going.store(1);
+    QVERIFY(QTest::qWaitFor([&] { return made.load() >= 0; }, 30000));
+    QCOMPARE(made.load(), 0);
+    // The connection's limit is 40 s; libcups looks at the flag every quarter second.
+    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
 }
 
 void TestPrinting::layoutPaintsOnAPrinter()

@@ -701,9 +701,16 @@ void TestDocumentLayout::textNoBundledFaceDrawsIsAnError()
 void TestDocumentLayout::aWordWiderThanItsColumnIsCutBetweenClusters_data()
 {
     QTest::addColumn<QString>("word");
-    QTest::newRow("Tamil") << QStringLiteral("ஸ்ரீகிருஷ்ணமூர்த்திமருந்தகங்கள்");
-    QTest::newRow("Devanagari") << QStringLiteral("श्रीकृष्णमेडिकल्सप्राइवेटलिमिटेड");
-    QTest::newRow("Malayalam") << QStringLiteral("കൃഷ്ണമൂർത്തിമെഡിക്കൽസ്");
+    QTest::addColumn<double>("width");
+    const QList<QPair<const char *, QString>> words{
+        {"Tamil", QStringLiteral("ஸ்ரீகிருஷ்ணமூர்த்திமருந்தகங்கள்")},
+        {"Devanagari", QStringLiteral("श्रीकृष्णमेडिकल्सप्राइवेटलिमिटेड")},
+        {"Malayalam", QStringLiteral("കൃഷ്ണമൂർത്തിമെഡിക്കൽസ്")}};
+    for (const auto &[script, word] : words) {
+        QTest::addRow("%s, a few letters a line", script) << word << 40.0;
+        // Narrower than any one letter: each line holds one cluster whole.
+        QTest::addRow("%s, narrower than a letter", script) << word << 3.0;
+    }
 }
 
 // A word wider than the whole column is cut over several lines, each cut between two
@@ -712,8 +719,9 @@ void TestDocumentLayout::aWordWiderThanItsColumnIsCutBetweenClusters_data()
 void TestDocumentLayout::aWordWiderThanItsColumnIsCutBetweenClusters()
 {
     QFETCH(QString, word);
+    QFETCH(double, width);
     const PdfOutput output =
-        renderPdf(onePage(row({sized(text(word, TextStyle{}.sized(12)), 40), fill()})));
+        renderPdf(onePage(row({sized(text(word, TextStyle{}.sized(12)), width), fill()})));
     QVERIFY(output.report.undrawable.isEmpty());
     const QStringList pieces = PdfReader(completePdfBytes(output))
                                    .popplerText()

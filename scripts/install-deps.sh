@@ -17,6 +17,8 @@ packages=(
     cups printer-driver-cups-pdf
     # Printing hands the PDF itself to CUPS, through libcups.
     libcups2-dev
+    # The figures of the server's invoices are read and rounded as exact rationals.
+    libgmp-dev
     # The document tests read the PDFs' text back with pdftotext as well as QtPdf.
     poppler-utils
 )

@@ -39,6 +39,12 @@ struct PosReceiptLine
     // rather than working them again from qty x rate; none: qty x rate less
     // discountPercent.
     std::optional<double> discountAmount;
+    // A saved invoice's line as the server billed it, each figure to the paisa: its
+    // taxable amount (none: lineTotal - gstAmount), and its amount before discount (none:
+    // worked from the other figures). A server that rounds each figure apart from the
+    // others gives figures that need not add up to the paisa; each prints as given.
+    std::optional<double> taxableAmount;
+    std::optional<double> amount;
     double gstRate = 0;
 
     bool operator==(const PosReceiptLine &) const = default;

@@ -18,6 +18,9 @@ struct SalesReceiptPreviewFields
 {
     std::optional<qint64> invoiceId;
     QString invoiceNumber;
+    // A bill that waits for the server: its client reference. When the server books it
+    // while the preview is open, the preview takes the number the server gave it.
+    std::optional<QString> billReference;
     PosPaymentMode paymentMode = PosPaymentMode::cash;
     QList<PosReceiptLine> items;
     // Rupees.

@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
+#include "core/network/idempotency_key.h"
 #include "features/billing/billing_repository.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/medicine/medicine_list_notifier.h"
@@ -104,7 +105,8 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
         // try of it is the queue's, under that key.
         const QByteArray body = retailSaleJson(parties, confirm.paymentMode, lines);
         // A reopened refused bill is settled as this sale's row is written.
-        const BillingSubmitResult result = co_await billing->submitInvoiceText(body, {}, retail.reopenedFrom);
+        const QString key = QString::fromLatin1(newIdempotencyKey());
+        const BillingSubmitResult result = co_await billing->submitInvoiceText(body, key, retail.reopenedFrom);
         if (!self)
             co_return;
         if (result.mode == BillingSubmitMode::failed) {
@@ -127,6 +129,8 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
             if (print && result.mode != BillingSubmitMode::refusedKept && _state.prompts()) {
                 preview.invoiceId = result.invoiceId;
                 preview.invoiceNumber = result.invoiceNumber.value_or(QStringLiteral("QUEUED"));
+                if (!result.invoiceNumber)
+                    preview.billReference = key;
                 co_await _state.prompts()->showPrintPreview(preview);
                 if (!self)
                     co_return;

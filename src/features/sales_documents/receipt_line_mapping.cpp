@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include <QJsonArray>
+#include <QRegularExpression>
+
+#include <gmpxx.h>
 
 #include "base/app_error.h"
 #include "base/json_read.h"
-#include "base/money_rounding.h"
-#include "features/sales_documents/billed_item.h"
+#include "base/number_text.h"
 #include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro::sales_documents {
@@ -72,33 +74,91 @@ QString retailQuantityLabel(double quantity, double perPack)
     return noDecimals(strips) + QStringLiteral(" Str + ") + tablets + QStringLiteral(" Tab");
 }
 
-// The figures an item was billed with, each to the paisa as the server gives them.
+// A number of the server's exactly as the decimal it wrote: a text as it stands, a JSON
+// number as the shortest text of its double, which is the decimal the server wrote for
+// any number of up to fifteen digits. None when absent or no number.
+std::optional<mpq_class> exactNumber(const QJsonValue &value)
+{
+    QString text;
+    if (value.isDouble() && std::isfinite(value.toDouble()))
+        text = numberText(value.toDouble());
+    else if (value.isString())
+        text = value.toString().trimmed();
+    static const QRegularExpression decimal(
+        QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,3}))?$)"));
+    const QRegularExpressionMatch match = decimal.match(text);
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (!match.hasMatch() || whole.size() + fraction.size() == 0)
+        return std::nullopt;
+    mpq_class number{mpz_class((whole + fraction).toStdString(), 10)};
+    const int exponent = match.captured(4).toInt() - int(fraction.size());
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, unsigned(std::abs(exponent)));
+    if (exponent >= 0)
+        number *= power;
+    else
+        number /= power;
+    number.canonicalize();
+    return match.captured(1) == QLatin1String("-") ? mpq_class(-number) : number;
+}
+
+// Rupees rounded once to the paisa, halves away from zero.
+mpq_class toPaisa(const mpq_class &rupees)
+{
+    const mpq_class paise = abs(rupees) * 100 + mpq_class(1, 2);
+    mpq_class rounded{mpz_class(paise.get_num() / paise.get_den()), mpz_class(100)};
+    rounded.canonicalize();
+    return rupees < 0 ? mpq_class(-rounded) : rounded;
+}
+
+// A figure to the paisa as the double nearest it, never -0.
+double rupeesOf(const mpq_class &toThePaisa)
+{
+    const mpz_class paise{mpq_class(toThePaisa * 100)};
+    return paise == 0 ? 0.0 : paise.get_d() / 100.0;
+}
+
+// The figures an item was billed with, each to the paisa.
 struct BilledFigures
 {
+    double amount = 0;
     double discount = 0;
+    double taxable = 0;
     double gst = 0;
     double lineTotal = 0;
 };
 
-// The server's own figures where it gives them ("discountAmount", "lineTotal" and, when
-// present, "taxableAmount" or "taxAmount"); what it leaves out is worked as it bills
-// (BilledItem). The GST is what the line total holds over the taxable amount, so the
-// line's printed amount and GST add up to the line total it was billed.
-BilledFigures billedFigures(const QJsonObject &item, const BilledItem &worked, double gstRate)
+// The server's own figures where it gives them ("discountAmount", "taxableAmount",
+// "taxAmount", "lineTotal"), each as given: a server that rounds each figure once from
+// its exact values gives a taxable amount and a tax that may miss its line total by a
+// paisa, and the line prints them all the same. A figure it leaves out is what its given
+// ones make of it (the taxable amount the line total less the tax; the tax what the line
+// total holds over the taxable amount), else it is worked exactly from the quantity, the
+// unit price and the percents, and rounded once. The amount before discount is never
+// given: the quantity times the unit price, rounded once.
+BilledFigures billedFigures(const QJsonObject &item)
 {
-    const auto given = [&item](const char *key) {
-        const std::optional<double> value = json::lenientNumber(item.value(QLatin1String(key)));
-        return value ? std::optional<double>(roundToPaisa(*value)) : std::nullopt;
-    };
+    const auto exact = [&item](const char *key) { return exactNumber(item.value(QLatin1String(key))); };
+    const std::optional<mpq_class> discount = exact("discountAmount");
+    const std::optional<mpq_class> taxable = exact("taxableAmount");
+    const std::optional<mpq_class> tax = exact("taxAmount");
+    const std::optional<mpq_class> lineTotal = exact("lineTotal");
+    const mpq_class amount = exact("quantity").value_or(0) * exact("unitPrice").value_or(0);
+    const mpq_class discounted = discount.value_or(amount * exact("discountPercent").value_or(0) / 100);
+    const mpq_class taxed = taxable               ? *taxable
+                            : lineTotal && tax    ? mpq_class(*lineTotal - *tax)
+                                                  : mpq_class(amount - discounted);
+    const mpq_class taxOnTaxed = tax.value_or(taxed * exact("gstRate").value_or(0) / 100);
+
+    const mpq_class taxedToThePaisa = toPaisa(taxed);
     BilledFigures figures;
-    figures.discount = given("discountAmount").value_or(worked.discount);
-    double taxable = given("taxableAmount").value_or(roundToPaisa(worked.amount - figures.discount));
-    const std::optional<double> tax = given("taxAmount");
-    figures.lineTotal = given("lineTotal").value_or(
-        roundToPaisa(taxable + tax.value_or(roundToPaisa(taxable * gstRate / 100.0))));
-    if (tax)
-        taxable = figures.lineTotal - *tax;
-    figures.gst = roundToPaisa(figures.lineTotal - taxable);
+    figures.amount = rupeesOf(toPaisa(amount));
+    figures.discount = rupeesOf(toPaisa(discounted));
+    figures.taxable = rupeesOf(taxedToThePaisa);
+    figures.gst =
+        rupeesOf(toPaisa(!tax && lineTotal ? mpq_class(*lineTotal - taxedToThePaisa) : taxOnTaxed));
+    figures.lineTotal = rupeesOf(toPaisa(lineTotal.value_or(mpq_class(taxed + taxOnTaxed))));
     return figures;
 }
 
@@ -171,11 +231,12 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
     PosReceiptLine line;
     line.discountPercent = discountPercent;
     line.gstRate = gstRate;
-    const BilledFigures figures =
-        billedFigures(item, BilledItem::of(quantity, unitPrice, discountPercent, gstRate), gstRate);
-    line.lineTotal = figures.lineTotal;
-    line.gstAmount = figures.gst;
+    const BilledFigures figures = billedFigures(item);
+    line.amount = figures.amount;
     line.discountAmount = figures.discount;
+    line.taxableAmount = figures.taxable;
+    line.gstAmount = figures.gst;
+    line.lineTotal = figures.lineTotal;
     // The quantities are the billed ones, never worked back from the amounts: an
     // amount rounded to the paisa holds no exact count of strips.
     if (wholesale) {

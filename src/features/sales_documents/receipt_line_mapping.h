@@ -29,18 +29,20 @@ enum class ShortPackRule {
 // The figures that every printed form of a saved invoice item shares, so that a bill
 // counts the same in the print preview, the customer's ledger and the invoice history.
 // Items carry units (tablets) and the price of one unit; numbers are read leniently.
-// Fills `qtyLabel`, `rate`, `qty`, `freeQty`, `mrp`, `packSize`, `lineTotal`,
-// `gstAmount`, `discountAmount`, `discountPercent` and `gstRate`:
+// Fills `qtyLabel`, `rate`, `qty`, `freeQty`, `mrp`, `packSize`, `amount`,
+// `discountAmount`, `taxableAmount`, `gstAmount`, `lineTotal`, `discountPercent` and
+// `gstRate`:
 //  - the quantities are the item's own, never worked back from its amounts:
 //    retail: strips and loose tablets ("2 Str + 5 Tab"), the unit price, the item's own
 //    free quantity; wholesale: the units as strips ("1.5"), the price of a strip, and
 //    `freeUnits` (the free strips' units joined to it, soldItems()) as free strips. A
 //    units per pack below 1 counts as one;
-//  - the amounts are the server's, as it gave them to the paisa: its "discountAmount"
-//    and "lineTotal" (and "taxableAmount" or "taxAmount" when it gives them); the GST is
-//    the line total less the taxable amount (quantity x unit price to the paisa, less
-//    the discount), so a line adds up as billed. What the server leaves out is worked
-//    as it bills: each item to the paisa.
+//  - the amounts are the server's, each read from the decimal it wrote and printed as
+//    given to the paisa, never worked again from other rounded figures: its
+//    "discountAmount", "taxableAmount", "taxAmount" and "lineTotal". One it leaves out
+//    is what its given ones make of it (a line total less its tax, a line total less
+//    the taxable amount), else it is worked exactly and rounded once; the amount before
+//    discount is the quantity times the unit price, rounded once.
 // The MRP is the batch's, else the medicine's, else the rate. The texts that name the
 // item are left to the caller, whose documents differ in them.
 // Throws TypeError when "medicine" or "batch" is not an object or a pack text is no

@@ -39,7 +39,7 @@ Table linesTable(const QList<PosReceiptLine> &items)
         table.rows.append({QString::number(++position), twoDecimals(line.qty), line.name,
                            line.companyName.value_or(QStringLiteral("-")), batchText(line.batchNumber),
                            expiryText(line.expiryDate), twoDecimals(line.mrp), twoDecimals(line.gstRate / 2),
-                           twoDecimals(line.gstRate / 2), twoDecimals(line.lineTotal - line.gstAmount)});
+                           twoDecimals(line.gstRate / 2), twoDecimals(billedTaxable(line))});
     }
     return table;
 }

@@ -82,9 +82,16 @@ double labelQuantity(const QString &qtyLabel)
 
 double billedGross(const PosReceiptLine &line, double quantity)
 {
+    if (line.amount)
+        return *line.amount;
     if (line.discountAmount)
-        return line.lineTotal - line.gstAmount + *line.discountAmount;
+        return billedTaxable(line) + *line.discountAmount;
     return quantity * line.rate;
+}
+
+double billedTaxable(const PosReceiptLine &line)
+{
+    return line.taxableAmount.value_or(line.lineTotal - line.gstAmount);
 }
 
 double billedDiscount(const PosReceiptLine &line, double gross)

@@ -40,11 +40,13 @@ QString expiryText(const std::optional<QString> &expiry);
 QString batchText(const std::optional<QString> &batch);
 // The number a wholesale quantity label holds ("12" is 12 strips); 0 when it holds none.
 double labelQuantity(const QString &qtyLabel);
-// A line's amount before discount. A line that carries its billed discount gives its
-// billed figures back: its taxable amount (lineTotal - gstAmount) plus that discount,
-// so the columns of its document add up to the bill's own totals. Any other line
-// gives `quantity` x rate.
+// A line's amount before discount: its billed amount when it has one (a saved
+// invoice's line). A counter's line that carries its discount gives its taxable amount
+// plus that discount, so the columns of its document add up to the bill's own totals.
+// Any other line gives `quantity` x rate.
 double billedGross(const PosReceiptLine &line, double quantity);
+// A line's taxable amount: the server's as it gave it, else lineTotal - gstAmount.
+double billedTaxable(const PosReceiptLine &line);
 // A line's discount: the billed one it carries, else `gross` x discountPercent.
 double billedDiscount(const PosReceiptLine &line, double gross);
 // The discount given on all the lines, to the paisa.

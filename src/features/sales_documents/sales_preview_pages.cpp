@@ -103,7 +103,7 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
         html += cell(money(line.mrp), QStringLiteral("align=\"right\""));
         html += cell(money(line.gstRate / 2), QStringLiteral("align=\"right\""));
         html += cell(money(line.gstRate / 2), QStringLiteral("align=\"right\""));
-        html += cell(money(line.lineTotal - line.gstAmount), QStringLiteral("align=\"right\""));
+        html += cell(money(billedTaxable(line)), QStringLiteral("align=\"right\""));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

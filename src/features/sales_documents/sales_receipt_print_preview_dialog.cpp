@@ -13,6 +13,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/billing/billing_repository.h"
+#include "features/billing/billing_state_notifier.h"
 #include "features/printers/print_service_provider.h"
 #include "features/printers/printer_repository.h"
 #include "features/sales_documents/sales_preview_pages.h"
@@ -160,10 +161,29 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     layout->addLayout(buttons);
     _flow.showWorkOn(_building, {download, _printButton}, _progress);
 
+    // A bill that waits for the server prints with the number the server books it under,
+    // once it has one: never as queued after it was booked.
+    if (_fields.billReference) {
+        const auto bills = container.readShared(billingStateProvider);
+        container.listen(billingStateProvider, this, [this, bills] { takeBookedNumber(bills->state()); });
+        takeBookedNumber(bills->state());
+    }
     rebuild();
     loadCompanyProfile();
     loadPrinters();
     loadInvoiceDetails();
+}
+
+void SalesReceiptPrintPreviewDialog::takeBookedNumber(const BillingState &bills)
+{
+    for (const BillOutcome &outcome : bills.outcomes) {
+        if (outcome.reference == _fields.billReference && outcome.kind == BillOutcome::Kind::booked
+            && outcome.invoiceNumber && !outcome.invoiceNumber->isEmpty()
+            && *outcome.invoiceNumber != _fields.invoiceNumber) {
+            _fields.invoiceNumber = *outcome.invoiceNumber;
+            rebuild();
+        }
+    }
 }
 
 SalesReceiptPrintPreviewDialog::~SalesReceiptPrintPreviewDialog() = default;

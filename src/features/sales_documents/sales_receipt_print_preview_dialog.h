@@ -7,6 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/billing/billing_state.h"
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/sales_documents/sales_preview_state.h"
 #include "shared/printing/document_preview_flow.h"
@@ -69,6 +70,8 @@ private:
     QCoro::Task<void> loadPrinters();
     QCoro::Task<void> loadInvoiceDetails();
     void rebuild();
+    // The number the server gave the bill, once a push has booked it.
+    void takeBookedNumber(const BillingState &bills);
     void showNotice(const QString &text, int kind, int durationMs);
     // Makes the document of the layout on show, dated `moment`, from copies of what the
     // dialog holds now.

@@ -290,7 +290,7 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
         qsizetype at = gstClassRates.indexOf(line.gstRate);
         if (at < 0)
             at = classes;
-        sub[at] += style == TaxInvoiceStyle::Combined ? line.lineTotal - line.gstAmount : gross;
+        sub[at] += style == TaxInvoiceStyle::Combined ? billedTaxable(line) : gross;
         disc[at] += billedDiscount(line, gross);
         gst[at] += line.gstAmount;
     }

@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
+#include "core/network/idempotency_key.h"
 #include "core/state/auth_session.h"
 #include "features/billing/billing_repository.h"
 #include "features/lookups/lookup_lists.h"
@@ -102,8 +103,8 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
         // Every invoice goes under a key of its own: once it has left the counter, any
         // further try of it is the queue's, under that key.
         // A reopened refused bill is settled as this invoice's row is written.
-        const BillingSubmitResult result =
-            co_await billing->submitInvoice(invoice, {}, _state.reopenedBill());
+        const QString key = QString::fromLatin1(newIdempotencyKey());
+        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key, _state.reopenedBill());
         if (result.mode == BillingSubmitMode::failed) {
             // Refused: the invoice stays, to be corrected and saved again.
             if (self)
@@ -123,6 +124,8 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
             if (self && print && result.mode != BillingSubmitMode::refusedKept && _state.prompts()) {
                 preview.invoiceId = result.invoiceId;
                 preview.invoiceNumber = result.invoiceNumber.value_or(QString());
+                if (!result.invoiceNumber)
+                    preview.billReference = key;
                 co_await _state.prompts()->showPrintPreview(preview);
             }
             if (self) {

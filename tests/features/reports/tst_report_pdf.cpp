@@ -256,6 +256,9 @@ void TestReportPdf::indianNamesComeBackWholeFromEveryNarrowColumn_data()
     QTest::newRow("Gujarati") << QStringLiteral("ગુજરાતી કિશોર");
     QTest::newRow("Oriya") << QStringLiteral("ଓଡ଼ିଆ କିଶୋର ମହାପାତ୍ର");
     QTest::newRow("Tamil") << QStringLiteral("கிருஷ்ணன் மருந்து");
+    // A word wider than the GST register's Customer Name column's share of the page: the
+    // column takes the room it needs, and the word is not broken between its syllables.
+    QTest::newRow("Tamil, a long word") << QStringLiteral("ஸ்ரீகிருஷ்ணமூர்த்தி மருந்தகம்");
     QTest::newRow("Telugu") << QStringLiteral("కృష్ణ ప్రసాద్");
     QTest::newRow("Kannada") << QStringLiteral("ಕನ್ನಡ ಕೃಷ್ಣಮೂರ್ತಿ");
     QTest::newRow("Malayalam") << QStringLiteral("കേരള മെഡിക്കൽസ്");

@@ -109,11 +109,16 @@ enum class ServerRule {
     // rounded once. The printed items, each to the paisa, may then miss a total by a
     // paisa or two.
     exactSums,
-    // Each item to the paisa by rules of its own: the unit price held to the paisa, the
-    // discount and the GST cut down to the paisa. Its discountAmount and taxAmount are
-    // not what the client would work out, and some items give a taxableAmount in place
-    // of the lineTotal.
+    // Each item to the paisa by rules of its own: the unit price held to the paisa (and
+    // given so), the discount and the GST cut down to the paisa. Its discountAmount and
+    // taxAmount are not what the client would work out, and some items give a
+    // taxableAmount in place of the lineTotal.
     ownFigures,
+    // Each figure of an item rounded once from its exact value, apart from the others:
+    // the discount and the taxable amount may miss the amount by a paisa, and the
+    // taxable amount and the tax the line total. It gives them all; its totals are the
+    // sums of its items' figures.
+    eachFigureOnce,
 };
 
 QString ruleName(ServerRule rule)
@@ -125,11 +130,14 @@ QString ruleName(ServerRule rule)
         return QStringLiteral("a server summing exact figures");
     case ServerRule::ownFigures:
         return QStringLiteral("a server with figures of its own");
+    case ServerRule::eachFigureOnce:
+        return QStringLiteral("a server rounding each figure once");
     }
     return {};
 }
 
-const QList<ServerRule> serverRules{ServerRule::eachItem, ServerRule::exactSums, ServerRule::ownFigures};
+const QList<ServerRule> serverRules{ServerRule::eachItem, ServerRule::exactSums, ServerRule::ownFigures,
+                                    ServerRule::eachFigureOnce};
 
 // The invoice a server makes of a posted sale, and its figures in paise.
 struct ServerInvoice
@@ -143,7 +151,7 @@ struct ServerInvoice
     qint64 adjustment = 0;
     qint64 total = 0;
     // How far the printed items may miss the totals, in paise: 0 unless the server sums
-    // exact figures.
+    // exact figures or rounds each figure apart.
     qint64 slack = 0;
     QString rule;
 };
@@ -165,6 +173,56 @@ qint64 percentCutOf(qint64 paise, double percent)
 {
     return paise * qint64(std::llround(percent * 100)) / 10000;
 }
+
+// A decimal exactly, as a server that keeps exact figures holds it: whole units at a
+// scale (10.725 is 10725 at 3). A JSON number stands for the decimal of its shortest
+// text. Worked here apart from the program's own arithmetic; every figure of a bill
+// fits in its 128 bits.
+struct Exact
+{
+    __int128 units = 0;
+    int scale = 0;
+
+    static Exact of(double value)
+    {
+        const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+        Exact exact;
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        exact.scale = point < 0 ? 0 : int(text.size() - point - 1);
+        for (const QChar digit : text) {
+            if (digit.isDigit())
+                exact.units = exact.units * 10 + digit.digitValue();
+        }
+        if (text.startsWith(QLatin1Char('-')))
+            exact.units = -exact.units;
+        return exact;
+    }
+    static __int128 tenTo(int power)
+    {
+        __int128 value = 1;
+        for (int i = 0; i < power; ++i)
+            value *= 10;
+        return value;
+    }
+    Exact times(Exact other) const { return {units * other.units, scale + other.scale}; }
+    // A hundredth of it: a percent as a fraction.
+    Exact percent() const { return {units, scale + 2}; }
+    Exact plus(Exact other) const
+    {
+        const int common = std::max(scale, other.scale);
+        return {units * tenTo(common - scale) + other.units * tenTo(common - other.scale), common};
+    }
+    Exact minus(Exact other) const { return plus({-other.units, other.scale}); }
+    // In paise, halves away from zero.
+    qint64 paise() const
+    {
+        if (scale <= 2)
+            return qint64(units * tenTo(2 - scale));
+        const __int128 unit = tenTo(scale - 2);
+        const __int128 rounded = ((units < 0 ? -units : units) + unit / 2) / unit;
+        return qint64(units < 0 ? -rounded : rounded);
+    }
+};
 
 // One item as `rule` bills it: its figures in paise as a document prints them, and the
 // keys of the item that carry them.
@@ -191,18 +249,39 @@ ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, doub
         const double taxable = figures.amount - figures.discount;
         figures.tax = taxable * gstRate / 100;
         figures.lineTotal = taxable + figures.tax;
-        line.discount = paiseOf(figures.discount);
-        line.tax = paiseOf(figures.tax);
-        line.lineTotal = paiseOf(figures.lineTotal);
-        line.taxable = line.lineTotal - line.tax;
-        line.amount = line.taxable + line.discount;
+        // As a document prints them: each figure the server gave rounded once from the
+        // decimal it wrote, the taxable amount its line total less its tax, the amount
+        // the quantity times the unit price.
+        const Exact tax = Exact::of(figures.tax);
+        const Exact lineTotal = Exact::of(figures.lineTotal);
+        line.discount = Exact::of(figures.discount).paise();
+        line.tax = tax.paise();
+        line.lineTotal = lineTotal.paise();
+        line.taxable = lineTotal.minus(tax).paise();
+        line.amount = Exact::of(quantity).times(Exact::of(unitPrice)).paise();
         figures.keys = QJsonObject{{"discountAmount", figures.discount},
                                    {"taxAmount", figures.tax},
                                    {"lineTotal", figures.lineTotal}};
         return figures;
     }
+    case ServerRule::eachFigureOnce: {
+        const Exact amount = Exact::of(quantity).times(Exact::of(unitPrice));
+        const Exact discount = amount.times(Exact::of(percent)).percent();
+        const Exact taxable = amount.minus(discount);
+        const Exact tax = taxable.times(Exact::of(gstRate)).percent();
+        line.amount = amount.paise();
+        line.discount = discount.paise();
+        line.taxable = taxable.paise();
+        line.tax = tax.paise();
+        line.lineTotal = taxable.plus(tax).paise();
+        figures.keys = QJsonObject{{"discountAmount", rupeesOf(line.discount)},
+                                   {"taxableAmount", rupeesOf(line.taxable)},
+                                   {"taxAmount", rupeesOf(line.tax)},
+                                   {"lineTotal", rupeesOf(line.lineTotal)}};
+        return figures;
+    }
     case ServerRule::eachItem:
-        line.amount = paiseOf(quantity * unitPrice);
+        line.amount = Exact::of(quantity).times(Exact::of(unitPrice)).paise();
         line.discount = percentOf(line.amount, percent);
         line.taxable = line.amount - line.discount;
         line.tax = percentOf(line.taxable, gstRate);
@@ -217,6 +296,7 @@ ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, doub
     line.lineTotal = line.taxable + line.tax;
     figures.keys = QJsonObject{{"discountAmount", rupeesOf(line.discount)}};
     if (rule == ServerRule::ownFigures) {
+        figures.keys.insert("unitPrice", rupeesOf(paiseOf(unitPrice)));
         figures.keys.insert("taxAmount", rupeesOf(line.tax));
         // A free item (no price) keeps its lineTotal of 0, which marks it free.
         if (index % 2 == 1 && unitPrice > 0)
@@ -290,6 +370,9 @@ ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, Medic
         invoice.total = paiseOf(lineTotals);
         invoice.slack = 2 * invoice.lines.size();
     }
+    // Its items' figures add up to its totals, but not to each other.
+    if (rule == ServerRule::eachFigureOnce)
+        invoice.slack = 2 * invoice.lines.size();
     invoice.billDiscount = paiseOf(posted.value("discountAmount").toDouble());
     invoice.adjustment = paiseOf(posted.value("adjustmentAmount").toDouble());
     invoice.total += invoice.adjustment - invoice.billDiscount;
@@ -744,6 +827,57 @@ Printed allInvoicesPage(const ServerInvoice &server, const QString &businessType
             flatText(PdfReader(buildCombinedWholesaleInvoicesPdf(parties, {page})))};
 }
 
+// One item of a bill set down by hand: its medicine's name and pack, the tablets sold,
+// the strip's price and the discount and GST percents.
+struct FixedItem
+{
+    QString name;
+    qint64 pack = 10;
+    double tablets = 0;
+    double stripPrice = 0;
+    double percent = 0;
+    double gstRate = 0;
+};
+
+// Bills whose figures a server rounding each figure apart once printed wrongly.
+const QList<QList<FixedItem>> fixedBills{
+    // 1 strip of 10.00 less 7.25 % at 12 %: an amount of 10.00 exactly, a discount of
+    // 0.725 and a taxable amount of 9.275, which round to 0.73 and 9.28.
+    {{"Item-01", 10, 10, 10.00, 7.25, 12}},
+    // Zincovit, 1 strip + 5 tablets of 15 at 93.22 a strip, 5 %: taxable 124.29, tax
+    // 6.21, line total 130.51 (more than the two). Dolo 650, a strip of 15 at 31.68 less
+    // 2.5 %, 12 %: taxable 30.89, tax 3.71, line total 34.59 (less than the two).
+    {{"Item-01", 15, 20, 93.22, 0, 5}, {"Item-02", 15, 15, 31.68, 2.5, 12}},
+};
+
+// The sale a counter posts of `items`, within the state, and the medicines it names.
+std::pair<QJsonObject, QHash<qint64, MedicineItem>> fixedSale(const QList<FixedItem> &items)
+{
+    QHash<qint64, MedicineItem> medicines;
+    QJsonArray posted;
+    for (const FixedItem &item : items) {
+        MedicineItem medicine;
+        medicine.id = medicines.size() + 1;
+        medicine.batchId = 100 + medicine.id;
+        medicine.medicineName = item.name;
+        medicine.companyName = QStringLiteral("Maker%1").arg(medicine.id);
+        medicine.batchNumber = QStringLiteral("B%1").arg(medicine.id);
+        medicine.expiryDate = QStringLiteral("2028-06-28");
+        medicine.salePrice = item.stripPrice;
+        medicine.mrp = item.stripPrice + 5;
+        medicine.unitsPerPack = item.pack;
+        medicine.gstPercent = item.gstRate;
+        medicines.insert(medicine.id, medicine);
+        posted.append(QJsonObject{{"medicineId", double(medicine.id)},
+                                  {"batchId", double(*medicine.batchId)},
+                                  {"quantity", item.tablets},
+                                  {"unitPrice", item.stripPrice / double(item.pack)},
+                                  {"discountPercent", item.percent},
+                                  {"gstRate", item.gstRate}});
+    }
+    return {QJsonObject{{"items", posted}, {"gstType", "intra"}, {"paymentMode", "cash"}}, medicines};
+}
+
 } // namespace
 
 class TestGeneratedBills : public QObject
@@ -771,6 +905,8 @@ private:
 private slots:
     void wholesaleBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
     void wholesaleBillsFromTheServer();
+    void fixedBillsPrintTheServersLines_data();
+    void fixedBillsPrintTheServersLines();
 };
 
 void TestGeneratedBills::thermalReceipts()
@@ -1046,6 +1182,70 @@ void TestGeneratedBills::wholesaleBillsFromTheServer()
                 return;
         }
     }
+}
+
+void TestGeneratedBills::fixedBillsPrintTheServersLines_data()
+{
+    QTest::addColumn<int>("bill");
+    QTest::addColumn<bool>("wholesale");
+    QTest::addColumn<int>("rule");
+    // What a server rounding each figure once bills each line, in paise.
+    QTest::addColumn<QList<int>>("taxable");
+    QTest::addColumn<QList<int>>("lineTotals");
+    for (const ServerRule rule : serverRules) {
+        const QByteArray server = ruleName(rule).toUtf8();
+        QTest::addRow("10.00 less 7.25 %%, wholesale, %s", server.data())
+            << 0 << true << int(rule) << QList<int>{928} << QList<int>{1039};
+        QTest::addRow("10.00 less 7.25 %%, retail, %s", server.data())
+            << 0 << false << int(rule) << QList<int>{928} << QList<int>{1039};
+        QTest::addRow("Zincovit and Dolo, retail, %s", server.data())
+            << 1 << false << int(rule) << QList<int>{12429, 3089} << QList<int>{13051, 3459};
+    }
+}
+
+// Every document printed from a server's copy of a bill prints each line as the server
+// gave it, whatever the server's way of rounding, and its lines add up to its totals.
+void TestGeneratedBills::fixedBillsPrintTheServersLines()
+{
+    QFETCH(int, bill);
+    QFETCH(bool, wholesale);
+    QFETCH(int, rule);
+    QFETCH(QList<int>, taxable);
+    QFETCH(QList<int>, lineTotals);
+    const auto [posted, medicines] = fixedSale(fixedBills.at(bill));
+    const ServerInvoice server = serverInvoice(posted, medicines, wholesale, false, ServerRule(rule));
+    if (ServerRule(rule) == ServerRule::eachFigureOnce) {
+        for (int i = 0; i < taxable.size(); ++i) {
+            QCOMPARE(server.lines.at(i).taxable, qint64(taxable.at(i)));
+            QCOMPARE(server.lines.at(i).lineTotal, qint64(lineTotals.at(i)));
+        }
+    }
+    const QString businessType = wholesale ? QStringLiteral("distributor") : QStringLiteral("pharmacy");
+    const SalesReceiptPreviewFields reprint = reprintPreviewFields(41, server.details, businessType);
+    if (wholesale) {
+        SalesPreviewState state = SalesPreviewState::initial(reprint);
+        state.applyCompany(store(), std::nullopt);
+        const Printed invoice{server.rule + QStringLiteral(", reprint"), printedText(reprint, state)};
+        checkTaxInvoice(invoice, server, false, false, 0);
+        // Totals that are the sums of the items leave the class table nothing to round off.
+        if (server.slack == 0 || ServerRule(rule) == ServerRule::eachFigureOnce) {
+            for (const ClassRow &row : classRows(invoice.text, false))
+                QVERIFY2(row.label != QStringLiteral("ROUND OFF"), qPrintable(invoice.text));
+        }
+    } else {
+        for (const bool thermal : {true, false}) {
+            SalesPreviewState state = SalesPreviewState::initial(reprint);
+            state.thermalOverride = thermal;
+            const Printed document{server.rule + QStringLiteral(", reprint"), printedText(reprint, state)};
+            if (thermal)
+                checkThermalReceipt(document, server, 0);
+            else
+                checkRetailSlip(document, server, 0);
+        }
+    }
+    Printed page = allInvoicesPage(server, businessType, localBuyerGst);
+    page.road = server.rule + QStringLiteral(", ") + page.road;
+    checkTaxInvoice(page, server, false, true, 0);
 }
 
 TESSARO_TEST(TestGeneratedBills)

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/billing_state_notifier.h"
 #include "features/sales_documents/invoice_reprint.h"
 #include "features/sales_documents/sales_preview_pages.h"
 #include "features/sales_documents/sales_preview_state.h"
@@ -89,6 +91,7 @@ private slots:
     void saveAsPdfThroughTheDialogSaysSaved();
     void failedPrintIsToldUntilTheNextAction();
     void downloadWritesAndKeepsTheEarlierFile();
+    void aBillBookedWhileItsPreviewIsOpenPrintsItsNumber();
     void closingMidLoadTouchesNothing();
     void noBillBeforeTheServersCopy();
     void reprintKeepsItsDateWhenTheReloadFails();
@@ -1003,6 +1006,49 @@ void TestSalesReceiptPreview::downloadWritesAndKeepsTheEarlierFile()
     QVERIFY(dialog->isVisible());
     // Its notice follows the first one's and names the file it wrote.
     QVERIFY(waitUntil([&] { return _notices.contains("Invoice downloaded to: " + secondPath); }));
+}
+
+// A bill the server had not booked when its preview opened, booked by a push while the
+// preview is open: the preview shows the number the server gave it, and the slip made
+// from it then carries that number, not "QUEUED".
+void TestSalesReceiptPreview::aBillBookedWhileItsPreviewIsOpenPrintsItsNumber()
+{
+    serve("A4", {});
+    const QString reference = QStringLiteral("ref-booked-later");
+    const QString number = QStringLiteral("INV/2026-27/00009");
+    await(_fixture->env.container().read(offlineSyncQueueServiceProvider)
+              .enqueue(QJsonObject{{"clientRef", reference}, {"invoice", QJsonObject{{"notes", "bill"}}},
+                                   {"tenantId", 7}},
+                       reference));
+    _fixture->server.setReply(
+        "POST", "/api/v1/sync/push/offline-invoices",
+        FakeReply::json(200, QJsonObject{{"success", true},
+                                         {"data", QJsonObject{{"results", QJsonArray{QJsonObject{
+                                                                              {"clientRef", reference},
+                                                                              {"ok", true},
+                                                                              {"invoiceNumber", number}}}}}}}));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString path = QDir(folder).filePath("invoice-INV_2026-27_00009.pdf");
+    QFile::remove(path);
+    SalesReceiptPreviewFields fields = retailFields();
+    fields.invoiceNumber = QStringLiteral("QUEUED");
+    fields.billReference = reference;
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany; }));
+    QCOMPARE(dialog->state().layout(), SalesLayout::RetailSlip);
+    QVERIFY(dialog->previewText().contains("QUEUED"));
+
+    await(_fixture->env.container().read(billingStateProvider).syncPending());
+    QCOMPARE(dialog->fields().invoiceNumber, number);
+    QVERIFY(dialog->previewText().contains(number));
+    QSignalSpy downloaded(dialog, &SalesReceiptPrintPreviewDialog::downloadFinished);
+    dialog->findChild<QPushButton *>("salesPreviewDownloadButton")->click();
+    QVERIFY(downloaded.wait(15000));
+    QFile slip(path);
+    QVERIFY2(slip.open(QIODevice::ReadOnly), qPrintable(path));
+    const QString text = PdfReader(slip.readAll()).allText();
+    QVERIFY2(text.contains(number), qPrintable(text));
+    QVERIFY(!text.contains("QUEUED"));
 }
 
 void TestSalesReceiptPreview::closingMidLoadTouchesNothing()

@@ -4,6 +4,7 @@
 #include <QPdfDocument>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include "base/app_error.h"
 #include "shared/documents/document_layout.h"
@@ -96,6 +97,8 @@ private slots:
     void aNameInANarrowColumnWrapsBetweenWords();
     void textNoBundledFaceDrawsIsAnError_data();
     void textNoBundledFaceDrawsIsAnError();
+    void aWordWiderThanItsColumnIsCutBetweenClusters_data();
+    void aWordWiderThanItsColumnIsCutBetweenClusters();
 };
 
 void TestDocumentLayout::pageSizesReadBack_data()
@@ -692,6 +695,45 @@ void TestDocumentLayout::textNoBundledFaceDrawsIsAnError()
         QCOMPARE(error.message(),
                  QStringLiteral("The document cannot print \"%1\": no font of the program draws %2")
                      .arg(name, missing));
+    }
+}
+
+void TestDocumentLayout::aWordWiderThanItsColumnIsCutBetweenClusters_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("width");
+    const QList<QPair<const char *, QString>> words{
+        {"Tamil", QStringLiteral("ஸ்ரீகிருஷ்ணமூர்த்திமருந்தகங்கள்")},
+        {"Devanagari", QStringLiteral("श्रीकृष्णमेडिकल्सप्राइवेटलिमिटेड")},
+        {"Malayalam", QStringLiteral("കൃഷ്ണമൂർത്തിമെഡിക്കൽസ്")}};
+    for (const auto &[script, word] : words) {
+        QTest::addRow("%s, a few letters a line", script) << word << 40.0;
+        // Narrower than any one letter: each line holds one cluster whole.
+        QTest::addRow("%s, narrower than a letter", script) << word << 3.0;
+    }
+}
+
+// A word wider than the whole column is cut over several lines, each cut between two
+// clusters of letters: no letter is parted from its vowel sign or its conjunct, and the
+// pieces read back as the word.
+void TestDocumentLayout::aWordWiderThanItsColumnIsCutBetweenClusters()
+{
+    QFETCH(QString, word);
+    QFETCH(double, width);
+    const PdfOutput output =
+        renderPdf(onePage(row({sized(text(word, TextStyle{}.sized(12)), width), fill()})));
+    QVERIFY(output.report.undrawable.isEmpty());
+    const QStringList pieces = PdfReader(completePdfBytes(output))
+                                   .popplerText()
+                                   .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QVERIFY2(pieces.size() > 1, qPrintable(pieces.join(QLatin1Char('|'))));
+    QCOMPARE(pieces.join(QString()), word);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, word);
+    qsizetype cut = 0;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        cut += pieces.at(i).size();
+        clusters.setPosition(cut);
+        QVERIFY2(clusters.isAtBoundary(), qPrintable(pieces.join(QLatin1Char('|'))));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include "support/program_for_other_user.h"
 #include "support/real_client.h"
 #include "support/served_fixture.h"
+#include "support/small_disk.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -256,11 +258,14 @@ void TestSingleInstance::lockOfNoLiveClientIsTakenOver()
 
 void TestSingleInstance::lockTheUserCannotOpen_data()
 {
-    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<QString>("where");
     // The user's own folder: the lock goes, and one of the client's takes its place.
-    QTest::newRow("in the user's folder") << true;
+    QTest::newRow("in the user's folder") << "own folder";
     // The start says which file to remove and why, and goes no further.
-    QTest::newRow("in a folder the user cannot write") << false;
+    QTest::newRow("in a folder the user cannot write") << "unwritable folder";
+    // A disk mounted read-only (as a failing disk is): no file could go, and what stops
+    // the start is the disk, which the database's own open names.
+    QTest::newRow("on a read-only disk") << "read-only disk";
 }
 
 // A lock file that the user cannot open, with no client running. Folder modes do not
@@ -268,16 +273,28 @@ void TestSingleInstance::lockTheUserCannotOpen_data()
 // and the lock is root's, as a start under sudo leaves it.
 void TestSingleInstance::lockTheUserCannotOpen()
 {
-    QFETCH(bool, folderWritable);
+    QFETCH(QString, where);
+    const bool folderWritable = where == "own folder";
     HomeOfTwoUsers made;
     const QString problem = made.make();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    std::unique_ptr<SmallDisk> disk;
+    if (where == "read-only disk") {
+        // A lock this user cannot read takes another user; a disk of its own takes root.
+        if (!made.asNobody)
+            QSKIP("A disk of its own and a lock of another user take root");
+        disk = std::make_unique<SmallDisk>(2 * 1024 * 1024, made.documents);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->error()));
+    }
     QVERIFY(leaveLock(made.documents, "empty"));
     const QByteArray folderName = QFile::encodeName(made.documents);
     QVERIFY(::chmod(QFile::encodeName(made.lock).constData(), made.asNobody ? 0600 : 0) == 0);
     if (made.asNobody && folderWritable)
         QVERIFY(::chown(folderName.constData(), 65534, 65534) == 0);
     QVERIFY(::chmod(folderName.constData(), folderWritable ? 0700 : 0555) == 0);
+    if (disk)
+        QVERIFY(disk->setReadOnly(true));
     const auto restore = qScopeGuard([&] { ::chmod(folderName.constData(), 0700); });
 
     Served<ServedFixture> fixture;
@@ -306,12 +323,20 @@ void TestSingleInstance::lockTheUserCannotOpen()
     const QString shown = QString::fromLocal8Bit(client.readAllStandardError());
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 1);
+    QVERIFY2(!shown.contains("already running"), qPrintable(shown));
+    QVERIFY(!QFile::exists(QDir(made.documents).filePath("tessaro.db")));
+    if (disk) {
+        // Nothing on the disk can go: removing the lock would not help.
+        QVERIFY2(shown.contains("The client's local database cannot be created: its folder is read-only"),
+                 qPrintable(shown));
+        QVERIFY2(!shown.contains("Remove that file"), qPrintable(shown));
+        QVERIFY(QFile::exists(made.lock));
+        return;
+    }
     QVERIFY2(shown.contains("held by the lock file " + QDir::toNativeSeparators(made.lock)
                             + ", which this user can neither open nor remove"),
              qPrintable(shown));
     QVERIFY2(shown.contains("Remove that file"), qPrintable(shown));
-    QVERIFY2(!shown.contains("already running"), qPrintable(shown));
-    QVERIFY(!QFile::exists(QDir(made.documents).filePath("tessaro.db")));
 }
 
 // Three starts on one data folder at the same moment, with a stale lock file to take

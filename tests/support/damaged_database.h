@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+
+#include <QByteArray>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -124,6 +128,121 @@ inline bool overlapFreeBlockOnLastPage(const QString &path, const QByteArray &ma
         return file.seek(qint64(index) * pageSize) && file.write(page) == pageSize;
     }
     return false;
+}
+
+// The bytes of page `page` of the closed file at `path` (pages count from 1), and a way
+// to write them back.
+inline QByteArray pageBytes(const QString &path, int page)
+{
+    const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
+    QFile file(path);
+    if (pageSize <= 0 || page < 1 || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(page - 1) * pageSize))
+        return {};
+    return file.read(pageSize);
+}
+
+inline bool writePage(const QString &path, int page, const QByteArray &bytes)
+{
+    QFile file(path);
+    return page >= 1 && file.open(QIODevice::ReadWrite) && file.seek(qint64(page - 1) * bytes.size())
+           && file.write(bytes) == bytes.size();
+}
+
+inline int rootPageOf(const QString &path, const QString &table)
+{
+    return onClosedFile(path,
+                        {QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)})
+        .toInt();
+}
+
+// The page the `index`th cell of page `page` (an interior page of a table's b-tree) of
+// the closed file at `path` leads to; 0 when the page is no such page or has no such
+// cell.
+inline int childOf(const QString &path, int page, int index)
+{
+    constexpr char interior = 0x05;
+    const QByteArray bytes = pageBytes(path, page);
+    if (bytes.size() < 12 || bytes.at(0) != interior
+        || index >= ((uchar(bytes.at(3)) << 8) | uchar(bytes.at(4))))
+        return 0;
+    const int cell = (uchar(bytes.at(12 + 2 * index)) << 8) | uchar(bytes.at(13 + 2 * index));
+    return int((quint32(uchar(bytes.at(cell))) << 24) | (quint32(uchar(bytes.at(cell + 1))) << 16)
+               | (quint32(uchar(bytes.at(cell + 2))) << 8) | quint32(uchar(bytes.at(cell + 3))));
+}
+
+// Makes the `index`th cell of the interior page `page` lead to page `target` instead.
+inline bool pointChildAt(const QString &path, int page, int index, int target)
+{
+    QByteArray bytes = pageBytes(path, page);
+    if (childOf(path, page, index) == 0)
+        return false;
+    const int cell = (uchar(bytes.at(12 + 2 * index)) << 8) | uchar(bytes.at(13 + 2 * index));
+    for (int i = 0; i < 4; ++i)
+        bytes[cell + i] = char(quint32(target) >> (24 - 8 * i));
+    return writePage(path, page, bytes);
+}
+
+// Makes the pointer to the cell that holds `marker`, on the page of a table's rows that
+// holds it, point past the end of its page: the page itself reads, that row does not.
+inline bool pointCellPastItsPage(const QString &path, const QByteArray &marker)
+{
+    constexpr char tableLeaf = 0x0D;
+    const int pageSize = onClosedFile(path, {QStringLiteral("PRAGMA page_size")}).toInt();
+    const int pageCount = onClosedFile(path, {QStringLiteral("PRAGMA page_count")}).toInt();
+    for (int page = 2; pageSize > 0 && page <= pageCount; ++page) {
+        QByteArray bytes = pageBytes(path, page);
+        const qsizetype at = bytes.indexOf(marker);
+        if (at < 0 || bytes.at(0) != tableLeaf)
+            continue;
+        // The cell that starts last before the marker holds it.
+        const int cells = (uchar(bytes.at(3)) << 8) | uchar(bytes.at(4));
+        int holder = -1;
+        int holderStart = 0;
+        for (int cell = 0; cell < cells; ++cell) {
+            const int start = (uchar(bytes.at(8 + 2 * cell)) << 8) | uchar(bytes.at(9 + 2 * cell));
+            if (start <= at && start > holderStart) {
+                holder = cell;
+                holderStart = start;
+            }
+        }
+        if (holder < 0)
+            return false;
+        const quint16 past = quint16(std::min(pageSize + 8, 0xFFFF));
+        bytes[8 + 2 * holder] = char(past >> 8);
+        bytes[9 + 2 * holder] = char(past & 0xFF);
+        return writePage(path, page, bytes);
+    }
+    return false;
+}
+
+// Makes the first overflow page of `table`'s rows in the closed file at `path` name
+// itself as the next: the chain of a row too large for its page loops. False when no
+// row of `table` overflows its page.
+inline bool loopFirstOverflowPage(const QString &path, const QString &table)
+{
+    const int page =
+        onClosedFile(path, {QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = "
+                                           "'overflow' ORDER BY path LIMIT 1")
+                                .arg(table)})
+            .toInt();
+    QByteArray bytes = pageBytes(path, page);
+    if (page <= 1 || bytes.size() < 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(quint32(page) >> (24 - 8 * i));
+    return writePage(path, page, bytes);
+}
+
+// What SQLite's own quick check says of a copy of the closed file at `path`: "ok" for
+// a file it finds whole.
+inline QString quickCheck(const QString &path)
+{
+    QTemporaryDir copy;
+    const QString file = copy.filePath(QStringLiteral("check.db"));
+    if (!QFile::copy(path, file))
+        return QStringLiteral("no copy");
+    const QVariant said = onClosedFile(file, {QStringLiteral("PRAGMA quick_check")});
+    return said.isNull() ? QStringLiteral("no answer") : said.toString();
 }
 
 } // namespace tessaro::test

@@ -32,8 +32,8 @@ struct AsideBillRecovery
         // Bills still queued in the file that the server has booked or refused since,
         // as a newer database recorded: never sent again.
         int settledElsewhere = 0;
-        // The spans of rows that could not be read, each named by its ids and SQLite's
-        // words.
+        // The rows, spans of rows and pages that could not be read, each named by its ids
+        // or page and why.
         QStringList unreadable;
         // Why the file could not be read at all; empty when it could.
         QString fileProblem;
@@ -60,10 +60,12 @@ struct AsideBillRecovery
 // client references and keys, status, reasons and lines with them, so the server never
 // books one twice and the clerk finds each where it was. Rows the server booked, or the
 // clerk set aside, are only remembered. Of two copies of one reference in two files, the
-// one further along its way is carried. Every row of a file that can be read is read,
-// whatever its id and however many damaged pages lie around it; only the spans that
-// cannot be read are named. A file is read once when all of it could be read, and at
-// every start while some of it cannot; each reference is carried at most once, however
+// one further along its way is carried. Every row of a file that can be read whole is
+// read, whatever its id and however many damaged pages lie around it, and only such a
+// row is carried or remembered as settled; every row, span of rows or page that cannot
+// be read is named (see AsideFileContents). A file is read once when nothing in it was
+// left unread, and at every start while something was, together with the files it had
+// read; each reference is carried at most once, however
 // often a file is read and however many fresh starts follow: what was read, carried and
 // settled is remembered in the open database, and carried on from every file read into
 // it, so a row taken out by its answer after it was carried never comes back. The files

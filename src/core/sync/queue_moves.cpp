@@ -82,6 +82,27 @@ bool unsettled(State state)
     return shown(state) != Shown::nothing;
 }
 
+int progress(State state)
+{
+    switch (state) {
+    case State::absent:
+        return -1;
+    case State::pending:
+        return 0;
+    case State::unconfirmed:
+        return 1;
+    case State::refused:
+        return 2;
+    case State::reopened:
+        return 3;
+    case State::rebilled:
+    case State::setAside:
+    case State::synced:
+        break;
+    }
+    return 4;
+}
+
 QString statusText(State state)
 {
     switch (state) {

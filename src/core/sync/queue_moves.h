@@ -86,6 +86,16 @@ Shown shown(State state);
 // and carried by every fresh start.
 bool unsettled(State state);
 
+// How far along its way a row in `state` has gone: waiting for the server, sent without
+// an answer, refused, reopened on a counter, settled (booked, set aside or billed again,
+// all alike). Every move goes forward or stays, save a request found never to have left
+// (sent without an answer, then waiting again), a new sale refused on the spot (which
+// gives a rebilled row back to its counter) and a row taken out by its own answer: of
+// two copies of one row in two files, the one further along is taken as the later word
+// on it (a copy the server may have seen goes again only under its own key). `absent`
+// comes before all.
+int progress(State state);
+
 // The status text of `state` on disk ("reopened" for both reopened states); empty for
 // `absent`.
 QString statusText(State state);

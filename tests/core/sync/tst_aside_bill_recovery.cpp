@@ -302,6 +302,8 @@ private slots:
     void nothingAnsweredComesBackFromADamagedFile();
     void readsEveryRowBetweenDamagedLeaves_data();
     void readsEveryRowBetweenDamagedLeaves();
+    void countsOnlyTheRowsItRead_data();
+    void countsOnlyTheRowsItRead();
 
 private:
     QString databasePath() const { return QDir(_dir->path()).filePath("tessaro.db"); }
@@ -616,7 +618,9 @@ void TestAsideBillRecovery::fileSequences_data()
     // make the server refuse or accept A; "push" sends the queue; "fresh" moves the open
     // file aside as a fresh start does, opens a new one and recovers; "damage 2" makes
     // the second file so moved unreadable; "file old A:pending B:failed" leaves a file
-    // moved aside earlier; "recover" recovers into the open one.
+    // moved aside earlier; "carried new A" makes that file remember carrying A from the
+    // older one, which it read whole; "unreadable new A" damages A's page in it;
+    // "recover" recovers into the open one.
     QTest::newRow("refused after recovery, then a second and a third fresh start")
         << QStringList{"queue A B", "fresh", "refuse A", "push", "restock A",
                        "fresh",     "push",  "fresh",    "push"}
@@ -668,6 +672,16 @@ void TestAsideBillRecovery::fileSequences_data()
     QTest::newRow("refused in the open database, pending in a file")
         << QStringList{"queue A", "refuse A", "push", "file old A:pending", "restock A", "recover", "push"}
         << QStringList{} << QStringList{"A"};
+    // A newer file carried A from the older one, but A's page there cannot be read: A may
+    // still wait there, so the older copy is carried, once, through the next fresh start.
+    QTest::newRow("pending in an older file, carried by a newer one that cannot read it")
+        << QStringList{"file old A:pending", "file new A:pending", "carried new A", "unreadable new A",
+                       "recover", "push", "fresh", "push"}
+        << QStringList{"A"} << QStringList{"A"};
+    QTest::newRow("the same, with a fresh start before the push")
+        << QStringList{"file old A:pending", "file new A:pending", "carried new A", "unreadable new A",
+                       "recover", "fresh", "push", "fresh", "push"}
+        << QStringList{"A"} << QStringList{"A"};
     QTest::newRow("queued in the open database and in a file")
         << QStringList{"queue A", "file old A:pending", "recover", "push"} << QStringList{"A"}
         << QStringList{"A"};
@@ -713,6 +727,16 @@ void TestAsideBillRecovery::fileSequences()
             file.write(QByteArray(100, char(0xA5)));
         } else if (words.first() == "file") {
             writeFileHolding(QDir(env.folder()).filePath(handMadeAsideName(words.at(1))), words.mid(2));
+        } else if (words.first() == "carried") {
+            // What a database remembers carrying from the files read into it.
+            onClosedFile(QDir(env.folder()).filePath(handMadeAsideName(words.at(1))),
+                         {"INSERT INTO carried_bills (client_ref) VALUES ('" + words.at(2) + "')",
+                          "INSERT INTO recovered_files (name, read_at, recovered) VALUES ('"
+                              + handMadeAsideName("old") + "', '2026-11-02T09:00:00.000Z', 1)"});
+        } else if (words.first() == "unreadable") {
+            // The bill's own text: the letter alone is in the file's list of tables too.
+            QVERIFY(damagePageHolding(QDir(env.folder()).filePath(handMadeAsideName(words.at(1))),
+                                      "\"clientRef\":\"" + words.at(2).toUtf8() + "\""));
         } else if (words.first() == "recover") {
             await(recoverAsideBills(env.db()));
         } else {
@@ -1095,6 +1119,133 @@ void TestAsideBillRecovery::readsEveryRowBetweenDamagedLeaves()
     std::sort(namedIds.begin(), namedIds.end());
     std::sort(unreadableIds.begin(), unreadableIds.end());
     QCOMPARE(namedIds, unreadableIds);
+}
+
+namespace {
+
+// The ids of `ids` that the spans of rows named in `unreadable` hold; spans and pages
+// named otherwise hold none.
+QList<qint64> idsNamed(const QStringList &unreadable, const QList<qint64> &ids)
+{
+    QList<qint64> named;
+    for (const QString &span : unreadable) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(R"(^rows? (?:from )?(\d+)(?: to (\d+)| on)? \(.+\)$)").match(span);
+        if (!match.hasMatch())
+            continue;
+        const qint64 first = match.captured(1).toLongLong();
+        const qint64 last = span.contains(" on (") ? std::numeric_limits<qint64>::max()
+                            : match.captured(2).isEmpty() ? first
+                                                          : match.captured(2).toLongLong();
+        for (const qint64 id : ids) {
+            if (id >= first && id <= last && !named.contains(id))
+                named << id;
+        }
+    }
+    std::sort(named.begin(), named.end());
+    return named;
+}
+
+} // namespace
+
+void TestAsideBillRecovery::countsOnlyTheRowsItRead_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a cell pointer past its page") << "cell past its page";
+    QTest::newRow("an overflow chain that loops") << "looping overflow";
+    QTest::newRow("a child pointer to page 1") << "child at page 1";
+    QTest::newRow("a child pointer to another leaf") << "child at another leaf";
+    QTest::newRow("the root page damaged") << "root";
+    QTest::newRow("an interior page damaged") << "interior";
+    QTest::newRow("the file cut mid-page") << "cut";
+}
+
+// A damaged file's rows are carried, or remembered as settled, only when read whole;
+// every other row is named, rows below a damaged page are looked for page by page, and
+// the file is read again at the next start. SQLite's own check finds each file damaged.
+void TestAsideBillRecovery::countsOnlyTheRowsItRead()
+{
+    QFETCH(QString, damage);
+    using Queue = OfflineSyncQueueService;
+    // Small pages, so that the queue's b-tree has a level of interior pages below its
+    // root; every tenth bill booked, and one bill too large for its page.
+    QList<QueuedRow> rows;
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 300; ++id) {
+        rows << QueuedRow{id, billAt(id), id % 10 == 0 ? Queue::syncedStatus : Queue::pendingStatus};
+        ids << id;
+    }
+    const QString path = asidePath();
+    writeQueuedRows(path, rows);
+    onClosedFile(path, {"UPDATE offline_sync_queue SET payload_json = json_set(payload_json, '$.note', "
+                        "printf('%.*c', 3000, 'x')) WHERE id = 151",
+                        "PRAGMA journal_mode=DELETE", "PRAGMA page_size=512", "VACUUM"});
+    QCOMPARE(onClosedFile(path, {"PRAGMA page_size"}).toInt(), 512);
+    const int interior = childOf(path, rootPageOf(path, "offline_sync_queue"), 0);
+    QVERIFY(interior > 0);
+    // A page of leaves.
+    QVERIFY(childOf(path, interior, 1) > 0);
+    QCOMPARE(pageBytes(path, childOf(path, interior, 1)).at(0), char(0x0D));
+
+    QList<qint64> lost;
+    if (damage == "cell past its page") {
+        QVERIFY(pointCellPastItsPage(path, billAt(150).toUtf8()));
+        lost = {150};
+    } else if (damage == "looping overflow") {
+        QVERIFY(loopFirstOverflowPage(path, "offline_sync_queue"));
+        lost = {151};
+    } else if (damage == "child at page 1") {
+        QVERIFY(pointChildAt(path, interior, 0, 1));
+    } else if (damage == "child at another leaf") {
+        QVERIFY(pointChildAt(path, interior, 0, childOf(path, interior, 1)));
+    } else if (damage == "root") {
+        QVERIFY(damageTable(path, "offline_sync_queue"));
+    } else if (damage == "interior") {
+        QVERIFY(damagePage(path, interior));
+    } else {
+        // Cut two thirds in, in the middle of a page: the rows on the pages past the cut
+        // are lost (the queue's pages were written last, in id order).
+        const qint64 cut = QFileInfo(path).size() * 2 / 3 / 512 * 512 + 256;
+        for (const LeafPage &leaf : queueLeafPages(path, ids)) {
+            if (qint64(leaf.page) * 512 > cut)
+                lost << leaf.ids;
+        }
+        QVERIFY(!lost.isEmpty() && lost.size() < ids.size());
+        QFile file(path);
+        QVERIFY(file.resize(cut));
+    }
+    QVERIFY2(quickCheck(path) != "ok", qPrintable(damage));
+    std::sort(lost.begin(), lost.end());
+    await(_db.openAt(databasePath()));
+
+    const AsideBillRecovery found = await(recoverAsideBills(_db));
+    QStringList carried;
+    QStringList booked;
+    for (const qint64 id : std::as_const(ids)) {
+        if (lost.contains(id))
+            continue;
+        (id % 10 == 0 ? booked : carried) << billAt(id);
+    }
+    QCOMPARE(pendingKeys(_db), carried);
+    QCOMPARE(found.files.size(), 1);
+    const QStringList unreadable = found.files.first().unreadable;
+    QVERIFY2(!unreadable.isEmpty(), qPrintable(damage));
+    QCOMPARE(idsNamed(unreadable, ids), lost);
+    // What is remembered as settled is what was read as booked: no row unread, and no
+    // row of another table.
+    QStringList settled;
+    for (const QVariant &ref : await(_db.run([](QSqlDatabase &c) {
+             return sql::column(c, "SELECT client_ref FROM settled_bills ORDER BY client_ref");
+         })))
+        settled << ref.toString();
+    QCOMPARE(settled, booked);
+    // Not read whole: read again at the next start, with the same words and nothing
+    // queued twice.
+    const AsideBillRecovery again = await(recoverAsideBills(_db));
+    QCOMPARE(again.files.size(), 1);
+    QCOMPARE(again.files.first().unreadable, unreadable);
+    QCOMPARE(again.recoveredCount(), 0);
+    QCOMPARE(pendingKeys(_db), carried);
 }
 
 #include "tst_aside_bill_recovery.moc"

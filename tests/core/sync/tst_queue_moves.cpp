@@ -97,6 +97,11 @@ void TestQueueMoves::everyStateAndEvent()
     QCOMPARE(move(from, event), to);
     if (to)
         QVERIFY(allows(from, *to));
+    // Of two copies of a row, recovery keeps the one further along: only a request that
+    // never left, a rebill refused on the spot, and a row taken out by its answer, step
+    // back.
+    if (to && event != Event::neverSent && event != Event::rebillRefused && event != Event::settledOnTheSpot)
+        QVERIFY2(progress(*to) >= progress(from), qPrintable(nameOf(*to)));
 }
 
 void TestQueueMoves::whatTheClerkMayFindInEachState_data()
@@ -121,6 +126,9 @@ void TestQueueMoves::whatTheClerkMayFindInEachState()
     QCOMPARE(unsettled(state), where != Shown::nothing);
     // A fresh start carries exactly the rows still to settle.
     QCOMPARE(move(state, Event::carried).has_value(), unsettled(state));
+    // Every settled state is as far along as any other, and further than any unsettled.
+    if (state != State::absent)
+        QCOMPARE(progress(state) == progress(State::synced), !unsettled(state));
 }
 
 void TestQueueMoves::statusTextsStayAsFilesHoldThem()

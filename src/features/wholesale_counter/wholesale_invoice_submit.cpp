@@ -93,6 +93,7 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     // invoice travels belong to no invoice.
     const QJsonObject invoice =
         wholesaleInvoicePayload(fields, _state.lookups().branchId().value_or(defaultBranchId));
+    const std::optional<QString> reopenedFrom = wholesaleReopenedBill(fields);
     SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
     const auto billing = _state.container().readShared(billingRepositoryProvider);
     const auto settings = _state.container().readShared(settingsRepositoryProvider);
@@ -101,9 +102,9 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     try {
         // Every invoice goes under a key of its own: once it has left the counter, any
         // further try of it is the queue's, under that key.
-        // A reopened refused bill is settled as this invoice's row is written.
-        const BillingSubmitResult result =
-            co_await billing->submitInvoice(invoice, {}, _state.reopenedBill());
+        // A reopened refused bill is settled as this invoice's row is written, when the
+        // invoice sends its lines.
+        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, {}, reopenedFrom);
         if (result.mode == BillingSubmitMode::failed) {
             // Refused: the invoice stays, to be corrected and saved again.
             if (self)

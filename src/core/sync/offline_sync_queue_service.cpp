@@ -211,6 +211,14 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
 
 namespace {
 
+// References as one bound array, however many there are, for json_each(): no text of
+// theirs reaches the statement.
+QString boundList(const QStringList &references)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromStringList(references)).toJson(QJsonDocument::Compact));
+}
+
 const QString billColumns = QStringLiteral(
     "SELECT id, request_key, payload_json, created_at, failure_reason FROM offline_sync_queue ");
 
@@ -247,9 +255,7 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList ref
 {
     if (references.isEmpty())
         co_return sql::Rows{};
-    // One bound array, however many references: no text of theirs reaches the statement.
-    const QString list = QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(references)).toJson(QJsonDocument::Compact));
+    const QString list = boundList(references);
     co_return co_await _db->run([list](QSqlDatabase &db) {
         return sql::select(db,
                            billColumns
@@ -282,6 +288,23 @@ QCoro::Task<bool> OfflineSyncQueueService::settleRefused(QString reference, QStr
                                   "AND sync_type = ?"),
                    where)
                > 0;
+    });
+}
+
+QCoro::Task<int> OfflineSyncQueueService::giveBackReopened(QStringList references)
+{
+    if (references.isEmpty()
+        || !clerkMoveHeld(references.join(QLatin1Char(' ')), queue_moves::State::reopened,
+                          queue_moves::Event::givenBack, failedStatus))
+        co_return 0;
+    const QString list = boundList(references);
+    const sql::Row columns{{QStringLiteral("status"), failedStatus}};
+    const QVariantList where{list, reopenedStatus, invoiceCreate};
+    co_return co_await _db->run([columns, where](QSqlDatabase &db) {
+        return sql::update(db, QStringLiteral("offline_sync_queue"), columns,
+                           QStringLiteral("request_key IN (SELECT value FROM json_each(?)) "
+                                          "AND status = ? AND reopened_as IS NULL AND sync_type = ?"),
+                           where);
     });
 }
 

@@ -102,6 +102,10 @@ public:
     // "set_aside", with the clerk's word; false when no unsettled refused bill has that
     // reference (settled already), or when the move is not one a refused bill makes.
     QCoro::Task<bool> settleRefused(QString reference, QString status, std::optional<QString> note);
+    // Moves the reopened bills `references` whose lines left their counter without a sale
+    // back to "failed", with the reason they were refused for; a bill that a sale has
+    // settled meanwhile stays as it is. Gives how many moved.
+    QCoro::Task<int> giveBackReopened(QStringList references);
 
     // The row's stored payload; a row without one gives an empty object. Text that is
     // not a JSON object throws.

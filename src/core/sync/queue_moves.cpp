@@ -36,6 +36,7 @@ constexpr Move moves[] = {
     {State::unconfirmed, Event::sessionEnded, State::unconfirmed},
     {State::refused, Event::sessionEnded, State::refused},
     {State::reopened, Event::sessionEnded, State::reopened},
+    {State::reopened, Event::givenBack, State::refused},
 };
 
 } // namespace
@@ -176,6 +177,8 @@ QString nameOf(Event event)
         return QStringLiteral("carried");
     case Event::sessionEnded:
         return QStringLiteral("session ended");
+    case Event::givenBack:
+        return QStringLiteral("given back");
     }
     return {};
 }

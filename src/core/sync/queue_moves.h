@@ -55,6 +55,9 @@ enum class Event {
     // The session ended (a sign-out, a crash, a closed window): whatever was on a
     // counter is listed again.
     sessionEnded,
+    // Its lines left the counter without a sale (thrown away, or the counter closed): it
+    // is a refused bill again, with its reason.
+    givenBack,
 };
 
 inline constexpr State allStates[] = {State::absent,   State::pending,  State::unconfirmed, State::refused,
@@ -62,7 +65,7 @@ inline constexpr State allStates[] = {State::absent,   State::pending,  State::u
 inline constexpr Event allEvents[] = {Event::written,  Event::settledOnTheSpot, Event::neverSent,
                                       Event::booked,   Event::refused,          Event::reopened,
                                       Event::setAside, Event::rebilled,         Event::rebillRefused,
-                                      Event::carried,  Event::sessionEnded};
+                                      Event::carried,  Event::sessionEnded,     Event::givenBack};
 
 // Where the clerk may find a row in each state.
 enum class Shown {

@@ -1,6 +1,7 @@
 #include "features/counters/billing_page.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -15,12 +16,13 @@
 #include "features/refused_bills/bill_standing_state.h"
 #include "features/refused_bills/refused_bills_dialog.h"
 #include "features/refused_bills/reopen_question.h"
-#include "features/counters/refused_bill_reopen.h"
+#include "features/counters/reopened_bills.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "shared/session/page_host.h"
 #include "shared/widgets/dialog_keys.h"
 #include "features/wholesale_counter/wholesale_counter_screen.h"
 #include "shared/widgets/page_redraw.h"
+#include "shared/widgets/plain_label.h"
 
 namespace tessaro {
 
@@ -32,13 +34,16 @@ constexpr int wholesaleSubTab = 1;
 } // namespace
 
 BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retail,
-                         WholesaleCounterState &wholesale, BillStandingState &standing, QWidget *parent)
+                         WholesaleCounterState &wholesale, BillStandingState &standing,
+                         ReopenedBills &reopened, QWidget *parent)
     : QWidget(parent)
     , _container(container)
     , _retail(retail)
     , _wholesale(wholesale)
     , _standing(standing)
+    , _reopened(reopened)
     , _standingBar(new BillStandingBar(standing, this))
+    , _settlesLine(plainLabel(this))
     , _subTabStrip(new QWidget(this))
     , _counters(new QStackedWidget(this))
 {
@@ -65,6 +70,13 @@ BillingPage::BillingPage(ProviderContainer &container, RetailCounterState &retai
     strip->addStretch(1);
     layout->addWidget(_subTabStrip);
     layout->addWidget(_standingBar);
+    _settlesLine->setObjectName(QStringLiteral("billSettlesLine"));
+    _settlesLine->setWordWrap(true);
+    _settlesLine->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 600;").arg(theme::primaryDark.name()));
+    layout->addWidget(_settlesLine);
+    // Not a redraw of the page: a keystroke on a counter changes this line at most.
+    connect(&reopened, &ReopenedBills::changed, this, &BillingPage::showSettles);
     connect(_standingBar, &BillStandingBar::refusedBillsWanted, this, &BillingPage::openRefusedBills);
     // F8 from anywhere on either counter, as their own keys work.
     auto *refusedKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
@@ -151,6 +163,7 @@ void BillingPage::render()
     _retailTab->setChecked(subTab != wholesaleSubTab);
     _wholesaleTab->setChecked(subTab == wholesaleSubTab);
     _counters->setCurrentWidget(subTab == wholesaleSubTab ? _wholesaleCounter : _retailCounter);
+    showSettles();
     // A stack is as wide as its widest page: the counter not on show would keep its own
     // least width on the page and widen the window.
     for (QWidget *counter :
@@ -160,6 +173,21 @@ void BillingPage::render()
                                                                          : QSizePolicy::Ignored);
         counter->setSizePolicy(policy);
     }
+}
+
+void BillingPage::showSettles()
+{
+    const std::optional<QueuedSale> settled =
+        _subTab == wholesaleSubTab ? _reopened.settledByWholesaleInvoice() : _reopened.settledByRetailSale();
+    const QString settles = settled
+                                ? QStringLiteral("This sale settles the refused bill of ")
+                                      + _standing.billText(*settled) + QStringLiteral(" once it is saved.")
+                                : QString();
+    if (_settlesLine->text() != settles) {
+        _settlesLine->setText(settles);
+        _settlesLine->setAccessibleName(settles);
+    }
+    _settlesLine->setVisible(settled.has_value());
 }
 
 void BillingPage::openRefusedBills()
@@ -210,11 +238,15 @@ QCoro::Task<void> BillingPage::reopenRefusedBill(QString reference)
         || !self)
         co_return;
     setSubTab(sale->wholesale ? wholesaleSubTab : retailSubTab);
-    const RefusedBillReopen outcome =
-        co_await tessaro::reopenRefusedBill(_container, _standing, _retail, _wholesale, reference);
+    const RefusedBillReopen outcome = co_await _reopened.reopen(reference);
     if (!self)
         co_return;
-    if (outcome == RefusedBillReopen::counterBusy)
+    if (outcome == RefusedBillReopen::counterSaving)
+        _retail.host().showNotice(
+            QStringLiteral("The counter is still saving its last sale: close its print preview first, "
+                           "then reopen the refused bill."),
+            ShellNotice::Error, PageHost::defaultNoticeMs);
+    else if (outcome == RefusedBillReopen::counterBusy)
         _retail.host().showNotice(
             QStringLiteral("The counter holds a bill of its own: bill or clear it first, then "
                            "reopen the refused bill."),

@@ -6,6 +6,7 @@
 
 #include "shared/widgets/line_icon.h"
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 
@@ -16,6 +17,7 @@ class BillStandingBar;
 class BillStandingState;
 class PageRedraw;
 class ProviderContainer;
+class ReopenedBills;
 class RetailCounterState;
 class WholesaleCounterState;
 
@@ -25,13 +27,15 @@ class WholesaleCounterState;
 // so it holds the choice of counter itself: a distributor starts at the wholesale one.
 // Above the counters, a lasting notice tells where each queued bill stands, and opens
 // the refused bills (F8), which reopen on their own counter; Shift+F8 dismisses it.
+// Under it, while the counter on show holds the lines of a reopened bill, a line names
+// the refused bill its sale settles, before the sale is saved.
 class BillingPage : public QWidget
 {
     Q_OBJECT
 
 public:
     BillingPage(ProviderContainer &container, RetailCounterState &retail, WholesaleCounterState &wholesale,
-                BillStandingState &standing, QWidget *parent = nullptr);
+                BillStandingState &standing, ReopenedBills &reopened, QWidget *parent = nullptr);
 
     bool showsSubTabs() const;
     QPushButton *subTabButton(int index) const;
@@ -41,12 +45,14 @@ public:
     int subTab() const { return _subTab; }
     void setSubTab(int index);
     BillStandingBar *standingBar() const { return _standingBar; }
+    // "Settles refused bill of ...": hidden while the counter on show settles none.
+    QLabel *settlesLine() const { return _settlesLine; }
 
     // "Refused Bills [F8]": the list, then what the clerk chose of it.
     void openRefusedBills();
     // Asks first, naming the bill; then puts the refused bill back on its counter and
     // marks it reopened; tells the clerk why not when that counter holds a bill of its
-    // own, or its row could not be written.
+    // own or is still saving its last one, or its row could not be written.
     QCoro::Task<void> reopenRefusedBill(QString reference);
     // Sets the refused bill aside with the clerk's word; tells the clerk when it could
     // not be.
@@ -55,13 +61,17 @@ public:
 private:
     QPushButton *makeSubTabButton(int index, const QString &label, LineIcon icon);
     void render();
+    // The line naming the refused bill the sale on show settles.
+    void showSettles();
     const AuthSession &session() const;
 
     ProviderContainer &_container;
     RetailCounterState &_retail;
     WholesaleCounterState &_wholesale;
     BillStandingState &_standing;
+    ReopenedBills &_reopened;
     BillStandingBar *_standingBar;
+    QLabel *_settlesLine;
     int _subTab = 0;
     QWidget *_subTabStrip;
     QPushButton *_retailTab;

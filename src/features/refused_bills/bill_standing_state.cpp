@@ -20,6 +20,16 @@
 
 namespace tessaro {
 
+namespace {
+
+// The notices of a failed read of the queue, one for each read: a later read that
+// succeeds takes its own away.
+const QString waitingUnread = QStringLiteral("waiting-bills-unread");
+const QString settledUnread = QStringLiteral("settled-bills-unread");
+const QString refusedUnread = QStringLiteral("refused-bills-unread");
+
+} // namespace
+
 BillStandingState::BillStandingState(ProviderContainer &container, const LookupLists &lookups,
                                      QObject *parent)
     : QObject(parent)
@@ -72,14 +82,15 @@ QCoro::Task<void> BillStandingState::load()
         co_return;
     const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
     sql::Rows waiting;
+    std::optional<QString> unread;
     try {
         waiting = co_await queue->waitingBills(tenant());
     } catch (...) {
-        debugLine(QStringLiteral("The waiting bills could not be read: ")
-                  + currentExceptionText(std::current_exception()));
+        unread = currentExceptionText(std::current_exception());
     }
     if (!self)
         co_return;
+    tellRead(waitingUnread, unread);
     for (const sql::Row &row : std::as_const(waiting)) {
         const QueuedSale sale = QueuedSale::read(row);
         // A round that ended meanwhile told this bill's fate: that stands.
@@ -146,6 +157,31 @@ QString BillStandingState::textOf(const Notice &notice) const
            + QStringLiteral(". Open Refused Bills [F8] to reopen it on the counter or set it aside.");
 }
 
+void BillStandingState::tellRead(const QString &which, const std::optional<QString> &failure)
+{
+    const bool told = hasNotice(which);
+    if (!failure) {
+        // Read now: what the failed read left untold is told by the notices beside it.
+        if (told)
+            _notices.removeIf([&](const Notice &notice) { return notice.reference == which; });
+        return;
+    }
+    debugLine(QStringLiteral("DEBUG: ") + which + QStringLiteral(": ") + *failure);
+    QString text;
+    if (which == waitingUnread)
+        text = QStringLiteral("The bills waiting for the server could not be read on this computer (");
+    else if (which == settledUnread)
+        text = QStringLiteral("The bills the server just answered could not be read on this computer (");
+    else
+        text = QStringLiteral("The refused bills could not be read on this computer (");
+    text += *failure;
+    text += which == settledUnread
+                ? QStringLiteral("): they are told by reference alone. Do not bill them again.")
+                : QStringLiteral("): some may not be listed here. Do not bill a sale again before it "
+                                 "is read; restart the program to try again.");
+    putNotice(Notice{which, Standing::refused, text, BillOutcome{which}, std::nullopt, text});
+}
+
 void BillStandingState::tellBooking(const QString &reference, Standing standing, const QString &text)
 {
     putNotice(Notice{reference, standing, text, BillOutcome{reference}, std::nullopt, text});
@@ -188,15 +224,16 @@ QCoro::Task<void> BillStandingState::roundEnded()
             references << outcome.reference;
         const auto queue = _container.readShared(offlineSyncQueueServiceProvider);
         sql::Rows rows;
+        std::optional<QString> unread;
         try {
             rows = co_await queue->billsByReference(references);
         } catch (...) {
             // Told all the same, by reference alone.
-            debugLine(QStringLiteral("The settled bills could not be read: ")
-                      + currentExceptionText(std::current_exception()));
+            unread = currentExceptionText(std::current_exception());
         }
         if (!self)
             co_return;
+        tellRead(settledUnread, unread);
         const std::optional<qint64> signedIn = tenant();
         for (const BillOutcome &outcome : outcomes) {
             std::optional<QueuedSale> sale;
@@ -225,12 +262,15 @@ QCoro::Task<void> BillStandingState::reloadRefused()
     try {
         rows = co_await queue->refusedBills(tenant());
     } catch (...) {
-        debugLine(QStringLiteral("The refused bills could not be read: ")
-                  + currentExceptionText(std::current_exception()));
+        // The list stays as it was last read.
+        const QString reason = currentExceptionText(std::current_exception());
+        if (self)
+            tellRead(refusedUnread, reason);
         co_return;
     }
     if (!self)
         co_return;
+    tellRead(refusedUnread, std::nullopt);
     QList<QueuedSale> refused;
     for (const sql::Row &row : std::as_const(rows))
         refused.append(QueuedSale::read(row));
@@ -328,6 +368,14 @@ std::optional<QueuedSale> BillStandingState::refusedBill(const QString &referenc
             return sale;
     }
     return std::nullopt;
+}
+
+QCoro::Task<void> BillStandingState::reload()
+{
+    QPointer<BillStandingState> self(this);
+    co_await reloadRefused();
+    if (self)
+        announceIfChanged();
 }
 
 QCoro::Task<bool> BillStandingState::setAside(QString reference, QString word)

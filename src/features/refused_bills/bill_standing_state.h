@@ -94,6 +94,9 @@ public:
     QCoro::Task<bool> markReopened(QString reference);
     // The refused bill, while it is listed.
     std::optional<QueuedSale> refusedBill(const QString &reference) const;
+    // Reads the refused bills again, after a row of theirs moved on disk (a counter gave
+    // a reopened bill back); tells the list when it changed.
+    QCoro::Task<void> reload();
 
 signals:
     void changed();
@@ -107,6 +110,9 @@ private:
     void announceIfChanged();
     QCoro::Task<bool> settle(QString reference, QString status, std::optional<QString> word);
     bool hasNotice(const QString &reference) const;
+    // Tells the clerk that one read of the queue (`which`) failed, and why; a read that
+    // succeeded (no failure) takes that notice away.
+    void tellRead(const QString &which, const std::optional<QString> &failure);
     void putNotice(const Notice &notice);
     Notice noticeOf(const BillOutcome &outcome, const std::optional<QueuedSale> &sale) const;
     Notice waitingNotice(const QueuedSale &sale) const;

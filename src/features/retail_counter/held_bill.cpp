@@ -41,7 +41,6 @@ std::optional<QString> holdPosBill(RetailCounterFields &retail, const QList<Look
     held.doctorText = retail.doctorText;
     held.addressText = retail.addressText;
     held.regNoText = retail.regNoText;
-    held.reopenedFrom = retail.reopenedFrom;
     held.key = ++lastHeldKey;
     const QString label = held.label;
     retail.heldBills.append(std::move(held));
@@ -68,7 +67,6 @@ bool recallHeldBill(RetailCounterFields &retail, qint64 key)
     retail.doctorText = held.doctorText;
     retail.addressText = held.addressText;
     retail.regNoText = held.regNoText;
-    retail.reopenedFrom = held.reopenedFrom;
     return true;
 }
 

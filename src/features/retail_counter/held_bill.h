@@ -25,8 +25,6 @@ struct HeldBill
     QString doctorText;
     QString addressText;
     QString regNoText;
-    // The refused bill its lines were reopened from.
-    std::optional<QString> reopenedFrom;
     // Tells held bills apart while others are recalled or deleted. Unique within one run.
     qint64 key = 0;
 

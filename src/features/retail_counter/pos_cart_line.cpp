@@ -122,6 +122,15 @@ void PosCartLine::addOneStrip()
     stripsText = wholeNumberText(strips);
 }
 
+std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines)
+{
+    for (const PosCartLine &line : lines) {
+        if (line.reopenedFrom)
+            return line.reopenedFrom;
+    }
+    return std::nullopt;
+}
+
 QString wholeNumberText(double value)
 {
     // std::round takes halves away from zero; adding 0.0 turns a negative zero into 0.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 
 #include "base/rupee_format.h"
@@ -39,6 +40,9 @@ struct PosCartLine
     // Tells lines apart for the grid, so a row stays with its line when another line
     // before it is removed. Unique within one run.
     qint64 key = 0;
+    // The refused bill this line was reopened from: a counter holds that bill exactly as
+    // long as it holds one of its lines, and only a sale of such a line settles it.
+    std::optional<QString> reopenedFrom;
 
     // The selling price of one strip: the sale price, else the MRP, else 0.
     double stripPrice() const;
@@ -69,6 +73,10 @@ struct PosCartLine
     // applies when the strips cell is next committed.
     void addOneStrip();
 };
+
+// The refused bill the first of `lines` reopened from one names, if any: the bill those
+// lines hold.
+std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines);
 
 // A quantity or percent as the cells and notices show it: rounded to a whole number,
 // halves away from zero, no decimals.

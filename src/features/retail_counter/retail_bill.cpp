@@ -55,7 +55,6 @@ void clearPosBill(RetailCounterFields &retail, const QList<LookupItem> &customer
     retail.addressText.clear();
     retail.regNoText.clear();
     retail.searchText.clear();
-    retail.reopenedFrom.reset();
 }
 
 } // namespace tessaro

@@ -104,9 +104,10 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
         // sale goes under a key of its own: once it has left the counter, any further
         // try of it is the queue's, under that key.
         const QByteArray body = retailSaleJson(parties, confirm.paymentMode, lines);
-        // A reopened refused bill is settled as this sale's row is written.
+        // A reopened refused bill is settled as this sale's row is written, when the
+        // sale carries its lines.
         const QString key = QString::fromLatin1(newIdempotencyKey());
-        const BillingSubmitResult result = co_await billing->submitInvoiceText(body, key, retail.reopenedFrom);
+        const BillingSubmitResult result = co_await billing->submitInvoiceText(body, key, reopenedBillOf(lines));
         if (!self)
             co_return;
         if (result.mode == BillingSubmitMode::failed) {

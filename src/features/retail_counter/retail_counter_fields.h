@@ -28,9 +28,6 @@ struct RetailCounterFields
     // The prescription or registration number the schedule checks ask for.
     QString regNoText;
     QString searchText;
-    // The refused bill these lines were reopened from, until they are billed or thrown
-    // away: the sale made of them settles it.
-    std::optional<QString> reopenedFrom;
     // Parked bills, in the order they were held.
     QList<HeldBill> heldBills;
 };

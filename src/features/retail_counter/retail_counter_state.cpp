@@ -393,7 +393,8 @@ bool RetailCounterState::reopenBill(const QList<PosCartLine> &lines, std::option
     }
     _patientLeftUnplaced = false;
     _fields.cartLines = lines;
-    _fields.reopenedFrom = reference;
+    for (PosCartLine &line : _fields.cartLines)
+        line.reopenedFrom = reference;
     emit changed();
     emit billStarted();
     emit cartFocusWanted();
@@ -403,14 +404,18 @@ bool RetailCounterState::reopenBill(const QList<PosCartLine> &lines, std::option
 QStringList RetailCounterState::reopenedBills() const
 {
     QStringList references;
-    // Lines thrown away one by one leave no bill: it is listed again.
-    if (_fields.reopenedFrom && !_fields.cartLines.isEmpty())
-        references << *_fields.reopenedFrom;
+    if (const std::optional<QString> onCart = reopenedBill())
+        references << *onCart;
     for (const HeldBill &held : _fields.heldBills) {
-        if (held.reopenedFrom)
-            references << *held.reopenedFrom;
+        if (const std::optional<QString> parked = reopenedBillOf(held.lines))
+            references << *parked;
     }
     return references;
+}
+
+std::optional<QString> RetailCounterState::reopenedBill() const
+{
+    return reopenedBillOf(_fields.cartLines);
 }
 
 void RetailCounterState::deleteHeldBill(qint64 key)

@@ -102,6 +102,9 @@ public:
                     const QString &reference);
     // The refused bills whose lines are on this counter or held on it.
     QStringList reopenedBills() const;
+    // The refused bill whose lines the bill on the counter holds: a sale of them settles
+    // it.
+    std::optional<QString> reopenedBill() const;
 
 signals:
     // The bill changed: its lines, its parties, its header or its saving.

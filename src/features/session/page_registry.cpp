@@ -3,6 +3,7 @@
 #include "base/app_error.h"
 #include "base/debug_log.h"
 #include "features/counters/billing_page.h"
+#include "features/counters/reopened_bills.h"
 #include "features/customers/customer_screen.h"
 #include "features/dashboard/dashboard_page.h"
 #include "features/dashboard/dashboard_summary_loader.h"
@@ -109,7 +110,7 @@ QList<PageEntry> buildPages()
         .kept = true,
         .build = [](SignedInSession &session) -> QWidget * {
             return new BillingPage(session.container(), session.retailCounter(), session.wholesaleCounter(),
-                                   session.billStanding());
+                                   session.billStanding(), session.reopenedBills());
         },
         // The counters pick from the lookups: fresh ones on every visit.
         .visit = [](SignedInSession &session) { session.shellState().lookups().load(); },

@@ -1,6 +1,6 @@
 #include "features/session/signed_in_session.h"
 
-#include "features/counters/refused_bill_reopen.h"
+#include "features/counters/reopened_bills.h"
 #include "features/medicine_stock/medicine_stock_state.h"
 #include "features/partner_orders/partner_orders_state.h"
 #include "features/purchase/purchase_entry_state.h"
@@ -28,8 +28,9 @@ SignedInSession::SignedInSession(ProviderContainer &container, QObject *parent)
     , _retailCounter(std::make_unique<RetailCounterState>(container, _shell->lookups(), *_shell))
     , _wholesaleCounter(std::make_unique<WholesaleCounterState>(container, _shell->lookups(), *_shell))
     , _billStanding(std::make_unique<BillStandingState>(container, _shell->lookups()))
+    , _reopenedBills(
+          std::make_unique<ReopenedBills>(container, *_billStanding, *_retailCounter, *_wholesaleCounter))
 {
-    joinReopenedBills(*_billStanding, *_retailCounter, *_wholesaleCounter);
     // A sign-in, and so a restart, tells every bill still waiting and every refused one,
     // and every booking kept unconfirmed, in one lasting notice.
     _billStanding->load();

@@ -13,6 +13,7 @@ class MedicineStockState;
 class PartnerOrdersState;
 class ProviderContainer;
 class PurchaseEntryState;
+class ReopenedBills;
 class RetailCounterState;
 class ShellState;
 class WholesaleCounterState;
@@ -39,6 +40,8 @@ public:
     WholesaleCounterState &wholesaleCounter() { return *_wholesaleCounter; }
     // Where each queued bill stands, told at the counters from the sign-in on.
     BillStandingState &billStanding() { return *_billStanding; }
+    // The refused bills reopened on the counters, for as long as the counters hold them.
+    ReopenedBills &reopenedBills() { return *_reopenedBills; }
 
     // "Refresh Screen" on page `index`: reloads what that page shows; completes when the
     // reload is done.
@@ -60,6 +63,9 @@ private:
     std::unique_ptr<RetailCounterState> _retailCounter;
     std::unique_ptr<WholesaleCounterState> _wholesaleCounter;
     std::unique_ptr<BillStandingState> _billStanding;
+    // After the counters and the bills' standing: as the session ends, it gives back
+    // what the counters hold while they are still there.
+    std::unique_ptr<ReopenedBills> _reopenedBills;
     // After Purchase Entry, which its reorder calls: it goes first.
     std::unique_ptr<MedicineStockState> _medicineStock;
 };

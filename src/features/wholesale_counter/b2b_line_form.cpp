@@ -129,6 +129,7 @@ void B2BLineForm::clearProduct()
 {
     const B2BLineForm fresh;
     medicine.reset();
+    reopenedFrom.reset();
     batch.reset();
     batchOptions.clear();
     batchText.clear();

@@ -32,6 +32,10 @@ struct B2BLineForm
     QString batchText;
 
     std::optional<MedicineSearchItem> medicine;
+    // The refused invoice this line's product was reopened from; it goes with the product.
+    // A counter holds that invoice exactly as long as it holds one of its lines, and only
+    // an invoice that sends such a line settles it.
+    std::optional<QString> reopenedFrom;
     // The batches of the chosen product that are in stock.
     QList<MedicineSearchItem> batchOptions;
     std::optional<MedicineSearchItem> batch;

@@ -186,7 +186,6 @@ void WholesaleCounterState::setSubmitting(bool submitting)
 
 void WholesaleCounterState::startAfterSave()
 {
-    _reopenedFrom.reset();
     _lines = {std::make_shared<B2BLineForm>()};
     publishLines();
     _fields.b2bCustomerText.clear();
@@ -361,7 +360,6 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
     QPointer<WholesaleCounterState> self(this);
     if (_fields.b2bSubmitting || holdsAnInvoice() || sale.items.isEmpty())
         co_return false;
-    _reopenedFrom = sale.reference;
     for (const LookupItem &buyer : _lookups.customers()) {
         if (sale.customerId && buyer.id == *sale.customerId)
             chooseBuyer(buyer);
@@ -395,6 +393,9 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         if (previous)
             addLine();
         const std::shared_ptr<B2BLineForm> line = _lines.last();
+        // Marked before its product comes, so that the line is the bill's from the first
+        // change the counter tells.
+        line->reopenedFrom = sale.reference;
         MedicineSearchItem product;
         product.id = medicine.id;
         product.medicineName = medicine.medicineName;
@@ -430,7 +431,11 @@ bool WholesaleCounterState::holdsAnInvoice() const
 
 std::optional<QString> WholesaleCounterState::reopenedBill() const
 {
-    return holdsAnInvoice() ? _reopenedFrom : std::nullopt;
+    for (const std::shared_ptr<B2BLineForm> &line : _lines) {
+        if (line->reopenedFrom)
+            return line->reopenedFrom;
+    }
+    return std::nullopt;
 }
 
 } // namespace tessaro

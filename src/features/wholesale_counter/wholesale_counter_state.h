@@ -97,9 +97,11 @@ public:
     // it). False, changing nothing, while the counter holds a buyer or a product of its
     // own or an invoice is being saved. Completes once every line's batches are listed.
     QCoro::Task<bool> reopenInvoice(QueuedSale sale, QList<MedicineItem> medicines);
-    // The refused bill whose invoice is on the counter, while it holds a buyer or a
-    // product: the invoice saved from it settles it.
+    // The refused bill whose lines the invoice on the counter holds: an invoice that sends
+    // them settles it.
     std::optional<QString> reopenedBill() const;
+    // The counter holds a buyer or a product of its own.
+    bool holdsAnInvoice() const;
 
 signals:
     void changed();
@@ -120,8 +122,6 @@ private:
     bool hasLine(const std::shared_ptr<B2BLineForm> &line) const;
     // Shows the lines as they now stand, after one was added or removed.
     void publishLines();
-    // The counter holds a buyer or a product of its own.
-    bool holdsAnInvoice() const;
 
     ProviderContainer &_container;
     const LookupLists &_lookups;
@@ -133,7 +133,6 @@ private:
     GenerationCounter _buyerLoads;
     // The clerk left the buyer field with a name that no listed buyer holds (yet).
     bool _buyerLeftUnplaced = false;
-    std::optional<QString> _reopenedFrom;
     std::unique_ptr<WholesaleInvoiceSubmit> _submit;
 };
 

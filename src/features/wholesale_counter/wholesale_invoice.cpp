@@ -58,6 +58,15 @@ PosPaymentMode wholesalePaymentMode(const QString &choice)
     return PosPaymentMode::account;
 }
 
+std::optional<QString> wholesaleReopenedBill(const WholesaleCounterFields &fields)
+{
+    for (const auto &line : fields.b2bLines) {
+        if (line->isValid() && line->reopenedFrom)
+            return line->reopenedFrom;
+    }
+    return std::nullopt;
+}
+
 QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId)
 {
     QJsonArray items;

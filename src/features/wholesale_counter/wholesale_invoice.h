@@ -25,6 +25,9 @@ PosPaymentMode wholesalePaymentMode(const QString &choice);
 // the medicine and the batch chosen on its line, a quantity in single units and the
 // strip rate per single unit; the server works out the totals and the number.
 QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId);
+// The refused invoice whose line the invoice sends, reopened from it; none when it sends
+// no such line.
+std::optional<QString> wholesaleReopenedBill(const WholesaleCounterFields &fields);
 
 // The items one complete line sends: the strips sold, then its free strips (if any) as
 // an item at no price and no discount.

@@ -94,6 +94,7 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     // invoice travels belong to no invoice.
     const QJsonObject invoice =
         wholesaleInvoicePayload(fields, _state.lookups().branchId().value_or(defaultBranchId));
+    const std::optional<QString> reopenedFrom = wholesaleReopenedBill(fields);
     SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
     const auto billing = _state.container().readShared(billingRepositoryProvider);
     const auto settings = _state.container().readShared(settingsRepositoryProvider);
@@ -102,9 +103,10 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     try {
         // Every invoice goes under a key of its own: once it has left the counter, any
         // further try of it is the queue's, under that key.
-        // A reopened refused bill is settled as this invoice's row is written.
+        // A reopened refused bill is settled as this invoice's row is written, when the
+        // invoice sends its lines.
         const QString key = QString::fromLatin1(newIdempotencyKey());
-        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key, _state.reopenedBill());
+        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key, reopenedFrom);
         if (result.mode == BillingSubmitMode::failed) {
             // Refused: the invoice stays, to be corrected and saved again.
             if (self)

@@ -39,16 +39,16 @@ State stateByLetter(char letter)
 
 // One row per state (in allStates' order), one letter per event (in allEvents' order):
 //  written, settledOnTheSpot, neverSent, booked, refused, reopened, setAside, rebilled,
-//  rebillRefused, carried, sessionEnded.
+//  rebillRefused, carried, sessionEnded, givenBack.
 const char *const table[] = {
-    /* absent      */ "u..........",
-    /* pending     */ "...yf....pp",
-    /* unconfirmed */ ".apyf....uu",
-    /* refused     */ ".....rs..ff",
-    /* reopened    */ ".....rsb.rr",
-    /* rebilled    */ "........r..",
-    /* setAside    */ "...........",
-    /* synced      */ "...........",
+    /* absent      */ "u...........",
+    /* pending     */ "...yf....pp.",
+    /* unconfirmed */ ".apyf....uu.",
+    /* refused     */ ".....rs..ff.",
+    /* reopened    */ ".....rsb.rrf",
+    /* rebilled    */ "........r...",
+    /* setAside    */ "............",
+    /* synced      */ "............",
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -7,13 +8,14 @@
 
 #include "core/network/api_client.h"
 #include "core/storage/local_db.h"
+#include "core/storage/sql.h"
 #include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/refused_bills/queued_sale_amount.h"
 #include "features/auth/auth_state_notifier.h"
 #include "features/billing/medicine_search_item.h"
 #include "features/billing/billing_state_notifier.h"
-#include "features/counters/refused_bill_reopen.h"
+#include "features/counters/reopened_bills.h"
 #include "features/medicine/medicine_local_repository.h"
 #include "features/refused_bills/bill_standing_state.h"
 #include "features/lookups/shared_lookups.h"
@@ -62,6 +64,19 @@ enum class Fault {
 };
 // How a session ends while a reopened refused bill is on a counter, not billed.
 enum class Ending { killed, signedOut, windowClosed, restarted, refusedOnTheSpotThenKilled };
+// How the clerk throws away the lines of a reopened refused bill.
+enum class Way {
+    retailEachLineRemoved,
+    // Another medicine added first, then each of the bill's own lines removed.
+    retailLinesReplaced,
+    retailNewBill,
+    // A bill held before the reopening recalled over it.
+    retailHeldBillRecalled,
+    retailHeldAndDeleted,
+    wholesaleEachLineDeleted,
+    wholesaleLinesDeletedAndBuyerCleared,
+    wholesaleProductTypedOver,
+};
 enum class Next {
     nothing,
     editsAndBills,
@@ -77,6 +92,7 @@ Q_DECLARE_METATYPE(Counter)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Next)
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(Way)
 
 namespace {
 
@@ -136,6 +152,7 @@ struct Terminal
     std::unique_ptr<RetailCounterState> retail;
     std::unique_ptr<WholesaleCounterState> wholesale;
     std::unique_ptr<BillStandingState> standing;
+    std::unique_ptr<ReopenedBills> reopened;
 
     // `base` is the server's address as the client knows it.
     Terminal(TestEnvironment &client, const AuthSession &session, const QString &base)
@@ -165,11 +182,12 @@ struct Terminal
         // As a sign-in opens the session: the bills still waiting and refused are told,
         // but for those a counter holds.
         standing = std::make_unique<BillStandingState>(container(), *lookups);
-        joinReopenedBills(*standing, *retail, *wholesale);
+        reopened = std::make_unique<ReopenedBills>(container(), *standing, *retail, *wholesale);
         await(standing->load());
     }
     void closeCounters()
     {
+        reopened.reset();
         standing.reset();
         wholesale.reset();
         retail.reset();
@@ -387,6 +405,9 @@ private slots:
     void refusedBillSetAsideNeverGoesAgain();
     void reopenedBillOutlivesTheSession_data();
     void reopenedBillOutlivesTheSession();
+    void reopenedBillThrownAwayIsListedAgain_data();
+    void reopenedBillThrownAwayIsListedAgain();
+    void failedReadOfTheQueueIsTold();
     void keptBookingIsNoBill();
     void settlingThatCannotBeWrittenLosesNothing();
     void roundBeforeTheSessionOpensIsTold();
@@ -762,9 +783,7 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
     QCOMPARE(terminal.notices().size(), 1);
 
     shop.books.heal();
-    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
-                                     *terminal.wholesale, refused.reference)),
-             RefusedBillReopen::reopened);
+    QCOMPARE(await(terminal.reopened->reopen(refused.reference)), RefusedBillReopen::reopened);
     QVERIFY(terminal.standing->refusedBills().isEmpty());
     QVERIFY(terminal.notices().isEmpty());
     QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"reopened"});
@@ -814,9 +833,7 @@ void TestBillSentOnce::refusedBillSetAsideNeverGoesAgain()
     QCOMPARE(row.value("failure_reason").toString(), "Insufficient stock");
     // Settled once: neither a second word nor a reopen moves it.
     QVERIFY(!await(terminal.standing->setAside(reference, "again")));
-    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
-                                     *terminal.wholesale, reference)),
-             RefusedBillReopen::gone);
+    QCOMPARE(await(terminal.reopened->reopen(reference)), RefusedBillReopen::gone);
 
     shop.books.heal();
     const qsizetype posts = shop.server.requestsTo("POST", api("/invoices")).size();
@@ -866,8 +883,7 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
     shop.books.heal();
     const auto reopen = [&] {
         Terminal &terminal = *shop.terminal;
-        return await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
-                                       *terminal.wholesale, reference));
+        return await(terminal.reopened->reopen(reference));
     };
     QCOMPARE(reopen(), RefusedBillReopen::reopened);
     QVERIFY(shop.terminal->holdsABill(counter));
@@ -926,6 +942,178 @@ void TestBillSentOnce::reopenedBillOutlivesTheSession()
     QCOMPARE(shop.books.entries().size(), 1);
 }
 
+void TestBillSentOnce::reopenedBillThrownAwayIsListedAgain_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::newRow("retail, each line removed") << Way::retailEachLineRemoved;
+    QTest::newRow("retail, another medicine added, its own lines removed") << Way::retailLinesReplaced;
+    QTest::newRow("retail, a new bill") << Way::retailNewBill;
+    QTest::newRow("retail, a held bill recalled over it") << Way::retailHeldBillRecalled;
+    QTest::newRow("retail, held and the held bill deleted") << Way::retailHeldAndDeleted;
+    QTest::newRow("wholesale, its line deleted") << Way::wholesaleEachLineDeleted;
+    QTest::newRow("wholesale, its line deleted and the buyer cleared")
+        << Way::wholesaleLinesDeletedAndBuyerCleared;
+    QTest::newRow("wholesale, its line's product typed over") << Way::wholesaleProductTypedOver;
+}
+
+// A counter holds a reopened refused bill exactly as long as it holds its lines: thrown
+// away, the bill is refused again on disk at once and listed, and the next sale on that
+// counter, which holds none of its lines, settles nothing of it, then or at a later
+// sign-in.
+void TestBillSentOnce::reopenedBillThrownAwayIsListedAgain()
+{
+    QFETCH(Way, way);
+    const bool retail = way < Way::wholesaleEachLineDeleted;
+    const Counter counter = retail ? Counter::retail : Counter::wholesale;
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
+    terminal.cacheSaleMedicines();
+    if (retail) {
+        terminal.putRetailLine(1, 2);
+        terminal.putRetailLine(3, 1);
+    } else {
+        terminal.putWholesaleInvoice(wholesaleBatch, 6);
+    }
+    refuseTheSale(shop, counter, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString reference = terminal.standing->refusedBills().first().reference;
+    shop.books.heal();
+    if (way == Way::retailHeldBillRecalled) {
+        terminal.putRetailLine(2, 1);
+        QVERIFY(terminal.retail->holdBill());
+    }
+    const auto settled = [&]() -> std::optional<QString> {
+        const std::optional<QueuedSale> sale = retail ? terminal.reopened->settledByRetailSale()
+                                                      : terminal.reopened->settledByWholesaleInvoice();
+        return sale ? std::optional(sale->reference) : std::nullopt;
+    };
+    const auto rowOfTheBill = [&] {
+        for (const sql::Row &row : queueRows(terminal.env.db())) {
+            if (row.value("request_key").toString() == reference)
+                return row;
+        }
+        return sql::Row();
+    };
+    QCOMPARE(await(terminal.reopened->reopen(reference)), RefusedBillReopen::reopened);
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+    QCOMPARE(settled(), reference);
+
+    RetailCounterState &counterState = *terminal.retail;
+    WholesaleCounterState &invoice = *terminal.wholesale;
+    switch (way) {
+    case Way::retailEachLineRemoved: {
+        const QList<PosCartLine> lines = counterState.fields().cartLines;
+        QCOMPARE(lines.size(), 2);
+        counterState.removeLine(lines.first().key);
+        // One of its lines left: still the counter's.
+        QCOMPARE(settled(), reference);
+        QVERIFY(terminal.standing->refusedBills().isEmpty());
+        counterState.removeLine(lines.last().key);
+        break;
+    }
+    case Way::retailLinesReplaced:
+        terminal.putRetailLine(2, 1);
+        for (const PosCartLine &line : QList<PosCartLine>(counterState.fields().cartLines)) {
+            if (line.reopenedFrom)
+                counterState.removeLine(line.key);
+        }
+        QCOMPARE(counterState.fields().cartLines.size(), 1);
+        break;
+    case Way::retailNewBill:
+        QVERIFY(counterState.newBill());
+        break;
+    case Way::retailHeldBillRecalled:
+        await(counterState.recallHeldBill(counterState.fields().heldBills.first().key));
+        QCOMPARE(counterState.fields().heldBills.size(), 0);
+        break;
+    case Way::retailHeldAndDeleted:
+        QVERIFY(counterState.holdBill());
+        // Held, its lines are still the counter's.
+        QVERIFY(terminal.standing->refusedBills().isEmpty());
+        counterState.deleteHeldBill(counterState.fields().heldBills.first().key);
+        break;
+    case Way::wholesaleEachLineDeleted:
+        invoice.deleteLine(invoice.fields().b2bLines.first());
+        break;
+    case Way::wholesaleLinesDeletedAndBuyerCleared:
+        invoice.deleteLine(invoice.fields().b2bLines.first());
+        invoice.setBuyerText(QString());
+        invoice.leaveBuyerField();
+        QCOMPARE(invoice.fields().b2bCustomerId, std::nullopt);
+        break;
+    case Way::wholesaleProductTypedOver:
+        invoice.editProductText(invoice.fields().b2bLines.first(), "Dolo");
+        break;
+    }
+    // Given back at once: listed, and refused again on disk with its reason.
+    QCOMPARE(settled(), std::nullopt);
+    QCOMPARE(terminal.standing->refusedBills().size(), 1);
+    QVERIFY(waitUntil([&] { return rowOfTheBill().value("status").toString() == "failed"; }));
+    QCOMPARE(rowOfTheBill().value("failure_reason").toString(), "Insufficient stock");
+
+    // The next sale on that counter, of other lines.
+    if (retail && way != Way::retailLinesReplaced && way != Way::retailHeldBillRecalled)
+        terminal.putRetailLine(2, 1);
+    if (!retail)
+        terminal.putWholesaleInvoice(wholesaleNextBatch, 3);
+    const qsizetype postsBefore = shop.server.requestsTo("POST", api("/invoices")).size();
+    await(terminal.bill(counter));
+    const QList<RecordedRequest> posts = shop.server.requestsTo("POST", api("/invoices")).mid(postsBefore);
+    QCOMPARE(posts.size(), 1);
+    QVERIFY(posts.first().header("idempotency-key") != reference.toUtf8());
+    QVERIFY(!posts.first().body.contains(reference.toUtf8()));
+    QCOMPARE(shop.books.entries().size(), 1);
+    QCOMPARE(shop.books.timesBooked(reference), 0);
+    // The refused bill names no sale, and is still the one to settle.
+    QCOMPARE(rowOfTheBill().value("status").toString(), "failed");
+    QVERIFY(rowOfTheBill().value("reopened_as").isNull());
+    QVERIFY(waitUntil([&] { return terminal.standing->refusedBills().size() == 1; }));
+    QCOMPARE(terminal.standing->refusedBills().first().reference, reference);
+    terminal.signOut();
+    terminal.signIn(userOf("Asha Rao", "access-token-1"));
+    QCOMPARE(terminal.standing->refusedBills().size(), 1);
+    QCOMPARE(terminal.standing->refusedBills().first().reference, reference);
+}
+
+// A read of the queued bills that fails (the waiting ones, those the last round settled,
+// the refused ones) is told to the clerk in the notice, not only logged; a later read
+// that succeeds takes its notice away.
+void TestBillSentOnce::failedReadOfTheQueueIsTold()
+{
+    Served<Shop> shop;
+    Terminal &terminal = shop.start();
+    // The last round refused a bill: a session opening now tells what it settled.
+    if (!refusedRetailBill(shop))
+        return;
+    const auto moveTable = [&](const char *from, const char *to) {
+        await(terminal.env.db().run([from, to](QSqlDatabase &db) {
+            sql::exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to));
+        }));
+    };
+    moveTable("offline_sync_queue", "queue_out_of_reach");
+    BillStandingState standing(terminal.container(), *terminal.lookups);
+    await(standing.load());
+    QStringList told;
+    for (const BillStandingState::Notice &notice : standing.notices())
+        told << notice.text;
+    const QStringList unread{
+        "The bills the server just answered could not be read on this computer (",
+        "The bills waiting for the server could not be read on this computer (",
+        "The refused bills could not be read on this computer (",
+    };
+    for (const QString &start : unread) {
+        QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                             [&](const QString &text) { return text.startsWith(start); }),
+                 qPrintable(start + "\n" + told.join('\n')));
+    }
+    moveTable("queue_out_of_reach", "offline_sync_queue");
+    await(standing.reload());
+    QCOMPARE(standing.refusedBills().size(), 1);
+    QVERIFY(std::none_of(standing.notices().cbegin(), standing.notices().cend(),
+                         [&](const auto &notice) { return notice.text.startsWith(unread.last()); }));
+}
+
 // A booking other than a sale, kept while its answer is unknown, is no bill: a sign-in
 // tells of no bill, and lists none refused.
 void TestBillSentOnce::keptBookingIsNoBill()
@@ -955,9 +1143,7 @@ void TestBillSentOnce::settlingThatCannotBeWrittenLosesNothing()
         return;
     const QString reference = *refused;
     terminal.env.db().close();
-    QCOMPARE(await(reopenRefusedBill(terminal.container(), *terminal.standing, *terminal.retail,
-                                     *terminal.wholesale, reference)),
-             RefusedBillReopen::notWritten);
+    QCOMPARE(await(terminal.reopened->reopen(reference)), RefusedBillReopen::notWritten);
     QVERIFY(terminal.retail->fields().cartLines.isEmpty());
     QVERIFY(!await(terminal.standing->setAside(reference, "Customer took another brand")));
     QCOMPARE(terminal.standing->refusedBills().size(), 1);

@@ -212,8 +212,8 @@ void TestBillingPage::refusedBillReopensByKeys()
     const QString ref = QStringLiteral("5f3c2a10-0000-4000-8000-000000000001");
     auto &queue = fixture.container().read(offlineSyncQueueServiceProvider);
     await(queue.enqueueText(BillingRepository::queuedBillText(ref, invoice, 7), ref));
-    await(queue.setStatuses({{ref, OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::failedStatus,
-                              QStringLiteral("Insufficient stock")}}));
+    await(queue.setStatuses({{ref, OfflineSyncQueueService::pendingStatus,
+                              OfflineSyncQueueService::failedStatus, QStringLiteral("Insufficient stock")}}));
     // And one whose answer never came, still waiting.
     const QString waitingRef = QStringLiteral("5f3c2a10-0000-4000-8000-000000000002");
     await(queue.enqueueText(BillingRepository::queuedBillText(waitingRef, invoice, 7), waitingRef,
@@ -300,6 +300,13 @@ void TestBillingPage::refusedBillReopensByKeys()
     QCOMPARE(retail.fields().patientId, std::optional<qint64>(11));
     QVERIFY(waitUntil([&] { return !bar->refusedButton()->isVisible(); }));
     QCOMPARE(queueStatuses(fixture.env.db()), (QStringList{"reopened", "unconfirmed"}));
+    // Before the sale is saved, the counter names the refused bill it settles.
+    QVERIFY(page->settlesLine()->isVisible());
+    const QString settles = page->settlesLine()->text();
+    QVERIFY2(settles.startsWith("This sale settles the refused bill of ₹112.00 for Ravi Kumar, ")
+                 && settles.endsWith(" (ref 5f3c2a10) once it is saved."),
+             qPrintable(settles));
+    QCOMPARE(page->settlesLine()->textFormat(), Qt::PlainText);
     // The waiting bill's notice stays until the clerk dismisses it.
     QVERIFY(bar->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8, Qt::ShiftModifier);
@@ -322,6 +329,15 @@ void TestBillingPage::refusedBillReopensByKeys()
     QVERIFY(fixture.container().read(authStateProvider).state().isLoggedIn());
     QCOMPARE(retail.fields().cartLines.size(), 1);
     QCOMPARE(shell->size(), window);
+
+    // Its line removed, the counter holds it no more: listed, and refused again on disk.
+    retail.removeLine(retail.fields().cartLines.first().key);
+    QVERIFY(!page->settlesLine()->isVisible());
+    QVERIFY(bar->refusedButton()->isVisible());
+    QCOMPARE(bar->refusedButton()->accessibleName(), "Refused Bills (1) [F8]");
+    QVERIFY(waitUntil([&] {
+        return queueStatuses(fixture.env.db()) == QStringList{"failed", "unconfirmed"};
+    }));
 }
 
 TESSARO_TEST(TestBillingPage)

@@ -3,13 +3,17 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "core/state/session_source.h"
 #include "core/storage/local_db.h"
+#include "core/storage/sql.h"
+#include "core/sync/offline_sync_queue_service.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/wholesale_counter/tst_wholesale_counter_fixture.h"
 #include "features/wholesale_counter/wholesale_counter_prompts.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
 #include "support/async.h"
+#include "support/offline_queue_fixtures.h"
 #include "support/recording_page_host.h"
 #include "support/test_registry.h"
 
@@ -112,6 +116,7 @@ private slots:
     void overrideNeedsTheRole();
     void invoiceLeavesTheCounterOnce_data();
     void invoiceLeavesTheCounterOnce();
+    void refusedInvoiceKeptOnDiskIsNeitherOnTheCounterNorPrinted();
 };
 
 void TestWholesaleInvoiceSubmit::twoSubmitsWaitingOnTheCreditQuestionPostOnce()
@@ -179,6 +184,40 @@ void TestWholesaleInvoiceSubmit::invoiceLeavesTheCounterOnce()
     QVERIFY2(submit.host.notices.last().startsWith(notice), qPrintable(submit.host.notices.last()));
     QCOMPARE(submit.state.fields().b2bCustomerId.has_value(), kept);
     QCOMPARE(submit.posted().size(), failure == "not written" ? 0 : 1);
+}
+
+// The server refuses the invoice and its row cannot be taken out (the disk is full): the
+// invoice is kept with the refused bills, so it is not also left on the counter to be
+// saved again, and the invoice printed on save is not printed for a bill on no invoice.
+void TestWholesaleInvoiceSubmit::refusedInvoiceKeptOnDiskIsNeitherOnTheCounterNorPrinted()
+{
+    Submit submit;
+    LocalDb &db = submit.base.env.db();
+    await(db.run([](QSqlDatabase &connection) {
+        sql::exec(connection,
+                  QStringLiteral("CREATE TRIGGER full_on_delete BEFORE DELETE ON offline_sync_queue BEGIN "
+                                 "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }));
+    submit.saveAnswers(FakeReply::json(422, QJsonObject{{"message", "Insufficient stock"}}));
+    auto save = submit.state.submit().run();
+    QVERIFY(waitUntil([&] { return submit.prompts.waiting.size() == 1; }));
+    submit.prompts.answerAll(true);
+    await(std::move(save));
+    QCOMPARE(submit.posted().size(), 1);
+    QVERIFY(!submit.host.notices.isEmpty());
+    QVERIFY2(submit.host.notices.last().startsWith("Refused by the server: Insufficient stock"),
+             qPrintable(submit.host.notices.last()));
+    QCOMPARE(submit.prompts.previews, 0);
+    QCOMPARE(submit.state.fields().b2bCustomerId, std::nullopt);
+    QCOMPARE(submit.state.fields().b2bLines.size(), 1);
+    QVERIFY(!submit.state.fields().b2bLines.first()->medicine);
+    QCOMPARE(queueStatuses(db), QStringList{"failed"});
+    const sql::Rows listed =
+        await(submit.base.container()
+                  .read(offlineSyncQueueServiceProvider)
+                  .refusedBills(submit.base.container().read(sessionSourceProvider).state().tenantId));
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().value("failure_reason").toString(), "Insufficient stock");
 }
 
 TESSARO_TEST(TestWholesaleInvoiceSubmit)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "core/storage/local_db.h"
+
 namespace tessaro::queue_moves {
 
 // Where a queued row (a sale or a booking) stands. Each state but `absent` and
@@ -85,6 +87,11 @@ Shown shown(State state);
 // True while the clerk has still to settle a row in `state`: such a row is kept on disk
 // and carried by every fresh start.
 bool unsettled(State state);
+
+// The room on the disk the write of `event` stands in: a row written ahead of its
+// request needs the room kept to settle it; a write that settles or keeps a row may use
+// that room; a copy into a new file neither.
+LocalDb::Room roomOf(Event event);
 
 // The status text of `state` on disk ("reopened" for both reopened states); empty for
 // `absent`.

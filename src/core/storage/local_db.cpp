@@ -95,6 +95,12 @@ void LocalDb::throwNotInitialized()
     throw DbError(QStringLiteral("Database is not initialized."));
 }
 
+void LocalDb::throwNoRoomToSettle()
+{
+    constexpr int sqliteFull = 13;
+    throw DbError(QStringLiteral("database or disk is full: no room is left to settle it"), sqliteFull);
+}
+
 QCoro::Task<void> LocalDb::init()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -123,10 +129,12 @@ void LocalDb::noticeFailure(std::exception_ptr failure)
 
 QCoro::Task<void> LocalDb::openAt(QString path)
 {
+    _reserve.reset();
     auto worker = std::make_unique<DbWorker>(nextConnectionName());
     const QString name = worker->connectionName();
     std::swap(_worker, worker);
-    auto opened = post([name, path](QSqlDatabase &) {
+    auto reserve = std::make_shared<DiskReserve>(path, _reserveBytes);
+    auto opened = post([name, path, reserve](QSqlDatabase &) {
         // What the open finds already there is the user's; what it creates and cannot
         // finish (a full disk, a read-only folder) it takes away again, so that a failed
         // start leaves no empty database behind to be mistaken for one.
@@ -149,6 +157,9 @@ QCoro::Task<void> LocalDb::openAt(QString path)
             if (!db.open())
                 throw DbError(db.lastError().text(), db.lastError().nativeErrorCode().toInt() & 0xff);
             schema::openAtCurrentVersion(db);
+            // Beside a file it could open: a full disk leaves the file of use, and the
+            // room is taken before the first bill goes.
+            reserve->open();
         } catch (const DbError &error) {
             debugLine(QStringLiteral("error ") + errorText(error)
                       + QStringLiteral(" during open, closing..."));
@@ -173,6 +184,7 @@ QCoro::Task<void> LocalDb::openAt(QString path)
         throw;
     }
     _path = path;
+    _reserve = std::move(reserve);
 }
 
 QCoro::Task<void> LocalDb::clearAllCaches()

@@ -14,6 +14,7 @@
 
 #include "core/state/provider_container.h"
 #include "core/storage/db_worker.h"
+#include "core/storage/disk_reserve.h"
 #include "core/storage/sql.h"
 
 namespace tessaro {
@@ -31,6 +32,18 @@ public:
     // The program's database; tests build their own LocalDb objects instead.
     static LocalDb &instance();
 
+    // How a job stands to the room kept on the disk for the writes that settle a bill.
+    enum class Room {
+        // Neither needs nor uses it.
+        any,
+        // Writes a bill (or a booking) ahead of its request: runs only while the room to
+        // settle it is kept, and never uses that room. Without it the job fails as a
+        // full disk, and nothing is sent.
+        ahead,
+        // Settles a bill: a full disk gives up the room for it, and the job runs again.
+        settling,
+    };
+
     LocalDb();
     ~LocalDb() override;
 
@@ -40,18 +53,30 @@ public:
     QCoro::Task<void> openAt(QString path);
 
     // Finishes the jobs already posted and closes the file.
-    void close() { _worker.reset(); }
+    void close()
+    {
+        _worker.reset();
+        _reserve.reset();
+    }
     bool isOpen() const { return _worker != nullptr; }
     QString path() const { return _path; }
 
     // Runs `job(db)` on the worker thread, where the connection lives. Throws
     // "Database is not initialized." when the database is not open.
-    template <typename Job> auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>;
+    template <typename Job>
+    auto run(Job job, Room room = Room::any) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>;
+    // The room kept beside the open file, with its notes of what the file could not
+    // hold; none while no file is open. For jobs, on the worker thread alone.
+    std::shared_ptr<DiskReserve> reserve() const { return _reserve; }
+    // The size of the room kept beside the next file opened.
+    void setReserveBytes(qint64 bytes) { _reserveBytes = bytes; }
 
     // Empties the medicine cache in one transaction.
     QCoro::Task<void> clearAllCaches();
 
     static void throwNotInitialized();
+    // A bill written ahead of its request while no room to settle it is left.
+    [[noreturn]] static void throwNoRoomToSettle();
 
 signals:
     // A statement found the open file damaged (SQLite's own words in `detail`): what it
@@ -62,29 +87,42 @@ private:
     // Tells of a job's failure that shows the file damaged; called on the worker thread.
     void noticeFailure(std::exception_ptr failure);
 
-    template <typename Job> auto post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
+    template <typename Job>
+    auto post(Job job, Room room = Room::any) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>;
     template <typename Result> static QCoro::Task<Result> awaitJob(QFuture<Result> job);
 
     std::unique_ptr<DbWorker> _worker;
     QString _path;
+    std::shared_ptr<DiskReserve> _reserve;
+    qint64 _reserveBytes = DiskReserve::defaultBytes;
 };
 
 extern const Provider<LocalDb> localDbProvider;
 
-template <typename Job> auto LocalDb::post(Job job) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>
+template <typename Job>
+auto LocalDb::post(Job job, Room room) -> QFuture<std::invoke_result_t<Job, QSqlDatabase &>>
 {
     using Result = std::invoke_result_t<Job, QSqlDatabase &>;
     auto promise = std::make_shared<QPromise<Result>>();
     QFuture<Result> future = promise->future();
     promise->start();
     const QString name = _worker->connectionName();
-    _worker->post([this, promise, name, job = std::move(job)]() mutable {
+    _worker->post([this, promise, name, room, reserve = _reserve, job = std::move(job)]() mutable {
         try {
             QSqlDatabase db = QSqlDatabase::database(name, false);
+            const auto inItsRoom = [&]() -> Result {
+                if (!reserve || room == Room::any)
+                    return job(db);
+                if (room == Room::settling)
+                    return reserve->settle([&]() -> Result { return job(db); });
+                if (!reserve->makeWhole() && reserve->outOfSpace())
+                    throwNoRoomToSettle();
+                return job(db);
+            };
             if constexpr (std::is_void_v<Result>) {
-                job(db);
+                inItsRoom();
             } else {
-                promise->addResult(job(db));
+                promise->addResult(inItsRoom());
             }
         } catch (...) {
             noticeFailure(std::current_exception());
@@ -97,7 +135,8 @@ template <typename Job> auto LocalDb::post(Job job) -> QFuture<std::invoke_resul
 
 // Deliberately not a coroutine itself: GCC 12 destroys a lambda that is passed by value
 // to a coroutine twice, and every caller passes a lambda here.
-template <typename Job> auto LocalDb::run(Job job) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>
+template <typename Job>
+auto LocalDb::run(Job job, Room room) -> QCoro::Task<std::invoke_result_t<Job, QSqlDatabase &>>
 {
     using Result = std::invoke_result_t<Job, QSqlDatabase &>;
     if (!isOpen()) {
@@ -111,7 +150,7 @@ template <typename Job> auto LocalDb::run(Job job) -> QCoro::Task<std::invoke_re
         failed.finish();
         return awaitJob(failed.future());
     }
-    return awaitJob(post(std::move(job)));
+    return awaitJob(post(std::move(job), room));
 }
 
 template <typename Result> QCoro::Task<Result> LocalDb::awaitJob(QFuture<Result> job)

@@ -9,6 +9,7 @@
 #include "base/debug_log.h"
 #include "base/iso_date_time.h"
 #include "core/storage/local_db.h"
+#include "core/sync/queue_moves.h"
 
 namespace tessaro {
 
@@ -78,7 +79,7 @@ QCoro::Task<void> BookingJournal::write(PendingBooking booking, std::optional<qi
                                "(sync_type, request_key, payload_json, status, created_at) "
                                "VALUES (?, ?, ?, ?, ?)"),
                 {bookingType, key, payload, unconfirmedStatus, now});
-        });
+        }, queue_moves::roomOf(queue_moves::Event::written));
     } catch (...) {
         throw AppError(QStringLiteral("It could not be kept on this computer, so it was not sent: ")
                        + currentExceptionText(std::current_exception()));
@@ -95,7 +96,7 @@ QCoro::Task<void> BookingJournal::remove(QByteArray key)
                 db, QStringLiteral("DELETE FROM offline_sync_queue WHERE sync_type = ? AND request_key = ?"),
                 {bookingType, reference});
         });
-    });
+    }, queue_moves::roomOf(queue_moves::Event::settledOnTheSpot));
 }
 
 QCoro::Task<QList<PendingBooking>> BookingJournal::unanswered(std::optional<qint64> tenantId)

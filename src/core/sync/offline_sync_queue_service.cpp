@@ -102,6 +102,48 @@ bool clerkMoveHeld(const QString &ref, queue_moves::State from, queue_moves::Eve
     return false;
 }
 
+// The references given as one bound value, however many there are: no text of theirs
+// reaches the statement.
+QString listOf(const QStringList &references)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(references)).toJson(QJsonDocument::Compact));
+}
+
+// Leaves out the bills whose refusal is only noted beside the file; takes their list
+// (listOf) as one bound value.
+const QString notNoted = QStringLiteral("AND request_key NOT IN (SELECT value FROM json_each(?)) ");
+
+// The refusals noted beside the file because their rows could not be marked: each row
+// still waiting is marked "failed" with the server's word now, when the disk allows, and
+// its note goes. Gives the references still noted: no read of the waiting bills lists
+// them, so no road sends them.
+QStringList settleNoted(QSqlDatabase &db, DiskReserve *reserve)
+{
+    if (!reserve || reserve->notes().isEmpty())
+        return {};
+    const QHash<QString, QString> notes = reserve->notes();
+    try {
+        reserve->settle([&] {
+            sql::inTransaction(db, [&] {
+                for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+                    const sql::Kept mark(
+                        db,
+                        QStringLiteral("UPDATE offline_sync_queue SET status = ?, failure_reason = ? "
+                                       "WHERE request_key = ? AND status IN (?, ?) AND sync_type = ?"),
+                        {OfflineSyncQueueService::failedStatus, note.value(), note.key(),
+                         OfflineSyncQueueService::unconfirmedStatus, OfflineSyncQueueService::pendingStatus,
+                         OfflineSyncQueueService::invoiceCreate});
+                }
+            });
+        });
+    } catch (const DbError &error) {
+        debugLine(QStringLiteral("DEBUG: Noted refusals could not be marked yet: ") + error.message());
+        return notes.keys();
+    }
+    reserve->forget(notes.keys());
+    return {};
+}
+
 } // namespace
 
 OfflineSyncQueueService::OfflineSyncQueueService(std::shared_ptr<LocalDb> db)
@@ -133,6 +175,7 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
     };
     // Reopened -> rebilled: only a bill still on its counter, named by no sale yet.
     const QVariantList rebilled{requestKey, reopenedFrom.value_or(QString()), reopenedStatus, invoiceCreate};
+    const queue_moves::Event event = reopenedFrom ? queue_moves::Event::rebilled : queue_moves::Event::written;
     co_return co_await _db->run([values, rebilled, reopened = reopenedFrom.has_value()](QSqlDatabase &db) {
         const auto write = [&] {
             // Kept prepared: every sale writes its bill here before it is sent, while the
@@ -161,7 +204,7 @@ QCoro::Task<qint64> OfflineSyncQueueService::enqueueText(QByteArray payloadJson,
                           + rebilled.at(1).toString());
             return id;
         });
-    });
+    }, queue_moves::roomOf(event));
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::pendingByType(std::optional<qint64> tenantId)
@@ -178,12 +221,13 @@ QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> ten
 {
     const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate,
                               tenantId ? QVariant(*tenantId) : QVariant()};
-    co_return co_await _db->run([values](QSqlDatabase &db) {
+    co_return co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
+        const QStringList noted = settleNoted(db, reserve.get());
         return sql::scalar(db,
                            QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
                                           "WHERE status IN (?, ?) AND sync_type = ? AND ")
-                               + ofTenant(Unreadable::leftOut),
-                           values)
+                               + ofTenant(Unreadable::leftOut) + notNoted,
+                           values + QVariantList{listOf(noted)})
             .toInt();
     });
 }
@@ -194,9 +238,9 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
         status,
         invoiceCreate,
         tenantId ? QVariant(*tenantId) : QVariant(),
-        batchSize,
     };
-    co_return co_await _db->run([values](QSqlDatabase &db) {
+    co_return co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
+        const QStringList noted = settleNoted(db, reserve.get());
         return sql::select(
             db,
             QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
@@ -204,35 +248,30 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
                            "WHERE status = ? AND sync_type = ? AND ")
                 // A row whose text is not JSON is read whatever its tenant, for the push to
                 // set it aside.
-                + ofTenant(Unreadable::passes) + QStringLiteral("ORDER BY id ASC LIMIT ?"),
-            values);
+                + ofTenant(Unreadable::passes) + notNoted + QStringLiteral("ORDER BY id ASC LIMIT ?"),
+            values + QVariantList{listOf(noted), batchSize});
     });
 }
 
 namespace {
-
-// References as one bound array, however many there are, for json_each(): no text of
-// theirs reaches the statement.
-QString boundList(const QStringList &references)
-{
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromStringList(references)).toJson(QJsonDocument::Compact));
-}
 
 const QString billColumns = QStringLiteral(
     "SELECT id, request_key, payload_json, created_at, failure_reason FROM offline_sync_queue ");
 
 // Every bill of `tenantId` (or of no tenant) in one of two statuses, oldest first (a
 // "reopened" one only while no new sale took its lines). Rows whose text is not JSON
-// are left out: they name no tenant, and hold no bill to show.
-sql::Rows billsOfTenant(QSqlDatabase &db, const QVariantList &twoStatusesKindAndTenant)
+// are left out: they name no tenant, and hold no bill to show. A refusal noted beside
+// the file is marked first where the disk allows: its bill is listed as refused, and
+// never as waiting.
+sql::Rows billsOfTenant(QSqlDatabase &db, DiskReserve *reserve, const QVariantList &twoStatusesKindAndTenant)
 {
+    const QStringList noted = settleNoted(db, reserve);
     return sql::select(db,
                        billColumns
                            + QStringLiteral("WHERE status IN (?, ?) AND sync_type = ? "
                                             "AND (status <> 'reopened' OR reopened_as IS NULL) AND ")
-                           + ofTenant(Unreadable::leftOut) + QStringLiteral("ORDER BY id ASC"),
-                       twoStatusesKindAndTenant);
+                           + ofTenant(Unreadable::leftOut) + notNoted + QStringLiteral("ORDER BY id ASC"),
+                       twoStatusesKindAndTenant + QVariantList{listOf(noted)});
 }
 
 } // namespace
@@ -241,21 +280,23 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::refusedBills(std::optional<qint6
 {
     const QVariantList values{failedStatus, reopenedStatus, invoiceCreate,
                               tenantId ? QVariant(*tenantId) : QVariant()};
-    co_return co_await _db->run([values](QSqlDatabase &db) { return billsOfTenant(db, values); });
+    co_return co_await _db->run(
+        [values, reserve = _db->reserve()](QSqlDatabase &db) { return billsOfTenant(db, reserve.get(), values); });
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::waitingBills(std::optional<qint64> tenantId)
 {
     const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate,
                               tenantId ? QVariant(*tenantId) : QVariant()};
-    co_return co_await _db->run([values](QSqlDatabase &db) { return billsOfTenant(db, values); });
+    co_return co_await _db->run(
+        [values, reserve = _db->reserve()](QSqlDatabase &db) { return billsOfTenant(db, reserve.get(), values); });
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList references)
 {
     if (references.isEmpty())
         co_return sql::Rows{};
-    const QString list = boundList(references);
+    const QString list = listOf(references);
     co_return co_await _db->run([list](QSqlDatabase &db) {
         return sql::select(db,
                            billColumns
@@ -281,14 +322,16 @@ QCoro::Task<bool> OfflineSyncQueueService::settleRefused(QString reference, QStr
         {settledNoteColumn, note ? QVariant(*note) : QVariant(QMetaType(QMetaType::QString))},
     };
     const QVariantList where{reference, failedStatus, reopenedStatus, invoiceCreate};
-    co_return co_await _db->run([columns, where](QSqlDatabase &db) {
-        return sql::update(
-                   db, QStringLiteral("offline_sync_queue"), columns,
-                   QStringLiteral("request_key = ? AND (status = ? OR (status = ? AND reopened_as IS NULL)) "
-                                  "AND sync_type = ?"),
-                   where)
-               > 0;
-    });
+    co_return co_await _db->run(
+        [columns, where](QSqlDatabase &db) {
+            return sql::update(
+                       db, QStringLiteral("offline_sync_queue"), columns,
+                       QStringLiteral("request_key = ? AND (status = ? OR (status = ? AND reopened_as IS NULL)) "
+                                      "AND sync_type = ?"),
+                       where)
+                   > 0;
+        },
+        queue_moves::roomOf(act));
 }
 
 QCoro::Task<int> OfflineSyncQueueService::giveBackReopened(QStringList references)
@@ -297,15 +340,17 @@ QCoro::Task<int> OfflineSyncQueueService::giveBackReopened(QStringList reference
         || !clerkMoveHeld(references.join(QLatin1Char(' ')), queue_moves::State::reopened,
                           queue_moves::Event::givenBack, failedStatus))
         co_return 0;
-    const QString list = boundList(references);
+    const QString list = listOf(references);
     const sql::Row columns{{QStringLiteral("status"), failedStatus}};
     const QVariantList where{list, reopenedStatus, invoiceCreate};
-    co_return co_await _db->run([columns, where](QSqlDatabase &db) {
-        return sql::update(db, QStringLiteral("offline_sync_queue"), columns,
-                           QStringLiteral("request_key IN (SELECT value FROM json_each(?)) "
-                                          "AND status = ? AND reopened_as IS NULL AND sync_type = ?"),
-                           where);
-    });
+    co_return co_await _db->run(
+        [columns, where](QSqlDatabase &db) {
+            return sql::update(db, QStringLiteral("offline_sync_queue"), columns,
+                               QStringLiteral("request_key IN (SELECT value FROM json_each(?)) "
+                                              "AND status = ? AND reopened_as IS NULL AND sync_type = ?"),
+                               where);
+        },
+        queue_moves::roomOf(queue_moves::Event::givenBack));
 }
 
 QJsonObject OfflineSyncQueueService::decodePayload(const sql::Row &row)
@@ -344,7 +389,7 @@ QCoro::Task<bool> OfflineSyncQueueService::remove(QString ref, QString from)
                                   values);
             return erase.rowsAffected() > 0;
         });
-    });
+    }, queue_moves::roomOf(queue_moves::Event::settledOnTheSpot));
 }
 
 QCoro::Task<bool> OfflineSyncQueueService::removeRefused(QString ref, QString from)
@@ -366,20 +411,53 @@ QCoro::Task<bool> OfflineSyncQueueService::removeRefused(QString ref, QString fr
                                    reopened);
             return erase.rowsAffected() > 0;
         });
+    }, queue_moves::roomOf(queue_moves::Event::rebillRefused));
+}
+
+QCoro::Task<OfflineSyncQueueService::RefusalKept> OfflineSyncQueueService::keepRefused(QString ref,
+                                                                                      QString reason)
+{
+    if (!moveHeld(ref, unconfirmedStatus, failedStatus))
+        co_return RefusalKept::unwritten;
+    const QVariantList values{failedStatus, reason, ref, unconfirmedStatus, invoiceCreate};
+    co_return co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
+        const auto mark = [&] {
+            const sql::Kept update(db,
+                                   QStringLiteral("UPDATE offline_sync_queue SET status = ?, failure_reason = ? "
+                                                  "WHERE request_key = ? AND status = ? AND sync_type = ?"),
+                                   values);
+        };
+        const QString reference = values.at(2).toString();
+        try {
+            if (reserve)
+                reserve->settle(mark);
+            else
+                mark();
+            return RefusalKept::listed;
+        } catch (const DbError &error) {
+            debugLine(QStringLiteral("DEBUG: Refused bill ") + reference + QStringLiteral(" could not be marked: ")
+                      + error.message());
+        }
+        if (reserve && reserve->note(reference, values.at(1).toString()))
+            return RefusalKept::noted;
+        debugLine(QStringLiteral("DEBUG: Refused bill ") + reference + QStringLiteral(" could not be noted either"));
+        return RefusalKept::unwritten;
     });
 }
 
 QCoro::Task<std::optional<sql::Row>> OfflineSyncQueueService::rowOf(QString ref, QString status)
 {
     const QVariantList values{ref, status, invoiceCreate};
-    const sql::Rows rows = co_await _db->run([values](QSqlDatabase &db) {
+    const sql::Rows rows = co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
+        // A bill whose refusal is only noted is not read as waiting.
+        const QStringList noted = settleNoted(db, reserve.get());
         return sql::select(
             db,
             QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
                            "FROM offline_sync_queue "
-                           "WHERE request_key = ? AND status = ? AND sync_type = ? "
-                           "ORDER BY id ASC LIMIT 1"),
-            values);
+                           "WHERE request_key = ? AND status = ? AND sync_type = ? ")
+                + notNoted + QStringLiteral("ORDER BY id ASC LIMIT 1"),
+            values + QVariantList{listOf(noted)});
     });
     if (rows.isEmpty())
         co_return std::nullopt;
@@ -392,6 +470,8 @@ QCoro::Task<int> OfflineSyncQueueService::setStatuses(QList<StatusChange> change
         [](const StatusChange &change) { return !moveHeld(change.ref, change.from, change.status); });
     if (changes.isEmpty())
         co_return 0;
+    // Every move of a push or a resend settles or keeps its row (booked, refused, never
+    // sent): each may use the room kept for it.
     co_return co_await _db->run([changes = std::move(changes)](QSqlDatabase &db) {
         int moved = 0;
         // One commit for the whole push: with FULL sync each commit waits for the disk.
@@ -408,7 +488,7 @@ QCoro::Task<int> OfflineSyncQueueService::setStatuses(QList<StatusChange> change
             }
         });
         return moved;
-    });
+    }, queue_moves::roomOf(queue_moves::Event::booked));
 }
 
 } // namespace tessaro

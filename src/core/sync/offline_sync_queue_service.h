@@ -136,6 +136,21 @@ public:
     // The same for a sale its own POST refused on the spot: its lines stay on the
     // counter, so a reopened bill it was made of is again the one to settle.
     QCoro::Task<bool> removeRefused(QString ref, QString from);
+    // What became of the refusal of a bill that may have reached the server.
+    enum class RefusalKept {
+        // Its row is "failed" with the server's word: listed with the refused bills.
+        listed,
+        // Its row could not be marked: the refusal is noted beside the file, so the bill
+        // is sent again by no road, in this run or a later one, and its row is marked as
+        // soon as the disk allows.
+        noted,
+        // Not even the note could be written: the bill is sent again by no road while
+        // this program runs, and its row is marked as soon as the disk allows.
+        unwritten,
+    };
+    // Marks the unconfirmed row of `ref`, which the server refused, "failed" with its
+    // word `reason`, with the room kept for it when the disk is full.
+    QCoro::Task<RefusalKept> keepRefused(QString ref, QString reason);
     // The row of `ref` (all six columns) as it stands now, when it is still in
     // `status`: read again just before a bill is sent, so that a bill settled or
     // moved since the round read it is not sent as it was.

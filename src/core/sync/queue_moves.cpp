@@ -104,6 +104,28 @@ int progress(State state)
     return 4;
 }
 
+LocalDb::Room roomOf(Event event)
+{
+    switch (event) {
+    case Event::written:
+    case Event::rebilled:
+        return LocalDb::Room::ahead;
+    case Event::carried:
+    case Event::sessionEnded:
+        return LocalDb::Room::any;
+    case Event::settledOnTheSpot:
+    case Event::neverSent:
+    case Event::booked:
+    case Event::refused:
+    case Event::reopened:
+    case Event::setAside:
+    case Event::rebillRefused:
+    case Event::givenBack:
+        break;
+    }
+    return LocalDb::Room::settling;
+}
+
 QString statusText(State state)
 {
     switch (state) {

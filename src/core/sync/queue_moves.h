@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "core/storage/local_db.h"
+
 namespace tessaro::queue_moves {
 
 // Where a queued row (a sale or a booking) stands. Each state but `absent` and
@@ -98,6 +100,11 @@ bool unsettled(State state);
 // on it (a copy the server may have seen goes again only under its own key). `absent`
 // comes before all.
 int progress(State state);
+
+// The room on the disk the write of `event` stands in: a row written ahead of its
+// request needs the room kept to settle it; a write that settles or keeps a row may use
+// that room; a copy into a new file neither.
+LocalDb::Room roomOf(Event event);
 
 // The status text of `state` on disk ("reopened" for both reopened states); empty for
 // `absent`.

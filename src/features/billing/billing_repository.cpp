@@ -187,19 +187,39 @@ QCoro::Task<std::optional<QString>> settleRow(std::shared_ptr<OfflineSyncQueueSe
 
 // Marks the unconfirmed row of a bill the server refused "failed" with the server's
 // word, so that it is listed with the refused bills and never sent again as if
-// unanswered; false when even that cannot be written.
-QCoro::Task<bool> keepRefused(std::shared_ptr<OfflineSyncQueueService> queue, QString ref, QString reason)
+// unanswered; where even that cannot be written, the refusal is noted beside the file.
+QCoro::Task<OfflineSyncQueueService::RefusalKept> keepRefused(std::shared_ptr<OfflineSyncQueueService> queue,
+                                                              QString ref, QString reason)
 {
     try {
-        co_await queue->setStatuses(
-            QList<OfflineSyncQueueService::StatusChange>{{ref, OfflineSyncQueueService::unconfirmedStatus,
-                                                          OfflineSyncQueueService::failedStatus, reason}});
-        co_return true;
+        co_return co_await queue->keepRefused(ref, reason);
     } catch (...) {
         debugLine(QStringLiteral("DEBUG: Refused bill %1 could not be marked: ").arg(ref)
                   + currentExceptionText(std::current_exception()));
     }
-    co_return false;
+    co_return OfflineSyncQueueService::RefusalKept::unwritten;
+}
+
+// What the clerk reads of a sale refused on the spot whose row could not be taken out
+// (`problem`): where the bill is, as far as the disk holds it.
+QString refusedKeptText(const QString &said, const QString &problem, OfflineSyncQueueService::RefusalKept kept)
+{
+    const QString told = QStringLiteral("Refused by the server: ") + said
+                         + QStringLiteral(" The bill could not be settled on this computer (") + problem;
+    switch (kept) {
+    case OfflineSyncQueueService::RefusalKept::listed:
+        return told + QStringLiteral("), so it is kept with the refused bills [F8] instead of on the counter.");
+    case OfflineSyncQueueService::RefusalKept::noted:
+        return told
+               + QStringLiteral("), nor marked refused. Its refusal is noted beside the database, so it is "
+                                "not sent again; it joins the refused bills once the disk has room.");
+    case OfflineSyncQueueService::RefusalKept::unwritten:
+        break;
+    }
+    return told
+           + QStringLiteral("), and nothing of its refusal could be written. It is not sent again while the "
+                            "program runs; make room on the disk before closing it, or it may be sent again "
+                            "at the next start.");
 }
 
 const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
@@ -225,7 +245,6 @@ BillingRepository::BillingRepository(std::shared_ptr<ApiClient> client,
     , _offlineQueue(std::move(offlineQueue))
     , _currentTenant(std::move(currentTenant))
     , _sending(std::make_shared<QSet<QString>>())
-    , _refusedUnsettled(std::make_shared<QHash<QString, QString>>())
 {}
 
 QCoro::Task<InvoiceSummary> BillingRepository::fetchInvoiceSummary()
@@ -325,7 +344,6 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
     // the repository may be gone too: what is needed afterwards is held here.
     const auto offlineQueue = _offlineQueue;
     const auto sending = _sending;
-    const auto refusedUnsettled = _refusedUnsettled;
     const std::weak_ptr<ApiClient> weakClient = _client;
     const TenantSource currentTenant = _currentTenant;
 
@@ -374,13 +392,11 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
             co_return BillingSubmitResult{BillingSubmitMode::failed, outcome.text};
         // A bill is in one place: its row could not be taken out, so it is kept, listed
         // with the refused bills, and does not also stay on the counter to be billed again.
-        if (!co_await keepRefused(offlineQueue, billKey, keptReason(outcome.text)))
-            refusedUnsettled->insert(billKey, keptReason(outcome.text));
+        const OfflineSyncQueueService::RefusalKept kept =
+            co_await keepRefused(offlineQueue, billKey, keptReason(outcome.text));
         co_return BillingSubmitResult{
             BillingSubmitMode::refusedKept,
-            QStringLiteral("Refused by the server: ") + outcome.text
-                + QStringLiteral(" The bill could not be settled on this computer (") + *problem
-                + QStringLiteral("), so it is kept with the refused bills [F8] instead of on the counter."),
+            refusedKeptText(outcome.text, *problem, kept),
             std::nullopt,
             std::move(ownNumber),
         };
@@ -515,7 +531,6 @@ namespace {
 QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> client,
                                                  std::shared_ptr<OfflineSyncQueueService> offlineQueue,
                                                  std::shared_ptr<QSet<QString>> sending,
-                                                 std::shared_ptr<QHash<QString, QString>> refusedUnsettled,
                                                  BillingRepository::TenantSource currentTenant,
                                                  std::optional<qint64> tenant)
 {
@@ -526,13 +541,8 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         if (!signedInAs(currentTenant, tenant))
             break;
         const QString ref = listed.value(QStringLiteral("request_key")).toString();
-        // Refused already, but its row could not be marked so: it is never sent again as
-        // if unanswered, and is marked as soon as the disk allows.
-        if (const auto refused = refusedUnsettled->constFind(ref); refused != refusedUnsettled->cend()) {
-            if (co_await keepRefused(offlineQueue, ref, *refused))
-                refusedUnsettled->remove(ref);
-            continue;
-        }
+        // Read again, and not at all once its refusal is noted (its row could not be
+        // marked): it is never sent again as if unanswered.
         const std::optional<sql::Row> row = co_await offlineQueue->rowOf(ref, unconfirmed);
         if (!row)
             continue;
@@ -592,8 +602,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
             ++result.refusedRows;
             if (!result.firstRefusal)
                 result.firstRefusal = outcome.text;
-            if (!co_await keepRefused(offlineQueue, ref, keptReason(outcome.text)))
-                refusedUnsettled->insert(ref, keptReason(outcome.text));
+            co_await keepRefused(offlineQueue, ref, keptReason(outcome.text));
             result.outcomes.append(refusedOutcome(*bill.clientRef, keptReason(outcome.text)));
             continue;
         }
@@ -615,7 +624,7 @@ QCoro::Task<SyncPendingResult> BillingRepository::syncPendingInvoices()
     // The bills the server may have taken go first, and only by their own POST: the
     // push below does not know their keys, and could book them a second time.
     const SyncPendingResult resent =
-        co_await resendUnconfirmed(client, offlineQueue, _sending, _refusedUnsettled, currentTenant, tenant);
+        co_await resendUnconfirmed(client, offlineQueue, _sending, currentTenant, tenant);
     // The bills of a business that has signed out meanwhile wait for its next session.
     SyncPendingResult pushed;
     if (signedInAs(currentTenant, tenant))

@@ -126,9 +126,6 @@ private:
     // Keys of the sales whose POST is under way now; shared with the requests, which
     // may outlive the repository.
     std::shared_ptr<QSet<QString>> _sending;
-    // Bills the server refused whose row could not be marked so (the disk full), by
-    // reference, with the server's word: never sent again as if unanswered.
-    std::shared_ptr<QHash<QString, QString>> _refusedUnsettled;
 };
 
 extern const Provider<BillingRepository> billingRepositoryProvider;

@@ -8,22 +8,22 @@ namespace tessaro {
 
 namespace {
 
-// Answers to a second copy that tell of the session, or of a key still being worked on,
-// never of what the server did with the first.
-bool saysNothingOfAnEarlierCopy(int status)
+// Answers about the session, about a key still being worked on, or asking to come back
+// later: none says what the server did with the write.
+bool saysNothingOfTheWrite(int status)
 {
-    return status == 401 || status == 403 || status == 409 || status == 423 || status == 425;
+    return status == 401 || status == 403 || status == 408 || status == 409 || status == 423 || status == 425
+           || status == 429;
 }
 
 } // namespace
 
-Answer Answer::of(const ApiException &failure, bool earlierCopyMayHaveReached)
+Answer Answer::of(const ApiException &failure)
 {
     Answer answer;
     answer.status = failure.status();
     answer.serverError = failure.responseBody().toObject().contains(QStringLiteral("message"));
     answer.neverSent = failure.neverSent();
-    answer.earlierCopyMayHaveReached = earlierCopyMayHaveReached;
     answer.ownBusiness = !failure.sessionChanged();
     return answer;
 }
@@ -36,12 +36,10 @@ Verdict verdictOf(const Answer &answer)
         return Verdict::unknown;
     const int status = *answer.status;
     if (status >= 200 && status <= 299)
-        return Verdict::booked;
-    if (status < 400 || status > 499 || status == 408 || status == 429)
-        return Verdict::unknown;
-    if (answer.earlierCopyMayHaveReached && (saysNothingOfAnEarlierCopy(status) || !answer.serverError))
-        return Verdict::unknown;
-    return Verdict::refused;
+        return answer.theWritesAnswer ? Verdict::booked : Verdict::unknown;
+    if (status >= 400 && status <= 499 && answer.serverError && !saysNothingOfTheWrite(status))
+        return Verdict::refused;
+    return Verdict::unknown;
 }
 
 } // namespace tessaro

@@ -276,6 +276,14 @@ QCoro::Task<ApiResponse> ApiClient::del(QString path, QJsonValue body, QueryPara
     return send({"DELETE", std::move(path), std::move(body), std::move(query), std::move(headers)});
 }
 
+QCoro::Task<ApiResponse> ApiClient::write(QByteArray method, QString path, QJsonValue body, QByteArray key,
+                                          AnswerCheck isAnswer)
+{
+    ApiRequest request{std::move(method), std::move(path), std::move(body), {}, idempotencyHeaders(key)};
+    request.isAnswer = std::move(isAnswer);
+    return send(std::move(request));
+}
+
 RequestCredentials ApiClient::currentCredentials() const
 {
     return _hooks.credentials ? _hooks.credentials() : RequestCredentials{};
@@ -395,7 +403,15 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     networkRequest.setRawHeader("Accept", "application/json");
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    SameOriginRedirects::applyTo(networkRequest);
+    // A write follows no redirect: a gateway's 303 would turn it into a GET of some page
+    // whose 200 says nothing of the write, and a 307 would send it where nobody keeps its
+    // key. Its 3xx comes back as the answer, which leaves it unknown.
+    const bool isWrite = sendsAgainUnasked(request.method);
+    if (isWrite)
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::ManualRedirectPolicy);
+    else
+        SameOriginRedirects::applyTo(networkRequest);
 
     const QByteArray payload = request.bodyText.isEmpty() ? encodeBody(request.body) : request.bodyText;
     QNetworkReply *reply = _network.sendCustomRequest(networkRequest, request.method, payload);
@@ -452,6 +468,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         QVariant status;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorText;
+        // Where a redirect not followed pointed.
+        QUrl redirectTarget;
     };
     auto outcome = std::make_shared<Outcome>();
     auto body = std::make_shared<BodyReader>(reply);
@@ -460,7 +478,8 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
     connect(reply, &QNetworkReply::finished, reply, [reply, timer, outcome, body] {
         timer->stop();
         *outcome = {true, reply->attribute(QNetworkRequest::HttpStatusCodeAttribute), reply->error(),
-                    reply->errorString()};
+                    reply->errorString(),
+                    reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl()};
         body->finish();
     });
     co_await body->done();
@@ -487,8 +506,16 @@ QCoro::Task<ApiResponse> ApiClient::transmit(ApiRequest request)
         // The request counts as under way until its body is read, so a caller that waits
         // for the client to settle also waits for this.
         QJsonValue decoded = co_await decodeBodyOffUiThread(std::move(body->pieces));
-        if (status >= 200 && status <= 299)
+        if (status >= 200 && status <= 299 && (!request.isAnswer || request.isAnswer(decoded)))
             co_return ApiResponse{status, std::move(decoded)};
+        if (isWrite && status >= 300 && status <= 399) {
+            // Told in the words of a redirect refused, so every screen that shows the
+            // server's word on a failure shows this one.
+            const QUrl target = networkRequest.url().resolved(outcome->redirectTarget);
+            const QString text = SameOriginRedirects::writeRedirectText(target);
+            throw ApiException(ApiException::Kind::BadResponse, request, status,
+                               QJsonObject{{QStringLiteral("message"), text}}, text);
+        }
         throw ApiException(ApiException::Kind::BadResponse, request, status, std::move(decoded),
                            std::nullopt);
     }

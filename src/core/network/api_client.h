@@ -70,6 +70,10 @@ public:
                                  QueryParams query = {}, HeaderList headers = {});
 
     QCoro::Task<ApiResponse> send(ApiRequest request);
+    // A booking's write (POST, PUT, DELETE) under `key`, booked by a 2xx only when
+    // `isAnswer` holds of its body; no body when `body` is undefined.
+    QCoro::Task<ApiResponse> write(QByteArray method, QString path, QJsonValue body, QByteArray key,
+                                   AnswerCheck isAnswer);
 
     // Requests handed to the network and not yet answered, with those waiting for a
     // connection. A caller resumes with its reply in the same turn of the event loop

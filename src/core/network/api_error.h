@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -15,6 +16,9 @@ namespace tessaro {
 
 using QueryParams = QList<QPair<QString, QString>>;
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+// Whether the body of a 2xx is the server's answer to one write (a sale's invoice with its
+// number, a payment): only then does the 2xx say the write was booked.
+using AnswerCheck = std::function<bool(const QJsonValue &body)>;
 
 // One request as the client sends it. `body` undefined means no body.
 struct ApiRequest
@@ -30,6 +34,9 @@ struct ApiRequest
     // The body as JSON text written before, sent as it is in place of `body` when not
     // empty: a sale sends the very bytes it queues, and writes them once.
     QByteArray bodyText;
+    // For a write: a 2xx whose body fails it fails as a BadResponse with its status,
+    // which leaves the write unknown (see verdictOf). None: any 2xx is taken.
+    AnswerCheck isAnswer;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -9,6 +9,11 @@ namespace {
 const QString dataKey = QStringLiteral("data");
 }
 
+bool isServerAnswer(const QJsonValue &reply)
+{
+    return reply.isObject();
+}
+
 QJsonObject body(const QJsonValue &reply)
 {
     if (reply.isNull() || reply.isUndefined())

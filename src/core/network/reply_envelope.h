@@ -11,6 +11,10 @@
 // TypeError on a reply of another shape.
 namespace tessaro::envelope {
 
+// The body is the server's own answer, a JSON object: not a gateway's page, an empty
+// body or bare text. What a booking's 2xx must be, at the least, to book it.
+bool isServerAnswer(const QJsonValue &reply);
+
 // The reply body itself; an empty body reads as an empty object.
 QJsonObject body(const QJsonValue &reply);
 

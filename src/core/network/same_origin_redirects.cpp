@@ -48,6 +48,18 @@ bool SameOriginRedirects::sameOrigin(const QUrl &a, const QUrl &b)
            && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && effectivePort(a) == effectivePort(b);
 }
 
+QString SameOriginRedirects::writeRedirectText(const QUrl &target)
+{
+    // Only the origin: the rest of the address may carry what the other end asked for.
+    const QString origin =
+        target.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString();
+    return QStringLiteral("The server sent this request on to another address (") + origin
+           + QStringLiteral("). The client does not follow it with a change it sends, so whether the server "
+                            "took the change is not known. Check the server address or ask your "
+                            "administrator.");
+}
+
 QString SameOriginRedirects::refusalText() const
 {
     return QStringLiteral("The server sent this request on to another address (%1). The client does not "

@@ -14,7 +14,8 @@ namespace tessaro {
 // Qt's default redirect policy follows a redirect to any host and sends the request's
 // headers (the bearer token, the tenant) and, on a 307 or 308, its body (a password)
 // there too. A request of the client follows a redirect only within its own origin
-// (scheme, host and port); any other is refused and the reply aborted.
+// (scheme, host and port); any other is refused and the reply aborted. A write (POST,
+// PUT, PATCH, DELETE) follows none at all: the client does not put it under this policy.
 class SameOriginRedirects
 {
 public:
@@ -31,6 +32,9 @@ public:
     const std::optional<QString> &refusedTarget() const { return _refusedTarget; }
     // What the user is told of a refused redirect.
     QString refusalText() const;
+    // What the user is told of a redirect answered to a write, which follows none, to
+    // whatever address it pointed.
+    static QString writeRedirectText(const QUrl &target);
 
 private:
     std::optional<QString> _refusedTarget;

@@ -59,7 +59,9 @@ QString PendingBooking::question() const
 
 QString PendingBooking::keptNotice() const
 {
-    return question() + QStringLiteral(" It is kept, and the next try asks about it first.");
+    return question()
+           + QStringLiteral(" It is kept, and goes again under its first key at the next try, which asks "
+                            "about it first: do not enter it again.");
 }
 
 BookingActions::~BookingActions()
@@ -84,12 +86,12 @@ QList<PendingBooking> BookingActions::pendingBookings() const
     return all;
 }
 
-BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure, bool again)
+BookingActions::Outcome BookingActions::outcomeOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        switch (verdictOf(Answer::of(error, again))) {
+        switch (verdictOf(Answer::of(error))) {
         case Verdict::booked:
             return Outcome::Booked;
         case Verdict::refused:
@@ -127,12 +129,14 @@ std::optional<QString> BookingActions::unconfirmedText(std::exception_ptr failur
         if (kept && !kept->unsettledBecause().isEmpty())
             return QStringLiteral(
                        "%1 was refused by the server (%2), but its record on this computer could not "
-                       "be cleared (%3). It is kept, and the next try asks about it first.")
+                       "be cleared (%3). It is kept, and goes again under its first key at the next try, "
+                       "which asks about it first: do not enter it again.")
                 .arg(kept->bookingDescription(), error.serverMessage().value_or(answer),
                      kept->unsettledBecause());
         if (kept)
             return QStringLiteral("%1 is not confirmed (%2): the server may have recorded it. It is kept, "
-                                  "and the next try asks about it first.")
+                                  "and goes again under its first key at the next try, which asks about "
+                                  "it first: do not enter it again.")
                 .arg(kept->bookingDescription(), answer);
         return QStringLiteral("Not confirmed (%1): the server may have done it. Check before trying again.")
             .arg(answer);
@@ -301,7 +305,7 @@ BookingActions::sendOne(PendingBooking attempt, bool again, quint64 session, Sen
     }
     std::optional<QString> kept;
     std::optional<QString> unsettled;
-    Outcome outcome = failure ? outcomeOf(failure, again) : Outcome::Booked;
+    Outcome outcome = failure ? outcomeOf(failure) : Outcome::Booked;
     if (self) {
         // Settled on disk before in memory: a refused booking whose record cannot be
         // cleared stays kept where it is, and is not also offered to be booked anew.

@@ -91,10 +91,10 @@ struct KeptVersusTyped;
 // named by what it does to what ("customer-payment/12", "return-cancel/7"). One holder
 // serves the whole session, so no dialog or page that closes takes a booking with it:
 // - while an action runs it cannot start again;
-// - its key is made once and kept until the outcome is known: a 2xx (booked) or a
-//   refusal (verdictOf: a 4xx other than 408 and 429 to a first copy, only the server's
-//   own error to a second);
-// - a time-out, a dropped connection, 408, 429 or a 5xx leave it pending with its key
+// - its key is made once and kept until the outcome is known: a 2xx carrying the
+//   write's answer (booked) or the server's own refusal (see verdictOf);
+// - any other answer (a time-out, a dropped connection, 409, 423, a redirect, a
+//   gateway's page, a 2xx that is not the answer, a 5xx) leaves it pending with its key
 //   and body; starting it again first asks the clerk (the prompt), even when the figures
 //   on screen are the same: equal figures are one booking only when the clerk says so.
 //   A second try sends the pending body under the pending key, never edited figures
@@ -137,13 +137,13 @@ public:
 
     // How a try ended, as far as the key is concerned.
     enum class Outcome {
-        Booked,   // any 2xx: the next press is a new action
-        Refused,  // a 4xx other than 408 and 429: nothing booked, a corrected try is new
+        Booked,   // a 2xx with the write's answer: the next press is a new action
+        Refused,  // the server's own refusal: nothing booked, a corrected try is new
         NoAnswer, // it may have been booked: the key and body wait for the clerk
     };
-    // The outcome of a try that threw `failure`; `again` for a second copy under a key
-    // that an earlier copy may have carried to the server (see verdictOf).
-    static Outcome outcomeOf(std::exception_ptr failure, bool again = false);
+    // The outcome of a try that threw `failure`, by what its answer says (verdictOf):
+    // the same for a first press as for a resend, as Qt may have sent any of them twice.
+    static Outcome outcomeOf(std::exception_ptr failure);
     // What the clerk reads of a write that threw `failure` when the server may have taken
     // it (NoAnswer): never that it failed, and, for a booking kept to be sent again
     // (UnconfirmedBooking), that the next try asks first. Nothing for a read or a failure

@@ -49,9 +49,9 @@ bool signedInAs(const BillingRepository::TenantSource &currentTenant, std::optio
     return (currentTenant ? currentTenant() : std::nullopt) == tenant;
 }
 
-// A 2xx reply means the server saved the bill, whatever else it says. A reply whose
-// number or id cannot be read must not turn a saved sale into an error (the clerk
-// would bill it again), so what cannot be read is left out and logged.
+// The server's answer to a sale (isSaleAnswer): the bill is saved. An id that cannot be
+// read must not turn a saved sale into an error (the clerk would bill it again), so
+// what cannot be read is left out and logged.
 BillingSubmitResult savedResult(const QJsonValue &body)
 {
     QStringList unreadable;
@@ -134,13 +134,12 @@ struct PostFailure
     QString text;
 };
 
-// `resent`: the bill went under a key that an earlier POST may have carried to the server.
-PostFailure postFailureOf(std::exception_ptr failure, bool resent)
+PostFailure postFailureOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
-        const Verdict verdict = verdictOf(Answer::of(error, resent));
+        const Verdict verdict = verdictOf(Answer::of(error));
         if (verdict == Verdict::neverSent)
             return {PostFailure::Outcome::neverSent, {}};
         if (!error.hasReply())
@@ -224,6 +223,15 @@ QString refusedKeptText(const QString &said, const QString &problem, OfflineSync
 
 const QString offlineMessage = QStringLiteral("Offline — bill queued. Will sync when server is back.");
 
+// The server's answer to a sale: the invoice it booked, with its number. A 2xx without
+// it (a page, an empty body, a redirect followed somewhere) says nothing of the bill.
+bool isSaleAnswer(const QJsonValue &body)
+{
+    const QJsonValue number =
+        body.toObject().value(dataKey).toObject().value(QStringLiteral("invoiceNumber"));
+    return number.isString() && !number.toString().isEmpty();
+}
+
 // The POST of a sale: its body as written once, under the key it keeps for every try.
 ApiRequest saleRequest(const QString &key, const QByteArray &invoiceJson)
 {
@@ -233,6 +241,7 @@ ApiRequest saleRequest(const QString &key, const QByteArray &invoiceJson)
                        {},
                        {{QByteArrayLiteral("idempotency-key"), key.toUtf8()}}};
     request.bodyText = invoiceJson;
+    request.isAnswer = isSaleAnswer;
     return request;
 }
 
@@ -384,7 +393,7 @@ QCoro::Task<BillingSubmitResult> BillingRepository::submit(QByteArray invoiceJso
         co_return savedResult(reply->body);
     }
 
-    const PostFailure outcome = postFailureOf(failure, false);
+    const PostFailure outcome = postFailureOf(failure);
     switch (outcome.outcome) {
     case PostFailure::Outcome::refused: {
         const std::optional<QString> problem = co_await settleRow(offlineQueue, billKey, std::nullopt, true);
@@ -516,7 +525,8 @@ QCoro::Task<> BillingRepository::settleDoctorCommissions(qint64 id, QString star
                                                          QByteArray key)
 {
     const QJsonObject body{{QStringLiteral("startDate"), startDate}, {QStringLiteral("endDate"), endDate}};
-    co_await _client->post(QStringLiteral("/doctors/%1/settle").arg(id), body, {}, idempotencyHeaders(key));
+    co_await _client->write("POST", QStringLiteral("/doctors/%1/settle").arg(id), body, key,
+                            envelope::isServerAnswer);
 }
 
 namespace {
@@ -595,7 +605,7 @@ QCoro::Task<SyncPendingResult> resendUnconfirmed(std::shared_ptr<ApiClient> clie
         // send it.
         if (signedOut)
             break;
-        const PostFailure outcome = postFailureOf(failure, true);
+        const PostFailure outcome = postFailureOf(failure);
         if (outcome.outcome == PostFailure::Outcome::refused) {
             debugLine(QStringLiteral("DEBUG: Queued bill %1 refused by server: %2").arg(*bill.clientRef, outcome.text));
             ++result.failed;
@@ -691,6 +701,17 @@ BillingRepository::pushPending(std::shared_ptr<ApiClient> client,
 
     ApiRequest request{"POST", QStringLiteral("/sync/push/offline-invoices")};
     request.bodyText = body;
+    // Only the server's account of the bills sent settles any of them.
+    request.isAnswer = [billsSent = int(sent.size())](const QJsonValue &reply) {
+        if (!envelope::isServerAnswer(reply))
+            return false;
+        try {
+            PushReply::read(reply, billsSent);
+        } catch (const AppError &) {
+            return false;
+        }
+        return true;
+    };
     std::optional<PushReply> answer;
     std::exception_ptr failure;
     try {

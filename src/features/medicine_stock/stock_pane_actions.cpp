@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
+#include "core/network/reply_envelope.h"
 #include "core/state/booking_actions.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/lookups/lookup_lists.h"
@@ -26,8 +26,8 @@ QString batchesPath(qint64 medicineId)
 QCoro::Task<void> deleteWithKey(std::shared_ptr<ApiClient> client, QString path, QByteArray key,
                                 std::shared_ptr<QJsonValue> reply)
 {
-    *reply = (co_await client->del(std::move(path), QJsonValue(QJsonValue::Undefined), {},
-                                   idempotencyHeaders(key)))
+    *reply = (co_await client->write("DELETE", std::move(path), QJsonValue(QJsonValue::Undefined), key,
+                                     envelope::isServerAnswer))
                  .body;
 }
 

@@ -3,7 +3,6 @@
 #include <QJsonObject>
 
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 
 namespace tessaro {
@@ -37,9 +36,9 @@ QCoro::Task<QList<OnlineOrder>> OnlineOrdersRepository::fetchOrders(QString stat
 QCoro::Task<OnlineOrder> OnlineOrdersRepository::updateOrderStatus(qint64 id, QString status, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
-    const ApiResponse response =
-        co_await client->put(QStringLiteral("/online-orders/%1/status").arg(id),
-                             QJsonObject{{QStringLiteral("status"), status}}, {}, idempotencyHeaders(key));
+    const ApiResponse response = co_await client->write(
+        "PUT", QStringLiteral("/online-orders/%1/status").arg(id),
+        QJsonObject{{QStringLiteral("status"), status}}, key, envelope::isServerAnswer);
     co_return OnlineOrder::fromJson(envelope::requiredData(response.body));
 }
 

@@ -1,7 +1,6 @@
 #include "features/parties/customer_repository.h"
 
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 
 namespace tessaro {
@@ -77,8 +76,8 @@ QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
 QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimit, QByteArray key)
 {
     const QJsonObject body{{QStringLiteral("creditLimit"), creditLimit}};
-    co_await _client->put(customerPath(id, QStringLiteral("/credit-limit")), body, {},
-                          idempotencyHeaders(key));
+    co_await _client->write("PUT", customerPath(id, QStringLiteral("/credit-limit")), body, key,
+                            envelope::isServerAnswer);
 }
 
 QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
@@ -140,9 +139,8 @@ QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonObject payment,
         throw AppError(QStringLiteral("A payment needs its own idempotency key"));
     // The client sends the same headers again after a refresh (401) and Qt resends the
     // request when a connection closes before any reply: the key travels with each.
-    const HeaderList headers{
-        {QByteArrayLiteral("idempotency-key"), idempotencyKey.toString(QUuid::WithoutBraces).toUtf8()}};
-    co_await _client->post(std::move(path), payment, {}, headers);
+    co_await _client->write("POST", std::move(path), payment,
+                            idempotencyKey.toString(QUuid::WithoutBraces).toUtf8(), envelope::isServerAnswer);
 }
 
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "core/network/api_client.h"
+#include "core/network/reply_envelope.h"
 #include "core/network/idempotency_key.h"
 
 namespace tessaro {
@@ -78,8 +79,10 @@ QCoro::Task<void> PartnerOrdersRepository::createRequest(QJsonObject body)
     // The dialog's key goes in the header too, where the client's other bookings carry
     // theirs, so that every retry of this dialog names one request.
     const QJsonValue key = body.value(QStringLiteral("idempotencyKey"));
-    co_await client->post(base, body, {},
-                          key.isString() ? idempotencyHeaders(key.toString().toUtf8()) : HeaderList());
+    ApiRequest request{
+        "POST", base, body, {}, key.isString() ? idempotencyHeaders(key.toString().toUtf8()) : HeaderList()};
+    request.isAnswer = envelope::isServerAnswer;
+    co_await client->send(std::move(request));
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::connectPartner(QString code)
@@ -120,6 +123,7 @@ QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::Requ
     if (!body.isEmpty() || action == b2b::RequestAction::Invoice)
         request.body = body;
     request.headers = idempotencyHeaders(key);
+    request.isAnswer = envelope::isServerAnswer;
     co_await client->send(request);
 }
 

@@ -299,11 +299,7 @@ QCoro::Task<void> PurchaseEntryState::submit()
 
 QString PurchaseEntryState::savedNotice(const PurchaseSubmitResult &result)
 {
-    if (!result.unreadReply)
-        return result.notice();
-    return QStringLiteral("Purchase saved. The server's reply could not be read (%1): check the stock "
-                          "before entering this bill again.")
-        .arg(*result.unreadReply);
+    return result.notice();
 }
 
 QString PurchaseEntryState::purchaseErrorMessage(std::exception_ptr error)

@@ -91,8 +91,7 @@ public:
     QCoro::Task<void> submit();
     // The notice for a submit that failed with `error`.
     static QString purchaseErrorMessage(std::exception_ptr error);
-    // The notice for a saved purchase; one whose reply could not be read still says it
-    // was saved, so nobody enters the bill again.
+    // The notice for a saved purchase.
     static QString savedNotice(const PurchaseSubmitResult &result);
 
     // Draft (F4): the entry simply stays on the page; nothing is stored.

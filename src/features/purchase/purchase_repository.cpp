@@ -4,7 +4,6 @@
 
 #include "base/app_error.h"
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
 #include "core/threading/worker_thread.h"
 
 namespace tessaro {
@@ -20,17 +19,19 @@ PurchaseRepository::PurchaseRepository(std::shared_ptr<ApiClient> client)
 
 QCoro::Task<PurchaseSubmitResult> PurchaseRepository::submitPurchase(QJsonObject payload, QByteArray key)
 {
+    // Only the server's account of the purchase books it: a 2xx that does not read as one
+    // leaves it kept under its key, never told as failed, never entered again.
+    const auto isAnswer = [](const QJsonValue &body) {
+        try {
+            PurchaseSubmitResult::fromReply(body);
+        } catch (const AppError &) {
+            return false;
+        }
+        return true;
+    };
     const ApiResponse reply =
-        co_await _client->post(QStringLiteral("/purchases"), payload, {}, idempotencyHeaders(key));
-    // A 2xx is a saved purchase whatever its body says: reporting it as a failure would
-    // invite a second submit that books the stock again.
-    try {
-        co_return PurchaseSubmitResult::fromReply(reply.body);
-    } catch (const AppError &error) {
-        PurchaseSubmitResult saved;
-        saved.unreadReply = error.message();
-        co_return saved;
-    }
+        co_await _client->write("POST", QStringLiteral("/purchases"), payload, key, isAnswer);
+    co_return PurchaseSubmitResult::fromReply(reply.body);
 }
 
 bool PurchaseRepository::isPathSegment(const QString &text)

@@ -32,8 +32,9 @@ public:
 
     // POST "/purchases" with `payload` (see purchasePayload); the server adds the
     // batches to the stock.
-    // Sent under `key`, made once per purchase and kept across its retries. Any 2xx is a
-    // saved purchase; one whose reply cannot be read says so in `unreadReply`.
+    // Sent under `key`, made once per purchase and kept across its retries. A 2xx books it
+    // only when its body reads as the saved purchase; any other answer but the server's
+    // own refusal leaves it unknown (see verdictOf).
     QCoro::Task<PurchaseSubmitResult> submitPurchase(QJsonObject payload, QByteArray key);
 
     // POST "/purchases/parse-ai": the server reads a scanned bill, taking up to

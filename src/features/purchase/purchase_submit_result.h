@@ -14,8 +14,6 @@ struct PurchaseSubmitResult
     // Lines the server saved.
     qint64 lineCount = 0;
     double grandTotal = 0;
-    // Set when the server took the purchase (2xx) but its reply could not be read: why.
-    std::optional<QString> unreadReply;
 
     // Reads the reply body: an object whose "message" is text and whose "data" is an
     // object with "lineCount" and "grandTotal" as JSON numbers, each of them possibly

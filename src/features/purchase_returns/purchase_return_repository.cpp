@@ -2,7 +2,6 @@
 
 #include "base/app_error.h"
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
 #include "core/network/reply_envelope.h"
 
 namespace tessaro {
@@ -72,8 +71,8 @@ QCoro::Task<PurchaseReturn> PurchaseReturnRepository::getReturn(qint64 id)
 
 QCoro::Task<void> PurchaseReturnRepository::cancelReturn(qint64 id, QByteArray key)
 {
-    co_await _client->put(returnPath(id) + QStringLiteral("/cancel"), QJsonValue(QJsonValue::Undefined), {},
-                          idempotencyHeaders(key));
+    co_await _client->write("PUT", returnPath(id) + QStringLiteral("/cancel"),
+                            QJsonValue(QJsonValue::Undefined), key, envelope::isServerAnswer);
 }
 
 } // namespace tessaro

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
+#include "core/network/reply_envelope.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "features/medicine/medicine_list_notifier.h"
@@ -48,7 +48,8 @@ QLabel *labelled(const QString &caption, const QString &value, QWidget *parent, 
 QCoro::Task<void> postReturn(std::shared_ptr<ApiClient> client, QString path, QJsonValue body, QByteArray key,
                              std::shared_ptr<QJsonValue> reply)
 {
-    *reply = (co_await client->post(std::move(path), std::move(body), {}, idempotencyHeaders(key))).body;
+    *reply = (co_await client->write("POST", std::move(path), std::move(body), key, envelope::isServerAnswer))
+                 .body;
 }
 
 } // namespace

@@ -42,6 +42,8 @@ private slots:
     void refusesARedirectToAnotherOrigin_data();
     void refusesARedirectToAnotherOrigin();
     void followsARedirectWithinTheOrigin();
+    void writeFollowsNoRedirect_data();
+    void writeFollowsNoRedirect();
     void comparesSchemeHostAndPort_data();
     void comparesSchemeHostAndPort();
 };
@@ -112,19 +114,56 @@ void TestSameOriginRedirects::followsARedirectWithinTheOrigin()
     FakeHttpServer &api = fixture.server;
     api.setReply("GET", "/api/v1/medicines", FakeReply::redirect(302, "/api/v1/medicines/page/1"));
     api.setReply("GET", "/api/v1/medicines/page/1", FakeReply::json(200, QJsonObject{{"data", "page one"}}));
-    api.setReply("POST", "/api/v1/auth/login", FakeReply::redirect(307, api.baseUrl("/api/v2/auth/login")));
-    api.setReply("POST", "/api/v2/auth/login", FakeReply::json(200, QJsonObject{{"data", "signed in"}}));
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{api.baseUrl()}, signedIn());
 
     QCOMPARE(await(client.get("/medicines")).body.toObject().value("data").toString(), "page one");
     const RecordedRequest followed = api.requestsTo("GET", "/api/v1/medicines/page/1").last();
     QCOMPARE(followed.header("authorization"), QByteArray("Bearer secret-access-token"));
     QCOMPARE(followed.header("x-tenant-id"), QByteArray("7"));
+}
 
-    const QJsonObject credentials{{"email", "owner@rao.example"}, {"password", "Secret#123"}};
-    QCOMPARE(await(client.post("/auth/login", credentials)).body.toObject().value("data").toString(),
-             "signed in");
-    QCOMPARE(api.requestsTo("POST", "/api/v2/auth/login").last().json().toObject(), credentials);
+void TestSameOriginRedirects::writeFollowsNoRedirect_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    // A gateway that answers a sale with a page of its own instead of forwarding it.
+    QTest::newRow("POST, 303 to a page") << QByteArray("POST") << 303;
+    QTest::newRow("POST, 307") << QByteArray("POST") << 307;
+    QTest::newRow("PUT, 308") << QByteArray("PUT") << 308;
+    QTest::newRow("DELETE, 302") << QByteArray("DELETE") << 302;
+}
+
+// Within its own origin too: a 303 followed turns the write into a GET of a page whose
+// 200 says nothing of the write, a 307 sends it where nobody keeps its key. The redirect
+// is the answer, and the user is told where it pointed.
+void TestSameOriginRedirects::writeFollowsNoRedirect()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    Served<ServedFixture> fixture;
+    FakeHttpServer &api = fixture.server;
+    const QString page = QStringLiteral("/api/v1/sales/done");
+    api.setReply(method, "/api/v1/invoices", FakeReply::redirect(status, page));
+    for (const QByteArray &any : {QByteArray("GET"), method})
+        api.setReply(any, page,
+                     FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "X"}}}}));
+    auto &client = fixture.hold<ApiClient>(ApiClientOptions{api.baseUrl()}, signedIn());
+
+    ApiRequest request{method, QStringLiteral("/invoices"), QJsonObject{{"customerId", 12}}};
+    const std::exception_ptr failure = failureOf(client.send(request));
+    QVERIFY(failure);
+    QCOMPARE(api.requests().size(), 1);
+    QCOMPARE(api.requests().first().path, QStringLiteral("/api/v1/invoices"));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        QCOMPARE(error.kind(), ApiException::Kind::BadResponse);
+        QCOMPARE(error.status(), std::optional<int>(status));
+        const QString origin = QUrl(api.baseUrl()).adjusted(QUrl::RemovePath).toString();
+        QVERIFY2(error.serverMessage().value_or(QString()).startsWith(
+                     QStringLiteral("The server sent this request on to another address (%1).").arg(origin)),
+                 qPrintable(error.serverMessage().value_or(QString())));
+    }
 }
 
 void TestSameOriginRedirects::comparesSchemeHostAndPort_data()

@@ -19,10 +19,10 @@ namespace {
 
 using Outcome = BookingActions::Outcome;
 
-std::exception_ptr failureWith(ApiException::Kind kind, std::optional<int> status)
+std::exception_ptr failureWith(ApiException::Kind kind, std::optional<int> status,
+                               QJsonValue body = QJsonValue(QJsonValue::Null))
 {
-    return std::make_exception_ptr(
-        ApiException(kind, ApiRequest{"POST", "/x"}, status, QJsonValue(QJsonValue::Null), std::nullopt));
+    return std::make_exception_ptr(ApiException(kind, ApiRequest{"POST", "/x"}, status, body, std::nullopt));
 }
 
 // A payment of `amount` under its key, through `client`.
@@ -62,12 +62,21 @@ void TestBookingActions::outcomeOfAFailure_data()
 {
     QTest::addColumn<std::exception_ptr>("failure");
     QTest::addColumn<Outcome>("outcome");
-    const auto status = [](int code) { return failureWith(ApiException::Kind::Other, code); };
-    QTest::newRow("400") << status(400) << Outcome::Refused;
-    QTest::newRow("404") << status(404) << Outcome::Refused;
-    QTest::newRow("409") << status(409) << Outcome::Refused;
-    QTest::newRow("422") << status(422) << Outcome::Refused;
+    const auto status = [](int code) {
+        return failureWith(ApiException::Kind::BadResponse, code, QJsonObject{{"message", "No"}});
+    };
+    QTest::newRow("the server's 400") << status(400) << Outcome::Refused;
+    QTest::newRow("the server's 404") << status(404) << Outcome::Refused;
+    QTest::newRow("the server's 422") << status(422) << Outcome::Refused;
     // The server may have done it and not said so.
+    QTest::newRow("409, the key still being worked on") << status(409) << Outcome::NoAnswer;
+    QTest::newRow("423") << status(423) << Outcome::NoAnswer;
+    QTest::newRow("a gateway's 400 page")
+        << failureWith(ApiException::Kind::BadResponse, 400, QStringLiteral("<html>Bad Request</html>"))
+        << Outcome::NoAnswer;
+    QTest::newRow("a 2xx that is not the answer")
+        << failureWith(ApiException::Kind::BadResponse, 200, QStringLiteral("<html>ok</html>"))
+        << Outcome::NoAnswer;
     QTest::newRow("408") << status(408) << Outcome::NoAnswer;
     QTest::newRow("429") << status(429) << Outcome::NoAnswer;
     QTest::newRow("500") << status(500) << Outcome::NoAnswer;
@@ -205,13 +214,15 @@ void TestBookingActions::unconfirmedWords_data()
     QTest::addColumn<QString>("words");
     const QString keptWords =
         QStringLiteral("The payment of ₹250.00 is not confirmed (HTTP %1): the server may "
-                       "have recorded it. It is kept, and the next try asks about it first.");
+                       "have recorded it. It is kept, and goes again under its first key at the next try, "
+                       "which asks about it first: do not enter it again.");
     QTest::newRow("502, kept") << QByteArray("POST") << 502 << true << keptWords.arg(502);
     QTest::newRow("429, kept") << QByteArray("PUT") << 429 << true << keptWords.arg(429);
     QTest::newRow("no answer, kept")
         << QByteArray("POST") << 0 << true
         << QStringLiteral("The payment of ₹250.00 is not confirmed (no answer): the server may have recorded "
-                          "it. It is kept, and the next try asks about it first.");
+                          "it. It is kept, and goes again under its first key at the next try, which asks "
+                          "about it first: do not enter it again.");
     QTest::newRow("504, a save")
         << QByteArray("DELETE") << 504 << false
         << QStringLiteral(

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "core/network/api_client.h"
-#include "core/network/idempotency_key.h"
+#include "core/network/reply_envelope.h"
 #include "core/state/unconfirmed_booking.h"
 #include "core/storage/local_db.h"
 #include "core/state/kept_versus_typed.h"
@@ -79,8 +79,8 @@ private slots:
 private:
     QCoro::Task<void> pay(QByteArray key, QJsonValue body)
     {
-        co_await _fixture->client.post(QStringLiteral("/customers/1/payments"), body, {},
-                                       idempotencyHeaders(key));
+        co_await _fixture->client.write("POST", QStringLiteral("/customers/1/payments"), body, key,
+                                        envelope::isServerAnswer);
     }
     BookingActions::Sender sender()
     {
@@ -300,7 +300,8 @@ void TestBookingJournal::nextSessionOfTheBusinessFindsItPending()
              qPrintable(untold.first().keptNotice()));
     // What the session before heard of it is not known here: never told as no answer.
     QVERIFY(untold.first().keptNotice().endsWith(" is not confirmed; the server may have recorded it. It is "
-                                                 "kept, and the next try asks about it first."));
+                                                 "kept, and goes again under its first key at the next try, "
+                                                 "which asks about it first: do not enter it again."));
 
     // Other figures typed: the kept payment is what goes.
     QVERIFY(await(next->run(payment(450), sender())));
@@ -378,10 +379,9 @@ void TestBookingJournal::secondCopyAfterACommit_data()
 // anything else keeps it, told as not confirmed, and it is booked once.
 void TestBookingJournal::secondCopyAfterACommit()
 {
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(QByteArray, contentType);
+    QFETCH(FakeReply, answer);
     QFETCH(QString, refusal);
+    serveGatewayPage(_fixture->server);
     // The server books each key once; a key it booked is answered by `again` while set.
     QSet<QByteArray> booked;
     std::optional<FakeReply> again;
@@ -395,7 +395,6 @@ void TestBookingJournal::secondCopyAfterACommit()
     const std::shared_ptr<BookingActions> actions = actionsOf();
     QVERIFY_THROWS_EXCEPTION(UnconfirmedBooking, await(actions->run(payment(300), sender())));
 
-    const FakeReply answer = secondCopyAnswer(status, body, contentType);
     again = answer;
     std::exception_ptr failure;
     try {
@@ -409,8 +408,9 @@ void TestBookingJournal::secondCopyAfterACommit()
         QCOMPARE(
             read.value_or(QString()),
             QStringLiteral("The payment of ₹300.00 is not confirmed (HTTP %1): the server may have recorded "
-                           "it. It is kept, and the next try asks about it first.")
-                .arg(status));
+                           "it. It is kept, and goes again under its first key at the next try, which asks "
+                           "about it first: do not enter it again.")
+                .arg(answer.status));
         QCOMPARE(await(_journal->unanswered(7)).size(), 1);
         again.reset();
         QVERIFY(await(actions->run(payment(300), sender())));
@@ -626,7 +626,9 @@ void TestBookingJournal::settledBookingWhoseRowStays()
         read.startsWith("The payment of ₹300.00 was refused by the server (Invoice already paid), but its "
                         "record on this computer could not be cleared (database or disk is full"),
         qPrintable(read));
-    QVERIFY2(read.endsWith("). It is kept, and the next try asks about it first."), qPrintable(read));
+    QVERIFY2(read.endsWith("). It is kept, and goes again under its first key at the next try, which asks "
+                           "about it first: do not enter it again."),
+             qPrintable(read));
     QCOMPARE(actions->pendingBookings().size(), 1);
     QVERIFY(!await(actions->run(payment(300), sender())));
     QVERIFY(asked);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include "support/fake_http_server.h"
@@ -60,14 +61,16 @@ public:
 
     // The fault every POST "/invoices" meets until heal().
     void setFault(Fault fault) { _fault = fault; }
-    // The fault every push meets until heal(): only errorAfterBooking and refuse.
+    // The fault every push meets until heal(): only loseReply, errorAfterBooking and
+    // refuse.
     void setPushFault(Fault fault) { _pushFault = fault; }
     // Every answer, of either road, waits for `gate` until heal(); the bills are
     // booked (or not) as they arrive.
     void holdAnswersBy(std::shared_ptr<FakeReplyGate> gate) { _gate = std::move(gate); }
     // Until heal(), a POST under a key already booked is answered with `reply` instead of
     // as the first time: a server still working on the first copy (409), one that lost its
-    // keys (a fresh database), or a gateway or an auth layer in front of it.
+    // keys (a fresh database), or a gateway or an auth layer in front of it. A push under
+    // a key already heard is answered so too.
     void answerBookedKeysWith(FakeReply reply) { _bookedKeyAnswer = std::move(reply); }
     // Until heal(), every sale not booked yet is refused with `reason`, by either road:
     // a 422 to its POST, a refused result to its push. Nothing is booked.
@@ -91,6 +94,8 @@ public:
     }
 
     const QList<Entry> &entries() const { return _entries; }
+    // How many copies met the answer of answerBookedKeysWith().
+    int bookedKeyAnswers() const { return _bookedKeyAnswers; }
 
     // The bookings holding batch `batchId`.
     QList<Entry> bookedWith(qint64 batchId) const
@@ -149,8 +154,10 @@ private:
         if (_fault == Fault::refuse)
             return FakeReply::json(422, QJsonObject{{"message", "Insufficient stock"}});
         int number = _byKey.value(key);
-        if (number && _bookedKeyAnswer)
+        if (number && _bookedKeyAnswer) {
+            ++_bookedKeyAnswers;
             return *_bookedKeyAnswer;
+        }
         if (!number && !_refusal.isEmpty())
             return FakeReply::json(422, QJsonObject{{"message", _refusal}});
         if (key.isEmpty() || !number) {
@@ -176,6 +183,12 @@ private:
 
     FakeReply push(const RecordedRequest &request)
     {
+        const QByteArray key = request.header("idempotency-key");
+        if (_bookedKeyAnswer && _pushKeys.contains(key)) {
+            ++_bookedKeyAnswers;
+            return *_bookedKeyAnswer;
+        }
+        _pushKeys.insert(key);
         QJsonArray results;
         for (const QJsonValue &value : request.json().toObject().value(QStringLiteral("bills")).toArray()) {
             const QJsonObject bill = value.toObject();
@@ -196,6 +209,8 @@ private:
         }
         if (_pushFault == Fault::errorAfterBooking)
             return held(FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}));
+        if (_pushFault == Fault::loseReply)
+            return FakeReply::drop();
         return held(FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"results", results}}}}));
     }
 
@@ -207,6 +222,8 @@ private:
     std::optional<FakeReply> _bookedKeyAnswer;
     QHash<QString, int> _byKey;
     QHash<QString, int> _byClientRef;
+    QSet<QByteArray> _pushKeys;
+    int _bookedKeyAnswers = 0;
     QList<Entry> _entries;
 };
 

@@ -33,6 +33,7 @@
 #include "support/fake_socks_proxy.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/recording_page_host.h"
+#include "support/second_copy_answers.h"
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/test_registry.h"
@@ -50,6 +51,8 @@ using tessaro::test::shell::dataReply;
 namespace {
 
 enum class Counter { retail, wholesale };
+// The roads a sale travels to the server.
+enum class Road { retailSale, wholesaleSale, resend, push };
 enum class Fault {
     refusedConnection,
     droppedBeforeServer,
@@ -89,6 +92,7 @@ enum class Next {
 } // namespace
 
 Q_DECLARE_METATYPE(Counter)
+Q_DECLARE_METATYPE(Road)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(Next)
 Q_DECLARE_METATYPE(Ending)
@@ -413,6 +417,8 @@ private slots:
     void roundBeforeTheSessionOpensIsTold();
     void unconfirmedBillIsNotPushed();
     void saleToAnUnknownHostIsNeverSent();
+    void copyAfterTheCommitMeetsAnAnswer_data();
+    void copyAfterTheCommitMeetsAnAnswer();
 };
 
 void TestBillSentOnce::bookedOnceWhateverTheClerkDoes_data()
@@ -683,8 +689,10 @@ void TestBillSentOnce::billWhosePostRunsIsNotSentAgain()
     FakeHttpServer &server = shop.server;
     Terminal &terminal = shop.start();
     auto gate = std::make_shared<FakeReplyGate>();
-    server.setReply("POST", api("/invoices"),
-                    FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 1}}}}).heldBy(gate));
+    server.setReply(
+        "POST", api("/invoices"),
+        FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceId", 1}, {"invoiceNumber", "INV-1"}}}})
+            .heldBy(gate));
     terminal.putRetailLine(1, 1);
     auto sale = terminal.bill(Counter::retail);
     QVERIFY(waitUntil([&] { return !server.requestsTo("POST", api("/invoices")).isEmpty(); }));
@@ -1223,6 +1231,120 @@ void TestBillSentOnce::saleToAnUnknownHostIsNeverSent()
     QCOMPARE(server.requestsTo("POST", api("/sync/push/offline-invoices")).size(), 1);
     QVERIFY(server.requestsTo("POST", api("/invoices")).isEmpty());
     QCOMPARE(terminal.waitingBills(), 0);
+}
+
+void TestBillSentOnce::copyAfterTheCommitMeetsAnAnswer_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<FakeReply>("answer");
+    QTest::addColumn<int>("status");
+    const struct
+    {
+        Road road;
+        const char *name;
+    } roads[] = {
+        {Road::retailSale, "retail sale"},
+        {Road::wholesaleSale, "wholesale sale"},
+        {Road::resend, "background resend"},
+        {Road::push, "push"},
+    };
+    for (const auto &road : roads) {
+        for (const CopyAnswer &answer : copyAnswers())
+            QTest::addRow("%s, %s", road.name, answer.name) << road.road << answer.reply << answer.status;
+    }
+}
+
+// The server books the first copy of the request and the connection drops; the copy Qt
+// sends by itself meets an answer that says nothing of the bill. The bill is kept,
+// unconfirmed, off the counter, and sent again later under its first key (a pushed one
+// under its reference): one invoice, whatever the answer.
+void TestBillSentOnce::copyAfterTheCommitMeetsAnAnswer()
+{
+    QFETCH(Road, road);
+    QFETCH(FakeReply, answer);
+    QFETCH(int, status);
+    Served<Shop> shop;
+    FakeHttpServer &server = shop.server;
+    InvoiceBooks &books = shop.books;
+    serveGatewayPage(server);
+    Terminal &terminal = shop.start();
+    const Counter counter = road == Road::wholesaleSale ? Counter::wholesale : Counter::retail;
+    if (counter == Counter::wholesale)
+        terminal.putWholesaleInvoice(wholesaleBatch, 2);
+    else
+        terminal.putRetailLine(1, 2);
+    if (QTest::currentTestFailed())
+        return;
+    const auto posts = [&] { return server.requestsTo("POST", api("/invoices")); };
+    const auto pushes = [&] { return server.requestsTo("POST", api("/sync/push/offline-invoices")); };
+
+    switch (road) {
+    case Road::retailSale:
+    case Road::wholesaleSale:
+        books.setFault(InvoiceBooks::Fault::loseReply);
+        books.answerBookedKeysWith(answer);
+        await(terminal.bill(counter));
+        break;
+    case Road::resend:
+        // Lost before the server read it: unconfirmed, to be sent again by the round.
+        books.setFault(InvoiceBooks::Fault::dropUnbooked);
+        await(terminal.bill(counter));
+        books.setFault(InvoiceBooks::Fault::loseReply);
+        books.answerBookedKeysWith(answer);
+        terminal.syncOnce();
+        break;
+    case Road::push:
+        server.close();
+        await(terminal.bill(counter));
+        QVERIFY(server.reopen());
+        books.setPushFault(InvoiceBooks::Fault::loseReply);
+        books.answerBookedKeysWith(answer);
+        terminal.syncOnce();
+        break;
+    }
+    // When the reset reached Qt while it still wrote, it reported the failure instead of
+    // sending a copy: the next round's copy meets the answer then.
+    const bool qtSentTheCopy = books.bookedKeyAnswers() == 1;
+    if (!qtSentTheCopy)
+        terminal.syncOnce();
+    QCOMPARE(books.bookedKeyAnswers(), 1);
+    QCOMPARE(books.entries().size(), 1);
+
+    const QString shown = terminal.host.notices.value(0);
+    const BillingState round = terminal.container().read(billingStateProvider).state();
+    if (road == Road::retailSale || road == Road::wholesaleSale) {
+        const QString heard =
+            qtSentTheCopy ? QStringLiteral("HTTP %1").arg(status) : QStringLiteral("no answer");
+        QVERIFY2(shown.startsWith(QStringLiteral("The server did not confirm the bill (") + heard),
+                 qPrintable(shown));
+        QVERIFY(!terminal.holdsABill(counter));
+    }
+    if (road == Road::push) {
+        QVERIFY2(round.error.value_or(QString()).startsWith("Sync failed: "),
+                 qPrintable(round.message.value_or(QString())));
+        QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"pending"});
+    } else {
+        QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"unconfirmed"});
+    }
+    QCOMPARE(round.refusedCount, 0);
+    QVERIFY(!round.firstRefusal);
+    QVERIFY(terminal.standing->refusedBills().isEmpty());
+
+    books.heal();
+    terminal.syncOnce();
+    QCOMPARE(books.entries().size(), 1);
+    QCOMPARE(queueStatuses(terminal.env.db()), QStringList{"synced"});
+    QSet<QByteArray> keys;
+    for (const RecordedRequest &post : posts())
+        keys.insert(post.header("idempotency-key"));
+    QSet<QString> references;
+    for (const RecordedRequest &push : pushes()) {
+        for (const QJsonValue &bill : push.json().toObject().value("bills").toArray())
+            references.insert(bill.toObject().value("clientRef").toString());
+    }
+    QCOMPARE(keys.size() + references.size(), 1);
+    QVERIFY(road == Road::push ? posts().isEmpty() : pushes().isEmpty());
+    QVERIFY(server.requestsTo("GET", gatewayPagePath).isEmpty());
 }
 
 TESSARO_TEST(TestBillSentOnce)

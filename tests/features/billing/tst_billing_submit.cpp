@@ -121,12 +121,14 @@ void TestBillingSubmit::classifiesTheOutcome_data()
         << FakeReply::json(201, parseJson(R"({"data":{"invoiceId":42,"invoiceNumber":"INV-0042"}})"))
         << BillingSubmitMode::online << "Sale saved · INV-0042" << std::optional<qint64>(42)
         << std::optional<QString>("INV-0042") << false;
+    // A 2xx without the invoice and its number says nothing of the sale: kept, sent
+    // again under its key.
     QTest::newRow("2xx without data")
         << Server::Answers << FakeReply::json(200, parseJson(R"({"success":true})"))
-        << BillingSubmitMode::online << "Sale saved · " << none << std::optional<QString>("") << false;
+        << BillingSubmitMode::unconfirmed << unconfirmedMessage("HTTP 200") << none << noNumber << false;
     QTest::newRow("204 without a body")
-        << Server::Answers << FakeReply::text(204, "") << BillingSubmitMode::online << "Sale saved · " << none
-        << std::optional<QString>("") << false;
+        << Server::Answers << FakeReply::text(204, "") << BillingSubmitMode::unconfirmed
+        << unconfirmedMessage("HTTP 204") << none << noNumber << false;
     QTest::newRow("2xx with a mistyped id")
         << Server::Answers
         << FakeReply::json(201, parseJson(R"({"data":{"invoiceId":"42","invoiceNumber":"INV-0043"}})"))
@@ -135,21 +137,24 @@ void TestBillingSubmit::classifiesTheOutcome_data()
     QTest::newRow("2xx with a mistyped number")
         << Server::Answers
         << FakeReply::json(201, parseJson(R"({"data":{"invoiceId":44,"invoiceNumber":44}})"))
-        << BillingSubmitMode::online << "Sale saved · " << std::optional<qint64>(44)
-        << std::optional<QString>("") << true;
+        << BillingSubmitMode::unconfirmed << unconfirmedMessage("HTTP 201") << none << noNumber << false;
     QTest::newRow("2xx whose data is no object")
         << Server::Answers << FakeReply::json(201, parseJson(R"({"data":"saved"})"))
-        << BillingSubmitMode::online << "Sale saved · " << none << std::optional<QString>("") << true;
+        << BillingSubmitMode::unconfirmed << unconfirmedMessage("HTTP 201") << none << noNumber << false;
     QTest::newRow("2xx with a plain-text body")
-        << Server::Answers << FakeReply::text(200, "saved") << BillingSubmitMode::online << "Sale saved · "
-        << none << std::optional<QString>("") << true;
+        << Server::Answers << FakeReply::text(200, "saved") << BillingSubmitMode::unconfirmed
+        << unconfirmedMessage("HTTP 200") << none << noNumber << false;
     QTest::newRow("422 with a message")
         << Server::Answers
         << FakeReply::json(422, parseJson(R"j({"message":"Insufficient stock for Dolo 650 (batch B12)"})j"))
         << BillingSubmitMode::failed << "Insufficient stock for Dolo 650 (batch B12)" << none << noNumber
         << false;
+    // A key the server is still working on says nothing of the sale.
     QTest::newRow("409 with a numeric message")
         << Server::Answers << FakeReply::json(409, parseJson(R"({"message":42})"))
+        << BillingSubmitMode::unconfirmed << unconfirmedMessage("HTTP 409: 42") << none << noNumber << false;
+    QTest::newRow("400 with a numeric message")
+        << Server::Answers << FakeReply::json(400, parseJson(R"({"message":42})"))
         << BillingSubmitMode::failed << "42" << none << noNumber << false;
     QTest::newRow("400 with a null message")
         << Server::Answers << FakeReply::json(400, parseJson(R"({"message":null})"))

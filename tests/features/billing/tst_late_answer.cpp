@@ -424,17 +424,15 @@ void TestLateAnswer::secondCopyAfterACommit_data()
 // else leaves it waiting under its key, and it is booked once.
 void TestLateAnswer::secondCopyAfterACommit()
 {
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    QFETCH(QByteArray, contentType);
+    QFETCH(FakeReply, answer);
     QFETCH(QString, refusal);
     Shop shop;
+    serveGatewayPage(shop.server);
     shop.books.setFault(InvoiceBooks::Fault::errorAfterBooking);
     const BillingSubmitResult sale = await(shop.repository.submitInvoiceText(invoiceOf("sale"), "sale"));
     QCOMPARE(sale.mode, BillingSubmitMode::unconfirmed);
     shop.books.heal();
 
-    const FakeReply answer = secondCopyAnswer(status, body, contentType);
     shop.books.answerBookedKeysWith(answer);
     const SyncPendingResult round = await(shop.repository.syncPendingInvoices());
     QCOMPARE(shop.server.requestsTo("POST", invoicesPath).size(), 2);

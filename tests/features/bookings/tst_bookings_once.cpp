@@ -60,6 +60,7 @@
 #include "support/async.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/pending_booking_answer.h"
+#include "support/second_copy_answers.h"
 #include "support/test_registry.h"
 
 // Every action that books money or moves stock, driven through its screen the way a
@@ -163,7 +164,8 @@ bool toldKeptInstead(const QString &text)
 bool toldUnconfirmed(const QString &text)
 {
     return text.contains(QStringLiteral(" is not confirmed ("))
-           && text.endsWith(QStringLiteral("It is kept, and the next try asks about it first."));
+           && text.endsWith(QStringLiteral("It is kept, and goes again under its first key at the next try, "
+                                           "which asks about it first: do not enter it again."));
 }
 
 // The text of the notice on show over `widget`'s window, if any.
@@ -1063,6 +1065,8 @@ private slots:
     void keptFigureBesideTheTypedOne();
     void equalFiguresAfterARestart_data();
     void equalFiguresAfterARestart();
+    void copyAfterTheCommitMeetsAnAnswer_data();
+    void copyAfterTheCommitMeetsAnAnswer();
 };
 
 namespace {
@@ -1197,7 +1201,8 @@ void TestBookingsOnce::bookedOnce_data()
         QTest::addRow("%s, reply lost then retried", name) << driver << Fault::ReplyLostThenRetried << 3;
         QTest::addRow("%s, 502 after the commit", name) << driver << Fault::BadGatewayAfterCommit << 2;
         QTest::addRow("%s, double press", name) << driver << Fault::DoublePress << 1;
-        QTest::addRow("%s, 2xx of unexpected shape", name) << driver << Fault::OddSuccess << 1;
+        // A 2xx that is not the server's answer says nothing of the booking.
+        QTest::addRow("%s, 2xx of unexpected shape", name) << driver << Fault::OddSuccess << 2;
         if (action.dialog) {
             QTest::addRow("%s, dismissed while it runs", name) << driver << Fault::DismissedWhileRunning << 1;
             QTest::addRow("%s, cancelled and started again", name)
@@ -1243,7 +1248,7 @@ void TestBookingsOnce::bookedOnce()
         case Fault::OddSuccess:
             break;
         }
-        return FakeReply::text(200, "<html>saved</html>");
+        return received == 1 ? FakeReply::text(200, "<html>saved</html>") : action->savedReply();
     });
 
     // The clerk starts the booking again: the screen first tells of the one that got no
@@ -1258,6 +1263,7 @@ void TestBookingsOnce::bookedOnce()
     switch (fault) {
     case Fault::ReplyLostThenRetried:
     case Fault::BadGatewayAfterCommit:
+    case Fault::OddSuccess:
         QVERIFY2(waitUntil([&] { return action->showsFailed(); }), qPrintable(receivedText(fixture.server)));
         sendAgain();
         break;
@@ -1295,8 +1301,6 @@ void TestBookingsOnce::bookedOnce()
                  qPrintable(receivedText(fixture.server)));
         if (action->showsFailed())
             sendAgain();
-        break;
-    case Fault::OddSuccess:
         break;
     }
     if (QTest::currentTestFailed())
@@ -1367,7 +1371,8 @@ void TestBookingsOnce::unconfirmedIsNotToldAsFailed()
     const QString words =
         booking
         + QStringLiteral(" is not confirmed (HTTP 502): the server may have recorded it. It is "
-                         "kept, and the next try asks about it first.");
+                         "kept, and goes again under its first key at the next try, which asks about it "
+                         "first: do not enter it again.");
     QVERIFY2(waitUntil([&] { return action->said() == words && action->showsFailed(); }),
              qPrintable(action->said()));
     QVERIFY(!action->said().contains(QStringLiteral("fail"), Qt::CaseInsensitive));
@@ -1650,6 +1655,82 @@ void TestBookingsOnce::equalFiguresAfterARestart()
     QCOMPARE(bookings.pendingBookings().size(), answer == "notNowButton" ? 1 : 0);
     if (answer != "notNowButton")
         QVERIFY(waitUntil([&] { return keptBookingKeys(fixture.env.db()).isEmpty(); }));
+}
+
+void TestBookingsOnce::copyAfterTheCommitMeetsAnAnswer_data()
+{
+    QTest::addColumn<DriverFactory>("driver");
+    QTest::addColumn<FakeReply>("answer");
+    QTest::addColumn<int>("status");
+    const QList<Action> actions = everyAction();
+    for (const Action &action : actions) {
+        for (const CopyAnswer &answer : copyAnswers())
+            QTest::addRow("%s, %s", action.name, answer.name)
+                << action.driver << answer.reply << answer.status;
+    }
+}
+
+// The server books the first copy and the connection drops; the copy Qt sends by itself
+// meets an answer that says nothing of the booking. It is told as kept, never as failed,
+// and goes again under its first key when the clerk tries again: one booking.
+void TestBookingsOnce::copyAfterTheCommitMeetsAnAnswer()
+{
+    QFETCH(DriverFactory, driver);
+    QFETCH(FakeReply, answer);
+    QFETCH(int, status);
+    ShellFixture fixture;
+    serveGatewayPage(fixture.server);
+    // A 401 renews the session, and the copy goes once more under the same key.
+    fixture.server.setReply("POST", api("/auth/refresh"),
+                            dataReply(QJsonObject{{"accessToken", "renewed-token"}}));
+    std::unique_ptr<ActionDriver> action = driver();
+    action->open(fixture);
+    if (QTest::currentTestFailed())
+        return;
+    QSet<QByteArray> booked;
+    int answered = 0;
+    bool heal = false;
+    fixture.server.setHandler(action->method(), action->path(), [&](const RecordedRequest &request) {
+        const QByteArray key = request.header("idempotency-key");
+        if (!booked.contains(key)) {
+            booked.insert(key);
+            return FakeReply::drop();
+        }
+        if (heal)
+            return action->savedReply();
+        ++answered;
+        return answer;
+    });
+
+    action->press();
+    QVERIFY2(waitUntil([&] { return answered > 0 || action->showsFailed(); }),
+             qPrintable(receivedText(fixture.server)));
+    // When the reset reached Qt while it still wrote, it reported the failure instead of
+    // sending a copy: the clerk's next try sends it, and meets the answer.
+    if (answered == 0) {
+        QVERIFY(waitUntil([&] { return action->showsFailed(); }));
+        action->press();
+        QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    }
+    const QString heard = QStringLiteral(" is not confirmed (HTTP %1): ").arg(status);
+    QVERIFY2(waitUntil([&] { return action->said().contains(heard) && action->showsFailed(); }),
+             qPrintable(action->said() + " / " + receivedText(fixture.server)));
+    QVERIFY(answered > 0);
+    QVERIFY2(toldUnconfirmed(action->said()), qPrintable(action->said()));
+    QVERIFY(!action->said().contains(QStringLiteral("fail"), Qt::CaseInsensitive));
+    const BookingActions &bookings = fixture.container().read(bookingActionsProvider);
+    QCOMPARE(bookings.pendingBookings().size(), 1);
+
+    heal = true;
+    action->press();
+    QVERIFY2(answerPendingBooking("sendAgainButton"), qPrintable(receivedText(fixture.server)));
+    QVERIFY2(waitUntil([&] { return action->showsSaved(); }), qPrintable(receivedText(fixture.server)));
+    QCOMPARE(booked.size(), 1);
+    const RecordedRequests sent = fixture.server.requestsTo(action->method(), action->path());
+    QCOMPARE(distinctKeys(sent), 1);
+    QCOMPARE(distinctBodies(sent), 1);
+    QVERIFY(bookings.pendingBookings().isEmpty());
+    QVERIFY(fixture.server.requestsTo("GET", gatewayPagePath).isEmpty());
 }
 
 TESSARO_TEST(TestBookingsOnce)

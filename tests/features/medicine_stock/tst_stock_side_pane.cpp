@@ -325,7 +325,7 @@ void TestStockSidePane::failedDeleteKeepsTheDialog()
     select(page, 0);
     QVERIFY(batchesShown());
     _fixture->server.setReply("DELETE", api("/medicines/2/batches/23"),
-                              FakeReply::json(409, QJsonObject{{"message", "Batch is locked"}}));
+                              FakeReply::json(422, QJsonObject{{"message", "Batch is locked"}}));
     drainNotices(_fixture->shell.get());
     QTest::mouseClick(pane(page)->batchTable()->findChild<QPushButton *>("stockBatchDelete2"),
                       Qt::LeftButton);

@@ -51,7 +51,8 @@ void TestOnlineOrderStatusKept::keptStatusBesideThePressedOne_data()
         << FakeReply::json(502, QJsonObject{{"message", "Bad gateway"}}) << false
         << "The change of order 17 to ACCEPTED is not confirmed (HTTP 502): the server may have recorded it. "
            "It "
-           "is kept, and the next try asks about it first. "
+           "is kept, and goes again under its first key at the next try, which asks about it first: do not "
+           "enter it again. "
         << "; it goes on its own once the kept one is settled.";
 }
 

@@ -238,7 +238,7 @@ void TestOnlineOrdersNotifier::statusChangeFailures_data()
     QTest::addColumn<QString>("errorPart");
     const FakeReply saved = orderReply(order(17, "ACCEPTED"));
     const FakeReply fine = listReply({});
-    QTest::newRow("refused") << FakeReply::json(409, QJsonObject{{"message", "Order already cancelled"}})
+    QTest::newRow("refused") << FakeReply::json(422, QJsonObject{{"message", "Order already cancelled"}})
                              << fine << 0 << "Order already cancelled";
     // Dropped, the change may have been made: it is told as not confirmed.
     QTest::newRow("no connection") << FakeReply::drop() << fine << 0 << "is not confirmed (no answer)";

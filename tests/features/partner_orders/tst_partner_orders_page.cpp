@@ -1028,7 +1028,7 @@ void TestPartnerOrdersPage::failedConfirmReceiptSaysSo()
     QCOMPARE(dialog->button(b2b::RequestAction::ConfirmReceipt)->accessibleName(),
              "Confirm Receipt & Auto Stock Entry");
     _fixture->server.setReply("PUT", api(ordersBase + "/101/confirm-receipt"),
-                              FakeReply::json(409, QJsonObject{{"message", "Already received"}}));
+                              FakeReply::json(422, QJsonObject{{"message", "Already received"}}));
     drainNotices(_fixture->shell.get());
     QTest::mouseClick(dialog->button(b2b::RequestAction::ConfirmReceipt), Qt::LeftButton);
     QVERIFY(waitUntil([&] {

@@ -291,21 +291,24 @@ private slots:
             << FakeReply::json(400, QJsonObject{{"message", "Duplicate invoice number"}})
             << "Purchase failed: Duplicate invoice number";
         // The server may have saved it: kept, never told as failed.
-        QTest::newRow("HTTP 500") << FakeReply::text(500, "Internal Server Error")
-                                  << "The purchase SUP-77 from Apex Distributors of ₹33.60 is not confirmed (HTTP "
-                                     "500): the server may have recorded it. It is kept, and the next try asks "
-                                     "about it first.";
+        QTest::newRow("HTTP 500")
+            << FakeReply::text(500, "Internal Server Error")
+            << "The purchase SUP-77 from Apex Distributors of ₹33.60 is not confirmed (HTTP "
+               "500): the server may have recorded it. It is kept, and goes again under its first key "
+               "at the next try, which asks about it first: do not enter it again.";
         QTest::newRow("null message")
             << FakeReply::json(422, QJsonObject{{"message", QJsonValue()}}) << "Purchase failed (HTTP 422).";
         QTest::newRow("connection dropped")
             << FakeReply::drop()
-            << "The purchase SUP-77 from Apex Distributors of ₹33.60 is not confirmed (no answer): the server may "
-               "have recorded it. It is kept, and the next try asks about it first.";
+            << "The purchase SUP-77 from Apex Distributors of ₹33.60 is not confirmed (no answer): the "
+               "server may "
+               "have recorded it. It is kept, and goes again under its first key at the next try, which asks "
+               "about it first: do not enter it again.";
     }
 
-    // The server took it: a reply it cannot read is still a saved purchase, and the
-    // entry goes so that nobody submits it again.
-    void oddRepliesAreSaved_data()
+    // A 2xx that does not read as the saved purchase says nothing of it: kept under its
+    // key, never told as failed nor as saved, and the entry stays where it was.
+    void oddRepliesAreKept_data()
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::newRow("line count as text")
@@ -315,7 +318,7 @@ private slots:
         QTest::newRow("not JSON") << FakeReply::text(200, "<html>saved</html>");
     }
 
-    void oddRepliesAreSaved()
+    void oddRepliesAreKept()
     {
         QFETCH(FakeReply, reply);
         SubmitFixture fixture;
@@ -323,12 +326,14 @@ private slots:
         fixture.fillReadyEntry();
         fixture.submit();
         QCOMPARE(fixture.host.notices.size(), 1);
-        QVERIFY2(
-            fixture.host.notices.first().startsWith("Purchase saved. The server's reply could not be read ("),
-            qPrintable(fixture.host.notices.first()));
-        QVERIFY(fixture.fields().supplierName.isEmpty());
-        QCOMPARE(fixture.fields().lines, QList<PurchaseLine>{PurchaseLine()});
-        QVERIFY(fixture.base.container().read(bookingActionsProvider).pendingBookings().isEmpty());
+        const QString told = fixture.host.notices.first();
+        QVERIFY2(told.startsWith(QStringLiteral("The purchase SUP-77 from Apex Distributors of ₹33.60 is not "
+                                                "confirmed (HTTP %1): ")
+                                     .arg(reply.status))
+                     && told.endsWith("do not enter it again."),
+                 qPrintable(told));
+        QVERIFY(!fixture.fields().supplierName.isEmpty());
+        QCOMPARE(fixture.base.container().read(bookingActionsProvider).pendingBookings().size(), 1);
         QCOMPARE(fixture.sent().size(), 1);
     }
 
@@ -383,8 +388,8 @@ private slots:
         fixture.submit();
         QCOMPARE(fixture.host.notices,
                  QStringList{"The purchase KMA-771 from Kumar Medical Agencies of ₹840.00 is not confirmed (HTTP "
-                             "502): the server may have recorded it. It is kept, and the next try asks about it "
-                             "first."});
+                             "502): the server may have recorded it. It is kept, and goes again under its first key at "
+                             "the next try, which asks about it first: do not enter it again."});
 
         fixture.entry().setSupplierName(supplier);
         fixture.entry().setInvoiceNumber(invoice);

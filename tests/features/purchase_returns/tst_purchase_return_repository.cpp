@@ -238,7 +238,7 @@ void TestPurchaseReturnRepository::failedCancelSetsTheErrorAndDoesNotReload()
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(2), 2));
     _fixture->server.clearRequests();
     _fixture->server.setReply("PUT", listPath + "/2/cancel",
-                              FakeReply::json(409, QJsonObject{{"message", "Return already settled"}}));
+                              FakeReply::json(422, QJsonObject{{"message", "Return already settled"}}));
     const ReturnsNotifier::CancelOutcome outcome = await(notifier->cancel(2));
     QVERIFY(!outcome.cancelled);
     QCOMPARE(outcome.failure, QStringLiteral("Failed to cancel return. Please try again."));

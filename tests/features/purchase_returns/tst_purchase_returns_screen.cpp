@@ -159,7 +159,7 @@ void TestPurchaseReturnsScreen::outsideTextIsNeverDrawnAsMarkup()
     // The cancel question, then the server's refusal in the error banner.
     _fixture->server.setReply(
         "PUT", listPath + "/1/cancel",
-        FakeReply::json(409, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
+        FakeReply::json(422, QJsonObject{{"success", false}, {"message", tagged + " Locked"}}));
     QTest::mouseClick(rowButton(0, "Cancel Return"), Qt::LeftButton);
     auto *question = waitForWindow<QDialog>("cancelReturnDialog");
     QVERIFY(question);
@@ -482,9 +482,10 @@ void TestPurchaseReturnsScreen::cancelNoticesAndBanner_data()
     QTest::addColumn<QString>("banner");
     const QString unconfirmed =
         QStringLiteral("The cancel of return 1 is not confirmed (HTTP 500): the server may "
-                       "have recorded it. It is kept, and the next try asks about it first.");
+                       "have recorded it. It is kept, and goes again under its first key at the next try, "
+                       "which asks about it first: do not enter it again.");
     QTest::newRow("success") << 200 << "Return PR-0001 cancelled and stock restored." << QString();
-    QTest::newRow("refused") << 409 << "Failed to cancel return. Please try again."
+    QTest::newRow("refused") << 422 << "Failed to cancel return. Please try again."
                              << "Locked";
     // The server may have cancelled it: never told as failed.
     QTest::newRow("server error") << 500 << unconfirmed << unconfirmed;

@@ -250,9 +250,8 @@ void TestSupplierReturnDialog::refusalKeepsWhatWasTyped()
 void TestSupplierReturnDialog::unreadableSuccessIsASuccess_data()
 {
     QTest::addColumn<FakeReply>("reply");
-    QTest::newRow("not JSON") << FakeReply::text(200, "<html>saved</html>");
-    QTest::newRow("a list") << FakeReply::json(201, QJsonArray{1});
     QTest::newRow("no success") << FakeReply::json(200, QJsonObject{{"data", "done"}});
+    QTest::newRow("no data") << FakeReply::json(201, QJsonObject{{"message", "done"}});
 }
 
 // The goods went back: the dialog closes and says so, so nobody returns them twice.

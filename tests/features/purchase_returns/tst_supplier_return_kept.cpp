@@ -98,7 +98,7 @@ void TestSupplierReturnKept::keptReturnBesideTheTypedOne_data()
                                << "Return of 5 of Amoxil 500 recorded."
                                << "Return processed successfully";
     QTest::newRow("unreadable")
-        << FakeReply::text(200, "<html>saved</html>")
+        << FakeReply::json(200, QJsonObject{{"data", "done"}})
         << "Return of 5 of Amoxil 500 recorded, but the server's reply could not be "
            "read. Check the stock before returning this batch again."
         << "Return recorded, but the server's reply could not be read. Check the stock "

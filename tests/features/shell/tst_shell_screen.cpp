@@ -595,8 +595,8 @@ void TestShellScreen::unansweredBookingIsToldAtTheNextSignInOfItsBusiness()
     const QString notice = standingTexts(*shell).filter("The payment of ₹300.00 sent at ").first();
     // A gateway answered it; what, this session does not know: never "no answer".
     QVERIFY2(
-        notice.endsWith(" is not confirmed; the server may have recorded it. It is kept, and the next try "
-                        "asks about it first."),
+        notice.endsWith(" is not confirmed; the server may have recorded it. It is kept, and goes again under "
+                        "its first key at the next try, which asks about it first: do not enter it again."),
         qPrintable(notice));
     // On the page the client opens, and lasting.
     QCOMPARE(shell->state().pageOnShow(), shellpage::dashboard);

@@ -337,7 +337,8 @@ void TestBillingSubmit::onlyARefusalSettlesAFailure_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("unknown");
     QTest::newRow("400") << 400 << false;
-    QTest::newRow("409") << 409 << false;
+    // A key the server is still working on says nothing of the sale.
+    QTest::newRow("409") << 409 << true;
     QTest::newRow("422") << 422 << false;
     QTest::newRow("408") << 408 << true;
     QTest::newRow("429") << 429 << true;
@@ -392,7 +393,8 @@ void TestBillingSubmit::textBodyIsSentAndQueuedByteForByte()
              QJsonDocument(expected).toJson(QJsonDocument::Compact));
     // The sale goes again as it was posted, under its key.
     server().clearRequests();
-    server().setReply("POST", "/api/v1/invoices", FakeReply::json(201, parseJson(R"({"data":{}})")));
+    server().setReply("POST", "/api/v1/invoices",
+                      FakeReply::json(201, parseJson(R"({"data":{"invoiceNumber":"INV-0001"}})")));
     QCOMPARE(await(repository().syncPendingInvoices()).success, 1);
     QCOMPARE(queueStatuses(env().db()), QStringList{"synced"});
     const auto again = server().requests();

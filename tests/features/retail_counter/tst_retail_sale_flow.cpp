@@ -322,7 +322,8 @@ void TestRetailSaleFlow::saleOutcomes()
             "POST", api("/invoices"),
             FakeReply::json(422, QJsonObject{{"message", "Batch B1 is short of stock"}}));
     else if (post == "refused silently")
-        counter.server().setReply("POST", api("/invoices"), FakeReply::json(400, QJsonObject{}));
+        counter.server().setReply("POST", api("/invoices"),
+                                  FakeReply::json(400, QJsonObject{{"message", QJsonValue()}}));
     if (settings == "no print")
         counter.server().setReply("GET", api("/settings/invoice"),
                                   dataReply(QJsonObject{{"autoPrintOnSave", false}}));

@@ -369,7 +369,8 @@ void TestCustomerRepository::calls_data()
                                     << "/api/v1/customers/31" << Query() << noBody << ignored << "done";
     QTest::newRow("updateCreditLimit")
         << Call(calls::updateCreditLimit) << QByteArray("PUT") << "/api/v1/customers/31/credit-limit"
-        << Query() << QJsonValue(QJsonObject{{"creditLimit", 2500.5}}) << ignored << "done";
+        << Query() << QJsonValue(QJsonObject{{"creditLimit", 2500.5}}) << QByteArray(R"({"success":true})")
+        << "done";
     QTest::newRow("recordPayment") << Call(calls::recordPayment) << QByteArray("POST")
                                    << "/api/v1/customers/31/payments" << Query()
                                    << QJsonValue(customerPayment()) << QByteArray(R"({"data":[]})") << "done";
@@ -392,7 +393,7 @@ void TestCustomerRepository::calls_data()
         << Query() << noBody << QByteArray(R"({"success":true})") << "";
     QTest::newRow("recordSupplierPayment")
         << Call(calls::recordSupplierPayment) << QByteArray("POST") << "/api/v1/suppliers/3/payments"
-        << Query() << QJsonValue(supplierPayment()) << ignored << "done";
+        << Query() << QJsonValue(supplierPayment()) << QByteArray(R"({"success":true})") << "done";
     QTest::newRow("fetchSupplierItemsReport: no dates, no query")
         << Call(calls::itemsReportWithoutDates) << QByteArray("GET") << "/api/v1/suppliers/3/items-report"
         << Query() << noBody << report << "Medline 2";

@@ -144,7 +144,7 @@ void TestPartyStore::failureTextAndRethrow()
 void TestPartyStore::deleteFailureTexts()
 {
     PartiesFixture f;
-    f.server.setReply("DELETE", customerPath(5), refusal(409, "Customer has invoices"));
+    f.server.setReply("DELETE", customerPath(5), refusal(422, "Customer has invoices"));
     const auto refused = awaitFailure<ApiException>(f.listState().deleteCustomer(5));
     QVERIFY(refused);
     QCOMPARE(f.listState().fields().error, "Failed to delete customer: Customer has invoices");

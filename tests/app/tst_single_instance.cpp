@@ -162,10 +162,15 @@ void TestSingleInstance::secondStartShowsTheFirstWindow()
     QString error;
     QVERIFY2(first.start(&error), qPrintable(error));
     const QString documents = QDir(first.homePath()).filePath("Documents");
-    // Open: in WAL mode, its "-wal" lives as long as the connection.
-    QVERIFY2(
-        QTest::qWaitFor([&] { return QFile::exists(QDir(documents).filePath("tessaro.db-wal")); }, waitMs),
-        qPrintable(first.output()));
+    // Open: in WAL mode, its "-wal" lives as long as the connection; the room kept for
+    // settling bills is taken last.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return QFile::exists(QDir(documents).filePath("tessaro.db-wal"))
+                            && QFile::exists(QDir(documents).filePath("tessaro.db-reserve"));
+                 },
+                 waitMs),
+             qPrintable(first.output()));
     const QStringList filesBefore = QDir(documents).entryList(QDir::Files);
 
     RealClient second(_display, server.baseUrl());
@@ -408,9 +413,14 @@ void TestSingleInstance::liveClientOfAnotherUserIsLeftAlone()
         running.terminate();
         running.waitForFinished(waitMs);
     });
-    // Open: in WAL mode, its "-wal" lives as long as the connection.
-    QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(QDir(made.documents).filePath("tessaro.db-wal")); },
-                             waitMs),
+    // Open: in WAL mode, its "-wal" lives as long as the connection; the room kept for
+    // settling bills is taken last.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return QFile::exists(QDir(made.documents).filePath("tessaro.db-wal"))
+                            && QFile::exists(QDir(made.documents).filePath("tessaro.db-reserve"));
+                 },
+                 waitMs),
              qPrintable(QString::fromLocal8Bit(running.readAll())));
     if (!made.asNobody)
         QVERIFY(::chmod(QFile::encodeName(made.lock).constData(), 0) == 0);

@@ -51,8 +51,14 @@ DiskReserve::DiskReserve(const QString &databasePath, qint64 bytes)
 
 DiskReserve::~DiskReserve()
 {
-    if (_fd >= 0)
-        ::close(_fd);
+    if (_fd < 0)
+        return;
+    ::close(_fd);
+    // The room is wanted only while the client runs; a reserve holding no note goes with
+    // the database's close, so a start that ends at its first question leaves the folder
+    // as it found it. One holding notes stays: they are read at the next start.
+    if (_notes.isEmpty())
+        QFile::remove(_path);
 }
 
 QString DiskReserve::pathFor(const QString &databasePath)

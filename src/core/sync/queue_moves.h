@@ -95,7 +95,8 @@ bool unsettled(State state);
 // an answer, refused, reopened on a counter, settled (booked, set aside or billed again,
 // all alike). Every move goes forward or stays, save a request found never to have left
 // (sent without an answer, then waiting again), a new sale refused on the spot (which
-// gives a rebilled row back to its counter) and a row taken out by its own answer: of
+// gives a rebilled row back to its counter), a reopened bill whose lines left its counter
+// (refused again) and a row taken out by its own answer: of
 // two copies of one row in two files, the one further along is taken as the later word
 // on it (a copy the server may have seen goes again only under its own key). `absent`
 // comes before all.

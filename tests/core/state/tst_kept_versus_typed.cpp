@@ -240,7 +240,8 @@ void TestKeptVersusTyped::equalFiguresAreOneOnlyWhenTheClerkSaysSo_data()
     QTest::newRow("another one, the kept one unanswered again")
         << PendingChoice::AnotherOne << true << 1 << 0
         << "The payment of ₹300.00 is not confirmed (no answer): the server may have recorded it. It is kept, "
-           "and the next try asks about it first. That was the booking kept from %1, sent again under its first "
+           "and goes again under its first key at the next try, which asks about it first: do not enter it "
+           "again. That was the booking kept from %1, sent again under its first "
            "key: The payment of ₹300.00. Not sent, still on screen: The payment of ₹300.00; it goes on its own "
            "once the kept one is settled. It was not sent as another one: that goes only once the kept one is "
            "booked.";

@@ -98,9 +98,11 @@ void TestQueueMoves::everyStateAndEvent()
     if (to)
         QVERIFY(allows(from, *to));
     // Of two copies of a row, recovery keeps the one further along: only a request that
-    // never left, a rebill refused on the spot, and a row taken out by its answer, step
-    // back.
-    if (to && event != Event::neverSent && event != Event::rebillRefused && event != Event::settledOnTheSpot)
+    // never left, a rebill refused on the spot, a reopened bill given back, and a row
+    // taken out by its answer, step back. Each of those lands on a state that is still
+    // listed, as the one it left is.
+    if (to && event != Event::neverSent && event != Event::rebillRefused && event != Event::givenBack
+        && event != Event::settledOnTheSpot)
         QVERIFY2(progress(*to) >= progress(from), qPrintable(nameOf(*to)));
 }
 

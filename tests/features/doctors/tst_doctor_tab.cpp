@@ -424,7 +424,7 @@ void TestDoctorTab::failedRegisterKeepsTheDialog()
 {
     TabFixture f;
     f.server.setReply("GET", commissionsPath, data(QJsonValue()));
-    f.server.setReply("POST", doctorsPath, refusal(409, "Licence already registered"));
+    f.server.setReply("POST", doctorsPath, refusal(422, "Licence already registered"));
     f.open();
     auto flow = f.tab->showAddDoctorDialog();
     RegisterDoctorDialog *dialog = nullptr;

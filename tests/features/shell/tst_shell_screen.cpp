@@ -437,12 +437,17 @@ void TestShellScreen::refreshFailureOfTheMedicineListIsOnlyShownByTheList()
     ShellFixture fixture;
     fixture.server.setReply("GET", api("/medicines"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
     auto shell = fixture.openShell();
+    // Every notice shown is collected: on a loaded machine the refresh may outlast the
+    // time a notice stays on show.
+    QStringList notices;
+    collectNotices(shell.get(), notices);
     LogCapture log;
     await(shell->session().refreshPage(shellpage::medicineStock));
     // The list reports its own failure; the refresh itself did not fail.
     QVERIFY(fixture.container().read(medicineListProvider).state().error.has_value());
     QVERIFY(!log.hasLineStartingWith("Refresh failed: "));
-    QCOMPARE(noticeTexts(drainNotices(shell.get())), QStringList{"Refreshing data..."});
+    QVERIFY(waitUntil([&] { return !notices.isEmpty(); }));
+    QCOMPARE(notices, QStringList{"Refreshing data..."});
 }
 
 void TestShellScreen::userCard_data()

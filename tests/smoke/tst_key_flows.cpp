@@ -507,7 +507,7 @@ void TestKeyFlows::paymentForTheThirdCustomer()
     const QString title = QStringLiteral("Record customer payment");
     QVERIFY2(QTest::qWaitFor([&] { return keyed.client->windowTitled(title).isValid(); }, replyTimeoutMs),
              "Enter on Record Payment opened no dialog");
-    const bool hasKeys = QTest::qWaitFor([&] { return keyed.client->focusIsOn(title); }, 5000);
+    const bool hasKeys = QTest::qWaitFor([&] { return keyed.client->focusIsOn(title); }, replyTimeoutMs);
     if (!hasKeys)
         keyed.keepPicture(QStringLiteral("payment-dialog-without-keys"));
     QVERIFY2(hasKeys, "the payment dialog did not take the keys");
@@ -573,7 +573,7 @@ void TestKeyFlows::billReprintedFromTheInvoices()
     QVERIFY2(shown, "the print preview did not open");
     keyed.keepPicture(QStringLiteral("reprint-preview"));
     // Esc puts it away again, once it holds the keys.
-    QVERIFY2(QTest::qWaitFor([&] { return keyed.client->focusIsOn(title); }, 5000),
+    QVERIFY2(QTest::qWaitFor([&] { return keyed.client->focusIsOn(title); }, replyTimeoutMs),
              "the print preview did not take the keys");
     QVERIFY(keyed.keys(QStringLiteral("Escape")));
     QVERIFY2(QTest::qWaitFor([&] { return !keyed.client->windowTitled(title).isValid(); }, replyTimeoutMs),

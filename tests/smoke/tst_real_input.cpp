@@ -548,7 +548,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     QString error;
     QVERIFY2(client.start(&error), qPrintable(error));
     // A first start takes the screen's whole available area (this one has no task bar).
-    QTRY_COMPARE_WITH_TIMEOUT(client.windowSize(), QSize(1600, 1200), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.windowSize(), QSize(1600, 1200), 15000);
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
 

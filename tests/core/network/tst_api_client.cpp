@@ -720,7 +720,7 @@ void TestApiClient::destroyedClientCancelsItsRequests()
         watchers.push_back(watch(client->get("/silent")));
     QVERIFY(server.waitForRequests(6));
     delete client;
-    QVERIFY(waitUntil([&] { return finished == 8; }, 3000));
+    QVERIFY(waitUntil([&] { return finished == 8; }));
     QCOMPARE(kinds, QList<ApiException::Kind>(8, ApiException::Kind::Cancelled));
 }
 

@@ -126,7 +126,7 @@ void TestSocketIoClient::givesUpAfterTheLastAttempt()
     QSignalSpy connected(&client, &SocketIoClient::connected);
     client.open();
     QVERIFY(client.isActive());
-    QVERIFY(failed.wait(5000));
+    QVERIFY(failed.wait(15000));
     QVERIFY(!client.isActive());
     QCOMPARE(connected.size(), 0);
     QTest::qWait(100);

@@ -223,7 +223,7 @@ void TestSocketRealtimeService::takesASilentServerForALostConnection()
     // interval and the ping time-out the client gives the connection up. Their sum stays
     // above the one second below which the client takes the server's values for a fault.
     io.pause();
-    QVERIFY(waitUntil([&] { return changes.size() == 2; }, 5000));
+    QVERIFY(waitUntil([&] { return changes.size() == 2; }));
     QCOMPARE(changes.at(1).first().toBool(), false);
     io.resume();
 

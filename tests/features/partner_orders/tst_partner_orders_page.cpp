@@ -291,10 +291,12 @@ void TestPartnerOrdersPage::failureEndsTheLoad()
 void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
 {
     FakeHttpServer &server = _fixture->server;
+    // The first load is answered only once the refresh's newer list is shown.
+    const auto firstLoad = std::make_shared<FakeReplyGate>();
     server.enqueue("GET", api(outgoingPath),
                    FakeReply::json(200, QJsonObject{{"success", true},
                                                     {"data", QJsonArray{request(1, "OLD-1", "PENDING")}}})
-                       .after(600));
+                       .heldBy(firstLoad));
     server.enqueue("GET", api(outgoingPath),
                    dataReply(QJsonArray{request(2, "NEW-2", "PENDING"), request(3, "NEW-3", "PENDING")}));
     _fixture->shell = _fixture->openShell();
@@ -308,7 +310,8 @@ void TestPartnerOrdersPage::olderReplyNeverReplacesNewerList()
     // The first load still runs: the spinner stays.
     QVERIFY(fields.b2bLoading);
     QVERIFY(_page->spinner()->isVisible());
-    QVERIFY(waitUntil([&] { return server.delayedReplies() == 0; }, 3000));
+    firstLoad->open();
+    QVERIFY(waitUntil([&] { return server.delayedReplies() == 0; }));
     QVERIFY(loadSettled());
     QCOMPARE(fields.b2bOutgoingRequests.size(), 2);
     QCOMPARE(_page->model()->index(0, 0).data().toString(), QString("NEW-2"));

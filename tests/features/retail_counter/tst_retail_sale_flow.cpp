@@ -461,7 +461,7 @@ void TestRetailSaleFlow::savingLocksTheBill()
     QCOMPARE(counter.retail().cartLines.size(), 2);
     QVERIFY(counter.retail().heldBills.isEmpty());
 
-    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }, 3000));
+    QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
     QVERIFY(counter.retail().cartLines.isEmpty());
     QVERIFY(newBill->isEnabled());
     QCOMPARE(counter.posted().first().json().toObject().value("items").toArray().size(), 2);
@@ -786,7 +786,7 @@ void TestRetailSaleFlow::cancelDuringTheDoctorSave()
     // Meanwhile another dialog is open over the counter; the finished save closes nothing.
     counter.bill({{1, 1, 0}});
     QTest::mouseClick(counter.page->findChild<QPushButton *>("posHeldBadge"), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return counter.retail().doctorId == 23; }, 3000));
+    QVERIFY(waitUntil([&] { return counter.retail().doctorId == 23; }));
     QCOMPARE(counter.server().requestsTo("POST", api("/doctors")).size(), 1);
     QCOMPARE(counter.page->doctorField()->text(), "Dr. Rao");
 }

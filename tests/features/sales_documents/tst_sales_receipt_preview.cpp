@@ -273,10 +273,12 @@ void TestSalesReceiptPreview::init()
 
 void TestSalesReceiptPreview::cleanup()
 {
+    // A test's hook holds its own locals: a dialog the drain below still opens, after a
+    // test that ended early, must not reach them.
+    SystemPrintService::setDialogHook({});
     _host = nullptr;
     // The server stops first; the host goes after it, and the dialog with it.
     _fixture.reset();
-    SystemPrintService::setDialogHook({});
 }
 
 void TestSalesReceiptPreview::serve(const QString &printFormat, const QList<QJsonObject> &printers,
@@ -744,10 +746,10 @@ void TestSalesReceiptPreview::slowPrintServerLeavesTheWindowLive()
     auto *print = dialog->findChild<QPushButton *>("salesPreviewPrintButton");
     print->click();
 
-    QVERIFY2(waitUntil([&] { return slow.requestsSeen() > 0 || !finished.isEmpty(); }, 10000),
+    QVERIFY2(waitUntil([&] { return slow.requestsSeen() > 0 || !finished.isEmpty(); }),
              "the print server was never asked");
     const int paintsBefore = paints.count;
-    QVERIFY(waitUntil([&] { return paints.count >= paintsBefore + 5 || slow.isReleased(); }, 10000));
+    QVERIFY(waitUntil([&] { return paints.count >= paintsBefore + 5 || slow.isReleased(); }));
     QVERIFY2(!slow.isReleased() && finished.isEmpty(),
              "the window stood still while the server held its answer");
     QVERIFY(dialog->isBusy());
@@ -813,7 +815,7 @@ void TestSalesReceiptPreview::slowPrintServerThroughTheDialog()
     printers->setCurrentIndex(printers->findText("Slow Dialog Laser"));
     opened->findChild<QPushButton *>("printDialogPrint")->click();
     QVERIFY(finished.wait(30000));
-    QVERIFY(waitUntil([&] { return !_cups->receivedDocuments().isEmpty(); }, 10000));
+    QVERIFY(waitUntil([&] { return !_cups->receivedDocuments().isEmpty(); }));
     const QString text = flatText(PdfReader(_cups->receivedDocuments().first()));
     QVERIFY2(text.contains(fields.invoiceNumber), qPrintable(text));
 }
@@ -871,7 +873,7 @@ void TestSalesReceiptPreview::silentPrintServerIsTold()
         QVERIFY(waitUntil([&] { return !opened->isLooking(); }, 15000));
         QVERIFY(opened->statusText().startsWith("The print server did not answer"));
         QTest::keyClick(opened, Qt::Key_Escape);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(defaultAwaitMs));
     }
     QVERIFY2(watch.stayedLive("sale preview with a silent print server"), "the window stood still");
     QTest::keyClick(dialog, Qt::Key_Escape);

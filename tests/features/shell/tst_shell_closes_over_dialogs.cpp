@@ -178,16 +178,13 @@ void categoryDelete()
     shell->state().onNavItemTapped(shellpage::settings);
     auto *page = qobject_cast<SettingsScreen *>(shell->currentPage());
     QVERIFY(page);
-    // The categories among the sections the signed-in role sees.
+    // The categories' entry of the sections the signed-in role sees, then its list, which
+    // is read from the server: the delete buttons come with it.
+    auto *categories = page->findChild<QAbstractButton *>(QStringLiteral("categoriesEntry"));
+    QVERIFY(categories);
+    categories->click();
     QAbstractButton *remove = nullptr;
-    for (int entry = 0; entry < 8 && !remove; ++entry) {
-        page->selectEntry(entry);
-        waitUntil(
-            [&] {
-                return (remove = shell->findChild<QAbstractButton *>(QStringLiteral("deleteCategoryButton")));
-            },
-            500);
-    }
+    waitUntil([&] { return (remove = shell->findChild<QAbstractButton *>(QStringLiteral("deleteCategoryButton"))); });
     QVERIFY(remove);
     remove->click();
     closeShellOver(shell, QStringLiteral("deleteCategoryDialog"));

@@ -394,7 +394,7 @@ void TestShellLookups::nothingIsStoredOnceTheShellIsGone()
 
     // Both answers arrive after the shell went; the loads end without touching it, and
     // the next user's window is not named after this store.
-    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }, 3000));
+    QVERIFY(waitUntil([&] { return fixture.count("/settings/categories") == 1; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));
     QCOMPARE(fixture.container().read(companyNameProvider).state(), defaultCompanyName());
 }

@@ -550,7 +550,7 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
     _fixture->server.setReply("GET", reportPath, reportReply());
     open(QStringLiteral("City Pharma Ltd"), locale);
     QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
-    QVERIFY(shown.wait(10000));
+    QVERIFY(shown.wait(defaultAwaitMs));
     const PdfReader preview(_dialog->previewPdf());
     QCOMPARE(preview.pageSize(0).toSize(), paper.toSize());
     QVERIFY(preview.allText().contains(QStringLiteral("INV-7")));
@@ -560,7 +560,7 @@ void TestSupplierReportDialog::previewShowsTheHeldReportOnTheCountrysPaper()
     // A new load gives a new preview of the new report.
     _fixture->server.setReply("GET", reportPath, reportReply(reportJson({sampleLines().at(2)})));
     QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
-    QVERIFY(shown.wait(10000));
+    QVERIFY(shown.wait(defaultAwaitMs));
     const QString text = PdfReader(_dialog->previewPdf()).allText();
     QVERIFY(!text.contains(QStringLiteral("INV-7")));
     QVERIFY(text.contains(QStringLiteral("PR-1")));
@@ -575,7 +575,7 @@ void TestSupplierReportDialog::previewSettlesAtEveryHeight()
     _fixture->server.setReply("GET", reportPath, reportReply());
     open();
     QSignalSpy shown(_dialog.data(), &SupplierReportPreviewDialog::previewShown);
-    QVERIFY(shown.wait(10000));
+    QVERIFY(shown.wait(defaultAwaitMs));
     auto *view = _dialog->findChild<QPdfView *>("reportPreview");
     QScrollBar *bar = view->verticalScrollBar();
     QStringList unsettled;

@@ -1041,7 +1041,7 @@ void TestPrinting::previewSavesUnderTheSuggestedName()
     });
     QSignalSpy saved(&dialog, &PdfPreviewDialog::saved);
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
-    QVERIFY(saved.wait(5000));
+    QVERIFY(saved.wait(defaultAwaitMs));
     QCOMPARE(offered, QStringLiteral("invoice-INV_7.pdf"));
     const QString path = saved.first().first().toString();
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("invoice-INV_7.pdf"));

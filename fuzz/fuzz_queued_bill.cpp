@@ -39,15 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
+    // Kept under the reference the text names, when it names one: the row a sale writes.
     sql::Row row;
     row.insert(QStringLiteral("payload_json"), QString::fromUtf8(text));
+    const QJsonValue named = QJsonDocument::fromJson(text).object().value(QStringLiteral("clientRef"));
+    row.insert(QStringLiteral("request_key"), named.isString() ? named.toString() : QStringLiteral("fuzz-row"));
     const QueuedBill bill = QueuedBill::read(row);
-    if (bill.clientRef) {
-        const QByteArray sent = "{\"clientRef\":" + bill.clientRefText + ",\"invoice\":"
+    if (bill.canBeSent()) {
+        const QByteArray sent = "{\"clientRef\":" + bill.referenceText + ",\"invoice\":"
                                 + (bill.invoiceText.isEmpty() ? QByteArray("null") : bill.invoiceText) + "}";
         const QJsonDocument document = QJsonDocument::fromJson(sent);
         fuzz::require(document.isObject(), "the bill a push sends is JSON");
-        fuzz::require(document.object().value(QStringLiteral("clientRef")).toString() == *bill.clientRef,
+        fuzz::require(document.object().value(QStringLiteral("clientRef")).toString() == bill.reference,
                       "the reference sent is the one the reply is matched with");
     } else {
         fuzz::require(!bill.problem.isEmpty(), "a bill that is not sent says why");

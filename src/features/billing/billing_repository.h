@@ -23,6 +23,7 @@
 #include "features/billing/invoice_summary.h"
 #include "features/billing/lookup_item.h"
 #include "features/billing/medicine_search_item.h"
+#include "features/billing/sale_road.h"
 
 namespace tessaro {
 
@@ -36,7 +37,7 @@ class BillingRepository
 {
 public:
     // The tenant of the session signed in now, if any.
-    using TenantSource = std::function<std::optional<qint64>()>;
+    using TenantSource = SaleRoad::TenantSource;
 
     BillingRepository(std::shared_ptr<ApiClient> client,
                       std::shared_ptr<OfflineSyncQueueService> offlineQueue, TenantSource currentTenant);
@@ -74,9 +75,7 @@ public:
     QCoro::Task<BillingSubmitResult> submitInvoiceText(QByteArray invoiceJson, QString key = {},
                                                        std::optional<QString> reopenedFrom = std::nullopt);
 
-    // The stored text of a bill in the offline queue: its client reference (the
-    // idempotency key of its POST), the invoice body exactly as it was sent, and the
-    // tenant it was made under. The same text Qt writes of an object of those members.
+    // The stored text of a bill in the offline queue (see tessaro::queuedBillText).
     static QByteArray queuedBillText(const QString &clientRef, QByteArrayView invoiceJson,
                                      std::optional<qint64> tenant);
 
@@ -105,20 +104,15 @@ public:
     // first key (not one whose POST runs now), marking it booked or refused by the
     // answer; then the oldest pending bills in one push request, each as the text it
     // was stored with, and marks the rows by the server's answer in one commit.
-    // A row that cannot be sent as it is (not JSON, no client reference) is set aside as
+    // A row that cannot be sent as it is (not JSON, no client reference, or one that is
+    // not the reference its row is kept under) is set aside as
     // "failed" with its reason and counted as refused. Fails, changing no row that was
     // sent, when the request fails or the reply is malformed.
     QCoro::Task<SyncPendingResult> syncPendingInvoices();
 
 private:
-    // The push of the "pending" rows of `tenant`, the bills the server cannot have seen;
-    // nothing goes once another business has signed in.
-    static QCoro::Task<SyncPendingResult> pushPending(std::shared_ptr<ApiClient> client,
-                                                      std::shared_ptr<OfflineSyncQueueService> offlineQueue,
-                                                      TenantSource currentTenant,
-                                                      std::optional<qint64> tenant);
-    QCoro::Task<BillingSubmitResult> submit(QByteArray invoiceJson, std::optional<QString> ownNumber,
-                                            QString key, std::optional<QString> reopenedFrom);
+    // What the sale's roads hold, copied into each: a request may outlive the repository.
+    SaleRoad saleRoad() const;
 
     std::shared_ptr<ApiClient> _client;
     std::shared_ptr<OfflineSyncQueueService> _offlineQueue;

@@ -1,5 +1,9 @@
 #include "features/billing/queued_bill.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "base/iso_date_time.h"
 #include "base/json_members.h"
 
 namespace tessaro {
@@ -7,13 +11,22 @@ namespace tessaro {
 QueuedBill QueuedBill::read(const sql::Row &row)
 {
     QueuedBill bill;
+    bill.reference = row.value(QStringLiteral("request_key")).toString();
+    bill.createdAt = parseIsoDateTime(row.value(QStringLiteral("created_at")).toString()).value_or(QDateTime());
+    bill.reason = row.value(QStringLiteral("failure_reason")).toString();
+
     const QByteArray stored = row.value(QStringLiteral("payload_json")).toString().toUtf8();
     QString error;
     const std::optional<JsonMembers> members = JsonMembers::read(stored, &error);
     if (!members) {
-        bill.problem = QStringLiteral("a queued bill could not be read (%1)").arg(error);
+        bill.problem = QStringLiteral("a queued bill could not be read (") + error + QLatin1Char(')');
         return bill;
     }
+    if (const auto invoice = members->value(QByteArrayLiteral("invoice")))
+        bill.invoiceText = invoice->toByteArray();
+    if (const auto tenant = members->value(QByteArrayLiteral("tenantId")))
+        bill.tenantId = QueuedSale::idOf(QJsonDocument::fromJson("[" + tenant->toByteArray() + "]").array().at(0));
+
     const std::optional<QByteArrayView> ref = members->value(QByteArrayLiteral("clientRef"));
     const std::optional<QString> refValue = ref ? jsonStringValue(*ref) : std::nullopt;
     // Without its own reference the server could not tell it from a bill already booked.
@@ -21,11 +34,24 @@ QueuedBill QueuedBill::read(const sql::Row &row)
         bill.problem = QStringLiteral("a queued bill has no client reference");
         return bill;
     }
-    bill.clientRef = refValue;
-    bill.clientRefText = ref->toByteArray();
-    if (const auto invoice = members->value(QByteArrayLiteral("invoice")))
-        bill.invoiceText = invoice->toByteArray();
+    // The answer names the reference sent and moves the row kept under it: a bill whose
+    // two differ could be booked with its row left waiting to go again.
+    if (*refValue != bill.reference) {
+        bill.problem = QStringLiteral("a queued bill's client reference is not the one its row is kept under");
+        return bill;
+    }
+    bill.referenceText = ref->toByteArray();
     return bill;
+}
+
+QueuedSale QueuedBill::sale() const
+{
+    QueuedSale sale = QueuedSale::fromInvoice(QJsonDocument::fromJson(invoiceText).object());
+    sale.reference = reference;
+    sale.tenantId = tenantId;
+    sale.createdAt = createdAt;
+    sale.reason = reason;
+    return sale;
 }
 
 } // namespace tessaro

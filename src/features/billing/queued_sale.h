@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include "core/storage/sql.h"
-
 namespace tessaro {
 
 // One item of a queued sale as its body was posted: a quantity in tablets at the price
@@ -51,10 +49,11 @@ struct QueuedSale
     // The start of the reference, enough to tell bills apart aloud.
     QString shortReference() const;
 
-    // A row with the columns id, request_key, payload_json, created_at, failure_reason.
-    static QueuedSale read(const sql::Row &row);
-    // The invoice body alone.
+    // The invoice body alone; a whole row is read by QueuedBill.
     static QueuedSale fromInvoice(const QJsonObject &invoice);
+    // A whole number as an id; none for any other value, and beyond 2^53, where a
+    // double holds no exact id.
+    static std::optional<qint64> idOf(const QJsonValue &value);
 
     bool operator==(const QueuedSale &) const = default;
 };

@@ -13,6 +13,7 @@
 #include "core/sync/offline_sync_queue_service.h"
 #include "features/billing/billing_state_notifier.h"
 #include "features/billing/party_lookup.h"
+#include "features/billing/queued_bill.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/refused_bills/queued_sale_amount.h"
 #include "features/refused_bills/sale_medicines.h"
@@ -92,7 +93,7 @@ QCoro::Task<void> BillStandingState::load()
         co_return;
     tellRead(waitingUnread, unread);
     for (const sql::Row &row : std::as_const(waiting)) {
-        const QueuedSale sale = QueuedSale::read(row);
+        const QueuedSale sale = QueuedBill::read(row).sale();
         // A round that ended meanwhile told this bill's fate: that stands.
         if (!hasNotice(sale.reference))
             _notices.append(waitingNotice(sale));
@@ -239,7 +240,7 @@ QCoro::Task<void> BillStandingState::roundEnded()
             std::optional<QueuedSale> sale;
             for (const sql::Row &row : std::as_const(rows)) {
                 if (row.value(QStringLiteral("request_key")).toString() == outcome.reference)
-                    sale = QueuedSale::read(row);
+                    sale = QueuedBill::read(row).sale();
             }
             // Another business's bill (a round of the session before) is not told here.
             if (sale && sale->tenantId && *sale->tenantId != signedIn)
@@ -273,7 +274,7 @@ QCoro::Task<void> BillStandingState::reloadRefused()
     tellRead(refusedUnread, std::nullopt);
     QList<QueuedSale> refused;
     for (const sql::Row &row : std::as_const(rows))
-        refused.append(QueuedSale::read(row));
+        refused.append(QueuedBill::read(row).sale());
     QHash<QString, QString> linesText;
     const qint64 tenantId = tenant().value_or(0);
     for (const QueuedSale &sale : std::as_const(refused)) {

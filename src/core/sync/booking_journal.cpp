@@ -9,6 +9,7 @@
 #include "base/debug_log.h"
 #include "base/iso_date_time.h"
 #include "core/storage/local_db.h"
+#include "core/sync/queue_business.h"
 #include "core/sync/queue_moves.h"
 
 namespace tessaro {
@@ -33,8 +34,8 @@ QString payloadOf(const PendingBooking &booking, std::optional<qint64> tenantId)
     // A body the sender makes itself is none here: it makes the same one again.
     if (!booking.body.isUndefined())
         payload.insert(bodyKey, booking.body);
-    if (tenantId)
-        payload.insert(tenantKey, double(*tenantId));
+    // Null under a session of no business: the row is that session's, not every one's.
+    payload.insert(tenantKey, tenantId ? QJsonValue(double(*tenantId)) : QJsonValue(QJsonValue::Null));
     return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
 }
 
@@ -101,14 +102,13 @@ QCoro::Task<void> BookingJournal::remove(QByteArray key)
 
 QCoro::Task<QList<PendingBooking>> BookingJournal::unanswered(std::optional<qint64> tenantId)
 {
-    // Without a business only the rows that name none are read (IS matches NULL).
-    const QVariantList values{bookingType, tenantId ? QVariant(*tenantId) : QVariant()};
+    const QVariantList values{bookingType, queue_business::valueOf(tenantId)};
     const sql::Rows rows = co_await _db->run([values](QSqlDatabase &db) {
         return sql::select(
             db,
             QStringLiteral("SELECT request_key, payload_json FROM offline_sync_queue "
-                           "WHERE sync_type = ? AND json_valid(payload_json) "
-                           "AND json_extract(payload_json, '$.tenantId') IS ? ORDER BY id ASC"),
+                           "WHERE sync_type = ? AND json_valid(payload_json) AND ")
+                + queue_business::condition() + QStringLiteral(" ORDER BY id ASC"),
             values);
     });
     QList<PendingBooking> bookings;

@@ -10,6 +10,7 @@
 #include "base/debug_log.h"
 #include "base/iso_date_time.h"
 #include "core/storage/local_db.h"
+#include "core/sync/queue_business.h"
 #include "core/sync/queue_moves.h"
 
 namespace tessaro {
@@ -57,23 +58,9 @@ void requireFiniteIn(const QJsonArray &array)
         requireFiniteIn(*it);
 }
 
-// The one test of whose a row is: its tenant, or none (rows queued before bills
-// recorded their tenant); it takes the tenant as one bound value. Without a tenant the
-// comparison is with NULL, which matches nothing: only rows that carry no tenant pass.
-// A row whose text is not JSON would stop SQLite's JSON functions, and with them the
-// whole read: it names no tenant, and passes only where `unreadable` says so.
-enum class Unreadable {
-    leftOut,
-    passes,
-};
-
-QString ofTenant(Unreadable unreadable)
-{
-    return QStringLiteral("CASE WHEN json_valid(payload_json) "
-                          "THEN (json_extract(payload_json, '$.tenantId') IS NULL "
-                          "OR json_extract(payload_json, '$.tenantId') = ?) ELSE ")
-           + (unreadable == Unreadable::passes ? QStringLiteral("1 END ") : QStringLiteral("0 END "));
-}
+// A row whose text is not JSON holds no bill to show or count; the push alone reads it,
+// to set it aside.
+const QString readable = QStringLiteral("json_valid(payload_json) AND ");
 
 // Whether the table of moves holds the move of a row from one status to another (empty:
 // the row is taken out); a move it does not hold, or a status it does not know, is
@@ -219,14 +206,13 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::unconfirmedByType(std::optional<
 
 QCoro::Task<int> OfflineSyncQueueService::waitingCount(std::optional<qint64> tenantId)
 {
-    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate,
-                              tenantId ? QVariant(*tenantId) : QVariant()};
+    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate, queue_business::valueOf(tenantId)};
     co_return co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
         const QStringList noted = settleNoted(db, reserve.get());
         return sql::scalar(db,
                            QStringLiteral("SELECT COUNT(*) FROM offline_sync_queue "
                                           "WHERE status IN (?, ?) AND sync_type = ? AND ")
-                               + ofTenant(Unreadable::leftOut) + notNoted,
+                               + readable + queue_business::condition() + QLatin1Char(' ') + notNoted,
                            values + QVariantList{listOf(noted)})
             .toInt();
     });
@@ -237,7 +223,7 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
     const QVariantList values{
         status,
         invoiceCreate,
-        tenantId ? QVariant(*tenantId) : QVariant(),
+        queue_business::valueOf(tenantId),
     };
     co_return co_await _db->run([values, reserve = _db->reserve()](QSqlDatabase &db) {
         const QStringList noted = settleNoted(db, reserve.get());
@@ -246,9 +232,9 @@ QCoro::Task<sql::Rows> OfflineSyncQueueService::rowsOfTenant(QString status, std
             QStringLiteral("SELECT id, sync_type, request_key, payload_json, status, created_at "
                            "FROM offline_sync_queue "
                            "WHERE status = ? AND sync_type = ? AND ")
-                // A row whose text is not JSON is read whatever its tenant, for the push to
+                // A row whose text is not JSON names no business: the push reads it, to
                 // set it aside.
-                + ofTenant(Unreadable::passes) + notNoted + QStringLiteral("ORDER BY id ASC LIMIT ?"),
+                + queue_business::condition() + QLatin1Char(' ') + notNoted + QStringLiteral("ORDER BY id ASC LIMIT ?"),
             values + QVariantList{listOf(noted), batchSize});
     });
 }
@@ -270,7 +256,8 @@ sql::Rows billsOfTenant(QSqlDatabase &db, DiskReserve *reserve, const QVariantLi
                        billColumns
                            + QStringLiteral("WHERE status IN (?, ?) AND sync_type = ? "
                                             "AND (status <> 'reopened' OR reopened_as IS NULL) AND ")
-                           + ofTenant(Unreadable::leftOut) + notNoted + QStringLiteral("ORDER BY id ASC"),
+                           + readable + queue_business::condition() + QLatin1Char(' ') + notNoted
+                           + QStringLiteral("ORDER BY id ASC"),
                        twoStatusesKindAndTenant + QVariantList{listOf(noted)});
 }
 
@@ -278,31 +265,39 @@ sql::Rows billsOfTenant(QSqlDatabase &db, DiskReserve *reserve, const QVariantLi
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::refusedBills(std::optional<qint64> tenantId)
 {
-    const QVariantList values{failedStatus, reopenedStatus, invoiceCreate,
-                              tenantId ? QVariant(*tenantId) : QVariant()};
+    const QVariantList values{failedStatus, reopenedStatus, invoiceCreate, queue_business::valueOf(tenantId)};
     co_return co_await _db->run(
         [values, reserve = _db->reserve()](QSqlDatabase &db) { return billsOfTenant(db, reserve.get(), values); });
 }
 
 QCoro::Task<sql::Rows> OfflineSyncQueueService::waitingBills(std::optional<qint64> tenantId)
 {
-    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate,
-                              tenantId ? QVariant(*tenantId) : QVariant()};
+    const QVariantList values{pendingStatus, unconfirmedStatus, invoiceCreate, queue_business::valueOf(tenantId)};
     co_return co_await _db->run(
         [values, reserve = _db->reserve()](QSqlDatabase &db) { return billsOfTenant(db, reserve.get(), values); });
 }
 
-QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList references)
+QCoro::Task<sql::Rows> OfflineSyncQueueService::billsByReference(QStringList references,
+                                                                 std::optional<qint64> tenantId)
 {
     if (references.isEmpty())
         co_return sql::Rows{};
-    const QString list = listOf(references);
-    co_return co_await _db->run([list](QSqlDatabase &db) {
-        return sql::select(db,
-                           billColumns
-                               + QStringLiteral("WHERE request_key IN (SELECT value FROM json_each(?)) "
-                                                "AND sync_type = ? ORDER BY id ASC"),
-                           {list, invoiceCreate});
+    const QVariantList values{queue_business::valueOf(tenantId), listOf(references), invoiceCreate};
+    co_return co_await _db->run([values](QSqlDatabase &db) {
+        // Another business's bill is named, not read: its reference alone says it is not
+        // this session's to tell.
+        return sql::select(
+            db,
+            QStringLiteral("SELECT id, request_key, of_session, "
+                           "CASE WHEN of_session THEN payload_json END AS payload_json, "
+                           "CASE WHEN of_session THEN created_at END AS created_at, "
+                           "CASE WHEN of_session THEN failure_reason END AS failure_reason "
+                           "FROM (SELECT *, ")
+                + queue_business::condition()
+                + QStringLiteral(" AS of_session FROM offline_sync_queue "
+                                 "WHERE request_key IN (SELECT value FROM json_each(?)) AND sync_type = ?) "
+                                 "ORDER BY id ASC"),
+            values);
     });
 }
 

@@ -75,29 +75,31 @@ public:
     // infinity), which Qt would write as null.
     static void requireFinite(const QJsonObject &payload);
 
-    // The oldest pending "invoice_create" rows (all six columns), at most batchSize,
-    // that belong to `tenantId` or to no tenant at all (rows queued before bills
-    // recorded their tenant). Rows of another tenant wait until that tenant signs in.
-    // A row whose stored text is not JSON is read whatever its tenant: nobody can send
-    // it, and the push marks it "failed" instead of stopping at it.
+    // Every read of the bills below is of one business, `tenantId`, the business of the
+    // session signed in (none for a session of no business), by one test of whose a row
+    // is (queue_business): rows of another business wait until it signs in.
+    //
+    // The oldest pending "invoice_create" rows (all six columns), at most batchSize. A
+    // row whose stored text is not JSON names no business: nobody can send it, and the
+    // push marks it "failed" instead of stopping at it.
     QCoro::Task<sql::Rows> pendingByType(std::optional<qint64> tenantId);
     // The same for the "unconfirmed" rows, which go again by POST under their key.
     QCoro::Task<sql::Rows> unconfirmedByType(std::optional<qint64> tenantId);
-    // The bills of `tenantId` (or of no tenant) still waiting for the server, by either
-    // road.
+    // The bills still waiting for the server, by either road.
     QCoro::Task<int> waitingCount(std::optional<qint64> tenantId);
 
-    // The refused bills of `tenantId` (or of no tenant) that the clerk has not settled
-    // (those reopened on a counter whose new sale was never written among them),
-    // oldest first, with their reason (columns id, request_key, payload_json,
-    // created_at, failure_reason). Rows whose text is not JSON are left out: they name
-    // no tenant, and hold no bill to show.
+    // The refused bills that the clerk has not settled (those reopened on a counter
+    // whose new sale was never written among them), oldest first, with their reason
+    // (columns id, request_key, payload_json, created_at, failure_reason). Rows whose
+    // text is not JSON are left out: they hold no bill to show.
     QCoro::Task<sql::Rows> refusedBills(std::optional<qint64> tenantId);
-    // The bills of `tenantId` (or of no tenant) still waiting for the server, by either
-    // road, oldest first, with the same columns.
+    // The bills still waiting for the server, by either road, oldest first, with the
+    // same columns.
     QCoro::Task<sql::Rows> waitingBills(std::optional<qint64> tenantId);
-    // The rows of these references, whatever their status, with the same columns.
-    QCoro::Task<sql::Rows> billsByReference(QStringList references);
+    // The rows of these references, whatever their status, with the same columns and
+    // of_session: false for a row of another business, which gives its reference
+    // alone.
+    QCoro::Task<sql::Rows> billsByReference(QStringList references, std::optional<qint64> tenantId);
     // Moves the refused (or reopened, unsettled) bill `reference` to "reopened" or
     // "set_aside", with the clerk's word; false when no unsettled refused bill has that
     // reference (settled already), or when the move is not one a refused bill makes.

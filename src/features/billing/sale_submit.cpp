@@ -73,12 +73,13 @@ QByteArray queuedBillText(const QString &clientRef, QByteArrayView invoiceJson, 
     writer.value(clientRef);
     writer.key(QLatin1StringView("invoice"));
     writer.rawValue(invoiceJson);
-    // The bill belongs to the tenant it was made under; a push made under another
-    // tenant's session must not send it with that tenant's credentials.
-    if (tenant) {
-        writer.key(OfflineSyncQueueService::tenantKey);
+    // The bill belongs to the business it was made under, none included: a push made
+    // under another business's session must not send it with that one's credentials.
+    writer.key(OfflineSyncQueueService::tenantKey);
+    if (tenant)
         writer.value(double(*tenant));
-    }
+    else
+        writer.null();
     writer.endObject();
     return writer.take();
 }

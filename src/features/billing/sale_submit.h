@@ -15,7 +15,8 @@ namespace tessaro {
 
 // The stored text of a bill in the offline queue: its client reference (the idempotency
 // key of its POST), the invoice body exactly as it was sent, and the tenant it was made
-// under. The same text Qt writes of an object of those members.
+// under (null under a session of no business). The same text Qt writes of an object of
+// those members.
 QByteArray queuedBillText(const QString &clientRef, QByteArrayView invoiceJson, std::optional<qint64> tenant);
 
 // One sale, from its row written ahead to the outcome its own POST settles (see

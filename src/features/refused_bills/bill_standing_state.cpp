@@ -227,7 +227,7 @@ QCoro::Task<void> BillStandingState::roundEnded()
         sql::Rows rows;
         std::optional<QString> unread;
         try {
-            rows = co_await queue->billsByReference(references);
+            rows = co_await queue->billsByReference(references, tenant());
         } catch (...) {
             // Told all the same, by reference alone.
             unread = currentExceptionText(std::current_exception());
@@ -235,15 +235,17 @@ QCoro::Task<void> BillStandingState::roundEnded()
         if (!self)
             co_return;
         tellRead(settledUnread, unread);
-        const std::optional<qint64> signedIn = tenant();
         for (const BillOutcome &outcome : outcomes) {
             std::optional<QueuedSale> sale;
+            bool ofSession = true;
             for (const sql::Row &row : std::as_const(rows)) {
-                if (row.value(QStringLiteral("request_key")).toString() == outcome.reference)
+                if (row.value(QStringLiteral("request_key")).toString() == outcome.reference) {
+                    ofSession = row.value(QStringLiteral("of_session")).toBool();
                     sale = QueuedBill::read(row).sale();
+                }
             }
             // Another business's bill (a round of the session before) is not told here.
-            if (sale && sale->tenantId && *sale->tenantId != signedIn)
+            if (!ofSession)
                 continue;
             putNotice(noticeOf(outcome, sale));
         }

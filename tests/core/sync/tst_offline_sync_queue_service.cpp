@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "core/storage/local_db.h"
+#include "core/sync/booking_journal.h"
 #include "core/sync/offline_sync_queue_service.h"
 #include "support/async.h"
 #include "support/log_capture.h"
@@ -64,6 +65,8 @@ private slots:
     void reopenedBillIsSettledByTheRowOfItsNewSale();
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant_data();
     void readsOnlyTheGivenTenantsRowsAndRowsWithoutTenant();
+    void eachRoadReadsOnlyItsBusinesssRows_data();
+    void eachRoadReadsOnlyItsBusinesssRows();
     void decodePayload_data();
     void decodePayload();
     void nonFiniteNumberIsRefusedBeforeWriting();
@@ -328,6 +331,99 @@ void TestOfflineSyncQueueService::readsOnlyTheGivenTenantsRowsAndRowsWithoutTena
     await(_queue->enqueue(storedBill("ref-9", 9), "ref-9"));
     await(_queue->enqueue(storedBill("ref-legacy", std::nullopt), "ref-legacy"));
     QCOMPARE(refsOf(await(_queue->pendingByType(tenant))), refs);
+}
+
+void TestOfflineSyncQueueService::eachRoadReadsOnlyItsBusinesssRows_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<std::optional<qint64>>("session");
+    // What each session reads of rows written under business 7, business 9, a session of
+    // no business, and by an older client that named none ("older").
+    QTest::addColumn<QStringList>("businesses");
+    const QStringList roads{"push",           "resend",         "waiting bills", "waiting count",
+                            "refused bills", "round notices", "kept bookings"};
+    for (const QString &road : roads) {
+        const QByteArray name = road.toUtf8();
+        QTest::newRow(name + ", business 7") << road << std::optional<qint64>(7) << QStringList{"7", "older"};
+        QTest::newRow(name + ", business 9") << road << std::optional<qint64>(9) << QStringList{"9", "older"};
+        QTest::newRow(name + ", no business") << road << std::optional<qint64>() << QStringList{"none", "older"};
+    }
+}
+
+// A row belongs to the business it was written under: every road of the queue reads,
+// sends, counts or lists it under that business's session alone, and a row of an older
+// client, which names none, under any.
+void TestOfflineSyncQueueService::eachRoadReadsOnlyItsBusinesssRows()
+{
+    QFETCH(QString, road);
+    QFETCH(std::optional<qint64>, session);
+    QFETCH(QStringList, businesses);
+    const QStringList labels{"7", "9", "none", "older"};
+    const QStringList statuses{OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::unconfirmedStatus,
+                               OfflineSyncQueueService::failedStatus};
+    const auto businessText = [](const QString &label) -> QByteArray {
+        if (label == "older")
+            return {};
+        return ",\"tenantId\":" + (label == "none" ? QByteArray("null") : label.toUtf8());
+    };
+    QStringList references;
+    await(_db->run([&](QSqlDatabase &db) {
+        for (const QString &label : labels) {
+            for (const QString &status : statuses) {
+                const QString ref = status + QLatin1Char('-') + label;
+                references << ref;
+                sql::insert(db, QStringLiteral("offline_sync_queue"),
+                            {{"sync_type", OfflineSyncQueueService::invoiceCreate},
+                             {"request_key", ref},
+                             {"payload_json", QString::fromUtf8("{\"clientRef\":\"" + ref.toUtf8()
+                                                                + "\",\"invoice\":{}" + businessText(label) + "}")},
+                             {"status", status},
+                             {"created_at", "2026-12-14T10:00:00.000Z"}});
+            }
+            sql::insert(db, QStringLiteral("offline_sync_queue"),
+                        {{"sync_type", BookingJournal::bookingType},
+                         {"request_key", "booking-" + label},
+                         {"payload_json", QString::fromUtf8("{\"action\":\"customer-payment/" + label.toUtf8()
+                                                            + "\",\"sentAt\":\"2026-12-14T10:00:00.000Z\""
+                                                            + businessText(label) + "}")},
+                         {"status", OfflineSyncQueueService::unconfirmedStatus},
+                         {"created_at", "2026-12-14T10:00:00.000Z"}});
+        }
+    }));
+
+    QStringList read;
+    const auto byRef = [&](const sql::Rows &rows) {
+        for (const sql::Row &row : rows)
+            read << row.value("request_key").toString();
+    };
+    if (road == "push") {
+        byRef(await(_queue->pendingByType(session)));
+    } else if (road == "resend") {
+        byRef(await(_queue->unconfirmedByType(session)));
+    } else if (road == "waiting bills") {
+        byRef(await(_queue->waitingBills(session)));
+    } else if (road == "waiting count") {
+        // Two waiting bills of each business read, by either road.
+        QCOMPARE(await(_queue->waitingCount(session)), 2 * businesses.size());
+        return;
+    } else if (road == "refused bills") {
+        byRef(await(_queue->refusedBills(session)));
+    } else if (road == "round notices") {
+        for (const sql::Row &row : await(_queue->billsByReference(references, session))) {
+            // Another business's bill gives its reference alone, none of its text.
+            if (row.value("of_session").toBool())
+                read << row.value("request_key").toString();
+            else
+                QVERIFY(row.value("payload_json").isNull());
+        }
+    } else {
+        for (const PendingBooking &booking : await(BookingJournal(_db).unanswered(session)))
+            read << QString::fromUtf8(booking.key);
+    }
+    QSet<QString> seen;
+    for (const QString &ref : std::as_const(read))
+        seen.insert(ref.section(QLatin1Char('-'), -1));
+    QCOMPARE(seen, QSet<QString>(businesses.cbegin(), businesses.cend()));
 }
 
 void TestOfflineSyncQueueService::decodePayload_data()

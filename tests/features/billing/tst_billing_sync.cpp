@@ -76,6 +76,8 @@ private slots:
     void failedPushLeavesRowsPending_data();
     void failedPushLeavesRowsPending();
     void pushesOnlyTheSignedInTenantsBills();
+    void sendsOnlyTheSessionsBusinesssBills_data();
+    void sendsOnlyTheSessionsBusinesssBills();
     void unreadableBillIsSetAside();
     void billThatCannotBeSentAsItIsIsSetAside_data();
     void billThatCannotBeSentAsItIsIsSetAside();
@@ -311,6 +313,57 @@ void TestBillingSync::pushesOnlyTheSignedInTenantsBills()
     QCOMPARE(queueStatuses(env().db()), (QStringList{"synced", "synced", "synced"}));
 }
 
+void TestBillingSync::sendsOnlyTheSessionsBusinesssBills_data()
+{
+    QTest::addColumn<qint64>("business");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("business 7") << qint64(7)
+                                << QStringList{"pending-7", "pending-older", "unconfirmed-7", "unconfirmed-older"};
+    QTest::newRow("business 9") << qint64(9)
+                                << QStringList{"pending-9", "pending-older", "unconfirmed-9", "unconfirmed-older"};
+}
+
+// Bills of business 7, of business 9, of a session of no business and of an older client
+// that named none, waiting by either road: a round sends the session's own and the
+// older client's, by push and by resend, and no other.
+void TestBillingSync::sendsOnlyTheSessionsBusinesssBills()
+{
+    QFETCH(qint64, business);
+    QFETCH(QStringList, sent);
+    for (const QString &status : {OfflineSyncQueueService::pendingStatus, OfflineSyncQueueService::unconfirmedStatus}) {
+        for (const QString &label : {"7", "9", "none", "older"}) {
+            const QString ref = status + QLatin1Char('-') + label;
+            const QString named = label == QStringLiteral("older") ? QString()
+                                  : label == QStringLiteral("none") ? QStringLiteral(",\"tenantId\":null")
+                                                                    : QStringLiteral(",\"tenantId\":") + label;
+            queueText(ref, QStringLiteral("{\"clientRef\":\"") + ref + QStringLiteral("\",\"invoice\":{}") + named
+                               + QLatin1Char('}'));
+            await(env().db().run([ref, status](QSqlDatabase &db) {
+                sql::update(db, QStringLiteral("offline_sync_queue"), {{"status", status}},
+                            QStringLiteral("request_key = ?"), {ref});
+            }));
+        }
+    }
+    env().signIn(TestEnvironment::sampleSession(business));
+    server().clearRequests();
+    server().setHandler("POST", pushPath, acceptAll);
+    server().setHandler("POST", "/api/v1/invoices", [](const RecordedRequest &) {
+        return FakeReply::json(201, QJsonObject{{"data", QJsonObject{{"invoiceNumber", "INV-1"}}}});
+    });
+
+    await(billing().syncPending());
+    QStringList went;
+    for (const RecordedRequest &request : server().requests()) {
+        if (request.path == pushPath)
+            went << sentRefs(request);
+        else
+            went << QString::fromUtf8(request.header("idempotency-key"));
+        QCOMPARE(request.header("x-tenant-id"), QByteArray::number(business));
+    }
+    went.sort();
+    QCOMPARE(went, sent);
+}
+
 // A bill row whose stored text is not JSON, between two good ones: both good ones go
 // out, the bad one is marked failed and counted, so the shell tells the clerk.
 void TestBillingSync::unreadableBillIsSetAside()
@@ -352,6 +405,8 @@ void TestBillingSync::billThatCannotBeSentAsItIsIsSetAside_data()
                                               << "a queued bill has no client reference";
     QTest::newRow("an empty reference") << "{\"clientRef\":\"\",\"invoice\":{\"customerId\":4}}"
                                         << "a queued bill has no client reference";
+    QTest::newRow("another row's reference") << "{\"clientRef\":\"ref-other\",\"invoice\":{\"customerId\":4}}"
+                                             << "a queued bill's client reference is not the one its row is kept under";
     QTest::newRow("not JSON") << "{\"clientRef\": \"ref-garbled\", \"invoice\": {"
                               << "a queued bill could not be read";
     QTest::newRow("not an object") << "[\"ref-array\"]"

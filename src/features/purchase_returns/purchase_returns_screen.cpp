@@ -26,7 +26,7 @@
 #include "features/purchase_returns/returns_notifier.h"
 #include "features/settings/company_profile.h"
 #include "features/settings/settings_repository.h"
-#include "shared/widgets/cell_widgets_accessible.h"
+#include "shared/widgets/cell_widgets_table_accessible.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"

@@ -13,6 +13,7 @@
 #include "shared/theme/app_theme.h"
 #include "app/client_files.h"
 #include "shared/widgets/button_enter_keys.h"
+#include "shared/widgets/labelled_combo_box_accessible.h"
 #include "app/database_startup.h"
 #include "app/first_frame.h"
 #include "app/first_frame_report.h"
@@ -184,6 +185,7 @@ int runClient(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     theme::apply(app);
     useEnterOnFocusedButtons(app);
+    nameComboBoxesByLabel();
 
     keepClientFilesToOwner();
 

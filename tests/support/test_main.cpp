@@ -8,6 +8,7 @@
 
 #ifdef TESSARO_TEST_CLIENT_KEYS
 #include "shared/widgets/button_enter_keys.h"
+#include "shared/widgets/labelled_combo_box_accessible.h"
 #endif
 
 // Runs every test class registered in this executable. Arguments are passed to each
@@ -23,9 +24,10 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("TessaroTests"));
     QApplication::setApplicationName(QStringLiteral("TessaroTests"));
 #ifdef TESSARO_TEST_CLIENT_KEYS
-    // The client's keys hold for every window it opens, so its widgets are tested with
-    // them.
+    // The client's keys and the names it gives its boxes hold for every window it opens,
+    // so its widgets are tested with them.
     tessaro::useEnterOnFocusedButtons(app);
+    tessaro::nameComboBoxesByLabel();
 #endif
 
     const char *only = nullptr;

@@ -99,8 +99,10 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     QWidget *content = formBody.content;
     QVBoxLayout *form = formBody.form;
 
-    form->addWidget(sectionTitle(QStringLiteral("Select outstanding invoice *"), content));
+    QLabel *invoiceTitle = sectionTitle(QStringLiteral("Select outstanding invoice *"), content);
+    form->addWidget(invoiceTitle);
     _invoiceBox = new ElidedComboBox(content);
+    invoiceTitle->setBuddy(_invoiceBox);
     _invoiceBox->setObjectName(QStringLiteral("paymentInvoiceInput"));
     _invoiceBox->setAccessibleName(QStringLiteral("Select outstanding invoice"));
     // A long invoice line never widens the form past the dialog: the box takes the
@@ -125,8 +127,10 @@ RecordPaymentDialog::RecordPaymentDialog(QList<LedgerTimelineItem> pendingInvoic
     form->addWidget(_invoiceDetail);
     form->addSpacing(14);
 
-    form->addWidget(sectionTitle(QStringLiteral("Payment Mode *"), content));
+    QLabel *modeTitle = sectionTitle(QStringLiteral("Payment Mode *"), content);
+    form->addWidget(modeTitle);
     _modeBox = new QComboBox(content);
+    modeTitle->setBuddy(_modeBox);
     _modeBox->setObjectName(QStringLiteral("paymentModeInput"));
     _modeBox->setAccessibleName(QStringLiteral("Payment Mode"));
     for (const auto &[value, label] : customerPaymentModes())

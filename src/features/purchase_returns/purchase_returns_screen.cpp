@@ -26,7 +26,7 @@
 #include "features/purchase_returns/returns_notifier.h"
 #include "features/settings/company_profile.h"
 #include "features/settings/settings_repository.h"
-#include "shared/widgets/cell_widgets_accessible.h"
+#include "shared/widgets/cell_widgets_table_accessible.h"
 #include "shared/widgets/date_range_dialog.h"
 #include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/empty_state.h"
@@ -53,15 +53,16 @@ enum Column {
     ActionsColumn
 };
 
+// A button of one icon, its tooltip `name`; a row's button is named after its row too.
 QToolButton *iconButton(LineIcon icon, const QColor &color, const QString &name, const QString &objectName,
-                        QWidget *parent)
+                        QWidget *parent, const QString &rowName = {})
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setIcon(lineIconAsIcon(icon, color));
     button->setIconSize(QSize(18, 18));
     button->setToolTip(name);
-    button->setAccessibleName(name);
+    button->setAccessibleName(rowName.isEmpty() ? name : name + QLatin1Char(' ') + rowName);
     button->setAutoRaise(true);
     return button;
 }
@@ -263,7 +264,7 @@ QWidget *PurchaseReturnsScreen::buildFilterBar()
     auto *bar = new QWidget(this);
     _status = new QComboBox(bar);
     _status->setObjectName(QStringLiteral("statusFilter"));
-    _status->setAccessibleName(QStringLiteral("All Statuses"));
+    _status->setAccessibleName(QStringLiteral("Status"));
     _status->setPlaceholderText(QStringLiteral("All Statuses"));
     _status->addItem(QStringLiteral("All Statuses"));
     _status->addItem(QStringLiteral("Completed"), QStringLiteral("COMPLETED"));
@@ -381,7 +382,7 @@ void PurchaseReturnsScreen::render()
         const QString name = running ? QStringLiteral("Cancelling return…") : QStringLiteral("Cancel Return");
         cancel->setEnabled(!running);
         cancel->setToolTip(name);
-        cancel->setAccessibleName(name);
+        cancel->setAccessibleName(name + QLatin1Char(' ') + cancel->property("rowName").toString());
     }
 }
 
@@ -434,19 +435,24 @@ void PurchaseReturnsScreen::renderRows()
         actionsLayout->setContentsMargins(0, 0, 0, 0);
         actionsLayout->setSpacing(2);
         actionsLayout->addStretch(1);
+        // A row's buttons are heard away from their row (Tab reaches them one by one):
+        // each says which return it acts on.
+        const QString rowName = record.returnNumber + QStringLiteral(", ")
+                                + record.supplierName.value_or(QStringLiteral("Unknown Supplier"));
         auto *print =
             iconButton(LineIcon::Printer, QColor(0x0F, 0x76, 0x6E), QStringLiteral("Print Return Note"),
-                       QStringLiteral("printReturnButton"), actions);
+                       QStringLiteral("printReturnButton"), actions, rowName);
         connect(print, &QToolButton::clicked, this, [this, record] { printReturn(record); });
         actionsLayout->addWidget(print);
         auto *view = iconButton(LineIcon::Document, QColor(0x1D, 0x4E, 0xD8), QStringLiteral("View Details"),
-                                QStringLiteral("viewDetailsButton"), actions);
+                                QStringLiteral("viewDetailsButton"), actions, rowName);
         connect(view, &QToolButton::clicked, this, [this, record] { showDetail(record); });
         actionsLayout->addWidget(view);
         if (!cancelled) {
             auto *cancel = iconButton(LineIcon::Error, returnsRed, QStringLiteral("Cancel Return"),
-                                      QStringLiteral("cancelReturnButton"), actions);
+                                      QStringLiteral("cancelReturnButton"), actions, rowName);
             cancel->setProperty("returnId", record.id);
+            cancel->setProperty("rowName", rowName);
             connect(cancel, &QToolButton::clicked, this, [this, record] { confirmCancel(record); });
             actionsLayout->addWidget(cancel);
         }

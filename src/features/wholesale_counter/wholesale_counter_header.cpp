@@ -95,16 +95,20 @@ WholesaleCounterHeader::WholesaleCounterHeader(WholesaleCounterState &state, QWi
             _state.chooseBuyer(_offeredBuyers.at(index));
     });
 
-    row->addWidget(b2bCaption(QStringLiteral("Payment:"), this));
+    QLabel *paymentCaption = b2bCaption(QStringLiteral("Payment:"), this);
+    row->addWidget(paymentCaption);
     _paymentMode = choiceBox(QStringLiteral("b2bPaymentMode"), QStringLiteral("Payment"), paymentChoices,
                              int(std::size(paymentChoices)), this);
+    paymentCaption->setBuddy(_paymentMode);
     connect(_paymentMode, &QComboBox::activated, this,
             [this] { _state.setPaymentMode(_paymentMode->currentData().toString()); });
     row->addWidget(_paymentMode);
 
-    row->addWidget(b2bCaption(QStringLiteral("GST Type:"), this));
+    QLabel *gstCaption = b2bCaption(QStringLiteral("GST Type:"), this);
+    row->addWidget(gstCaption);
     _gstType = choiceBox(QStringLiteral("b2bGstType"), QStringLiteral("GST Type"), gstChoices,
                          int(std::size(gstChoices)), this);
+    gstCaption->setBuddy(_gstType);
     connect(_gstType, &QComboBox::activated, this,
             [this] { _state.setGstType(_gstType->currentData().toString()); });
     row->addWidget(_gstType);

@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "shared/widgets/combo_box_name.h"
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
@@ -61,7 +60,6 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     _printer = new QComboBox(this);
     _printer->setObjectName(QStringLiteral("printDialogPrinter"));
     _printer->setAccessibleName(QStringLiteral("Printer"));
-    nameComboBoxByLabel(_printer);
     _printer->setPlaceholderText(lookingText);
     _printer->setMinimumContentsLength(24);
     _printer->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -69,7 +67,6 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     _paper = new QComboBox(this);
     _paper->setObjectName(QStringLiteral("printDialogPaper"));
     _paper->setAccessibleName(QStringLiteral("Paper"));
-    nameComboBoxByLabel(_paper);
     for (const QPageSize::PageSizeId id : papers)
         _paper->addItem(QPageSize::name(id), int(id));
 

@@ -200,7 +200,7 @@ QToolButton *TestPurchaseReturnsScreen::rowButton(int row, const QString &name) 
     auto *table = _page->findChild<QTableWidget *>("returnsTable");
     QWidget *actions = table->cellWidget(row, 6);
     for (auto *button : actions->findChildren<QToolButton *>()) {
-        if (button->accessibleName() == name)
+        if (button->toolTip() == name)
             return button;
     }
     return nullptr;
@@ -225,7 +225,8 @@ void TestPurchaseReturnsScreen::tabWalksTheRowButtons()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : QString());
     }
-    QCOMPARE(reached, (QStringList{"View Details", "Cancel Return", "Print Return Note"}));
+    QCOMPARE(reached, (QStringList{"View Details PR-0001, Sunrise Pharma", "Cancel Return PR-0001, Sunrise Pharma",
+                                   "Print Return Note PR-0002, Sunrise Pharma"}));
     QCOMPARE(QApplication::focusWidget(), rowButton(1, "Print Return Note"));
 }
 
@@ -277,8 +278,10 @@ void TestPurchaseReturnsScreen::rowButtonsAreInTheAccessibilityTree()
         if (!view && button->object() == rowButton(0, "View Details"))
             view = button;
     }
-    QCOMPARE(names, (QStringList{"Print Return Note", "View Details", "Cancel Return", "Print Return Note",
-                                 "View Details"}));
+    // Each names the return it acts on: heard one by one, they are told apart.
+    QCOMPARE(names, (QStringList{"Print Return Note PR-0001, Sunrise Pharma", "View Details PR-0001, Sunrise Pharma",
+                                 "Cancel Return PR-0001, Sunrise Pharma", "Print Return Note PR-0002, Sunrise Pharma",
+                                 "View Details PR-0002, Sunrise Pharma"}));
 
     // A point on a button gives the button.
     QToolButton *print = rowButton(1, "Print Return Note");

@@ -25,7 +25,7 @@
 #include "support/medicine_replies.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
-#include "tst_shell_fixture.h"
+#include "counter_shell.h"
 
 using namespace tessaro;
 using namespace tessaro::test;
@@ -33,91 +33,9 @@ using namespace tessaro::test::shell;
 
 namespace {
 
-// The page's own first focus, once it has settled: where a clerk who opened the page
-// starts. The sidebar entry keeps it when the page takes none.
-void settle()
-{
-    // No time passes here: only what is posted already (deferred deletes included) runs.
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
-}
-
 QString report(const QString &page, const QStringList &faults)
 {
     return page + QStringLiteral(":\n  ") + faults.join(QStringLiteral("\n  "));
-}
-
-// The pages' usual replies with a row in every table, and every customer's ledger,
-// read when one is chosen.
-void scriptWalkReplies(FakeHttpServer &server)
-{
-    scriptPageReplies(server);
-    server.setReply("GET", api("/invoices"),
-                    FakeReply::json(200, QJsonObject{{"data", QJsonArray{QJsonObject{
-                                                                 {"id", 1},
-                                                                 {"invoiceNumber", "INV-0001"},
-                                                                 {"totalAmount", 169.89},
-                                                                 {"paymentStatus", "paid"},
-                                                                 {"createdAt", "2026-12-14T14:07:00"},
-                                                                 {"customer", QJsonObject{{"name", "Ravi Kumar"}}}}}},
-                                                     {"total", 1}}));
-    server.setReply("GET", api("/purchase-returns"),
-                    FakeReply::json(200, returns::listReply(returns::manyReturns(2), 2)));
-    server.setReply("GET", api("/print/printers"),
-                    dataReply(QJsonArray{QJsonObject{{"id", 1},
-                                                     {"name", "Counter Thermal"},
-                                                     {"role", "receipt"},
-                                                     {"paperSize", "80mm"},
-                                                     {"connectionType", "Network"},
-                                                     {"address", "192.168.1.40"},
-                                                     {"isDefault", true},
-                                                     {"isActive", true}}}));
-    for (const char *path : {"/outgoing", "/incoming"})
-        server.setReply("GET", api(QStringLiteral("/purchases/b2b-orders") + QLatin1String(path)),
-                        dataReply(QJsonArray{partnerRequest()}));
-    server.setReply("GET", api("/online-orders"),
-                    dataReply(QJsonArray{QJsonObject{
-                        {"id", 5},
-                        {"externalOrderId", "APP-5"},
-                        {"customerName", "Customer 5"},
-                        {"customerMobile", "9876543210"},
-                        {"deliveryAddress", "12 MG Road, Pune"},
-                        {"paymentStatus", "PAID"},
-                        {"orderStatus", "PENDING"},
-                        {"totalAmount", "125.50"},
-                        {"createdAt", "2026-12-14T09:00:00Z"},
-                        {"items", QJsonArray{QJsonObject{{"id", 50},
-                                                         {"medicineName", "Paracetamol 500"},
-                                                         {"quantity", 2},
-                                                         {"price", "12.50"},
-                                                         {"lineTotal", 25}}}}}}));
-    server.setReply("GET", api("/medicines/1/batches"),
-                    dataReply(QJsonArray{QJsonObject{{"id", 11},
-                                                     {"batchNumber", "DL-1"},
-                                                     {"expiryDate", "2027-06-30"},
-                                                     {"mrp", 42.5},
-                                                     {"availableQty", 40},
-                                                     {"supplierId", 31},
-                                                     {"isExpired", false},
-                                                     {"isExpiringSoon", false}}}));
-    server.setReply("GET", api("/medicines/expiry-dashboard"), dataReply(QJsonObject()));
-    server.setReply(
-        "GET", api("/reports/sales"),
-        dataReply(QJsonObject{
-            {"summary", QJsonObject{{"total_revenue", 1250000}, {"retail_count", 4}}},
-            {"grouped", QJsonArray{QJsonObject{{"period", "2026-12-13"}, {"revenue", 400}},
-                                   QJsonObject{{"period", "2026-12-14"}, {"revenue", 900}}}},
-            {"paymentModes", QJsonArray{QJsonObject{{"payment_mode", "cash"}, {"total", 900}}}},
-            {"invoices", QJsonArray{QJsonObject{{"invoice_number", "INV-1"}, {"gross_total", 169.89}}}}}));
-    for (const char *path : {"/reports/gst", "/reports/stock", "/reports/top-medicines"})
-        server.setReply("GET", api(QLatin1String(path)), dataReply(QJsonObject()));
-    for (int id : {11, 12, 13}) {
-        server.setReply("GET", api(QStringLiteral("/customers/%1/ledger").arg(id)),
-                        dataReply(QJsonObject{{"summary", QJsonObject{{"totalSales", 100.0 * id}}},
-                                              {"timeline", QJsonArray()}}));
-    }
-    server.setReply("GET", api("/doctors/commissions"), dataReply(commissionReport(40)));
-    server.setReply("GET", api("/suppliers/31/payments"), dataReply(QJsonArray()));
 }
 
 // What keeps a keyboard user from working `scope` from the focus it has now, Tab and
@@ -154,20 +72,6 @@ QStringList emptyTables(QWidget *scope)
     return empty;
 }
 
-// Presses the button named `name` in `window` as a keyboard user does: Enter on it.
-bool pressByKeys(QWidget *window, const QString &name)
-{
-    QAbstractButton *button = nullptr;
-    for (QAbstractButton *candidate : window->findChildren<QAbstractButton *>(name)) {
-        if (candidate->isVisible())
-            button = candidate;
-    }
-    if (!button || !button->isEnabled())
-        return false;
-    button->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(button, Qt::Key_Return);
-    return true;
-}
 
 // Closes `dialog` by Esc and gives what is wrong with where the keys went then: they
 // belong to a named control on show inside `scope`, in the window the dialog stood over.
@@ -190,53 +94,7 @@ QStringList closeByKeysFaults(QWidget *window, QPointer<QDialog> dialog, QWidget
     return {QStringLiteral("after the dialog the keys are on ") + describeWidget(after)};
 }
 
-// The views a page shows behind its tabs and segments: the buttons of an exclusive
-// choice, and the checkable entries of a page's own menu.
-QStringList viewButtons(QWidget *page)
-{
-    QStringList names;
-    for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
-        if (!button->isVisible() || !button->isCheckable() || button->isChecked()
-            || button->objectName().isEmpty() || !qobject_cast<QPushButton *>(button))
-            continue;
-        names.append(button->objectName());
-    }
-    names.removeDuplicates();
-    return names;
-}
 
-// The shell at the size of a counter PC's screen, with the keys in its window, and a
-// page opened as a keyboard user does: Enter on its sidebar entry.
-struct CounterShellParts : ShellParts
-{
-    explicit CounterShellParts(const QString &role = QStringLiteral("tenant_admin"))
-        : ShellParts(QStringLiteral("both"), role)
-    {}
-
-    ShellParts &fixture = *this;
-    std::unique_ptr<ShellScreen> shell;
-
-    bool openPage(int index)
-    {
-        scriptWalkReplies(fixture.server);
-        shell = fixture.openShell();
-        shell->resize(1366, 768);
-        shell->activateWindow();
-        if (!QTest::qWaitForWindowActive(shell.get()))
-            return false;
-        ShellNavEntry *entry = shell->sidebar()->entry(index);
-        entry->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(entry, Qt::Key_Return);
-        if (shell->state().frame().selectedIndex != index
-            || !waitUntilRepliesSettled(fixture.server, fixture.container()))
-            return false;
-        settle();
-        return true;
-    }
-
-    QString pageName() const { return shell->currentPage()->objectName(); }
-};
-using CounterShell = Served<CounterShellParts>;
 
 } // namespace
 
@@ -297,17 +155,11 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
     QVERIFY(s.openPage(index));
     QStringList faults;
     for (const QString &view : viewButtons(s.shell->currentPage())) {
-        if (!pressByKeys(s.shell->currentPage(), view))
+        // A button that asks something is no view; its dialog is walked on its own.
+        const CounterShellParts::ViewShown shown = s.showView(view);
+        QVERIFY(shown != CounterShellParts::ViewShown::unsettled);
+        if (shown != CounterShellParts::ViewShown::yes)
             continue;
-        QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
-        settle();
-        // A button that asks something (the date chip's picker) is no view; its dialog
-        // is walked on its own.
-        if (QWidget *asked = QApplication::activeModalWidget()) {
-            asked->close();
-            settle();
-            continue;
-        }
         for (const QString &fault : emptyTables(s.shell->currentPage()) + walkFaults(s.shell.get()))
             faults << view + QStringLiteral(": ") + fault;
     }
@@ -316,30 +168,7 @@ void TestShellFocusWalk::everyViewOfAPageCanBeWorkedByKeys()
 
 void TestShellFocusWalk::everyDialogCanBeWorkedByKeys_data()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QStringList>("presses");
-    QTest::addColumn<QString>("dialog");
-    QTest::newRow("Add Customer") << shellpage::customers << QStringList{"addCustomerButton"}
-                                  << "addCustomerDialog";
-    QTest::newRow("Record Payment, nothing pending")
-        << shellpage::customers << QStringList{"recordPaymentButton"} << "recordPaymentDialog";
-    QTest::newRow("Update Credit Limit")
-        << shellpage::customers << QStringList{"updateCreditLimitButton"} << "creditLimitDialog";
-    QTest::newRow("Register Doctor") << shellpage::customers
-                                     << QStringList{"doctorsTab", "registerDoctorButton"}
-                                     << "registerDoctorDialog";
-    QTest::newRow("Filter Dates") << shellpage::customers << QStringList{"doctorsTab", "filterDatesButton"}
-                                  << "dateRangeDialog";
-    QTest::newRow("Add Supplier") << shellpage::customers << QStringList{"suppliersTab", "addSupplierButton"}
-                                  << "supplierFormDialog";
-    QTest::newRow("Create Purchase Request")
-        << shellpage::b2bOrders << QStringList{"newRequestButton"} << "createRequestDialog";
-    QTest::newRow("Returns date range")
-        << shellpage::purchaseReturns << QStringList{"dateRangeButton"} << "dateRangeDialog";
-    QTest::newRow("Counter's Add Doctor") << shellpage::billing << QStringList{"posAddDoctorButton"}
-                                          << "registerDoctorDialog";
-    QTest::newRow("Stock print preview") << shellpage::medicineStock << QStringList{"stockPrintPreviewButton"}
-                                         << "stockListPreviewDialog";
+    addDialogRows();
 }
 
 // A dialog opened by keys starts on a named control and is worked by keys alone.
@@ -349,16 +178,8 @@ void TestShellFocusWalk::everyDialogCanBeWorkedByKeys()
     QFETCH(QStringList, presses);
     QFETCH(QString, dialog);
     CounterShell s;
-    QVERIFY(s.openPage(page));
-    for (const QString &name : presses) {
-        QVERIFY(waitUntilRepliesSettled(s.fixture.server, s.fixture.container()));
-        settle();
-        QVERIFY2(pressByKeys(s.shell.get(), name), qPrintable(name));
-    }
-    QPointer<QDialog> opened = waitForDialog(s.shell.get(), dialog);
+    QPointer<QDialog> opened = s.openDialog(page, presses, dialog);
     QVERIFY(opened);
-    QVERIFY(QTest::qWaitForWindowActive(opened));
-    settle();
     QWidget *first = QApplication::focusWidget();
     QVERIFY2(first && opened->isAncestorOf(first), qPrintable(describeWidget(first)));
     const QStringList faults = walkFaults(opened) + closeByKeysFaults(s.shell.get(), opened, s.shell.get());

@@ -21,6 +21,8 @@ packages=(
     libgmp-dev
     # The document tests read the PDFs' text back with pdftotext as well as QtPdf.
     poppler-utils
+    # Money and quantities are exact fractions, held by GMP's C++ classes.
+    libgmp-dev
 )
 
 missing=()
@@ -56,6 +58,16 @@ programs=(
 for program in "${programs[@]}"; do
     if ! PATH="$PATH:/usr/sbin:/sbin" command -v "$program" >/dev/null 2>&1; then
         echo "$program is not installed and scripts/install-deps.sh did not install it" >&2
+        exit 1
+    fi
+done
+
+# Every library the build finds through pkg-config, checked alike: a package that stops
+# bringing one fails here with the library's name, not later in CMake.
+libraries=(gmpxx)
+for library in "${libraries[@]}"; do
+    if ! pkg-config --exists "$library"; then
+        echo "$library is not installed and scripts/install-deps.sh did not install it" >&2
         exit 1
     fi
 done

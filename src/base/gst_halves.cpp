@@ -6,25 +6,22 @@
 
 namespace tessaro {
 
-namespace {
-
-double rupeesOf(long long paise)
+ExactGstHalves splitGstHalves(const ExactAmount &gst)
 {
-    return paise == 0 ? 0.0 : double(paise) / 100.0;
+    const qint64 paise = paiseOf(gst);
+    // Division truncates towards zero, so the odd paisa of a negative amount also lands
+    // on the CGST half.
+    const qint64 sgst = paise / 2;
+    return {ExactAmount::fraction(sgst, 100), ExactAmount::fraction(paise - sgst, 100)};
 }
-
-} // namespace
 
 GstHalves splitGstHalves(double gst)
 {
     const double rounded = roundToPaisa(gst);
     if (!std::isfinite(rounded))
         return {rounded / 2, rounded / 2};
-    const long long paise = std::llround(rounded * 100);
-    // Division truncates towards zero, so the odd paisa of a negative amount also lands
-    // on the CGST half.
-    const long long sgst = paise / 2;
-    return {rupeesOf(sgst), rupeesOf(paise - sgst)};
+    const ExactGstHalves halves = splitGstHalves(ExactAmount::fromNumber(rounded));
+    return {halves.sgst.toDouble() + 0.0, halves.cgst.toDouble() + 0.0};
 }
 
 } // namespace tessaro

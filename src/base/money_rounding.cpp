@@ -15,6 +15,16 @@ constexpr int significantDigits = 15;
 
 } // namespace
 
+ExactAmount roundToPaisa(const ExactAmount &amount)
+{
+    return amount.roundedTo(2);
+}
+
+qint64 paiseOf(const ExactAmount &amount)
+{
+    return (amount * 100).roundedWhole();
+}
+
 double roundToPaisa(double amount)
 {
     if (!std::isfinite(amount) || amount == 0)

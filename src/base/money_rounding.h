@@ -2,9 +2,21 @@
 
 #include <QList>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
-// An amount in rupees rounded to the paisa, halves away from zero, as every screen and
+// The one rounding of money: an exact amount to the paisa, halves away from zero
+// (41.305 gives 41.31 and -2.675 gives -2.68), judged on the exact value. Every figure
+// a counter shows, sends or prints is rounded here, once, from its exact value.
+ExactAmount roundToPaisa(const ExactAmount &amount);
+
+// roundToPaisa() in whole paise (41.305 gives 4131).
+qint64 paiseOf(const ExactAmount &amount);
+
+// The documents' figures still reach them as doubles read from the server or handed
+// over by the counters already rounded; for them:
+// an amount in rupees rounded to the paisa, halves away from zero, as every screen and
 // document shows money: 2.675 gives 2.68 and -2.675 gives -2.68. The halves are judged
 // on the decimal the amount stands for, not on its binary double (which holds 2.675 as
 // 2.67499999...), and a sum that carries binary noise (54.004999999999995 for 54.005)

@@ -45,6 +45,16 @@ QString formatRupee(double amount)
     return sign + rupeeSign + indianGrouping(whole) + QLatin1Char('.') + decimals;
 }
 
+QString formatRupee(const ExactAmount &amount)
+{
+    const QString fixed = amountText(amount);
+    const bool negative = fixed.startsWith(QLatin1Char('-'));
+    const QString magnitude = negative ? fixed.mid(1) : fixed;
+    const qsizetype point = magnitude.indexOf(QLatin1Char('.'));
+    return (negative ? QStringLiteral("-") : QString()) + rupeeSign + indianGrouping(magnitude.left(point))
+           + magnitude.mid(point);
+}
+
 QString formatRupeeUngrouped(double amount)
 {
     const double rounded = roundToPaisa(amount);
@@ -55,6 +65,11 @@ QString formatRupeeUngrouped(double amount)
 QString amountText(double amount)
 {
     return QString::number(roundToPaisa(amount), 'f', 2);
+}
+
+QString amountText(const ExactAmount &amount)
+{
+    return roundToPaisa(amount).fixedText(2);
 }
 
 QString formatPlainAmount(double amount)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // An amount in rupees as every screen shows money: "₹" directly before the number,
@@ -9,6 +11,8 @@ namespace tessaro {
 // "₹12,34,567.50"), exactly two decimals, and a minus sign before the symbol
 // ("-₹1,234.00"). An amount that rounds to zero carries no sign.
 QString formatRupee(double amount);
+// The same of an exact amount, rounded once by roundToPaisa(const ExactAmount &).
+QString formatRupee(const ExactAmount &amount);
 
 // An amount as the parties pages and the invoice list write it: "₹" and the number with
 // exactly two decimals, no grouping, a minus sign before the symbol ("₹1500.00",
@@ -20,6 +24,9 @@ QString formatRupeeUngrouped(double amount);
 // exactly two decimals, no grouping and no currency ("1250.50", "-75.50"). An amount
 // that rounds to zero carries no sign. Every money text in this header rounds the same.
 QString amountText(double amount);
+// The same of an exact amount, rounded once by roundToPaisa(const ExactAmount &): the
+// text every counter shows, sends and prints of its exact figures.
+QString amountText(const ExactAmount &amount);
 
 // An amount as the dashboard, the counters and the documents write it in plain text:
 // "INR " and the number with exactly two decimals, no grouping, a minus sign after

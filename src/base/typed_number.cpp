@@ -1,8 +1,6 @@
 #include "base/typed_number.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
 
 #include <QVarLengthArray>
 
@@ -17,14 +15,13 @@ bool isAsciiDigit(QChar c)
 
 } // namespace
 
-std::optional<double> readTypedDecimal(const QString &text)
+std::optional<ExactAmount> readTypedFigure(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
 
-    // The text is checked against the form character by character and copied as ASCII
-    // for std::from_chars, which reads the same way whatever the locale.
+    // The text is checked against the form character by character and copied as ASCII.
     QVarLengthArray<char, 64> ascii;
     qsizetype at = 0;
     const auto take = [&] { ascii.append(char(trimmed.at(at++).unicode())); };
@@ -38,54 +35,67 @@ std::optional<double> readTypedDecimal(const QString &text)
     if (trimmed.at(at) == u'-')
         take();
     else if (trimmed.at(at) == u'+')
-        ++at; // std::from_chars takes no plus sign
-    qsizetype mantissaDigits = digitsHere();
+        ++at;
+    qsizetype digits = digitsHere();
     if (at < trimmed.size() && trimmed.at(at) == u'.') {
         take();
-        mantissaDigits += digitsHere();
+        digits += digitsHere();
     }
-    if (mantissaDigits == 0)
+    if (digits == 0 || at != trimmed.size())
         return std::nullopt;
-    if (at < trimmed.size() && (trimmed.at(at) == u'e' || trimmed.at(at) == u'E')) {
-        take();
-        if (at < trimmed.size() && (trimmed.at(at) == u'+' || trimmed.at(at) == u'-'))
-            take();
-        if (digitsHere() == 0)
-            return std::nullopt;
-    }
-    if (at != trimmed.size())
-        return std::nullopt;
+    const std::optional<ExactAmount> value =
+        ExactAmount::fromDecimalText(std::string_view(ascii.data(), std::size_t(ascii.size())));
+    // A negative zero is 0, which is what "-0" means to a clerk; ExactAmount has no other.
+    return value;
+}
 
-    double value = 0;
-    const char *const last = ascii.data() + ascii.size();
-    const auto [end, error] = std::from_chars(ascii.data(), last, value);
-    if (error != std::errc() || end != last || !std::isfinite(value))
+std::optional<ExactAmount> readTypedMoney(const QString &text)
+{
+    std::optional<ExactAmount> value = readTypedFigure(text);
+    if (value && value->decimalPlaces().value_or(3) > 2)
         return std::nullopt;
-    // Adding 0.0 turns a negative zero into 0, which is what "-0" means to a clerk.
-    return value + 0.0;
+    return value;
+}
+
+TypedField readTypedField(const QString &label, const QString &text, TypedKind kind)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const std::optional<ExactAmount> value = readTypedFigure(trimmed);
+    // One call: the typed text may itself hold "%1".
+    if (!value)
+        return {{}, QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(label, trimmed)};
+    if (kind == TypedKind::Money && value->decimalPlaces().value_or(3) > 2)
+        return {{},
+                QStringLiteral("%1 must be in rupees and paise: \"%2\" has more than two decimals.")
+                    .arg(label, trimmed)};
+    return {*value, std::nullopt};
+}
+
+std::optional<double> readTypedDecimal(const QString &text)
+{
+    const std::optional<ExactAmount> value = readTypedFigure(text);
+    if (!value)
+        return std::nullopt;
+    const double number = value->toDouble();
+    if (!std::isfinite(number))
+        return std::nullopt;
+    // Adding 0.0 turns a negative zero into 0.
+    return number + 0.0;
 }
 
 std::optional<qint64> readTypedWhole(const QString &text)
 {
-    const std::optional<double> value = readTypedDecimal(text);
-    if (!value || *value != std::trunc(*value))
+    const std::optional<ExactAmount> value = readTypedFigure(text);
+    if (!value || !value->isWhole())
         return std::nullopt;
-    // 2^63 is the first double past qint64; everything below it converts exactly.
-    constexpr double limit = 9223372036854775808.0;
-    if (*value >= limit)
-        return std::numeric_limits<qint64>::max();
-    if (*value < -limit)
-        return std::numeric_limits<qint64>::min();
-    return qint64(*value);
+    return value->roundedWhole();
 }
 
 std::optional<QString> typedFigureProblem(const QString &label, const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || readTypedDecimal(trimmed))
-        return std::nullopt;
-    // One call: the typed text may itself hold "%1".
-    return QStringLiteral("%1 must be a number: \"%2\" is not one.").arg(label, trimmed);
+    return readTypedField(label, text, TypedKind::Figure).problem;
 }
 
 double typedNumber(const QString &text)

@@ -11,6 +11,8 @@ using namespace tessaro;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(TypedKind)
 
 class TestTypedNumber : public QObject
 {
@@ -23,6 +25,8 @@ private slots:
     void readsOneFormOfFigure();
     void negativeZeroIsZero();
     void wholeValuesBeyondQint64ReadAsItsEnds();
+    void readsAFieldOnceForItsCheckAndValue_data();
+    void readsAFieldOnceForItsCheckAndValue();
     void namesWhatIsRefused();
 };
 
@@ -39,6 +43,7 @@ void TestTypedNumber::readsWhatTheClerkTyped_data()
     QTest::newRow("infinity") << "inf" << 0.0;
     QTest::newRow("not a number") << "nan" << 0.0;
     QTest::newRow("too large") << "1e400" << 0.0;
+    QTest::newRow("an exponent") << "1e3" << 0.0;
 }
 
 void TestTypedNumber::readsWhatTheClerkTyped()
@@ -59,8 +64,10 @@ void TestTypedNumber::readsOneFormOfFigure_data()
     const Whole noWhole;
     QTest::newRow("plain") << "15" << Decimal(15) << Whole(15);
     QTest::newRow("zero fraction") << "15.0" << Decimal(15) << Whole(15);
-    QTest::newRow("exponent") << "1.5e1" << Decimal(15) << Whole(15);
-    QTest::newRow("capital exponent with sign") << "150E-1" << Decimal(15) << Whole(15);
+    // A typed figure is plain digits: "1E2" is no hundred a clerk meant.
+    QTest::newRow("exponent") << "1.5e1" << noDecimal << noWhole;
+    QTest::newRow("capital exponent") << "1E2" << noDecimal << noWhole;
+    QTest::newRow("capital exponent with sign") << "150E-1" << noDecimal << noWhole;
     QTest::newRow("plus sign") << "+15" << Decimal(15) << Whole(15);
     QTest::newRow("blanks around") << " 15 " << Decimal(15) << Whole(15);
     QTest::newRow("tab and no-break space around") << "\t15\u00a0" << Decimal(15) << Whole(15);
@@ -88,7 +95,9 @@ void TestTypedNumber::readsOneFormOfFigure_data()
     QTest::newRow("rupee sign") << "₹15" << noDecimal << noWhole;
     QTest::newRow("empty") << "" << noDecimal << noWhole;
     QTest::newRow("blanks only") << "   " << noDecimal << noWhole;
-    QTest::newRow("many digits") << QString(400, u'9') << noDecimal << noWhole;
+    // Exact however long; beyond a double only a whole count can hold it (at its end).
+    QTest::newRow("many digits") << QString(400, u'9') << noDecimal
+                                 << Whole(std::numeric_limits<qint64>::max());
     QTest::newRow("long but finite") << QStringLiteral("1") + QString(80, u'0') << Decimal(1e80)
                                      << Whole(std::numeric_limits<qint64>::max());
 }
@@ -103,7 +112,9 @@ void TestTypedNumber::readsOneFormOfFigure()
     QCOMPARE(typedNumber(text), decimal.value_or(0.0));
     // The counters' reading and the check never part.
     QCOMPARE(typedFigureProblem(QStringLiteral("Qty"), text).has_value(),
-             !decimal && !text.trimmed().isEmpty());
+             !readTypedFigure(text) && !text.trimmed().isEmpty());
+    if (decimal)
+        QCOMPARE(readTypedFigure(text)->toDouble(), *decimal);
 }
 
 void TestTypedNumber::negativeZeroIsZero()
@@ -121,6 +132,50 @@ void TestTypedNumber::wholeValuesBeyondQint64ReadAsItsEnds()
     QCOMPARE(readTypedWhole(QStringLiteral("-99999999999999999999")),
              std::optional<qint64>(std::numeric_limits<qint64>::min()));
     QCOMPARE(readTypedWhole(QStringLiteral("9007199254740992")), std::optional<qint64>(9007199254740992));
+    // The first whole number past qint64, and the last within it, exactly.
+    QCOMPARE(readTypedWhole(QStringLiteral("9223372036854775808")),
+             std::optional<qint64>(std::numeric_limits<qint64>::max()));
+    QCOMPARE(readTypedWhole(QStringLiteral("9223372036854775807")),
+             std::optional<qint64>(std::numeric_limits<qint64>::max()));
+    QCOMPARE(readTypedWhole(QStringLiteral("9223372036854775806")),
+             std::optional<qint64>(std::numeric_limits<qint64>::max() - 1));
+    QCOMPARE(readTypedWhole(QStringLiteral("-9223372036854775809")),
+             std::optional<qint64>(std::numeric_limits<qint64>::min()));
+}
+
+void TestTypedNumber::readsAFieldOnceForItsCheckAndValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TypedKind>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<std::optional<QString>>("problem");
+    const std::optional<QString> none;
+    const auto notOne = [](const char *text) {
+        return std::optional<QString>(QStringLiteral("Discount must be a number: \"%1\" is not one.")
+                                          .arg(QString::fromUtf8(text)));
+    };
+    QTest::newRow("rupees and paise") << "41.31" << TypedKind::Money << "41.31" << none;
+    QTest::newRow("a tenth, exactly") << "0.1" << TypedKind::Money << "0.1" << none;
+    QTest::newRow("empty is nothing") << "" << TypedKind::Money << "0" << none;
+    QTest::newRow("negative") << "-12.50" << TypedKind::Money << "-12.5" << none;
+    QTest::newRow("half a paisa")
+        << "0.005" << TypedKind::Money << "0"
+        << std::optional<QString>("Discount must be in rupees and paise: \"0.005\" has more than two decimals.");
+    QTest::newRow("a percent may have more decimals") << "33.333" << TypedKind::Figure << "33.333" << none;
+    for (const char *text : {"1E2", "1e3", "0x10", "12,5", "१०", "1 0", "Infinity"})
+        QTest::newRow(text) << QString::fromUtf8(text) << TypedKind::Money << "0" << notOne(text);
+}
+
+void TestTypedNumber::readsAFieldOnceForItsCheckAndValue()
+{
+    QFETCH(QString, text);
+    QFETCH(TypedKind, kind);
+    QFETCH(QString, value);
+    const TypedField field = readTypedField(QStringLiteral("Discount"), text, kind);
+    QCOMPARE(field.value.decimalText(), value);
+    QTEST(field.problem, "problem");
+    QCOMPARE(readTypedMoney(text).has_value() || text.isEmpty(),
+             kind == TypedKind::Money && !field.problem.has_value());
 }
 
 void TestTypedNumber::namesWhatIsRefused()

@@ -135,12 +135,12 @@ MedicineItem stockedMedicine()
 }
 
 Outcome retailCell(const QString &text, std::optional<QString> (PosCartLine::*commit)(const QString &),
-                   double PosCartLine::*used, QString PosCartLine::*shown)
+                   ExactAmount PosCartLine::*used, QString PosCartLine::*shown)
 {
     PosCartLine line(stockedMedicine());
     if (const std::optional<QString> notice = (line.*commit)(text))
         return refused(notice);
-    return {std::nullopt, line.*used, line.*shown};
+    return {std::nullopt, (line.*used).toDouble(), line.*shown};
 }
 
 MedicineSearchItem wholesaleBatch()
@@ -275,7 +275,7 @@ QList<Field> allFields(PurchaseFixture &purchase)
          [](const QString &t) {
              PosCartLine line(stockedMedicine());
              line.commitDiscount(t);
-             return Outcome{std::nullopt, line.discountPercent(), line.discountText};
+             return Outcome{std::nullopt, line.discountPercent().toDouble(), line.discountText};
          },
          // Committed as a whole percent, halves away from zero.
          [](double figure) { return std::clamp(std::round(figure), 0.0, 100.0); }, true},
@@ -409,7 +409,7 @@ void TestTypedFigures::everyFieldUsesWhatItsCheckAccepted_data()
     QTest::addColumn<std::optional<double>>("figure");
     const std::optional<double> none;
     const QList<std::pair<QString, std::optional<double>>> texts{
-        {"15", 15},      {"15.0", 15},   {"1.5e1", 15},      {"+15", 15},   {" 15 ", 15},      {"15.", 15},
+        {"15", 15},      {"15.0", 15},   {"1.5e1", none},    {"+15", 15},   {" 15 ", 15},      {"15.", 15},
         {".5", 0.5},     {"15,0", none}, {"1,500", none},    {"١٥", none},  {"१५", none},      {"0x10", none},
         {"1e309", none}, {"NaN", none},  {"Infinity", none}, {"1 5", none}, {"15 tabs", none},
     };

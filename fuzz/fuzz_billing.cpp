@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QList<PosCartLine> lines;
         for (const QJsonObject &row : envelope::dataObjects(body, QStringLiteral("medicine"))) {
             PosCartLine line(MedicineItem::fromApi(row, 1));
-            line.strips = row.value(QStringLiteral("strips")).toDouble();
-            line.tabs = row.value(QStringLiteral("tabs")).toDouble();
+            line.strips = ExactAmount::fromNumber(row.value(QStringLiteral("strips")).toDouble());
+            line.tabs = ExactAmount::fromNumber(row.value(QStringLiteral("tabs")).toDouble());
             line.discountText = row.value(QStringLiteral("discount")).toString();
             lines.append(line);
         }

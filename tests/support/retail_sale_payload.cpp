@@ -23,12 +23,12 @@ QJsonObject retailSalePayload(const RetailSaleParties &parties, PosPaymentMode m
         items.append(QJsonObject{
             {QStringLiteral("medicineId"), double(line.medicine.id)},
             {QStringLiteral("batchId"), idOrNull(line.medicine.batchId)},
-            {QStringLiteral("quantity"), line.stockQuantity()},
-            {QStringLiteral("unitPrice"), line.tabletPrice()},
+            {QStringLiteral("quantity"), line.stockQuantity().toDouble()},
+            {QStringLiteral("unitPrice"), line.tabletPrice().toDouble()},
             {QStringLiteral("gstRate"), line.gstPercent},
             {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
-            {QStringLiteral("discountValue"), line.discountPercent()},
-            {QStringLiteral("discountPercent"), line.discountPercent()},
+            {QStringLiteral("discountValue"), line.discountPercent().toDouble()},
+            {QStringLiteral("discountPercent"), line.discountPercent().toDouble()},
         });
     }
     return QJsonObject{

@@ -20,7 +20,7 @@ qsizetype indexOf(const RetailCounterFields &retail, qint64 key)
 
 } // namespace
 
-double HeldBill::total() const
+ExactAmount HeldBill::total() const
 {
     return posTotals(lines).total;
 }

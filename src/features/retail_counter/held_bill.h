@@ -29,7 +29,7 @@ struct HeldBill
     qint64 key = 0;
 
     // Every line's taxable amount plus tax, whether or not the line could be billed.
-    double total() const;
+    ExactAmount total() const;
 };
 
 // Parks the bill on the counter and starts a new one (the walk-in patient, no doctor,

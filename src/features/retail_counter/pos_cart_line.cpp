@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "base/typed_number.h"
-#include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
 
@@ -14,9 +13,14 @@ namespace {
 std::atomic<qint64> lastKey{0};
 
 // The text of a quantity cell: empty for nothing, otherwise the quantity as billed.
-QString quantityText(double value)
+QString quantityText(const ExactAmount &value)
 {
-    return value == 0 ? QString() : sales_documents::exactQuantityText(value);
+    return value.isZero() ? QString() : value.decimalText(3);
+}
+
+ExactAmount typedFigure(const QString &text)
+{
+    return readTypedField(QString(), text, TypedKind::Figure).value;
 }
 
 } // namespace
@@ -27,55 +31,74 @@ PosCartLine::PosCartLine(MedicineItem item)
     , key(++lastKey)
 {}
 
-double PosCartLine::stripPrice() const
+PosCartLine::Amounts PosCartLine::amounts() const
 {
-    return medicine.packPrice();
+    Amounts amounts;
+    amounts.base = baseTotal();
+    amounts.discount = amounts.base * discountPercent() / 100;
+    amounts.taxable = amounts.base - amounts.discount;
+    amounts.tax = amounts.taxable * gstRate() / 100;
+    amounts.total = amounts.taxable + amounts.tax;
+    return amounts;
 }
 
-double PosCartLine::tabletPrice() const
+ExactAmount PosCartLine::stripPrice() const
 {
-    return medicine.tabletPrice();
+    // A line reopened from a posted bill with no pack to go by holds the posted price of
+    // a tablet, which may be a quotient the counter sent (see fromSentQuotient()).
+    return ExactAmount::fromSentQuotient(medicine.packPrice());
 }
 
-double PosCartLine::baseTotal() const
+ExactAmount PosCartLine::tabletPrice() const
 {
-    return strips * stripPrice() + tabs * tabletPrice();
+    return stripPrice() / ExactAmount(medicine.packSize());
 }
 
-double PosCartLine::discountPercent() const
+ExactAmount PosCartLine::gstRate() const
 {
-    return std::clamp(typedNumber(discountText), 0.0, 100.0);
+    return ExactAmount::fromNumber(gstPercent);
 }
 
-double PosCartLine::discountAmount() const
+ExactAmount PosCartLine::baseTotal() const
 {
-    return baseTotal() * (discountPercent() / 100);
+    // strips × price + tabs × price / pack, over one denominator.
+    const ExactAmount pack(medicine.packSize());
+    return (strips * pack + tabs) * stripPrice() / pack;
 }
 
-double PosCartLine::taxableTotal() const
+ExactAmount PosCartLine::discountPercent() const
 {
-    const double base = baseTotal();
-    return base - base * (discountPercent() / 100);
+    return clamp(typedFigure(discountText), 0, 100);
 }
 
-double PosCartLine::taxAmount() const
+ExactAmount PosCartLine::discountAmount() const
 {
-    return (baseTotal() - discountAmount()) * gstPercent / 100;
+    return amounts().discount;
 }
 
-double PosCartLine::lineTotal() const
+ExactAmount PosCartLine::taxableTotal() const
 {
-    return taxableTotal() + taxAmount();
+    return amounts().taxable;
 }
 
-double PosCartLine::stockQuantity() const
+ExactAmount PosCartLine::taxAmount() const
 {
-    return strips * double(medicine.packSize()) + tabs;
+    return amounts().tax;
 }
 
-double PosCartLine::available() const
+ExactAmount PosCartLine::lineTotal() const
 {
-    return medicine.availableQty.value_or(medicine.stockQty);
+    return amounts().total;
+}
+
+ExactAmount PosCartLine::stockQuantity() const
+{
+    return strips * ExactAmount(medicine.packSize()) + tabs;
+}
+
+ExactAmount PosCartLine::available() const
+{
+    return ExactAmount::fromNumber(medicine.availableQty.value_or(medicine.stockQty));
 }
 
 bool PosCartLine::isOverStock() const
@@ -85,10 +108,10 @@ bool PosCartLine::isOverStock() const
 
 std::optional<QString> PosCartLine::commitStrips(const QString &text)
 {
-    const double value = typedNumber(text);
-    const double stock = available();
-    const double most = std::max(0.0, std::floor(stock / double(medicine.packSize())));
-    strips = std::clamp(value, 0.0, most);
+    const ExactAmount value = typedFigure(text);
+    const ExactAmount stock = available();
+    const ExactAmount most = max(ExactAmount(), (stock / ExactAmount(medicine.packSize())).floor());
+    strips = clamp(value, 0, most);
     stripsText = quantityText(strips);
     if (value > most)
         return QStringLiteral("Max strips: %1 (stock: %2 tabs)")
@@ -98,11 +121,11 @@ std::optional<QString> PosCartLine::commitStrips(const QString &text)
 
 std::optional<QString> PosCartLine::commitTabs(const QString &text)
 {
-    const double value = typedNumber(text);
-    const double stock = available();
-    const double remaining = stock - strips * double(medicine.packSize());
-    const double most = std::clamp(remaining, 0.0, std::max(0.0, stock));
-    tabs = std::clamp(value, 0.0, most);
+    const ExactAmount value = typedFigure(text);
+    const ExactAmount stock = available();
+    const ExactAmount remaining = stock - strips * ExactAmount(medicine.packSize());
+    const ExactAmount most = clamp(remaining, 0, max(ExactAmount(), stock));
+    tabs = clamp(value, 0, most);
     tabsText = quantityText(tabs);
     if (value > most)
         return QStringLiteral("Max loose tabs: %1 (stock: %2 tabs, %3 strips already entered)")
@@ -112,8 +135,7 @@ std::optional<QString> PosCartLine::commitTabs(const QString &text)
 
 void PosCartLine::commitDiscount(const QString &text)
 {
-    const double whole = std::round(typedNumber(text));
-    discountText = wholeNumberText(std::clamp(whole, 0.0, 100.0));
+    discountText = wholeNumberText(clamp(ExactAmount(typedFigure(text).roundedWhole()), 0, 100));
 }
 
 void PosCartLine::addOneStrip()
@@ -135,6 +157,11 @@ QString wholeNumberText(double value)
 {
     // std::round takes halves away from zero; adding 0.0 turns a negative zero into 0.
     return QString::number(std::round(value) + 0.0, 'f', 0);
+}
+
+QString wholeNumberText(const ExactAmount &value)
+{
+    return QString::number(value.roundedWhole());
 }
 
 } // namespace tessaro

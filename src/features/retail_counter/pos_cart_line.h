@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "base/rupee_format.h"
 #include "features/medicine/medicine_item.h"
 
@@ -19,7 +20,8 @@ enum class PosCell {
 
 // One line of the retail bill: one medicine batch sold as whole strips plus loose
 // tablets, with a discount in percent. Every amount the counter shows or a sale sends
-// is read from these getters, worked out afresh and never rounded.
+// is read from these getters, worked out afresh, exact and never rounded: the price of
+// a loose tablet is the strip's price over the pack, an exact fraction.
 //
 // The line also keeps the text of its three cells (strips, loose tablets, discount), so
 // a row keeps what was typed when the counter is redrawn or left and shown again. The
@@ -29,9 +31,9 @@ struct PosCartLine
     explicit PosCartLine(MedicineItem item = {});
 
     MedicineItem medicine;
-    double strips = 0;
-    double tabs = 0;
-    // Copied once from the medicine, 0 when it has none.
+    ExactAmount strips;
+    ExactAmount tabs;
+    // Copied once from the medicine as the server wrote it, 0 when it has none.
     double gstPercent = 0;
     QString stripsText;
     QString tabsText;
@@ -44,21 +46,35 @@ struct PosCartLine
     // long as it holds one of its lines, and only a sale of such a line settles it.
     std::optional<QString> reopenedFrom;
 
+    // The line's amounts worked out together, each from the one before.
+    struct Amounts
+    {
+        // strips × strip price + tabs × tablet price.
+        ExactAmount base;
+        ExactAmount discount;
+        ExactAmount taxable;
+        ExactAmount tax;
+        ExactAmount total;
+    };
+    Amounts amounts() const;
+
     // The selling price of one strip: the sale price, else the MRP, else 0.
-    double stripPrice() const;
-    double tabletPrice() const;
-    double baseTotal() const;
+    ExactAmount stripPrice() const;
+    ExactAmount tabletPrice() const;
+    // The GST percent as the server wrote it.
+    ExactAmount gstRate() const;
+    ExactAmount baseTotal() const;
     // The discount cell's text as a percent, kept within 0 to 100: a discount beyond
     // that would sell below nothing and bill negative tax. Text that is not a number is 0.
-    double discountPercent() const;
-    double discountAmount() const;
-    double taxableTotal() const;
-    double taxAmount() const;
-    double lineTotal() const;
+    ExactAmount discountPercent() const;
+    ExactAmount discountAmount() const;
+    ExactAmount taxableTotal() const;
+    ExactAmount taxAmount() const;
+    ExactAmount lineTotal() const;
     // Tablets on the line: strips times the pack size plus the loose tablets.
-    double stockQuantity() const;
+    ExactAmount stockQuantity() const;
     // What the batch holds, in tablets: its available quantity, else its stock.
-    double available() const;
+    ExactAmount available() const;
     // More tablets on the line than the batch holds.
     bool isOverStock() const;
 
@@ -81,5 +97,6 @@ std::optional<QString> reopenedBillOf(const QList<PosCartLine> &lines);
 // A quantity or percent as the cells and notices show it: rounded to a whole number,
 // halves away from zero, no decimals.
 QString wholeNumberText(double value);
+QString wholeNumberText(const ExactAmount &value);
 
 } // namespace tessaro

@@ -11,15 +11,17 @@ PosTotals posTotals(const QList<PosCartLine> &lines)
 {
     PosTotals totals;
     for (const PosCartLine &line : lines) {
-        totals.valueOfGoods += line.baseTotal();
-        totals.discount += line.discountAmount();
-        totals.tax += line.taxAmount();
-        totals.total += line.lineTotal();
+        const PosCartLine::Amounts amounts = line.amounts();
+        totals.valueOfGoods += amounts.base;
+        totals.discount += amounts.discount;
+        totals.tax += amounts.tax;
+        totals.total += amounts.total;
         const MedicineItem &medicine = line.medicine;
         // The printed MRP whenever the batch has one, even 0; else the sale price.
-        const double mrp = medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0));
-        totals.mrpValue +=
-            mrp * (1 + line.gstPercent / 100) * (line.strips + line.tabs / double(medicine.packSize()));
+        const ExactAmount mrp = ExactAmount::fromNumber(
+            medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0)));
+        totals.mrpValue += mrp * (ExactAmount(100) + line.gstRate()) / 100 * line.stockQuantity()
+                           / ExactAmount(medicine.packSize());
     }
     totals.balance = totals.mrpValue - totals.total;
     return totals;

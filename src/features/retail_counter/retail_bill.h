@@ -13,18 +13,20 @@ namespace tessaro {
 struct RetailCounterFields;
 
 // The footer figures of a retail bill, each a sum over every line whatever its
-// quantity or price; unrounded.
+// quantity or price; exact and unrounded. The footer, the checkout's Payable, the body
+// sent, a held bill and the notices all take the bill's total from here and round it
+// once where they show it.
 struct PosTotals
 {
-    double valueOfGoods = 0;
-    double discount = 0;
+    ExactAmount valueOfGoods;
+    ExactAmount discount;
     // An amount of tax, though the footer labels it "GST%".
-    double tax = 0;
-    double total = 0;
+    ExactAmount tax;
+    ExactAmount total;
     // What the goods would cost at their printed MRP with tax.
-    double mrpValue = 0;
+    ExactAmount mrpValue;
     // MRP value less the amount billed: what the customer saves.
-    double balance = 0;
+    ExactAmount balance;
 };
 
 PosTotals posTotals(const QList<PosCartLine> &lines);

@@ -54,7 +54,7 @@ RetailCounterDialogs::confirmCheckout(QList<PosReceiptLine> lines, RetailCheckou
 {
     QPointer<QWidget> host(_host);
     const std::optional<PosCheckoutConfirm> confirm = co_await showPosCheckoutDialog(
-        _host, std::move(lines), amounts.grandTotal, amounts.subtotal, amounts.tax);
+        _host, std::move(lines), amounts.shownGrandTotal(), amounts.shownSubtotal(), amounts.shownTax());
     if (host)
         giveKeysBack(host);
     co_return confirm;

@@ -1,7 +1,5 @@
 #include "features/retail_counter/retail_counter_footer.h"
 
-#include <cmath>
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +82,7 @@ void RetailCounterFooter::render(const RetailCounterFields &retail)
     } else {
         const PosCartLine &last = lines.last();
         const MedicineItem &medicine = last.medicine;
-        const double available = last.available();
+        const ExactAmount available = last.available();
         setPosLabelText(_lineItem, QStringLiteral("Item    : ") + medicine.medicineName + QLatin1Char(' ')
                                        + medicine.genericName.value_or(QString()));
         setPosLabelText(_lineBatch, QStringLiteral("Batch   : ") + medicine.batchNumber.value_or(QString()));
@@ -92,7 +90,7 @@ void RetailCounterFooter::render(const RetailCounterFields &retail)
             _lineExpiry,
             QStringLiteral("Expiry  : %1     Stock: %2 strips / %3 tabs")
                 .arg(formatExpiry(medicine.expiryDate),
-                     QString::number(std::floor(available / double(medicine.packSize())) + 0.0, 'f', 0),
+                     wholeNumberText((available / ExactAmount(medicine.packSize())).floor()),
                      wholeNumberText(available)));
     }
     const PosTotals totals = posTotals(lines);

@@ -1,11 +1,9 @@
 #include "features/retail_counter/retail_sale.h"
 
-#include <cmath>
-
 #include "base/app_error.h"
 #include "base/json_text_writer.h"
+#include "base/money_rounding.h"
 #include "features/retail_counter/retail_bill.h"
-#include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
 
@@ -23,35 +21,28 @@ void writeIdOrNull(JsonTextWriter &writer, const std::optional<qint64> &id)
 // as 1 Str + 5 Tab, never as a rounded strip count.
 struct BilledQuantity
 {
-    double strips = 0;
-    double tabs = 0;
+    ExactAmount strips;
+    ExactAmount tabs;
 };
 
 BilledQuantity billedQuantity(const PosCartLine &line)
 {
-    const double pack = double(line.medicine.packSize());
-    const double tablets = line.stockQuantity();
+    const ExactAmount pack(line.medicine.packSize());
+    const ExactAmount tablets = line.stockQuantity();
     BilledQuantity billed;
-    billed.strips = std::floor(tablets / pack);
+    billed.strips = (tablets / pack).floor();
     billed.tabs = tablets - billed.strips * pack;
-    // What a binary fraction leaves over (1e-12 of a tablet) is no loose tablet.
-    if (std::abs(billed.tabs) < 1e-9)
-        billed.tabs = 0;
-    if (std::abs(pack - billed.tabs) < 1e-9) {
-        billed.strips += 1;
-        billed.tabs = 0;
-    }
     return billed;
 }
 
 QString quantityLabel(const BilledQuantity &billed)
 {
     if (billed.strips > 0 && billed.tabs > 0)
-        return sales_documents::exactQuantityText(billed.strips) + QStringLiteral(" Str + ")
-               + sales_documents::exactQuantityText(billed.tabs) + QStringLiteral(" Tab");
+        return billed.strips.decimalText(3) + QStringLiteral(" Str + ") + billed.tabs.decimalText(3)
+               + QStringLiteral(" Tab");
     if (billed.strips > 0)
-        return sales_documents::exactQuantityText(billed.strips) + QStringLiteral(" Str");
-    return sales_documents::exactQuantityText(billed.tabs) + QStringLiteral(" Tab");
+        return billed.strips.decimalText(3) + QStringLiteral(" Str");
+    return billed.tabs.decimalText(3) + QStringLiteral(" Tab");
 }
 
 } // namespace
@@ -78,6 +69,21 @@ RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines)
     return amounts;
 }
 
+double RetailCheckoutAmounts::shownSubtotal() const
+{
+    return roundToPaisa(subtotal).toDouble();
+}
+
+double RetailCheckoutAmounts::shownTax() const
+{
+    return roundToPaisa(tax).toDouble();
+}
+
+double RetailCheckoutAmounts::shownGrandTotal() const
+{
+    return roundToPaisa(grandTotal).toDouble();
+}
+
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
 {
     QList<PosReceiptLine> receipt;
@@ -91,18 +97,19 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         // The price of one tablet with the quantity in tablets, as the sale is posted and
         // as the server's invoice reads back: quantity times rate is the line's amount on
         // every document, whichever of the two it is printed from.
-        printed.rate = medicine.tabletPrice();
+        printed.rate = line.tabletPrice().toDouble();
         // The line's own figures, unrounded like the totals they add up to: the document
         // rounds each where it prints it, as the counter's grid does.
-        printed.gstAmount = line.taxAmount();
-        printed.lineTotal = line.lineTotal();
-        printed.discountAmount = line.discountAmount();
-        printed.qty = line.stockQuantity();
-        printed.mrp = medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : line.stripPrice();
+        const PosCartLine::Amounts amounts = line.amounts();
+        printed.gstAmount = amounts.tax.toDouble();
+        printed.lineTotal = amounts.total.toDouble();
+        printed.discountAmount = amounts.discount.toDouble();
+        printed.qty = line.stockQuantity().toDouble();
+        printed.mrp = medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : medicine.packPrice();
         printed.companyName = medicine.companyName;
         printed.batchNumber = medicine.batchNumber;
         printed.expiryDate = medicine.expiryDate;
-        printed.discountPercent = line.discountPercent();
+        printed.discountPercent = line.discountPercent().toDouble();
         printed.gstRate = line.gstPercent;
         receipt.append(printed);
     }
@@ -127,7 +134,11 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
     writer.key("items"_L1);
     writer.beginArray();
     for (const PosCartLine &line : lines) {
-        const double discount = line.discountPercent();
+        // Each figure written from its exact value: the quantity and discount as the
+        // decimals they are, the price of one tablet (a strip's price over its pack, which
+        // no decimal may write) as the nearest double, whose shortest text times the
+        // pack comes back to the strip's price.
+        const double discount = line.discountPercent().toDouble();
         writer.beginObject();
         writer.key("batchId"_L1);
         writeIdOrNull(writer, line.medicine.batchId);
@@ -142,9 +153,9 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
         writer.key("medicineId"_L1);
         writer.value(double(line.medicine.id));
         writer.key("quantity"_L1);
-        writer.value(line.stockQuantity());
+        writer.value(line.stockQuantity().toDouble());
         writer.key("unitPrice"_L1);
-        writer.value(line.tabletPrice());
+        writer.value(line.tabletPrice().toDouble());
         writer.endObject();
     }
     writer.endArray();

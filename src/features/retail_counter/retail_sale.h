@@ -19,13 +19,19 @@ struct RetailSaleParties
     std::optional<qint64> doctorId;
 };
 
-// The amounts the checkout shows and the sale posts.
+// The amounts the checkout shows and the sale posts, exact.
 struct RetailCheckoutAmounts
 {
     // Value of the billable lines before discount.
-    double subtotal = 0;
-    double tax = 0;
-    double grandTotal = 0;
+    ExactAmount subtotal;
+    ExactAmount tax;
+    ExactAmount grandTotal;
+
+    // Each rounded once to the paisa, as the checkout shows it and hands it on to be
+    // printed: its "Payable" is the footer's total.
+    double shownSubtotal() const;
+    double shownTax() const;
+    double shownGrandTotal() const;
 };
 
 // The lines that can be sold: some quantity and a price, in bill order.
@@ -37,7 +43,8 @@ RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines);
 
 // One printable line per cart line, in order: the quantity in tablets at the price of one
 // tablet, the medicine's MRP (its strip price when it has none), and the line's own
-// discount, GST and line total, unrounded.
+// discount, GST and line total, unrounded (the nearest doubles to the exact figures,
+// which the documents round where they print them).
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 
 // The body posted to "/invoices" for a retail sale of `lines` (the valid lines), as the

@@ -1,7 +1,6 @@
 #include "features/wholesale_counter/b2b_line_form.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "base/typed_number.h"
@@ -15,86 +14,103 @@ constexpr qint64 defaultUnitsPerPack = 10;
 
 } // namespace
 
-double B2BLineForm::quantity() const
+ExactAmount B2BLineForm::quantity() const
 {
-    return typedNumber(qtyText);
+    return readTypedField(QString(), qtyText, TypedKind::Figure).value;
 }
 
-double B2BLineForm::freeQty() const
+ExactAmount B2BLineForm::freeQty() const
 {
     // Free strips below 0 would put goods back into stock on a sale.
-    return std::max(0.0, typedNumber(freeText));
+    return max(ExactAmount(), readTypedField(QString(), freeText, TypedKind::Figure).value);
 }
 
-double B2BLineForm::rate() const
+ExactAmount B2BLineForm::rate() const
 {
-    return typedNumber(rateText);
+    return readTypedField(QString(), rateText, TypedKind::Money).value;
 }
 
-double B2BLineForm::discountPercent() const
+ExactAmount B2BLineForm::discountPercent() const
 {
     // As at the retail counter: beyond these bounds the line would be sold below nothing
     // and bill negative tax, lowering the tax of the other lines.
-    return std::clamp(typedNumber(discountText), 0.0, 100.0);
+    return clamp(readTypedField(QString(), discountText, TypedKind::Figure).value, 0, 100);
+}
+
+ExactAmount B2BLineForm::gstRate() const
+{
+    return ExactAmount::fromNumber(gstPercent);
 }
 
 bool B2BLineForm::rateFarAboveMrp() const
 {
-    return medicine && medicine->mrp > 0 && rate() > farAboveMrpFactor * medicine->mrp;
+    return medicine && medicine->mrp > 0
+           && rate() > ExactAmount(farAboveMrpFactor) * ExactAmount::fromNumber(medicine->mrp);
 }
 
-double B2BLineForm::gross() const
+B2BLineForm::Amounts B2BLineForm::amountsOf(const ExactAmount &quantity, const ExactAmount &rate,
+                                             const ExactAmount &discountPercent, const ExactAmount &gstRate)
 {
-    return rate() * quantity();
+    Amounts amounts;
+    amounts.gross = rate * quantity;
+    amounts.taxable = amounts.gross * (ExactAmount(100) - discountPercent) / 100;
+    amounts.gst = amounts.taxable * gstRate / 100;
+    amounts.total = amounts.taxable + amounts.gst;
+    return amounts;
 }
 
-double B2BLineForm::taxableTotal() const
+B2BLineForm::Amounts B2BLineForm::amounts() const
 {
-    const double amount = gross();
-    return amount - amount * (discountPercent() / 100);
+    return amountsOf(quantity(), rate(), discountPercent(), gstRate());
 }
 
-double B2BLineForm::gstAmount() const
+ExactAmount B2BLineForm::gross() const
 {
-    return taxableTotal() * gstPercent / 100;
+    return amounts().gross;
 }
 
-double B2BLineForm::lineTotal() const
+ExactAmount B2BLineForm::taxableTotal() const
 {
-    const double taxable = taxableTotal();
-    return taxable + taxable * gstPercent / 100;
+    return amounts().taxable;
+}
+
+ExactAmount B2BLineForm::gstAmount() const
+{
+    return amounts().gst;
+}
+
+ExactAmount B2BLineForm::lineTotal() const
+{
+    return amounts().total;
 }
 
 bool B2BLineForm::isValid() const
 {
-    if (!medicine || !batch || !(quantity() > 0))
-        return false;
-    // Figures so large that they overflow would reach the server as null.
-    const double sentQuantity = (quantity() + freeQty()) * double(unitsPerPack());
-    return std::isfinite(lineTotal()) && std::isfinite(sentQuantity);
+    return medicine && batch && quantity() > 0;
 }
 
 bool B2BLineForm::hasWholeTablets() const
 {
-    const double units = double(unitsPerPack());
-    // Rounded to a millionth of a tablet first: 0.7 strips of 10 is 6.999999999 in binary.
-    const auto whole = [](double tablets) {
-        const double settled = std::round(tablets * 1e6) / 1e6;
-        return settled == std::round(settled);
-    };
-    return whole(quantity() * units) && whole(freeQty() * units);
+    const ExactAmount units(unitsPerPack());
+    return (quantity() * units).isWhole() && (freeQty() * units).isWhole();
 }
 
 std::optional<QString> B2BLineForm::refusedFigure() const
 {
-    const std::pair<const char *, const QString *> figures[] = {
-        {"Qty (Str)", &qtyText},
-        {"Free (Str)", &freeText},
-        {"Rate", &rateText},
-        {"Disc %", &discountText},
+    struct Figure
+    {
+        const char *label;
+        const QString *text;
+        TypedKind kind;
     };
-    for (const auto &[label, text] : figures) {
-        if (auto problem = typedFigureProblem(QString::fromLatin1(label), *text))
+    const Figure figures[] = {
+        {"Qty (Str)", &qtyText, TypedKind::Figure},
+        {"Free (Str)", &freeText, TypedKind::Figure},
+        {"Rate", &rateText, TypedKind::Money},
+        {"Disc %", &discountText, TypedKind::Figure},
+    };
+    for (const Figure &figure : figures) {
+        if (auto problem = readTypedField(QString::fromLatin1(figure.label), *figure.text, figure.kind).problem)
             return problem;
     }
     return std::nullopt;
@@ -109,11 +125,12 @@ qint64 B2BLineForm::unitsPerPack() const
 
 void B2BLineForm::settleBounds()
 {
-    if (typedNumber(freeText) < 0)
+    const ExactAmount typedFree = readTypedField(QString(), freeText, TypedKind::Figure).value;
+    if (typedFree < 0)
         freeText = QStringLiteral("0");
-    const double typedDiscount = typedNumber(discountText);
+    const ExactAmount typedDiscount = readTypedField(QString(), discountText, TypedKind::Figure).value;
     if (typedDiscount != discountPercent())
-        discountText = QString::number(discountPercent());
+        discountText = discountPercent().decimalText();
 }
 
 void B2BLineForm::fillBatch(const MedicineSearchItem &row)
@@ -122,7 +139,7 @@ void B2BLineForm::fillBatch(const MedicineSearchItem &row)
     batchText = row.batchNumber;
     expiry = row.expiryDate.value_or(QString());
     stock = row.stockQty;
-    rateText = amountText(row.salePrice.value_or(row.mrp));
+    rateText = amountText(ExactAmount::fromNumber(row.salePrice.value_or(row.mrp)));
 }
 
 void B2BLineForm::clearProduct()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "core/state/generation_counter.h"
 #include "features/billing/medicine_search_item.h"
 
@@ -15,7 +16,8 @@ namespace tessaro {
 // and given free, the rate per strip, a line discount in percent and the GST rate. It
 // keeps the texts of its input cells as typed and works its amounts out from them at
 // every use, so what is shown, totalled and sent always follows the last keystroke.
-// Nothing is rounded here; the screen rounds when it shows a figure.
+// Every amount is exact and nothing is rounded here; the screen rounds when it shows a
+// figure.
 struct B2BLineForm
 {
     // The product cell: the search text, and the chosen product's name after a choice.
@@ -52,22 +54,39 @@ struct B2BLineForm
     GenerationCounter searchLoads;
     GenerationCounter batchLoads;
 
-    // The cell texts without surrounding blanks read as decimal numbers; 0 when not one.
-    double quantity() const;
-    double freeQty() const;
-    double rate() const;
-    double discountPercent() const;
+    // The cell texts read as typed figures (readTypedField); 0 when refused. The rate is
+    // money: at most two decimals.
+    ExactAmount quantity() const;
+    ExactAmount freeQty() const;
+    ExactAmount rate() const;
+    ExactAmount discountPercent() const;
+    // The GST percent as the server wrote it.
+    ExactAmount gstRate() const;
+
+    // A line's amounts from its figures: the one computation of them, which the
+    // counter's lines and a posted invoice read back both use.
+    struct Amounts
+    {
+        // rate × quantity, before the line discount.
+        ExactAmount gross;
+        ExactAmount taxable;
+        ExactAmount gst;
+        ExactAmount total;
+    };
+    static Amounts amountsOf(const ExactAmount &quantity, const ExactAmount &rate,
+                             const ExactAmount &discountPercent, const ExactAmount &gstRate);
+    Amounts amounts() const;
 
     // rate × quantity, before the line discount.
-    double gross() const;
-    double taxableTotal() const;
-    double gstAmount() const;
-    double lineTotal() const;
+    ExactAmount gross() const;
+    ExactAmount taxableTotal() const;
+    ExactAmount gstAmount() const;
+    ExactAmount lineTotal() const;
 
     // The strip rate is more than `farAboveMrpFactor` times the product's MRP: a slip of
     // the keys (a digit too many) the clerk is asked about before billing.
     bool rateFarAboveMrp() const;
-    static constexpr double farAboveMrpFactor = 2;
+    static constexpr int farAboveMrpFactor = 2;
 
     // A product and a batch are chosen and more than zero strips are sold; such a line
     // is sent, printed and totalled.

@@ -6,6 +6,7 @@
 #include "base/iso_date_time.h"
 #include "base/rupee_format.h"
 #include "features/wholesale_counter/wholesale_counter_fields.h"
+#include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/line_icon.h"
@@ -87,10 +88,10 @@ void WholesaleCounterCreditLine::render(const WholesaleCounterFields &fields, co
     _availableCredit->setStyleSheet(
         QStringLiteral("font-weight: 700; color: %1;")
             .arg((fields.b2bAvailableCredit >= 0 ? creditGreen : theme::error).name()));
-    const double after = fields.b2bOutstanding + totals.totalPayable;
-    _exceeded->setVisible(fields.b2bCreditLimit < after);
+    const ExactAmount after = outstandingAfter(fields.b2bOutstanding, totals.totalPayable);
+    _exceeded->setVisible(exceedsCreditLimit(fields.b2bOutstanding, totals.totalPayable, fields.b2bCreditLimit));
     _exceededText->setText(QStringLiteral("Credit limit exceeded by ₹")
-                           + amountText(after - fields.b2bCreditLimit));
+                           + amountText(after - ExactAmount::fromNumber(fields.b2bCreditLimit)));
     _lastPurchase->setVisible(fields.b2bLastInvoiceNumber.has_value());
     if (fields.b2bLastInvoiceNumber) {
         _lastPurchase->setText(

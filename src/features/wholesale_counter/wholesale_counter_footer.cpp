@@ -9,6 +9,7 @@
 #include "base/rupee_format.h"
 #include "features/wholesale_counter/wholesale_counter_look.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
+#include "features/wholesale_counter/wholesale_invoice.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/figure_label.h"
@@ -96,6 +97,15 @@ WholesaleCounterFooter::WholesaleCounterFooter(WholesaleCounterState &state, QWi
     totals->addWidget(b2bCaption(QStringLiteral("CR/DR Adj: ₹"), this), 3, 0, Qt::AlignRight);
     totals->addWidget(_adjustment, 3, 1);
     totals->addWidget(_totalPayable, 4, 0, 1, 2, Qt::AlignRight);
+    _totalRefusal = plainLabel(this);
+    _totalRefusal->setObjectName(QStringLiteral("b2bTotalRefusal"));
+    _totalRefusal->setTextFormat(Qt::PlainText);
+    _totalRefusal->setWordWrap(true);
+    _totalRefusal->setMaximumWidth(320);
+    _totalRefusal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _totalRefusal->setStyleSheet(QStringLiteral("color: %1;").arg(theme::error.name()));
+    _totalRefusal->hide();
+    totals->addWidget(_totalRefusal, 5, 0, 1, 2, Qt::AlignRight);
     row->addLayout(totals);
     connect(_billDiscount, &QLineEdit::textEdited, this,
             [&state](const QString &text) { state.setDiscountText(text); });
@@ -116,7 +126,17 @@ void WholesaleCounterFooter::render(const WholesaleCounterFields &fields, const 
     showFigure(_gstTotal, QStringLiteral("Total GST: ₹") + amountText(totals.gstTotal));
     setB2BFieldText(_billDiscount, fields.b2bDiscountText);
     setB2BFieldText(_adjustment, fields.b2bAdjustmentText);
-    showFigure(_totalPayable, QStringLiteral("Total Payable: ₹") + amountText(totals.totalPayable));
+    // The save's own checks, in its order: a total the save would refuse is not shown.
+    std::optional<QString> refusal = refusedFigureMessage(fields);
+    if (!refusal && totals.validLines > 0)
+        refusal = fractionalTabletsMessage(fields);
+    if (!refusal && totals.validLines > 0)
+        refusal = billDiscountAboveBillMessage(fields);
+    showFigure(_totalPayable, refusal ? QStringLiteral("Total Payable: —")
+                                      : QStringLiteral("Total Payable: ₹") + amountText(totals.totalPayable));
+    _totalRefusal->setText(refusal.value_or(QString()));
+    _totalRefusal->setAccessibleName(_totalRefusal->text());
+    _totalRefusal->setVisible(refusal.has_value());
 }
 
 } // namespace tessaro

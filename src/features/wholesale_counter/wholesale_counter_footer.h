@@ -14,7 +14,8 @@ struct WholesaleTotals;
 
 // The counter's totals: how many lines are complete, the counter's keys, the subtotal
 // and GST, the bill discount and credit/debit adjustment as typed, and what the buyer
-// pays. The two typed figures go to the counter's state.
+// pays. The two typed figures go to the counter's state. While a typed figure would
+// have the save refuse the invoice, no Total Payable is shown: the footer says why.
 class WholesaleCounterFooter : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ private:
     QLineEdit *_billDiscount = nullptr;
     QLineEdit *_adjustment = nullptr;
     QLabel *_totalPayable = nullptr;
+    QLabel *_totalRefusal = nullptr;
 };
 
 } // namespace tessaro

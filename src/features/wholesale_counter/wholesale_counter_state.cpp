@@ -11,7 +11,6 @@
 #include "features/billing/party_lookup.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/lookups/lookup_lists.h"
-#include "features/sales_documents/sales_document_format.h"
 #include "features/wholesale_counter/buyer_match.h"
 #include "features/wholesale_counter/wholesale_buyer_figures.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
@@ -371,23 +370,24 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
     else
         setPaymentMode(QStringLiteral("credit"));
     setGstType(sale.gstType);
-    setDiscountText(sale.discountAmount != 0 ? sales_documents::typedFigureText(sale.discountAmount)
-                                             : QString());
-    setAdjustmentText(sale.adjustmentAmount != 0 ? sales_documents::typedFigureText(sale.adjustmentAmount)
-                                                 : QString());
+    // The bill's figures and each line's as they were typed: the server's numbers read
+    // from their decimal text, a unit price back as the quotient the counter sent.
+    const auto typed = [](const ExactAmount &figure) { return figure.isZero() ? QString() : figure.decimalText(); };
+    setDiscountText(typed(ExactAmount::fromNumber(sale.discountAmount)));
+    setAdjustmentText(typed(ExactAmount::fromNumber(sale.adjustmentAmount)));
 
     std::shared_ptr<B2BLineForm> previous;
     std::optional<qint64> previousBatch;
     for (qsizetype i = 0; i < sale.items.size() && i < medicines.size(); ++i) {
         const QueuedSaleItem &item = sale.items.at(i);
         const MedicineItem &medicine = medicines.at(i);
-        const double units = double(medicine.packSize());
+        const ExactAmount units(medicine.packSize());
+        const ExactAmount strips = ExactAmount::fromNumber(item.quantity) / units;
         const bool freeOfPrevious = item.unitPrice == 0 && previous && previous->medicine
                                     && previous->medicine->id == item.medicineId
                                     && previousBatch == item.batchId;
         if (freeOfPrevious) {
-            editLineText(previous, B2BLineText::Free,
-                         sales_documents::typedFigureText(item.quantity / units));
+            editLineText(previous, B2BLineText::Free, strips.decimalText());
             continue;
         }
         if (previous)
@@ -413,9 +413,10 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         co_await chooseProduct(line, product);
         if (!self)
             co_return false;
-        editLineText(line, B2BLineText::Qty, sales_documents::typedFigureText(item.quantity / units));
-        editLineText(line, B2BLineText::Rate, sales_documents::typedFigureText(item.unitPrice * units));
-        editLineText(line, B2BLineText::Discount, sales_documents::typedFigureText(item.discountPercent));
+        editLineText(line, B2BLineText::Qty, strips.decimalText());
+        editLineText(line, B2BLineText::Rate,
+                     (ExactAmount::fromSentQuotient(item.unitPrice) * units).decimalText());
+        editLineText(line, B2BLineText::Discount, ExactAmount::fromNumber(item.discountPercent).decimalText());
         previous = line;
         previousBatch = item.batchId;
     }

@@ -1,12 +1,8 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 
-#include <cmath>
-
 #include <QJsonArray>
 
 #include "base/money_rounding.h"
-#include "base/typed_number.h"
-#include "features/sales_documents/sales_document_format.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 
 namespace tessaro {
@@ -16,17 +12,22 @@ namespace {
 const QString overrideQuestion =
     QStringLiteral("\n\nDo you want to request an Admin Override and approve this invoice?");
 
-QJsonObject invoiceItem(const B2BLineForm &line, double strips, double stripRate, double discountPercent)
+QJsonObject invoiceItem(const B2BLineForm &line, const ExactAmount &strips, const ExactAmount &stripRate,
+                        const ExactAmount &discountPercent)
 {
-    const double units = double(line.unitsPerPack());
+    const ExactAmount units(line.unitsPerPack());
+    // Each figure is written from its exact value: a decimal as the decimal it is, and a
+    // strip rate divided into single units that no decimal writes (180.85 / 15) as the
+    // nearest double, whose shortest text times the units comes back to the strip rate.
+    const double discount = discountPercent.toDouble();
     QJsonObject item{
         {QStringLiteral("medicineId"), double(line.medicine->id)},
-        {QStringLiteral("quantity"), strips * units},
-        {QStringLiteral("unitPrice"), stripRate / units},
+        {QStringLiteral("quantity"), (strips * units).toDouble()},
+        {QStringLiteral("unitPrice"), (stripRate / units).toDouble()},
         {QStringLiteral("gstRate"), line.gstPercent},
         {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
-        {QStringLiteral("discountValue"), discountPercent},
-        {QStringLiteral("discountPercent"), discountPercent},
+        {QStringLiteral("discountValue"), discount},
+        {QStringLiteral("discountPercent"), discount},
     };
     // The server moves the stock of this batch, the one the invoice prints.
     if (line.batch->batchId)
@@ -45,7 +46,7 @@ QJsonArray wholesaleInvoiceItems(const B2BLineForm &line)
     // own would be lost on a server that does not know that field.
     QJsonArray items{invoiceItem(line, line.quantity(), line.rate(), line.discountPercent())};
     if (line.freeQty() > 0)
-        items.append(invoiceItem(line, line.freeQty(), 0, 0));
+        items.append(invoiceItem(line, line.freeQty(), ExactAmount(), ExactAmount()));
     return items;
 }
 
@@ -76,11 +77,14 @@ QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64
         for (const QJsonValue &item : wholesaleInvoiceItems(*line))
             items.append(item);
     }
+    // The bill's figures are typed in rupees and paise and go as typed.
+    const WholesaleTotals totals =
+        WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
     return QJsonObject{
         {QStringLiteral("branchId"), double(branchId)},
         {QStringLiteral("customerId"), double(fields.b2bCustomerId.value_or(0))},
-        {QStringLiteral("adjustmentAmount"), typedNumber(fields.b2bAdjustmentText)},
-        {QStringLiteral("discountAmount"), typedNumber(fields.b2bDiscountText)},
+        {QStringLiteral("adjustmentAmount"), totals.adjustment.toDouble()},
+        {QStringLiteral("discountAmount"), totals.discount.toDouble()},
         {QStringLiteral("invoiceType"), QStringLiteral("b2b_tax")},
         {QStringLiteral("gstType"), fields.b2bGstType},
         {QStringLiteral("paymentMode"), posPaymentModeName(wholesalePaymentMode(fields.b2bPaymentMode))},
@@ -92,19 +96,21 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
 {
     PosReceiptLine printed;
     printed.name = line.medicine->medicineName;
-    printed.qtyLabel = sales_documents::exactQuantityText(line.quantity());
-    printed.rate = line.rate();
-    printed.gstAmount = line.gstAmount();
-    printed.lineTotal = line.lineTotal();
-    printed.qty = line.quantity();
+    // The document takes doubles: the line's exact figures as the nearest ones, which it
+    // rounds where it prints them.
+    printed.qtyLabel = line.quantity().decimalText(3);
+    printed.rate = line.rate().toDouble();
+    printed.gstAmount = line.gstAmount().toDouble();
+    printed.lineTotal = line.lineTotal().toDouble();
+    printed.qty = line.quantity().toDouble();
     printed.mrp = line.medicine->mrp;
     printed.hsnCode = line.medicine->hsnCode;
     printed.companyName = line.medicine->companyName;
     printed.packSize = line.pack;
     printed.batchNumber = line.batch->batchNumber;
     printed.expiryDate = line.expiry;
-    printed.freeQty = line.freeQty();
-    printed.discountPercent = line.discountPercent();
+    printed.freeQty = line.freeQty().toDouble();
+    printed.discountPercent = line.discountPercent().toDouble();
     printed.gstRate = line.gstPercent;
     return printed;
 }
@@ -127,9 +133,11 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
         if (line->isValid())
             preview.items.append(wholesaleReceiptLine(*line));
     }
-    preview.subtotal = totals.gross;
-    preview.tax = totals.gstTotal;
-    preview.grandTotal = totals.totalPayable;
+    preview.subtotal = totals.gross.toDouble();
+    preview.tax = totals.gstTotal.toDouble();
+    // Rounded once here from the exact total, as the footer shows it and the server books
+    // it: the printed grand total is that figure, not a double's rounding of its own.
+    preview.grandTotal = roundToPaisa(totals.totalPayable).toDouble();
     preview.businessType = QStringLiteral("distributor");
     if (const std::optional<CustomerModel> &buyer = fields.b2bCustomer) {
         preview.customerName =
@@ -142,18 +150,29 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
         preview.customerFssai = buyer->fssaiNumber;
         preview.outstandingText = wholesaleOutstandingText(fields.b2bOutstanding, fields.b2bCreditLimit);
     }
-    preview.adjustment = totals.adjustment;
-    preview.billDiscount = totals.discount;
+    preview.adjustment = totals.adjustment.toDouble();
+    preview.billDiscount = totals.discount.toDouble();
     preview.gstType = fields.b2bGstType;
     return preview;
 }
 
-QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit)
+ExactAmount outstandingAfter(double outstanding, const ExactAmount &totalPayable)
 {
-    const double after = outstanding + totalPayable;
+    return ExactAmount::fromNumber(outstanding) + roundToPaisa(totalPayable);
+}
+
+bool exceedsCreditLimit(double outstanding, const ExactAmount &totalPayable, double creditLimit)
+{
+    return outstandingAfter(outstanding, totalPayable) > ExactAmount::fromNumber(creditLimit);
+}
+
+QString creditLimitExceededMessage(double outstanding, const ExactAmount &totalPayable, double creditLimit)
+{
+    const ExactAmount after = outstandingAfter(outstanding, totalPayable);
+    const ExactAmount limit = ExactAmount::fromNumber(creditLimit);
     return QStringLiteral("This sale will put the customer outstanding at ₹") + amountText(after)
-           + QStringLiteral(", exceeding their credit limit of ₹") + amountText(creditLimit)
-           + QStringLiteral(" by ₹") + amountText(after - creditLimit) + QLatin1Char('.') + overrideQuestion;
+           + QStringLiteral(", exceeding their credit limit of ₹") + amountText(limit)
+           + QStringLiteral(" by ₹") + amountText(after - limit) + QLatin1Char('.') + overrideQuestion;
 }
 
 std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
@@ -163,7 +182,7 @@ std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields)
         if (line->isValid() && line->rateFarAboveMrp())
             lines << QStringLiteral("• %1: rate ₹%2 a strip, MRP ₹%3")
                          .arg(line->medicine->medicineName, amountText(line->rate()),
-                              amountText(line->medicine->mrp));
+                              amountText(ExactAmount::fromNumber(line->medicine->mrp)));
     }
     if (lines.isEmpty())
         return std::nullopt;
@@ -179,31 +198,22 @@ std::optional<QString> refusedFigureMessage(const WholesaleCounterFields &fields
         if (const std::optional<QString> problem = line->refusedFigure())
             return line->medicine->medicineName + QStringLiteral(": ") + *problem;
     }
-    if (auto problem = typedFigureProblem(QStringLiteral("Discount"), fields.b2bDiscountText))
-        return problem;
-    // A discount below nothing would charge the buyer more than the goods, and the
-    // server refuses it: it is corrected here before anything is sent or printed.
-    if (const double discount = typedNumber(fields.b2bDiscountText); discount < 0)
-        return QStringLiteral("The bill discount of ₹") + amountText(discount)
-               + QStringLiteral(" is below nothing. Please correct the discount.");
-    return typedFigureProblem(QStringLiteral("CR/DR Adj"), fields.b2bAdjustmentText);
+    return WholesaleTotals::of({}, fields.b2bDiscountText, fields.b2bAdjustmentText).refusedFigure;
 }
 
 std::optional<QString> fractionalTabletsMessage(const WholesaleCounterFields &fields)
 {
-    using sales_documents::exactQuantityText;
     for (const auto &line : fields.b2bLines) {
         if (!line->isValid() || line->hasWholeTablets())
             continue;
-        const double units = double(line->unitsPerPack());
-        const double soldTablets = line->quantity() * units;
-        const bool soldWhole = std::abs(soldTablets - std::round(soldTablets)) < 1e-6;
-        const double strips = soldWhole ? line->freeQty() : line->quantity();
+        const ExactAmount units(line->unitsPerPack());
+        const bool soldWhole = (line->quantity() * units).isWhole();
+        const ExactAmount strips = soldWhole ? line->freeQty() : line->quantity();
         return QStringLiteral("%1: %2 %3 of %4 tablets make %5 tablets. Stock is counted in whole tablets: "
                               "please change the quantity.")
-            .arg(line->medicine->medicineName, exactQuantityText(strips),
-                 soldWhole ? QStringLiteral("free strips") : QStringLiteral("strips"), QString::number(units),
-                 exactQuantityText(strips * units));
+            .arg(line->medicine->medicineName, strips.decimalText(3),
+                 soldWhole ? QStringLiteral("free strips") : QStringLiteral("strips"), units.decimalText(),
+                 (strips * units).decimalText(3));
     }
     return std::nullopt;
 }
@@ -212,8 +222,8 @@ std::optional<QString> billDiscountAboveBillMessage(const WholesaleCounterFields
 {
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
-    const double goods = roundToPaisa(totals.subtotal + totals.gstTotal);
-    const double bill = roundToPaisa(goods + totals.adjustment);
+    const ExactAmount goods = roundToPaisa(totals.subtotal + totals.gstTotal);
+    const ExactAmount bill = roundToPaisa(goods + totals.adjustment);
     // A credit above the goods is the figure to correct, whatever the discount: the
     // discount is then measured against a bill that is already below nothing.
     if (bill < 0)

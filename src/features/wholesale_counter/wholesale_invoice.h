@@ -43,8 +43,13 @@ std::optional<QString> wholesaleOutstandingText(double outstanding, double credi
 // What the print preview of the invoice is given, before the server's id and number.
 SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &fields);
 
+// The buyer's outstanding balance with this invoice's Total Payable (rounded, as shown)
+// added, and whether that is above the credit limit; the balance and the limit as the
+// server wrote them.
+ExactAmount outstandingAfter(double outstanding, const ExactAmount &totalPayable);
+bool exceedsCreditLimit(double outstanding, const ExactAmount &totalPayable, double creditLimit);
 // The question of the credit-limit dialog.
-QString creditLimitExceededMessage(double outstanding, double totalPayable, double creditLimit);
+QString creditLimitExceededMessage(double outstanding, const ExactAmount &totalPayable, double creditLimit);
 // The question when a line's strip rate is far above its MRP; none when no line's is.
 std::optional<QString> rateAboveMrpMessage(const WholesaleCounterFields &fields);
 // Why the invoice cannot be sent when a complete line's strips sold or free do not come

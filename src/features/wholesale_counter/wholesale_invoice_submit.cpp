@@ -72,14 +72,15 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
     const bool mayApprove = mayOverrideCreditLimit(_state.session().role);
     bool approved = true;
     const bool overLimit =
-        !fields.b2bCustomer || fields.b2bOutstanding + totals.totalPayable > fields.b2bCreditLimit;
+        !fields.b2bCustomer
+        || exceedsCreditLimit(fields.b2bOutstanding, totals.totalPayable, fields.b2bCreditLimit);
     if (overLimit && !_state.prompts())
         co_return;
     if (!fields.b2bCustomer) {
         approved = co_await _state.prompts()->approveCreditOverride(
             QStringLiteral("Credit Limit Not Verified"), creditFiguresMissingMessage(), mayApprove);
         approved = approved && mayApprove;
-    } else if (fields.b2bOutstanding + totals.totalPayable > fields.b2bCreditLimit) {
+    } else if (overLimit) {
         approved = co_await _state.prompts()->approveCreditOverride(
             QStringLiteral("Credit Limit Exceeded"),
             creditLimitExceededMessage(fields.b2bOutstanding, totals.totalPayable, fields.b2bCreditLimit),

@@ -1,7 +1,6 @@
 #include "features/wholesale_counter/wholesale_totals.h"
 
-#include <algorithm>
-
+#include "base/rupee_format.h"
 #include "base/typed_number.h"
 
 namespace tessaro {
@@ -15,15 +14,33 @@ WholesaleTotals WholesaleTotals::of(const B2BLines &lines, const QString &discou
         if (!line->isValid())
             continue;
         ++totals.validLines;
-        totals.subtotal += line->taxableTotal();
-        totals.gstTotal += line->gstAmount();
-        totals.gross += line->gross();
+        const B2BLineForm::Amounts amounts = line->amounts();
+        totals.subtotal += amounts.taxable;
+        totals.gstTotal += amounts.gst;
+        totals.gross += amounts.gross;
     }
-    totals.discount = typedNumber(discountText);
-    totals.adjustment = typedNumber(adjustmentText);
-    totals.totalPayable =
-        std::max(0.0, totals.subtotal + totals.gstTotal + totals.adjustment - totals.discount);
+    const TypedField discount = readTypedField(QStringLiteral("Discount"), discountText, TypedKind::Money);
+    const TypedField adjustment =
+        readTypedField(QStringLiteral("CR/DR Adj"), adjustmentText, TypedKind::Money);
+    totals.refusedFigure = discount.problem;
+    // A discount below nothing would charge the buyer more than the goods, and the
+    // server refuses it: it is corrected before anything is sent, and never swells the
+    // total while it is being typed.
+    if (!totals.refusedFigure && discount.value < 0)
+        totals.refusedFigure = QStringLiteral("The bill discount of ₹") + amountText(discount.value)
+                               + QStringLiteral(" is below nothing. Please correct the discount.");
+    if (!totals.refusedFigure)
+        totals.refusedFigure = adjustment.problem;
+    totals.discount = discount.value < 0 ? ExactAmount() : discount.value;
+    totals.adjustment = adjustment.value;
+    totals.totalPayable = payable(totals.subtotal, totals.gstTotal, totals.adjustment, totals.discount);
     return totals;
+}
+
+ExactAmount WholesaleTotals::payable(const ExactAmount &subtotal, const ExactAmount &gst,
+                                     const ExactAmount &adjustment, const ExactAmount &discount)
+{
+    return max(ExactAmount(), subtotal + gst + adjustment - discount);
 }
 
 } // namespace tessaro

@@ -27,6 +27,7 @@
 #include "features/wholesale_counter/wholesale_counter_prompts.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "features/wholesale_counter/wholesale_invoice_submit.h"
+#include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/invoice_books.h"
 #include "support/medicine_replies.h"
@@ -128,7 +129,8 @@ public:
     QCoro::Task<std::optional<PosCheckoutConfirm>> confirmCheckout(QList<PosReceiptLine> lines,
                                                                    RetailCheckoutAmounts amounts) override
     {
-        co_return PosCheckoutConfirm{payment, lines, amounts.subtotal, amounts.tax, amounts.grandTotal};
+        co_return PosCheckoutConfirm{payment, lines, amounts.shownSubtotal(), amounts.shownTax(),
+                                     amounts.shownGrandTotal()};
     }
     QCoro::Task<void> showPrintPreview(SalesReceiptPreviewFields) override { co_return; }
     QCoro::Task<bool> confirmRecall(qsizetype, QString) override { co_return true; }
@@ -775,7 +777,7 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
     QCOMPARE(refused.items.first().quantity, retail ? 20.0 : 60.0);
     QCOMPARE(terminal.standing->linesText(refused), retail ? "Medicine 1 × 20 tab" : "Azee 500 × 60 tab");
     // 2 strips at ₹50 with 12% GST; 6 strips at ₹100 with 5%.
-    QCOMPARE(queuedSaleAmount(refused), retail ? 112.0 : 630.0);
+    QCOMPARE(queuedSaleAmount(refused), ExactAmount(retail ? 112 : 630));
     const QString bill = terminal.standing->billText(refused);
     QVERIFY2(bill.startsWith(retail ? "₹112.00 for Walk-in Customer, " : "₹630.00 for City Pharma, "),
              qPrintable(bill));
@@ -800,7 +802,7 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
         const QList<PosCartLine> lines = terminal.retail->fields().cartLines;
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().medicine.medicineName, "Medicine 1");
-        QCOMPARE(lines.first().stockQuantity(), 20.0);
+        QCOMPARE(lines.first().stockQuantity(), ExactAmount(20));
         QCOMPARE(terminal.retail->fields().patientId, std::optional<qint64>(12));
         terminal.retail->commitCell(lines.first().key, PosCell::Strips, "1");
     } else {
@@ -809,8 +811,8 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
         QCOMPARE(terminal.wholesale->fields().b2bCustomerId, std::optional<qint64>(13));
         QVERIFY(line->batch.has_value());
         QCOMPARE(line->batch->batchId, std::optional<qint64>(wholesaleBatch));
-        QCOMPARE(line->quantity(), 6.0);
-        QCOMPARE(line->rate(), 100.0);
+        QCOMPARE(line->quantity(), ExactAmount(6));
+        QCOMPARE(line->rate(), ExactAmount(100));
         terminal.wholesale->editLineText(line, B2BLineText::Qty, "5");
     }
     await(terminal.bill(counter));

@@ -20,6 +20,7 @@
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/offline_queue_fixtures.h"
 #include "support/replies_settled.h"
@@ -294,9 +295,9 @@ void TestBillingPage::refusedBillReopensByKeys()
     QVERIFY(waitUntil([&] { return !QApplication::activeModalWidget(); }));
 
     QVERIFY(waitUntil([&] { return retail.fields().cartLines.size() == 1; }));
-    QCOMPARE(retail.fields().cartLines.first().stockQuantity(), 20.0);
+    QCOMPARE(retail.fields().cartLines.first().stockQuantity(), ExactAmount(20));
     // At the price it was billed at, whatever the cached batch says.
-    QCOMPARE(roundToPaisa(retail.fields().cartLines.first().lineTotal()), 112.0);
+    QCOMPARE(roundToPaisa(retail.fields().cartLines.first().lineTotal()), ExactAmount(112));
     QCOMPARE(retail.fields().patientId, std::optional<qint64>(11));
     QVERIFY(waitUntil([&] { return !bar->refusedButton()->isVisible(); }));
     QCOMPARE(queueStatuses(fixture.env.db()), (QStringList{"reopened", "unconfirmed"}));

@@ -43,7 +43,8 @@ void TestQueuedSale::amountIsWhatTheServerBills()
 {
     QFETCH(QByteArray, invoice);
     QFETCH(double, amount);
-    QCOMPARE(queuedSaleAmount(QueuedSale::fromInvoice(QJsonDocument::fromJson(invoice).object())), amount);
+    QCOMPARE(queuedSaleAmount(QueuedSale::fromInvoice(QJsonDocument::fromJson(invoice).object())).toDouble(),
+             amount);
 }
 
 void TestQueuedSale::readsItsRow()
@@ -85,7 +86,7 @@ void TestQueuedSale::unreadableRowHidesNothingElse()
     QVERIFY(!sale.createdAt.isValid());
     QVERIFY(!sale.customerId);
     QVERIFY(sale.items.isEmpty());
-    QCOMPARE(queuedSaleAmount(sale), 0.0);
+    QCOMPARE(queuedSaleAmount(sale).toDouble(), 0.0);
 }
 
 TESSARO_TEST(TestQueuedSale)

@@ -155,10 +155,10 @@ struct CounterParts : ShellParts
             catalogue.insert(medicine.item.id, medicine);
             PosCartLine line(medicine.item);
             const RetailQuantity quantity = retailQuantity(random, medicine.item.packSize());
-            line.strips = quantity.strips;
-            line.tabs = quantity.tabs;
-            line.stripsText = sales_documents::exactQuantityText(line.strips);
-            line.tabsText = sales_documents::exactQuantityText(line.tabs);
+            line.strips = ExactAmount::fromNumber(quantity.strips);
+            line.tabs = ExactAmount::fromNumber(quantity.tabs);
+            line.stripsText = sales_documents::exactQuantityText(quantity.strips);
+            line.tabsText = sales_documents::exactQuantityText(quantity.tabs);
             state().appendLine(line);
             if (random.chance(50))
                 state().editCell(line.key, PosCell::Discount, random.pick(typedDiscounts));

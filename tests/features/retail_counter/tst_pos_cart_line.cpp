@@ -5,9 +5,11 @@
 #include "features/retail_counter/pos_medicine_search.h"
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 namespace {
 
@@ -34,8 +36,8 @@ MedicineItem medicine(OptionalDouble salePrice = 50, OptionalDouble mrp = std::n
 PosCartLine line(const MedicineItem &item, double strips, double tabs, const QString &discount)
 {
     PosCartLine result(item);
-    result.strips = strips;
-    result.tabs = tabs;
+    result.strips = ExactAmount::fromNumber(strips);
+    result.tabs = ExactAmount::fromNumber(tabs);
     result.discountText = discount;
     return result;
 }
@@ -129,22 +131,22 @@ void TestPosCartLine::lineFigures()
     QFETCH(double, tabs);
     QFETCH(QString, discount);
     const PosCartLine subject = line(item, strips, tabs, discount);
-    QTEST(subject.stripPrice(), "stripPrice");
-    QTEST(subject.tabletPrice(), "tabletPrice");
-    QTEST(subject.baseTotal(), "base");
-    QTEST(subject.discountAmount(), "discountAmount");
-    QTEST(subject.taxableTotal(), "taxable");
-    QTEST(subject.taxAmount(), "tax");
-    QTEST(subject.lineTotal(), "total");
-    QTEST(subject.stockQuantity(), "quantity");
+    QTEST(subject.stripPrice().toDouble(), "stripPrice");
+    QTEST(subject.tabletPrice().toDouble(), "tabletPrice");
+    QTEST(subject.baseTotal().toDouble(), "base");
+    QTEST(subject.discountAmount().toDouble(), "discountAmount");
+    QTEST(subject.taxableTotal().toDouble(), "taxable");
+    QTEST(subject.taxAmount().toDouble(), "tax");
+    QTEST(subject.lineTotal().toDouble(), "total");
+    QTEST(subject.stockQuantity().toDouble(), "quantity");
 }
 
 void TestPosCartLine::newLineStartsEmpty()
 {
     const PosCartLine first(medicine(50, std::nullopt, 10, 18));
     const PosCartLine second(medicine());
-    QCOMPARE(first.strips, 0.0);
-    QCOMPARE(first.tabs, 0.0);
+    QCOMPARE(first.strips, ExactAmount(0));
+    QCOMPARE(first.tabs, ExactAmount(0));
     QCOMPARE(first.gstPercent, 18.0);
     QCOMPARE(first.stripsText, QString());
     QCOMPARE(first.tabsText, QString());
@@ -191,9 +193,9 @@ void TestPosCartLine::commitStrips()
     QFETCH(double, tabsBefore);
     QFETCH(QString, typed);
     PosCartLine subject(medicine(50, std::nullopt, pack, 12, available));
-    subject.tabs = tabsBefore;
+    subject.tabs = ExactAmount::fromNumber(tabsBefore);
     const std::optional<QString> notice = subject.commitStrips(typed);
-    QTEST(subject.strips, "strips");
+    QTEST(subject.strips.toDouble(), "strips");
     QTEST(subject.stripsText, "text");
     QTEST(notice, "notice");
 }
@@ -228,9 +230,9 @@ void TestPosCartLine::commitTabs()
     QFETCH(double, stripsBefore);
     QFETCH(QString, typed);
     PosCartLine subject(medicine(50, std::nullopt, 10, 12, available));
-    subject.strips = stripsBefore;
+    subject.strips = ExactAmount::fromNumber(stripsBefore);
     const std::optional<QString> notice = subject.commitTabs(typed);
-    QTEST(subject.tabs, "tabs");
+    QTEST(subject.tabs.toDouble(), "tabs");
     QTEST(subject.tabsText, "text");
     QTEST(notice, "notice");
 }
@@ -267,7 +269,7 @@ void TestPosCartLine::commitDiscount()
     PosCartLine subject = line(medicine(), 2, 3, QStringLiteral("0"));
     subject.commitDiscount(typed);
     QTEST(subject.discountText, "text");
-    QTEST(subject.discountPercent(), "percent");
+    QTEST(subject.discountPercent().toDouble(), "percent");
     QVERIFY(subject.lineTotal() >= 0);
 }
 
@@ -283,15 +285,14 @@ void TestPosCartLine::footerTotals()
     QCOMPARE(amountText(totals.balance), "28.34");
 
     // MRP 0 is still the MRP; no MRP at all takes the sale price.
-    QCOMPARE(posTotals({line(medicine(50, 0), 1, 0, QStringLiteral("0"))}).mrpValue, 0.0);
-    QCOMPARE(posTotals({line(medicine(50, std::nullopt), 1, 5, QStringLiteral("0"))}).mrpValue,
-             50 * 1.12 * 1.5);
+    QCOMPARE(posTotals({line(medicine(50, 0), 1, 0, QStringLiteral("0"))}).mrpValue, ExactAmount(0));
+    QCOMPARE(posTotals({line(medicine(50, std::nullopt), 1, 5, QStringLiteral("0"))}).mrpValue, exact("84"));
 }
 
 void TestPosCartLine::emptyBillTotalsNothing()
 {
     const PosTotals totals = posTotals({line(medicine(50, 56), 0, 0, QStringLiteral("10"))});
-    for (double figure :
+    for (const ExactAmount &figure :
          {totals.valueOfGoods, totals.discount, totals.tax, totals.total, totals.mrpValue, totals.balance})
         QCOMPARE(amountText(figure), "0.00");
 }
@@ -304,7 +305,7 @@ void TestPosCartLine::sameBatchAddsAStrip()
     QCOMPARE(addToBill(lines, first), key);
     QCOMPARE(addToBill(lines, first), key);
     QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines.first().strips, 2.0);
+    QCOMPARE(lines.first().strips, ExactAmount(2));
     QCOMPARE(lines.first().stripsText, "2");
 
     MedicineItem otherBatch = first;
@@ -315,7 +316,7 @@ void TestPosCartLine::sameBatchAddsAStrip()
     const qint64 unbatched = addToBill(lines, noBatch);
     QCOMPARE(addToBill(lines, noBatch), unbatched);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines.last().strips, 1.0);
+    QCOMPARE(lines.last().strips, ExactAmount(1));
 }
 
 void TestPosCartLine::searchOptions_data()

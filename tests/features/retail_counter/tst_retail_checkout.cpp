@@ -9,6 +9,7 @@
 #include "features/retail_counter/retail_counter_prompts.h"
 #include "features/retail_counter/retail_counter_state.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/medicine_replies.h"
 #include "support/offline_queue_fixtures.h"
@@ -45,7 +46,8 @@ public:
         ++checkouts;
         if (!payment)
             co_return std::nullopt;
-        co_return PosCheckoutConfirm{*payment, lines, amounts.subtotal, amounts.tax, amounts.grandTotal};
+        co_return PosCheckoutConfirm{*payment, lines, amounts.shownSubtotal(), amounts.shownTax(),
+                                     amounts.shownGrandTotal()};
     }
     QCoro::Task<void> showPrintPreview(SalesReceiptPreviewFields preview) override
     {
@@ -264,7 +266,7 @@ void TestRetailCheckout::savingLocksTheBill()
     rules.state.removeLine(key);
     QVERIFY(!rules.state.addMedicine(MedicineItem::fromApi(sellableMedicineRow(2, "Dolo 650"), 1)));
     QCOMPARE(rules.state.fields().cartLines.size(), 1);
-    QCOMPARE(rules.state.fields().cartLines.first().strips, 1.0);
+    QCOMPARE(rules.state.fields().cartLines.first().strips, ExactAmount(1));
     gate->open();
     await(std::move(sale));
     QCOMPARE(rules.posted().size(), 1);

@@ -21,6 +21,7 @@
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/page_redraw.h"
+#include "support/exact_figures.h"
 #include "support/page_redraws.h"
 #include "support/test_registry.h"
 
@@ -333,7 +334,7 @@ void TestRetailCounterPage::scanAndEnterAddsTheBatch()
     QVERIFY(counter.lines().isEmpty());
     QVERIFY(waitUntil([&] { return counter.lines().size() == 1; }));
     QCOMPARE(counter.lines().first().medicine.medicineName, "Zincovit");
-    QCOMPARE(counter.lines().first().strips, 0.0);
+    QCOMPARE(counter.lines().first().strips, ExactAmount(0));
     QCOMPARE(counter.page->searchField()->text(), QString());
     QVERIFY(waitUntil([&] { return counter.focused() == counter.cell(0, PosCell::Strips); }));
 }
@@ -380,7 +381,7 @@ void TestRetailCounterPage::sameBatchMakesOneLine()
     for (int i = 0; i < 3; ++i)
         counter.add("8901234567890");
     QCOMPARE(counter.lines().size(), 1);
-    QCOMPARE(counter.lines().first().strips, 2.0);
+    QCOMPARE(counter.lines().first().strips, ExactAmount(2));
     QCOMPARE(counter.cell(0, PosCell::Strips)->text(), "2");
     QVERIFY(waitUntil([&] { return counter.focused() == counter.cell(0, PosCell::Strips); }));
     QCOMPARE(counter.cell(0, PosCell::Strips)->selectedText(), "2");
@@ -527,12 +528,12 @@ void TestRetailCounterPage::enterWalksTheCellsWithTheStockLimits()
     drainNotices(counter.shell.get());
 
     counter.enter(0, PosCell::Strips, "3");
-    QCOMPARE(counter.lines().first().strips, 2.0);
+    QCOMPARE(counter.lines().first().strips, ExactAmount(2));
     QCOMPARE(counter.cell(0, PosCell::Strips)->text(), "2");
     QCOMPARE(counter.focused(), counter.cell(0, PosCell::Tabs));
     QTest::keyClicks(counter.cell(0, PosCell::Tabs), "7");
     QTest::keyClick(counter.cell(0, PosCell::Tabs), Qt::Key_Return);
-    QCOMPARE(counter.lines().first().tabs, 5.0);
+    QCOMPARE(counter.lines().first().tabs, ExactAmount(5));
     QCOMPARE(counter.focused(), counter.cell(0, PosCell::Discount));
     QCOMPARE(counter.cell(0, PosCell::Discount)->selectedText(), "0");
     QTest::keyClicks(counter.cell(0, PosCell::Discount), "12.5");
@@ -561,7 +562,7 @@ void TestRetailCounterPage::overStockMarksTheQuantityCells()
     strips->setFocus();
     QTest::keyClicks(strips, "2");
     counter.page->searchField()->setFocus();
-    QCOMPARE(counter.lines().first().stockQuantity(), 28.0);
+    QCOMPARE(counter.lines().first().stockQuantity(), ExactAmount(28));
     QVERIFY(counter.cell(0, PosCell::Strips)->isOverStock());
     QVERIFY(counter.cell(0, PosCell::Tabs)->isOverStock());
     QVERIFY(!counter.cell(0, PosCell::Discount)->isOverStock());
@@ -653,7 +654,7 @@ void TestRetailCounterPage::pageKeysActInsideFields()
     case Qt::Key_S:
         QCOMPARE(checkout.size(), 1);
         // The quantity being typed is committed before the checkout sums the bill.
-        QCOMPARE(counter.lines().first().strips, field == "strips" ? 3.0 : 1.0);
+        QCOMPARE(counter.lines().first().strips, ExactAmount(field == "strips" ? 3 : 1));
         break;
     case Qt::Key_F12:
         QCOMPARE(checkout.size(), 0);
@@ -666,7 +667,7 @@ void TestRetailCounterPage::pageKeysActInsideFields()
         QCOMPARE(counter.page->searchField()->text(), QString());
         QCOMPARE(counter.focused(), counter.page->searchField());
         // Leaving the strips cell committed it.
-        QCOMPARE(counter.lines().first().strips, field == "strips" ? 3.0 : 1.0);
+        QCOMPARE(counter.lines().first().strips, ExactAmount(field == "strips" ? 3 : 1));
         break;
     case Qt::Key_F2:
         QCOMPARE(counter.focused(), counter.page->patientField());

@@ -12,10 +12,12 @@
 #include "features/retail_counter/retail_bill.h"
 #include "features/retail_counter/retail_counter_fields.h"
 #include "features/retail_counter/retail_sale.h"
+#include "support/exact_figures.h"
 #include "support/retail_sale_payload.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using namespace tessaro::test;
 using tessaro::test::retailSalePayload;
 
 namespace {
@@ -45,8 +47,8 @@ MedicineItem medicine(qint64 id = 1, OptionalDouble salePrice = 50, OptionalDoub
 PosCartLine line(const MedicineItem &item, double strips, double tabs, const QString &discount = "0")
 {
     PosCartLine result(item);
-    result.strips = strips;
-    result.tabs = tabs;
+    result.strips = ExactAmount::fromNumber(strips);
+    result.tabs = ExactAmount::fromNumber(tabs);
     result.discountText = discount;
     return result;
 }
@@ -178,9 +180,9 @@ void TestRetailSale::checkoutAmounts()
     // 12.42, 115.92 in all; a line without quantity adds nothing.
     const QList<PosCartLine> lines{line(medicine(), 2, 3, "10"), line(medicine(2), 0, 0)};
     const RetailCheckoutAmounts amounts = retailCheckoutAmounts(lines);
-    QCOMPARE(amounts.subtotal, 115.0);
-    QVERIFY(qAbs(amounts.tax - 12.42) < 1e-9);
-    QVERIFY(qAbs(amounts.grandTotal - 115.92) < 1e-9);
+    QCOMPARE(amounts.subtotal, exact("115"));
+    QCOMPARE(amounts.tax, exact("12.42"));
+    QCOMPARE(amounts.grandTotal, exact("115.92"));
 }
 
 void TestRetailSale::checkoutAmountsAreTheFooters_data()
@@ -209,7 +211,7 @@ void TestRetailSale::checkoutAmountsAreTheFooters()
     double printed = 0;
     for (const PosReceiptLine &receipt : posReceiptLines(lines))
         printed += receipt.lineTotal;
-    QCOMPARE(printed, footer.total);
+    QCOMPARE(printed, footer.total.toDouble());
     HeldBill held;
     held.lines = lines;
     QCOMPARE(held.total(), footer.total);
@@ -248,15 +250,15 @@ void TestRetailSale::receiptLine()
     QTEST(printed.qty, "qty");
     // The medicine's MRP, not its selling price.
     QCOMPARE(printed.mrp, 56.0);
-    QCOMPARE(printed.qty * printed.rate, line(medicine(), strips, tabs).baseTotal());
+    QCOMPARE(printed.qty * printed.rate, line(medicine(), strips, tabs).baseTotal().toDouble());
     QCOMPARE(printed.discountPercent, 10.0);
     QCOMPARE(printed.gstRate, 12.0);
     QCOMPARE(printed.companyName, "Maker");
     QCOMPARE(printed.batchNumber, "B1");
     QCOMPARE(printed.expiryDate, "2030-01-01");
     const PosCartLine source = line(medicine(), strips, tabs, "10");
-    QCOMPARE(printed.gstAmount, source.taxAmount());
-    QCOMPARE(printed.lineTotal, source.taxableTotal() + source.taxAmount());
+    QCOMPARE(printed.gstAmount, source.taxAmount().toDouble());
+    QCOMPARE(printed.lineTotal, (source.taxableTotal() + source.taxAmount()).toDouble());
     QCOMPARE(printed.hsnCode, std::nullopt);
     QCOMPARE(printed.packSize, std::nullopt);
     QCOMPARE(printed.freeQty, std::nullopt);
@@ -439,7 +441,7 @@ void TestRetailSale::holdStartsANewBillAndRecallRestores()
     QCOMPARE(retail.cartLines.size(), 2);
     // The same lines, with their quantities.
     QCOMPARE(retail.cartLines.first().key, firstKey);
-    QCOMPARE(retail.cartLines.last().tabs, 5.0);
+    QCOMPARE(retail.cartLines.last().tabs, ExactAmount(5));
     QCOMPARE(retail.patientId, 11);
     QCOMPARE(retail.patientText, "Ravi Kumar");
     QCOMPARE(retail.doctorId, 21);
@@ -472,7 +474,7 @@ void TestRetailSale::heldTotalCountsEveryLine()
     HeldBill held;
     // A line without quantity or price counts as 0.
     held.lines = {line(medicine(), 2, 3, "10"), line(medicine(2), 0, 0), line(medicine(3, 0, 0), 4, 0)};
-    QVERIFY(qAbs(held.total() - 115.92) < 1e-9);
+    QCOMPARE(held.total(), exact("115.92"));
 }
 
 void TestRetailSale::holdingAnEmptyBillDoesNothing()

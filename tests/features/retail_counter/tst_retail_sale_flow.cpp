@@ -20,6 +20,7 @@
 #include "shared/session/page_index.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/widgets/suggestion_popup.h"
+#include "support/exact_figures.h"
 #include "support/recording_preview_opener.h"
 #include "support/replies_settled.h"
 #include "support/offline_queue_fixtures.h"
@@ -117,8 +118,8 @@ struct SaleCounterParts : ShellParts
     {
         for (const auto &[id, strips, tabs] : lines) {
             PosCartLine line(medicineItem(id, schedule));
-            line.strips = strips;
-            line.tabs = tabs;
+            line.strips = ExactAmount::fromNumber(strips);
+            line.tabs = ExactAmount::fromNumber(tabs);
             line.stripsText = wholeNumberText(strips);
             line.tabsText = wholeNumberText(tabs);
             counterState().appendLine(line);
@@ -501,7 +502,7 @@ void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
     strips->selectAll();
     // 3 strips typed, not yet committed, when the bill key comes.
     QTest::keyClicks(strips, "3");
-    QCOMPARE(counter.retail().cartLines.first().strips, 1.0);
+    QCOMPARE(counter.retail().cartLines.first().strips, ExactAmount(1));
     QTest::keyClick(strips, Qt::Key_F9);
     PosCheckoutDialog *dialog = counter.checkout();
     QVERIFY(dialog);

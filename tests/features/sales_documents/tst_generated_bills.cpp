@@ -76,8 +76,8 @@ QList<PosCartLine> generatedCart(BillRandom &random)
         PosCartLine line(generatedMedicine(random, i));
         line.gstPercent = line.medicine.gstPercent.value_or(0);
         const RetailQuantity quantity = retailQuantity(random, line.medicine.packSize());
-        line.strips = quantity.strips;
-        line.tabs = quantity.tabs;
+        line.strips = ExactAmount::fromNumber(quantity.strips);
+        line.tabs = ExactAmount::fromNumber(quantity.tabs);
         if (random.chance(40))
             line.discountText = random.pick(typedDiscounts);
         cart.append(line);
@@ -409,9 +409,9 @@ SalesReceiptPreviewFields retailFields(const QList<PosCartLine> &cart)
     SalesReceiptPreviewFields fields;
     fields.invoiceNumber = QStringLiteral("INV-1");
     fields.items = posReceiptLines(cart);
-    fields.subtotal = amounts.subtotal;
-    fields.tax = amounts.tax;
-    fields.grandTotal = amounts.grandTotal;
+    fields.subtotal = amounts.subtotal.toDouble();
+    fields.tax = amounts.tax.toDouble();
+    fields.grandTotal = amounts.grandTotal.toDouble();
     fields.businessType = QStringLiteral("pharmacy");
     return fields;
 }
@@ -943,7 +943,7 @@ void TestGeneratedBills::thermalReceipts()
             const PosCartLine &line = cart.at(count);
             CHECK_BILL(match.captured(1) == line.medicine.medicineName, seed, QStringLiteral("line order"),
                        text);
-            CHECK_BILL(qAbs(labelTablets(match.captured(2), line.medicine.packSize()) - line.stockQuantity())
+            CHECK_BILL(qAbs(labelTablets(match.captured(2), line.medicine.packSize()) - line.stockQuantity().toDouble())
                            < 1e-9,
                        seed, QStringLiteral("the quantity of %1").arg(match.captured(1)), text);
             lines += paise(match.captured(4));
@@ -1085,8 +1085,8 @@ void TestGeneratedBills::wholesaleTaxInvoices()
             const B2BLineForm &line = *counter.b2bLines.at(count);
             CHECK_BILL(match.captured(2) == line.medicine->companyName, seed,
                        QStringLiteral("the maker of %1").arg(match.captured(1)), text);
-            CHECK_BILL(match.captured(3).toDouble() == line.quantity()
-                           && match.captured(4).toDouble() == line.freeQty(),
+            CHECK_BILL(match.captured(3).toDouble() == line.quantity().toDouble()
+                           && match.captured(4).toDouble() == line.freeQty().toDouble(),
                        seed, QStringLiteral("the strips of %1").arg(match.captured(1)), text);
             amounts += paise(match.captured(8));
             ++count;

@@ -300,9 +300,9 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
 
     SalesReceiptPreviewFields fields;
     fields.items = posReceiptLines({a, b});
-    fields.subtotal = amounts.subtotal;
-    fields.tax = amounts.tax;
-    fields.grandTotal = amounts.grandTotal;
+    fields.subtotal = amounts.subtotal.toDouble();
+    fields.tax = amounts.tax.toDouble();
+    fields.grandTotal = amounts.grandTotal.toDouble();
     SalesPreviewState state = SalesPreviewState::initial(fields);
     state.thermalOverride = true;
     const QString text =
@@ -387,12 +387,12 @@ void TestThermalReceipt::fractionOfAStripPrintsAsBilled()
     item.unitsPerPack = 10;
     item.stockQty = 100;
     PosCartLine line(item);
-    line.strips = 1.5;
+    line.strips = ExactAmount::fromNumber(1.5);
     SalesReceiptPreviewFields fields;
     fields.items = posReceiptLines({line});
     const RetailCheckoutAmounts amounts = retailCheckoutAmounts({line});
-    fields.subtotal = amounts.subtotal;
-    fields.grandTotal = amounts.grandTotal;
+    fields.subtotal = amounts.subtotal.toDouble();
+    fields.grandTotal = amounts.grandTotal.toDouble();
     SalesPreviewState state = SalesPreviewState::initial(fields);
     state.thermalOverride = true;
     const QString text =

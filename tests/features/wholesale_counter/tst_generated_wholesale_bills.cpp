@@ -6,7 +6,9 @@
 // posted invoice (summing exact figures, rounding once), the amount the notice above the
 // counters and the Refused Bills list give the posted invoice, and the invoice reopened
 // on the counter and saved again are one figure, and the printed lines name their
-// makers. support/seeded_bills.h says how to run more bills or one failing seed alone.
+// makers. Beside the generated bills: fixed ones whose exact total ends in half a paisa,
+// and bills whose bill discount leaves a few paise of their total.
+// support/seeded_bills.h says how to run more bills or one failing seed alone.
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -118,6 +120,71 @@ qint64 bookedTotalPaise(const QJsonObject &posted, const QHash<qint64, MedicineS
     }
     return (scaled + scale / 2) / scale - std::llround(posted.value("discountAmount").toDouble() * 100)
            + std::llround(posted.value("adjustmentAmount").toDouble() * 100);
+}
+
+// The lines' exact total with GST, before the bill's discount and CR/DR, in the same
+// whole units as bookedTotalPaise() works in (1 / (2 × 10^6) paise).
+constexpr qint64 scaledPerPaisa = 2 * 1000000;
+
+qint64 scaledGoods(const QList<GeneratedLine> &lines)
+{
+    qint64 scaled = 0;
+    for (const GeneratedLine &line : lines) {
+        const qint64 halfStrips = std::llround(2 * line.qty.toDouble());
+        const qint64 ratePaise = paise(line.rate);
+        const qint64 discountHundredths = std::llround(line.discount.toDouble() * 100);
+        const qint64 gst = std::llround(*line.item.gstPercent);
+        scaled += halfStrips * ratePaise * (10000 - discountHundredths) * (100 + gst);
+    }
+    return scaled;
+}
+
+// A product of the fixed bills: `pack` tablets a strip at `gst` percent.
+GeneratedLine fixedLine(int index, const QString &name, qint64 pack, int gst, const QString &rate,
+                        const QString &qty, const QString &discount)
+{
+    GeneratedLine line;
+    MedicineSearchItem &item = line.item;
+    item.id = index + 1;
+    item.batchId = 100 + index;
+    item.medicineName = name;
+    item.companyName = QStringLiteral("Maker%1").arg(index + 1);
+    item.batchNumber = QStringLiteral("B%1").arg(index + 1);
+    item.expiryDate = QStringLiteral("2028-05-28");
+    item.unitsPerPack = pack;
+    item.packSize = QStringLiteral("1×%1").arg(pack);
+    item.gstPercent = gst;
+    item.stockQty = 1000000;
+    item.salePrice = rate.toDouble();
+    item.mrp = rate.toDouble();
+    line.rate = rate;
+    line.qty = qty;
+    line.free = QStringLiteral("0");
+    line.discount = discount;
+    return line;
+}
+
+// A bill as the clerk types it into the counter.
+struct TypedBill
+{
+    QList<GeneratedLine> lines;
+    bool interstate = false;
+    QString adjustment;
+    QString discount;
+};
+
+// The bill of `seed`, drawn as the generated bills always were.
+TypedBill generatedBill(quint64 seed)
+{
+    BillRandom random(seed);
+    TypedBill bill;
+    bill.lines = generatedLines(random);
+    bill.interstate = random.chance(50);
+    if (random.chance(50))
+        bill.adjustment = amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000));
+    if (random.chance(50))
+        bill.discount = amountText(random.price(1, 300000));
+    return bill;
 }
 
 QString moneyText(qint64 paise)
@@ -247,25 +314,32 @@ class TestGeneratedWholesaleBills : public QObject
 private slots:
     void oneTotalFromFooterToServer_data() { addGeneratedBillRows(defaultBills); }
     void oneTotalFromFooterToServer();
+    void fixedBills_data();
+    void fixedBills();
+    void billDiscountNearTheTotal_data() { addGeneratedBillRows(defaultBills); }
+    void billDiscountNearTheTotal();
 };
 
-void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
+namespace {
+
+// `bill` typed into the counter and saved; every figure it is shown, printed, booked,
+// listed and reopened as is the footer's. Gives the footer's Total Payable.
+QString checkBill(Counter &counter, quint64 seed, const TypedBill &bill)
 {
-    QFETCH(quint64, firstSeed);
-    QFETCH(int, bills);
-    Counter counter;
-    for (int n = 0; n < bills; ++n) {
-        const quint64 seed = firstSeed + quint64(n);
-        BillRandom random(seed);
-        const QList<GeneratedLine> lines = generatedLines(random);
-        QVERIFY(counter.chooseBuyer(random.chance(50)));
+    const QList<GeneratedLine> &lines = bill.lines;
+    [&] {
+        QVERIFY(counter.chooseBuyer(bill.interstate));
         for (int i = 0; i < lines.size(); ++i)
             QVERIFY(counter.fillLine(i, lines.at(i)));
-        if (random.chance(50))
-            counter.state().setAdjustmentText(
-                amountText((random.chance(50) ? 1 : -1) * random.price(1, 50000)));
-        if (random.chance(50))
-            counter.state().setDiscountText(amountText(random.price(1, 300000)));
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+    if (!bill.adjustment.isEmpty())
+        counter.state().setAdjustmentText(bill.adjustment);
+    if (!bill.discount.isEmpty())
+        counter.state().setDiscountText(bill.discount);
+    QString footer;
+    [&] {
         // What the counter refuses names the figure to correct; corrected, it goes.
         if (const std::optional<QString> refusal = billDiscountAboveBillMessage(counter.fields())) {
             const bool credit = refusal->startsWith(QStringLiteral("The CR/DR Adj"));
@@ -276,7 +350,7 @@ void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
             if (billDiscountAboveBillMessage(counter.fields()))
                 counter.state().setDiscountText(QString());
         }
-        const QString footer = counter.fixture.text(QStringLiteral("b2bTotalPayable"));
+        footer = counter.fixture.text(QStringLiteral("b2bTotalPayable"));
 
         QVERIFY(counter.save());
 
@@ -325,6 +399,65 @@ void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
         QVERIFY(counter.save());
         CHECK_BILL(moneyText(counter.booked.last()) == booked, seed,
                    QStringLiteral("the reopened invoice booked"), moneyText(counter.booked.last()));
+    }();
+    return footer;
+}
+
+} // namespace
+
+void TestGeneratedWholesaleBills::oneTotalFromFooterToServer()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    Counter counter;
+    for (int n = 0; n < bills && !QTest::currentTestFailed(); ++n) {
+        const quint64 seed = firstSeed + quint64(n);
+        checkBill(counter, seed, generatedBill(seed));
+    }
+}
+
+void TestGeneratedWholesaleBills::fixedBills_data()
+{
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<QString>("total");
+    // Augmentin, 3 strips at 64.25 less 2.5 %, and Allegra, a strip at 180.85, both at
+    // 12 % GST, less 371.73: exactly 41.305, booked as 41.31; once shown as 41.30.
+    QTest::newRow("a total of exactly 41.305") << quint64(0) << "41.31";
+    // Once "Total Payable: ₹515.81 against 515.82".
+    QTest::newRow("seed 7777845") << quint64(7777845) << "515.82";
+}
+
+void TestGeneratedWholesaleBills::fixedBills()
+{
+    QFETCH(quint64, seed);
+    QFETCH(QString, total);
+    TypedBill bill;
+    if (seed == 0) {
+        bill.lines = {fixedLine(0, QStringLiteral("Augmentin"), 10, 12, "64.25", "3", "2.5"),
+                      fixedLine(1, QStringLiteral("Allegra"), 10, 12, "180.85", "1", "0")};
+        bill.discount = QStringLiteral("371.73");
+    } else {
+        bill = generatedBill(seed);
+    }
+    Counter counter;
+    QCOMPARE(checkBill(counter, seed, bill), QStringLiteral("Total Payable: ₹") + total);
+}
+
+// A bill discount that leaves 0 to 3 paise of the lines' exact total (the CR/DR left
+// out): the half paisa in the total decides what the buyer pays.
+void TestGeneratedWholesaleBills::billDiscountNearTheTotal()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    Counter counter;
+    for (int n = 0; n < bills && !QTest::currentTestFailed(); ++n) {
+        const quint64 seed = firstSeed + quint64(n);
+        TypedBill bill = generatedBill(seed);
+        BillRandom random(seed ^ 0xd15c);
+        bill.adjustment.clear();
+        const qint64 goodsPaise = scaledGoods(bill.lines) / scaledPerPaisa;
+        bill.discount = moneyText(std::max<qint64>(1, goodsPaise - random.between(0, 3)));
+        checkBill(counter, seed, bill);
     }
 }
 

@@ -5,6 +5,9 @@
 #include <QTest>
 
 #include "core/sync/offline_sync_queue_service.h"
+#include "features/billing/queued_sale.h"
+#include "features/refused_bills/refused_bills_model.h"
+#include "support/async.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
 #include "support/offline_queue_fixtures.h"
@@ -76,6 +79,7 @@ private slots:
     void checksBeforeSaving();
     void badBillDiscountIsRefusedBeforeSending_data();
     void badBillDiscountIsRefusedBeforeSending();
+    void reopenedInvoiceKeepsItsBillDiscount();
     void noPreviewWhenTheStoreDoesNotPrintOnSave();
     void f9TwiceSavesOnce();
     void unreadableSettingsStillPrintAndClear();
@@ -600,6 +604,27 @@ void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending_data()
                           << "Discount must be a number: \"ten\" is not one.";
     QTest::newRow("grouped digits") << "1,000"
                                     << "Discount must be a number: \"1,000\" is not one.";
+    // A typed figure is plain digits: none of these is the amount it may look like.
+    QTest::newRow("an exponent") << "1E2"
+                                 << "Discount must be a number: \"1E2\" is not one.";
+    QTest::newRow("a small exponent") << "1e3"
+                                      << "Discount must be a number: \"1e3\" is not one.";
+    QTest::newRow("hexadecimal") << "0x10"
+                                 << "Discount must be a number: \"0x10\" is not one.";
+    // Nothing is billed below the paisa, and half of one would be rounded by whoever
+    // reads it.
+    QTest::newRow("half a paisa")
+        << "0.005"
+        << "Discount must be in rupees and paise: \"0.005\" has more than two decimals.";
+    QTest::newRow("a decimal comma") << "12,5"
+                                     << "Discount must be a number: \"12,5\" is not one.";
+    QTest::newRow("Devanagari digits") << "१०"
+                                       << "Discount must be a number: \"१०\" is not one.";
+    QTest::newRow("a blank inside") << "1 0"
+                                    << "Discount must be a number: \"1 0\" is not one.";
+    QTest::newRow("a negative value") << "-5"
+                                      << "The bill discount of ₹-5.00 is below nothing. Please correct the "
+                                         "discount.";
 }
 
 void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending()
@@ -611,10 +636,18 @@ void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending()
     fixture.chooseBuyer("city");
     QVERIFY(fixture.buyerLoaded());
     fixture.fillLine(0, "100", "1");
+    const QString subtotal = fixture.text("b2bSubtotal");
+    const QString gst = fixture.text("b2bGstTotal");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹105.00");
     auto *discount = fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField");
     discount->selectAll();
     QTest::keyClicks(discount, billDiscount);
     QCOMPARE(fixture.fields().b2bDiscountText, billDiscount);
+    // The footer shows no total built on a figure the save refuses: it says why.
+    QCOMPARE(fixture.text("b2bSubtotal"), subtotal);
+    QCOMPARE(fixture.text("b2bGstTotal"), gst);
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: —");
+    QCOMPARE(fixture.text("b2bTotalRefusal"), notice);
     QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(shell::noticeTexts(shell::drainNotices(fixture.screen.get())), QStringList{notice});
@@ -623,6 +656,49 @@ void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending()
     // Nothing is lost: the invoice stays on the counter as typed, to be corrected.
     QCOMPARE(fixture.fields().b2bCustomerId, 13);
     QVERIFY(fixture.fields().b2bLines.first()->isValid());
+}
+
+// A refused invoice reopened on the counter comes back with its bill discount: shown in
+// its field and in the footer's total, which is the amount the Refused Bills list gives
+// it, and sent again with the invoice.
+void TestWholesaleBuyerAndSave::reopenedInvoiceKeepsItsBillDiscount()
+{
+    CounterFixture fixture;
+    fixture.server().setReply("GET", api("/customers/13/ledger"), dataReply(ledgerReply(0, 90000, 90000)));
+    // 2 strips of Azee 500 at ₹100 with 5 % GST, less ₹12.50.
+    const QueuedSale refused = QueuedSale::fromInvoice(QJsonObject{
+        {"invoiceType", "b2b_tax"},
+        {"customerId", 13},
+        {"discountAmount", 12.5},
+        {"adjustmentAmount", 0},
+        {"gstType", "inter"},
+        {"paymentMode", "account"},
+        {"items", QJsonArray{QJsonObject{{"medicineId", 5},
+                                         {"batchId", 51},
+                                         {"quantity", 20},
+                                         {"unitPrice", 10},
+                                         {"gstRate", 5},
+                                         {"discountPercent", 0}}}}});
+    MedicineItem azee;
+    azee.id = 5;
+    azee.batchId = 51;
+    azee.medicineName = "Azee 500";
+    azee.unitsPerPack = 10;
+    azee.salePrice = 100;
+    azee.mrp = 80;
+    azee.stockQty = 120;
+    QVERIFY(await(fixture.state().reopenInvoice(refused, {azee})));
+    QVERIFY(fixture.buyerLoaded());
+    QCOMPARE(fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField")->text(), "12.5");
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹197.50");
+    const RefusedBillsModel list({refused}, [](const QueuedSale &) { return QString(); },
+                                 [](const QueuedSale &) { return QString(); });
+    QCOMPARE(QStringLiteral("Total Payable: ") + list.index(0, RefusedBillsModel::AmountColumn).data().toString(),
+             fixture.text("b2bTotalPayable"));
+
+    QTest::mouseClick(fixture.counter->findChild<QPushButton *>("b2bSaveButton"), Qt::LeftButton);
+    QVERIFY(waitUntil([&] { return fixture.posted().size() == 1 && !fixture.fields().b2bSubmitting; }));
+    QCOMPARE(fixture.posted().first().json().toObject().value("discountAmount").toDouble(), 12.5);
 }
 
 void TestWholesaleBuyerAndSave::noPreviewWhenTheStoreDoesNotPrintOnSave()

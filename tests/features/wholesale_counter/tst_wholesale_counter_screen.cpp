@@ -141,7 +141,10 @@ void TestWholesaleCounterScreen::typedFiguresFollowEachKeystroke()
     auto *discount = fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField");
     discount->selectAll();
     QTest::keyClicks(discount, "2000");
-    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹0.00");
+    // A discount the save refuses shows no total, but why.
+    QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: —");
+    QCOMPARE(fixture.text("b2bTotalRefusal"),
+             "The bill discount of ₹2000.00 is more than the bill of ₹997.50. Please correct the discount.");
     discount->selectAll();
     QTest::keyClicks(discount, "0");
     auto *adjustment = fixture.counter->findChild<QLineEdit *>("b2bAdjustmentField");

@@ -162,11 +162,12 @@ void TestWholesaleRules::lineFigures_data()
                                      << "-2"
                                      << "0"
                                      << "0" << true << -200.0 << -24.0 << -224.0 << false;
-    QTest::newRow("a rate that overflows is never complete")
+    // An exponent is no typed figure: the rate counts as nothing (and the save refuses it).
+    QTest::newRow("a rate with an exponent counts as nothing")
         << "1e308"
         << "10"
         << "0"
-        << "0" << true << qInf() << qInf() << qInf() << false;
+        << "0" << true << 0.0 << 0.0 << 0.0 << true;
 }
 
 void TestWholesaleRules::lineFigures()
@@ -184,9 +185,9 @@ void TestWholesaleRules::lineFigures()
     QCOMPARE(line->isValid(), valid);
     if (qIsInf(taxable))
         return;
-    QCOMPARE(line->taxableTotal(), taxable);
-    QCOMPARE(line->gstAmount(), gst);
-    QCOMPARE(line->lineTotal(), total);
+    QCOMPARE(line->taxableTotal().toDouble(), taxable);
+    QCOMPARE(line->gstAmount().toDouble(), gst);
+    QCOMPARE(line->lineTotal().toDouble(), total);
 }
 
 void TestWholesaleRules::unitsPerPack_data()

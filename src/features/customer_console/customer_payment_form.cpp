@@ -48,10 +48,11 @@ std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmo
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Required");
-    const std::optional<double> amount = readTypedDecimal(text);
+    // Rupees and paise, exactly: nothing is paid below the paisa.
+    const std::optional<ExactAmount> amount = readTypedMoney(text);
     if (!amount || *amount <= 0)
         return QStringLiteral("Enter a positive amount");
-    if (*amount > pendingAmount)
+    if (*amount > ExactAmount::fromNumber(pendingAmount))
         return QStringLiteral("Cannot exceed pending amount (₹") + amountText(pendingAmount)
                + QLatin1Char(')');
     return std::nullopt;
@@ -62,7 +63,7 @@ QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, cons
 {
     return QJsonObject{
         {QStringLiteral("invoiceId"), invoiceId},
-        {QStringLiteral("amount"), readTypedDecimal(amountText).value_or(0.0)},
+        {QStringLiteral("amount"), readTypedMoney(amountText).value_or(ExactAmount()).toDouble()},
         {QStringLiteral("paymentMode"), mode},
         {QStringLiteral("referenceNo"), textOrNull(referenceNo)},
         {QStringLiteral("notes"), textOrNull(notes)},

@@ -107,7 +107,8 @@ std::optional<QString> checkSettlementAmount(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Enter amount");
-    const std::optional<double> amount = readTypedDecimal(text);
+    // Rupees and paise, exactly: nothing is paid below the paisa.
+    const std::optional<ExactAmount> amount = readTypedMoney(text);
     if (!amount || *amount <= 0)
         return QStringLiteral("Enter a valid amount");
     return std::nullopt;
@@ -116,7 +117,7 @@ std::optional<QString> checkSettlementAmount(const QString &text)
 QJsonObject settlementBody(const QString &amountText)
 {
     return QJsonObject{
-        {QStringLiteral("amount"), readTypedDecimal(amountText).value_or(0)},
+        {QStringLiteral("amount"), readTypedMoney(amountText).value_or(ExactAmount()).toDouble()},
         {QStringLiteral("paymentMode"), QStringLiteral("cash")},
         {QStringLiteral("notes"), QStringLiteral("Manual dues settlement payment")},
     };

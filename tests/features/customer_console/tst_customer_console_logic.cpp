@@ -365,6 +365,9 @@ void TestCustomerConsoleLogic::paymentAmountCheck_data()
     QTest::newRow("negative") << "-5" << std::optional<QString>("Enter a positive amount");
     QTest::newRow("text") << "abc" << std::optional<QString>("Enter a positive amount");
     QTest::newRow("empty") << " " << std::optional<QString>("Required");
+    // Nothing is paid below the paisa, nor in a form a clerk does not type.
+    QTest::newRow("half a paisa") << "0.005" << std::optional<QString>("Enter a positive amount");
+    QTest::newRow("an exponent") << "1e3" << std::optional<QString>("Enter a positive amount");
 }
 
 void TestCustomerConsoleLogic::paymentAmountCheck()

@@ -303,6 +303,8 @@ void TestSupplierTab::settlementAmount_data()
                           << "Enter a valid amount";
     QTest::newRow("negative") << "-5"
                               << "Enter a valid amount";
+    QTest::newRow("half a paisa") << "0.005"
+                                  << "Enter a valid amount";
     QTest::newRow("empty") << ""
                            << "Enter amount";
     QTest::newRow("blanks") << "  "

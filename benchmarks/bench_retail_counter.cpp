@@ -35,12 +35,54 @@ MedicineItem medicine(int i)
 PosCartLine line(int i)
 {
     PosCartLine result(medicine(i));
-    result.strips = 1 + i % 3;
-    result.tabs = i % 7;
-    result.stripsText = QString::number(result.strips);
-    result.tabsText = QString::number(result.tabs);
+    const int strips = 1 + i % 3;
+    const int tabs = i % 7;
+    result.strips = strips;
+    result.tabs = tabs;
+    result.stripsText = QString::number(strips);
+    result.tabsText = QString::number(tabs);
     result.discountText = QString::number(i % 15);
     return result;
+}
+
+// The retail counter on screen, as the shell shows it; nothing here reaches a server.
+struct CounterOnScreen
+{
+    // What the shell needs before it is made: the configuration, and a medicine list that
+    // never loads (the counter only reads its items here).
+    struct Ready
+    {
+        explicit Ready(ProviderContainer &container)
+        {
+            AppConfig::loadFromText(QStringLiteral("API_BASE_URL=http://127.0.0.1:9/api/v1\n"),
+                                    QStringLiteral("benchmark"));
+            container.overrideValue(medicineListProvider, std::make_shared<MedicineListNotifier>(
+                                                              nullptr, nullptr, nullptr, nullptr));
+        }
+    };
+
+    CounterOnScreen()
+    {
+        page.resize(1400, 900);
+        page.show();
+    }
+
+    ProviderContainer container;
+    Ready ready{container};
+    ShellState shell{container};
+    RetailCounterState state{container, shell.lookups(), shell};
+    RetailCounterPage page{state};
+};
+
+// A total as a number, whichever type the totals hold it in.
+double asNumber(double total)
+{
+    return total;
+}
+
+template <typename Exact> double asNumber(const Exact &total)
+{
+    return total.toDouble();
 }
 
 // Lays out and paints the counter now, as the next frame would.
@@ -62,6 +104,7 @@ class BenchRetailCounter : public QObject
 private slots:
     void totalsOfAHundredLines();
     void gridAfterTheHundredthLine();
+    void keystrokeOnATwoHundredLineBill();
 };
 
 void BenchRetailCounter::totalsOfAHundredLines()
@@ -72,25 +115,16 @@ void BenchRetailCounter::totalsOfAHundredLines()
     double sink = 0;
     QBENCHMARK
     {
-        sink += posTotals(lines).total;
+        sink += asNumber(posTotals(lines).total);
     }
     QVERIFY(sink > 0);
 }
 
 void BenchRetailCounter::gridAfterTheHundredthLine()
 {
-    // The shell reads the session at start; nothing here reaches a server.
-    AppConfig::loadFromText(QStringLiteral("API_BASE_URL=http://127.0.0.1:9/api/v1\n"),
-                            QStringLiteral("benchmark"));
-    ProviderContainer container;
-    // A list that never loads: the counter only reads its items here.
-    container.overrideValue(medicineListProvider,
-                            std::make_shared<MedicineListNotifier>(nullptr, nullptr, nullptr, nullptr));
-    ShellState shell(container);
-    RetailCounterState state(container, shell.lookups(), shell);
-    RetailCounterPage page(state);
-    page.resize(1400, 900);
-    page.show();
+    CounterOnScreen counter;
+    RetailCounterState &state = counter.state;
+    RetailCounterPage &page = counter.page;
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     for (int i = 1; i < 100; ++i)
         state.appendLine(line(i));
@@ -117,6 +151,35 @@ void BenchRetailCounter::gridAfterTheHundredthLine()
     qInfo("rows, footer and layout: median %.3f ms, 95th percentile %.3f ms",
           bench::percentileMs(updates, 50), bench::percentileMs(updates, 95));
     qInfo("with a paint of the whole page: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms",
+          bench::percentileMs(frames, 50), bench::percentileMs(frames, 95), bench::percentileMs(frames, 100));
+    QTest::setBenchmarkResult(bench::percentileMs(frames, 50), QTest::WalltimeMilliseconds);
+}
+
+void BenchRetailCounter::keystrokeOnATwoHundredLineBill()
+{
+    CounterOnScreen counter;
+    RetailCounterState &state = counter.state;
+    RetailCounterPage &page = counter.page;
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    for (int i = 1; i <= 200; ++i)
+        state.appendLine(line(i));
+    settle(page);
+    // Each round is one keystroke in the last line's discount cell: every line's figures
+    // and the bill's totals worked out again, the rows and footer brought up to date and
+    // the page painted, as the next frame shows it.
+    const qint64 key = state.fields().cartLines.last().key;
+    constexpr int rounds = 200;
+    QList<qint64> frames;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        state.editCell(key, PosCell::Discount, QString::number(round % 20));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        page.repaint();
+        frames.append(timer.nsecsElapsed());
+        QCoreApplication::processEvents();
+    }
+    qInfo("a keystroke at a 200-line bill: median %.3f ms, 95th percentile %.3f ms, worst %.3f ms",
           bench::percentileMs(frames, 50), bench::percentileMs(frames, 95), bench::percentileMs(frames, 100));
     QTest::setBenchmarkResult(bench::percentileMs(frames, 50), QTest::WalltimeMilliseconds);
 }

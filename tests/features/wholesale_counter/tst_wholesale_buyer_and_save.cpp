@@ -236,10 +236,12 @@ void TestWholesaleBuyerAndSave::creditLineWarning_data()
     QTest::addColumn<double>("limit");
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("warning");
-    // One strip at GST 5: the payable is rate × 1.05.
-    QTest::newRow("past the limit") << 40000.0 << 50000.0 << "11428.5714285714"
-                                    << "Credit limit exceeded by ₹2000.00";
-    QTest::newRow("exactly at the limit") << 40000.0 << 50000.0 << "9523.80952380952"
+    // One strip at GST 5: the payable is rate × 1.05, rounded once to the paisa as the
+    // footer shows it (a rate is typed in rupees and paise).
+    QTest::newRow("past the limit") << 40000.0 << 50000.0 << "11428.58"
+                                    << "Credit limit exceeded by ₹2000.01";
+    // 10000.0005 is shown and billed as 10000.00: at the limit, not past it.
+    QTest::newRow("exactly at the limit") << 40000.0 << 50000.0 << "9523.81"
                                           << "";
     QTest::newRow("no limit, nothing owed") << 0.0 << 0.0 << "100"
                                             << "Credit limit exceeded by ₹105.00";

@@ -268,13 +268,14 @@ void TestWholesaleBuyerAndSave::creditDialogThreshold_data()
     QTest::addColumn<QString>("rate");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("message");
-    // Outstanding 45000, limit 50000; one strip at GST 5.
+    // Outstanding 45000, limit 50000; one strip at GST 5, its payable rounded once to the
+    // paisa (6000.0045 is 6000.00 and 4999.995 is 5000.00).
     QTest::newRow("6000 payable")
-        << "5714.28571428571" << true
+        << "5714.29" << true
         << "This sale will put the customer outstanding at ₹51000.00, exceeding their "
            "credit limit of ₹50000.00 by ₹1000.00.\n\nDo you want to request an Admin "
            "Override and approve this invoice?";
-    QTest::newRow("exactly 5000 payable") << "4761.90476190476" << false << "";
+    QTest::newRow("exactly 5000 payable") << "4761.90" << false << "";
 }
 
 void TestWholesaleBuyerAndSave::creditDialogThreshold()
@@ -307,7 +308,7 @@ void TestWholesaleBuyerAndSave::submitsWaitingOnTheCreditQuestionPostOnce()
     auto gate = std::make_shared<FakeReplyGate>();
     fixture.base.server.setReply("POST", api("/invoices"),
                                  FakeReply::json(201, QJsonObject{{"success", true}}).heldBy(gate));
-    billTo13(fixture, "5714.28571428571");
+    billTo13(fixture, "5714.29");
     WholesaleInvoiceSubmit &submit = fixture.state().submit();
     submit.run();
     submit.run();

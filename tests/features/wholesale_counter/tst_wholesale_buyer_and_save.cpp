@@ -644,7 +644,10 @@ void TestWholesaleBuyerAndSave::badBillDiscountIsRefusedBeforeSending()
     QCOMPARE(fixture.text("b2bTotalPayable"), "Total Payable: ₹105.00");
     auto *discount = fixture.counter->findChild<QLineEdit *>("b2bBillDiscountField");
     discount->selectAll();
-    QTest::keyClicks(discount, billDiscount);
+    // Key by key with the text each key types, as an input method sends digits of other
+    // scripts (QTest::keyClicks types Latin-1 only).
+    for (const QChar typed : billDiscount)
+        QTest::sendKeyEvent(QTest::Click, discount, Qt::Key_unknown, QString(typed), Qt::NoModifier);
     QCOMPARE(fixture.fields().b2bDiscountText, billDiscount);
     // The footer shows no total built on a figure the save refuses: it says why.
     QCOMPARE(fixture.text("b2bSubtotal"), subtotal);

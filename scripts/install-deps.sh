@@ -17,8 +17,6 @@ packages=(
     cups printer-driver-cups-pdf
     # Printing hands the PDF itself to CUPS, through libcups.
     libcups2-dev
-    # The figures of the server's invoices are read and rounded as exact rationals.
-    libgmp-dev
     # The document tests read the PDFs' text back with pdftotext as well as QtPdf.
     poppler-utils
     # Money and quantities are exact fractions, held by GMP's C++ classes.

@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include <QJsonArray>
-#include <QRegularExpression>
-
-#include <gmpxx.h>
 
 #include "base/app_error.h"
+#include "base/exact_amount.h"
 #include "base/json_read.h"
-#include "base/number_text.h"
+#include "base/money_rounding.h"
 #include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro::sales_documents {
@@ -77,46 +75,26 @@ QString retailQuantityLabel(double quantity, double perPack)
 // A number of the server's exactly as the decimal it wrote: a text as it stands, a JSON
 // number as the shortest text of its double, which is the decimal the server wrote for
 // any number of up to fifteen digits. None when absent or no number.
-std::optional<mpq_class> exactNumber(const QJsonValue &value)
+std::optional<ExactAmount> exactNumber(const QJsonValue &value)
 {
-    QString text;
-    if (value.isDouble() && std::isfinite(value.toDouble()))
-        text = numberText(value.toDouble());
-    else if (value.isString())
-        text = value.toString().trimmed();
-    static const QRegularExpression decimal(
-        QStringLiteral(R"(^([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,3}))?$)"));
-    const QRegularExpressionMatch match = decimal.match(text);
-    const QString whole = match.captured(2);
-    const QString fraction = match.captured(3);
-    if (!match.hasMatch() || whole.size() + fraction.size() == 0)
+    if (value.isDouble()) {
+        if (!std::isfinite(value.toDouble()))
+            return std::nullopt;
+        return ExactAmount::fromNumber(value.toDouble());
+    }
+    if (!value.isString())
         return std::nullopt;
-    mpq_class number{mpz_class((whole + fraction).toStdString(), 10)};
-    const int exponent = match.captured(4).toInt() - int(fraction.size());
-    mpz_class power;
-    mpz_ui_pow_ui(power.get_mpz_t(), 10, unsigned(std::abs(exponent)));
-    if (exponent >= 0)
-        number *= power;
-    else
-        number /= power;
-    number.canonicalize();
-    return match.captured(1) == QLatin1String("-") ? mpq_class(-number) : number;
+    QString text = value.toString().trimmed();
+    // A leading plus says no more than its absence.
+    if (text.startsWith(QLatin1Char('+')) && !text.startsWith(QLatin1String("+-")))
+        text.remove(0, 1);
+    return ExactAmount::fromDecimalText(text.toStdString());
 }
 
-// Rupees rounded once to the paisa, halves away from zero.
-mpq_class toPaisa(const mpq_class &rupees)
+// Rupees rounded once to the paisa as the double nearest them, never -0.
+double rupeesOf(const ExactAmount &rupees)
 {
-    const mpq_class paise = abs(rupees) * 100 + mpq_class(1, 2);
-    mpq_class rounded{mpz_class(paise.get_num() / paise.get_den()), mpz_class(100)};
-    rounded.canonicalize();
-    return rupees < 0 ? mpq_class(-rounded) : rounded;
-}
-
-// A figure to the paisa as the double nearest it, never -0.
-double rupeesOf(const mpq_class &toThePaisa)
-{
-    const mpz_class paise{mpq_class(toThePaisa * 100)};
-    return paise == 0 ? 0.0 : paise.get_d() / 100.0;
+    return roundToPaisa(rupees).toDouble() + 0.0;
 }
 
 // The figures an item was billed with, each to the paisa.
@@ -140,25 +118,24 @@ struct BilledFigures
 BilledFigures billedFigures(const QJsonObject &item)
 {
     const auto exact = [&item](const char *key) { return exactNumber(item.value(QLatin1String(key))); };
-    const std::optional<mpq_class> discount = exact("discountAmount");
-    const std::optional<mpq_class> taxable = exact("taxableAmount");
-    const std::optional<mpq_class> tax = exact("taxAmount");
-    const std::optional<mpq_class> lineTotal = exact("lineTotal");
-    const mpq_class amount = exact("quantity").value_or(0) * exact("unitPrice").value_or(0);
-    const mpq_class discounted = discount.value_or(amount * exact("discountPercent").value_or(0) / 100);
-    const mpq_class taxed = taxable               ? *taxable
-                            : lineTotal && tax    ? mpq_class(*lineTotal - *tax)
-                                                  : mpq_class(amount - discounted);
-    const mpq_class taxOnTaxed = tax.value_or(taxed * exact("gstRate").value_or(0) / 100);
+    const std::optional<ExactAmount> discount = exact("discountAmount");
+    const std::optional<ExactAmount> taxable = exact("taxableAmount");
+    const std::optional<ExactAmount> tax = exact("taxAmount");
+    const std::optional<ExactAmount> lineTotal = exact("lineTotal");
+    const ExactAmount amount = exact("quantity").value_or(0) * exact("unitPrice").value_or(0);
+    const ExactAmount discounted = discount.value_or(amount * exact("discountPercent").value_or(0) / 100);
+    const ExactAmount taxed = taxable            ? *taxable
+                              : lineTotal && tax ? *lineTotal - *tax
+                                                 : amount - discounted;
+    const ExactAmount taxOnTaxed = tax.value_or(taxed * exact("gstRate").value_or(0) / 100);
 
-    const mpq_class taxedToThePaisa = toPaisa(taxed);
+    const ExactAmount taxedToThePaisa = roundToPaisa(taxed);
     BilledFigures figures;
-    figures.amount = rupeesOf(toPaisa(amount));
-    figures.discount = rupeesOf(toPaisa(discounted));
+    figures.amount = rupeesOf(amount);
+    figures.discount = rupeesOf(discounted);
     figures.taxable = rupeesOf(taxedToThePaisa);
-    figures.gst =
-        rupeesOf(toPaisa(!tax && lineTotal ? mpq_class(*lineTotal - taxedToThePaisa) : taxOnTaxed));
-    figures.lineTotal = rupeesOf(toPaisa(lineTotal.value_or(mpq_class(taxed + taxOnTaxed))));
+    figures.gst = rupeesOf(!tax && lineTotal ? *lineTotal - taxedToThePaisa : taxOnTaxed);
+    figures.lineTotal = rupeesOf(lineTotal.value_or(taxed + taxOnTaxed));
     return figures;
 }
 

@@ -31,22 +31,47 @@ PosCartLine::PosCartLine(MedicineItem item)
     , key(++lastKey)
 {}
 
+const PosCartLine::Figures &PosCartLine::figures() const
+{
+    Inputs inputs{medicine.packPrice(),
+                  medicine.packSize(),
+                  gstPercent,
+                  medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0)),
+                  medicine.availableQty.value_or(medicine.stockQty),
+                  discountText,
+                  strips,
+                  tabs};
+    if (_figures && _figures->inputs == inputs)
+        return *_figures;
+    Figures worked{std::move(inputs)};
+    const Inputs &in = worked.inputs;
+    // A line reopened from a posted bill with no pack to go by holds the posted price of
+    // a tablet, which may be a quotient the counter sent (see fromSentQuotient()).
+    worked.stripPrice = ExactAmount::fromSentQuotient(in.packPrice);
+    worked.gstRate = ExactAmount::fromNumber(gstPercent);
+    Amounts &amounts = worked.amounts;
+    // strips × price + tabs × price / pack, over one denominator.
+    const ExactAmount pack(in.packSize);
+    amounts.base = (strips * pack + tabs) * worked.stripPrice / pack;
+    amounts.discount = amounts.base * clamp(typedFigure(discountText), 0, 100) / 100;
+    amounts.taxable = amounts.base - amounts.discount;
+    amounts.tax = amounts.taxable * worked.gstRate / 100;
+    amounts.total = amounts.taxable + amounts.tax;
+    worked.mrpValue = ExactAmount::fromNumber(in.mrp) * (ExactAmount(100) + worked.gstRate) / 100
+                      * (strips * pack + tabs) / pack;
+    worked.available = ExactAmount::fromNumber(in.availableQty);
+    _figures = std::move(worked);
+    return *_figures;
+}
+
 PosCartLine::Amounts PosCartLine::amounts() const
 {
-    Amounts amounts;
-    amounts.base = baseTotal();
-    amounts.discount = amounts.base * discountPercent() / 100;
-    amounts.taxable = amounts.base - amounts.discount;
-    amounts.tax = amounts.taxable * gstRate() / 100;
-    amounts.total = amounts.taxable + amounts.tax;
-    return amounts;
+    return figures().amounts;
 }
 
 ExactAmount PosCartLine::stripPrice() const
 {
-    // A line reopened from a posted bill with no pack to go by holds the posted price of
-    // a tablet, which may be a quotient the counter sent (see fromSentQuotient()).
-    return ExactAmount::fromSentQuotient(medicine.packPrice());
+    return figures().stripPrice;
 }
 
 ExactAmount PosCartLine::tabletPrice() const
@@ -56,14 +81,12 @@ ExactAmount PosCartLine::tabletPrice() const
 
 ExactAmount PosCartLine::gstRate() const
 {
-    return ExactAmount::fromNumber(gstPercent);
+    return figures().gstRate;
 }
 
 ExactAmount PosCartLine::baseTotal() const
 {
-    // strips × price + tabs × price / pack, over one denominator.
-    const ExactAmount pack(medicine.packSize());
-    return (strips * pack + tabs) * stripPrice() / pack;
+    return amounts().base;
 }
 
 ExactAmount PosCartLine::discountPercent() const
@@ -98,12 +121,17 @@ ExactAmount PosCartLine::stockQuantity() const
 
 ExactAmount PosCartLine::available() const
 {
-    return ExactAmount::fromNumber(medicine.availableQty.value_or(medicine.stockQty));
+    return figures().available;
 }
 
 bool PosCartLine::isOverStock() const
 {
     return stockQuantity() > available();
+}
+
+ExactAmount PosCartLine::mrpValue() const
+{
+    return figures().mrpValue;
 }
 
 std::optional<QString> PosCartLine::commitStrips(const QString &text)

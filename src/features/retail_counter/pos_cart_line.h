@@ -77,6 +77,9 @@ struct PosCartLine
     ExactAmount available() const;
     // More tablets on the line than the batch holds.
     bool isOverStock() const;
+    // The line's tablets at the printed MRP with GST: the MRP whenever the batch has
+    // one, even 0; else the sale price.
+    ExactAmount mrpValue() const;
 
     // Commit the text of a cell into the line (Enter, or the cell losing the focus).
     // The quantities are kept within the stock; the result is the warning to show when
@@ -88,6 +91,35 @@ struct PosCartLine
     // One strip more, as a repeated add of the same batch gives it; the stock limit
     // applies when the strips cell is next committed.
     void addOneStrip();
+
+private:
+    // The line's figures as last worked out, with what they were worked out from. A
+    // redraw of the bill asks every row for its amounts after each keystroke; reading a
+    // price back from its double and a discount from its text, exactly, is too slow to
+    // repeat for every row, so it is done again only when one of these inputs changed.
+    struct Inputs
+    {
+        double packPrice = 0;
+        qint64 packSize = 0;
+        double gstPercent = 0;
+        double mrp = 0;
+        double availableQty = 0;
+        QString discountText;
+        ExactAmount strips;
+        ExactAmount tabs;
+        bool operator==(const Inputs &) const = default;
+    };
+    struct Figures
+    {
+        Inputs inputs;
+        ExactAmount stripPrice;
+        ExactAmount gstRate;
+        Amounts amounts;
+        ExactAmount mrpValue;
+        ExactAmount available;
+    };
+    const Figures &figures() const;
+    mutable std::optional<Figures> _figures;
 };
 
 // The refused bill the first of `lines` reopened from one names, if any: the bill those

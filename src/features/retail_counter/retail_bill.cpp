@@ -16,12 +16,7 @@ PosTotals posTotals(const QList<PosCartLine> &lines)
         totals.discount += amounts.discount;
         totals.tax += amounts.tax;
         totals.total += amounts.total;
-        const MedicineItem &medicine = line.medicine;
-        // The printed MRP whenever the batch has one, even 0; else the sale price.
-        const ExactAmount mrp = ExactAmount::fromNumber(
-            medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0)));
-        totals.mrpValue += mrp * (ExactAmount(100) + line.gstRate()) / 100 * line.stockQuantity()
-                           / ExactAmount(medicine.packSize());
+        totals.mrpValue += line.mrpValue();
     }
     totals.balance = totals.mrpValue - totals.total;
     return totals;

@@ -57,6 +57,7 @@ class TestPosCartLine : public QObject
 private slots:
     void lineFigures_data();
     void lineFigures();
+    void figuresFollowEachChangeOfTheLine();
     void newLineStartsEmpty();
     void commitStrips_data();
     void commitStrips();
@@ -139,6 +140,34 @@ void TestPosCartLine::lineFigures()
     QTEST(subject.taxAmount().toDouble(), "tax");
     QTEST(subject.lineTotal().toDouble(), "total");
     QTEST(subject.stockQuantity().toDouble(), "quantity");
+}
+
+void TestPosCartLine::figuresFollowEachChangeOfTheLine()
+{
+    // Each change follows a read of the figures: a figure kept from before the change
+    // would bill the old line.
+    PosCartLine subject = line(medicine(), 2, 3, "10");
+    QCOMPARE(subject.lineTotal(), exact("115.92"));
+    subject.strips = 3;
+    QCOMPARE(subject.lineTotal(), exact("166.32"));
+    subject.tabs = 0;
+    QCOMPARE(subject.lineTotal(), exact("151.2"));
+    subject.discountText = QStringLiteral("0");
+    QCOMPARE(subject.lineTotal(), exact("168"));
+    subject.gstPercent = 5;
+    QCOMPARE(subject.lineTotal(), exact("157.5"));
+    subject.medicine.salePrice = 40;
+    QCOMPARE(subject.lineTotal(), exact("126"));
+    QCOMPARE(subject.mrpValue(), exact("126"));
+    subject.medicine.mrp = 60;
+    QCOMPARE(subject.mrpValue(), exact("189"));
+    subject.tabs = 10;
+    QCOMPARE(subject.lineTotal(), exact("168"));
+    subject.medicine.unitsPerPack = 20;
+    QCOMPARE(subject.lineTotal(), exact("147"));
+    QVERIFY(!subject.isOverStock());
+    subject.medicine.availableQty = 50;
+    QVERIFY(subject.isOverStock());
 }
 
 void TestPosCartLine::newLineStartsEmpty()

@@ -1,5 +1,7 @@
 #include "features/retail_counter/retail_sale.h"
 
+#include <cmath>
+
 #include "base/app_error.h"
 #include "base/json_text_writer.h"
 #include "base/money_rounding.h"
@@ -138,6 +140,10 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
         // decimals they are, the price of one tablet (a strip's price over its pack, which
         // no decimal may write) as the nearest double, whose shortest text times the
         // pack comes back to the strip's price.
+        // A price no JSON number carries would read as no price at all: the bill is
+        // refused rather than sold for nothing.
+        if (!std::isfinite(line.medicine.packPrice()))
+            throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
         const double discount = line.discountPercent().toDouble();
         writer.beginObject();
         writer.key("batchId"_L1);

@@ -23,6 +23,17 @@ ExactAmount typedFigure(const QString &text)
     return readTypedField(QString(), text, TypedKind::Figure).value;
 }
 
+// The price the MRP value goes by: the MRP whenever the batch has one, else the sale price.
+double mrpOf(const MedicineItem &medicine)
+{
+    return medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0));
+}
+
+double availableOf(const MedicineItem &medicine)
+{
+    return medicine.availableQty.value_or(medicine.stockQty);
+}
+
 } // namespace
 
 PosCartLine::PosCartLine(MedicineItem item)
@@ -31,19 +42,23 @@ PosCartLine::PosCartLine(MedicineItem item)
     , key(++lastKey)
 {}
 
+bool PosCartLine::figuresCurrent() const
+{
+    if (!_figures)
+        return false;
+    const Inputs &in = _figures->inputs;
+    return in.packPrice == medicine.packPrice() && in.packSize == medicine.packSize()
+           && in.gstPercent == gstPercent && in.mrp == mrpOf(medicine)
+           && in.availableQty == availableOf(medicine) && in.discountText == discountText
+           && in.strips == strips && in.tabs == tabs;
+}
+
 const PosCartLine::Figures &PosCartLine::figures() const
 {
-    Inputs inputs{medicine.packPrice(),
-                  medicine.packSize(),
-                  gstPercent,
-                  medicine.mrp ? *medicine.mrp : std::max(0.0, medicine.salePrice.value_or(0)),
-                  medicine.availableQty.value_or(medicine.stockQty),
-                  discountText,
-                  strips,
-                  tabs};
-    if (_figures && _figures->inputs == inputs)
+    if (figuresCurrent())
         return *_figures;
-    Figures worked{std::move(inputs)};
+    Figures worked{Inputs{medicine.packPrice(), medicine.packSize(), gstPercent, mrpOf(medicine),
+                          availableOf(medicine), discountText, strips, tabs}};
     const Inputs &in = worked.inputs;
     // A line reopened from a posted bill with no pack to go by holds the posted price of
     // a tablet, which may be a quotient the counter sent (see fromSentQuotient()).
@@ -52,19 +67,23 @@ const PosCartLine::Figures &PosCartLine::figures() const
     Amounts &amounts = worked.amounts;
     // strips × price + tabs × price / pack, over one denominator.
     const ExactAmount pack(in.packSize);
-    amounts.base = (strips * pack + tabs) * worked.stripPrice / pack;
+    const ExactAmount tablets = strips * pack + tabs;
+    amounts.base = tablets * worked.stripPrice / pack;
     amounts.discount = amounts.base * clamp(typedFigure(discountText), 0, 100) / 100;
     amounts.taxable = amounts.base - amounts.discount;
     amounts.tax = amounts.taxable * worked.gstRate / 100;
     amounts.total = amounts.taxable + amounts.tax;
     worked.mrpValue = ExactAmount::fromNumber(in.mrp) * (ExactAmount(100) + worked.gstRate) / 100
-                      * (strips * pack + tabs) / pack;
+                      * tablets / pack;
     worked.available = ExactAmount::fromNumber(in.availableQty);
+    worked.overStock = tablets > worked.available;
+    worked.stripPriceText = amountText(worked.stripPrice);
+    worked.lineTotalText = amountText(amounts.total);
     _figures = std::move(worked);
     return *_figures;
 }
 
-PosCartLine::Amounts PosCartLine::amounts() const
+const PosCartLine::Amounts &PosCartLine::amounts() const
 {
     return figures().amounts;
 }
@@ -72,6 +91,16 @@ PosCartLine::Amounts PosCartLine::amounts() const
 ExactAmount PosCartLine::stripPrice() const
 {
     return figures().stripPrice;
+}
+
+const QString &PosCartLine::stripPriceText() const
+{
+    return figures().stripPriceText;
+}
+
+const QString &PosCartLine::lineTotalText() const
+{
+    return figures().lineTotalText;
 }
 
 ExactAmount PosCartLine::tabletPrice() const
@@ -126,7 +155,7 @@ ExactAmount PosCartLine::available() const
 
 bool PosCartLine::isOverStock() const
 {
-    return stockQuantity() > available();
+    return figures().overStock;
 }
 
 ExactAmount PosCartLine::mrpValue() const

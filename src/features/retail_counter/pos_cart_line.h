@@ -56,10 +56,14 @@ struct PosCartLine
         ExactAmount tax;
         ExactAmount total;
     };
-    Amounts amounts() const;
+    // The line's own figures, kept until one of what they come from changes.
+    const Amounts &amounts() const;
 
     // The selling price of one strip: the sale price, else the MRP, else 0.
     ExactAmount stripPrice() const;
+    // The strip price and the line total as the grid shows them, rounded to the paisa.
+    const QString &stripPriceText() const;
+    const QString &lineTotalText() const;
     ExactAmount tabletPrice() const;
     // The GST percent as the server wrote it.
     ExactAmount gstRate() const;
@@ -94,9 +98,10 @@ struct PosCartLine
 
 private:
     // The line's figures as last worked out, with what they were worked out from. A
-    // redraw of the bill asks every row for its amounts after each keystroke; reading a
-    // price back from its double and a discount from its text, exactly, is too slow to
-    // repeat for every row, so it is done again only when one of these inputs changed.
+    // redraw of the bill asks every row for its amounts and their texts after each
+    // keystroke; reading a price back from its double and a discount from its text,
+    // exactly, and rounding the figures for the grid is too slow to repeat for every row,
+    // so it is done again only when one of these inputs changed.
     struct Inputs
     {
         double packPrice = 0;
@@ -107,7 +112,6 @@ private:
         QString discountText;
         ExactAmount strips;
         ExactAmount tabs;
-        bool operator==(const Inputs &) const = default;
     };
     struct Figures
     {
@@ -117,7 +121,13 @@ private:
         Amounts amounts;
         ExactAmount mrpValue;
         ExactAmount available;
+        bool overStock = false;
+        QString stripPriceText;
+        QString lineTotalText;
     };
+    // Whether the kept figures were worked out from the line as it now stands; compared
+    // in place, as copying the quantities on every read would cost what is saved.
+    bool figuresCurrent() const;
     const Figures &figures() const;
     mutable std::optional<Figures> _figures;
 };

@@ -148,8 +148,8 @@ void PosCartRow::sync(const PosCartLine &line, int index)
     setTextIfChanged(_product, medicine.medicineName);
     setTextIfChanged(_pack, QStringLiteral("1*") + QString::number(medicine.packSize()));
     setTextIfChanged(_batch, medicine.batchNumber.value_or(QString()));
-    setTextIfChanged(_price, tessaro::amountText(line.stripPrice()));
-    setTextIfChanged(_amount, tessaro::amountText(line.lineTotal()));
+    setTextIfChanged(_price, line.stripPriceText());
+    setTextIfChanged(_amount, line.lineTotalText());
     const std::array<const QString *, 3> texts = {&line.stripsText, &line.tabsText, &line.discountText};
     for (PosCell which : {PosCell::Strips, PosCell::Tabs, PosCell::Discount}) {
         PosGridInput *input = cell(which);

@@ -11,7 +11,7 @@ PosTotals posTotals(const QList<PosCartLine> &lines)
 {
     PosTotals totals;
     for (const PosCartLine &line : lines) {
-        const PosCartLine::Amounts amounts = line.amounts();
+        const PosCartLine::Amounts &amounts = line.amounts();
         totals.valueOfGoods += amounts.base;
         totals.discount += amounts.discount;
         totals.tax += amounts.tax;

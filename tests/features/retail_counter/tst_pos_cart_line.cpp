@@ -154,10 +154,13 @@ void TestPosCartLine::figuresFollowEachChangeOfTheLine()
     QCOMPARE(subject.lineTotal(), exact("151.2"));
     subject.discountText = QStringLiteral("0");
     QCOMPARE(subject.lineTotal(), exact("168"));
+    QCOMPARE(subject.lineTotalText(), QStringLiteral("168.00"));
     subject.gstPercent = 5;
     QCOMPARE(subject.lineTotal(), exact("157.5"));
+    QCOMPARE(subject.lineTotalText(), QStringLiteral("157.50"));
     subject.medicine.salePrice = 40;
     QCOMPARE(subject.lineTotal(), exact("126"));
+    QCOMPARE(subject.stripPriceText(), QStringLiteral("40.00"));
     QCOMPARE(subject.mrpValue(), exact("126"));
     subject.medicine.mrp = 60;
     QCOMPARE(subject.mrpValue(), exact("189"));

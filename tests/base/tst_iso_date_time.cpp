@@ -18,6 +18,7 @@ private slots:
     void serverTextsAsShown_data();
     void serverTextsAsShown();
     void writesUtc();
+    void showsTheSameDigitsInAnyLanguage();
 };
 
 void TestIsoDateTime::readsTheStoresDay_data()
@@ -84,6 +85,18 @@ void TestIsoDateTime::writesUtc()
     QVERIFY(read);
     QCOMPARE(utcTimestamp(*read), QStringLiteral("2025-03-05T20:30:00.000Z"));
     QCOMPARE(localDateTimeText(QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC)), "06-03-2025 02:00");
+}
+
+// A clerk whose system speaks Hindi reads the same dates as every other counter.
+void TestIsoDateTime::showsTheSameDigitsInAnyLanguage()
+{
+    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+    const QDateTime afternoon(QDate(2025, 3, 5), QTime(14, 7));
+    const QString day = localDateText(afternoon);
+    const QString moment = localDateTimeText(afternoon);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(day, "05-03-2025");
+    QCOMPARE(moment, "05-03-2025 14:07");
 }
 
 TESSARO_TEST(TestIsoDateTime)

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/iso_date_time.h"
 #include "features/invoice_history/invoice_history_state.h"
 #include "shared/widgets/line_icon.h"
 
@@ -159,7 +160,7 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     paintLineIcon(*painter, LineIcon::Today, QRectF(textLeft, rect.top() + 53, 14, 14), greyText);
     painter->drawText(QRect(textLeft + 18, rect.top() + 50, 260, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                      historyCardTime(record.createdAt));
+                      localDateTimeText(record.createdAt));
 
     QFont amountFont = option.font;
     amountFont.setBold(true);

@@ -229,12 +229,4 @@ HistoryPickerRange historyPickerRange(const QDate &today)
     return {today.addDays(-7), today};
 }
 
-QString historyCardTime(const QDateTime &createdAt)
-{
-    const QDateTime local = createdAt.toLocalTime();
-    const QLocale english(QLocale::English);
-    return english.toString(local, QStringLiteral("d MMM yyyy")) + QStringLiteral("  ")
-           + english.toString(local, QStringLiteral("hh:mm AP"));
-}
-
 } // namespace tessaro

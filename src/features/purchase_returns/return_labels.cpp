@@ -14,11 +14,6 @@ QString returnAmountText(double amount)
     return formatRupee(amount);
 }
 
-QString returnDateText(const QDateTime &moment)
-{
-    return QLocale::c().toString(moment.toLocalTime().date(), QStringLiteral("dd-MMM-yyyy"));
-}
-
 QString dateRangeLabel(const std::optional<DateRange> &range)
 {
     if (!range)

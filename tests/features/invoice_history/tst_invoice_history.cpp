@@ -140,7 +140,6 @@ private slots:
     void countText();
     void dateChipLabels();
     void pickerOpensOnCalendarDays();
-    void cardTimeIsEnglish();
 
     // The page.
     void bannerBeforeAndAfterTheSummary();
@@ -567,13 +566,6 @@ void TestInvoiceHistory::pickerOpensOnCalendarDays()
     const auto range = historyPickerRange(QDate(2026, 3, 30));
     QCOMPARE(range.start, QDate(2026, 3, 23));
     QCOMPARE(range.end, QDate(2026, 3, 30));
-}
-
-void TestInvoiceHistory::cardTimeIsEnglish()
-{
-    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
-    QCOMPARE(historyCardTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7))), "5 Mar 2025  02:07 PM");
-    QLocale::setDefault(QLocale::c());
 }
 
 void TestInvoiceHistory::bannerBeforeAndAfterTheSummary()

@@ -148,10 +148,6 @@ void TestPurchaseReturnRules::amountsAndDates()
 {
     QCOMPARE(returnAmountText(-1234), QStringLiteral("-₹1,234.00"));
     QCOMPARE(returnAmountText(123456.5), QStringLiteral("₹1,23,456.50"));
-    QCOMPARE(returnDateText(QDateTime(QDate(2026, 3, 5), QTime(9, 0))), QStringLiteral("05-Mar-2026"));
-    // A moment in UTC is shown on the local calendar.
-    const QDateTime utc(QDate(2026, 3, 5), QTime(23, 30), Qt::UTC);
-    QCOMPARE(returnDateText(utc), QLocale::c().toString(utc.toLocalTime().date(), "dd-MMM-yyyy"));
 }
 
 void TestPurchaseReturnRules::dateRangeLabel_data()

@@ -87,10 +87,10 @@ void TestIsoDateTime::writesUtc()
     QCOMPARE(localDateTimeText(QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC)), "06-03-2025 02:00");
 }
 
-// A clerk whose system speaks Hindi reads the same dates as every other counter.
+// A clerk whose system speaks Marathi (its own digits) reads the same dates as every other counter.
 void TestIsoDateTime::showsTheSameDigitsInAnyLanguage()
 {
-    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
+    QLocale::setDefault(QLocale(QLocale::Marathi, QLocale::India));
     const QDateTime afternoon(QDate(2025, 3, 5), QTime(14, 7));
     const QString day = localDateText(afternoon);
     const QString moment = localDateTimeText(afternoon);

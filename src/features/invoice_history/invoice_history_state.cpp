@@ -1,10 +1,10 @@
 #include "features/invoice_history/invoice_history_state.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <QSet>
 
 #include "base/app_error.h"
+#include "base/iso_date_time.h"
 #include "features/billing/billing_repository.h"
 
 namespace tessaro {
@@ -218,10 +218,7 @@ QString dateChipLabel(const std::optional<QDate> &start, const std::optional<QDa
 {
     if (!start)
         return QStringLiteral("Date Range");
-    const QLocale english(QLocale::English);
-    const QString format = QStringLiteral("d MMM");
-    return english.toString(*start, format) + QStringLiteral(" – ")
-           + english.toString(end.value_or(*start), format);
+    return dayRangeText(*start, end.value_or(*start));
 }
 
 HistoryPickerRange historyPickerRange(const QDate &today)

@@ -556,8 +556,8 @@ void TestInvoiceHistory::countText()
 void TestInvoiceHistory::dateChipLabels()
 {
     QCOMPARE(dateChipLabel(std::nullopt, std::nullopt), "Date Range");
-    QCOMPARE(dateChipLabel(QDate(2026, 3, 3), QDate(2026, 3, 10)), QStringLiteral("3 Mar – 10 Mar"));
-    QCOMPARE(dateChipLabel(QDate(2026, 3, 14), std::nullopt), QStringLiteral("14 Mar – 14 Mar"));
+    QCOMPARE(dateChipLabel(QDate(2026, 3, 3), QDate(2026, 3, 10)), QStringLiteral("03-03-2026 – 10-03-2026"));
+    QCOMPARE(dateChipLabel(QDate(2026, 3, 14), std::nullopt), QStringLiteral("14-03-2026 – 14-03-2026"));
 }
 
 void TestInvoiceHistory::pickerOpensOnCalendarDays()
@@ -628,7 +628,7 @@ void TestInvoiceHistory::dateChipUsesThePicker()
     // A picked today..today selects Today, not the date chip.
     QVERIFY(todayChip->isChecked());
     QVERIFY(!dateChip->isChecked());
-    QCOMPARE(dateChip->text(), QStringLiteral("14 Mar – 14 Mar"));
+    QCOMPARE(dateChip->text(), QStringLiteral("14-03-2026 – 14-03-2026"));
     auto *clear = screen->findChild<QToolButton *>("invoiceHistoryClearDates");
     QVERIFY(clear->isVisible());
     QCOMPARE(clear->accessibleName(), "Clear date range");

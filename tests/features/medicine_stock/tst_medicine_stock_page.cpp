@@ -179,7 +179,7 @@ void TestMedicineStockPage::showsTheStockOfTheSharedList()
     QCOMPARE(page->model()->index(0, StockTableModel::EditColumn).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("Edit details, Azee 500"));
     QCOMPARE(page->model()->index(1, StockTableModel::ExpiryColumn).data().toString(),
-             QStringLiteral("01/01/2030"));
+             QStringLiteral("01-01-2030"));
     QCOMPARE(page->model()->index(1, StockTableModel::PriceColumn).data().toString(),
              QStringLiteral("42.50"));
     QVERIFY(page->printPreviewButton()->isEnabled());

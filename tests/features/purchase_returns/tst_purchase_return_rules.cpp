@@ -156,8 +156,8 @@ void TestPurchaseReturnRules::dateRangeLabel_data()
     QTest::addColumn<QDate>("end");
     QTest::addColumn<QString>("label");
     QTest::newRow("none") << QDate() << QDate() << "All Dates";
-    QTest::newRow("march") << QDate(2025, 3, 3) << QDate(2025, 3, 17) << "03 Mar – 17 Mar 2025";
-    QTest::newRow("over a year") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << "30 Dec – 02 Jan 2025";
+    QTest::newRow("march") << QDate(2025, 3, 3) << QDate(2025, 3, 17) << "03-03-2025 – 17-03-2025";
+    QTest::newRow("over a year") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << "30-12-2024 – 02-01-2025";
 }
 
 void TestPurchaseReturnRules::dateRangeLabel()

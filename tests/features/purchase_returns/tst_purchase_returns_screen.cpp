@@ -372,7 +372,7 @@ void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
     QCOMPARE(picker->calls.at(0).options.earliest, QDate(2020, 1, 1));
     QVERIFY(!picker->calls.at(0).options.showShortcuts);
     QVERIFY(!picker->calls.at(0).initial.start.isValid());
-    QCOMPARE(button->text(), QStringLiteral("03 Mar – 17 Mar 2025"));
+    QCOMPARE(button->text(), QStringLiteral("03-03-2025 – 17-03-2025"));
     const RecordedRequest sent = _fixture->server.requestsTo("GET", listPath).last();
     QCOMPARE(sent.queryValue("startDate"), QStringLiteral("2025-03-03"));
     QCOMPARE(sent.queryValue("endDate"), QStringLiteral("2025-03-17"));

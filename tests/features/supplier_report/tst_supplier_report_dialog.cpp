@@ -503,7 +503,7 @@ void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
     const QString text = PdfReader(bytes).allText();
     QVERIFY2(text.contains(QStringLiteral("Date Range: 01-03-2025 to 15-03-2025")),
              qPrintable(text.left(300)));
-    QVERIFY(text.contains(QStringLiteral("Report Generated: 2025-03-15 14:30")));
+    QVERIFY(text.contains(QStringLiteral("Report Generated: 15-03-2025 14:30")));
 }
 
 void TestSupplierReportDialog::exportsTheCsv()

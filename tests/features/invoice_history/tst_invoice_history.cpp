@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,7 @@ private slots:
     // The page.
     void bannerBeforeAndAfterTheSummary();
     void bodyOrder();
+    void aCancelledBillIsShownCancelled();
     void countAboveTheList_data();
     void countAboveTheList();
     void dateChipUsesThePicker();
@@ -604,6 +607,53 @@ void TestInvoiceHistory::bodyOrder()
     screen->findChild<QPushButton *>("invoiceHistoryTryAgain")->click();
     QVERIFY(waitUntil([&] { return body->currentWidget()->objectName() == "invoiceHistoryEmpty"; }));
     QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryCount")->text(), "0 bills found");
+}
+
+// A paid bill cancelled since carries both marks, the red one first, under the
+// Cancelled chip as anywhere else; a posted one only its payment.
+void TestInvoiceHistory::aCancelledBillIsShownCancelled()
+{
+    QJsonObject cancelled = row(1);
+    cancelled["status"] = "cancelled";
+    QJsonObject posted = row(3);
+    posted["status"] = "posted";
+    _fixture->server.setReply(
+        "GET", listPath,
+        FakeReply::json(200, QJsonObject{{"data", QJsonArray{cancelled, posted}}, {"total", 2}}));
+    auto *screen = openPage();
+    screen->notifier().setStatus(QStringLiteral("cancelled"));
+    QVERIFY(waitUntil([&] {
+        return !screen->notifier().state().isLoading && screen->model().rowCount() == 2
+               && screen->notifier().state().statusFilter;
+    }));
+    const QModelIndex first = screen->model().index(0);
+    QCOMPARE(first.data(InvoiceHistoryModel::BadgesRole).toStringList(), QStringList({"CANCELLED", "PAID"}));
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("INV-0001 ₹101.00, cancelled"));
+    const QModelIndex second = screen->model().index(1);
+    QCOMPARE(second.data(InvoiceHistoryModel::BadgesRole).toStringList(), QStringList({"PAID"}));
+    QCOMPARE(second.data(Qt::AccessibleTextRole).toString(), QStringLiteral("INV-0003 ₹103.00"));
+
+    // The card as drawn: the cancelled one holds the red of its mark, the posted one none.
+    auto redPixels = [&](const QModelIndex &index) {
+        QImage card(900, InvoiceCardDelegate::cardHeight, QImage::Format_RGB32);
+        card.fill(Qt::white);
+        QPainter painter(&card);
+        QStyleOptionViewItem option;
+        option.rect = card.rect();
+        option.font = screen->font();
+        InvoiceCardDelegate().paint(&painter, option, index);
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < card.height(); ++y) {
+            for (int x = 0; x < card.width(); ++x) {
+                const QColor pixel = card.pixelColor(x, y);
+                count += pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        return count;
+    };
+    QVERIFY(redPixels(first) > 20);
+    QCOMPARE(redPixels(second), 0);
 }
 
 void TestInvoiceHistory::dateChipUsesThePicker()

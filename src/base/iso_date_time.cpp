@@ -39,6 +39,21 @@ QString localDateTimeText(const QDateTime &moment)
     return moment.toLocalTime().toString(dayPattern + QStringLiteral(" HH:mm"));
 }
 
+QString localTimeText(const QDateTime &moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("HH:mm"));
+}
+
+QString dayText(QDate day)
+{
+    return day.toString(dayPattern);
+}
+
+QString dayRangeText(QDate start, QDate end)
+{
+    return dayText(start) + QStringLiteral(" \u2013 ") + dayText(end);
+}
+
 QString serverDateTimeText(const QString &text)
 {
     const std::optional<QDateTime> moment = parseIsoDateTime(text.trimmed());

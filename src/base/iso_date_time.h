@@ -18,10 +18,17 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text);
 // into its own tables ("2024-01-05T04:30:00.125Z").
 QString utcTimestamp(const QDateTime &moment);
 
-// How the client shows a calendar day and a moment: in the store's local time,
-// "dd-MM-yyyy" and "dd-MM-yyyy HH:mm" (a 24-hour clock).
+// How the client shows a calendar day and a moment, on every screen and paper alike:
+// "dd-MM-yyyy" and "dd-MM-yyyy HH:mm" (a 24-hour clock), a moment in the store's local
+// time. Digits are always Latin, whatever the language.
 QString localDateText(const QDateTime &moment);
 QString localDateTimeText(const QDateTime &moment);
+// The time of day of a moment, "HH:mm", where the day goes without saying.
+QString localTimeText(const QDateTime &moment);
+// A calendar day as picked or as the server names it, with no time zone to apply.
+QString dayText(QDate day);
+// Two days as one span, "dd-MM-yyyy – dd-MM-yyyy" (an en dash between blanks).
+QString dayRangeText(QDate start, QDate end);
 
 // A date or time text from the server as the client shows it: a plain day
 // ("2026-12-14") as that day, a moment as localDateTimeText (or, for serverDateText,

@@ -1,3 +1,6 @@
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "base/iso_date_time.h"
@@ -18,6 +21,9 @@ private slots:
     void serverTextsAsShown_data();
     void serverTextsAsShown();
     void writesUtc();
+    void showsTheSameDigitsInAnyLanguage();
+    void daysAndSpans();
+    void noOtherShownDateFormInTheClient();
 };
 
 void TestIsoDateTime::readsTheStoresDay_data()
@@ -84,6 +90,69 @@ void TestIsoDateTime::writesUtc()
     QVERIFY(read);
     QCOMPARE(utcTimestamp(*read), QStringLiteral("2025-03-05T20:30:00.000Z"));
     QCOMPARE(localDateTimeText(QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC)), "06-03-2025 02:00");
+}
+
+// A clerk whose system speaks Marathi (its own digits) reads the same dates as every other counter.
+void TestIsoDateTime::showsTheSameDigitsInAnyLanguage()
+{
+    QLocale::setDefault(QLocale(QLocale::Marathi, QLocale::India));
+    const QDateTime afternoon(QDate(2025, 3, 5), QTime(14, 7));
+    const QString day = localDateText(afternoon);
+    const QString moment = localDateTimeText(afternoon);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(day, "05-03-2025");
+    QCOMPARE(moment, "05-03-2025 14:07");
+}
+
+void TestIsoDateTime::daysAndSpans()
+{
+    QCOMPARE(dayText(QDate(2026, 3, 5)), "05-03-2026");
+    QCOMPARE(dayRangeText(QDate(2026, 3, 5), QDate(2026, 12, 16)), QStringLiteral("05-03-2026 – 16-12-2026"));
+    const ScopedTimeZone india("Asia/Kolkata");
+    QCOMPARE(localTimeText(QDateTime(QDate(2025, 3, 5), QTime(20, 30), Qt::UTC)), "02:00");
+}
+
+// A date shown anywhere goes through the helpers above. Any other pattern of a shown
+// date in the client's code (a slash or month-name form, a clock, a day glued from its
+// numbers) is a second form on some screen or paper. The forms the server, the CSV and
+// file names take ("yyyy-MM-dd", "yyyyMMdd_HHmmss") are no shown dates; the calendar's
+// own month heading and its day buttons' spoken names are the picker's, not a date shown.
+void TestIsoDateTime::noOtherShownDateFormInTheClient()
+{
+    const QRegularExpression shownForm(
+        QStringLiteral(R"(dd[-/. ]MM|MMM|[hH]{2}:mm|"%1[-/]%2[-/]%3"|QLocale::(Short|Long|Narrow)Format|)"
+                       R"(Qt::(TextDate|RFC2822Date))"));
+    const QStringList calendarHeadings{QStringLiteral("\"MMMM yyyy\""), QStringLiteral("\"d MMMM yyyy\"")};
+    const QString root = QStringLiteral(TESSARO_SOURCE_DIR "/src");
+    QStringList found;
+    int files = 0;
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QStringLiteral("/base/iso_date_time.cpp")))
+            continue;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ++files;
+        int number = 0;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            ++number;
+            // Comments may name a form; only code shows one.
+            const QString code = line.trimmed().startsWith(QStringLiteral("//"))
+                                     ? QString()
+                                     : line.section(QStringLiteral(" // "), 0, 0);
+            if (!code.contains(shownForm))
+                continue;
+            if (std::any_of(calendarHeadings.cbegin(), calendarHeadings.cend(),
+                            [&](const QString &heading) { return code.contains(heading); }))
+                continue;
+            found << path.mid(root.size() + 1) + QLatin1Char(':') + QString::number(number)
+                         + QStringLiteral(": ") + code.trimmed();
+        }
+    }
+    QVERIFY(files > 100);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
 TESSARO_TEST(TestIsoDateTime)

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QTest>
 #include <QTimer>
 
@@ -10,13 +12,16 @@ using namespace tessaro::test;
 
 namespace {
 
-// A task whose answer comes long after any test should have ended.
-QCoro::Task<int> answerAfter(std::chrono::milliseconds delay)
+// A task whose answer comes long after any test should have ended; `ended`, when
+// given, is set as it ends.
+QCoro::Task<int> answerAfter(std::chrono::milliseconds delay, std::shared_ptr<bool> ended = nullptr)
 {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(delay);
     co_await timer;
+    if (ended)
+        *ended = true;
     co_return 42;
 }
 
@@ -40,15 +45,16 @@ void TestTestHarness::awaitReturnsTheResult()
 void TestTestHarness::awaitGivesUpAtItsDeadline()
 {
     bool timedOut = false;
+    const auto ended = std::make_shared<bool>(false);
     try {
-        await(answerAfter(std::chrono::milliseconds(400)), 50);
+        await(answerAfter(std::chrono::milliseconds(400), ended), 50);
     } catch (const AwaitTimeout &) {
         timedOut = true;
     }
     QVERIFY(timedOut);
     // The task given up on still runs to its end; let it, so that its frame is freed
     // before the leak checker looks.
-    QTest::qWait(600);
+    QVERIFY(waitUntil([&] { return *ended; }));
 }
 
 TESSARO_TEST(TestTestHarness)

@@ -19,6 +19,11 @@ namespace tessaro::test {
 // takes, far shorter than the test runner's own limit.
 inline constexpr int defaultAwaitMs = 15000;
 
+// How long a check that nothing more happens keeps watching, once the event that proves
+// the work was done has come: a stray second notice or write, delayed by a sanitizer
+// build on two busy cores, still lands inside it.
+inline constexpr int quietWindowMs = 500;
+
 // A task that await() gave up on: its reply was lost.
 class AwaitTimeout : public std::runtime_error
 {

@@ -34,4 +34,12 @@ inline void runPostedEvents()
     QCoreApplication::processEvents();
 }
 
+// After the event that proves the work was done: runs what it set off, then watches for
+// anything more for a window long enough to mean it on a loaded machine.
+inline void watchNothingMoreHappens()
+{
+    runPostedEvents();
+    QTest::qWait(quietWindowMs);
+}
+
 } // namespace tessaro::test

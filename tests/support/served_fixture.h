@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -22,11 +23,13 @@ class ServedFixture
 {
 public:
     ServedFixture()
-        : env(&server)
+        : _env(std::in_place, &server)
+        , env(*_env)
     {}
     // The client on the database file at `dbFile`, kept as it is.
     explicit ServedFixture(const QString &dbFile)
-        : env(&server, dbFile)
+        : _env(std::in_place, &server, dbFile)
+        , env(*_env)
     {}
     ServedFixture(const ServedFixture &) = delete;
     ServedFixture &operator=(const ServedFixture &) = delete;
@@ -39,8 +42,8 @@ public:
     void restartOn(const QString &dbFile)
     {
         releaseHeld();
-        std::destroy_at(&env);
-        std::construct_at(&env, &server, dbFile);
+        _env.reset();
+        _env.emplace(&server, dbFile);
     }
 
     // A page, state or second client a test builds for itself, held as long as the
@@ -72,7 +75,13 @@ public:
     }
 
     FakeHttpServer server;
-    TestEnvironment env;
+
+private:
+    // Emptied and filled again by a restart; `env` names whichever client it holds.
+    std::optional<TestEnvironment> _env;
+
+public:
+    TestEnvironment &env;
 
 protected:
     ~ServedFixture() { releaseHeld(); }

@@ -8,6 +8,7 @@
 
 #include "base/app_error.h"
 #include "base/debug_log.h"
+#include "base/iso_date_time.h"
 #include "core/network/answer_verdict.h"
 #include "core/network/api_error.h"
 #include "core/network/idempotency_key.h"
@@ -42,7 +43,7 @@ const Provider<BookingActions> bookingActionsProvider("bookingActionsProvider", 
 
 QString PendingBooking::question() const
 {
-    const QString sent = description + QStringLiteral(" sent at ") + sentAt.toString(QStringLiteral("HH:mm"));
+    const QString sent = description + QStringLiteral(" sent at ") + localTimeText(sentAt);
     switch (heard) {
     case Heard::NoReply:
         return sent + QStringLiteral(" got no answer; the server may have recorded it.");

@@ -1,5 +1,7 @@
 #include "core/state/sent_figures.h"
 
+#include "base/iso_date_time.h"
+
 namespace tessaro {
 
 SentFigures::SentFigures(std::shared_ptr<BookingActions> bookings, BookingActions::Booking typed)
@@ -44,7 +46,7 @@ std::optional<PendingBooking> SentFigures::keptInstead() const
 QString SentFigures::keptNote() const
 {
     const PendingBooking &kept = *_record->kept;
-    const QString from = kept.sentAt.toString(QStringLiteral("HH:mm"));
+    const QString from = localTimeText(kept.sentAt);
     // Another one went after it: the kept one was booked first.
     if (_record->typedWent)
         return QStringLiteral("The booking kept from ") + from

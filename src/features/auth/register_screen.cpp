@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -13,8 +15,11 @@
 #include "features/auth/sign_in_failure.h"
 #include "features/auth/sign_in_field.h"
 #include "features/auth/sign_in_stage.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_outcome.h"
 #include "shared/widgets/navigator.h"
 #include "shared/widgets/primary_button.h"
+#include "shared/widgets/shell_alert_dialog.h"
 
 namespace tessaro {
 
@@ -70,6 +75,10 @@ RegisterScreen::RegisterScreen(ProviderContainer &container, QWidget *parent)
     // The fields have no submit action: Enter does nothing, only the button registers.
 
     _stage = new SignInStage(_card, maxTilt, verticalMargin, this);
+    // Esc is the way back to sign-in, as on every page pushed over another. The keys
+    // reach the card's controls through the stage, which holds the application's focus,
+    // so it is taken there; no control of the card has a use for Esc.
+    _stage->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_stage);
@@ -106,6 +115,54 @@ void RegisterScreen::closePage()
 {
     if (Navigator *navigator = Navigator::of(this))
         navigator->pop(this);
+}
+
+bool RegisterScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _stage && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        leaveOnEscape();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RegisterScreen::hasTypedAnything() const
+{
+    for (const SignInField *field : {_companyController, _fullNameController, _emailController,
+                                     _passwordController, _confirmPasswordController}) {
+        if (!field->text().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<void> RegisterScreen::leaveOnEscape()
+{
+    if (_leaveQuestion)
+        co_return;
+    if (!hasTypedAnything()) {
+        closePage();
+        co_return;
+    }
+    // One key too many must not throw away a form typed in full: it asks first, and
+    // opens on staying.
+    QPointer<RegisterScreen> self(this);
+    auto *question =
+        new ShellAlertDialog(LineIcon::Warning, theme::warning, QStringLiteral("Leave Registration?"),
+                             QStringLiteral("What you typed here will be lost."), this);
+    question->setObjectName(QStringLiteral("leaveRegistrationDialog"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *stay = question->addButton(QStringLiteral("Keep Editing"),
+                                            QStringLiteral("keepEditingButton"), QDialog::Rejected);
+    question->addButton(QStringLiteral("Leave"), QStringLiteral("leaveRegistrationButton"), QDialog::Accepted,
+                        true);
+    question->setSafeAnswer(stay);
+    _leaveQuestion = question;
+    const bool leave = co_await awaitAnswerOver(this, question);
+    if (self && leave)
+        closePage();
 }
 
 void RegisterScreen::closeToHome()

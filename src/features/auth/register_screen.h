@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -12,6 +13,7 @@
 namespace tessaro {
 
 class BusinessTypeTile;
+class ShellAlertDialog;
 class PrimaryButton;
 class ProviderContainer;
 class SignInCard;
@@ -34,11 +36,17 @@ public:
     std::optional<QString> errorMessage() const { return _errorMessage; }
     SignInStage *stage() const { return _stage; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     BusinessTypeTile *typeChip(const QString &value, const QString &label, LineIcon icon);
     void chooseBusinessType(const QString &value);
     QCoro::Task<void> onRegister();
     void closePage();
+    bool hasTypedAnything() const;
+    // Esc: back to sign-in, asking first when something has been typed.
+    QCoro::Task<void> leaveOnEscape();
     void closeToHome();
     void render();
 
@@ -55,6 +63,7 @@ private:
     QString _businessType = QStringLiteral("pharmacy");
     bool _isLoading = false;
     std::optional<QString> _errorMessage;
+    QPointer<ShellAlertDialog> _leaveQuestion;
 };
 
 } // namespace tessaro

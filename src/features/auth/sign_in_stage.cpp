@@ -17,6 +17,8 @@ namespace tessaro {
 namespace {
 
 constexpr double perspective = 0.001;
+// Room kept above and below a control scrolled into view, so its caption and border show.
+constexpr int controlMargin = 24;
 constexpr int bandFrameMs =
     1000 * SignInStage::particleFramesPerBandFrame / SignInStage::particleFramesPerSecond;
 
@@ -71,6 +73,11 @@ SignInStage::SignInStage(SignInCard *card, double maxTilt, int verticalMargin, Q
     connect(_proxy, &QGraphicsWidget::geometryChanged, this, &SignInStage::layoutCard);
     // Until the stage is shown, the card's own animations wait too.
     _card->setAnimating(false);
+    // Tab walks the card's controls inside the proxy, where the application's focus stays
+    // on this view: the view follows each control's own focus, or a control below the
+    // fold of a low window takes keys out of sight.
+    for (QWidget *control : _card->findChildren<QWidget *>())
+        control->installEventFilter(this);
 
     // The pace. The particles rise 100 px per cycle (17 px/s) and their twinkle changes
     // the opacity of dots of 0.5 to 2.5 px radius by at most 130 levels a second: at 20
@@ -176,6 +183,21 @@ void SignInStage::applyTilt()
     // The pointer and the size move the particles too; all of it is drawn anew.
     viewport()->update();
     _particlesDrawn = particleRegion();
+}
+
+bool SignInStage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType())
+        showControl(static_cast<QWidget *>(watched));
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void SignInStage::showControl(QWidget *control)
+{
+    if (!_card->isAncestorOf(control))
+        return;
+    const QRectF inCard(control->mapTo(_card, QPoint(0, 0)), control->size());
+    ensureVisible(_proxy->mapRectToScene(inCard), 0, controlMargin);
 }
 
 void SignInStage::setPointer(const QPointF &position)

@@ -19,7 +19,7 @@ namespace tessaro {
 // and, in front of it, the card with the form, turned in perspective a little toward
 // the pointer. The card is a real widget drawn through a graphics view, so its fields
 // take clicks and keys where they are drawn, tilted or not. When the window is too low
-// for the card, the stage scrolls.
+// for the card, the stage scrolls, and it follows the focus from control to control.
 class SignInStage : public QGraphicsView
 {
     Q_OBJECT
@@ -63,6 +63,7 @@ public:
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -73,6 +74,8 @@ protected:
 private:
     void layoutCard();
     void applyTilt();
+    // Scrolls so that `control`, one of the card's, is wholly in view.
+    void showControl(QWidget *control);
     void setPointer(const QPointF &position);
     void advance(double value);
     void joinAnimation();

@@ -18,8 +18,8 @@ InvoiceRecord InvoiceRecord::fromJson(const QJsonObject &json)
     record.totalAmount = json::lenientDouble(json.value(QStringLiteral("totalAmount")));
     record.paymentStatus =
         json::optionalString(json, QStringLiteral("paymentStatus")).value_or(QStringLiteral("-"));
-    // Read for their kind only: a reply that garbles them is not trusted either.
-    json::optionalString(json, QStringLiteral("status"));
+    record.status = json::optionalString(json, QStringLiteral("status"));
+    // Read for its kind only: a reply that garbles it is not trusted either.
     json::optionalString(json, QStringLiteral("ewayBillNumber"));
 
     const auto customer = json::firstPresent(json, QStringLiteral("customer"), QStringLiteral("Customer"),
@@ -44,6 +44,11 @@ InvoiceRecord InvoiceRecord::fromJson(const QJsonObject &json)
     if (branch)
         record.branchName = json::optionalString(*branch, QStringLiteral("name"));
     return record;
+}
+
+bool InvoiceRecord::isCancelled() const
+{
+    return status && status->compare(QStringLiteral("cancelled"), Qt::CaseInsensitive) == 0;
 }
 
 QString InvoiceRecord::amountLabel() const

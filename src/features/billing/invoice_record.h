@@ -16,6 +16,9 @@ struct InvoiceRecord
     // Rupees.
     double totalAmount = 0;
     QString paymentStatus = QStringLiteral("-");
+    // The invoice's own standing, "posted" or "cancelled", apart from its payment: a
+    // paid bill may have been cancelled since. None when the server did not say.
+    std::optional<QString> status;
     // The mode of the invoice's first payment.
     QString paymentMode = QStringLiteral("-");
     // A time the server gave with a zone is held in UTC, one without in local time; a
@@ -27,6 +30,8 @@ struct InvoiceRecord
     // Throws TypeError when a key holds a value of the wrong kind (an "id" sent as text,
     // a customer that is not an object, ...).
     static InvoiceRecord fromJson(const QJsonObject &json);
+
+    bool isCancelled() const;
 
     // "₹1234.50": two decimals, no digit grouping.
     QString amountLabel() const;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QLocale>
-
 #include "base/iso_date_time.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
@@ -63,17 +61,6 @@ bool hasInvoiceEntries(const std::optional<LedgerData> &ledger)
                           [](const LedgerTimelineItem &entry) { return entry.isInvoice(); });
 }
 
-QString consoleDateText(const QDateTime &moment)
-{
-    return QLocale::c().toString(moment.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
-}
-
-QString pendingInvoiceDateText(const QDateTime &moment)
-{
-    const QDate date = moment.toLocalTime().date();
-    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
-}
-
 sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &entry,
                                                     const QJsonObject &invoiceDetails,
                                                     QList<PosReceiptLine> lines)
@@ -84,7 +71,7 @@ sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &en
     std::optional<QDateTime> created;
     if (const std::optional<QString> text = textOf(invoiceDetails, QStringLiteral("createdAt")))
         created = parseIsoDateTime(*text);
-    invoice.dateText = consoleDateText(created.value_or(entry.date));
+    invoice.dateText = localDateTimeText(created.value_or(entry.date));
     invoice.paymentMode =
         textOf(invoiceDetails, QStringLiteral("paymentMode")).value_or(QStringLiteral("cash"));
     invoice.subtotal = billedSubtotal(invoiceDetails, lines);
@@ -148,13 +135,13 @@ TimelineCardText timelineCardText(const LedgerTimelineItem &entry)
         text.title = entry.number.value_or(QStringLiteral("Invoice #") + QString::number(entry.id));
         text.badge = entry.status == QStringLiteral("paid") ? QStringLiteral("PAID")
                                                             : QStringLiteral("PENDING CREDIT");
-        text.subtitle = QStringLiteral("Billed on ") + consoleDateText(entry.date);
+        text.subtitle = QStringLiteral("Billed on ") + localDateTimeText(entry.date);
         text.amount = formatRupeeUngrouped(entry.amount);
         return text;
     }
     text.title = QStringLiteral("Payment Received (") + entry.mode.value_or(QStringLiteral("cash")).toUpper()
                  + QLatin1Char(')');
-    text.subtitle = QStringLiteral("Recorded on ") + consoleDateText(entry.date) + QStringLiteral(" · ")
+    text.subtitle = QStringLiteral("Recorded on ") + localDateTimeText(entry.date) + QStringLiteral(" · ")
                     + (entry.referenceNo ? QStringLiteral("Ref: ") + *entry.referenceNo
                                          : QStringLiteral("Direct settlement"));
     if (entry.notes)
@@ -169,7 +156,7 @@ PaymentReceipt paymentReceiptFor(const LedgerTimelineItem &entry,
     PaymentReceipt receipt;
     receipt.paymentId = entry.id;
     receipt.amount = entry.amount;
-    receipt.dateText = consoleDateText(entry.date);
+    receipt.dateText = localDateTimeText(entry.date);
     receipt.mode = entry.mode.value_or(QStringLiteral("cash"));
     receipt.referenceNo = entry.referenceNo.value_or(QString());
     receipt.notes = entry.notes.value_or(QString());

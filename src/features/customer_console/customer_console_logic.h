@@ -45,11 +45,6 @@ QList<LedgerTimelineItem> pendingInvoices(const std::optional<LedgerData> &ledge
 // Whether the timeline holds an invoice at all, paid or not.
 bool hasInvoiceEntries(const std::optional<LedgerData> &ledger);
 
-// "05/03/2025 14:07" in local time.
-QString consoleDateText(const QDateTime &moment);
-// "5/3/2025": the date as the server's moment carries it, not moved to local time.
-QString pendingInvoiceDateText(const QDateTime &moment);
-
 // One page of the combined document for a ledger invoice and its reply, with the figures
 // the server billed (its CR/DR and bill discount among them), as on the single reprint.
 sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &entry,

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 
+#include "base/iso_date_time.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
 #include "features/customer_console/customer_console_logic.h"
@@ -41,7 +42,7 @@ const QList<std::pair<QString, QString>> &customerPaymentModes()
 QString pendingInvoiceLabel(const LedgerTimelineItem &entry)
 {
     return entry.number.value_or(QStringLiteral("INV #") + QString::number(entry.id)) + QStringLiteral(" (")
-           + pendingInvoiceDateText(entry.date) + QStringLiteral(") - Pending: ₹") + amountText(entry.amount);
+           + localDateText(entry.date) + QStringLiteral(") - Pending: ₹") + amountText(entry.amount);
 }
 
 std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount)

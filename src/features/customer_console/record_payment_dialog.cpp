@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/iso_date_time.h"
 #include "features/customer_console/console_dialog_parts.h"
 #include "features/parties/party_widgets.h"
 #include "features/customer_console/customer_console_logic.h"
@@ -185,8 +186,9 @@ void RecordPaymentDialog::selectInvoice(int index)
         return;
     }
     _selectedInvoice = _pendingInvoices.at(index);
-    _invoiceDetail->setText(QStringLiteral("Pending: ₹%1 · billed %2")
-                                .arg(amountText(_selectedInvoice->amount), pendingInvoiceDateText(_selectedInvoice->date)));
+    _invoiceDetail->setText(
+        QStringLiteral("Pending: ₹%1 · billed %2")
+            .arg(amountText(_selectedInvoice->amount), localDateText(_selectedInvoice->date)));
     // Another invoice drops whatever was typed: its own amount is what is owed.
     _amountCtrl->setText(amountText(_selectedInvoice->amount));
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "base/iso_date_time.h"
 #include "base/rupee_format.h"
 #include "features/doctors/commission_view.h"
 #include "shared/theme/app_theme.h"
@@ -53,7 +54,7 @@ CommissionCardText commissionCardText(const DoctorCommissionRecord &record)
     if (record.hospitalName && !record.hospitalName->isEmpty())
         text.doctor += QStringLiteral(" (") + *record.hospitalName + QLatin1Char(')');
     text.sale = QStringLiteral("Sale of ") + formatRupeeUngrouped(record.totalAmount) + QStringLiteral(" on ")
-                + formatDateTime(record.date);
+                + localDateTimeText(record.date);
     text.amountCaption =
         record.commissionSettled ? QStringLiteral("COMMISSION PAID") : QStringLiteral("COMMISSION DUE");
     text.amount = formatRupeeUngrouped(record.commissionAmount);

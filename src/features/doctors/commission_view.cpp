@@ -1,47 +1,21 @@
 #include "features/doctors/commission_view.h"
 
-#include <QLocale>
-
+#include "base/iso_date_time.h"
 #include "base/number_text.h"
 #include "base/rupee_format.h"
 
 namespace tessaro {
-
-namespace {
-
-const QLocale &english()
-{
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-
-} // namespace
 
 QString serverDate(QDate day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString formatDateOnly(QDate day)
-{
-    return english().toString(day, QStringLiteral("dd MMM yyyy"));
-}
-
-QString formatDateOnly(const QDateTime &moment)
-{
-    return formatDateOnly(moment.toLocalTime().date());
-}
-
-QString formatDateTime(const QDateTime &moment)
-{
-    return english().toString(moment.toLocalTime(), QStringLiteral("dd/MM/yyyy hh:mm AP"));
-}
-
 QString periodLabel(const std::optional<CommissionDays> &picked, QDate today)
 {
     if (!picked)
-        return QStringLiteral("Today (") + formatDateOnly(today) + QLatin1Char(')');
-    return formatDateOnly(picked->start) + QStringLiteral(" - ") + formatDateOnly(picked->end);
+        return QStringLiteral("Today (") + dayText(today) + QLatin1Char(')');
+    return dayRangeText(picked->start, picked->end);
 }
 
 QString recordRateText(double rate)
@@ -67,7 +41,7 @@ QString settlementQuestion(double outstanding, const QString &doctorName, QDate 
     return QStringLiteral(
                "Are you sure you want to settle the outstanding commission of %1 for %2?\n\n"
                "This will mark all unpaid referred bills in the current period (%3 to %4) as settled.")
-        .arg(formatRupeeUngrouped(outstanding), doctorName, formatDateOnly(start), formatDateOnly(end));
+        .arg(formatRupeeUngrouped(outstanding), doctorName, dayText(start), dayText(end));
 }
 
 CommissionDays pickerBounds(QDate today)

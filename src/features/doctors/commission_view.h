@@ -21,13 +21,8 @@ struct CommissionDays
 
 // "yyyy-MM-dd" of the day itself, as the server takes it.
 QString serverDate(QDate day);
-// "05 Mar 2025", English month names whatever the system's language.
-QString formatDateOnly(QDate day);
-QString formatDateOnly(const QDateTime &moment);
-// "05/03/2025 02:30 PM" in local time, English whatever the system's language.
-QString formatDateTime(const QDateTime &moment);
 
-// "Today (05 Mar 2025)" without a picked period, else "01 Mar 2025 - 31 Mar 2025".
+// "Today (05-03-2025)" without a picked period, else "01-03-2025 – 31-03-2025".
 QString periodLabel(const std::optional<CommissionDays> &picked, QDate today);
 
 // "5.0% COMM" on a record, "5.0% Comm" in the doctor list.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/iso_date_time.h"
 #include "features/invoice_history/invoice_history_state.h"
 #include "shared/widgets/line_icon.h"
 
@@ -14,6 +15,8 @@ namespace {
 const QColor green(46, 125, 50);
 const QColor blue(25, 118, 210);
 const QColor orange(239, 108, 0);
+const QColor red(198, 40, 40);
+const QString cancelledBadge = QStringLiteral("CANCELLED");
 const QColor greyText(97, 97, 97);
 
 } // namespace
@@ -61,7 +64,11 @@ QVariant InvoiceHistoryModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return record.invoiceNumber + QStringLiteral(" ") + record.amountLabel();
+        return record.invoiceNumber + QStringLiteral(" ") + record.amountLabel()
+               + (record.isCancelled() ? QStringLiteral(", cancelled") : QString());
+    case BadgesRole:
+        return record.isCancelled() ? QStringList{cancelledBadge, record.paymentStatus.toUpper()}
+                                    : QStringList{record.paymentStatus.toUpper()};
     case PrintNameRole:
         return QStringLiteral("Print Invoice ") + record.invoiceNumber;
     case DownloadNameRole:
@@ -159,7 +166,7 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     paintLineIcon(*painter, LineIcon::Today, QRectF(textLeft, rect.top() + 53, 14, 14), greyText);
     painter->drawText(QRect(textLeft + 18, rect.top() + 50, 260, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                      historyCardTime(record.createdAt));
+                      localDateTimeText(record.createdAt));
 
     QFont amountFont = option.font;
     amountFont.setBold(true);
@@ -168,21 +175,28 @@ void InvoiceCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(Qt::black);
     painter->drawText(QRect(right - 140, rect.top() + 10, 130, 22), Qt::AlignRight | Qt::AlignVCenter,
                       record.amountLabel());
-    const QString status = record.paymentStatus.toUpper();
-    const QColor statusColor = record.paymentStatus == QStringLiteral("paid") ? green : orange;
     QFont small = option.font;
     small.setPointSizeF(option.font.pointSizeF() - 1);
     small.setBold(true);
     painter->setFont(small);
-    const int width = QFontMetrics(small).horizontalAdvance(status) + 14;
-    const QRect statusRect(right - 10 - width, rect.top() + 40, width, 20);
-    QColor statusFill = statusColor;
-    statusFill.setAlpha(30);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(statusFill);
-    painter->drawRoundedRect(statusRect, 6, 6);
-    painter->setPen(statusColor);
-    painter->drawText(statusRect, Qt::AlignCenter, status);
+    // Laid from the right: the payment status under the amount, a cancellation to its left.
+    int badgeRight = right - 10;
+    const QStringList badges = index.data(InvoiceHistoryModel::BadgesRole).toStringList();
+    for (auto badge = badges.crbegin(); badge != badges.crend(); ++badge) {
+        const QColor color = *badge == cancelledBadge                         ? red
+                             : record.paymentStatus == QStringLiteral("paid") ? green
+                                                                              : orange;
+        const int width = QFontMetrics(small).horizontalAdvance(*badge) + 14;
+        const QRect badgeRect(badgeRight - width, rect.top() + 40, width, 20);
+        QColor fill = color;
+        fill.setAlpha(30);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(badgeRect, 6, 6);
+        painter->setPen(color);
+        painter->drawText(badgeRect, Qt::AlignCenter, *badge);
+        badgeRight = badgeRect.left() - 6;
+    }
 
     paintLineIcon(*painter, LineIcon::Document, downloadRect(rect).adjusted(6, 6, -6, -6), blue);
     paintLineIcon(*painter, LineIcon::Printer, printRect(rect).adjusted(6, 6, -6, -6), blue);

@@ -19,6 +19,9 @@ public:
         SpinnerRole,
         PrintNameRole,
         DownloadNameRole,
+        // The badges at the card's right, left to right, as shown: "CANCELLED" first
+        // for a cancelled bill, then the payment status.
+        BadgesRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

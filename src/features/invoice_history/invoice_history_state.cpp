@@ -1,10 +1,10 @@
 #include "features/invoice_history/invoice_history_state.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <QSet>
 
 #include "base/app_error.h"
+#include "base/iso_date_time.h"
 #include "features/billing/billing_repository.h"
 
 namespace tessaro {
@@ -218,23 +218,12 @@ QString dateChipLabel(const std::optional<QDate> &start, const std::optional<QDa
 {
     if (!start)
         return QStringLiteral("Date Range");
-    const QLocale english(QLocale::English);
-    const QString format = QStringLiteral("d MMM");
-    return english.toString(*start, format) + QStringLiteral(" – ")
-           + english.toString(end.value_or(*start), format);
+    return dayRangeText(*start, end.value_or(*start));
 }
 
 HistoryPickerRange historyPickerRange(const QDate &today)
 {
     return {today.addDays(-7), today};
-}
-
-QString historyCardTime(const QDateTime &createdAt)
-{
-    const QDateTime local = createdAt.toLocalTime();
-    const QLocale english(QLocale::English);
-    return english.toString(local, QStringLiteral("d MMM yyyy")) + QStringLiteral("  ")
-           + english.toString(local, QStringLiteral("hh:mm AP"));
 }
 
 } // namespace tessaro

@@ -107,7 +107,5 @@ struct HistoryPickerRange
     QDate end;
 };
 HistoryPickerRange historyPickerRange(const QDate &today);
-// "5 Mar 2025  02:07 PM", in English whatever the system's language.
-QString historyCardTime(const QDateTime &createdAt);
 
 } // namespace tessaro

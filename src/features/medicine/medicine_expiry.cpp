@@ -15,7 +15,7 @@ QString formatExpiry(const std::optional<QString> &text)
     if (!text || text->isEmpty())
         return QStringLiteral("\u2014");
     const std::optional<QDateTime> moment = parseIsoDateTime(*text);
-    return moment ? moment->date().toString(QStringLiteral("dd/MM/yyyy")) : *text;
+    return moment ? dayText(moment->date()) : *text;
 }
 
 std::optional<qint64> wholeDaysUntilExpiry(const std::optional<QString> &text, const QDateTime &now)

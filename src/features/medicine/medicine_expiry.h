@@ -8,7 +8,7 @@
 namespace tessaro {
 
 // An expiry date as the screens show it: an ISO date (with or without a time) as
-// 13/12/2026, "—" for none, any other text unchanged.
+// 13-12-2026, "—" for none, any other text unchanged.
 QString formatExpiry(const std::optional<QString> &text);
 
 // The whole days from `now` until the expiry `text` names, cut toward zero, so an

@@ -83,7 +83,7 @@ StockListHeader stockListHeader(const std::optional<CompanyProfile> &profile, co
                                 const QDateTime &builtAt)
 {
     StockListHeader header;
-    header.dateLine = QStringLiteral("Date: ") + builtAt.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    header.dateLine = QStringLiteral("Date: ") + localDateTimeText(builtAt);
     if (!profile) {
         header.name = fallbackName.toUpper();
         return header;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/iso_date_time.h"
 #include "shared/theme/app_theme.h"
 #include "features/online_orders/order_status_rules.h"
 #include "features/online_orders/order_widgets.h"
@@ -111,7 +112,7 @@ OrderCard::OrderCard(const OnlineOrder &order, QWidget *parent)
     auto *address = new ElidedLabel(order.deliveryAddress, this);
     address->setObjectName(QStringLiteral("orderAddress"));
     third->addWidget(address, 1);
-    auto *time = textLabel(orderTimeText(order.createdAt), QStringLiteral("orderTimeText"), this);
+    auto *time = textLabel(localDateTimeText(order.createdAt), QStringLiteral("orderTimeText"), this);
     time->setStyleSheet(QStringLiteral("color: %1;").arg(theme::textMuted.name()));
     third->addWidget(time);
     column->addLayout(third);

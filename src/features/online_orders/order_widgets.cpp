@@ -1,9 +1,7 @@
 #include "features/online_orders/order_widgets.h"
 
-#include <QDateTime>
 #include <QFrame>
 #include <QLabel>
-#include <QLocale>
 
 #include "base/rupee_format.h"
 #include "shared/theme/app_theme.h"
@@ -20,11 +18,6 @@ constexpr auto rejectRed = "#EF4444";
 QString orderAmountText(double amount)
 {
     return formatRupeeUngrouped(amount);
-}
-
-QString orderTimeText(const QDateTime &moment)
-{
-    return QLocale::c().toString(moment.toLocalTime(), QStringLiteral("dd MMM yyyy, hh:mm AP"));
 }
 
 QLabel *makeOrderStatusChip(const QString &status, QWidget *parent)

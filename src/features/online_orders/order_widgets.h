@@ -16,8 +16,6 @@ namespace tessaro {
 
 // "₹125.50": two decimals, no grouping.
 QString orderAmountText(double amount);
-// "05 Mar 2026, 02:30 PM" in local time.
-QString orderTimeText(const QDateTime &moment);
 
 // The status as written, in its colour on a light tint of it.
 QLabel *makeOrderStatusChip(const QString &status, QWidget *parent);

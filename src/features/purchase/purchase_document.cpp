@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "base/gst_halves.h"
+#include "base/iso_date_time.h"
 #include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
 #include "features/sales_documents/sales_document_format.h"
@@ -173,7 +174,7 @@ QList<int> purchaseLineColumnWidths()
 
 QString purchaseDocumentTime(const QDateTime &when)
 {
-    return when.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    return localDateTimeText(when);
 }
 
 namespace {

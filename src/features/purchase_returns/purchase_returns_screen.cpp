@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/iso_date_time.h"
 #include "features/printers/print_service_provider.h"
 #include "features/purchase_returns/purchase_return_repository.h"
 #include "features/purchase_returns/return_detail_dialog.h"
@@ -404,7 +405,7 @@ void PurchaseReturnsScreen::renderRows()
         _table->setItem(
             row, SupplierColumn,
             textItem(record.supplierName.value_or(QStringLiteral("Unknown Supplier")), Qt::AlignLeft));
-        _table->setItem(row, DateColumn, textItem(returnDateText(record.returnDate), Qt::AlignLeft));
+        _table->setItem(row, DateColumn, textItem(localDateText(record.returnDate), Qt::AlignLeft));
         auto *items = plainLabel(QString::number(record.items.size()));
         items->setObjectName(QStringLiteral("itemsPill"));
         items->setAccessibleName(QStringLiteral("Items: ") + items->text());

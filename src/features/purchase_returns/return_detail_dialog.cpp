@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "base/iso_date_time.h"
 #include "shared/widgets/outside_click_closer.h"
 #include "features/purchase_returns/return_labels.h"
 #include "features/purchase_returns/return_widgets.h"
@@ -55,7 +56,7 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
     number->setObjectName(QStringLiteral("detailNumber"));
     number->setAccessibleName(record.returnNumber);
     number->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
-    auto *date = plainLabel(returnDateText(record.returnDate), header);
+    auto *date = plainLabel(localDateText(record.returnDate), header);
     date->setObjectName(QStringLiteral("detailDate"));
     date->setAccessibleName(date->text());
     date->setStyleSheet(QStringLiteral("color: #CBD5E1;"));

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include <QLocale>
-
+#include "base/iso_date_time.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 
@@ -14,18 +13,11 @@ QString returnAmountText(double amount)
     return formatRupee(amount);
 }
 
-QString returnDateText(const QDateTime &moment)
-{
-    return QLocale::c().toString(moment.toLocalTime().date(), QStringLiteral("dd-MMM-yyyy"));
-}
-
 QString dateRangeLabel(const std::optional<DateRange> &range)
 {
     if (!range)
         return QStringLiteral("All Dates");
-    const QLocale c = QLocale::c();
-    return c.toString(range->start, QStringLiteral("dd MMM")) + QStringLiteral(" \u2013 ")
-           + c.toString(range->end, QStringLiteral("dd MMM yyyy"));
+    return dayRangeText(range->start, range->end);
 }
 
 StatusChipLook statusChipLook(const QString &status)

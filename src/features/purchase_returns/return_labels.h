@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QDate>
-#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,8 +13,6 @@ namespace tessaro {
 
 // Money on the returns page, its dialogs and the note: the rupee format ("-₹1,234.00").
 QString returnAmountText(double amount);
-// A return's date in local time, "dd-MMM-yyyy" with English months (05-Mar-2026).
-QString returnDateText(const QDateTime &moment);
 // The date button: "All Dates", or "03 Mar – 17 Mar 2025".
 QString dateRangeLabel(const std::optional<DateRange> &range);
 

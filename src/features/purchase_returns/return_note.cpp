@@ -4,6 +4,7 @@
 #include <QPdfWriter>
 #include <QStringList>
 
+#include "base/iso_date_time.h"
 #include "features/purchase_returns/return_labels.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/document_painter.h"
@@ -225,7 +226,7 @@ ReturnNoteStore returnNoteStore(const CompanyProfile &profile)
 
 Document purchaseReturnNoteDocument(const ReturnNoteStore &store, const PurchaseReturn &record)
 {
-    const QString dateText = returnDateText(record.returnDate);
+    const QString dateText = localDateText(record.returnDate);
     const QList<Node> firstHead{titleBar(record), partiesBand(store, record, dateText), gap(8)};
     const QList<Node> footNodes = foot(store, record);
     Document document;

@@ -19,17 +19,6 @@ QString sign(double value)
     return value < 0 ? QStringLiteral("-") : QString();
 }
 
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-QString numericDate(QDate date)
-{
-    return twoDigits(date.day()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-')
-           + QString::number(date.year());
-}
-
 } // namespace
 
 double safeDouble(const QJsonValue &value)
@@ -189,16 +178,14 @@ QString longMonthName(int month)
 
 QString headerPeriodText(QDate start, QDate end)
 {
-    return QString::number(start.day()) + QLatin1Char(' ') + shortMonthName(start.month())
-           + QStringLiteral(" – ") + QString::number(end.day()) + QLatin1Char(' ')
-           + shortMonthName(end.month()) + QLatin1Char(' ') + QString::number(end.year());
+    return dayRangeText(start, end);
 }
 
 QString documentPeriodText(QDate start, QDate end, bool stock)
 {
     if (stock)
-        return QStringLiteral("As of ") + numericDate(start);
-    return numericDate(start) + QStringLiteral(" to ") + numericDate(end);
+        return QStringLiteral("As of ") + dayText(start);
+    return dayText(start) + QStringLiteral(" to ") + dayText(end);
 }
 
 } // namespace tessaro::reportformat

@@ -64,7 +64,7 @@ QString shortName(const QString &name);
 QString shortMonthName(int month);
 QString longMonthName(int month);
 
-// "5 Mar – 12 Mar 2025".
+// "05-03-2025 – 12-03-2025".
 QString headerPeriodText(QDate start, QDate end);
 // The period line of the document: "05-03-2025 to 12-03-2025"; the stock report, which
 // covers the stock as it is now, "As of 05-03-2025".

@@ -1,6 +1,7 @@
 #include "features/reports/report_pdf.h"
 
 #include "base/app_error.h"
+#include "base/iso_date_time.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_tables.h"
 #include "shared/documents/document_fonts.h"
@@ -34,7 +35,7 @@ const TextStyle kpiValueStyle = TextStyle{}.sized(8.5).withBold().colored(darkTe
 
 QString generationText(const QDateTime &at)
 {
-    return at.toString(QStringLiteral("dd-MM-yyyy HH:mm"));
+    return localDateTimeText(at);
 }
 
 Node header(const ReportPdfInput &input)

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "base/iso_date_time.h"
 #include "features/lookups/lookup_lists.h"
 #include "features/retail_counter/retail_counter_look.h"
 #include "features/retail_counter/retail_counter_state.h"
@@ -191,8 +192,7 @@ void RetailCounterHeader::render()
     setPosLabelText(_billNumber, QStringLiteral("Bill No. : %1  |  Today's Bills: %2")
                                      .arg(lookups.nextInvoiceNumber().value_or(QStringLiteral("AUTO-GEN")),
                                           QString::number(lookups.todayInvoiceCount())));
-    setPosLabelText(_date, QStringLiteral("Date    : ")
-                               + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")));
+    setPosLabelText(_date, QStringLiteral("Date    : ") + dayText(QDate::currentDate()));
     const RetailCounterFields &retail = _state.fields();
     setPosFieldText(_patient, retail.patientText);
     setPosFieldText(_doctor, retail.doctorText);

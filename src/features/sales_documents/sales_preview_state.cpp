@@ -1,5 +1,6 @@
 #include "features/sales_documents/sales_preview_state.h"
 
+#include "base/iso_date_time.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
@@ -248,12 +249,12 @@ QString paymentModeText(PosPaymentMode mode)
 
 QString previewDateText(const QDateTime &moment)
 {
-    return moment.toString(QStringLiteral("dd-MM-yyyy"));
+    return localDateText(moment);
 }
 
 QString previewTimeText(const QDateTime &moment)
 {
-    return moment.toString(QStringLiteral("HH:mm"));
+    return localTimeText(moment);
 }
 
 QString companyAddressText(const std::optional<CompanyProfile> &profile)

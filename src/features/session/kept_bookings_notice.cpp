@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "base/iso_date_time.h"
 #include "core/state/booking_actions.h"
 #include "features/refused_bills/bill_standing_state.h"
 
@@ -25,8 +26,7 @@ struct Told
 
 QString keptFrom(const PendingBooking &booking)
 {
-    return booking.description + QStringLiteral(" sent at ")
-           + booking.sentAt.toString(QStringLiteral("HH:mm"));
+    return booking.description + QStringLiteral(" sent at ") + localTimeText(booking.sentAt);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // The manual sync of the shell state: "Force Sync" and the last sync time.
 
-#include <QLocale>
 #include <QPointer>
 #include <QSettings>
 
 #include "base/app_error.h"
 #include "base/assign_changed.h"
+#include "base/iso_date_time.h"
 #include "core/network/connectivity.h"
 #include "features/medicine/medicine_list_notifier.h"
 #include "features/session/shell_presenter.h"
@@ -21,7 +21,7 @@ QString ShellState::lastSyncTimeKey()
 
 QString ShellState::formatSyncTime(const QDateTime &time)
 {
-    return QLocale().toString(time, QStringLiteral("dd-MMM-yyyy hh:mm AP"));
+    return localDateTimeText(time);
 }
 
 void ShellState::loadLastSyncTime()

@@ -1,5 +1,6 @@
 #include "features/supplier_report/supplier_report_document.h"
 
+#include "base/iso_date_time.h"
 #include "features/supplier_report/supplier_report_lines.h"
 #include "shared/documents/document_painter.h"
 
@@ -38,11 +39,10 @@ Node header(const SupplierReportPeriod &period, const QDateTime &generatedAt)
     const Node left =
         column({text(QStringLiteral("Morvane ERP"), style(20, true, teal)),
                 text(QStringLiteral("Supplier Items & Transaction Report"), style(10, false, slate))});
-    const Node right = column(
-        {text(QStringLiteral("Date Range: ") + period.rangeText(),
-              style(9, true, darkSlate).aligned(Align::End)),
-         text(QStringLiteral("Report Generated: ") + generatedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-              style(8, false, slate).aligned(Align::End))});
+    const Node right = column({text(QStringLiteral("Date Range: ") + period.rangeText(),
+                                    style(9, true, darkSlate).aligned(Align::End)),
+                               text(QStringLiteral("Report Generated: ") + localDateTimeText(generatedAt),
+                                    style(8, false, slate).aligned(Align::End))});
     return row({left, fill(), right}, 0, Align::Center);
 }
 
@@ -96,8 +96,9 @@ Node linesTable(const QList<SupplierTransactionItem> &items, bool returns)
     grid.repeatHeader = true;
     grid.rows.reserve(items.size());
     for (const SupplierTransactionItem &item : items) {
-        const QString fifth = returns ? returnTypeText(item) : item.expiryDate.value_or(QStringLiteral("-"));
-        grid.rows.append({supplierReportRowDate(item), item.invoiceNo, item.medicineName, item.batchNumber,
+        const QString fifth =
+            returns ? returnTypeText(item) : serverDateText(item.expiryDate.value_or(QStringLiteral("-")));
+        grid.rows.append({localDateText(item.createdAt), item.invoiceNo, item.medicineName, item.batchNumber,
                           fifth, supplierReportQuantity(item.quantity), supplierReportFixed(item.unitCost),
                           supplierReportFixed(supplierReportSignedAmount(item))});
     }

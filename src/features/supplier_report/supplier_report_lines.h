@@ -21,8 +21,9 @@ struct SupplierReportLines
 bool isCancelledReturn(const SupplierTransactionItem &item);
 // "Cancel" or "Return".
 QString returnTypeText(const SupplierTransactionItem &item);
-// The store's calendar day of `createdAt` ("yyyy-MM-dd"): a line made at 02:00 in
-// India is of that day, not of the UTC day before (which may lie before "From").
+// The store's calendar day of `createdAt` as the CSV export writes it ("yyyy-MM-dd", for
+// the spreadsheet to read): a line made at 02:00 in India is of that day, not of the
+// UTC day before (which may lie before "From").
 QString supplierReportRowDate(const SupplierTransactionItem &item);
 // The quantity rounded half away from zero, without decimals (2.6 gives "3").
 QString supplierReportQuantity(double quantity);

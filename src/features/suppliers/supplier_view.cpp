@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "base/gstin.h"
+#include "base/iso_date_time.h"
 #include "features/parties/customer_form.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
@@ -44,7 +45,7 @@ QString paymentTitle(const SupplierPaymentModel &payment)
 QString paymentSubtitle(const SupplierPaymentModel &payment)
 {
     return QStringLiteral("Mode: ") + payment.paymentMode.toUpper() + QStringLiteral(" · ")
-           + payment.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+           + localDateTimeText(payment.createdAt);
 }
 
 QString duesCaption(double outstandingBalance)

@@ -1,6 +1,6 @@
 #include "shared/widgets/date_range_picker_state.h"
 
-#include <QLocale>
+#include "base/iso_date_time.h"
 
 namespace tessaro {
 
@@ -9,12 +9,6 @@ namespace {
 QDate firstOfMonth(QDate day)
 {
     return QDate(day.year(), day.month(), 1);
-}
-
-// Month names stay English whatever the system locale.
-QString englishDate(QDate day, const QString &format)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, format);
 }
 
 } // namespace
@@ -104,9 +98,8 @@ QString DateRangePickerState::selectionText() const
     if (!_start)
         return QStringLiteral("Select start date");
     if (!_end)
-        return QStringLiteral("Selected: ") + englishDate(*_start, QStringLiteral("d MMM yyyy"));
-    return QStringLiteral("Selected: ") + englishDate(*_start, QStringLiteral("d MMM"))
-           + QStringLiteral(" - ") + englishDate(*_end, QStringLiteral("d MMM yyyy"));
+        return QStringLiteral("Selected: ") + dayText(*_start);
+    return QStringLiteral("Selected: ") + dayRangeText(*_start, *_end);
 }
 
 CalendarDayLook DateRangePickerState::lookOf(QDate day, bool enabled) const

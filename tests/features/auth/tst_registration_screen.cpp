@@ -1,4 +1,7 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QScrollBar>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +92,10 @@ private slots:
     void failureShowsServerMessageOrPrefixedError();
     void enterDoesNotRegister();
     void closedDuringTheRequestIsLeftAlone();
+    void tabScrollsEachControlIntoView();
+    void escWithNothingTypedGoesBack();
+    void escAfterTypingAsksFirst_data();
+    void escAfterTypingAsksFirst();
 };
 
 void TestRegistrationScreen::localChecksInOrder_data()
@@ -288,6 +295,94 @@ void TestRegistrationScreen::closedDuringTheRequestIsLeftAlone()
     // The registration still signs the new user in; the root reacts to that.
     QVERIFY(waitUntil([&] { return f.env.container().read(authStateProvider).state().isLoggedIn(); }));
     QCOMPARE(f.navigator.count(), 1);
+}
+
+// The card is taller than a 768-pixel window: every control Tab reaches is drawn wholly
+// on the screen, down to the last link.
+void TestRegistrationScreen::tabScrollsEachControlIntoView()
+{
+    RegisterFixture f;
+    f.navigator.resize(1366, 768);
+    f.navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.navigator));
+    SignInStage *stage = f.page->stage();
+    QVERIFY(stage->verticalScrollBar()->maximum() > 0);
+    f.field("registerCompany")->setFocus();
+    QVERIFY(waitUntil([&] { return f.field("registerCompany")->hasFocus(); }));
+    QStringList reached;
+    while (!reached.contains(QStringLiteral("loginLink")) && reached.size() < 20) {
+        // Sent as the window system sends keys: to the view that draws the card.
+        QTest::keyClick(stage, Qt::Key_Tab);
+        // The application's focus stays on the stage; the card knows its own.
+        QWidget *control = stage->card()->focusWidget();
+        QVERIFY(control && stage->card()->isAncestorOf(control));
+        reached << control->objectName();
+        const QRectF inCard(control->mapTo(stage->card(), QPoint(0, 0)), control->size());
+        const QRectF onScreen(stage->cardPointOnScreen(inCard.topLeft()),
+                              stage->cardPointOnScreen(inCard.bottomRight()));
+        QVERIFY2(QRectF(stage->viewport()->rect()).contains(onScreen),
+                 qPrintable(reached.join(QLatin1Char(' '))));
+    }
+    QVERIFY(reached.contains(QStringLiteral("registerButton")));
+    QVERIFY(reached.contains(QStringLiteral("loginLink")));
+}
+
+void TestRegistrationScreen::escWithNothingTypedGoesBack()
+{
+    RegisterFixture f;
+    f.navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.navigator));
+    f.field("registerEmail")->setFocus();
+    QTest::keyClick(f.page->stage(), Qt::Key_Escape);
+    QCOMPARE(f.navigator.top(), f.login);
+    QVERIFY(waitUntil([&] { return f.page.isNull(); }));
+    QVERIFY(!f.navigator.findChild<QDialog *>(QStringLiteral("leaveRegistrationDialog")));
+}
+
+void TestRegistrationScreen::escAfterTypingAsksFirst_data()
+{
+    // A key sent to the question, or none when its "Leave" is pressed.
+    QTest::addColumn<std::optional<Qt::Key>>("answerKey");
+    QTest::addColumn<bool>("left");
+    // The question opens on staying: a second Esc or a quick Enter keeps the form.
+    QTest::newRow("Esc again stays") << std::optional(Qt::Key_Escape) << false;
+    QTest::newRow("Enter stays") << std::optional(Qt::Key_Return) << false;
+    QTest::newRow("Leave") << std::optional<Qt::Key>() << true;
+}
+
+void TestRegistrationScreen::escAfterTypingAsksFirst()
+{
+    QFETCH(std::optional<Qt::Key>, answerKey);
+    QFETCH(bool, left);
+    RegisterFixture f;
+    f.navigator.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.navigator));
+    f.field("registerEmail")->setFocus();
+    QTest::keyClicks(f.page->stage(), QStringLiteral("asha@example.com"));
+    QCOMPARE(f.field("registerEmail")->text(), QStringLiteral("asha@example.com"));
+    QTest::keyClick(f.page->stage(), Qt::Key_Escape);
+    QDialog *question = nullptr;
+    QVERIFY(waitUntil([&] {
+        if (!f.page)
+            return true;
+        question = f.page->findChild<QDialog *>(QStringLiteral("leaveRegistrationDialog"));
+        return question && question->isVisible();
+    }));
+    QVERIFY2(f.page, "Esc threw the typed form away without asking");
+    QCOMPARE(f.navigator.top(), f.page.data());
+    QPointer<QDialog> asked(question);
+    if (answerKey)
+        QTest::keyClick(question->focusWidget() ? question->focusWidget() : question, *answerKey);
+    else
+        question->findChild<QPushButton *>(QStringLiteral("leaveRegistrationButton"))->click();
+    QVERIFY(waitUntil([&] { return asked.isNull() || !asked->isVisible(); }));
+    if (left) {
+        QVERIFY(waitUntil([&] { return f.page.isNull(); }));
+        QCOMPARE(f.navigator.top(), f.login);
+        return;
+    }
+    QCOMPARE(f.navigator.top(), f.page.data());
+    QCOMPARE(f.field("registerEmail")->text(), QStringLiteral("asha@example.com"));
 }
 
 TESSARO_TEST(TestRegistrationScreen)

@@ -57,6 +57,8 @@ void TestBillingRecords::invoiceRecordReadsEveryField()
     QCOMPARE(record.totalAmount, 1250.5);
     QCOMPARE(record.amountLabel(), "₹1250.50");
     QCOMPARE(record.paymentStatus, "paid");
+    QCOMPARE(record.status, std::optional<QString>("active"));
+    QVERIFY(!record.isCancelled());
     QCOMPARE(record.paymentMode, "online");
     QCOMPARE(record.createdAt, QDateTime(QDate(2024, 5, 1), QTime(6, 30, 0, 250), Qt::UTC));
     QCOMPARE(record.customerName, std::optional<QString>("Walk-in Customer"));
@@ -70,6 +72,7 @@ void TestBillingRecords::invoiceRecordDefaults()
     QCOMPARE(record.id, 0);
     QCOMPARE(record.invoiceNumber, "-");
     QCOMPARE(record.paymentStatus, "-");
+    QVERIFY(!record.status && !record.isCancelled());
     QCOMPARE(record.paymentMode, "-");
     QCOMPARE(record.amountLabel(), "₹0.00");
     QVERIFY(record.createdAt >= before && record.createdAt <= QDateTime::currentDateTime());

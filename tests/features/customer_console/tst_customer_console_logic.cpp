@@ -157,29 +157,29 @@ void TestCustomerConsoleLogic::cards_data()
     QTest::newRow("invoice without a number or status")
         << "invoice" << none << none << none << none << none << "Invoice #7"
         << "PENDING CREDIT"
-        << "Billed on 05/03/2025 01:37"
+        << "Billed on 05-03-2025 01:37"
         << "₹1250.00";
     QTest::newRow("paid invoice") << "invoice" << std::optional<QString>("INV-0042")
                                   << std::optional<QString>("paid") << none << none << none << "INV-0042"
                                   << "PAID"
-                                  << "Billed on 05/03/2025 01:37"
+                                  << "Billed on 05-03-2025 01:37"
                                   << "₹1250.00";
     QTest::newRow("bare payment") << "payment" << none << none << none << none << none
                                   << "Payment Received (CASH)"
                                   << ""
-                                  << "Recorded on 05/03/2025 01:37 · Direct settlement"
+                                  << "Recorded on 05-03-2025 01:37 · Direct settlement"
                                   << "-₹1250.00";
     QTest::newRow("payment with everything")
         << "payment" << none << none << std::optional<QString>("bank_transfer")
         << std::optional<QString>("UTR9") << std::optional<QString>("March dues")
         << "Payment Received (BANK_TRANSFER)"
         << ""
-        << "Recorded on 05/03/2025 01:37 · Ref: UTR9 | \"March dues\""
+        << "Recorded on 05-03-2025 01:37 · Ref: UTR9 | \"March dues\""
         << "-₹1250.00";
     QTest::newRow("another type is a payment")
         << "credit_note" << none << none << none << none << none << "Payment Received (CASH)"
         << ""
-        << "Recorded on 05/03/2025 01:37 · Direct settlement"
+        << "Recorded on 05-03-2025 01:37 · Direct settlement"
         << "-₹1250.00";
 }
 
@@ -208,18 +208,17 @@ void TestCustomerConsoleLogic::datesLocalOnCardsAndInDropDown()
 {
     // 01:37 on 5 March in India: the store's day on the cards and in the drop-down alike.
     const QDateTime lateEvening(QDate(2025, 3, 4), QTime(20, 7), Qt::UTC);
-    QCOMPARE(consoleDateText(lateEvening), "05/03/2025 01:37");
-    QCOMPARE(pendingInvoiceDateText(lateEvening), "5/3/2025");
     LedgerTimelineItem item = entry(9, "invoice", 1250);
-    QCOMPARE(pendingInvoiceLabel(item), "INV #9 (5/3/2025) - Pending: ₹1250.00");
+    QCOMPARE(pendingInvoiceLabel(item), "INV #9 (05-03-2025) - Pending: ₹1250.00");
     item.number = QStringLiteral("INV-9");
-    QCOMPARE(pendingInvoiceLabel(item), "INV-9 (5/3/2025) - Pending: ₹1250.00");
+    QCOMPARE(pendingInvoiceLabel(item), "INV-9 (05-03-2025) - Pending: ₹1250.00");
     // As the reader makes it from the server's text, with or without an offset.
     for (const QString &sent :
          {QStringLiteral("2025-03-06T02:00:00+05:30"), QStringLiteral("2025-03-05T20:30:00Z")}) {
         const QDateTime read =
             LedgerTimelineItem::fromJson(QJsonObject{{"id", 3}, {"type", "invoice"}, {"date", sent}}).date;
-        QCOMPARE(pendingInvoiceDateText(read), "6/3/2025");
+        item.date = read;
+        QCOMPARE(pendingInvoiceLabel(item), "INV-9 (06-03-2025) - Pending: ₹1250.00");
     }
 }
 
@@ -236,7 +235,7 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
                                        {"totalAmount", 262.5}},
                            {line("2", 2, 125)});
     QCOMPARE(dated.invoiceNo, "INV-0007");
-    QCOMPARE(dated.dateText, "02/06/2025 00:15");
+    QCOMPARE(dated.dateText, "02-06-2025 00:15");
     QCOMPARE(dated.timeText, "");
     QCOMPARE(dated.paymentMode, "account");
     QCOMPARE(dated.subtotal, 250.0);
@@ -247,7 +246,7 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
     // Without "createdAt" and a number: the ledger entry's date and id.
     const sales_documents::CombinedInvoice bare = combinedInvoiceFor(item, QJsonObject{}, {});
     QCOMPARE(bare.invoiceNo, "INV-7");
-    QCOMPARE(bare.dateText, "05/03/2025 01:37");
+    QCOMPARE(bare.dateText, "05-03-2025 01:37");
     QCOMPARE(bare.paymentMode, "cash");
     QCOMPARE(bare.subtotal, 0.0);
     // The subtotal the server billed prints, as on the single reprint: a bill discount
@@ -323,7 +322,7 @@ void TestCustomerConsoleLogic::receiptValues()
     const PaymentReceipt receipt = paymentReceiptFor(item, customer);
     QCOMPARE(receipt.paymentId, 57);
     QCOMPARE(receipt.amount, 1500.0);
-    QCOMPARE(receipt.dateText, "05/03/2025 01:37");
+    QCOMPARE(receipt.dateText, "05-03-2025 01:37");
     QCOMPARE(receipt.mode, "cash");
     QCOMPARE(receipt.referenceNo, "");
     QCOMPARE(receipt.notes, "");

@@ -80,8 +80,8 @@ void TestCustomerPaymentDialogs::paymentOpensWithTheFirstInvoice()
 {
     RecordPaymentDialog dialog({invoice(6, 1250, QStringLiteral("INV-0006")), invoice(7, 600)});
     auto *invoices = dialog.findChild<QComboBox *>("paymentInvoiceInput");
-    QCOMPARE(invoices->itemText(0), "INV-0006 (5/3/2025) - Pending: ₹1250.00");
-    QCOMPARE(invoices->itemText(1), "INV #7 (5/3/2025) - Pending: ₹600.00");
+    QCOMPARE(invoices->itemText(0), "INV-0006 (05-03-2025) - Pending: ₹1250.00");
+    QCOMPARE(invoices->itemText(1), "INV #7 (05-03-2025) - Pending: ₹600.00");
     QCOMPARE(dialog.findChild<QLineEdit *>("paymentAmountInput")->text(), "1250.00");
     QStringList modes;
     for (int i = 0; i < dialog.findChild<QComboBox *>("paymentModeInput")->count(); ++i)
@@ -180,10 +180,10 @@ void TestCustomerPaymentDialogs::receipt()
     QFETCH(QString, notes);
     QFETCH(QString, title);
     PaymentReceiptDialog dialog(
-        PaymentReceipt{57, 1500, "05/03/2025 14:07", "bank_transfer", "", notes, "Kiran", shop, phone});
+        PaymentReceipt{57, 1500, "05-03-2025 14:07", "bank_transfer", "", notes, "Kiran", shop, phone});
     QCOMPARE(dialog.findChild<QLabel *>("receiptAmount")->text(), "₹1500.00");
     QCOMPARE(dialog.findChild<QLabel *>("receiptNumber")->text(), "REC-#57");
-    QCOMPARE(dialog.findChild<QLabel *>("receiptDate")->text(), "05/03/2025 14:07");
+    QCOMPARE(dialog.findChild<QLabel *>("receiptDate")->text(), "05-03-2025 14:07");
     QCOMPARE(dialog.findChild<QLabel *>("receiptMode")->text(), "BANK_TRANSFER");
     QCOMPARE(dialog.findChild<QLabel *>("receiptReference")->text(), "Direct Settlement");
     QCOMPARE(dialog.findChild<QLabel *>("receiptShop")->text(), title);

@@ -404,7 +404,8 @@ void TestCustomerScreen::aDistributorWithEveryDetailNeverGrowsTheWindow()
     f.page->selectTab(customertab::distributor);
     QVERIFY(waitUntil([&] { return f.rightPane()->objectName() == "customerDetailConsole"; }));
     QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger().has_value(); }));
-    QTest::qWait(50);
+    // The console lays out the ledger it was handed.
+    runPostedEvents();
 
     QStringList widest;
     for (QWidget *part : f.page->findChildren<QWidget *>()) {

@@ -192,7 +192,7 @@ void TestCustomerScreenshots::console()
     save(&paymentDialog, "payment-dialog");
     paymentDialog.close();
 
-    PaymentReceiptDialog receipt(PaymentReceipt{57, 18250, "20/02/2025 16:30", "bank_transfer", "UTR88231",
+    PaymentReceiptDialog receipt(PaymentReceipt{57, 18250, "20-02-2025 16:30", "bank_transfer", "UTR88231",
                                                 "February settlement", "Kiran Rao", "Asha Medicals",
                                                 "9845012345"},
                                  &page);

@@ -162,7 +162,8 @@ void TestDashboardRealtimeNotifier::stampsTheLatestEvent()
 
     // A change of the connection is not an event of the server.
     const QDateTime stamped = *notifier.state().lastEventAt;
-    QTest::qWait(5);
+    // The clock moves on first, so that a stamp taken now would differ.
+    QVERIFY(waitUntil([&] { return QDateTime::currentDateTime() > stamped; }));
     emit service->connectionChanges(true);
     QCOMPARE(*notifier.state().lastEventAt, stamped);
 }

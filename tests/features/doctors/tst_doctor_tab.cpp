@@ -130,10 +130,10 @@ void TestDoctorTab::periodTexts_data()
     QTest::addColumn<std::optional<CommissionDays>>("picked");
     QTest::addColumn<QString>("label");
     const QDate today(2025, 3, 5);
-    QTest::newRow("today") << std::optional<CommissionDays>() << "Today (05 Mar 2025)";
+    QTest::newRow("today") << std::optional<CommissionDays>() << "Today (05-03-2025)";
     QTest::newRow("March") << std::optional(CommissionDays{QDate(2025, 3, 1), QDate(2025, 3, 31)})
-                           << "01 Mar 2025 - 31 Mar 2025";
-    QTest::newRow("one day") << std::optional(CommissionDays{today, today}) << "05 Mar 2025 - 05 Mar 2025";
+                           << "01-03-2025 – 31-03-2025";
+    QTest::newRow("one day") << std::optional(CommissionDays{today, today}) << "05-03-2025 – 05-03-2025";
 }
 
 void TestDoctorTab::periodTexts()
@@ -176,7 +176,7 @@ void TestDoctorTab::cardTexts()
     record.date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC);
     CommissionCardText text = commissionCardText(record);
     QCOMPARE(text.doctor, "Doctor: Dr Rao");
-    QCOMPARE(text.sale, "Sale of ₹1200.00 on 05/03/2025 02:30 PM");
+    QCOMPARE(text.sale, "Sale of ₹1200.00 on 05-03-2025 14:30");
     QCOMPARE(text.status, "OUTSTANDING");
     QCOMPARE(text.amountCaption, "COMMISSION DUE");
     record.hospitalName = "City Care";
@@ -208,7 +208,7 @@ void TestDoctorTab::firstOpenLoadsTheFirstDoctorForToday()
     QCOMPARE(request.queryValue("startDate"), "2025-03-05");
     QCOMPARE(request.queryValue("endDate"), "2025-03-05");
     QCOMPARE(request.queryValue("doctorId"), "4");
-    QCOMPARE(f.text("commissionPeriodLabel"), "Today (05 Mar 2025)");
+    QCOMPARE(f.text("commissionPeriodLabel"), "Today (05-03-2025)");
     QCOMPARE(f.text("outstandingValue"), "₹40.00");
     QCOMPARE(f.text("billCountValue"), "2");
     QVERIFY(f.settleShown());
@@ -242,7 +242,7 @@ void TestDoctorTab::pickedPeriodIsSent()
     QVERIFY(waitUntil([&] { return f.reportRequests().size() == 2; }));
     QCOMPARE(f.reportRequests().last().queryValue("startDate"), "2025-03-01");
     QCOMPARE(f.reportRequests().last().queryValue("endDate"), "2025-03-31");
-    QCOMPARE(f.text("commissionPeriodLabel"), "01 Mar 2025 - 31 Mar 2025");
+    QCOMPARE(f.text("commissionPeriodLabel"), "01-03-2025 – 31-03-2025");
     QCOMPARE(f.picker->calls.last().options.earliest, QDate(2024, 1, 1));
     QCOMPARE(f.picker->calls.last().options.today, QDate(2026, 1, 1));
 }
@@ -259,7 +259,7 @@ void TestDoctorTab::dismissedPickerChangesNothing()
     // A reload would have reached the server by now.
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.reportRequests().size(), 1);
-    QCOMPARE(f.text("commissionPeriodLabel"), "Today (05 Mar 2025)");
+    QCOMPARE(f.text("commissionPeriodLabel"), "Today (05-03-2025)");
     QVERIFY(!f.tab->pickedPeriod());
 }
 
@@ -294,8 +294,8 @@ void TestDoctorTab::settlement()
         [&] { return (box = f.tab->findChild<QMessageBox *>("confirmSettlementDialog")) != nullptr; }));
     QCOMPARE(box->text(),
              "Are you sure you want to settle the outstanding commission of ₹40.00 for Dr Rao?\n\n"
-             "This will mark all unpaid referred bills in the current period (05 Mar 2025 to 05 Mar "
-             "2025) as settled.");
+             "This will mark all unpaid referred bills in the current period (05-03-2025 to 05-03-2025) "
+             "as settled.");
     if (answer == "outside")
         box->reject();
     else
@@ -346,7 +346,7 @@ void TestDoctorTab::settledForTheDayShown()
     QMessageBox *box = nullptr;
     QVERIFY(waitUntil(
         [&] { return (box = f.tab->findChild<QMessageBox *>("confirmSettlementDialog")) != nullptr; }));
-    QVERIFY(box->text().contains("(05 Mar 2025 to 05 Mar 2025)"));
+    QVERIFY(box->text().contains("(05-03-2025 to 05-03-2025)"));
     box->findChild<QPushButton *>("settleConfirm")->click();
     await(std::move(settling));
     const QJsonObject body = f.server.requestsTo("POST", doctorPath(4) + "/settle").last().json().toObject();

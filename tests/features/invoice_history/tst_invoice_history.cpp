@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,11 +142,11 @@ private slots:
     void countText();
     void dateChipLabels();
     void pickerOpensOnCalendarDays();
-    void cardTimeIsEnglish();
 
     // The page.
     void bannerBeforeAndAfterTheSummary();
     void bodyOrder();
+    void aCancelledBillIsShownCancelled();
     void countAboveTheList_data();
     void countAboveTheList();
     void dateChipUsesThePicker();
@@ -557,8 +559,8 @@ void TestInvoiceHistory::countText()
 void TestInvoiceHistory::dateChipLabels()
 {
     QCOMPARE(dateChipLabel(std::nullopt, std::nullopt), "Date Range");
-    QCOMPARE(dateChipLabel(QDate(2026, 3, 3), QDate(2026, 3, 10)), QStringLiteral("3 Mar – 10 Mar"));
-    QCOMPARE(dateChipLabel(QDate(2026, 3, 14), std::nullopt), QStringLiteral("14 Mar – 14 Mar"));
+    QCOMPARE(dateChipLabel(QDate(2026, 3, 3), QDate(2026, 3, 10)), QStringLiteral("03-03-2026 – 10-03-2026"));
+    QCOMPARE(dateChipLabel(QDate(2026, 3, 14), std::nullopt), QStringLiteral("14-03-2026 – 14-03-2026"));
 }
 
 void TestInvoiceHistory::pickerOpensOnCalendarDays()
@@ -567,13 +569,6 @@ void TestInvoiceHistory::pickerOpensOnCalendarDays()
     const auto range = historyPickerRange(QDate(2026, 3, 30));
     QCOMPARE(range.start, QDate(2026, 3, 23));
     QCOMPARE(range.end, QDate(2026, 3, 30));
-}
-
-void TestInvoiceHistory::cardTimeIsEnglish()
-{
-    QLocale::setDefault(QLocale(QLocale::Hindi, QLocale::India));
-    QCOMPARE(historyCardTime(QDateTime(QDate(2025, 3, 5), QTime(14, 7))), "5 Mar 2025  02:07 PM");
-    QLocale::setDefault(QLocale::c());
 }
 
 void TestInvoiceHistory::bannerBeforeAndAfterTheSummary()
@@ -614,6 +609,53 @@ void TestInvoiceHistory::bodyOrder()
     QCOMPARE(screen->findChild<QLabel *>("invoiceHistoryCount")->text(), "0 bills found");
 }
 
+// A paid bill cancelled since carries both marks, the red one first, under the
+// Cancelled chip as anywhere else; a posted one only its payment.
+void TestInvoiceHistory::aCancelledBillIsShownCancelled()
+{
+    QJsonObject cancelled = row(1);
+    cancelled["status"] = "cancelled";
+    QJsonObject posted = row(3);
+    posted["status"] = "posted";
+    _fixture->server.setReply(
+        "GET", listPath,
+        FakeReply::json(200, QJsonObject{{"data", QJsonArray{cancelled, posted}}, {"total", 2}}));
+    auto *screen = openPage();
+    screen->notifier().setStatus(QStringLiteral("cancelled"));
+    QVERIFY(waitUntil([&] {
+        return !screen->notifier().state().isLoading && screen->model().rowCount() == 2
+               && screen->notifier().state().statusFilter;
+    }));
+    const QModelIndex first = screen->model().index(0);
+    QCOMPARE(first.data(InvoiceHistoryModel::BadgesRole).toStringList(), QStringList({"CANCELLED", "PAID"}));
+    QCOMPARE(first.data(Qt::AccessibleTextRole).toString(), QStringLiteral("INV-0001 ₹101.00, cancelled"));
+    const QModelIndex second = screen->model().index(1);
+    QCOMPARE(second.data(InvoiceHistoryModel::BadgesRole).toStringList(), QStringList({"PAID"}));
+    QCOMPARE(second.data(Qt::AccessibleTextRole).toString(), QStringLiteral("INV-0003 ₹103.00"));
+
+    // The card as drawn: the cancelled one holds the red of its mark, the posted one none.
+    auto redPixels = [&](const QModelIndex &index) {
+        QImage card(900, InvoiceCardDelegate::cardHeight, QImage::Format_RGB32);
+        card.fill(Qt::white);
+        QPainter painter(&card);
+        QStyleOptionViewItem option;
+        option.rect = card.rect();
+        option.font = screen->font();
+        InvoiceCardDelegate().paint(&painter, option, index);
+        painter.end();
+        int count = 0;
+        for (int y = 0; y < card.height(); ++y) {
+            for (int x = 0; x < card.width(); ++x) {
+                const QColor pixel = card.pixelColor(x, y);
+                count += pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90;
+            }
+        }
+        return count;
+    };
+    QVERIFY(redPixels(first) > 20);
+    QCOMPARE(redPixels(second), 0);
+}
+
 void TestInvoiceHistory::dateChipUsesThePicker()
 {
     auto picker = std::make_shared<AnsweringPicker>();
@@ -636,7 +678,7 @@ void TestInvoiceHistory::dateChipUsesThePicker()
     // A picked today..today selects Today, not the date chip.
     QVERIFY(todayChip->isChecked());
     QVERIFY(!dateChip->isChecked());
-    QCOMPARE(dateChip->text(), QStringLiteral("14 Mar – 14 Mar"));
+    QCOMPARE(dateChip->text(), QStringLiteral("14-03-2026 – 14-03-2026"));
     auto *clear = screen->findChild<QToolButton *>("invoiceHistoryClearDates");
     QVERIFY(clear->isVisible());
     QCOMPARE(clear->accessibleName(), "Clear date range");

@@ -20,6 +20,7 @@
 #include "shared/widgets/empty_state.h"
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
+#include "support/paint_counter.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -179,7 +180,7 @@ void TestMedicineStockPage::showsTheStockOfTheSharedList()
     QCOMPARE(page->model()->index(0, StockTableModel::EditColumn).data(Qt::AccessibleTextRole).toString(),
              QStringLiteral("Edit details, Azee 500"));
     QCOMPARE(page->model()->index(1, StockTableModel::ExpiryColumn).data().toString(),
-             QStringLiteral("01/01/2030"));
+             QStringLiteral("01-01-2030"));
     QCOMPARE(page->model()->index(1, StockTableModel::PriceColumn).data().toString(),
              QStringLiteral("42.50"));
     QVERIFY(page->printPreviewButton()->isEnabled());
@@ -587,8 +588,10 @@ void TestMedicineStockPage::holdsNoWidgetPerRow()
     _fixture->server.setReply("GET", api(medicinesPath), medicineRows(rows(50000)));
     list().refresh();
     QVERIFY(waitUntil([&] { return page->model()->rowCount() == 50000; }, 120000));
+    // What a scroll builds, it builds by the time the rows it brings are drawn.
+    PaintCounter paints(page->table()->viewport());
     page->table()->scrollToBottom();
-    QTest::qWait(50);
+    QVERIFY(waitUntil([&] { return paints.count > 0; }));
     QCOMPARE(page->findChildren<QWidget *>().size(), with30);
 }
 

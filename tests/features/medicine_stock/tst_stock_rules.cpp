@@ -422,8 +422,8 @@ void TestStockRules::expiryTexts_data()
     QTest::addColumn<std::optional<QString>>("written");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("date") << std::optional<QString>("2026-03-31") << "31/03/2026";
-    QTest::newRow("timestamp") << std::optional<QString>("2026-03-31T00:00:00") << "31/03/2026";
+    QTest::newRow("date") << std::optional<QString>("2026-03-31") << "31-03-2026";
+    QTest::newRow("timestamp") << std::optional<QString>("2026-03-31T00:00:00") << "31-03-2026";
     QTest::newRow("month and year unchanged") << std::optional<QString>("03/2026") << "03/2026";
     QTest::newRow("absent") << std::optional<QString>() << "\u2014";
 }

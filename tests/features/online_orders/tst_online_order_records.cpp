@@ -45,7 +45,7 @@ private slots:
     void statusesOfferTheirButtons();
     void statusColours_data();
     void statusColours();
-    void amountAndTimeTexts();
+    void amountTexts();
 };
 
 void TestOnlineOrderRecords::readsAnOrder()
@@ -298,15 +298,11 @@ void TestOnlineOrderRecords::statusColours()
     QCOMPARE(orderStatusColor(status).name(), colour);
 }
 
-void TestOnlineOrderRecords::amountAndTimeTexts()
+void TestOnlineOrderRecords::amountTexts()
 {
     QCOMPARE(orderAmountText(125), "₹125.00");
     QCOMPARE(orderAmountText(123456.789), "₹123456.79");
     QCOMPARE(orderAmountText(0), "₹0.00");
-    const QDateTime afternoon(QDate(2026, 3, 5), QTime(14, 30));
-    QCOMPARE(orderTimeText(afternoon), "05 Mar 2026, 02:30 PM");
-    QCOMPARE(orderTimeText(afternoon.toUTC()), "05 Mar 2026, 02:30 PM");
-    QCOMPARE(orderTimeText(QDateTime(QDate(2026, 12, 1), QTime(9, 5))), "01 Dec 2026, 09:05 AM");
 }
 
 TESSARO_TEST(TestOnlineOrderRecords)

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "base/iso_date_time.h"
 #include "features/online_orders/online_orders_notifier.h"
 #include "features/online_orders/online_orders_screen.h"
 #include "features/online_orders/order_card.h"
@@ -123,7 +124,7 @@ void TestOnlineOrdersScreen::firstVisitListsNewOrders()
     QCOMPARE(card->findChild<QLabel *>("orderCustomerName")->text(), "Customer 5");
     QCOMPARE(card->findChild<QLabel *>("orderStatusChip")->text(), "PLACED");
     QCOMPARE(card->findChild<QLabel *>("orderTimeText")->text(),
-             orderTimeText(QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC)));
+             localDateTimeText(QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC)));
     QCOMPARE(f.page->findChild<QLabel *>("onlineOrdersTitle")->text(), "Online Orders Queue");
     QCOMPARE(f.notices, QStringList());
 }

@@ -148,10 +148,6 @@ void TestPurchaseReturnRules::amountsAndDates()
 {
     QCOMPARE(returnAmountText(-1234), QStringLiteral("-₹1,234.00"));
     QCOMPARE(returnAmountText(123456.5), QStringLiteral("₹1,23,456.50"));
-    QCOMPARE(returnDateText(QDateTime(QDate(2026, 3, 5), QTime(9, 0))), QStringLiteral("05-Mar-2026"));
-    // A moment in UTC is shown on the local calendar.
-    const QDateTime utc(QDate(2026, 3, 5), QTime(23, 30), Qt::UTC);
-    QCOMPARE(returnDateText(utc), QLocale::c().toString(utc.toLocalTime().date(), "dd-MMM-yyyy"));
 }
 
 void TestPurchaseReturnRules::dateRangeLabel_data()
@@ -160,8 +156,8 @@ void TestPurchaseReturnRules::dateRangeLabel_data()
     QTest::addColumn<QDate>("end");
     QTest::addColumn<QString>("label");
     QTest::newRow("none") << QDate() << QDate() << "All Dates";
-    QTest::newRow("march") << QDate(2025, 3, 3) << QDate(2025, 3, 17) << "03 Mar – 17 Mar 2025";
-    QTest::newRow("over a year") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << "30 Dec – 02 Jan 2025";
+    QTest::newRow("march") << QDate(2025, 3, 3) << QDate(2025, 3, 17) << "03-03-2025 – 17-03-2025";
+    QTest::newRow("over a year") << QDate(2024, 12, 30) << QDate(2025, 1, 2) << "30-12-2024 – 02-01-2025";
 }
 
 void TestPurchaseReturnRules::dateRangeLabel()

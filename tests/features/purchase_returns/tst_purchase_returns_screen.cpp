@@ -350,8 +350,8 @@ void TestPurchaseReturnsScreen::kpiBarByTheSummary()
     if (cards == 4) {
         QCOMPARE(shown.at(3)->findChild<QLabel *>("kpiSubLine")->text(),
                  QStringLiteral("4 returns · ₹1,500.00"));
-        QTest::qWait(10);
-        QVERIFY(shown.at(3)->width() > shown.at(0)->width() * 1.8);
+        // The wider card takes its room at the bar's next layout pass.
+        QVERIFY(waitUntil([&] { return shown.at(3)->width() > shown.at(0)->width() * 1.8; }));
     }
 }
 
@@ -372,7 +372,7 @@ void TestPurchaseReturnsScreen::dateRangeLabelsTheButtonAndQueries()
     QCOMPARE(picker->calls.at(0).options.earliest, QDate(2020, 1, 1));
     QVERIFY(!picker->calls.at(0).options.showShortcuts);
     QVERIFY(!picker->calls.at(0).initial.start.isValid());
-    QCOMPARE(button->text(), QStringLiteral("03 Mar – 17 Mar 2025"));
+    QCOMPARE(button->text(), QStringLiteral("03-03-2025 – 17-03-2025"));
     const RecordedRequest sent = _fixture->server.requestsTo("GET", listPath).last();
     QCOMPARE(sent.queryValue("startDate"), QStringLiteral("2025-03-03"));
     QCOMPARE(sent.queryValue("endDate"), QStringLiteral("2025-03-17"));
@@ -577,8 +577,9 @@ void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
     QCOMPARE(preview->windowTitle(), QStringLiteral("Purchase Return Note – PR-0001"));
     QVERIFY(_fixture->server.requestsTo("GET", listPath + "/1").isEmpty());
     QCOMPARE(_fixture->server.requestsTo("GET", companyPath).size(), 1);
+    QPointer<ReturnNotePreview> closed(preview);
     preview->close();
-    QTest::qWait(10);
+    QVERIFY(waitUntil([&] { return closed.isNull(); }));
 
     QTest::mouseClick(rowButton(1, "Print Return Note"), Qt::LeftButton);
     QVERIFY(waitUntil([&] {

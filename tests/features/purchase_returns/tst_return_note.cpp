@@ -109,7 +109,7 @@ void TestReturnNote::partiesItemsAndTotals()
                                    "SUNRISE PHARMA",
                                    "RETURN NO:",
                                    "PR-0007",
-                                   "05-Mar-2025",
+                                   "05-03-2025",
                                    "REASON",
                                    "Expired",
                                    "S.N",

@@ -201,7 +201,7 @@ void TestReportFormat::periodLabels()
 
 void TestReportFormat::periodTexts()
 {
-    QCOMPARE(headerPeriodText(QDate(2025, 3, 5), QDate(2025, 3, 12)), "5 Mar – 12 Mar 2025");
+    QCOMPARE(headerPeriodText(QDate(2025, 3, 5), QDate(2025, 3, 12)), "05-03-2025 – 12-03-2025");
     QCOMPARE(documentPeriodText(QDate(2025, 3, 5), QDate(2025, 3, 12), false), "05-03-2025 to 12-03-2025");
     QCOMPARE(documentPeriodText(QDate(2025, 3, 5), QDate(2025, 3, 12), true), "As of 05-03-2025");
 }

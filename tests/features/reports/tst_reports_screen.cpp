@@ -205,7 +205,7 @@ void TestReportsScreen::groupingShowsOnSalesOnly()
     weekly->click();
     QVERIFY(waitUntil([&] { return !f.screen->notifier().state().loading; }));
     QVERIFY(weekly->isChecked());
-    QCOMPARE(f.screen->findChild<QLabel *>("reportPeriod")->text(), "6 Mar – 12 Mar 2025");
+    QCOMPARE(f.screen->findChild<QLabel *>("reportPeriod")->text(), "06-03-2025 – 12-03-2025");
     QCOMPARE(f.server.requests().last().queryValue("groupBy"), "week");
     f.screen->findChild<QToolButton *>("reportTab_gst")->click();
     QVERIFY(!grouping->isVisible());
@@ -222,7 +222,7 @@ void TestReportsScreen::changePeriodAppliesThePickedRange()
     QCOMPARE(f.picker->asked, (QList<DateRange>{{today, today}}));
     QCOMPARE(f.server.requests().last().queryValue("startDate"), "2025-03-05");
     QCOMPARE(f.server.requests().last().queryValue("endDate"), "2025-03-08");
-    QCOMPARE(f.screen->findChild<QLabel *>("reportPeriod")->text(), "5 Mar – 8 Mar 2025");
+    QCOMPARE(f.screen->findChild<QLabel *>("reportPeriod")->text(), "05-03-2025 – 08-03-2025");
 }
 
 void TestReportsScreen::closingThePickerChangesNothing()

@@ -491,8 +491,8 @@ void TestPosCartLine::expiryText_data()
     QTest::addColumn<std::optional<QString>>("written");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("date") << std::optional<QString>("2026-12-13") << "13/12/2026";
-    QTest::newRow("date and time") << std::optional<QString>("2027-01-05T00:00:00.000Z") << "05/01/2027";
+    QTest::newRow("date") << std::optional<QString>("2026-12-13") << "13-12-2026";
+    QTest::newRow("date and time") << std::optional<QString>("2027-01-05T00:00:00.000Z") << "05-01-2027";
     QTest::newRow("absent") << std::optional<QString>() << "\u2014";
     QTest::newRow("empty") << std::optional<QString>("") << "\u2014";
     QTest::newRow("other text") << std::optional<QString>("Dec 2026") << "Dec 2026";

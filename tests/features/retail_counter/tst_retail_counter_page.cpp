@@ -590,7 +590,7 @@ void TestRetailCounterPage::footerFollowsTheBill()
     QCOMPARE(labelText(counter.page, "posLineItem"), "Item    : Paracetamol 500 Acetaminophen");
     QCOMPARE(labelText(counter.page, "posLineBatch"), "Batch   : B10");
     QCOMPARE(labelText(counter.page, "posLineExpiry"),
-             "Expiry  : 01/01/2030     Stock: 10 strips / 100 tabs");
+             "Expiry  : 01-01-2030     Stock: 10 strips / 100 tabs");
 
     // A discount being typed counts before it is committed.
     PosGridInput *discount = counter.cell(0, PosCell::Discount);
@@ -602,7 +602,7 @@ void TestRetailCounterPage::footerFollowsTheBill()
     // The line added last is the one the panel describes; no generic name leaves a blank.
     counter.add("limited");
     QCOMPARE(labelText(counter.page, "posLineItem"), "Item    : Limited Stock ");
-    QCOMPARE(labelText(counter.page, "posLineExpiry"), "Expiry  : 01/01/2030     Stock: 2 strips / 25 tabs");
+    QCOMPARE(labelText(counter.page, "posLineExpiry"), "Expiry  : 01-01-2030     Stock: 2 strips / 25 tabs");
 }
 
 void TestRetailCounterPage::pageKeysActInsideFields_data()

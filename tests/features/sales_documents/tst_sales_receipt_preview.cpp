@@ -37,6 +37,7 @@
 #include "support/async.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
+#include "support/paint_counter.h"
 #include "support/pdf_reader.h"
 #include "support/held_print_server.h"
 #include "support/print_server_in_use.h"
@@ -216,22 +217,6 @@ auto saveFilesIn(const QTemporaryDir &folder, QString &path)
     });
     return qScopeGuard([] { FileDialog::setDialogHook(nullptr); });
 }
-
-// Counts the paint events `widget` receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 InvoiceSettings settingsWithFormat(const QString &format)
 {

@@ -93,9 +93,8 @@ void TestShellManualSync::neverSyncedShowsNever()
     auto shell = fixture.openShell();
     QCOMPARE(syncBox(*shell)->lastSyncText(), "Last Sync: Never");
     QCOMPARE(shell->state().sync().lastSyncTime, std::nullopt);
-    QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 13), QTime(19, 21))),
-             "13-Dec-2026 07:21 PM");
-    QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 1, 5), QTime(0, 7))), "05-Jan-2026 12:07 AM");
+    QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 12, 13), QTime(19, 21))), "13-12-2026 19:21");
+    QCOMPARE(ShellState::formatSyncTime(QDateTime(QDate(2026, 1, 5), QTime(0, 7))), "05-01-2026 00:07");
 }
 
 void TestShellManualSync::offlineShowsOnlyConnectionRequired()

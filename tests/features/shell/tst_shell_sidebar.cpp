@@ -97,7 +97,7 @@ void TestShellSidebar::showsEveryEntryAndTheFooterOnTheCounterScreen()
     QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
     ShellSidebar *sidebar = shell->sidebar();
     QCOMPARE(sidebar->height(), 768);
-    QVERIFY(sidebar->syncBox()->lastSyncText().contains(QStringLiteral("25-Dec-2026")));
+    QVERIFY(sidebar->syncBox()->lastSyncText().contains(QStringLiteral("25-12-2026")));
 
     auto *scroll = sidebar->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"));
     QVERIFY(scroll);

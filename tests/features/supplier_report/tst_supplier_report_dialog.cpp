@@ -405,7 +405,9 @@ void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted()
     QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(3));
     QVERIFY(waitForLoad());
-    QTest::qWait(50);
+    // The older answer, however late, has come and been dropped.
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
+    runPostedEvents();
     QCOMPARE(_dialog->report()->summary.supplierName, QStringLiteral("Newer"));
     QCOMPARE(_dialog->reportPeriod(), SupplierReportPeriod{});
     QCOMPARE(_dialog->findChild<QTableView *>("purchasesTable")->model()->rowCount(), 0);
@@ -481,7 +483,7 @@ void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
     });
     QTest::mouseClick(button("savePdfButton"), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !offered.isEmpty(); }));
-    QTest::qWait(50);
+    watchNothingMoreHappens();
     QCOMPARE(offered.last(), QStringLiteral("Save PDF Report"));
     QVERIFY(QDir(_dir->path()).entryList(QDir::Files).isEmpty());
     QVERIFY(_notices.isEmpty());
@@ -503,7 +505,7 @@ void TestSupplierReportDialog::savePdfKeepsTheLoadedPeriod()
     const QString text = PdfReader(bytes).allText();
     QVERIFY2(text.contains(QStringLiteral("Date Range: 01-03-2025 to 15-03-2025")),
              qPrintable(text.left(300)));
-    QVERIFY(text.contains(QStringLiteral("Report Generated: 2025-03-15 14:30")));
+    QVERIFY(text.contains(QStringLiteral("Report Generated: 15-03-2025 14:30")));
 }
 
 void TestSupplierReportDialog::exportsTheCsv()
@@ -519,7 +521,7 @@ void TestSupplierReportDialog::exportsTheCsv()
     });
     QTest::mouseClick(button("exportCsvButton"), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return asked == 1; }));
-    QTest::qWait(50);
+    watchNothingMoreHappens();
     QVERIFY(_notices.isEmpty());
     QVERIFY(QDir(_dir->path()).entryList(QDir::Files).isEmpty());
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "base/app_error.h"
+#include "base/iso_date_time.h"
 #include "features/supplier_report/supplier_report_csv.h"
 #include "features/supplier_report/supplier_report_document.h"
 #include "features/supplier_report/supplier_report_lines.h"
@@ -69,7 +70,7 @@ void TestSupplierReportDocument::headerTotalsAndTables()
     for (const QString expected : {"Morvane ERP",
                                    "Supplier Items & Transaction Report",
                                    "Date Range: 01-03-2025 to 31-03-2025",
-                                   "Report Generated: 2025-03-15 14:30",
+                                   "Report Generated: 15-03-2025 14:30",
                                    "Supplier Name: City Pharma Ltd",
                                    "Mobile/Phone: 98450 12345",
                                    "GSTIN: 29ABCDE1234F1Z5",
@@ -87,7 +88,7 @@ void TestSupplierReportDocument::headerTotalsAndTables()
                                    "Return No",
                                    "Type",
                                    "INV-7",
-                                   "2025-03-05",
+                                   "05-03-2025",
                                    "Paracetamol 500",
                                    "Amox \"Forte\", 250"})
         QVERIFY2(text.contains(expected), qPrintable(expected));
@@ -269,7 +270,8 @@ void TestSupplierReportDocument::rowDateIsTheStoresDay()
     QCOMPARE(supplierReportRowDate(item), day);
     SupplierItemsReport value = report();
     value.transactions.first() = item;
-    QVERIFY(documentText(value).contains(day));
+    // The paper shows the day as every screen does; the CSV keeps the form a sheet reads.
+    QVERIFY(documentText(value).contains(dayText(QDate::fromString(day, Qt::ISODate))));
     const QString csv = supplierReportCsv(value, QStringLiteral("City Pharma Ltd"));
     QVERIFY2(csv.contains(day + QStringLiteral(",INV-7,")), qPrintable(csv));
 }

@@ -132,7 +132,7 @@ void TestSupplierTab::paymentTexts()
     payment.paymentMode = "cash";
     payment.createdAt = QDateTime(QDate(2024, 3, 5), QTime(14, 7), Qt::UTC);
     QCOMPARE(paymentTitle(payment), "Settlement Payment");
-    QCOMPARE(paymentSubtitle(payment), "Mode: CASH · 2024-03-05 19:37");
+    QCOMPARE(paymentSubtitle(payment), "Mode: CASH · 05-03-2024 19:37");
     payment.notes = QString();
     QCOMPARE(paymentTitle(payment), "");
 }

@@ -128,9 +128,9 @@ void TestDateRangeDialog::selectionText()
     DateRangePickerState state({});
     QCOMPARE(state.selectionText(), QStringLiteral("Select start date"));
     state.onDayTap(QDate(2025, 3, 5));
-    QCOMPARE(state.selectionText(), QStringLiteral("Selected: 5 Mar 2025"));
+    QCOMPARE(state.selectionText(), QStringLiteral("Selected: 05-03-2025"));
     state.onDayTap(QDate(2025, 3, 12));
-    QCOMPARE(state.selectionText(), QStringLiteral("Selected: 5 Mar - 12 Mar 2025"));
+    QCOMPARE(state.selectionText(), QStringLiteral("Selected: 05-03-2025 – 12-03-2025"));
     QLocale::setDefault(QLocale::c());
 }
 
@@ -166,7 +166,7 @@ void TestDateRangeDialog::opensOnTheInitialRangeWithApplyEnabled()
     QVERIFY(namedButton(dialog, QStringLiteral("dateRangeShortcut_today"))->property("active").toBool());
     QVERIFY(!namedButton(dialog, QStringLiteral("dateRangeShortcut_last7"))->property("active").toBool());
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("dateRangeSelection"))->text(),
-             QStringLiteral("Selected: 12 Mar - 12 Mar 2025"));
+             QStringLiteral("Selected: 12-03-2025 – 12-03-2025"));
 }
 
 void TestDateRangeDialog::shortcutTurnsTheCalendar()

@@ -30,5 +30,7 @@ double roundToPaisa(double amount);
 // to (or taken from) the parts whose rounding moved them furthest, one paisa each.
 // Parts 0.004, 0.004 and 0.004 give 0.01, 0.00 and 0.00, adding to the 0.01 of 0.012.
 QList<double> roundedParts(const QList<double> &parts);
+// The same of exact parts, judged on their exact values and their exact sum.
+QList<ExactAmount> roundedParts(const QList<ExactAmount> &parts);
 
 } // namespace tessaro

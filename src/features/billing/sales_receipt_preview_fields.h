@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_payment_mode.h"
 #include "features/billing/pos_receipt_line.h"
 
@@ -24,9 +25,9 @@ struct SalesReceiptPreviewFields
     PosPaymentMode paymentMode = PosPaymentMode::cash;
     QList<PosReceiptLine> items;
     // Rupees.
-    double subtotal = 0;
-    double tax = 0;
-    double grandTotal = 0;
+    ExactAmount subtotal;
+    ExactAmount tax;
+    ExactAmount grandTotal;
     QString businessType;
     std::optional<QString> customerName;
     std::optional<QString> customerGst;
@@ -37,11 +38,11 @@ struct SalesReceiptPreviewFields
     std::optional<QString> customerPan;
     std::optional<QString> customerDl;
     std::optional<QString> customerFssai;
-    std::optional<double> adjustment;
-    std::optional<double> billDiscount;
+    std::optional<ExactAmount> adjustment;
+    std::optional<ExactAmount> billDiscount;
     // The line discounts of a saved invoice as the server totalled them; none from a
     // counter's own lines, whose discounts the document adds up itself.
-    std::optional<double> itemDiscount;
+    std::optional<ExactAmount> itemDiscount;
     // The tax type a wholesale invoice was sent with ("inter" or "intra").
     std::optional<QString> gstType;
     // When the server says a saved invoice was made; none for a bill just saved at the

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 
@@ -75,8 +76,8 @@ sales_documents::CombinedInvoice combinedInvoiceFor(const LedgerTimelineItem &en
     invoice.paymentMode =
         textOf(invoiceDetails, QStringLiteral("paymentMode")).value_or(QStringLiteral("cash"));
     invoice.subtotal = billedSubtotal(invoiceDetails, lines);
-    invoice.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
-    invoice.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
+    invoice.tax = json::lenientExact(invoiceDetails.value(QStringLiteral("totalTaxAmount")), 0);
+    invoice.grandTotal = json::lenientExact(invoiceDetails.value(QStringLiteral("totalAmount")), 0);
     invoice.adjustment = invoiceAdjustment(invoiceDetails).value_or(0);
     invoice.billDiscount = invoiceBillDiscount(invoiceDetails).value_or(0);
     invoice.itemDiscount = invoiceItemDiscount(invoiceDetails);

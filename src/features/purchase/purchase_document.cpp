@@ -7,6 +7,7 @@
 #include "base/iso_date_time.h"
 #include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
+#include "base/rupee_format.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
 #include "shared/documents/amount_in_words.h"
@@ -15,7 +16,6 @@
 namespace tessaro {
 
 using namespace documents;
-using sales_documents::twoDecimals;
 
 QString formatExpiry(const QString &text)
 {
@@ -113,13 +113,13 @@ double PurchaseRateRow::cgst() const
 QStringList purchaseBreakupCells(const PurchaseRateRow &row, bool interstate)
 {
     QStringList cells{(interstate ? QStringLiteral("IGST ") : QStringLiteral("GST "))
-                          + twoDecimals(row.gstPercent) + QLatin1Char('%'),
-                      twoDecimals(row.subtotal), twoDecimals(row.discount)};
+                          + amountText(row.gstPercent) + QLatin1Char('%'),
+                      amountText(row.subtotal), amountText(row.discount)};
     if (interstate)
-        cells << twoDecimals(row.gst);
+        cells << amountText(row.gst);
     else
-        cells << twoDecimals(row.sgst()) << twoDecimals(row.cgst());
-    cells << twoDecimals(row.gst);
+        cells << amountText(row.sgst()) << amountText(row.cgst());
+    cells << amountText(row.gst);
     return cells;
 }
 
@@ -297,11 +297,11 @@ Table linesTable(const PurchaseDocumentInputs &inputs, double width)
                                  formatExpiry(line.expiryDate),
                                  purchaseQuantityText(line.quantity, line.pack),
                                  QStringLiteral("0"),
-                                 twoDecimals(line.mrp),
-                                 twoDecimals(line.rate),
+                                 amountText(line.mrp),
+                                 amountText(line.rate),
                                  QStringLiteral("0.00"),
-                                 twoDecimals(line.gstPercent),
-                                 twoDecimals(line.quantity * line.rate)};
+                                 amountText(line.gstPercent),
+                                 amountText(line.quantity * line.rate)};
         QList<Cell> cells;
         for (int c = 0; c < values.size(); ++c) {
             const bool bold = c == 1 || c == 12;
@@ -350,7 +350,7 @@ Table breakupTable(const PurchaseDocumentInputs &inputs)
 Node totalRow(const QString &label, double value)
 {
     const TextStyle style = sizedText(8);
-    return padded(row({text(label, style), fill(), text(twoDecimals(value), style)}), Edges{0, 1.5, 0, 1.5});
+    return padded(row({text(label, style), fill(), text(amountText(value), style)}), Edges{0, 1.5, 0, 1.5});
 }
 
 Node footerLeft(const PurchaseDocumentInputs &inputs, const PurchaseStoreBlock &store)
@@ -366,8 +366,9 @@ Node footerLeft(const PurchaseDocumentInputs &inputs, const PurchaseStoreBlock &
                               text(QStringLiteral("IFSC CODE : ") + store.bankIfsc, fine),
                               text(QStringLiteral("BRANCH    : ") + store.bankBranch.toUpper(), fine)});
     return column({text(QStringLiteral("GST BREAKUP SUMMARY"), heading), gap(2), table(breakupTable(inputs)),
-                   gap(6), text(numberToWords(inputs.entry.grandTotal), sizedText(8, true)), gap(6),
-                   row({flex(column(terms)), gap(8), flex(bank)})});
+                   gap(6),
+                   text(numberToWords(ExactAmount::fromNumber(inputs.entry.grandTotal)), sizedText(8, true)),
+                   gap(6), row({flex(column(terms)), gap(8), flex(bank)})});
 }
 
 Node footerRight(const PurchaseDocumentInputs &inputs)
@@ -380,7 +381,7 @@ Node footerRight(const PurchaseDocumentInputs &inputs)
          totalRow(QStringLiteral("ITEM DISCOUNT"), 0), totalRow(QStringLiteral("CR/DR"), 0),
          totalRow(QStringLiteral("ROUND OFF"), purchaseRoundOff(entry)), gap(2), rule(1), gap(2),
          row({text(QStringLiteral("G.TOTAL"), sizedText(10, true)), fill(),
-              text(QStringLiteral("INR ") + twoDecimals(entry.grandTotal), sizedText(11, true))},
+              text(QStringLiteral("INR ") + amountText(entry.grandTotal), sizedText(11, true))},
              0, Align::Center),
          gap(12),
          align(text(QStringLiteral("For ") + entry.supplierName.toUpper(), sizedText(6.5, true)),

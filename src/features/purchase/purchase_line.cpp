@@ -268,7 +268,9 @@ bool hasWholeTablets(const PurchaseLine &line)
 
 QString purchaseQuantityText(double strips, qint64 tabsPerStrip)
 {
-    using sales_documents::exactQuantityText;
+    const auto exactQuantityText = [](double quantity) {
+        return sales_documents::exactQuantityText(ExactAmount::fromNumber(quantity));
+    };
     const double pack = double(std::max<qint64>(1, tabsPerStrip));
     const double tablets = purchaseTablets(strips, tabsPerStrip);
     const double whole = std::trunc(tablets / pack);

@@ -4,11 +4,10 @@
 
 #include "features/purchase/purchase_document.h"
 #include "features/purchase/purchase_line.h"
+#include "base/rupee_format.h"
 #include "features/sales_documents/sales_document_format.h"
 
 namespace tessaro {
-
-using sales_documents::twoDecimals;
 
 namespace {
 
@@ -52,15 +51,15 @@ QString PurchasePreviewLinesModel::cellText(const PurchaseLinePrintData &line, i
     case 7:
         return QStringLiteral("0");
     case 8:
-        return twoDecimals(line.mrp);
+        return amountText(line.mrp);
     case 9:
-        return twoDecimals(line.rate);
+        return amountText(line.rate);
     case 10:
         return QStringLiteral("0.00");
     case 11:
-        return twoDecimals(line.gstPercent);
+        return amountText(line.gstPercent);
     case 12:
-        return twoDecimals(line.quantity * line.rate);
+        return amountText(line.quantity * line.rate);
     default:
         return {};
     }

@@ -13,6 +13,7 @@
 #include "base/app_error.h"
 #include "features/printers/print_service_provider.h"
 #include "features/purchase/purchase_preview_lines_model.h"
+#include "base/rupee_format.h"
 #include "features/sales_documents/sales_document_format.h"
 #include "features/sales_documents/tax_invoice_page.h"
 #include "features/settings/company_name_provider.h"
@@ -24,8 +25,6 @@
 #include "shared/widgets/plain_label.h"
 
 namespace tessaro {
-
-using sales_documents::twoDecimals;
 
 namespace {
 
@@ -64,7 +63,7 @@ QWidget *summaryDetailRow(const QString &labelText, double value)
     layout->setContentsMargins(0, 2, 0, 2);
     layout->addWidget(label(labelText, 10, false, QStringLiteral("#757575")));
     layout->addStretch();
-    layout->addWidget(label(twoDecimals(value), 10));
+    layout->addWidget(label(amountText(value), 10));
     return row;
 }
 
@@ -244,7 +243,7 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     _breakup->setVerticalSpacing(1);
     left->addLayout(_breakup);
     left->addSpacing(6);
-    left->addWidget(label(documents::numberToWords(_inputs.grandTotal), 10, true));
+    left->addWidget(label(documents::numberToWords(ExactAmount::fromNumber(_inputs.grandTotal)), 10, true));
     left->addSpacing(6);
     auto *termsAndBank = new QHBoxLayout;
     termsAndBank->setSpacing(8);
@@ -284,7 +283,7 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     auto *grand = new QHBoxLayout;
     grand->addWidget(label(QStringLiteral("G.TOTAL"), 11, true));
     grand->addStretch();
-    auto *grandValue = label(QStringLiteral("₹ ") + twoDecimals(_inputs.grandTotal), 13, true);
+    auto *grandValue = label(QStringLiteral("₹ ") + amountText(_inputs.grandTotal), 13, true);
     grandValue->setObjectName(QStringLiteral("sheetGrandTotal"));
     grand->addWidget(grandValue);
     right->addLayout(grand);
@@ -311,7 +310,7 @@ QWidget *PurchasePrintPreviewDialog::buildFooterBar()
     summary->setObjectName(QStringLiteral("footerSummary"));
     row->addWidget(summary);
     row->addStretch();
-    auto *total = label(QStringLiteral("INR ") + twoDecimals(_inputs.grandTotal), 13, true);
+    auto *total = label(QStringLiteral("INR ") + amountText(_inputs.grandTotal), 13, true);
     total->setObjectName(QStringLiteral("footerGrandTotal"));
     row->addWidget(total);
     row->addSpacing(12);

@@ -90,9 +90,11 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
     SalesReceiptPreviewFields preview;
     preview.paymentMode = confirm.paymentMode;
     preview.items = confirm.lines;
-    preview.subtotal = confirm.subtotal;
-    preview.tax = confirm.tax;
-    preview.grandTotal = confirm.grandTotal;
+    // The checkout's figures as it showed them, each to the paisa: read back as those
+    // decimals.
+    preview.subtotal = ExactAmount::fromNumber(confirm.subtotal);
+    preview.tax = ExactAmount::fromNumber(confirm.tax);
+    preview.grandTotal = ExactAmount::fromNumber(confirm.grandTotal);
     preview.businessType = QStringLiteral("pharmacy");
     preview.customerName = trimmedOrNone(retail.patientText);
     preview.doctorName = trimmedOrNone(retail.doctorText);
@@ -107,7 +109,8 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
         // A reopened refused bill is settled as this sale's row is written, when the
         // sale carries its lines.
         const QString key = QString::fromLatin1(newIdempotencyKey());
-        const BillingSubmitResult result = co_await billing->submitInvoiceText(body, key, reopenedBillOf(lines));
+        const BillingSubmitResult result =
+            co_await billing->submitInvoiceText(body, key, reopenedBillOf(lines));
         if (!self)
             co_return;
         if (result.mode == BillingSubmitMode::failed) {

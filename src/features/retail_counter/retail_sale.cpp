@@ -99,20 +99,21 @@ QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
         // The price of one tablet with the quantity in tablets, as the sale is posted and
         // as the server's invoice reads back: quantity times rate is the line's amount on
         // every document, whichever of the two it is printed from.
-        printed.rate = line.tabletPrice().toDouble();
+        printed.rate = line.tabletPrice();
         // The line's own figures, unrounded like the totals they add up to: the document
         // rounds each where it prints it, as the counter's grid does.
         const PosCartLine::Amounts amounts = line.amounts();
-        printed.gstAmount = amounts.tax.toDouble();
-        printed.lineTotal = amounts.total.toDouble();
-        printed.discountAmount = amounts.discount.toDouble();
-        printed.qty = line.stockQuantity().toDouble();
-        printed.mrp = medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : medicine.packPrice();
+        printed.gstAmount = amounts.tax;
+        printed.lineTotal = amounts.total;
+        printed.discountAmount = amounts.discount;
+        printed.qty = line.stockQuantity();
+        printed.mrp =
+            ExactAmount::fromNumber(medicine.mrp && *medicine.mrp > 0 ? *medicine.mrp : medicine.packPrice());
         printed.companyName = medicine.companyName;
         printed.batchNumber = medicine.batchNumber;
         printed.expiryDate = medicine.expiryDate;
-        printed.discountPercent = line.discountPercent().toDouble();
-        printed.gstRate = line.gstPercent;
+        printed.discountPercent = line.discountPercent();
+        printed.gstRate = ExactAmount::fromNumber(line.gstPercent);
         receipt.append(printed);
     }
     return receipt;

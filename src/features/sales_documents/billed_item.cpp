@@ -4,13 +4,14 @@
 
 namespace tessaro::sales_documents {
 
-BilledItem BilledItem::of(double quantity, double unitPrice, double discountPercent, double gstRate)
+BilledItem BilledItem::of(const ExactAmount &quantity, const ExactAmount &unitPrice,
+                          const ExactAmount &discountPercent, const ExactAmount &gstRate)
 {
     BilledItem item;
     item.amount = roundToPaisa(quantity * unitPrice);
-    item.discount = roundToPaisa(item.amount * discountPercent / 100.0);
+    item.discount = roundToPaisa(item.amount * discountPercent / 100);
     item.taxable = roundToPaisa(item.amount - item.discount);
-    item.tax = roundToPaisa(item.taxable * gstRate / 100.0);
+    item.tax = roundToPaisa(item.taxable * gstRate / 100);
     item.lineTotal = roundToPaisa(item.taxable + item.tax);
     return item;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/exact_amount.h"
+
 namespace tessaro::sales_documents {
 
 // One invoice item's figures as the server bills them: each item to the paisa. The
@@ -8,13 +10,14 @@ namespace tessaro::sales_documents {
 // item add up as they print and a bill's totals are the sums of its items.
 struct BilledItem
 {
-    double amount = 0;
-    double discount = 0;
-    double taxable = 0;
-    double tax = 0;
-    double lineTotal = 0;
+    ExactAmount amount;
+    ExactAmount discount;
+    ExactAmount taxable;
+    ExactAmount tax;
+    ExactAmount lineTotal;
 
-    static BilledItem of(double quantity, double unitPrice, double discountPercent, double gstRate);
+    static BilledItem of(const ExactAmount &quantity, const ExactAmount &unitPrice,
+                         const ExactAmount &discountPercent, const ExactAmount &gstRate);
 };
 
 } // namespace tessaro::sales_documents

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
 #include "shared/documents/document_layout.h"
 
@@ -19,13 +20,13 @@ struct CombinedInvoice
     QString dateText;
     QString timeText;
     QString paymentMode;
-    double subtotal = 0;
-    double tax = 0;
-    double grandTotal = 0;
-    double adjustment = 0;
-    double billDiscount = 0;
+    ExactAmount subtotal;
+    ExactAmount tax;
+    ExactAmount grandTotal;
+    ExactAmount adjustment;
+    ExactAmount billDiscount;
     // The line discounts as the server totalled them; none: the lines' own.
-    std::optional<double> itemDiscount;
+    std::optional<ExactAmount> itemDiscount;
     // The tax type the server billed ("inter" or "intra"); without one the buyer's and
     // the store's GST numbers decide.
     QString gstType;
@@ -56,8 +57,8 @@ struct CombinedInvoicesParties
 
 struct CombinedInvoiceTotals
 {
-    double itemDiscount = 0;
-    double roundOff = 0; // within one rupee either way
+    ExactAmount itemDiscount;
+    ExactAmount roundOff; // within one rupee either way
 };
 CombinedInvoiceTotals combinedInvoiceTotals(const CombinedInvoice &invoice);
 

@@ -23,7 +23,7 @@ QString firstText(std::initializer_list<KeyIn> keys, const QString &fallback)
     return fallback;
 }
 
-PosReceiptLine reprintLine(const QJsonObject &item, bool wholesale, double freeUnits)
+PosReceiptLine reprintLine(const QJsonObject &item, bool wholesale, const ExactAmount &freeUnits)
 {
     PosReceiptLine line = sales_documents::countedInvoiceItem(
         item, wholesale, sales_documents::ShortPackRule::countAsOne, freeUnits);

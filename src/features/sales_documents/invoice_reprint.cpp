@@ -1,6 +1,7 @@
 #include "features/sales_documents/invoice_reprint.h"
 
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
@@ -16,39 +17,39 @@ std::optional<QString> textOf(const QJsonObject &object, const QString &key)
 
 } // namespace
 
-double linesSubtotal(const QList<PosReceiptLine> &lines)
+ExactAmount linesSubtotal(const QList<PosReceiptLine> &lines)
 {
-    double subtotal = 0;
+    ExactAmount subtotal;
     for (const PosReceiptLine &line : lines)
         subtotal += line.qty * line.rate;
     return subtotal;
 }
 
-double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines)
+ExactAmount billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines)
 {
-    return json::lenientNumber(invoiceDetails.value(QStringLiteral("subtotalAmount")))
+    return json::lenientExact(invoiceDetails.value(QStringLiteral("subtotalAmount")))
         .value_or(linesSubtotal(lines));
 }
 
-std::optional<double> invoiceAdjustment(const QJsonObject &invoiceDetails)
+std::optional<ExactAmount> invoiceAdjustment(const QJsonObject &invoiceDetails)
 {
     return json::firstPresent(
         invoiceDetails, QStringLiteral("adjustmentAmount"), QStringLiteral("adjustment_amount"),
-        [](const QJsonObject &object, const QString &key) { return json::lenientNumber(object.value(key)); });
+        [](const QJsonObject &object, const QString &key) { return json::lenientExact(object.value(key)); });
 }
 
-std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails)
+std::optional<ExactAmount> invoiceBillDiscount(const QJsonObject &invoiceDetails)
 {
-    return json::lenientNumber(invoiceDetails.value(QStringLiteral("discountAmount")));
+    return json::lenientExact(invoiceDetails.value(QStringLiteral("discountAmount")));
 }
 
-std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails)
+std::optional<ExactAmount> invoiceItemDiscount(const QJsonObject &invoiceDetails)
 {
-    const std::optional<double> total =
-        json::lenientNumber(invoiceDetails.value(QStringLiteral("totalDiscount")));
-    if (!total || !(*total > 0))
+    const std::optional<ExactAmount> total =
+        json::lenientExact(invoiceDetails.value(QStringLiteral("totalDiscount")));
+    if (!total || total->sign() <= 0)
         return std::nullopt;
-    return roundToPaisa(*total - invoiceBillDiscount(invoiceDetails).value_or(0));
+    return *total - invoiceBillDiscount(invoiceDetails).value_or(0);
 }
 
 std::optional<QDateTime> invoiceMoment(const QJsonObject &invoiceDetails)
@@ -82,8 +83,8 @@ SalesReceiptPreviewFields reprintPreviewFields(qint64 invoiceId, const QJsonObje
     fields.paymentMode = reprintPaymentMode(invoiceDetails);
     fields.items = receiptLinesFromInvoiceItems(invoiceDetails, businessType);
     fields.subtotal = billedSubtotal(invoiceDetails, fields.items);
-    fields.tax = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalTaxAmount")));
-    fields.grandTotal = json::lenientDouble(invoiceDetails.value(QStringLiteral("totalAmount")));
+    fields.tax = json::lenientExact(invoiceDetails.value(QStringLiteral("totalTaxAmount")), 0);
+    fields.grandTotal = json::lenientExact(invoiceDetails.value(QStringLiteral("totalAmount")), 0);
     fields.adjustment = invoiceAdjustment(invoiceDetails);
     fields.billDiscount = invoiceBillDiscount(invoiceDetails);
     fields.itemDiscount = invoiceItemDiscount(invoiceDetails);

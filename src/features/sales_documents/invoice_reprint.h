@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_payment_mode.h"
 #include "features/billing/pos_receipt_line.h"
 #include "features/billing/sales_receipt_preview_fields.h"
@@ -16,22 +17,22 @@ namespace tessaro {
 
 // The sum of quantity times rate over the lines: tablets at the tablet price on a retail
 // line, packs at the pack price on a wholesale one.
-double linesSubtotal(const QList<PosReceiptLine> &lines);
+ExactAmount linesSubtotal(const QList<PosReceiptLine> &lines);
 
 // The subtotal the server billed, its "subtotalAmount" (so a discount or a round-off it
 // applied prints as billed); only an invoice without one falls back to linesSubtotal().
-double billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines);
+ExactAmount billedSubtotal(const QJsonObject &invoiceDetails, const QList<PosReceiptLine> &lines);
 
 // The credit or debit adjustment the server billed ("adjustmentAmount", else
 // "adjustment_amount"), and its bill discount ("discountAmount"); none when it gave
 // none.
-std::optional<double> invoiceAdjustment(const QJsonObject &invoiceDetails);
-std::optional<double> invoiceBillDiscount(const QJsonObject &invoiceDetails);
+std::optional<ExactAmount> invoiceAdjustment(const QJsonObject &invoiceDetails);
+std::optional<ExactAmount> invoiceBillDiscount(const QJsonObject &invoiceDetails);
 // The line discounts the server totalled: its "totalDiscount" less its bill discount;
 // none when it gave no total discount above 0 (a server that leaves it at 0 has not
 // totalled the lines' discounts). A server that sums exact figures can total them a
 // paisa away from its lines each rounded, and the total is the one it billed.
-std::optional<double> invoiceItemDiscount(const QJsonObject &invoiceDetails);
+std::optional<ExactAmount> invoiceItemDiscount(const QJsonObject &invoiceDetails);
 
 // When the invoice was made: its "invoiceDate", else its "createdAt", in local time;
 // none when neither reads as a moment.

@@ -1,11 +1,10 @@
 #include "features/sales_documents/receipt_line_mapping.h"
 
-#include <cmath>
-
 #include <QJsonArray>
 
 #include "base/app_error.h"
 #include "base/exact_amount.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "features/sales_documents/sales_document_format.h"
@@ -39,72 +38,50 @@ std::optional<qint64> unitsPerPackOf(const QJsonValue &value)
         const qint64 units = value.toString().trimmed().toLongLong(&ok);
         return ok ? std::optional<qint64>(units) : std::nullopt;
     }
-    const std::optional<double> number = json::lenientNumber(value);
-    // Beyond 2^53 a double holds no exact count; such a value is no units per pack.
-    if (!number || std::trunc(*number) != *number || std::abs(*number) > 9.0e15)
+    const std::optional<ExactAmount> number = json::lenientExact(value);
+    // Beyond 2^53 a JSON number holds no exact count; such a value is no units per pack.
+    if (!number || !number->isWhole() || number->abs() > ExactAmount(qint64(9'000'000'000'000'000)))
         return std::nullopt;
-    return qint64(*number);
+    return number->roundedWhole();
 }
 
 // The MRP of a source: its own "mrp" when present (the fallback when that is not a
 // number), none when it has no "mrp" at all.
-std::optional<double> mrpOf(const QJsonObject &source, double fallback)
+std::optional<ExactAmount> mrpOf(const QJsonObject &source, const ExactAmount &fallback)
 {
     const QJsonValue value = source.value(QStringLiteral("mrp"));
     if (isAbsent(value))
         return std::nullopt;
-    return json::lenientDouble(value, fallback);
+    return json::lenientExact(value, fallback);
 }
 
-QString retailQuantityLabel(double quantity, double perPack)
+QString retailQuantityLabel(const ExactAmount &quantity, const ExactAmount &perPack)
 {
-    // Counted in doubles: a quantity beyond the range of an integer still prints. The
-    // loose tablets keep their fraction, so 12.5 tablets of 10 print as billed.
-    const double strips = std::floor(quantity / perPack);
-    double remainder = std::fmod(quantity, perPack);
-    if (remainder < 0)
-        remainder += perPack;
-    const QString tablets = exactQuantityText(remainder);
-    if (strips <= 0)
+    // The loose tablets keep their fraction, so 12.5 tablets of 10 print as billed.
+    const ExactAmount strips = (quantity / perPack).floor();
+    const QString tablets = exactQuantityText(quantity - strips * perPack);
+    if (strips.sign() <= 0)
         return tablets + QStringLiteral(" Tab");
     if (tablets == QLatin1String("0"))
-        return noDecimals(strips) + QStringLiteral(" Str");
-    return noDecimals(strips) + QStringLiteral(" Str + ") + tablets + QStringLiteral(" Tab");
+        return strips.decimalText() + QStringLiteral(" Str");
+    return strips.decimalText() + QStringLiteral(" Str + ") + tablets + QStringLiteral(" Tab");
 }
 
-// A number of the server's exactly as the decimal it wrote: a text as it stands, a JSON
-// number as the shortest text of its double, which is the decimal the server wrote for
-// any number of up to fifteen digits. None when absent or no number.
-std::optional<ExactAmount> exactNumber(const QJsonValue &value)
+// The price of one unit as the server billed it: the decimal it holds, whose product
+// with the quantity is the amount the server rounds.
+ExactAmount unitPriceOf(const QJsonObject &item)
 {
-    if (value.isDouble()) {
-        if (!std::isfinite(value.toDouble()))
-            return std::nullopt;
-        return ExactAmount::fromNumber(value.toDouble());
-    }
-    if (!value.isString())
-        return std::nullopt;
-    QString text = value.toString().trimmed();
-    // A leading plus says no more than its absence.
-    if (text.startsWith(QLatin1Char('+')) && !text.startsWith(QLatin1String("+-")))
-        text.remove(0, 1);
-    return ExactAmount::fromDecimalText(text.toStdString());
+    return json::lenientExact(item.value(QStringLiteral("unitPrice")), 0);
 }
 
-// Rupees rounded once to the paisa as the double nearest them, never -0.
-double rupeesOf(const ExactAmount &rupees)
-{
-    return roundToPaisa(rupees).toDouble() + 0.0;
-}
-
-// The figures an item was billed with, each to the paisa.
+// The figures an item was billed with, exact; each is rounded once where it prints.
 struct BilledFigures
 {
-    double amount = 0;
-    double discount = 0;
-    double taxable = 0;
-    double gst = 0;
-    double lineTotal = 0;
+    ExactAmount amount;
+    ExactAmount discount;
+    ExactAmount taxable;
+    ExactAmount gst;
+    ExactAmount lineTotal;
 };
 
 // The server's own figures where it gives them ("discountAmount", "taxableAmount",
@@ -112,39 +89,40 @@ struct BilledFigures
 // its exact values gives a taxable amount and a tax that may miss its line total by a
 // paisa, and the line prints them all the same. A figure it leaves out is what its given
 // ones make of it (the taxable amount the line total less the tax; the tax what the line
-// total holds over the taxable amount), else it is worked exactly from the quantity, the
-// unit price and the percents, and rounded once. The amount before discount is never
-// given: the quantity times the unit price, rounded once.
+// total holds over the taxable amount as printed), else it is worked exactly from the
+// quantity, the unit price and the percents. The amount before discount is never
+// given: the quantity times the unit price.
 BilledFigures billedFigures(const QJsonObject &item)
 {
-    const auto exact = [&item](const char *key) { return exactNumber(item.value(QLatin1String(key))); };
+    const auto exact = [&item](const char *key) {
+        return json::lenientExact(item.value(QLatin1String(key)));
+    };
     const std::optional<ExactAmount> discount = exact("discountAmount");
     const std::optional<ExactAmount> taxable = exact("taxableAmount");
     const std::optional<ExactAmount> tax = exact("taxAmount");
     const std::optional<ExactAmount> lineTotal = exact("lineTotal");
-    const ExactAmount amount = exact("quantity").value_or(0) * exact("unitPrice").value_or(0);
+    const ExactAmount amount = exact("quantity").value_or(0) * unitPriceOf(item);
     const ExactAmount discounted = discount.value_or(amount * exact("discountPercent").value_or(0) / 100);
-    const ExactAmount taxed = taxable            ? *taxable
-                              : lineTotal && tax ? *lineTotal - *tax
-                                                 : amount - discounted;
+    const ExactAmount taxed = taxable ? *taxable : lineTotal && tax ? *lineTotal - *tax : amount - discounted;
     const ExactAmount taxOnTaxed = tax.value_or(taxed * exact("gstRate").value_or(0) / 100);
 
-    const ExactAmount taxedToThePaisa = roundToPaisa(taxed);
     BilledFigures figures;
-    figures.amount = rupeesOf(amount);
-    figures.discount = rupeesOf(discounted);
-    figures.taxable = rupeesOf(taxedToThePaisa);
-    figures.gst = rupeesOf(!tax && lineTotal ? *lineTotal - taxedToThePaisa : taxOnTaxed);
-    figures.lineTotal = rupeesOf(lineTotal.value_or(taxed + taxOnTaxed));
+    figures.amount = amount;
+    figures.discount = discounted;
+    figures.taxable = taxed;
+    // The tax a line total holds over the taxable amount as it prints, so that the two
+    // printed add up to the printed line total.
+    figures.gst = !tax && lineTotal ? *lineTotal - roundToPaisa(taxed) : taxOnTaxed;
+    figures.lineTotal = lineTotal.value_or(taxed + taxOnTaxed);
     return figures;
 }
 
 // An item the counter sends for free strips: a quantity at no price that bills nothing.
 bool isFreeItem(const QJsonObject &item)
 {
-    return json::lenientDouble(item.value(QStringLiteral("unitPrice"))) == 0
-           && json::lenientDouble(item.value(QStringLiteral("quantity"))) > 0
-           && json::lenientDouble(item.value(QStringLiteral("lineTotal"))) == 0;
+    return json::lenientExact(item.value(QStringLiteral("unitPrice")), 0).isZero()
+           && json::lenientExact(item.value(QStringLiteral("quantity")), 0).sign() > 0
+           && json::lenientExact(item.value(QStringLiteral("lineTotal")), 0).isZero();
 }
 
 // Which stock an item moves: its medicine and its batch. Empty when the item names no
@@ -164,7 +142,8 @@ QString stockKey(const QJsonObject &item)
                                   .value_or(QString());
     if (who.isEmpty())
         return {};
-    const QString batchId = firstText(item.value(QStringLiteral("batchId")), batch.value(QStringLiteral("id")));
+    const QString batchId =
+        firstText(item.value(QStringLiteral("batchId")), batch.value(QStringLiteral("id")));
     const QString batchNumber =
         text(batch, QStringLiteral("batchNumber"), QStringLiteral("batch_number")).value_or(QString());
     return who + QLatin1Char('\n') + batchId + QLatin1Char('\n') + batchNumber;
@@ -188,14 +167,11 @@ QList<QJsonObject> invoiceItems(const QJsonObject &details)
 }
 
 PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, ShortPackRule shortPacks,
-                                  double freeUnits)
+                                  const ExactAmount &freeUnits)
 {
     const QJsonObject medicine = objectOrEmpty(item, QStringLiteral("medicine"));
     const QJsonObject batch = objectOrEmpty(item, QStringLiteral("batch"));
-    const double quantity = json::lenientDouble(item.value(QStringLiteral("quantity")));
-    const double unitPrice = json::lenientDouble(item.value(QStringLiteral("unitPrice")));
-    const double gstRate = json::lenientDouble(item.value(QStringLiteral("gstRate")));
-    const double discountPercent = json::lenientDouble(item.value(QStringLiteral("discountPercent")));
+    const ExactAmount quantity = json::lenientExact(item.value(QStringLiteral("quantity")), 0);
 
     const QJsonValue unitsValue = medicine.value(QStringLiteral("unitsPerPack"));
     const qint64 unitsPerPack = unitsPerPackOf(unitsValue).value_or(10);
@@ -203,11 +179,11 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
         throw TypeError(QStringLiteral("The item's medicine has no units per pack to count strips with"));
     // A pack of fewer than one unit cannot be counted; one unit per pack keeps every
     // figure finite instead of dividing by zero.
-    const double perPack = double(std::max<qint64>(unitsPerPack, 1));
+    const ExactAmount perPack(std::max<qint64>(unitsPerPack, 1));
 
     PosReceiptLine line;
-    line.discountPercent = discountPercent;
-    line.gstRate = gstRate;
+    line.discountPercent = json::lenientExact(item.value(QStringLiteral("discountPercent")), 0);
+    line.gstRate = json::lenientExact(item.value(QStringLiteral("gstRate")), 0);
     const BilledFigures figures = billedFigures(item);
     line.amount = figures.amount;
     line.discountAmount = figures.discount;
@@ -216,16 +192,17 @@ PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, Short
     line.lineTotal = figures.lineTotal;
     // The quantities are the billed ones, never worked back from the amounts: an
     // amount rounded to the paisa holds no exact count of strips.
+    const ExactAmount unitPrice = unitPriceOf(item);
     if (wholesale) {
         line.qty = quantity / perPack;
         line.qtyLabel = exactQuantityText(line.qty);
         line.rate = unitPrice * perPack;
-        line.freeQty = std::max(0.0, freeUnits) / perPack;
+        line.freeQty = max(ExactAmount(), freeUnits) / perPack;
     } else {
         line.qtyLabel = retailQuantityLabel(quantity, perPack);
         line.rate = unitPrice;
         line.qty = quantity;
-        line.freeQty = json::lenientDouble(item.value(QStringLiteral("freeQty")));
+        line.freeQty = json::lenientExact(item.value(QStringLiteral("freeQty")), 0);
     }
 
     line.mrp = mrpOf(batch, line.rate).value_or(mrpOf(medicine, line.rate).value_or(line.rate));
@@ -242,7 +219,7 @@ QList<SoldItem> soldItems(const QList<QJsonObject> &items, bool wholesale)
     for (const QJsonObject &item : items) {
         if (wholesale && isFreeItem(item))
             freeItems.append(sold.size());
-        sold.append(SoldItem{item, 0});
+        sold.append(SoldItem{item, {}});
     }
     // Each free item goes to the nearest priced item of its medicine and batch, the one
     // before it first (the counter sends the free strips right after their line).
@@ -258,7 +235,7 @@ QList<SoldItem> soldItems(const QList<QJsonObject> &items, bool wholesale)
             if (!freeItems.contains(i) && stockKey(sold.at(i).item) == key)
                 partner = i;
         }
-        const double units = json::lenientDouble(sold.at(at).item.value(QStringLiteral("quantity")));
+        const ExactAmount units = json::lenientExact(sold.at(at).item.value(QStringLiteral("quantity")), 0);
         if (partner) {
             sold[*partner].freeUnits += units;
             joined[at] = true;
@@ -277,7 +254,8 @@ QList<SoldItem> soldItems(const QList<QJsonObject> &items, bool wholesale)
     return lines;
 }
 
-PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale, double freeUnits)
+PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale,
+                                          const ExactAmount &freeUnits)
 {
     PosReceiptLine line = countedInvoiceItem(item, wholesale, ShortPackRule::refuse, freeUnits);
     const QJsonObject medicine = objectOrEmpty(item, QStringLiteral("medicine"));

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
 
 namespace tessaro::sales_documents {
@@ -37,24 +38,24 @@ enum class ShortPackRule {
 //    free quantity; wholesale: the units as strips ("1.5"), the price of a strip, and
 //    `freeUnits` (the free strips' units joined to it, soldItems()) as free strips. A
 //    units per pack below 1 counts as one;
-//  - the amounts are the server's, each read from the decimal it wrote and printed as
-//    given to the paisa, never worked again from other rounded figures: its
+//  - the amounts are the server's, each read exactly from the decimal it wrote and
+//    printed as given, never worked again from other rounded figures: its
 //    "discountAmount", "taxableAmount", "taxAmount" and "lineTotal". One it leaves out
 //    is what its given ones make of it (a line total less its tax, a line total less
-//    the taxable amount), else it is worked exactly and rounded once; the amount before
-//    discount is the quantity times the unit price, rounded once.
+//    the taxable amount), else it is worked exactly (the document rounds it once); the
+//    amount before discount is the quantity times the unit price.
 // The MRP is the batch's, else the medicine's, else the rate. The texts that name the
 // item are left to the caller, whose documents differ in them.
 // Throws TypeError when "medicine" or "batch" is not an object or a pack text is no
 // text, and, under ShortPackRule::refuse, for a retail item with a units per pack below 1.
 PosReceiptLine countedInvoiceItem(const QJsonObject &item, bool wholesale, ShortPackRule shortPacks,
-                                  double freeUnits = 0);
+                                  const ExactAmount &freeUnits = {});
 
 // An item with the units of the free strips given with it.
 struct SoldItem
 {
     QJsonObject item;
-    double freeUnits = 0;
+    ExactAmount freeUnits;
 };
 
 // The items of an invoice as lines. On a wholesale invoice the counter sends free
@@ -69,7 +70,8 @@ QList<SoldItem> soldItems(const QList<QJsonObject> &items, bool wholesale);
 // medicine's name, HSN code (only for a medicine with an id) and manufacturer, and the
 // batch's number and expiry. Throws TypeError as above, and when a name-like value is
 // not text.
-PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale, double freeUnits = 0);
+PosReceiptLine receiptLineFromInvoiceItem(const QJsonObject &item, bool wholesale,
+                                          const ExactAmount &freeUnits = {});
 
 // The lines of the details' "items" (soldItems()), in order; throws as above.
 QList<PosReceiptLine> receiptLinesFromInvoiceDetails(const QJsonObject &details, bool wholesale);

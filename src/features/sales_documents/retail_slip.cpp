@@ -44,7 +44,7 @@ Table linesTable(const QList<PosReceiptLine> &items)
     return table;
 }
 
-Node totalsRow(const QString &label, double value)
+Node totalsRow(const QString &label, const ExactAmount &value)
 {
     const TextStyle bold = TextStyle{}.sized(8).withBold();
     return padded(row({sized(text(label, bold), 80), gap(8),
@@ -79,7 +79,7 @@ RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
 {
     RetailSlipTotals totals;
     for (const PosReceiptLine &line : slip.items) {
-        const double gross = billedGross(line, line.qty);
+        const ExactAmount gross = billedGross(line, line.qty);
         totals.gross += gross;
         totals.discount += billedDiscount(line, gross);
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
 #include "features/settings/invoice_settings.h"
 #include "shared/documents/document_layout.h"
@@ -29,10 +30,10 @@ struct RetailSlip
     QList<PosReceiptLine> items;
     // A saved invoice's subtotal and line discounts as the server billed them; none: the
     // lines' own.
-    std::optional<double> subtotal;
-    std::optional<double> itemDiscount;
-    double tax = 0;
-    double grandTotal = 0;
+    std::optional<ExactAmount> subtotal;
+    std::optional<ExactAmount> itemDiscount;
+    ExactAmount tax;
+    ExactAmount grandTotal;
     std::optional<InvoiceSettings> settings;
 };
 
@@ -40,9 +41,9 @@ struct RetailSlip
 // else quantity in tablets times the price of one tablet) and rounded to the paisa.
 struct RetailSlipTotals
 {
-    double gross = 0;    // qty x rate over all lines
-    double discount = 0; // the line discounts on the gross amounts
-    double roundOff = 0; // what the amount to pay adds to gross - discount + tax
+    ExactAmount gross;    // qty x rate over all lines
+    ExactAmount discount; // the line discounts on the gross amounts
+    ExactAmount roundOff; // what the amount to pay adds to gross - discount + tax
 };
 RetailSlipTotals retailSlipTotals(const RetailSlip &slip);
 

@@ -1,55 +1,30 @@
 #include "features/sales_documents/sales_document_format.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QStringList>
 
 #include "base/app_error.h"
-#include "base/json_read.h"
+#include "base/json_exact.h"
 #include "base/money_rounding.h"
 #include "base/rupee_format.h"
 #include "shared/documents/document_painter.h"
 
 namespace tessaro::sales_documents {
 
-namespace {
-
-QString fixed(double value, int decimals)
-{
-    // A tiny negative (a round-off of -0.000001) must not print as "-0.00".
-    if (std::abs(value) < std::pow(10.0, -decimals) / 2)
-        value = 0;
-    return QString::number(value, 'f', decimals);
-}
-
-} // namespace
-
-QString twoDecimals(double value)
+QString twoDecimals(const ExactAmount &value)
 {
     return amountText(value);
 }
 
-QString noDecimals(double value)
+QString noDecimals(const ExactAmount &value)
 {
-    return fixed(value, 0);
+    return value.fixedText(0);
 }
 
-QString exactQuantityText(double value)
+QString exactQuantityText(const ExactAmount &value)
 {
     // Three decimals hold any fraction of a tablet that is billed; the zeros after the
     // last digit that counts are dropped.
-    QString text = fixed(value, 3);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
-
-QString typedFigureText(double value)
-{
-    return QString::number(value, 'g', 15);
+    return value.decimalText(3);
 }
 
 QString expiryText(const std::optional<QString> &expiry)
@@ -75,12 +50,12 @@ QString batchText(const std::optional<QString> &batch)
     return *batch;
 }
 
-double labelQuantity(const QString &qtyLabel)
+ExactAmount labelQuantity(const QString &qtyLabel)
 {
-    return json::parseNumber(qtyLabel).value_or(0.0);
+    return json::lenientExact(QJsonValue(qtyLabel), 0);
 }
 
-double billedGross(const PosReceiptLine &line, double quantity)
+ExactAmount billedGross(const PosReceiptLine &line, const ExactAmount &quantity)
 {
     if (line.amount)
         return *line.amount;
@@ -89,31 +64,33 @@ double billedGross(const PosReceiptLine &line, double quantity)
     return quantity * line.rate;
 }
 
-double billedTaxable(const PosReceiptLine &line)
+ExactAmount billedTaxable(const PosReceiptLine &line)
 {
     return line.taxableAmount.value_or(line.lineTotal - line.gstAmount);
 }
 
-double billedDiscount(const PosReceiptLine &line, double gross)
+ExactAmount billedDiscount(const PosReceiptLine &line, const ExactAmount &gross)
 {
-    return line.discountAmount.value_or(gross * line.discountPercent / 100.0);
+    return line.discountAmount.value_or(gross * line.discountPercent / 100);
 }
 
-double linesDiscount(const QList<PosReceiptLine> &lines)
+ExactAmount linesDiscount(const QList<PosReceiptLine> &lines)
 {
-    double discount = 0;
+    ExactAmount discount;
     for (const PosReceiptLine &line : lines)
         discount += billedDiscount(line, billedGross(line, line.qty));
-    return roundToPaisa(discount);
+    return discount;
 }
 
-double taxInvoiceRoundOff(double grandTotal, double subtotal, double discounts, double tax, double adjustment)
+ExactAmount taxInvoiceRoundOff(const ExactAmount &grandTotal, const ExactAmount &subtotal,
+                               const ExactAmount &discounts, const ExactAmount &tax,
+                               const ExactAmount &adjustment)
 {
     // Worked from the figures as they print, so that the printed column adds up to the
     // printed grand total to the paisa.
-    const double printed =
+    const ExactAmount printed =
         roundToPaisa(subtotal) - roundToPaisa(discounts) + roundToPaisa(tax) + roundToPaisa(adjustment);
-    return std::clamp(roundToPaisa(roundToPaisa(grandTotal) - printed), -1.0, 1.0);
+    return clamp(roundToPaisa(grandTotal) - printed, ExactAmount(-1), ExactAmount(1));
 }
 
 documents::Node pageMarks(const QString &billLabel)

@@ -33,7 +33,7 @@ QString cell(const QString &html, const QString &attributes = {})
     return QStringLiteral("<td %1>%2</td>").arg(attributes, html);
 }
 
-QString money(double value)
+QString money(const ExactAmount &value)
 {
     return twoDecimals(value);
 }
@@ -115,10 +115,10 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
     QString footRight =
         QStringLiteral("<table cellspacing=\"0\" style=\"font-size:8px; font-weight:bold;\">");
     for (const auto &[label, amount] :
-         QList<QPair<QString, double>>{{QStringLiteral("Total"), totals.gross},
-                                       {QStringLiteral("GST Amount"), slip.tax},
-                                       {QStringLiteral("Discount"), totals.discount},
-                                       {QStringLiteral("Round Off"), totals.roundOff}})
+         QList<QPair<QString, ExactAmount>>{{QStringLiteral("Total"), totals.gross},
+                                            {QStringLiteral("GST Amount"), slip.tax},
+                                            {QStringLiteral("Discount"), totals.discount},
+                                            {QStringLiteral("Round Off"), totals.roundOff}})
         footRight += QStringLiteral("<tr>") + cell(label, QStringLiteral("width=\"80\""))
                      + cell(money(amount), QStringLiteral("width=\"60\" align=\"right\""))
                      + QStringLiteral("</tr>");
@@ -185,11 +185,13 @@ QString thermalReceiptPreviewHtml(const SalesReceiptPreviewFields &fields, const
     html += rowTable.arg(
         cell(para(QStringLiteral("GST:"), base)),
         cell(para(QStringLiteral("₹") + money(receipt.tax), base), QStringLiteral("align=\"right\"")));
-    for (const auto &[label, amount] : QList<QPair<QString, double>>{
-             {QStringLiteral("CR/DR:"), receipt.adjustment}, {QStringLiteral("ROUND OFF:"), receipt.roundOff}}) {
+    for (const auto &[label, amount] :
+         QList<QPair<QString, ExactAmount>>{{QStringLiteral("CR/DR:"), receipt.adjustment},
+                                            {QStringLiteral("ROUND OFF:"), receipt.roundOff}}) {
         if (money(amount) != money(0))
-            html += rowTable.arg(cell(para(label, base)), cell(para(QStringLiteral("₹") + money(amount), base),
-                                                                QStringLiteral("align=\"right\"")));
+            html +=
+                rowTable.arg(cell(para(label, base)), cell(para(QStringLiteral("₹") + money(amount), base),
+                                                           QStringLiteral("align=\"right\"")));
     }
     const QString grand = QStringLiteral("color:%1;").arg(accent);
     html += rowTable.arg(cell(para(bold(QStringLiteral("GRAND TOTAL:")), base + 1, grand)),
@@ -301,13 +303,14 @@ QString taxInvoicePreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
     html += QStringLiteral("</table>");
 
     QString totalRows = QStringLiteral("<table cellspacing=\"0\" style=\"font-size:8.5px;\">");
-    const QList<QPair<QString, double>> rows{{QStringLiteral("SUB TOTAL"), invoice.subtotal},
-                                             {gstPayableLabel(interstate), invoice.tax},
-                                             {QStringLiteral("ITEM DISCOUNT"), totals.itemDiscount},
-                                             {QStringLiteral("BILL DISCOUNT"), invoice.billDiscount},
-                                             {QStringLiteral("TOTAL DISCOUNT"), totals.totalDiscountShown},
-                                             {QStringLiteral("CR/DR"), invoice.adjustment},
-                                             {QStringLiteral("ROUND OFF"), totals.roundOff}};
+    const QList<QPair<QString, ExactAmount>> rows{
+        {QStringLiteral("SUB TOTAL"), invoice.subtotal},
+        {gstPayableLabel(interstate), invoice.tax},
+        {QStringLiteral("ITEM DISCOUNT"), totals.itemDiscount},
+        {QStringLiteral("BILL DISCOUNT"), invoice.billDiscount},
+        {QStringLiteral("TOTAL DISCOUNT"), totals.totalDiscountShown},
+        {QStringLiteral("CR/DR"), invoice.adjustment},
+        {QStringLiteral("ROUND OFF"), totals.roundOff}};
     for (const auto &[label, amount] : rows)
         totalRows += QStringLiteral("<tr>") + cell(label, QStringLiteral("width=\"110\""))
                      + cell(money(amount), QStringLiteral("width=\"80\" align=\"right\""))

@@ -1,6 +1,7 @@
 #include "features/sales_documents/sales_preview_state.h"
 
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/money_rounding.h"
 #include "features/billing/wholesale_tax_type.h"
@@ -15,9 +16,9 @@ namespace {
 
 const QString distributor = QStringLiteral("distributor");
 
-std::optional<double> lenientAmount(const QJsonObject &details, const QString &key)
+std::optional<ExactAmount> lenientAmount(const QJsonObject &details, const QString &key)
 {
-    return json::lenientNumber(details.value(key));
+    return json::lenientExact(details.value(key));
 }
 
 QString profileText(const std::optional<CompanyProfile> &profile, QString CompanyProfile::*field)
@@ -55,40 +56,40 @@ QList<PosReceiptLine> SalesPreviewState::lines(const SalesReceiptPreviewFields &
     return loadedLines.isEmpty() ? fields.items : loadedLines;
 }
 
-double SalesPreviewState::adjustmentAmount(const SalesReceiptPreviewFields &fields) const
+ExactAmount SalesPreviewState::adjustmentAmount(const SalesReceiptPreviewFields &fields) const
 {
     return loadedAdjustment.value_or(fields.adjustment.value_or(0));
 }
 
-double SalesPreviewState::discountAmount(const SalesReceiptPreviewFields &fields) const
+ExactAmount SalesPreviewState::discountAmount(const SalesReceiptPreviewFields &fields) const
 {
     return loadedDiscount.value_or(fields.billDiscount.value_or(0));
 }
 
-double SalesPreviewState::totalDiscount() const
+ExactAmount SalesPreviewState::totalDiscount() const
 {
     return loadedTotalDiscount.value_or(0);
 }
 
-std::optional<double> SalesPreviewState::itemDiscount(const SalesReceiptPreviewFields &fields) const
+std::optional<ExactAmount> SalesPreviewState::itemDiscount(const SalesReceiptPreviewFields &fields) const
 {
     // A total of 0 is no total: as invoiceItemDiscount().
-    if (loadedTotalDiscount && *loadedTotalDiscount > 0)
-        return roundToPaisa(*loadedTotalDiscount - discountAmount(fields));
+    if (loadedTotalDiscount && loadedTotalDiscount->sign() > 0)
+        return *loadedTotalDiscount - discountAmount(fields);
     return fields.itemDiscount;
 }
 
-double SalesPreviewState::subtotal(const SalesReceiptPreviewFields &fields) const
+ExactAmount SalesPreviewState::subtotal(const SalesReceiptPreviewFields &fields) const
 {
     return loadedSubtotal.value_or(fields.subtotal);
 }
 
-double SalesPreviewState::tax(const SalesReceiptPreviewFields &fields) const
+ExactAmount SalesPreviewState::tax(const SalesReceiptPreviewFields &fields) const
 {
     return loadedTax.value_or(fields.tax);
 }
 
-double SalesPreviewState::grandTotal(const SalesReceiptPreviewFields &fields) const
+ExactAmount SalesPreviewState::grandTotal(const SalesReceiptPreviewFields &fields) const
 {
     return loadedGrandTotal.value_or(fields.grandTotal);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/sales_receipt_preview_fields.h"
 #include "features/printers/printer_device.h"
 #include "features/sales_documents/retail_slip.h"
@@ -38,15 +39,15 @@ struct SalesPreviewState
     std::optional<PrinterDevice> selectedPrinter;
     bool loadingPrinters = true;
     QList<PosReceiptLine> loadedLines;
-    std::optional<double> loadedAdjustment;
-    std::optional<double> loadedDiscount;
-    std::optional<double> loadedTotalDiscount;
+    std::optional<ExactAmount> loadedAdjustment;
+    std::optional<ExactAmount> loadedDiscount;
+    std::optional<ExactAmount> loadedTotalDiscount;
     // The bill's figures and tax type as the server holds them. Once the invoice is
     // loaded, its lines and its totals both come from the server, so a document never
     // mixes the server's lines with the counter's totals.
-    std::optional<double> loadedSubtotal;
-    std::optional<double> loadedTax;
-    std::optional<double> loadedGrandTotal;
+    std::optional<ExactAmount> loadedSubtotal;
+    std::optional<ExactAmount> loadedTax;
+    std::optional<ExactAmount> loadedGrandTotal;
     std::optional<QString> loadedGstType;
     // A preview of a saved invoice waits for the server's copy of it: until it arrives
     // (or fails to), the caller's figures may not be the ones billed, so nothing is shown
@@ -61,15 +62,15 @@ struct SalesPreviewState
     static SalesPreviewState initial(const SalesReceiptPreviewFields &fields);
 
     QList<PosReceiptLine> lines(const SalesReceiptPreviewFields &fields) const;
-    double adjustmentAmount(const SalesReceiptPreviewFields &fields) const;
-    double discountAmount(const SalesReceiptPreviewFields &fields) const;
-    double totalDiscount() const;
+    ExactAmount adjustmentAmount(const SalesReceiptPreviewFields &fields) const;
+    ExactAmount discountAmount(const SalesReceiptPreviewFields &fields) const;
+    ExactAmount totalDiscount() const;
     // The line discounts as the server totalled them (the loaded invoice's, else the
     // reprint's), which a document prints as given; none for the counter's own lines.
-    std::optional<double> itemDiscount(const SalesReceiptPreviewFields &fields) const;
-    double subtotal(const SalesReceiptPreviewFields &fields) const;
-    double tax(const SalesReceiptPreviewFields &fields) const;
-    double grandTotal(const SalesReceiptPreviewFields &fields) const;
+    std::optional<ExactAmount> itemDiscount(const SalesReceiptPreviewFields &fields) const;
+    ExactAmount subtotal(const SalesReceiptPreviewFields &fields) const;
+    ExactAmount tax(const SalesReceiptPreviewFields &fields) const;
+    ExactAmount grandTotal(const SalesReceiptPreviewFields &fields) const;
     // Billed across a state border (IGST): the server's tax type, else the one the
     // counter sent, else the rule of the buyer's and the store's GST numbers.
     bool isInterstate(const SalesReceiptPreviewFields &fields) const;

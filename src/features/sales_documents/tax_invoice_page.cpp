@@ -138,12 +138,13 @@ Table linesTable(const TaxInvoicePage &page)
     styleGrid(table, page.style);
     const bool combined = page.style == TaxInvoiceStyle::Combined;
     for (const PosReceiptLine &line : page.lines) {
-        const double free = line.freeQty.value_or(0);
+        const ExactAmount free = line.freeQty.value_or(0);
         const QString expiry = combined ? batchText(line.expiryDate) : expiryText(line.expiryDate);
-        const double amount = combined ? line.lineTotal : grossAmount(line, page.style);
+        const ExactAmount amount = combined ? line.lineTotal : grossAmount(line, page.style);
         table.rows.append({line.hsnCode.value_or(QString()), line.name,
                            line.companyName.value_or(QStringLiteral("-")), line.packSize.value_or(QString()),
-                           line.qtyLabel, free > 0 ? exactQuantityText(free) : QStringLiteral("0"), expiry,
+                           line.qtyLabel,
+                           free > ExactAmount() ? exactQuantityText(free) : QStringLiteral("0"), expiry,
                            batchText(line.batchNumber), twoDecimals(line.mrp), twoDecimals(line.rate),
                            twoDecimals(line.discountPercent), noDecimals(line.gstRate), twoDecimals(amount)});
     }
@@ -160,7 +161,7 @@ GstClassSums statedClassTotal(const TaxInvoicePage::ClassTotals &stated, bool in
     if (interstate) {
         total.igst = roundToPaisa(stated.gst);
     } else {
-        const GstHalves halves = splitGstHalves(roundToPaisa(stated.gst));
+        const ExactGstHalves halves = splitGstHalves(roundToPaisa(stated.gst));
         total.sgst = halves.sgst;
         total.cgst = halves.cgst;
     }
@@ -188,7 +189,7 @@ Table classTable(const TaxInvoicePage &page)
     const QString classPrefix = page.interstate ? QStringLiteral("IGST ") : QStringLiteral("GST ");
     QList<GstClassSums> sums = gstClassSums(page.lines, page.style, page.interstate);
     QList<QString> labels;
-    for (const double rate : gstClassRates)
+    for (const ExactAmount &rate : gstClassRates)
         labels.append(classPrefix + twoDecimals(rate) + QLatin1Char('%'));
     if (page.classTotals) {
         const GstClassSums stated = statedClassTotal(*page.classTotals, page.interstate);
@@ -197,8 +198,8 @@ Table classTable(const TaxInvoicePage &page)
             roundToPaisa(stated.sub - classes.sub), roundToPaisa(stated.disc - classes.disc),
             roundToPaisa(stated.sgst - classes.sgst), roundToPaisa(stated.cgst - classes.cgst),
             roundToPaisa(stated.igst - classes.igst)};
-        if (roundOff.sub != 0 || roundOff.disc != 0 || roundOff.sgst != 0 || roundOff.cgst != 0
-            || roundOff.igst != 0) {
+        if (!roundOff.sub.isZero() || !roundOff.disc.isZero() || !roundOff.sgst.isZero()
+            || !roundOff.cgst.isZero() || !roundOff.igst.isZero()) {
             sums.insert(sums.size() - 1, roundOff);
             labels.append(QStringLiteral("ROUND OFF"));
         }
@@ -219,7 +220,7 @@ Table classTable(const TaxInvoicePage &page)
     return table;
 }
 
-Node totalsRow(const QString &label, double value, bool grand)
+Node totalsRow(const QString &label, const ExactAmount &value, bool grand)
 {
     const TextStyle labelStyle = grand ? TextStyle{}.sized(9).withBold() : detail;
     const TextStyle valueStyle = (grand ? TextStyle{}.sized(10).withBold() : detail).aligned(Align::End);
@@ -269,7 +270,7 @@ Node bottomBand(const TaxInvoicePage &page)
 
 } // namespace
 
-double grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style)
+ExactAmount grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style)
 {
     return billedGross(line, style == TaxInvoiceStyle::Combined ? line.qty : labelQuantity(line.qtyLabel));
 }
@@ -284,9 +285,9 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
     // The exact sums of each class, and of the lines whose rate is none of them, which
     // count in the TOTAL row alone.
     const qsizetype classes = gstClassRates.size();
-    QList<double> sub(classes + 1), disc(classes + 1), gst(classes + 1);
+    QList<ExactAmount> sub(classes + 1), disc(classes + 1), gst(classes + 1);
     for (const PosReceiptLine &line : lines) {
-        const double gross = grossAmount(line, style);
+        const ExactAmount gross = grossAmount(line, style);
         qsizetype at = gstClassRates.indexOf(line.gstRate);
         if (at < 0)
             at = classes;
@@ -308,7 +309,7 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
         if (interstate) {
             share.igst = gst.at(at);
         } else {
-            const GstHalves halves = splitGstHalves(gst.at(at));
+            const ExactGstHalves halves = splitGstHalves(gst.at(at));
             share.sgst = halves.sgst;
             share.cgst = halves.cgst;
         }

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
 #include "shared/documents/document_layout.h"
 
@@ -48,8 +49,8 @@ struct TaxInvoicePage
     QString timeText;
     QList<PosReceiptLine> lines;
     // The totals column above the divider, label and amount, in order.
-    QList<QPair<QString, double>> totals;
-    double grandTotal = 0;
+    QList<QPair<QString, ExactAmount>> totals;
+    ExactAmount grandTotal;
     QString bankName;
     QString bankBranch;
     QString bankIfsc;
@@ -66,9 +67,9 @@ struct TaxInvoicePage
     // None: the TOTAL row is the class rows' sum.
     struct ClassTotals
     {
-        double sub = 0;
-        double disc = 0;
-        double gst = 0;
+        ExactAmount sub;
+        ExactAmount disc;
+        ExactAmount gst;
     };
     std::optional<ClassTotals> classTotals;
 };
@@ -76,13 +77,13 @@ struct TaxInvoicePage
 // Sums of one GST class (or of all lines, for the TOTAL row).
 struct GstClassSums
 {
-    double sub = 0;
-    double disc = 0;
-    double sgst = 0;
-    double cgst = 0;
-    double igst = 0;
+    ExactAmount sub;
+    ExactAmount disc;
+    ExactAmount sgst;
+    ExactAmount cgst;
+    ExactAmount igst;
 
-    double totalGst() const { return sgst + cgst + igst; }
+    ExactAmount totalGst() const { return sgst + cgst + igst; }
 };
 
 // The five classes 0, 5, 12, 18 and 28 % in that order, then the TOTAL over every line
@@ -97,11 +98,11 @@ QList<GstClassSums> gstClassSums(const QList<PosReceiptLine> &lines, TaxInvoiceS
 // The label of the totals row that carries the tax: "GST PAYABLE" within a state,
 // "IGST PAYABLE" across a border.
 QString gstPayableLabel(bool interstate);
-inline const QList<double> gstClassRates = {0, 5, 12, 18, 28};
+inline const QList<ExactAmount> gstClassRates = {0, 5, 12, 18, 28};
 
 // The line's amount before discount and tax (billedGross() of the quantity the style
 // counts).
-double grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style);
+ExactAmount grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style);
 
 // The invoice as a page flow: one A4 page, continued on further pages with the lines
 // table's header repeated when the lines do not fit, the totals after the last line.

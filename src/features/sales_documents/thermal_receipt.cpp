@@ -10,7 +10,7 @@ using namespace documents;
 
 namespace {
 
-QString rupees(double amount)
+QString rupees(const ExactAmount &amount)
 {
     return QStringLiteral("Rs ") + twoDecimals(amount);
 }
@@ -29,12 +29,13 @@ Node edgeRow(const Node &left, const Node &right)
 
 } // namespace
 
-double thermalReceiptRoundOff(double subtotal, double discount, double tax, double adjustment,
-                              double grandTotal)
+ExactAmount thermalReceiptRoundOff(const ExactAmount &subtotal, const ExactAmount &discount,
+                                   const ExactAmount &tax, const ExactAmount &adjustment,
+                                   const ExactAmount &grandTotal)
 {
-    return roundToPaisa(roundToPaisa(grandTotal)
-                        - (roundToPaisa(subtotal) - roundToPaisa(discount) + roundToPaisa(tax)
-                           + roundToPaisa(adjustment)));
+    return roundToPaisa(
+        roundToPaisa(grandTotal)
+        - (roundToPaisa(subtotal) - roundToPaisa(discount) + roundToPaisa(tax) + roundToPaisa(adjustment)));
 }
 
 Document thermalReceiptDocument(const ThermalReceipt &receipt)
@@ -84,10 +85,10 @@ Document thermalReceiptDocument(const ThermalReceipt &receipt)
     parts.append(
         edgeRow(text(QStringLiteral("DISCOUNT:"), regular), text(rupees(receipt.discount), regular)));
     parts.append(edgeRow(text(QStringLiteral("GST:"), regular), text(rupees(receipt.tax), regular)));
-    if (twoDecimals(receipt.adjustment) != twoDecimals(0))
+    if (!roundToPaisa(receipt.adjustment).isZero())
         parts.append(
             edgeRow(text(QStringLiteral("CR/DR:"), regular), text(rupees(receipt.adjustment), regular)));
-    if (twoDecimals(receipt.roundOff) != twoDecimals(0))
+    if (!roundToPaisa(receipt.roundOff).isZero())
         parts.append(
             edgeRow(text(QStringLiteral("ROUND OFF:"), regular), text(rupees(receipt.roundOff), regular)));
     parts.append(gap(2));

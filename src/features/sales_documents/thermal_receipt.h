@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
 #include "features/settings/invoice_settings.h"
 #include "shared/documents/document_layout.h"
@@ -33,13 +34,13 @@ struct ThermalReceipt
     // discount, which is the discount given and prints on a line of its own; the
     // round-off (thermalReceiptRoundOff()) prints when there is one, so the totals add
     // up to the grand total to the paisa.
-    double subtotal = 0;
-    double discount = 0;
-    double tax = 0;
+    ExactAmount subtotal;
+    ExactAmount discount;
+    ExactAmount tax;
     // A credit or debit of the bill, printed when there is one.
-    double adjustment = 0;
-    double roundOff = 0;
-    double grandTotal = 0;
+    ExactAmount adjustment;
+    ExactAmount roundOff;
+    ExactAmount grandTotal;
     std::optional<InvoiceSettings> settings;
     // The narrow "50 mm" paper, which is 58 mm wide.
     bool is50mm = false;
@@ -48,8 +49,9 @@ struct ThermalReceipt
 // What the grand total adds to TOTAL - DISCOUNT + GST + CR/DR, each figure taken as it
 // prints (to the paisa). The discount printed is the discount given, so the paisa that
 // rounding the bill leaves goes here, never into another figure.
-double thermalReceiptRoundOff(double subtotal, double discount, double tax, double adjustment,
-                              double grandTotal);
+ExactAmount thermalReceiptRoundOff(const ExactAmount &subtotal, const ExactAmount &discount,
+                                   const ExactAmount &tax, const ExactAmount &adjustment,
+                                   const ExactAmount &grandTotal);
 
 // One roll page, 320 mm long, that grows longer when the bill needs it: a roll printer
 // cuts where the print ends, so no line of a long bill is ever dropped.

@@ -17,7 +17,7 @@ WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice)
         taxInvoiceRoundOff(invoice.grandTotal, invoice.subtotal, totals.itemDiscount + invoice.billDiscount,
                            invoice.tax, invoice.adjustment);
     totals.totalDiscountShown =
-        invoice.totalDiscount > 0 ? invoice.totalDiscount : totals.itemDiscount + invoice.billDiscount;
+        invoice.totalDiscount.sign() > 0 ? invoice.totalDiscount : totals.itemDiscount + invoice.billDiscount;
     return totals;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
 #include "shared/documents/document_layout.h"
 
@@ -39,24 +40,24 @@ struct WholesaleInvoice
     QString timeText;
     QString paymentMode;
     QList<PosReceiptLine> items;
-    double subtotal = 0;
-    double tax = 0;
-    double grandTotal = 0;
-    double adjustment = 0;
-    double billDiscount = 0;
+    ExactAmount subtotal;
+    ExactAmount tax;
+    ExactAmount grandTotal;
+    ExactAmount adjustment;
+    ExactAmount billDiscount;
     // A total discount the server already knows; used when above 0.
-    double totalDiscount = 0;
+    ExactAmount totalDiscount;
     // The line discounts as the server totalled them; none: the lines' own.
-    std::optional<double> itemDiscount;
+    std::optional<ExactAmount> itemDiscount;
     // Billed across a state border: IGST in place of CGST and SGST.
     bool interstate = false;
 };
 
 struct WholesaleInvoiceTotals
 {
-    double itemDiscount = 0;
-    double roundOff = 0; // within one rupee either way
-    double totalDiscountShown = 0;
+    ExactAmount itemDiscount;
+    ExactAmount roundOff; // within one rupee either way
+    ExactAmount totalDiscountShown;
 };
 WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice);
 

@@ -96,22 +96,21 @@ PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)
 {
     PosReceiptLine printed;
     printed.name = line.medicine->medicineName;
-    // The document takes doubles: the line's exact figures as the nearest ones, which it
-    // rounds where it prints them.
+    // The line's exact figures, which the document rounds where it prints them.
     printed.qtyLabel = line.quantity().decimalText(3);
-    printed.rate = line.rate().toDouble();
-    printed.gstAmount = line.gstAmount().toDouble();
-    printed.lineTotal = line.lineTotal().toDouble();
-    printed.qty = line.quantity().toDouble();
-    printed.mrp = line.medicine->mrp;
+    printed.rate = line.rate();
+    printed.gstAmount = line.gstAmount();
+    printed.lineTotal = line.lineTotal();
+    printed.qty = line.quantity();
+    printed.mrp = ExactAmount::fromNumber(line.medicine->mrp);
     printed.hsnCode = line.medicine->hsnCode;
     printed.companyName = line.medicine->companyName;
     printed.packSize = line.pack;
     printed.batchNumber = line.batch->batchNumber;
     printed.expiryDate = line.expiry;
-    printed.freeQty = line.freeQty().toDouble();
-    printed.discountPercent = line.discountPercent().toDouble();
-    printed.gstRate = line.gstPercent;
+    printed.freeQty = line.freeQty();
+    printed.discountPercent = line.discountPercent();
+    printed.gstRate = ExactAmount::fromNumber(line.gstPercent);
     return printed;
 }
 
@@ -133,11 +132,11 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
         if (line->isValid())
             preview.items.append(wholesaleReceiptLine(*line));
     }
-    preview.subtotal = totals.gross.toDouble();
-    preview.tax = totals.gstTotal.toDouble();
-    // Rounded once here from the exact total, as the footer shows it and the server books
-    // it: the printed grand total is that figure, not a double's rounding of its own.
-    preview.grandTotal = roundToPaisa(totals.totalPayable).toDouble();
+    preview.subtotal = totals.gross;
+    preview.tax = totals.gstTotal;
+    // The exact total, which the document rounds once as the footer shows it and the
+    // server books it.
+    preview.grandTotal = totals.totalPayable;
     preview.businessType = QStringLiteral("distributor");
     if (const std::optional<CustomerModel> &buyer = fields.b2bCustomer) {
         preview.customerName =
@@ -150,8 +149,8 @@ SalesReceiptPreviewFields wholesalePreviewFields(const WholesaleCounterFields &f
         preview.customerFssai = buyer->fssaiNumber;
         preview.outstandingText = wholesaleOutstandingText(fields.b2bOutstanding, fields.b2bCreditLimit);
     }
-    preview.adjustment = totals.adjustment.toDouble();
-    preview.billDiscount = totals.discount.toDouble();
+    preview.adjustment = totals.adjustment;
+    preview.billDiscount = totals.discount;
     preview.gstType = fields.b2bGstType;
     return preview;
 }

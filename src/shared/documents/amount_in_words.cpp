@@ -1,7 +1,6 @@
 #include "shared/documents/amount_in_words.h"
 
 #include <array>
-#include <cmath>
 
 #include <QStringList>
 
@@ -70,47 +69,49 @@ QString wholeWords(const QString &digits, bool hundredAnd)
     return words.join(QLatin1Char(' '));
 }
 
-QString integralDigits(double value)
+// The whole rupees and the paise of an amount rounded once to the paisa, as it prints
+// beside its words (0.995 prints and reads as one rupee), without its sign.
+struct RupeesAndPaise
 {
-    return QString::number(std::trunc(value), 'f', 0);
+    QString rupees;
+    int paise = 0;
+};
+
+RupeesAndPaise rupeesAndPaise(const ExactAmount &amount)
+{
+    const QString text = roundToPaisa(amount).abs().fixedText(2);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return RupeesAndPaise{text.left(point), text.mid(point + 1).toInt()};
 }
 
 } // namespace
 
-QString convertNumberToWords(double amount)
+QString convertNumberToWords(const ExactAmount &amount)
 {
-    if (!std::isfinite(amount))
-        return QString();
-    if (amount == 0)
+    if (amount.isZero())
         return QStringLiteral("Rupees Zero Only");
-    const bool negative = amount < 0;
-    // Rounded once, by the rule that printed the figure beside the words, so that the
-    // words name that figure: 0.995 prints and reads as one rupee.
-    const double absolute = std::fabs(roundToPaisa(amount));
-    const double rupees = std::trunc(absolute);
-    const double paise = std::round((absolute - rupees) * 100);
-    QString words = wholeWords(integralDigits(rupees), true);
-    if (words.isEmpty())
+    const RupeesAndPaise figure = rupeesAndPaise(amount);
+    QString words = wholeWords(figure.rupees, true);
+    const bool noRupees = words.isEmpty();
+    if (noRupees)
         words = QStringLiteral("Zero");
     QString line = QStringLiteral("Amount in Words: ");
     // An amount that rounds to nothing has no sign to read.
-    if (negative && (rupees > 0 || paise > 0))
+    if (amount.sign() < 0 && (!noRupees || figure.paise > 0))
         line += QStringLiteral("Minus ");
     line += QStringLiteral("Rupees ") + words;
-    if (paise >= 1)
-        line += QStringLiteral(" and Paise ") + wholeWords(QString::number(int(paise)), true);
+    if (figure.paise > 0)
+        line += QStringLiteral(" and Paise ") + wholeWords(QString::number(figure.paise), true);
     return line + QStringLiteral(" Only");
 }
 
-QString numberToWords(double amount)
+QString numberToWords(const ExactAmount &amount)
 {
-    if (!std::isfinite(amount))
-        return QString();
     // The whole rupees of the figure as it prints: 982.995 prints 983.00 and reads 983.
-    const QString words = wholeWords(integralDigits(std::fabs(roundToPaisa(amount))), false);
+    const QString words = wholeWords(rupeesAndPaise(amount).rupees, false);
     if (words.isEmpty())
         return QStringLiteral("Zero Rupees Only");
-    return (amount < 0 ? QStringLiteral("Minus Rs. ") : QStringLiteral("Rs. ")) + words
+    return (amount.sign() < 0 ? QStringLiteral("Minus Rs. ") : QStringLiteral("Rs. ")) + words
            + QStringLiteral(" Only");
 }
 

@@ -22,6 +22,7 @@
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/documents/paint_watch.h"
 #include "shared/widgets/notice_bar.h"
+#include "support/exact_figures.h"
 #include "support/recording_preview_opener.h"
 #include "support/async.h"
 #include "support/test_registry.h"
@@ -237,7 +238,7 @@ void TestCustomerConsole::reprintPassesTheFields()
     QCOMPARE(fields.paymentMode, PosPaymentMode::online);
     QCOMPARE(fields.items.size(), 1);
     QCOMPARE(fields.items.first().name, "Dolo 650");
-    QCOMPARE(fields.grandTotal, 1050.0);
+    QCOMPARE(fields.grandTotal, test::exact("1050"));
     QCOMPARE(fields.businessType, "pharmacy");
     QCOMPARE(fields.customerName, "Asha Medicals");
     QCOMPARE(fields.outstandingText, "1250.5");

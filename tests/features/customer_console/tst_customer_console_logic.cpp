@@ -7,6 +7,7 @@
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/customer_console_logic.h"
 #include "features/customer_console/customer_payment_form.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -33,12 +34,12 @@ LedgerSummary summary(double outstanding, double limit)
     return s;
 }
 
-PosReceiptLine line(const QString &qtyLabel, double qty, double rate)
+PosReceiptLine line(const QString &qtyLabel, int qty, const char *rate)
 {
     PosReceiptLine l;
     l.qtyLabel = qtyLabel;
     l.qty = qty;
-    l.rate = rate;
+    l.rate = test::exact(rate);
     return l;
 }
 
@@ -233,50 +234,51 @@ void TestCustomerConsoleLogic::combinedInvoiceMap()
                                        {"gstType", "inter"},
                                        {"totalTaxAmount", "12.5"},
                                        {"totalAmount", 262.5}},
-                           {line("2", 2, 125)});
+                           {line("2", 2, "125")});
     QCOMPARE(dated.invoiceNo, "INV-0007");
     QCOMPARE(dated.dateText, "02-06-2025 00:15");
     QCOMPARE(dated.timeText, "");
     QCOMPARE(dated.paymentMode, "account");
-    QCOMPARE(dated.subtotal, 250.0);
-    QCOMPARE(dated.tax, 12.5);
-    QCOMPARE(dated.grandTotal, 262.5);
-    QCOMPARE(dated.adjustment, 0.0);
+    QCOMPARE(dated.subtotal, test::exact("250"));
+    QCOMPARE(dated.tax, test::exact("12.5"));
+    QCOMPARE(dated.grandTotal, test::exact("262.5"));
+    QCOMPARE(dated.adjustment, test::exact("0"));
     QCOMPARE(dated.gstType, "inter");
     // Without "createdAt" and a number: the ledger entry's date and id.
     const sales_documents::CombinedInvoice bare = combinedInvoiceFor(item, QJsonObject{}, {});
     QCOMPARE(bare.invoiceNo, "INV-7");
     QCOMPARE(bare.dateText, "05-03-2025 01:37");
     QCOMPARE(bare.paymentMode, "cash");
-    QCOMPARE(bare.subtotal, 0.0);
+    QCOMPARE(bare.subtotal, test::exact("0"));
     // The subtotal the server billed prints, as on the single reprint: a bill discount
     // or round-off it applied is not undone by the lines' sum.
     const sales_documents::CombinedInvoice discounted = combinedInvoiceFor(
         item, QJsonObject{{"subtotalAmount", "240"}, {"totalTaxAmount", 12}, {"totalAmount", 252}},
-        {line("2", 2, 125)});
-    QCOMPARE(discounted.subtotal, 240.0);
-    QCOMPARE(sales_documents::combinedInvoiceTotals(discounted).roundOff, 0.0);
+        {line("2", 2, "125")});
+    QCOMPARE(discounted.subtotal, test::exact("240"));
+    QCOMPARE(sales_documents::combinedInvoiceTotals(discounted).roundOff, test::exact("0"));
     // The CR/DR and the bill discount the server billed print too: the round-off, which
     // is never more than a rupee, once had to take them in and fell short.
-    const sales_documents::CombinedInvoice adjusted = combinedInvoiceFor(
-        item,
-        QJsonObject{{"subtotalAmount", 250},
-                    {"totalTaxAmount", 12.5},
-                    {"discountAmount", "282.25"},
-                    {"adjustmentAmount", 2.25},
-                    {"totalAmount", 0}},
-        {line("2", 2, 125)});
-    QCOMPARE(adjusted.billDiscount, 282.25);
-    QCOMPARE(adjusted.adjustment, 2.25);
-    QCOMPARE(combinedInvoiceFor(item, QJsonObject{{"adjustment_amount", -3}}, {}).adjustment, -3.0);
+    const sales_documents::CombinedInvoice adjusted =
+        combinedInvoiceFor(item,
+                           QJsonObject{{"subtotalAmount", 250},
+                                       {"totalTaxAmount", 12.5},
+                                       {"discountAmount", "282.25"},
+                                       {"adjustmentAmount", 2.25},
+                                       {"totalAmount", 0}},
+                           {line("2", 2, "125")});
+    QCOMPARE(adjusted.billDiscount, test::exact("282.25"));
+    QCOMPARE(adjusted.adjustment, test::exact("2.25"));
+    QCOMPARE(combinedInvoiceFor(item, QJsonObject{{"adjustment_amount", -3}}, {}).adjustment,
+             test::exact("-3"));
 }
 
 void TestCustomerConsoleLogic::combinedSubtotalCountsQuantityTimesRate()
 {
     // A retail line's label is strips and tablets, no number; its quantity is tablets at
     // the tablet price. A wholesale line is packs at the pack price.
-    const QList<PosReceiptLine> lines{line("2 Str + 5 Tab", 25, 4.5), line("3", 3, 120)};
-    QCOMPARE(linesSubtotal(lines), 25 * 4.5 + 3 * 120.0);
+    const QList<PosReceiptLine> lines{line("2 Str + 5 Tab", 25, "4.5"), line("3", 3, "120")};
+    QCOMPARE(linesSubtotal(lines), test::exact("472.5"));
 }
 
 void TestCustomerConsoleLogic::combinedPartiesTakeShopNameFirst()

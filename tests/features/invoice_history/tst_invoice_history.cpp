@@ -722,7 +722,7 @@ void TestInvoiceHistory::reprintOpensThePreviewOrTellsTheFailure()
     await(screen->showInvoicePreview(record));
     QCOMPARE(opener->opened.size(), 1);
     QCOMPARE(opener->opened.first().invoiceId, 3);
-    QCOMPARE(opener->opened.first().grandTotal, 103.0);
+    QCOMPARE(opener->opened.first().grandTotal, ExactAmount(103));
     QStringList notices;
     NoticeBar::show(screen, "opened", NoticeKind::Neutral, 1);
     connect(NoticeBar::of(screen), &NoticeBar::noticeShown, this,

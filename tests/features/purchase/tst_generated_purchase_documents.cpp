@@ -124,8 +124,9 @@ void TestGeneratedPurchaseDocuments::printedFiguresAddUp()
                    QStringLiteral("SUB TOTAL - DISCOUNTS + GST + CR/DR + ROUND OFF"), text);
         CHECK_BILL(grand == paiseOf(entry.grandTotal), seed, QStringLiteral("the grand total"), text);
         const QRegularExpressionMatch spelt = words.match(text);
-        CHECK_BILL(spelt.hasMatch() && spelt.captured(0) == documents::numberToWords(grand / 100.0), seed,
-                   QStringLiteral("the words"), text);
+        CHECK_BILL(spelt.hasMatch()
+                       && spelt.captured(0) == documents::numberToWords(ExactAmount::fraction(grand, 100)),
+                   seed, QStringLiteral("the words"), text);
 
         // The breakup: halves that add up to the GST beside them, IGST alone across a
         // border, rows that add up to the totals.

@@ -157,8 +157,8 @@ struct CounterParts : ShellParts
             const RetailQuantity quantity = retailQuantity(random, medicine.item.packSize());
             line.strips = ExactAmount::fromNumber(quantity.strips);
             line.tabs = ExactAmount::fromNumber(quantity.tabs);
-            line.stripsText = sales_documents::exactQuantityText(quantity.strips);
-            line.tabsText = sales_documents::exactQuantityText(quantity.tabs);
+            line.stripsText = sales_documents::exactQuantityText(line.strips);
+            line.tabsText = sales_documents::exactQuantityText(line.tabs);
             state().appendLine(line);
             if (random.chance(50))
                 state().editCell(line.key, PosCell::Discount, random.pick(typedDiscounts));
@@ -263,7 +263,8 @@ void TestGeneratedCounterBills::oneTotalFromFooterToServer()
         QList<MedicineItem> medicines;
         for (const QueuedSaleItem &item : queued.items)
             medicines.append(counter.catalogue.value(item.medicineId).item);
-        QVERIFY(counter.state().reopenBill(reopenedSaleLines(queued, medicines), std::nullopt, queued.reference));
+        QVERIFY(
+            counter.state().reopenBill(reopenedSaleLines(queued, medicines), std::nullopt, queued.reference));
         CHECK_BILL(counter.label(QStringLiteral("posTotal")) == footer, seed,
                    QStringLiteral("the reopened bill"),
                    counter.label(QStringLiteral("posTotal")) + QStringLiteral(" against ") + bill);

@@ -17,7 +17,7 @@ PosReceiptLine line(const QString &name, double total)
 {
     PosReceiptLine receiptLine;
     receiptLine.name = name;
-    receiptLine.lineTotal = total;
+    receiptLine.lineTotal = ExactAmount::fromNumber(total);
     return receiptLine;
 }
 

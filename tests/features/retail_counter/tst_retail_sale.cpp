@@ -208,10 +208,10 @@ void TestRetailSale::checkoutAmountsAreTheFooters()
     QCOMPARE(amounts.subtotal, footer.valueOfGoods);
     QTEST(amountText(amounts.grandTotal), "payable");
     // The printed lines are the same figures, so the receipt's total is the checkout's.
-    double printed = 0;
+    ExactAmount printed;
     for (const PosReceiptLine &receipt : posReceiptLines(lines))
         printed += receipt.lineTotal;
-    QCOMPARE(printed, footer.total.toDouble());
+    QCOMPARE(printed, footer.total);
     HeldBill held;
     held.lines = lines;
     QCOMPARE(held.total(), footer.total);
@@ -222,19 +222,21 @@ void TestRetailSale::receiptLine_data()
     QTest::addColumn<double>("strips");
     QTest::addColumn<double>("tabs");
     QTest::addColumn<QString>("qtyLabel");
-    QTest::addColumn<double>("rate");
-    QTest::addColumn<double>("qty");
-    QTest::newRow("strips and tablets: tablet price") << 2.0 << 3.0 << "2 Str + 3 Tab" << 5.0 << 23.0;
+    QTest::addColumn<ExactAmount>("rate");
+    QTest::addColumn<ExactAmount>("qty");
+    QTest::newRow("strips and tablets: tablet price")
+        << 2.0 << 3.0 << "2 Str + 3 Tab" << exact("5") << exact("23");
     // Tablets times the price of one, as the sale is posted: a strip price beside a count
     // of tablets once printed 20 x 50.00 for two strips.
-    QTest::newRow("whole strips: tablet price") << 2.0 << 0.0 << "2 Str" << 5.0 << 20.0;
-    QTest::newRow("tablets only: tablet price") << 0.0 << 4.0 << "4 Tab" << 5.0 << 4.0;
+    QTest::newRow("whole strips: tablet price") << 2.0 << 0.0 << "2 Str" << exact("5") << exact("20");
+    QTest::newRow("tablets only: tablet price") << 0.0 << 4.0 << "4 Tab" << exact("5") << exact("4");
     // A strips cell of "1.5" bills 15 tablets and once printed "2 Str"; "0.4" billed 4.
     QTest::newRow("a fraction of a strip: strips and tablets as billed")
-        << 1.5 << 0.0 << "1 Str + 5 Tab" << 5.0 << 15.0;
-    QTest::newRow("less than half a strip") << 0.4 << 0.0 << "4 Tab" << 5.0 << 4.0;
-    QTest::newRow("loose tablets that make a strip") << 1.5 << 5.0 << "2 Str" << 5.0 << 20.0;
-    QTest::newRow("a fraction of a tablet keeps its decimals") << 0.0 << 2.5 << "2.5 Tab" << 5.0 << 2.5;
+        << 1.5 << 0.0 << "1 Str + 5 Tab" << exact("5") << exact("15");
+    QTest::newRow("less than half a strip") << 0.4 << 0.0 << "4 Tab" << exact("5") << exact("4");
+    QTest::newRow("loose tablets that make a strip") << 1.5 << 5.0 << "2 Str" << exact("5") << exact("20");
+    QTest::newRow("a fraction of a tablet keeps its decimals")
+        << 0.0 << 2.5 << "2.5 Tab" << exact("5") << exact("2.5");
 }
 
 void TestRetailSale::receiptLine()
@@ -249,16 +251,16 @@ void TestRetailSale::receiptLine()
     QTEST(printed.rate, "rate");
     QTEST(printed.qty, "qty");
     // The medicine's MRP, not its selling price.
-    QCOMPARE(printed.mrp, 56.0);
-    QCOMPARE(printed.qty * printed.rate, line(medicine(), strips, tabs).baseTotal().toDouble());
-    QCOMPARE(printed.discountPercent, 10.0);
-    QCOMPARE(printed.gstRate, 12.0);
+    QCOMPARE(printed.mrp, exact("56"));
+    QCOMPARE(printed.qty * printed.rate, line(medicine(), strips, tabs).baseTotal());
+    QCOMPARE(printed.discountPercent, exact("10"));
+    QCOMPARE(printed.gstRate, exact("12"));
     QCOMPARE(printed.companyName, "Maker");
     QCOMPARE(printed.batchNumber, "B1");
     QCOMPARE(printed.expiryDate, "2030-01-01");
     const PosCartLine source = line(medicine(), strips, tabs, "10");
-    QCOMPARE(printed.gstAmount, source.taxAmount().toDouble());
-    QCOMPARE(printed.lineTotal, (source.taxableTotal() + source.taxAmount()).toDouble());
+    QCOMPARE(printed.gstAmount, source.taxAmount());
+    QCOMPARE(printed.lineTotal, source.taxableTotal() + source.taxAmount());
     QCOMPARE(printed.hsnCode, std::nullopt);
     QCOMPARE(printed.packSize, std::nullopt);
     QCOMPARE(printed.freeQty, std::nullopt);

@@ -246,7 +246,7 @@ void TestRetailSaleFlow::saleSavedOnlinePostsTheBillAndStartsANewOne()
     QCOMPARE(preview.businessType, "pharmacy");
     QCOMPARE(preview.customerName, "Ravi Kumar");
     QCOMPARE(preview.doctorName, "Dr. Mehta");
-    QCOMPARE(preview.subtotal, 115.0);
+    QCOMPARE(preview.subtotal, ExactAmount(115));
     QCOMPARE(preview.items.size(), 1);
     QCOMPARE(preview.items.first().qtyLabel, "2 Str + 3 Tab");
     QCOMPARE(preview.customerGst, std::nullopt);
@@ -514,8 +514,8 @@ void TestRetailSaleFlow::typedQuantityCountsAtCheckout()
     const QJsonObject item =
         counter.posted().first().json().toObject().value("items").toArray().first().toObject();
     QCOMPARE(item.value("quantity").toDouble(), 30.0);
-    QCOMPARE(counter.previews->opened.first().grandTotal, 168.0);
-    QCOMPARE(counter.previews->opened.first().items.first().qty, 30.0);
+    QCOMPARE(counter.previews->opened.first().grandTotal, ExactAmount(168));
+    QCOMPARE(counter.previews->opened.first().items.first().qty, ExactAmount(30));
 }
 
 void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout_data()

@@ -4,6 +4,7 @@
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -96,30 +97,30 @@ void TestCombinedInvoices::classTableOnTaxableAmounts()
 
 void TestCombinedInvoices::discountsAndRoundOff_data()
 {
-    QTest::addColumn<double>("billDiscount");
-    QTest::addColumn<double>("adjustment");
-    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<ExactAmount>("billDiscount");
+    QTest::addColumn<ExactAmount>("adjustment");
+    QTest::addColumn<ExactAmount>("grandTotal");
     QTest::addColumn<QString>("totals");
     // 500.00 - 50.00 item discount + 54.00 tax = 504.00.
     QTest::newRow("no bill discount")
-        << 0.0 << 0.0 << 504.0
+        << exact("0") << exact("0") << exact("504")
         << "SUB TOTAL 500.00 DISCOUNT 0.00 GST PAYABLE 54.00 ITEM DISCOUNT 50.00 CR/DR 0.00 ROUND OFF 0.00 "
            "G.TOTAL 504.00";
     // The bill discount lowers what the grand total is compared with.
     QTest::newRow("bill discount counted")
-        << 10.0 << 0.0 << 494.3
+        << exact("10") << exact("0") << exact("494.3")
         << "SUB TOTAL 500.00 DISCOUNT 10.00 GST PAYABLE 54.00 ITEM DISCOUNT 50.00 CR/DR 0.00 ROUND OFF 0.30 "
            "G.TOTAL 494.30";
-    QTest::newRow("adjustment") << 0.0 << 25.0 << 529.0
+    QTest::newRow("adjustment") << exact("0") << exact("25") << exact("529")
                                 << "ITEM DISCOUNT 50.00 CR/DR 25.00 ROUND OFF 0.00 G.TOTAL 529.00";
-    QTest::newRow("clamped") << 0.0 << 0.0 << 510.0 << "ROUND OFF 1.00 G.TOTAL 510.00";
+    QTest::newRow("clamped") << exact("0") << exact("0") << exact("510") << "ROUND OFF 1.00 G.TOTAL 510.00";
 }
 
 void TestCombinedInvoices::discountsAndRoundOff()
 {
-    QFETCH(double, billDiscount);
-    QFETCH(double, adjustment);
-    QFETCH(double, grandTotal);
+    QFETCH(ExactAmount, billDiscount);
+    QFETCH(ExactAmount, adjustment);
+    QFETCH(ExactAmount, grandTotal);
     QFETCH(QString, totals);
     CombinedInvoice one = invoice("INV-1");
     one.billDiscount = billDiscount;

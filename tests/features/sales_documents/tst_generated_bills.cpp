@@ -409,9 +409,9 @@ SalesReceiptPreviewFields retailFields(const QList<PosCartLine> &cart)
     SalesReceiptPreviewFields fields;
     fields.invoiceNumber = QStringLiteral("INV-1");
     fields.items = posReceiptLines(cart);
-    fields.subtotal = amounts.subtotal.toDouble();
-    fields.tax = amounts.tax.toDouble();
-    fields.grandTotal = amounts.grandTotal.toDouble();
+    fields.subtotal = amounts.subtotal;
+    fields.tax = amounts.tax;
+    fields.grandTotal = amounts.grandTotal;
     fields.businessType = QStringLiteral("pharmacy");
     return fields;
 }
@@ -494,7 +494,8 @@ struct WholesaleBill
             line->rateText = amountText(*medicine.salePrice);
             // Whole strips, or half strips of an even pack: whole tablets either way.
             const bool half = medicine.unitsPerPack % 2 == 0 && random.chance(30);
-            line->qtyText = sales_documents::exactQuantityText(random.between(1, 20) + (half ? 0.5 : 0.0));
+            line->qtyText = sales_documents::exactQuantityText(ExactAmount(random.between(1, 20))
+                                                               + ExactAmount::fraction(half ? 1 : 0, 2));
             if (random.chance(30))
                 line->freeText = QString::number(random.between(1, 3));
             if (random.chance(40))
@@ -580,7 +581,8 @@ bool spellsGrandTotal(const QString &text, qint64 grand)
     static const QRegularExpression words(
         QStringLiteral(R"((?:Amount in Words: [A-Za-z ]+ Only)|(?:Rupees Zero Only))"));
     const QRegularExpressionMatch spelt = words.match(text);
-    return spelt.hasMatch() && spelt.captured(0) == documents::convertNumberToWords(double(grand) / 100.0);
+    return spelt.hasMatch()
+           && spelt.captured(0) == documents::convertNumberToWords(ExactAmount::fraction(grand, 100));
 }
 
 struct ClassRow
@@ -943,7 +945,8 @@ void TestGeneratedBills::thermalReceipts()
             const PosCartLine &line = cart.at(count);
             CHECK_BILL(match.captured(1) == line.medicine.medicineName, seed, QStringLiteral("line order"),
                        text);
-            CHECK_BILL(qAbs(labelTablets(match.captured(2), line.medicine.packSize()) - line.stockQuantity().toDouble())
+            CHECK_BILL(qAbs(labelTablets(match.captured(2), line.medicine.packSize())
+                            - line.stockQuantity().toDouble())
                            < 1e-9,
                        seed, QStringLiteral("the quantity of %1").arg(match.captured(1)), text);
             lines += paise(match.captured(4));

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <stdexcept>
 
 #include <QJsonArray>
@@ -9,9 +8,11 @@
 #include "base/app_error.h"
 #include "features/sales_documents/invoice_receipt_lines.h"
 #include "features/sales_documents/receipt_line_mapping.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using tessaro::test::exact;
 
 namespace {
 
@@ -40,12 +41,6 @@ PosReceiptLine wholesaleLine(const QByteArray &item)
     if (lines.size() != 1)
         throw std::logic_error("one item gives one line");
     return lines.first();
-}
-
-bool finite(const PosReceiptLine &line)
-{
-    return std::isfinite(line.rate) && std::isfinite(line.qty) && std::isfinite(line.freeQty.value_or(0))
-           && std::isfinite(line.mrp) && std::isfinite(line.gstAmount) && std::isfinite(line.lineTotal);
 }
 
 } // namespace
@@ -82,71 +77,73 @@ void TestInvoiceReceiptLines::retailStripsAndTablets_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<double>("qty");
+    QTest::addColumn<ExactAmount>("qty");
     const QByteArray tens = R"(,"unitPrice":2.5,"freeQty":3,"medicine":{"unitsPerPack":10}})";
-    QTest::newRow("25 of 10") << R"({"quantity":25)" + tens << "2 Str + 5 Tab" << 25.0;
-    QTest::newRow("20 of 10") << R"({"quantity":20)" + tens << "2 Str" << 20.0;
-    QTest::newRow("7 of 10") << R"({"quantity":7)" + tens << "7 Tab" << 7.0;
-    QTest::newRow("0 of 10") << R"({"quantity":0)" + tens << "0 Tab" << 0.0;
-    QTest::newRow("quantity as text") << R"({"quantity":"25")" + tens << "2 Str + 5 Tab" << 25.0;
+    QTest::newRow("25 of 10") << R"({"quantity":25)" + tens << "2 Str + 5 Tab" << exact("25");
+    QTest::newRow("20 of 10") << R"({"quantity":20)" + tens << "2 Str" << exact("20");
+    QTest::newRow("7 of 10") << R"({"quantity":7)" + tens << "7 Tab" << exact("7");
+    QTest::newRow("0 of 10") << R"({"quantity":0)" + tens << "0 Tab" << exact("0");
+    QTest::newRow("quantity as text") << R"({"quantity":"25")" + tens << "2 Str + 5 Tab" << exact("25");
 }
 
 void TestInvoiceReceiptLines::retailStripsAndTablets()
 {
     QFETCH(QByteArray, item);
     QFETCH(QString, label);
-    QFETCH(double, qty);
+    QFETCH(ExactAmount, qty);
     const PosReceiptLine line = retailLine(item);
     QCOMPARE(line.qtyLabel, label);
     QCOMPARE(line.qty, qty);
-    QCOMPARE(line.rate, 2.5);
+    QCOMPARE(line.rate, exact("2.5"));
     // A retail line keeps the item's own free quantity.
-    QCOMPARE(line.freeQty, std::optional<double>(3));
+    QCOMPARE(line.freeQty, std::optional<ExactAmount>(exact("3")));
 }
 
 void TestInvoiceReceiptLines::wholesalePacks_data()
 {
     QTest::addColumn<QByteArray>("item");
-    QTest::addColumn<double>("rate");
-    QTest::addColumn<double>("packs");
+    QTest::addColumn<ExactAmount>("rate");
+    QTest::addColumn<ExactAmount>("packs");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<double>("free");
-    QTest::addColumn<double>("gstAmount");
+    QTest::addColumn<ExactAmount>("free");
+    QTest::addColumn<ExactAmount>("gstAmount");
     // The strips are the units billed, never worked back from the amounts; the GST is
     // what the server's line total holds over the taxable amount.
     QTest::newRow("strips from the quantity")
         << QByteArray(R"({"quantity":120,"unitPrice":5,"gstRate":12,"discountPercent":0,"lineTotal":672,
                           "freeQty":99,"medicine":{"unitsPerPack":10}})")
-        << 50.0 << 12.0 << "12" << 0.0 << 72.0;
+        << exact("50") << exact("12") << "12" << exact("0") << exact("72");
     QTest::newRow("10 % discount") << QByteArray(
         R"({"quantity":100,"unitPrice":5,"gstRate":12,"discountPercent":10,"lineTotal":504,
                           "medicine":{"unitsPerPack":10}})")
-                                   << 50.0 << 10.0 << "10" << 0.0 << 54.0;
+                                   << exact("50") << exact("10") << "10" << exact("0") << exact("54");
     // A total that is not 112 % of the taxable amount (the server rounded it) keeps its
     // paisa in the GST, so the line still adds up to it.
     QTest::newRow("the server's total as given") << QByteArray(
         R"({"quantity":50,"unitPrice":5,"gstRate":12,"lineTotal":280.01,"medicine":{"unitsPerPack":10}})")
-                                                 << 50.0 << 5.0 << "5" << 0.0 << 30.01;
+                                                 << exact("50") << exact("5") << "5" << exact("0")
+                                                 << exact("30.01");
     // A label of "11" beside an amount of 10.5 packs once made the lines disagree with
     // the subtotal.
-    QTest::newRow("half strips print as billed") << QByteArray(
-        R"({"quantity":105,"unitPrice":5,"gstRate":0,"lineTotal":525,"medicine":{"unitsPerPack":10}})")
-                                                 << 50.0 << 10.5 << "10.5" << 0.0 << 0.0;
+    QTest::newRow("half strips print as billed")
+        << QByteArray(
+               R"({"quantity":105,"unitPrice":5,"gstRate":0,"lineTotal":525,"medicine":{"unitsPerPack":10}})")
+        << exact("50") << exact("10.5") << "10.5" << exact("0") << exact("0");
 }
 
 void TestInvoiceReceiptLines::wholesalePacks()
 {
     QFETCH(QByteArray, item);
-    QFETCH(double, rate);
-    QFETCH(double, packs);
+    QFETCH(ExactAmount, rate);
+    QFETCH(ExactAmount, packs);
     QFETCH(QString, label);
-    QFETCH(double, free);
-    QFETCH(double, gstAmount);
+    QFETCH(ExactAmount, free);
+    QFETCH(ExactAmount, gstAmount);
     const PosReceiptLine line = wholesaleLine(item);
     QCOMPARE(line.rate, rate);
     QCOMPARE(line.qty, packs);
     QCOMPARE(line.qtyLabel, label);
-    QCOMPARE(line.freeQty, std::optional<double>(free));
+    QCOMPARE(line.freeQty, std::optional<ExactAmount>(free));
     QCOMPARE(line.gstAmount, gstAmount);
 }
 
@@ -155,35 +152,35 @@ void TestInvoiceReceiptLines::nothingToDivideBy_data()
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<bool>("wholesale");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<double>("qty");
-    QTest::addColumn<double>("free");
-    QTest::newRow("100 % discount")
-        << QByteArray(R"({"quantity":30,"unitPrice":5,"gstRate":12,"discountPercent":100,"lineTotal":0,
+    QTest::addColumn<ExactAmount>("qty");
+    QTest::addColumn<ExactAmount>("free");
+    QTest::newRow("100 % discount") << QByteArray(
+        R"({"quantity":30,"unitPrice":5,"gstRate":12,"discountPercent":100,"lineTotal":0,
                           "medicine":{"unitsPerPack":10}})")
-        << true << "3" << 3.0 << 0.0;
+                                    << true << "3" << exact("3") << exact("0");
     QTest::newRow("discount above 100 %")
         << QByteArray(R"({"quantity":30,"unitPrice":5,"gstRate":12,"discountPercent":150,"lineTotal":10,
                           "medicine":{"unitsPerPack":10}})")
-        << true << "3" << 3.0 << 0.0;
+        << true << "3" << exact("3") << exact("0");
     // Strips at no price with no line sold beside them were given free.
     QTest::newRow("zero price: all free") << QByteArray(
         R"({"quantity":25,"unitPrice":0,"gstRate":12,"lineTotal":0,"medicine":{"unitsPerPack":10}})")
-                                          << true << "0" << 0.0 << 2.5;
+                                          << true << "0" << exact("0") << exact("2.5");
     QTest::newRow("wholesale, 0 units per pack counts as 1") << QByteArray(
         R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":0}})")
-                                                             << true << "4" << 4.0 << 0.0;
+                                                             << true << "4" << exact("4") << exact("0");
     QTest::newRow("wholesale, -5 units per pack counts as 1") << QByteArray(
         R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":15,"medicine":{"unitsPerPack":-5}})")
-                                                              << true << "4" << 4.0 << 0.0;
+                                                              << true << "4" << exact("4") << exact("0");
     QTest::newRow("retail, 0 units per pack counts as 1")
         << QByteArray(R"({"quantity":4,"unitPrice":5,"lineTotal":20,"medicine":{"unitsPerPack":0}})") << false
-        << "4 Str" << 4.0 << 0.0;
+        << "4 Str" << exact("4") << exact("0");
     QTest::newRow("retail, -5 units per pack counts as 1")
         << QByteArray(R"({"quantity":4,"unitPrice":5,"lineTotal":20,"medicine":{"unitsPerPack":-5}})")
-        << false << "4 Str" << 4.0 << 0.0;
+        << false << "4 Str" << exact("4") << exact("0");
     QTest::newRow("GST of -100 %: nothing to take out") << QByteArray(
         R"({"quantity":20,"unitPrice":5,"gstRate":-100,"lineTotal":100,"medicine":{"unitsPerPack":10}})")
-                                                        << true << "2" << 2.0 << 0.0;
+                                                        << true << "2" << exact("2") << exact("0");
 }
 
 void TestInvoiceReceiptLines::nothingToDivideBy()
@@ -191,10 +188,9 @@ void TestInvoiceReceiptLines::nothingToDivideBy()
     QFETCH(QByteArray, item);
     QFETCH(bool, wholesale);
     QFETCH(QString, label);
-    QFETCH(double, qty);
-    QFETCH(double, free);
+    QFETCH(ExactAmount, qty);
+    QFETCH(ExactAmount, free);
     const PosReceiptLine line = wholesale ? wholesaleLine(item) : retailLine(item);
-    QVERIFY(finite(line));
     QCOMPARE(line.qtyLabel, label);
     QCOMPARE(line.qty, qty);
     QCOMPARE(line.freeQty.value_or(-1) + 1, free + 1); // fuzzy around zero
@@ -231,7 +227,7 @@ void TestInvoiceReceiptLines::wholesaleOrRetail()
         invoiceType);
     const PosReceiptLine line = receiptLinesFromInvoiceItems(details, businessType).first();
     QCOMPARE(line.qtyLabel, wholesale ? "12" : "12 Str");
-    QCOMPARE(line.rate, wholesale ? 50.0 : 5.0);
+    QCOMPARE(line.rate, ExactAmount(wholesale ? 50 : 5));
 }
 
 void TestInvoiceReceiptLines::unitsPerPack_data()
@@ -277,21 +273,23 @@ void TestInvoiceReceiptLines::unitsPerPack()
 void TestInvoiceReceiptLines::mrpFallsBackToTheRate_data()
 {
     QTest::addColumn<QByteArray>("item");
-    QTest::addColumn<double>("retail");
-    QTest::addColumn<double>("wholesale");
+    QTest::addColumn<ExactAmount>("retail");
+    QTest::addColumn<ExactAmount>("wholesale");
     const QByteArray base = R"({"quantity":10,"unitPrice":4,"lineTotal":40,"medicine":{"unitsPerPack":10)";
-    QTest::newRow("no MRP anywhere: the rate") << base + "}}" << 4.0 << 40.0;
-    QTest::newRow("the batch's") << base + R"(,"mrp":60},"batch":{"mrp":"55.5"}})" << 55.5 << 55.5;
-    QTest::newRow("the medicine's") << base + R"(,"mrp":60},"batch":{"mrp":null}})" << 60.0 << 60.0;
+    QTest::newRow("no MRP anywhere: the rate") << base + "}}" << exact("4") << exact("40");
+    QTest::newRow("the batch's") << base + R"(,"mrp":60},"batch":{"mrp":"55.5"}})" << exact("55.5")
+                                 << exact("55.5");
+    QTest::newRow("the medicine's") << base + R"(,"mrp":60},"batch":{"mrp":null}})" << exact("60")
+                                    << exact("60");
     QTest::newRow("the batch's unreadable: the rate")
-        << base + R"(,"mrp":60},"batch":{"mrp":"n/a"}})" << 4.0 << 40.0;
+        << base + R"(,"mrp":60},"batch":{"mrp":"n/a"}})" << exact("4") << exact("40");
 }
 
 void TestInvoiceReceiptLines::mrpFallsBackToTheRate()
 {
     QFETCH(QByteArray, item);
-    QFETCH(double, retail);
-    QFETCH(double, wholesale);
+    QFETCH(ExactAmount, retail);
+    QFETCH(ExactAmount, wholesale);
     QCOMPARE(retailLine(item).mrp, retail);
     QCOMPARE(wholesaleLine(item).mrp, wholesale);
 }

@@ -4,6 +4,7 @@
 
 #include "features/sales_documents/invoice_reprint.h"
 #include "sales_document_fixtures.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -78,9 +79,9 @@ void TestInvoiceReprint::fieldsFromTheReply()
     QCOMPARE(fields.items.size(), 1);
     QCOMPARE(fields.items.first().name, "Amoxy");
     // The server's subtotal, not what its one line adds up to.
-    QCOMPARE(fields.subtotal, 1000.5);
-    QCOMPARE(fields.tax, 50.0);
-    QCOMPARE(fields.grandTotal, 1050.5);
+    QCOMPARE(fields.subtotal, exact("1000.5"));
+    QCOMPARE(fields.tax, exact("50"));
+    QCOMPARE(fields.grandTotal, exact("1050.5"));
     QCOMPARE(fields.businessType, "distributor");
     // An empty shop name gives way to the name.
     QCOMPARE(fields.customerName, "Kiran");
@@ -101,13 +102,13 @@ void TestInvoiceReprint::fieldsFromTheReply()
     adjusted.insert("adjustmentAmount", -2.25);
     adjusted.insert("discountAmount", "282.25");
     const SalesReceiptPreviewFields carried = reprintPreviewFields(42, adjusted, "distributor");
-    QCOMPARE(carried.adjustment, std::optional<double>(-2.25));
-    QCOMPARE(carried.billDiscount, std::optional<double>(282.25));
+    QCOMPARE(carried.adjustment, std::optional<ExactAmount>(exact("-2.25")));
+    QCOMPARE(carried.billDiscount, std::optional<ExactAmount>(exact("282.25")));
 
     const SalesReceiptPreviewFields bare = reprintPreviewFields(43, QJsonObject{}, "pharmacy");
     QCOMPARE(bare.invoiceNumber, "");
     QVERIFY(bare.items.isEmpty());
-    QCOMPARE(bare.subtotal, 0.0);
+    QCOMPARE(bare.subtotal, exact("0"));
     QCOMPARE(bare.customerName, std::nullopt);
     QCOMPARE(bare.outstandingText, std::nullopt);
     QCOMPARE(bare.paymentMode, PosPaymentMode::cash);
@@ -191,11 +192,11 @@ void TestInvoiceReprint::fields()
     else if (field == "paymentMode")
         actual = posPaymentModeName(fields.paymentMode);
     else if (field == "subtotal")
-        actual = QString::number(fields.subtotal);
+        actual = fields.subtotal.decimalText();
     else if (field == "tax")
-        actual = QString::number(fields.tax);
+        actual = fields.tax.decimalText();
     else if (field == "grandTotal")
-        actual = QString::number(fields.grandTotal);
+        actual = fields.grandTotal.decimalText();
     else if (field == "gstType")
         actual = text(fields.gstType);
     QCOMPARE(actual, expected);
@@ -227,12 +228,12 @@ void TestInvoiceReprint::totalsOfExactSumsPrintAsGiven()
     const QJsonObject details{{"invoiceNumber", "INV-41"}, {"subtotalAmount", 0.8},
                               {"totalTaxAmount", 0},       {"totalDiscount", 0.01},
                               {"totalAmount", 0.79},       {"items", QJsonArray{item, item}}};
-    QCOMPARE(invoiceItemDiscount(details), 0.01);
+    QCOMPARE(invoiceItemDiscount(details), exact("0.01"));
     SalesReceiptPreviewFields fields = reprintPreviewFields(41, details, QStringLiteral("pharmacy"));
     if (loaded) {
         // The counter's own figures, then the saved invoice loaded over them.
         fields.itemDiscount.reset();
-        fields.subtotal = 0.8;
+        fields.subtotal = exact("0.8");
     }
     sales_documents::SalesPreviewState state = sales_documents::SalesPreviewState::initial(fields);
     if (loaded)
@@ -269,7 +270,7 @@ void TestInvoiceReprint::subtotalWithoutDiscountPrintsAsGiven()
     if (loaded) {
         // The counter's own figures, then the saved invoice loaded over them.
         fields.itemDiscount.reset();
-        fields.subtotal = 124.29;
+        fields.subtotal = exact("124.29");
     }
     sales_documents::SalesPreviewState state = sales_documents::SalesPreviewState::initial(fields);
     if (loaded)

@@ -5,11 +5,14 @@
 
 #include "base/app_error.h"
 #include "features/sales_documents/receipt_line_mapping.h"
+#include "base/money_rounding.h"
 #include "features/sales_documents/sales_document_format.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::sales_documents;
+using tessaro::test::exact;
 
 namespace {
 
@@ -36,6 +39,8 @@ private slots:
     void mrpFallbacks_data();
     void mrpFallbacks();
     void numbersSentAsText();
+    void serverFiguresReadExactly_data();
+    void serverFiguresReadExactly();
     void wrongShapesFail_data();
     void wrongShapesFail();
     void wholesaleFlagAndList();
@@ -77,62 +82,62 @@ void TestReceiptLineMapping::wholesaleStrips_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("label");
-    QTest::addColumn<double>("qty");
-    QTest::addColumn<double>("free");
-    QTest::addColumn<double>("rate");
-    QTest::addColumn<double>("gstAmount");
+    QTest::addColumn<ExactAmount>("qty");
+    QTest::addColumn<ExactAmount>("free");
+    QTest::addColumn<ExactAmount>("rate");
+    QTest::addColumn<ExactAmount>("gstAmount");
     // The strips are the units billed, never worked back from the amounts.
     QTest::newRow("strips from the quantity")
         << R"({"quantity":120,"unitPrice":5,"gstRate":12,"lineTotal":672,"medicine":{"unitsPerPack":10}})"
-        << "12" << 12.0 << 0.0 << 50.0 << 72.0;
+        << "12" << exact("12") << exact("0") << exact("50") << exact("72");
     // Six strips of 10 at 4.55, 25 % off: the paid strips once came back from the total
     // as 5.999 with 0.001 free.
     QTest::newRow("cheap strips with a discount")
         << R"({"quantity":60,"unitPrice":0.455,"gstRate":12,"discountPercent":25,"discountAmount":6.83,
                "lineTotal":22.93,"medicine":{"unitsPerPack":10}})"
-        << "6" << 6.0 << 0.0 << 4.55 << 2.46;
+        << "6" << exact("6") << exact("0") << exact("4.55") << exact("2.46");
     QTest::newRow("half a strip") << R"({"quantity":15,"unitPrice":0.455,"gstRate":12,"lineTotal":7.65,
                                         "medicine":{"unitsPerPack":10}})"
-                                  << "1.5" << 1.5 << 0.0 << 4.55 << 0.82;
+                                  << "1.5" << exact("1.5") << exact("0") << exact("4.55") << exact("0.82");
     // An unrounded total prints to the paisa, its GST with it.
     QTest::newRow("a total in fractions of a paisa")
         << R"({"quantity":100,"unitPrice":5,"gstRate":12,"lineTotal":559.776,"medicine":{"unitsPerPack":10}})"
-        << "10" << 10.0 << 0.0 << 50.0 << 59.78;
+        << "10" << exact("10") << exact("0") << exact("50") << exact("59.78");
     QTest::newRow("line discount")
         << R"({"quantity":100,"unitPrice":5,"gstRate":12,"discountPercent":10,"discountAmount":50,
                "lineTotal":504,"medicine":{"unitsPerPack":10}})"
-        << "10" << 10.0 << 0.0 << 50.0 << 54.0;
+        << "10" << exact("10") << exact("0") << exact("50") << exact("54");
     QTest::newRow("zero price") << R"({"quantity":30,"unitPrice":0,"gstRate":12,"lineTotal":0,
                                        "medicine":{"unitsPerPack":10}})"
-                                << "3" << 3.0 << 0.0 << 0.0 << 0.0;
+                                << "3" << exact("3") << exact("0") << exact("0") << exact("0");
     QTest::newRow("full discount")
         << R"({"quantity":30,"unitPrice":5,"gstRate":12,"discountPercent":100,"discountAmount":150,
                "lineTotal":0,"medicine":{"unitsPerPack":10}})"
-        << "3" << 3.0 << 0.0 << 50.0 << 0.0;
+        << "3" << exact("3") << exact("0") << exact("50") << exact("0");
     QTest::newRow("zero units per pack counts as one")
         << R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":0}})"
-        << "4" << 4.0 << 0.0 << 5.0 << 0.0;
+        << "4" << exact("4") << exact("0") << exact("5") << exact("0");
     QTest::newRow("negative units per pack counts as one")
         << R"({"quantity":4,"unitPrice":5,"gstRate":0,"lineTotal":20,"medicine":{"unitsPerPack":-6}})"
-        << "4" << 4.0 << 0.0 << 5.0 << 0.0;
+        << "4" << exact("4") << exact("0") << exact("5") << exact("0");
 }
 
 void TestReceiptLineMapping::wholesaleStrips()
 {
     QFETCH(QString, item);
     QFETCH(QString, label);
-    QFETCH(double, qty);
-    QFETCH(double, free);
-    QFETCH(double, rate);
-    QFETCH(double, gstAmount);
+    QFETCH(ExactAmount, qty);
+    QFETCH(ExactAmount, free);
+    QFETCH(ExactAmount, rate);
+    QFETCH(ExactAmount, gstAmount);
     const PosReceiptLine line = receiptLineFromInvoiceItem(json(item.toUtf8().constData()), true);
     QCOMPARE(line.qtyLabel, label);
     QCOMPARE(line.qty, qty);
     QVERIFY(line.freeQty.has_value());
-    QCOMPARE(*line.freeQty + 1, free + 1); // fuzzy around zero
+    QCOMPARE(*line.freeQty, free);
     QCOMPARE(line.rate, rate);
-    QCOMPARE(line.gstAmount + 1, gstAmount + 1);
-    QVERIFY(std::isfinite(line.qty) && std::isfinite(*line.freeQty));
+    // As the line prints it.
+    QCOMPARE(roundToPaisa(line.gstAmount), gstAmount);
 }
 
 void TestReceiptLineMapping::itemWithoutMedicineOrBatch()
@@ -147,13 +152,13 @@ void TestReceiptLineMapping::itemWithoutMedicineOrBatch()
     QCOMPARE(line.companyName, std::nullopt);
     QCOMPARE(line.batchNumber, std::nullopt);
     QCOMPARE(line.expiryDate, std::nullopt);
-    QCOMPARE(line.mrp, 2.5);
-    QCOMPARE(line.rate, 2.5);
-    QCOMPARE(line.qty, 3.0);
-    QCOMPARE(line.lineTotal, 7.88);
-    QCOMPARE(line.freeQty, 1.0);
+    QCOMPARE(line.mrp, exact("2.5"));
+    QCOMPARE(line.rate, exact("2.5"));
+    QCOMPARE(line.qty, exact("3"));
+    QCOMPARE(line.lineTotal, exact("7.88"));
+    QCOMPARE(line.freeQty.value(), exact("1"));
     // What the server's line total holds over the taxable amount.
-    QCOMPARE(line.gstAmount, 0.38);
+    QCOMPARE(line.gstAmount, exact("0.38"));
 }
 
 void TestReceiptLineMapping::medicineAndBatchFields()
@@ -170,9 +175,9 @@ void TestReceiptLineMapping::medicineAndBatchFields()
     QCOMPARE(snake.companyName, QStringLiteral("Micro Labs"));
     QCOMPARE(snake.batchNumber, QStringLiteral("DL123"));
     QCOMPARE(snake.expiryDate, QStringLiteral("2027-01-31"));
-    QCOMPARE(snake.mrp, 70.5);
-    QCOMPARE(snake.discountPercent, 5.0);
-    QCOMPARE(snake.gstRate, 12.0);
+    QCOMPARE(snake.mrp, exact("70.5"));
+    QCOMPARE(snake.discountPercent, exact("5"));
+    QCOMPARE(snake.gstRate, exact("12"));
     QCOMPARE(snake.qtyLabel, QStringLiteral("10 Tab"));
 
     // camelCase wins over snake_case; an id without HSN code gets the default.
@@ -212,18 +217,19 @@ void TestReceiptLineMapping::unitsPerPackText()
 void TestReceiptLineMapping::mrpFallbacks_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<double>("mrp");
-    QTest::newRow("batch first") << R"({"unitPrice":4,"medicine":{"mrp":50},"batch":{"mrp":45}})" << 45.0;
-    QTest::newRow("medicine next") << R"({"unitPrice":4,"medicine":{"mrp":50},"batch":{}})" << 50.0;
+    QTest::addColumn<ExactAmount>("mrp");
+    QTest::newRow("batch first") << R"({"unitPrice":4,"medicine":{"mrp":50},"batch":{"mrp":45}})"
+                                 << exact("45");
+    QTest::newRow("medicine next") << R"({"unitPrice":4,"medicine":{"mrp":50},"batch":{}})" << exact("50");
     QTest::newRow("batch mrp not a number")
-        << R"({"unitPrice":4,"medicine":{"mrp":50},"batch":{"mrp":"n/a"}})" << 4.0;
-    QTest::newRow("rate last") << R"({"unitPrice":4})" << 4.0;
+        << R"({"unitPrice":4,"medicine":{"mrp":50},"batch":{"mrp":"n/a"}})" << exact("4");
+    QTest::newRow("rate last") << R"({"unitPrice":4})" << exact("4");
 }
 
 void TestReceiptLineMapping::mrpFallbacks()
 {
     QFETCH(QString, item);
-    QFETCH(double, mrp);
+    QFETCH(ExactAmount, mrp);
     QCOMPARE(receiptLineFromInvoiceItem(json(item.toUtf8().constData()), false).mrp, mrp);
 }
 
@@ -241,6 +247,46 @@ void TestReceiptLineMapping::numbersSentAsText()
     QCOMPARE(asText.rate, asNumbers.rate);
     QCOMPARE(asText.lineTotal, asNumbers.lineTotal);
     QCOMPARE(asText.gstAmount, asNumbers.gstAmount);
+}
+
+void TestReceiptLineMapping::serverFiguresReadExactly_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<ExactAmount>("taxable");
+    QTest::addColumn<ExactAmount>("tax");
+    QTest::addColumn<ExactAmount>("lineTotal");
+    QTest::addColumn<QString>("printedTaxable");
+    // Figures the server wrote as text with more digits than a double holds: each is
+    // the decimal written, and prints rounded once from it (the double nearest
+    // 1000000000000.004999 is past the half and printed .01).
+    QTest::newRow("a hair below half a paisa, as text")
+        << R"({"quantity":1,"unitPrice":"1000000000000.004999","taxableAmount":"1000000000000.004999",
+               "taxAmount":"0","lineTotal":"1000000000000.004999"})"
+        << exact("1000000000000.004999") << exact("0") << exact("1000000000000.004999") << "1000000000000.00";
+    // Half a paisa the server left unrounded is rounded once, up, where it prints.
+    QTest::newRow("half a paisa, as a number")
+        << R"({"quantity":3,"unitPrice":64.25,"discountPercent":2.5,"gstRate":0,"taxableAmount":41.305,
+               "taxAmount":0,"lineTotal":41.305})"
+        << exact("41.305") << exact("0") << exact("41.305") << "41.31";
+    // None given: worked exactly from the quantity, the price and the percents.
+    QTest::newRow("worked from the percents")
+        << R"({"quantity":3,"unitPrice":64.25,"discountPercent":2.5,"gstRate":12})" << exact("187.93125")
+        << exact("22.55175") << exact("210.483") << "187.93";
+}
+
+void TestReceiptLineMapping::serverFiguresReadExactly()
+{
+    QFETCH(QString, item);
+    QFETCH(ExactAmount, taxable);
+    QFETCH(ExactAmount, tax);
+    QFETCH(ExactAmount, lineTotal);
+    QFETCH(QString, printedTaxable);
+    const PosReceiptLine line = receiptLineFromInvoiceItem(json(item.toUtf8().constData()), false);
+    QVERIFY(line.taxableAmount);
+    QCOMPARE(*line.taxableAmount, taxable);
+    QCOMPARE(line.gstAmount, tax);
+    QCOMPARE(line.lineTotal, lineTotal);
+    QCOMPARE(twoDecimals(billedTaxable(line)), printedTaxable);
 }
 
 void TestReceiptLineMapping::wrongShapesFail_data()
@@ -285,9 +331,11 @@ void TestReceiptLineMapping::freeStripsJoinTheirLine_data()
     // The counter posts free strips as an item of their own at no price, after their line.
     QTest::addColumn<QString>("items");
     QTest::addColumn<QStringList>("lines"); // name, strips, free strips
-    const QString a = QStringLiteral(R"({"medicineId":1,"batchId":7,"quantity":20,"unitPrice":5,"lineTotal":100,
+    const QString a =
+        QStringLiteral(R"({"medicineId":1,"batchId":7,"quantity":20,"unitPrice":5,"lineTotal":100,
                                          "medicine":{"id":1,"medicineName":"A","unitsPerPack":10}})");
-    const QString freeA = QStringLiteral(R"({"medicineId":1,"batchId":7,"quantity":30,"unitPrice":0,"lineTotal":0,
+    const QString freeA =
+        QStringLiteral(R"({"medicineId":1,"batchId":7,"quantity":30,"unitPrice":0,"lineTotal":0,
                                              "medicine":{"id":1,"medicineName":"A","unitsPerPack":10}})");
     const QString otherBatchA = QStringLiteral(R"({"medicineId":1,"batchId":8,"quantity":10,"unitPrice":0,
                                                    "medicine":{"id":1,"medicineName":"A","unitsPerPack":10}})");
@@ -297,8 +345,7 @@ void TestReceiptLineMapping::freeStripsJoinTheirLine_data()
                                              "unitPrice":0})");
     QTest::newRow("after their line") << a + "," + freeA + "," + b << QStringList{"A 2 3", "B 1 0"};
     QTest::newRow("before their line") << freeB + "," + a + "," + b << QStringList{"A 2 0", "B 1 0.5"};
-    QTest::newRow("another batch stands alone")
-        << a + "," + otherBatchA << QStringList{"A 2 0", "A 0 1"};
+    QTest::newRow("another batch stands alone") << a + "," + otherBatchA << QStringList{"A 2 0", "A 0 1"};
     QTest::newRow("none sold") << freeA << QStringList{"A 0 3"};
 }
 

@@ -6,6 +6,7 @@
 #include "features/sales_documents/sales_document_format.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/document_painter.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -26,8 +27,8 @@ PosReceiptLine tenTablets()
     line.rate = 5;
     line.discountPercent = 10;
     line.gstRate = 12;
-    line.gstAmount = 5.4;
-    line.lineTotal = 50.4;
+    line.gstAmount = exact("5.4");
+    line.lineTotal = exact("50.4");
     line.mrp = 6;
     line.companyName = QStringLiteral("Alembic");
     line.batchNumber = QStringLiteral("AZ7781");
@@ -50,8 +51,8 @@ RetailSlip sampleSlip()
     slip.dateText = QStringLiteral("14-12-2026");
     slip.timeText = QStringLiteral("18:05");
     slip.items = {tenTablets()};
-    slip.tax = 5.4;
-    slip.grandTotal = 50.4;
+    slip.tax = exact("5.4");
+    slip.grandTotal = exact("50.4");
     return slip;
 }
 
@@ -86,34 +87,50 @@ private slots:
 void TestRetailSlip::totalsAndRoundOff_data()
 {
     QTest::addColumn<QList<PosReceiptLine>>("items");
-    QTest::addColumn<double>("tax");
-    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<ExactAmount>("tax");
+    QTest::addColumn<ExactAmount>("grandTotal");
     QTest::addColumn<QString>("totals");
     QTest::addColumn<QString>("pay");
 
-    QTest::newRow("one line, no round-off") << QList<PosReceiptLine>{tenTablets()} << 5.4 << 50.4
-                                            << "Total 50.00 GST Amount 5.40 Discount 5.00 Round Off 0.00"
-                                            << "PLEASE PAY : INR 50.40";
-    QTest::newRow("rounded up") << QList<PosReceiptLine>{tenTablets()} << 5.4 << 51.0
+    QTest::newRow("one line, no round-off")
+        << QList<PosReceiptLine>{tenTablets()} << exact("5.4") << exact("50.4")
+        << "Total 50.00 GST Amount 5.40 Discount 5.00 Round Off 0.00"
+        << "PLEASE PAY : INR 50.40";
+    QTest::newRow("rounded up") << QList<PosReceiptLine>{tenTablets()} << exact("5.4") << exact("51")
                                 << "Total 50.00 GST Amount 5.40 Discount 5.00 Round Off 0.60"
                                 << "PLEASE PAY : INR 51.00";
-    QTest::newRow("negative round-off") << QList<PosReceiptLine>{tenTablets()} << 5.4 << 50.0
+    QTest::newRow("negative round-off") << QList<PosReceiptLine>{tenTablets()} << exact("5.4") << exact("50")
                                         << "Total 50.00 GST Amount 5.40 Discount 5.00 Round Off -0.40"
                                         << "PLEASE PAY : INR 50.00";
     // The slip's round-off has no limit.
-    QTest::newRow("large difference") << QList<PosReceiptLine>{tenTablets()} << 5.4 << 60.4
+    QTest::newRow("large difference") << QList<PosReceiptLine>{tenTablets()} << exact("5.4") << exact("60.4")
                                       << "Total 50.00 GST Amount 5.40 Discount 5.00 Round Off 10.00"
                                       << "PLEASE PAY : INR 60.40";
-    QTest::newRow("no lines") << QList<PosReceiptLine>{} << 3.0 << 10.0
+    QTest::newRow("no lines") << QList<PosReceiptLine>{} << exact("3") << exact("10")
                               << "Total 0.00 GST Amount 3.00 Discount 0.00 Round Off 7.00"
                               << "PLEASE PAY : INR 10.00";
+    // A counter's lines carry their discounts unrounded: 33 lines of 2.5 % off 107.00
+    // give 88.275 off, printed 88.28 once from the exact sum (a sum of the doubles
+    // nearest 2.675 falls just short of the half and printed 88.27).
+    PosReceiptLine offHalfPaisa;
+    offHalfPaisa.name = QStringLiteral("Dolo 650");
+    offHalfPaisa.qtyLabel = QStringLiteral("1 Str");
+    offHalfPaisa.qty = 10;
+    offHalfPaisa.rate = exact("10.7");
+    offHalfPaisa.discountPercent = exact("2.5");
+    offHalfPaisa.discountAmount = exact("2.675");
+    offHalfPaisa.lineTotal = exact("104.325");
+    QTest::newRow("33 discounts of half a paisa")
+        << QList<PosReceiptLine>(33, offHalfPaisa) << exact("0") << exact("3442.73")
+        << "Total 3531.00 GST Amount 0.00 Discount 88.28 Round Off 0.01"
+        << "PLEASE PAY : INR 3442.73";
 }
 
 void TestRetailSlip::totalsAndRoundOff()
 {
     QFETCH(QList<PosReceiptLine>, items);
-    QFETCH(double, tax);
-    QFETCH(double, grandTotal);
+    QFETCH(ExactAmount, tax);
+    QFETCH(ExactAmount, grandTotal);
     QFETCH(QString, totals);
     QFETCH(QString, pay);
     RetailSlip slip = sampleSlip();
@@ -285,8 +302,8 @@ void TestRetailSlip::longBillContinuesOnFurtherSheets()
 
 void TestRetailSlip::slipFromTheCountersLines_data()
 {
-    QTest::addColumn<double>("strips");
-    QTest::addColumn<double>("tabs");
+    QTest::addColumn<ExactAmount>("strips");
+    QTest::addColumn<ExactAmount>("tabs");
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("totals");
@@ -294,13 +311,13 @@ void TestRetailSlip::slipFromTheCountersLines_data()
     // Dolo 650: 15 tablets a strip at 31.20 (MRP 35.00), 12 % GST. The slip of a bill
     // printed before the server's invoice has loaded once multiplied the 30 tablets by
     // the strip price: Total 936.00, Round Off -873.60.
-    QTest::newRow("two strips") << 2.0 << 0.0 << QStringLiteral("0")
+    QTest::newRow("two strips") << exact("2") << exact("0") << QStringLiteral("0")
                                 << QStringLiteral(
                                        "1 30.00 Dolo 650 Micro Labs D650 06/27 35.00 6.00 6.00 62.40")
                                 << QStringLiteral("Total 62.40 GST Amount 7.49 Discount 0.00 Round Off 0.00")
                                 << QStringLiteral("PLEASE PAY : INR 69.89");
     QTest::newRow("a strip and loose tablets, 10 % off")
-        << 1.0 << 5.0 << QStringLiteral("10")
+        << exact("1") << exact("5") << QStringLiteral("10")
         << QStringLiteral("1 20.00 Dolo 650 Micro Labs D650 06/27 35.00 6.00 6.00 37.44")
         << QStringLiteral("Total 41.60 GST Amount 4.49 Discount 4.16 Round Off 0.00")
         << QStringLiteral("PLEASE PAY : INR 41.93");
@@ -308,8 +325,8 @@ void TestRetailSlip::slipFromTheCountersLines_data()
 
 void TestRetailSlip::slipFromTheCountersLines()
 {
-    QFETCH(double, strips);
-    QFETCH(double, tabs);
+    QFETCH(ExactAmount, strips);
+    QFETCH(ExactAmount, tabs);
     QFETCH(QString, discount);
     QFETCH(QString, line);
     QFETCH(QString, totals);
@@ -326,15 +343,15 @@ void TestRetailSlip::slipFromTheCountersLines()
     dolo.gstPercent = 12;
     dolo.stockQty = 300;
     PosCartLine cart(dolo);
-    cart.strips = ExactAmount::fromNumber(strips);
-    cart.tabs = ExactAmount::fromNumber(tabs);
+    cart.strips = strips;
+    cart.tabs = tabs;
     cart.discountText = discount;
     const RetailCheckoutAmounts amounts = retailCheckoutAmounts({cart});
     SalesReceiptPreviewFields fields;
     fields.items = posReceiptLines({cart});
-    fields.subtotal = amounts.subtotal.toDouble();
-    fields.tax = amounts.tax.toDouble();
-    fields.grandTotal = amounts.grandTotal.toDouble();
+    fields.subtotal = amounts.subtotal;
+    fields.tax = amounts.tax;
+    fields.grandTotal = amounts.grandTotal;
     SalesPreviewState state = SalesPreviewState::initial(fields);
     state.thermalOverride = false;
     const QString text = slipText(retailSlipFor(fields, state, QDateTime()));

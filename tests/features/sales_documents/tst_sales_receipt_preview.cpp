@@ -34,6 +34,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
+#include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/replies_settled.h"
 #include "support/log_capture.h"
@@ -399,9 +400,9 @@ void TestSalesReceiptPreview::emptyItemsKeepTheCallersLines()
                                    {"totalDiscount", 75}},
                        fields.businessType);
     QCOMPARE(state.lines(fields), fields.items);
-    QCOMPARE(state.adjustmentAmount(fields), 12.5);
-    QCOMPARE(state.discountAmount(fields), 0.0);
-    QCOMPARE(state.totalDiscount(), 75.0);
+    QCOMPARE(state.adjustmentAmount(fields), exact("12.5"));
+    QCOMPARE(state.discountAmount(fields), exact("0"));
+    QCOMPARE(state.totalDiscount(), exact("75"));
     QVERIFY(state.isB2B);
 
     // One item that cannot be read keeps the caller's lines and amounts.
@@ -411,7 +412,7 @@ void TestSalesReceiptPreview::emptyItemsKeepTheCallersLines()
     QVERIFY_THROWS_EXCEPTION(
         std::exception, bad.applyDetails(QJsonObject{{"items", QJsonArray{broken}}}, fields.businessType));
     QCOMPARE(bad.lines(fields), fields.items);
-    QCOMPARE(bad.adjustmentAmount(fields), 5.0);
+    QCOMPARE(bad.adjustmentAmount(fields), exact("5"));
 }
 
 void TestSalesReceiptPreview::printerChoiceOrder_data()
@@ -668,7 +669,7 @@ void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
     fields.items = sampleLines();
     fields.subtotal = 300;
     fields.tax = 18;
-    fields.grandTotal = 1234.56;
+    fields.grandTotal = exact("1234.56");
     auto *dialog = openDialog(fields);
     QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
     // Each private scheduler numbers its jobs from 1, so the file may keep its name:
@@ -699,7 +700,7 @@ void TestSalesReceiptPreview::directPrintReachesTheMatchingQueue()
         QVERIFY2(text.contains(line.name), qPrintable(line.name + QStringLiteral(" in ") + text));
     QVERIFY2(text.contains(fields.invoiceNumber), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("1234.56")), qPrintable(text));
-    QVERIFY2(text.contains(documents::convertNumberToWords(1234.56)), qPrintable(text));
+    QVERIFY2(text.contains(documents::convertNumberToWords(exact("1234.56"))), qPrintable(text));
 }
 
 // The print server holds its answers (for up to 5 s, as a slow one does): the printers
@@ -1003,17 +1004,20 @@ void TestSalesReceiptPreview::aBillBookedWhileItsPreviewIsOpenPrintsItsNumber()
     serve("A4", {});
     const QString reference = QStringLiteral("ref-booked-later");
     const QString number = QStringLiteral("INV/2026-27/00009");
-    await(_fixture->env.container().read(offlineSyncQueueServiceProvider)
-              .enqueue(QJsonObject{{"clientRef", reference}, {"invoice", QJsonObject{{"notes", "bill"}}},
+    await(_fixture->env.container()
+              .read(offlineSyncQueueServiceProvider)
+              .enqueue(QJsonObject{{"clientRef", reference},
+                                   {"invoice", QJsonObject{{"notes", "bill"}}},
                                    {"tenantId", 7}},
                        reference));
     _fixture->server.setReply(
         "POST", "/api/v1/sync/push/offline-invoices",
-        FakeReply::json(200, QJsonObject{{"success", true},
-                                         {"data", QJsonObject{{"results", QJsonArray{QJsonObject{
-                                                                              {"clientRef", reference},
-                                                                              {"ok", true},
-                                                                              {"invoiceNumber", number}}}}}}}));
+        FakeReply::json(
+            200, QJsonObject{{"success", true},
+                             {"data", QJsonObject{{"results",
+                                                   QJsonArray{QJsonObject{{"clientRef", reference},
+                                                                          {"ok", true},
+                                                                          {"invoiceNumber", number}}}}}}}));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString path = QDir(folder).filePath("invoice-INV_2026-27_00009.pdf");
     QFile::remove(path);

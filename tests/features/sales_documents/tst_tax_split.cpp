@@ -5,6 +5,7 @@
 #include "features/sales_documents/sales_preview_pages.h"
 #include "features/sales_documents/sales_preview_state.h"
 #include "sales_document_fixtures.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -196,8 +197,8 @@ void TestTaxSplit::halvesAddUpToTheGstBesideThem()
     QFETCH(QString, classRow);
     QFETCH(QString, totalRow);
     PosReceiptLine line = discountedLine();
-    line.gstAmount = 54.01;
-    line.lineTotal = 504.01;
+    line.gstAmount = exact("54.01");
+    line.lineTotal = exact("504.01");
     QString text;
     if (combined) {
         CombinedInvoicesParties parties;
@@ -207,14 +208,14 @@ void TestTaxSplit::halvesAddUpToTheGstBesideThem()
         invoice.lines = {line};
         invoice.invoiceNo = QStringLiteral("INV-1");
         invoice.subtotal = 500;
-        invoice.tax = 54.01;
-        invoice.grandTotal = 504.01;
+        invoice.tax = exact("54.01");
+        invoice.grandTotal = exact("504.01");
         text = flatText(PdfReader(buildCombinedWholesaleInvoicesPdf(parties, {invoice})));
     } else {
         SalesReceiptPreviewFields fields = wholesaleFields(bangaloreBuyer);
         fields.items = {line};
-        fields.tax = 54.01;
-        fields.grandTotal = 504.01;
+        fields.tax = exact("54.01");
+        fields.grandTotal = exact("504.01");
         SalesPreviewState state = SalesPreviewState::initial(fields);
         state.applyCompany(store(), std::nullopt);
         text = flatText(PdfReader(salesDocumentPdf(fields, state, QDateTime())));

@@ -5,6 +5,7 @@
 #include "features/sales_documents/thermal_receipt.h"
 #include "sales_document_fixtures.h"
 #include "shared/documents/document_painter.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -28,12 +29,12 @@ ThermalReceipt sampleReceipt()
     PosReceiptLine line;
     line.name = QStringLiteral("Paracetamol 650");
     line.qtyLabel = QStringLiteral("2 Str + 5 Tab");
-    line.rate = 2.5;
-    line.lineTotal = 1234.5;
+    line.rate = exact("2.5");
+    line.lineTotal = exact("1234.5");
     receipt.items = {line};
-    receipt.subtotal = 1102.23;
-    receipt.tax = 132.27;
-    receipt.grandTotal = 1234.5;
+    receipt.subtotal = exact("1102.23");
+    receipt.tax = exact("132.27");
+    receipt.grandTotal = exact("1234.5");
     return receipt;
 }
 
@@ -300,9 +301,9 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
 
     SalesReceiptPreviewFields fields;
     fields.items = posReceiptLines({a, b});
-    fields.subtotal = amounts.subtotal.toDouble();
-    fields.tax = amounts.tax.toDouble();
-    fields.grandTotal = amounts.grandTotal.toDouble();
+    fields.subtotal = amounts.subtotal;
+    fields.tax = amounts.tax;
+    fields.grandTotal = amounts.grandTotal;
     SalesPreviewState state = SalesPreviewState::initial(fields);
     state.thermalOverride = true;
     const QString text =
@@ -320,48 +321,51 @@ void TestThermalReceipt::totalsAddUpWithTheDiscount()
 
 void TestThermalReceipt::printedFiguresAddUpToThePaisa_data()
 {
-    QTest::addColumn<double>("subtotal");
-    QTest::addColumn<double>("discount");
-    QTest::addColumn<double>("tax");
-    QTest::addColumn<double>("adjustment");
-    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<ExactAmount>("subtotal");
+    QTest::addColumn<ExactAmount>("discount");
+    QTest::addColumn<ExactAmount>("tax");
+    QTest::addColumn<ExactAmount>("adjustment");
+    QTest::addColumn<ExactAmount>("grandTotal");
     QTest::addColumn<QString>("printed");
     // The discount printed is the discount given; what rounding leaves goes to ROUND
     // OFF. A discount worked back from the other figures once printed 44.18 for 44.17.
     QTest::newRow("a paisa left over")
-        << 100.0 << 44.17 << 6.63 << 0.0 << 62.45
-        << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 44.17 GST: Rs 6.63 ROUND OFF: Rs -0.01 GRAND TOTAL: Rs "
-                          "62.45");
+        << exact("100") << exact("44.17") << exact("6.63") << exact("0") << exact("62.45")
+        << QStringLiteral(
+               "TOTAL: Rs 100.00 DISCOUNT: Rs 44.17 GST: Rs 6.63 ROUND OFF: Rs -0.01 GRAND TOTAL: Rs "
+               "62.45");
     QTest::newRow("every figure rounds on its own")
-        << 10.006 << 1.004 << 1.006 << 0.0 << 10.002
-        << QStringLiteral("TOTAL: Rs 10.01 DISCOUNT: Rs 1.00 GST: Rs 1.01 ROUND OFF: Rs -0.02 GRAND TOTAL: Rs "
-                          "10.00");
-    QTest::newRow("nothing left over") << 50.0 << 0.0 << 6.0 << 0.0 << 56.0
-                                       << QStringLiteral("TOTAL: Rs 50.00 DISCOUNT: Rs 0.00 GST: Rs 6.00 GRAND "
-                                                         "TOTAL: Rs 56.00");
+        << exact("10.006") << exact("1.004") << exact("1.006") << exact("0") << exact("10.002")
+        << QStringLiteral(
+               "TOTAL: Rs 10.01 DISCOUNT: Rs 1.00 GST: Rs 1.01 ROUND OFF: Rs -0.02 GRAND TOTAL: Rs "
+               "10.00");
+    QTest::newRow("nothing left over")
+        << exact("50") << exact("0") << exact("6") << exact("0") << exact("56")
+        << QStringLiteral("TOTAL: Rs 50.00 DISCOUNT: Rs 0.00 GST: Rs 6.00 GRAND "
+                          "TOTAL: Rs 56.00");
     // A CR/DR counts in the sum like every other figure: the round-off stays within the
     // paisa whatever its sign.
     QTest::newRow("a debit")
-        << 100.0 << 10.0 << 5.4 << 12.5 << 107.9
+        << exact("100") << exact("10") << exact("5.4") << exact("12.5") << exact("107.9")
         << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 10.00 GST: Rs 5.40 CR/DR: Rs 12.50 GRAND TOTAL: Rs "
                           "107.90");
     QTest::newRow("a credit")
-        << 100.0 << 10.0 << 5.4 << -2.5 << 92.9
+        << exact("100") << exact("10") << exact("5.4") << exact("-2.5") << exact("92.9")
         << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 10.00 GST: Rs 5.40 CR/DR: Rs -2.50 GRAND TOTAL: Rs "
                           "92.90");
     QTest::newRow("a credit and a paisa left over")
-        << 100.0 << 44.17 << 6.63 << -20.0 << 42.45
+        << exact("100") << exact("44.17") << exact("6.63") << exact("-20") << exact("42.45")
         << QStringLiteral("TOTAL: Rs 100.00 DISCOUNT: Rs 44.17 GST: Rs 6.63 CR/DR: Rs -20.00 ROUND OFF: Rs "
                           "-0.01 GRAND TOTAL: Rs 42.45");
 }
 
 void TestThermalReceipt::printedFiguresAddUpToThePaisa()
 {
-    QFETCH(double, subtotal);
-    QFETCH(double, discount);
-    QFETCH(double, tax);
-    QFETCH(double, adjustment);
-    QFETCH(double, grandTotal);
+    QFETCH(ExactAmount, subtotal);
+    QFETCH(ExactAmount, discount);
+    QFETCH(ExactAmount, tax);
+    QFETCH(ExactAmount, adjustment);
+    QFETCH(ExactAmount, grandTotal);
     QFETCH(QString, printed);
     SalesReceiptPreviewFields fields;
     fields.items = sampleReceipt().items;
@@ -391,8 +395,8 @@ void TestThermalReceipt::fractionOfAStripPrintsAsBilled()
     SalesReceiptPreviewFields fields;
     fields.items = posReceiptLines({line});
     const RetailCheckoutAmounts amounts = retailCheckoutAmounts({line});
-    fields.subtotal = amounts.subtotal.toDouble();
-    fields.grandTotal = amounts.grandTotal.toDouble();
+    fields.subtotal = amounts.subtotal;
+    fields.grandTotal = amounts.grandTotal;
     SalesPreviewState state = SalesPreviewState::initial(fields);
     state.thermalOverride = true;
     const QString text =

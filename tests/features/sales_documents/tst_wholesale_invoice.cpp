@@ -5,6 +5,7 @@
 #include "sales_document_fixtures.h"
 #include "shared/documents/amount_in_words.h"
 #include "shared/documents/document_painter.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -78,7 +79,7 @@ WholesaleInvoice sampleInvoice()
     invoice.paymentMode = QStringLiteral("credit");
     invoice.items = {fiveStrips(), threePercent()};
     invoice.subtotal = 1000;
-    invoice.tax = 111.6;
+    invoice.tax = exact("111.6");
     invoice.billDiscount = 20;
     invoice.grandTotal = 1042;
     return invoice;
@@ -98,6 +99,7 @@ class TestWholesaleInvoice : public QObject
 
 private slots:
     void gstClassTable();
+    void classSumsOfHalfPaisaTaxes();
     void classTotalIsTheTotalsColumns_data();
     void classTotalIsTheTotalsColumns();
     void lineCells();
@@ -138,20 +140,49 @@ void TestWholesaleInvoice::gstClassTable()
     QVERIFY2(text.contains(QStringLiteral("ITEM DISCOUNT 50.00")), qPrintable(text));
 }
 
+void TestWholesaleInvoice::classSumsOfHalfPaisaTaxes()
+{
+    // A counter's lines carry their tax unrounded: 33 strips at 53.50 and 5 % each owe
+    // 2.675, 88.275 in all. The class row rounds that exact sum once, 88.28, as the
+    // totals column does, so no ROUND OFF row makes up a paisa (a sum of the doubles
+    // nearest 2.675 falls short of the half and printed 88.27 under a 0.01 round-off).
+    PosReceiptLine strip;
+    strip.name = QStringLiteral("Calpol 500");
+    strip.qtyLabel = QStringLiteral("1");
+    strip.qty = 1;
+    strip.rate = exact("53.5");
+    strip.gstRate = 5;
+    strip.gstAmount = exact("2.675");
+    strip.lineTotal = exact("56.175");
+    WholesaleInvoice invoice = sampleInvoice();
+    invoice.items = QList<PosReceiptLine>(33, strip);
+    invoice.subtotal = exact("1765.5");
+    invoice.tax = exact("88.275");
+    invoice.billDiscount = 0;
+    invoice.grandTotal = exact("1853.775");
+    const QString text = invoiceText(invoice);
+    for (const QString &row : {QStringLiteral("GST 5.00% 1765.50 0.00 44.14 44.14 88.28 1765.50"),
+                               QStringLiteral("TOTAL 1765.50 0.00 44.14 44.14 88.28 1765.50"),
+                               QStringLiteral("GST PAYABLE 88.28"), QStringLiteral("G.TOTAL 1853.78")}) {
+        QVERIFY2(text.contains(row), qPrintable(row + QStringLiteral(" in ") + text));
+    }
+    QVERIFY2(!text.contains(QStringLiteral("ROUND OFF 0.00 0.00")), qPrintable(text));
+}
+
 void TestWholesaleInvoice::classTotalIsTheTotalsColumns_data()
 {
-    QTest::addColumn<double>("subtotal");
-    QTest::addColumn<double>("itemDiscount");
-    QTest::addColumn<double>("tax");
+    QTest::addColumn<ExactAmount>("subtotal");
+    QTest::addColumn<ExactAmount>("itemDiscount");
+    QTest::addColumn<ExactAmount>("tax");
     QTest::addColumn<QString>("rows");
     // A server that sums exact figures totals a paisa away from its items each rounded:
     // the class rows are the items', the TOTAL row the totals printed beside it, and
     // what lies between prints as the table's round-off, so the table adds up.
     QTest::newRow("a paisa off")
-        << 600.01 << 49.99 << 57.01
+        << exact("600.01") << exact("49.99") << exact("57.01")
         << QStringLiteral(
                "ROUND OFF 0.01 -0.01 0.00 0.01 0.01 0.01 TOTAL 600.01 49.99 28.50 28.51 57.01 600.01");
-    QTest::newRow("as the items") << 600.0 << 50.0 << 57.0
+    QTest::newRow("as the items") << exact("600") << exact("50") << exact("57")
                                   << QStringLiteral(
                                          "GST 28.00% 0.00 0.00 0.00 0.00 0.00 0.00 TOTAL 600.00 50.00 "
                                          "28.50 28.50 57.00 600.00");
@@ -159,9 +190,9 @@ void TestWholesaleInvoice::classTotalIsTheTotalsColumns_data()
 
 void TestWholesaleInvoice::classTotalIsTheTotalsColumns()
 {
-    QFETCH(double, subtotal);
-    QFETCH(double, itemDiscount);
-    QFETCH(double, tax);
+    QFETCH(ExactAmount, subtotal);
+    QFETCH(ExactAmount, itemDiscount);
+    QFETCH(ExactAmount, tax);
     QFETCH(QString, rows);
     WholesaleInvoice invoice = sampleInvoice();
     invoice.subtotal = subtotal;
@@ -190,37 +221,37 @@ void TestWholesaleInvoice::lineCells()
 
 void TestWholesaleInvoice::roundOffIsClamped_data()
 {
-    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<ExactAmount>("grandTotal");
     QTest::addColumn<QString>("roundOff");
     // 1000.00 - 50.00 - 20.00 + 111.60 = 1041.60 before rounding.
-    QTest::newRow("within a rupee") << 1042.0 << "ROUND OFF 0.40";
-    QTest::newRow("down, clamped") << 1039.85 << "ROUND OFF -1.00";
-    QTest::newRow("up, clamped") << 1044.8 << "ROUND OFF 1.00";
-    QTest::newRow("exact") << 1041.6 << "ROUND OFF 0.00";
+    QTest::newRow("within a rupee") << exact("1042") << "ROUND OFF 0.40";
+    QTest::newRow("down, clamped") << exact("1039.85") << "ROUND OFF -1.00";
+    QTest::newRow("up, clamped") << exact("1044.8") << "ROUND OFF 1.00";
+    QTest::newRow("exact") << exact("1041.6") << "ROUND OFF 0.00";
 }
 
 void TestWholesaleInvoice::roundOffIsClamped()
 {
-    QFETCH(double, grandTotal);
+    QFETCH(ExactAmount, grandTotal);
     QFETCH(QString, roundOff);
     WholesaleInvoice invoice = sampleInvoice();
     invoice.grandTotal = grandTotal;
     const QString text = invoiceText(invoice);
     QVERIFY2(text.contains(roundOff), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("G.TOTAL %1").arg(grandTotal, 0, 'f', 2)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("G.TOTAL ") + grandTotal.fixedText(2)), qPrintable(text));
 }
 
 void TestWholesaleInvoice::totalDiscount_data()
 {
-    QTest::addColumn<double>("totalDiscount");
+    QTest::addColumn<ExactAmount>("totalDiscount");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("worked out") << 0.0 << "TOTAL DISCOUNT 70.00";
-    QTest::newRow("known") << 75.0 << "TOTAL DISCOUNT 75.00";
+    QTest::newRow("worked out") << exact("0") << "TOTAL DISCOUNT 70.00";
+    QTest::newRow("known") << exact("75") << "TOTAL DISCOUNT 75.00";
 }
 
 void TestWholesaleInvoice::totalDiscount()
 {
-    QFETCH(double, totalDiscount);
+    QFETCH(ExactAmount, totalDiscount);
     QFETCH(QString, shown);
     WholesaleInvoice invoice = sampleInvoice();
     invoice.totalDiscount = totalDiscount;
@@ -234,16 +265,16 @@ void TestWholesaleInvoice::totalDiscount()
 
 void TestWholesaleInvoice::amountInWords_data()
 {
-    QTest::addColumn<double>("grandTotal");
+    QTest::addColumn<ExactAmount>("grandTotal");
     QTest::addColumn<QString>("words");
-    QTest::newRow("zero") << 0.0 << "Rupees Zero Only";
-    QTest::newRow("with paise") << 1234.56
+    QTest::newRow("zero") << exact("0") << "Rupees Zero Only";
+    QTest::newRow("with paise") << exact("1234.56")
                                 << "Rupees One Thousand Two Hundred and Thirty Four and Paise Fifty Six Only";
 }
 
 void TestWholesaleInvoice::amountInWords()
 {
-    QFETCH(double, grandTotal);
+    QFETCH(ExactAmount, grandTotal);
     QFETCH(QString, words);
     WholesaleInvoice invoice = sampleInvoice();
     invoice.grandTotal = grandTotal;

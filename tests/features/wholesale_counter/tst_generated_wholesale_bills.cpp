@@ -76,7 +76,8 @@ QList<GeneratedLine> generatedLines(BillRandom &random)
         item.mrp = rate + random.price(0, 2000);
         line.rate = amountText(rate);
         const bool half = *item.unitsPerPack % 2 == 0 && random.chance(30);
-        line.qty = sales_documents::exactQuantityText(random.between(1, 20) + (half ? 0.5 : 0.0));
+        line.qty = sales_documents::exactQuantityText(ExactAmount(random.between(1, 20))
+                                                      + ExactAmount::fraction(half ? 1 : 0, 2));
         line.free = random.chance(30) ? QString::number(random.between(1, 3)) : QStringLiteral("0");
         line.discount = random.chance(50) ? random.pick(typedDiscounts) : QStringLiteral("0");
         lines.append(line);

@@ -458,9 +458,9 @@ void TestWholesaleBuyerAndSave::savePostsPrintsAndResets()
     QCOMPARE(preview.invoiceNumber, "INV-0042");
     QCOMPARE(preview.paymentMode, PosPaymentMode::online);
     QCOMPARE(preview.businessType, "distributor");
-    QCOMPARE(preview.subtotal, 100.0);
-    QCOMPARE(preview.tax, 5.0);
-    QCOMPARE(preview.grandTotal, 105.0);
+    QCOMPARE(preview.subtotal, ExactAmount(100));
+    QCOMPARE(preview.tax, ExactAmount(5));
+    QCOMPARE(preview.grandTotal, ExactAmount(105));
     QCOMPARE(preview.customerName, "City Pharma Stores");
     QCOMPARE(preview.customerGst, "29AAB1234C1Z1");
     QCOMPARE(preview.customerDl, "DL-1");

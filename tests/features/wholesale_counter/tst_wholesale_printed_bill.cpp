@@ -20,6 +20,11 @@ QString money(double value)
     return QString::number(value, 'f', 2);
 }
 
+QString money(const ExactAmount &value)
+{
+    return value.fixedText(2);
+}
+
 // The bill as a server that knows nothing of the counter works it out from what was
 // posted: quantity x unit price per item, the item's discount percent off that, GST on
 // the rest at the item's rate, then the bill discount and the adjustment. It keeps the
@@ -152,7 +157,7 @@ void TestWholesalePrintedBill::interStateBillWithFreeStripsPrintsWhatTheServerBi
              {QStringLiteral("CLASS SUB TOTAL DISC IGST TOTAL GST SUB TOTAL"), "IGST 5.00% " + sums,
               "TOTAL " + sums, "SUB TOTAL " + money(server.gross), "IGST PAYABLE " + money(server.tax),
               "ITEM DISCOUNT " + money(server.itemDiscount), "G.TOTAL " + money(server.total),
-              documents::convertNumberToWords(server.total)}) {
+              documents::convertNumberToWords(ExactAmount::fromNumber(server.total))}) {
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
         }
         QVERIFY2(!text.contains(QStringLiteral("SGST")) && !text.contains(QStringLiteral("CGST")),

@@ -163,11 +163,10 @@ void TestWholesaleRules::lineFigures_data()
                                      << "0"
                                      << "0" << true << -200.0 << -24.0 << -224.0 << false;
     // An exponent is no typed figure: the rate counts as nothing (and the save refuses it).
-    QTest::newRow("a rate with an exponent counts as nothing")
-        << "1e308"
-        << "10"
-        << "0"
-        << "0" << true << 0.0 << 0.0 << 0.0 << true;
+    QTest::newRow("a rate with an exponent counts as nothing") << "1e308"
+                                                               << "10"
+                                                               << "0"
+                                                               << "0" << true << 0.0 << 0.0 << 0.0 << true;
 }
 
 void TestWholesaleRules::lineFigures()
@@ -605,11 +604,11 @@ void TestWholesaleRules::printedInvoice()
     const SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
     QCOMPARE(preview.businessType, "distributor");
     QCOMPARE(preview.paymentMode, PosPaymentMode::cash);
-    QCOMPARE(preview.subtotal, 1000.0);
-    QCOMPARE(preview.tax, 114.0);
-    QCOMPARE(preview.grandTotal, 1070.0);
-    QCOMPARE(preview.adjustment, 10.0);
-    QCOMPARE(preview.billDiscount, 4.0);
+    QCOMPARE(preview.subtotal, ExactAmount(1000));
+    QCOMPARE(preview.tax, ExactAmount(114));
+    QCOMPARE(preview.grandTotal, ExactAmount(1070));
+    QCOMPARE(preview.adjustment.value(), ExactAmount(10));
+    QCOMPARE(preview.billDiscount.value(), ExactAmount(4));
     QCOMPARE(preview.customerName, "City Pharma");
     QCOMPARE(preview.customerGst, "27ABCDE1234F1Z5");
     QCOMPARE(preview.customerPhone, "9845012345");
@@ -620,15 +619,15 @@ void TestWholesaleRules::printedInvoice()
     const PosReceiptLine &line = preview.items.first();
     QCOMPARE(line.name, "Azee 500");
     QCOMPARE(line.qtyLabel, "10");
-    QCOMPARE(line.qty, 10.0);
-    QCOMPARE(line.rate, 100.0);
-    QCOMPARE(line.gstAmount, 114.0);
-    QCOMPARE(line.lineTotal, 1064.0);
-    QCOMPARE(line.freeQty, 2.0);
+    QCOMPARE(line.qty, ExactAmount(10));
+    QCOMPARE(line.rate, ExactAmount(100));
+    QCOMPARE(line.gstAmount, ExactAmount(114));
+    QCOMPARE(line.lineTotal, ExactAmount(1064));
+    QCOMPARE(line.freeQty.value(), ExactAmount(2));
     QCOMPARE(line.batchNumber, "AZ-01");
     QCOMPARE(line.expiryDate, "2027-03-31");
     QCOMPARE(line.packSize, "1×10");
-    QCOMPARE(line.mrp, 120.0);
+    QCOMPARE(line.mrp, ExactAmount(120));
     QCOMPARE(line.hsnCode, "300490");
     // The maker, as the server's copy of the invoice names it.
     QCOMPARE(line.companyName, "Alembic");

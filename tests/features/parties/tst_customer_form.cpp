@@ -146,7 +146,8 @@ void TestCustomerForm::amounts_data()
                                          << "Invalid number" << 0.0;
     QTest::newRow("blanks around") << " 250 " << QString() << 250.0;
     QTest::newRow("negative passes") << "-75.5" << QString() << -75.5;
-    QTest::newRow("exponent") << "1e3" << QString() << 1000.0;
+    QTest::newRow("exponent refused") << "1e3"
+                                       << "Invalid number" << 0.0;
     QTest::newRow("inf is no number") << "inf"
                                       << "Invalid number" << 0.0;
     QTest::newRow("nan is no number") << "nan"

@@ -451,6 +451,8 @@ void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend_data()
     // The field keeps showing what was typed, so the request may not ask for 1 in its place.
     QTest::newRow("no figure") << "1,500"
                                << "Qty must be a number: \"1,500\" is not one.";
+    QTest::newRow("an exponent") << "1.5e1"
+                                 << "Qty must be a number: \"1.5e1\" is not one.";
 }
 
 void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
@@ -476,7 +478,7 @@ void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
     QVERIFY(_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty());
 
     field("lineQty0")->selectAll();
-    QTest::keyClicks(field("lineQty0"), "1.5e1");
+    QTest::keyClicks(field("lineQty0"), "15.0");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
     const QJsonObject body = _fixture->server.requestsTo("POST", api(ordersBase)).first().json().toObject();

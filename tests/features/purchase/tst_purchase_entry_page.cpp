@@ -413,8 +413,8 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("quantity 1e303") << int(StripsColumn) << "1e303"
-                                        << "Strips must be from 0 to 10000000: 1e303 is outside.";
+        QTest::newRow("quantity 10000001") << int(StripsColumn) << "10000001"
+                                        << "Strips must be from 0 to 10000000: 10000001 is outside.";
         QTest::newRow("GST -50") << int(GstColumn) << "-50"
                                  << "GST % must be from 0 to 100: -50 is outside.";
     }

@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("blanks around") << " 12 " << 12.0 << true;
         QTest::newRow("followed by a word") << "4 strips" << 0.0 << false;
         QTest::newRow("negative") << "-1" << -1.0 << false;
-        QTest::newRow("exponent") << "1e3" << 1000.0 << true;
+        QTest::newRow("exponent refused") << "1e3" << 0.0 << false;
         QTest::newRow("nan") << "nan" << 0.0 << false;
         QTest::newRow("inf") << "inf" << 0.0 << false;
         QTest::newRow("group separator") << "1,000" << 0.0 << false;
@@ -62,10 +62,10 @@ private slots:
         QTest::addColumn<QString>("gst");
         QTest::addColumn<QString>("problem");
         QTest::newRow("quantity beyond any purchase")
-            << "1e303"
+            << "10000001"
             << "10"
             << "12"
-            << "Strips must be from 0 to 10000000: 1e303 is outside.";
+            << "Strips must be from 0 to 10000000: 10000001 is outside.";
         QTest::newRow("negative GST") << "3"
                                       << "10"
                                       << "-50"
@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("letters") << "ten" << qint64(10);
         // What the check takes as fifteen is fifteen, not the default.
         QTest::newRow("zero fraction") << "15.0" << qint64(15);
-        QTest::newRow("exponent") << "1.5e1" << qint64(15);
+        QTest::newRow("exponent refused") << "1.5e1" << qint64(10);
         QTest::newRow("sign and blanks") << " +15 " << qint64(15);
         QTest::newRow("grouping comma") << "1,500" << qint64(10);
     }

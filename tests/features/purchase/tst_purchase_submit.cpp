@@ -126,9 +126,9 @@ private slots:
         QTest::addColumn<QString>("qty");
         QTest::addColumn<QString>("gst");
         QTest::addColumn<QString>("message");
-        QTest::newRow("quantity 1e303") << "1e303"
+        QTest::newRow("quantity 10000001") << "10000001"
                                         << "12"
-                                        << "Line 2: Strips must be from 0 to 10000000: 1e303 is outside.";
+                                        << "Line 2: Strips must be from 0 to 10000000: 10000001 is outside.";
         QTest::newRow("GST -50 %") << "3"
                                    << "-50"
                                    << "Line 2: GST % must be from 0 to 100: -50 is outside.";

@@ -257,14 +257,14 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("gst");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rate 1e8") << "3"
-                                  << "1e8"
+        QTest::newRow("rate 100000000") << "3"
+                                  << "100000000"
                                   << "12"
-                                  << "Line 2: Rate must be from 0 to 10000000: 1e8 is outside.";
-        QTest::newRow("quantity 1e303") << "1e303"
+                                  << "Line 2: Rate must be from 0 to 10000000: 100000000 is outside.";
+        QTest::newRow("quantity 10000001") << "10000001"
                                         << "10"
                                         << "12"
-                                        << "Line 2: Strips must be from 0 to 10000000: 1e303 is outside.";
+                                        << "Line 2: Strips must be from 0 to 10000000: 10000001 is outside.";
         QTest::newRow("GST -50 %") << "3"
                                    << "10"
                                    << "-50"

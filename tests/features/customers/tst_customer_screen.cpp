@@ -404,7 +404,7 @@ void TestCustomerScreen::aDistributorWithEveryDetailNeverGrowsTheWindow()
     f.page->selectTab(customertab::distributor);
     QVERIFY(waitUntil([&] { return f.rightPane()->objectName() == "customerDetailConsole"; }));
     QVERIFY(waitUntil([&] { return f.consoleState().fields().selectedLedger().has_value(); }));
-    QTest::qWait(50);
+    runPostedEvents();
 
     QStringList widest;
     for (QWidget *part : f.page->findChildren<QWidget *>()) {

@@ -20,6 +20,7 @@
 #include "shared/widgets/empty_state.h"
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
+#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -588,7 +589,7 @@ void TestMedicineStockPage::holdsNoWidgetPerRow()
     list().refresh();
     QVERIFY(waitUntil([&] { return page->model()->rowCount() == 50000; }, 120000));
     page->table()->scrollToBottom();
-    QTest::qWait(50);
+    runPostedEvents();
     QCOMPARE(page->findChildren<QWidget *>().size(), with30);
 }
 

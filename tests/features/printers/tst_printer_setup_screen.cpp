@@ -407,7 +407,7 @@ void TestPrinterSetupScreen::eachMessageIsShownOnce()
     QVERIFY(!_page->notifier().state().message);
     // The same text again is a new result: the pending one was cleared in between.
     await(_page->notifier().setDefault(2));
-    QTest::qWait(20);
+    QVERIFY(waitUntil([&] { return _notices.size() >= 2; }));
     QCOMPARE(_notices.size(), 2);
     QCOMPARE(_notices.at(0).first, "Zebra Labels set as default");
     QCOMPARE(_notices.at(1).first, "Zebra Labels set as default");

@@ -350,7 +350,7 @@ void TestPurchaseReturnsScreen::kpiBarByTheSummary()
     if (cards == 4) {
         QCOMPARE(shown.at(3)->findChild<QLabel *>("kpiSubLine")->text(),
                  QStringLiteral("4 returns · ₹1,500.00"));
-        QTest::qWait(10);
+        runPostedEvents();
         QVERIFY(shown.at(3)->width() > shown.at(0)->width() * 1.8);
     }
 }
@@ -578,7 +578,7 @@ void TestPurchaseReturnsScreen::printFetchesOnlyWithoutItems()
     QVERIFY(_fixture->server.requestsTo("GET", listPath + "/1").isEmpty());
     QCOMPARE(_fixture->server.requestsTo("GET", companyPath).size(), 1);
     preview->close();
-    QTest::qWait(10);
+    runPostedEvents();
 
     QTest::mouseClick(rowButton(1, "Print Return Note"), Qt::LeftButton);
     QVERIFY(waitUntil([&] {

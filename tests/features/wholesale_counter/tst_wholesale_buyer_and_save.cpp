@@ -167,11 +167,13 @@ void TestWholesaleBuyerAndSave::aChosenBuyerStaysWhenTheFieldIsLeft()
 
 void TestWholesaleBuyerAndSave::aBuyerTypedBeforeTheCustomersCameIsTakenWhenTheyCome()
 {
-    CounterFixture fixture(CounterFixture::CustomersLate{std::chrono::milliseconds(800)});
+    const auto customers = std::make_shared<FakeReplyGate>();
+    CounterFixture fixture(CounterFixture::CustomersLate{customers});
     fixture.chooseBuyer("metro");
     // Nothing to match yet: no buyer, and the name stays as typed.
     QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
     QCOMPARE(fixture.counter->buyerField()->text(), "metro");
+    customers->open();
     QVERIFY(fixture.buyerLoaded());
     QCOMPARE(fixture.fields().b2bCustomerId, 14);
     QCOMPARE(fixture.counter->buyerField()->text(), "Metro Drug House");

@@ -13,11 +13,9 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tessaro::test {
+#include "support/await_limit.h"
 
-// How long await() waits by default: far longer than any reply of the fake servers
-// takes, far shorter than the test runner's own limit.
-inline constexpr int defaultAwaitMs = 15000;
+namespace tessaro::test {
 
 // How long a check that nothing more happens keeps watching, once the event that proves
 // the work was done has come: a stray second notice or write, delayed by a sanitizer

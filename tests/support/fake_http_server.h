@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include "support/await_limit.h"
+
 class QTcpSocket;
 
 namespace tessaro::test {
@@ -144,7 +146,7 @@ public:
     RecordedRequests requests() const { return _requests; }
     RecordedRequests requestsTo(const QByteArray &method, const QString &path) const;
     // Spins the event loop until `count` requests arrived in all, or the time is up.
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    bool waitForRequests(int count, int timeoutMs = defaultAwaitMs);
     void clearRequests() { _requests.clear(); }
     // Replies held back by after() or a gate that are not sent yet. Once the server
     // stopped none is: it sends none of them, so a drain has nothing to wait for.

@@ -65,7 +65,7 @@ void TestEnvironment::drain()
         // the destructor.
         try {
             if (_db->isOpen())
-                await(_db->run([](QSqlDatabase &) {}), 5000);
+                await(_db->run([](QSqlDatabase &) {}));
         } catch (...) {
             return;
         }

@@ -59,7 +59,7 @@ QStringList tokensOf(const QList<QJsonObject> &connections)
 }
 
 // Waits until the server has seen `count` "join-tenant" events in all.
-bool waitForJoins(SocketIoTestServer &io, int count, int timeoutMs = 5000)
+bool waitForJoins(SocketIoTestServer &io, int count, int timeoutMs = defaultAwaitMs)
 {
     return io.waitFor([&] { return io.events(QStringLiteral("join-tenant")).size() >= count; }, timeoutMs);
 }
@@ -227,7 +227,7 @@ void TestSocketRealtimeService::takesASilentServerForALostConnection()
     QCOMPARE(changes.at(1).first().toBool(), false);
     io.resume();
 
-    QVERIFY(waitForJoins(io, 2, 10000));
+    QVERIFY(waitForJoins(io, 2));
     QVERIFY(waitUntil([&] { return client.service().isConnected(); }));
     QCOMPARE(joinArgs(io, io.events(QStringLiteral("join-tenant")).size() - 1),
              QJsonArray{QStringLiteral("12")});

@@ -108,9 +108,11 @@ void TestBookingActions::lateReplyKeepsKeyAndBody()
     Served<ServedFixture> fixture;
     FakeHttpServer &server = fixture.server;
     int received = 0;
+    // The first payment is answered only once the client has given up on it.
+    const auto late = std::make_shared<FakeReplyGate>();
     server.setHandler("POST", "/api/v1/customers/1/payments", [&](const RecordedRequest &) {
         const FakeReply saved = FakeReply::json(201, QJsonObject{{"success", true}});
-        return ++received == 1 ? saved.after(1500) : saved;
+        return ++received == 1 ? saved.heldBy(late) : saved;
     });
     auto &client = fixture.hold<ApiClient>(ApiClientOptions{server.baseUrl(), 2000ms, 300ms});
     auto &bookings = fixture.hold<BookingActions>();
@@ -123,6 +125,7 @@ void TestBookingActions::lateReplyKeepsKeyAndBody()
     QVERIFY2(pending->question().startsWith("The payment of ₹250.00 sent at "),
              qPrintable(pending->question()));
     QVERIFY(pending->question().endsWith(" got no answer; the server may have recorded it."));
+    late->open();
     QVERIFY(waitUntil([&] { return server.delayedReplies() == 0; }));
 
     QVERIFY(await(bookings.run(payment(300), send)));

@@ -195,13 +195,17 @@ void TestBackgroundSyncService::slowPushSkipsTicks()
 void TestBackgroundSyncService::stopDuringAPushLetsItFinish()
 {
     queueBill("ref-a");
-    _fixture->server.setHandler(
-        "POST", pushPath, [](const RecordedRequest &request) { return answer(request, true).after(300); });
+    // The push is answered once the service has been stopped.
+    const auto stopped = std::make_shared<FakeReplyGate>();
+    _fixture->server.setHandler("POST", pushPath, [stopped](const RecordedRequest &request) {
+        return answer(request, true).heldBy(stopped);
+    });
     _fixture->sync->start();
     QVERIFY(_fixture->server.waitForRequests(1));
     _fixture->sync->stop();
     QVERIFY(!_fixture->sync->isRunning());
     QVERIFY(_fixture->sync->isSyncing());
+    stopped->open();
 
     QVERIFY(waitUntil([this] { return !_fixture->sync->isSyncing(); }));
     QCOMPARE(queueStatuses(_fixture->env.db()), QStringList{"synced"});

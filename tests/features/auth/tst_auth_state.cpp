@@ -261,8 +261,10 @@ void TestAuthState::restoreNeverOverwritesANewerSignIn()
     FakeHttpServer &server = fixture.server;
     TestEnvironment &env = fixture.env;
     await(env.container().read(authRepositoryProvider).persistSession(TestEnvironment::sampleSession()));
-    // The stored session has expired and cannot be refreshed; the server is slow to say so.
-    server.setReply("GET", me, FakeReply::json(401, message("expired")).after(300));
+    // The stored session has expired and cannot be refreshed; the server says so only
+    // once the newer sign-in is done.
+    const auto expired = std::make_shared<FakeReplyGate>();
+    server.setReply("GET", me, FakeReply::json(401, message("expired")).heldBy(expired));
     server.setReply("POST", refresh, FakeReply::json(401, message("expired")));
     AuthSession newer = TestEnvironment::sampleSession(9);
     newer.accessToken = "access-token-new";
@@ -272,6 +274,7 @@ void TestAuthState::restoreNeverOverwritesANewerSignIn()
     auto &auth = notifierWithoutRestore(env);
     auto restoring = auth.restore();
     await(auth.login("ravi@example.com", "pw"));
+    expired->open();
     await(std::move(restoring));
 
     QCOMPARE(auth.state(), newer);
@@ -383,8 +386,9 @@ void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen()
     TestEnvironment &env = fixture.env;
     auto &auth = signedInWithTermsPending(env);
     const AuthSession pending = termsPending();
+    const auto accepted = std::make_shared<FakeReplyGate>();
     server.setReply("POST", "/api/v1/auth/accept-terms",
-                    FakeReply::json(200, QJsonObject{{"success", true}}).after(1000));
+                    FakeReply::json(200, QJsonObject{{"success", true}}).heldBy(accepted));
     auto accepting = auth.acceptTerms();
     // What follows happens while the server holds its answer.
     QVERIFY(waitUntil([&] { return server.requestsTo("POST", "/api/v1/auth/accept-terms").size() == 1; }));
@@ -408,6 +412,7 @@ void TestAuthState::acceptTermsMeetsTheSessionAsItIsThen()
         await(auth.login("ravi@example.com", "pw"));
     }
     QVERIFY(server.requestsTo("POST", "/api/v1/auth/accept-terms").size() == 1);
+    accepted->open();
     await(std::move(accepting));
 
     QCOMPARE(auth.state(), expected);
@@ -430,19 +435,22 @@ void TestAuthState::refreshFinishingAfterAnAcceptanceKeepsBoth()
     TestEnvironment &env = fixture.env;
     auto &auth = signedInWithTermsPending(env);
     const AuthSession pending = termsPending();
+    // The refresh is answered only once the acceptance is done.
+    const auto refreshed = std::make_shared<FakeReplyGate>();
     server.setReply("POST", refresh,
                     FakeReply::json(200, refreshReply({{"accessToken", "access-token-2"},
                                                        {"refreshToken", "refresh-token-2"}}))
-                        .after(300));
+                        .heldBy(refreshed));
     server.setReply("POST", "/api/v1/auth/accept-terms",
                     FakeReply::json(200, QJsonObject{{"success", true}}));
     auto refreshing = auth.refreshAccessToken();
     await(auth.acceptTerms());
-    const AuthSession refreshed = await(std::move(refreshing));
+    refreshed->open();
+    const AuthSession session = await(std::move(refreshing));
 
     const AuthSession expected =
         pending.copyWith(QString("access-token-2"), true, QString("refresh-token-2"));
-    QCOMPARE(refreshed, expected);
+    QCOMPARE(session, expected);
     QCOMPARE(auth.state(), expected);
     QCOMPARE(sessionRows(env).first().value("terms_accepted").toInt(), 1);
     QCOMPARE(env.secrets().secrets.value(AuthRepository::refreshTokenKey), "refresh-token-2");
@@ -455,7 +463,9 @@ void TestAuthState::failedRefreshSignsOutOnlyItsOwnSession()
     TestEnvironment &env = fixture.env;
     auto &auth = notifierWithoutRestore(env);
     env.signIn(TestEnvironment::sampleSession());
-    server.setReply("POST", refresh, FakeReply::json(401, message("expired")).after(300));
+    // The refusal arrives only once the newer sign-in is done.
+    const auto refused = std::make_shared<FakeReplyGate>();
+    server.setReply("POST", refresh, FakeReply::json(401, message("expired")).heldBy(refused));
     auto refreshing = auth.refreshAccessToken();
 
     AuthSession newer = TestEnvironment::sampleSession(9);
@@ -463,6 +473,7 @@ void TestAuthState::failedRefreshSignsOutOnlyItsOwnSession()
     newer.userName = "Ravi";
     server.enqueue("POST", login, FakeReply::json(200, TestEnvironment::signInReply(newer)));
     await(auth.login("ravi@example.com", "pw"));
+    refused->open();
     QVERIFY(awaitFailure<ApiException>(std::move(refreshing)));
 
     QCOMPARE(auth.state(), newer);

@@ -337,12 +337,14 @@ void TestCustomerConsole::allInvoicesOpensNothingOnceThePageIsLeft()
     ConsoleFixture f;
     f.open(ledgerOf(100, 1000, {timelineEntry(5, "invoice", 500), timelineEntry(6, "invoice", 600)}));
     f.server.setReply("GET", companyPath, data(QJsonObject{{"name", "Morvane Pharma"}}));
-    f.server.setReply("GET", invoicePath(5), data(invoiceReply("INV-0005")).after(200));
+    const auto pageLeft = std::make_shared<FakeReplyGate>();
+    f.server.setReply("GET", invoicePath(5), data(invoiceReply("INV-0005")).heldBy(pageLeft));
     f.server.setReply("GET", invoicePath(6), data(invoiceReply("INV-0006")));
     f.server.clearRequests();
     f.console()->findChild<QPushButton *>("allInvoicesButton")->click();
     QVERIFY(f.server.waitForRequests(2));
     f.page.reset();
+    pageLeft->open();
     // Invoice 5 is answered after the page went: nothing opens, invoice 6 is never asked.
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QVERIFY(f.combined->opened.isEmpty());

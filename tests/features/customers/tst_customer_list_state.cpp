@@ -115,11 +115,14 @@ void TestCustomerListState::leavingACustomerDropsItsLedger()
 {
     PartiesFixture f;
     f.customers = {customer(1, "A"), customer(2, "B")};
-    f.server.setReply("GET", ledgerPath(1), data(ledger(100)).after(300));
+    // The first customer's ledger arrives only once the second one's is shown.
+    const auto firstLedger = std::make_shared<FakeReplyGate>();
+    f.server.setReply("GET", ledgerPath(1), data(ledger(100)).heldBy(firstLedger));
     f.server.setReply("GET", ledgerPath(2), data(ledger(200)));
     auto first = f.listState().selectCustomer(1);
     QVERIFY(f.server.waitForRequests(1));
     await(f.listState().selectCustomer(2));
+    firstLedger->open();
     await(std::move(first));
     QCOMPARE(f.listState().fields().selectedCustomerId, 2);
     QCOMPARE(*f.consoleState().fields().ledgerCustomerId, 2);

@@ -155,7 +155,9 @@ DashboardPage &TestDashboardPage::openPage()
 
 void TestDashboardPage::beforeAndAfterTheSummary()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(fullSummary()).after(300));
+    // The summary is answered once its absence has been looked at.
+    const auto summary = std::make_shared<FakeReplyGate>();
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(fullSummary()).heldBy(summary));
     openPage();
     QVERIFY(medicinesSettled());
 
@@ -166,6 +168,7 @@ void TestDashboardPage::beforeAndAfterTheSummary()
         QCOMPARE(value(name), QStringLiteral("-"));
     QCOMPARE(value("dashboardLiveInvoices"), QStringLiteral("0"));
 
+    summary->open();
     QVERIFY(summarySettled());
     QVERIFY(!progress()->isVisible());
     QVERIFY(!strip()->isVisible());

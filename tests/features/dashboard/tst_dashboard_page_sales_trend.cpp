@@ -177,13 +177,15 @@ void TestDashboardSalesTrend::theLatestLoadWins()
     TestEnvironment &env = fixture.env;
     env.signIn(TestEnvironment::sampleSession());
     const QString day = QDate::currentDate().toString(Qt::ISODate);
+    // The first load is answered only once the second one's figures are shown.
+    const auto firstLoad = std::make_shared<FakeReplyGate>();
     server.enqueue(
         "GET", salesPath,
         FakeReply::json(
             200,
             QJsonObject{
                 {"data", QJsonObject{{"grouped", QJsonArray{QJsonObject{{"period", day}, {"revenue", 1}}}}}}})
-            .after(200));
+            .heldBy(firstLoad));
     server.enqueue(
         "GET", salesPath,
         FakeReply::json(
@@ -195,6 +197,7 @@ void TestDashboardSalesTrend::theLatestLoadWins()
     trend.reload();
     QVERIFY(waitUntil([&] { return !trend.state().loading; }));
     QCOMPARE(trend.state().value->last().revenue, 2.0);
+    firstLoad->open();
     QVERIFY(waitUntilRepliesSettled(server, env.container()));
     QCOMPARE(trend.state().value->last().revenue, 2.0);
 }

@@ -295,7 +295,8 @@ void TestDashboardSummary::aReloadOnNextLoadKeepsTheFigures()
 
 void TestDashboardSummary::latestLoadWins()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).after(150));
+    const auto firstLoad = std::make_shared<FakeReplyGate>();
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).heldBy(firstLoad));
     _fixture->server.enqueue("GET", summaryPath, summaryReply(250, 2));
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
@@ -303,6 +304,7 @@ void TestDashboardSummary::latestLoadWins()
     QCOMPARE(settled(loader()).value->todayRevenue, 250.0);
 
     // The first reply comes later and must not overwrite the newer figures.
+    firstLoad->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(loader().state().value->todayRevenue, 250.0);
     QCOMPARE(summaryRequests(), 2);
@@ -336,11 +338,13 @@ void TestDashboardSummary::signOutMarksStale()
 
 void TestDashboardSummary::signOutDropsALoadInFlight()
 {
-    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).after(100));
+    const auto signedOut = std::make_shared<FakeReplyGate>();
+    _fixture->server.enqueue("GET", summaryPath, summaryReply(100, 1).heldBy(signedOut));
     loader().ensureLoaded();
     QVERIFY(waitUntil([&] { return summaryRequests() == 1; }));
 
     await(_fixture->env.container().read(authStateProvider).logout());
+    signedOut->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
     QVERIFY(loader().isStale());

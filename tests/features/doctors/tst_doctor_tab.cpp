@@ -313,10 +313,11 @@ void TestDoctorTab::reportOfAnotherDoctorIsNeverShown()
 {
     TabFixture f;
     f.doctors = {doctor(4, "Dr A"), doctor(5, "Dr B")};
-    f.server.setHandler("GET", commissionsPath, [](const RecordedRequest &request) {
-        // A's report comes last.
+    // A's report comes last: once B's is shown.
+    const auto firstReport = std::make_shared<FakeReplyGate>();
+    f.server.setHandler("GET", commissionsPath, [firstReport](const RecordedRequest &request) {
         if (request.queryValue("doctorId") == "4")
-            return data(report(44, 4400)).after(300);
+            return data(report(44, 4400)).heldBy(firstReport);
         return data(report(55, 5500));
     });
     f.open();
@@ -324,6 +325,7 @@ void TestDoctorTab::reportOfAnotherDoctorIsNeverShown()
     f.doctorsState().selectDoctor(5);
     await(f.doctorsState().loadCommissionsReport("2025-03-05", "2025-03-05"));
     QCOMPARE(f.text("outstandingValue"), "₹55.00");
+    firstReport->open();
     f.env.drain();
     // A's report, held back by the server, has reached the tab by now.
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));

@@ -788,15 +788,18 @@ void TestInvoiceHistory::pageReleasedDuringAReprintOpensNothing()
 {
     auto opener = recordOpens();
     _fixture->server.setReply("GET", listPath, page(1, 5, 5));
+    // The bill arrives only once the page is gone.
+    const auto released = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply(
         "GET", "/api/v1/invoices/2",
-        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).after(300));
+        FakeReply::json(200, QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}).heldBy(released));
     auto *screen = openPage();
     QVERIFY(waitUntil([&] { return !screen->notifier().state().isLoading; }));
     screen->showInvoicePreview(screen->model().records().at(1));
     QVERIFY(screen->findChild<QDialog *>("invoiceHistoryPreviewLoading")->isVisible());
     QVERIFY(_fixture->server.waitForRequests(3));
     _fixture->page.reset();
+    released->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(opener->opened.isEmpty());
 }

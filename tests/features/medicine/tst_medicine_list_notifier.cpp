@@ -383,9 +383,11 @@ void TestMedicineListNotifier::endsLoadingWhenTheCacheFailsToo()
 
 void TestMedicineListNotifier::theLatestLoadWins()
 {
-    _fixture->server.setHandler("GET", medicinesPath, [](const RecordedRequest &request) {
+    // The slow search is answered only once the fast one's list is shown.
+    const auto slow = std::make_shared<FakeReplyGate>();
+    _fixture->server.setHandler("GET", medicinesPath, [slow](const RecordedRequest &request) {
         if (request.queryValue("search") == "slow")
-            return FakeReply::json(200, medicinePageReply({"Slow"}, 1)).after(400);
+            return FakeReply::json(200, medicinePageReply({"Slow"}, 1)).heldBy(slow);
         return FakeReply::json(200, medicinePageReply({"Fast"}, 1));
     });
     MedicineListNotifier &notifier = loadedList();
@@ -399,6 +401,7 @@ void TestMedicineListNotifier::theLatestLoadWins()
     QVERIFY(_fixture->server.waitForRequests(2));
     QVERIFY(settles());
     // The slow answer arrives and is dropped.
+    slow->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
 
     QCOMPARE(notifier.state().query, "fast");
@@ -415,13 +418,15 @@ void TestMedicineListNotifier::signOutClearsTheList()
     QCOMPARE(names(notifier.state().items), QStringList{"Azee"});
 
     // A load still on its way when the user signs out.
+    const auto signedOut = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply("GET", medicinesPath,
-                              FakeReply::json(200, medicinePageReply({"Late"}, 1)).after(300));
+                              FakeReply::json(200, medicinePageReply({"Late"}, 1)).heldBy(signedOut));
     notifier.refresh();
     QVERIFY(_fixture->server.waitForRequests(1));
     await(_fixture->env.container().read(authStateProvider).logout());
 
     QCOMPARE(notifier.state(), MedicineListState{});
+    signedOut->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(notifier.state(), MedicineListState{});
 

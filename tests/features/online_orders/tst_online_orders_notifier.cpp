@@ -342,13 +342,16 @@ void TestOnlineOrdersNotifier::newerFailureKeepsAnOlderSuccess()
 void TestOnlineOrdersNotifier::notifierGoneBeforeTheReply()
 {
     OrdersFixture fixture;
-    fixture.server.setReply("GET", ordersPath, listReply({order(1, "PLACED")}).after(100));
-    fixture.server.setReply("PUT", statusPath(1), orderReply(order(1, "ACCEPTED")).after(100));
+    // Both answers arrive only once the notifier is gone.
+    const auto gone = std::make_shared<FakeReplyGate>();
+    fixture.server.setReply("GET", ordersPath, listReply({order(1, "PLACED")}).heldBy(gone));
+    fixture.server.setReply("PUT", statusPath(1), orderReply(order(1, "ACCEPTED")).heldBy(gone));
     auto notifier = std::make_unique<OnlineOrdersNotifier>(fixture.repository(), fixture.bookings());
     auto load = notifier->loadOrders({"PLACED"});
     auto change = notifier->updateStatus(1, "ACCEPTED", {"PLACED"});
     QVERIFY(fixture.server.waitForRequests(2));
     notifier.reset();
+    gone->open();
     await(std::move(load));
     QVERIFY(!await(std::move(change)));
     // The change was sent; nothing was asked after the page went.

@@ -191,12 +191,15 @@ void TestPartyStore::newSessionStartsAfresh()
 void TestPartyStore::loadOfAnEndedSessionIsDropped()
 {
     PartiesFixture f;
-    f.server.setHandler("GET", customersPath, [](const RecordedRequest &) {
-        return data(QJsonArray{customer(1, "Tenant A")}).after(300);
+    // The list arrives only once its session has ended.
+    const auto signedOut = std::make_shared<FakeReplyGate>();
+    f.server.setHandler("GET", customersPath, [signedOut](const RecordedRequest &) {
+        return data(QJsonArray{customer(1, "Tenant A")}).heldBy(signedOut);
     });
     auto load = f.listState().loadCustomers();
     QVERIFY(f.server.waitForRequests(1));
     await(f.container().read(authStateProvider).logout());
+    signedOut->open();
     await(std::move(load));
     QCOMPARE(f.listState().fields(), CustomerListFields{});
     QCOMPARE(f.consoleState().fields(), CustomerConsoleFields{});

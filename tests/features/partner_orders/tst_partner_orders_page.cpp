@@ -490,13 +490,15 @@ void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
     _fixture->server.setReply("GET", api(partnersPath), dataReply(QJsonArray{}));
     QVERIFY(openPage());
     _fixture->server.setReply("POST", api(ordersBase), ok());
+    const auto partners = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply("GET", api(partnersPath),
-                              dataReply(QJsonArray{partner(9, "Apex Pharma", "DIST-9")}).after(300));
+                              dataReply(QJsonArray{partner(9, "Apex Pharma", "DIST-9")}).heldBy(partners));
     CreateRequestDialog *dialog = openCreate();
     QVERIFY(dialog);
     // No partners yet: the dialog asks for them and says so.
     QVERIFY(dialog->partnersLoading()->isVisible());
     QCOMPARE(dialog->partnersLoading()->text(), QString("Loading partners..."));
+    partners->open();
     QTest::keyClicks(dialog->findChild<QLineEdit *>("lineName0"), "Dolo 650");
     QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     QVERIFY(waitUntil([&] { return dialog->partnerChoice()->isVisible(); }));
@@ -996,14 +998,16 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     QVERIFY(dialog);
     dialog->approvedField(1)->selectAll();
     QTest::keyClick(dialog->approvedField(1), Qt::Key_Backspace);
+    const auto refusal = std::make_shared<FakeReplyGate>();
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"),
-                              FakeReply::json(400, QJsonObject{{"message", "down"}}).after(200));
+                              FakeReply::json(400, QJsonObject{{"message", "down"}}).heldBy(refusal));
     drainNotices(_fixture->shell.get());
     approveAnyway(dialog);
     QVERIFY(dialog->isBusy());
     QVERIFY(!dialog->button(b2b::RequestAction::Reject)->isEnabled());
     // Close waits for the answer too: the outcome needs the dialog.
     QVERIFY(!dialog->actionButtons().first()->isEnabled());
+    refusal->open();
     QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->button(b2b::RequestAction::Approve)->isEnabled());
@@ -1093,7 +1097,8 @@ void TestPartnerOrdersPage::outsideClickWaitsForTheAnswer()
     RequestDetailsDialog *dialog = openDetails(1, request(201, "REQ-201", "PENDING"));
     QVERIFY(dialog);
     QPointer<RequestDetailsDialog> watched(dialog);
-    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok().after(300));
+    const auto answer = std::make_shared<FakeReplyGate>();
+    _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok().heldBy(answer));
     _fixture->server.clearRequests();
     approveAnyway(dialog);
     QVERIFY(dialog->isBusy());
@@ -1103,6 +1108,7 @@ void TestPartnerOrdersPage::outsideClickWaitsForTheAnswer()
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(watched && watched->isVisible());
     QCOMPARE(_fixture->count(incomingPath), 0);
+    answer->open();
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
     QVERIFY(waitUntil([&] { return !watched || !watched->isVisible(); }));
     QVERIFY(loadSettled());

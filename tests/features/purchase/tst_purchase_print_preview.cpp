@@ -172,13 +172,16 @@ private slots:
 
     void savesBeforeAndAfterTheProfileArrives()
     {
-        PreviewFixture f(dataReply(profileJson()).after(400));
+        // The profile arrives only after the first save.
+        const auto profile = std::make_shared<FakeReplyGate>();
+        PreviewFixture f(dataReply(profileJson()).heldBy(profile));
         auto dialog = f.open();
         // Pressed at once: the document is made before the profile can have arrived.
         await(dialog->savePdf());
         QString text = PreviewFixture::savedText(QStringLiteral("purchase_SUP-77.pdf"));
         QVERIFY2(text.contains(QStringLiteral("MORVANE PLUS")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("29AAACR5055K1Z5")));
+        profile->open();
         QVERIFY(PreviewFixture::settle(*dialog));
         await(dialog->savePdf());
         // The second save never replaces the first: it takes the next free name.

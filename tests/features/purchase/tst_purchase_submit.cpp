@@ -478,12 +478,14 @@ private slots:
     void stateGoneBeforeTheReply()
     {
         SubmitFixture fixture;
+        const auto closed = std::make_shared<FakeReplyGate>();
         fixture.server().enqueue("POST", purchasesPath,
-                                 savedReply({{"lineCount", 1}, {"grandTotal", 33.6}}).after(200));
+                                 savedReply({{"lineCount", 1}, {"grandTotal", 33.6}}).heldBy(closed));
         fixture.fillReadyEntry();
         fixture.startSubmit();
         QVERIFY(fixture.server().waitForRequests(1));
         fixture.state.reset();
+        closed->open();
         QVERIFY(waitUntil([&] { return fixture.submitDone; }));
         QVERIFY(fixture.host.notices.isEmpty());
     }

@@ -262,11 +262,13 @@ void TestPurchaseReturnRepository::filterChangesAnsweredInReverseKeepTheNewest()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
     _fixture->server.clearRequests();
-    // "Completed" answers late, "Cancelled" at once: the page ends with the cancelled
-    // rows, and the spinner stays until the newest load (the cancelled one) is done.
-    _fixture->server.setHandler("GET", listPath, [](const RecordedRequest &request) {
+    // "Completed" answers late (once the cancelled rows are shown), "Cancelled" at
+    // once: the page ends with the cancelled rows, and the spinner stays until the
+    // newest load (the cancelled one) is done.
+    const auto completed = std::make_shared<FakeReplyGate>();
+    _fixture->server.setHandler("GET", listPath, [completed](const RecordedRequest &request) {
         if (request.queryValue("status") == "COMPLETED")
-            return FakeReply::json(200, listReply(manyReturns(5, 100), 5)).after(300);
+            return FakeReply::json(200, listReply(manyReturns(5, 100), 5)).heldBy(completed);
         return FakeReply::json(200, listReply({returnJson(9, "CANCELLED")}, 1)).after(50);
     });
     notifier->setStatus(QStringLiteral("COMPLETED"));
@@ -277,6 +279,7 @@ void TestPurchaseReturnRepository::filterChangesAnsweredInReverseKeepTheNewest()
     QCOMPARE(notifier->state().records.size(), 1);
     QCOMPARE(notifier->state().records.first().id, 9);
     // The late reply of the filter left behind changes nothing.
+    completed->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(notifier->state().records.size(), 1);
     QCOMPARE(notifier->state().records.first().id, 9);
@@ -289,10 +292,11 @@ void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
     // "Completed" answers while "Cancelled", chosen after it, is still on its way.
-    _fixture->server.setHandler("GET", listPath, [](const RecordedRequest &request) {
+    const auto cancelled = std::make_shared<FakeReplyGate>();
+    _fixture->server.setHandler("GET", listPath, [cancelled](const RecordedRequest &request) {
         if (request.queryValue("status") == "COMPLETED")
             return FakeReply::json(200, listReply(manyReturns(5, 100), 5)).after(20);
-        return FakeReply::json(200, listReply({returnJson(9, "CANCELLED")}, 1)).after(400);
+        return FakeReply::json(200, listReply({returnJson(9, "CANCELLED")}, 1)).heldBy(cancelled);
     });
     notifier->setStatus(QStringLiteral("COMPLETED"));
     notifier->setStatus(QStringLiteral("CANCELLED"));
@@ -304,6 +308,7 @@ void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
     }));
     QVERIFY(notifier->state().loading);
     QCOMPARE(notifier->state().total, 3);
+    cancelled->open();
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
     QCOMPARE(notifier->state().total, 1);
     QCOMPARE(notifier->state().records.first().id, 9);
@@ -312,12 +317,15 @@ void TestPurchaseReturnRepository::replyOfALeftFilterIsNeverShown()
 void TestPurchaseReturnRepository::olderReplyOfTheSameFilterIsDropped()
 {
     ReturnsNotifier *notifier = openNotifier(listReply(manyReturns(3), 3));
-    _fixture->server.enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(4), 4)).after(300));
+    // The older load is answered only once the newer one's rows are shown.
+    const auto older = std::make_shared<FakeReplyGate>();
+    _fixture->server.enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(4), 4)).heldBy(older));
     _fixture->server.enqueue("GET", listPath, FakeReply::json(200, listReply(manyReturns(2), 2)).after(20));
     notifier->load();
     notifier->load();
     QVERIFY(waitUntil([&] { return !notifier->state().loading; }));
     QCOMPARE(notifier->state().total, 2);
+    older->open();
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QCOMPARE(notifier->state().total, 2);
 }

@@ -259,13 +259,15 @@ void TestReportsNotifier::aFailedReloadKeepsTheReport()
 void TestReportsNotifier::aStaleReplyIsDropped()
 {
     Fixture f;
-    f.server.enqueue("GET", salesPath, salesReply(1).after(300));
+    const auto firstLoad = std::make_shared<FakeReplyGate>();
+    f.server.enqueue("GET", salesPath, salesReply(1).heldBy(firstLoad));
     f.server.enqueue("GET", salesPath, salesReply(2));
     auto first = f.notifier->load();
     QVERIFY(f.server.waitForRequests(1));
     await(f.notifier->load());
     QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, 2.0);
     // The first load's answer arrives now, after the second was shown.
+    firstLoad->open();
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, 2.0);
     QVERIFY(!f.notifier->state().loading);
@@ -275,15 +277,18 @@ void TestReportsNotifier::progressFollowsTheNewestLoad()
 {
     Fixture f;
     f.server.setReply("GET", salesPath, salesReply(5));
-    f.server.setReply("GET", gstPath, emptyReply().after(300));
+    // The older tabs are answered once the newest load has ended.
+    const auto older = std::make_shared<FakeReplyGate>();
+    f.server.setReply("GET", gstPath, emptyReply().heldBy(older));
     f.server.enqueue("GET", stockPath,
-                     FakeReply::json(500, QJsonObject{{"message", "stock down"}}).after(100));
+                     FakeReply::json(500, QJsonObject{{"message", "stock down"}}).heldBy(older));
     auto gst = f.notifier->setTab(ReportTab::gst);
     auto stock = f.notifier->setTab(ReportTab::stock);
     await(f.notifier->setTab(ReportTab::sales));
     // The sales load is the newest: it ends the progress; the older answers still store
     // their reports but neither their failure nor their end shows.
     QVERIFY(!f.notifier->state().loading);
+    older->open();
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
     const ReportsState &state = f.notifier->state();
     QVERIFY(!state.loading);

@@ -440,7 +440,9 @@ void TestRetailSaleFlow::billThatCannotBeQueuedStaysWithAMessage()
 void TestRetailSaleFlow::savingLocksTheBill()
 {
     SaleCounter counter;
-    counter.server().setReply("POST", api("/invoices"), savedReply().after(500));
+    // The sale is answered once the locked bill has been tried.
+    const auto saved = std::make_shared<FakeReplyGate>();
+    counter.server().setReply("POST", api("/invoices"), savedReply().heldBy(saved));
     counter.bill({{1, 1, 0}, {2, 0, 4}});
     counter.counterState().setDoctorText("Dr. Mehta");
     counter.counterState().setRegNoText("RX-1");
@@ -462,6 +464,7 @@ void TestRetailSaleFlow::savingLocksTheBill()
     QCOMPARE(counter.retail().cartLines.size(), 2);
     QVERIFY(counter.retail().heldBills.isEmpty());
 
+    saved->open();
     QVERIFY(waitUntil([&] { return !counter.retail().posSubmitting; }));
     QVERIFY(counter.retail().cartLines.isEmpty());
     QVERIFY(newBill->isEnabled());
@@ -574,10 +577,12 @@ void TestRetailSaleFlow::scheduleChecksRunAgainAtCheckout()
 void TestRetailSaleFlow::partiesTypedBeforeTheListsCameArePlacedWhenTheyCome()
 {
     ShellFixture fixture;
+    // The customers come once the names are typed.
+    const auto lists = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("GET", api("/customers"),
                             dataReply(QJsonArray{customer(11, "Ravi Kumar", "retail", "9000000001"),
                                                  customer(12, "Walk-in Customer", "retail", "9845012345")})
-                                .after(800));
+                                .heldBy(lists));
     std::unique_ptr<ShellScreen> shell = fixture.openShell();
     QApplication::setActiveWindow(shell.get());
     shell->state().onNavItemTapped(shellpage::billing);
@@ -592,6 +597,7 @@ void TestRetailSaleFlow::partiesTypedBeforeTheListsCameArePlacedWhenTheyCome()
     // Nothing to match yet: the names stay as typed, on nobody's account.
     QCOMPARE(retail.patientId, std::nullopt);
     QCOMPARE(retail.doctorId, std::nullopt);
+    lists->open();
     QVERIFY(fixture.lookupLoadsDone(2));
     QCOMPARE(retail.patientId, 11);
     QCOMPARE(page->patientField()->text(), "Ravi Kumar");

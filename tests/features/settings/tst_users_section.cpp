@@ -183,8 +183,10 @@ void TestUsersSection::addFailureKeepsTheDialog()
 void TestUsersSection::addOutlivesACancelledDialog()
 {
     SettingsFixture fixture;
+    // The new user is answered only once the dialog is cancelled and gone.
+    const auto cancelled = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("POST", api("/settings/users"),
-                            dataReply(user("9", "Asha", "staff", true)).after(200));
+                            dataReply(user("9", "Asha", "staff", true)).heldBy(cancelled));
     auto *section = fixture.show(new UsersSection(fixture.repository()), "/settings/users");
     click(section->findChild<QPushButton *>("addUserButton"));
     QPointer<QDialog> dialog = openDialog(section, "addUserDialog");
@@ -195,6 +197,7 @@ void TestUsersSection::addOutlivesACancelledDialog()
     QVERIFY(fixture.server.waitForRequests(2));
     click(dialog->findChild<QPushButton *>("addUserCancelButton"));
     QVERIFY(waitUntil([&] { return dialog.isNull(); }));
+    cancelled->open();
     // The request still completes, and the list is loaded again.
     QVERIFY(waitUntil([&] { return fixture.count("GET", "/settings/users") == 2; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server, fixture.container()));

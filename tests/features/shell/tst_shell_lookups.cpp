@@ -320,9 +320,10 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     QVERIFY(ShellFixture::lookupsLoaded(*shell));
 
     // The first load meets a slow server; the second one, started while it waits, is
-    // answered at once.
+    // answered at once, and the first only after that.
+    const auto slow = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("GET", api("/customers"),
-                            dataReply(QJsonArray{customer(50, "Walk-in Old", "retail")}).after(400));
+                            dataReply(QJsonArray{customer(50, "Walk-in Old", "retail")}).heldBy(slow));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Old"}));
     auto earlier = shell->state().lookups().load();
     QVERIFY(waitUntil([&] { return fixture.server.requestsTo("GET", api("/customers")).size() == 2; }));
@@ -333,6 +334,7 @@ void TestShellLookups::anEarlierLoadNeverOverwritesALaterOne()
     load(*shell);
     QCOMPARE(shell->state().lookups().fields().categories, QStringList{"New"});
 
+    slow->open();
     await(std::move(earlier));
     QCOMPARE(shell->state().lookups().fields().categories, QStringList{"New"});
     QCOMPARE(labels(shell->state().lookups().fields().customers), QStringList{"Walk-in New"});
@@ -347,8 +349,9 @@ void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
 
     // The first load meets a slow server; the second one, started while it waits, fails
     // on its doctors and stores nothing. The first one's lists are then the newest.
+    const auto slow = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("GET", api("/customers"),
-                            dataReply(QJsonArray{customer(50, "Walk-in Fresh", "retail")}).after(400));
+                            dataReply(QJsonArray{customer(50, "Walk-in Fresh", "retail")}).heldBy(slow));
     fixture.server.setReply("GET", api("/invoices/summary"),
                             dataReply(QJsonObject{{"invoiceCount", 11}, {"nextInvoiceNumber", "INV-0012"}}));
     fixture.server.setReply("GET", api("/settings/categories"), dataReply(QJsonArray{"Fresh"}));
@@ -361,6 +364,7 @@ void TestShellLookups::aLaterFailedLoadKeepsAnEarlierGoodOne()
     load(*shell);
     QCOMPARE(shell->state().lookups().fields().todayInvoiceCount, 7);
 
+    slow->open();
     await(std::move(earlier));
     const LookupFields &lookups = shell->state().lookups().fields();
     QCOMPARE(labels(lookups.customers), QStringList{"Walk-in Fresh"});
@@ -383,14 +387,16 @@ void TestShellLookups::countsBeyondTwoToThe31Stay()
 void TestShellLookups::nothingIsStoredOnceTheShellIsGone()
 {
     ShellFixture fixture;
-    fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}).after(200));
+    const auto shellGone = std::make_shared<FakeReplyGate>();
+    fixture.server.setReply("GET", api("/branches"), dataReply(QJsonArray{}).heldBy(shellGone));
     fixture.server.setReply("GET", api("/settings/company"),
-                            dataReply(QJsonObject{{"name", "Old Store"}}).after(200));
+                            dataReply(QJsonObject{{"name", "Old Store"}}).heldBy(shellGone));
     auto shell = fixture.openShell();
     QPointer<ShellState> state = &shell->state();
     QVERIFY(fixture.server.waitForRequests(2));
     shell.reset();
     QVERIFY(state.isNull());
+    shellGone->open();
 
     // Both answers arrive after the shell went; the loads end without touching it, and
     // the next user's window is not named after this store.

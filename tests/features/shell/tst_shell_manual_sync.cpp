@@ -201,9 +201,11 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     QVERIFY(!summary.isStale());
     drainNotices(shell.get());
 
-    // The server has one medicine now; the cache must hold exactly that afterwards.
+    // The server has one medicine now; the cache must hold exactly that afterwards. It
+    // answers once the sync's progress has been looked at.
+    const auto fresh = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("GET", api("/medicines"),
-                            FakeReply::json(200, medicinePageReply({"Fresh"})).after(300));
+                            FakeReply::json(200, medicinePageReply({"Fresh"})).heldBy(fresh));
     const QDateTime before = QDateTime::currentDateTime();
     forceSync(*shell, "forceSyncConfirmButton");
 
@@ -215,6 +217,7 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
     QVERIFY(!syncBox(*shell)->forceSyncButton()->isEnabled());
     QCOMPARE(cachedMedicines(fixture.env.db()), 0);
 
+    fresh->open();
     QVERIFY(waitUntil([&] { return !shell->state().sync().isForceSyncing; }));
     QVERIFY(waitUntil([&] { return !shell->findChild<QDialog *>("syncProgressDialog"); }));
     QCOMPARE(list.state().items.size(), 1);
@@ -238,8 +241,10 @@ void TestShellManualSync::forceSyncReloadsTheCacheAndRecordsTheTime()
 void TestShellManualSync::theProgressDialogCannotBeDismissed()
 {
     ShellFixture fixture;
+    // The medicines come once the dialog has been tried.
+    const auto fresh = std::make_shared<FakeReplyGate>();
     fixture.server.setReply("GET", api("/medicines"),
-                            FakeReply::json(200, medicinePageReply({"Fresh"})).after(400));
+                            FakeReply::json(200, medicinePageReply({"Fresh"})).heldBy(fresh));
     auto shell = fixture.openShell();
     forceSync(*shell, "forceSyncConfirmButton");
     QDialog *progress = waitForDialog(shell.get(), QStringLiteral("syncProgressDialog"));
@@ -250,6 +255,7 @@ void TestShellManualSync::theProgressDialogCannotBeDismissed()
     progress->reject();
     QVERIFY(progress->isVisible());
     QVERIFY(!syncBox(*shell)->forceSyncButton()->isEnabled());
+    fresh->open();
     QVERIFY(waitUntil([&] { return !shell->state().sync().isForceSyncing; }));
 }
 

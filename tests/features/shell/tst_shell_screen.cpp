@@ -414,9 +414,10 @@ void TestShellScreen::aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne()
 
     // The first refresh waits for its suppliers; a second one fails meanwhile and
     // stores nothing, so the first one's lists are the newest when they arrive.
+    const auto firstSuppliers = std::make_shared<FakeReplyGate>();
     fixture.server.setReply(
         "GET", api("/suppliers"),
-        dataReply(QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}}).after(400));
+        dataReply(QJsonArray{QJsonObject{{"id", 32}, {"name", "Bharat Pharma"}}}).heldBy(firstSuppliers));
     fixture.server.setReply(
         "GET", api("/settings/warehouse"),
         dataReply(QJsonObject{{"racks", QJsonArray{QJsonObject{{"name", "Cold"}, {"shelves", 2}}}}}));
@@ -425,6 +426,7 @@ void TestShellScreen::aLaterFailedPurchaseRefreshKeepsAnEarlierGoodOne()
     fixture.server.enqueue("GET", api("/suppliers"), FakeReply::json(500, QJsonObject{{"message", "down"}}));
     await(shell->session().refreshPage(shellpage::purchaseEntry));
 
+    firstSuppliers->open();
     await(std::move(earlier));
     const LookupFields &after = shell->state().lookups().fields();
     QCOMPARE(after.suppliers.size(), 1);

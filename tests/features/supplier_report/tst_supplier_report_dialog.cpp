@@ -383,27 +383,33 @@ void TestSupplierReportDialog::actionsFollowTheHeldReport()
 
 void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted_data()
 {
-    QTest::addColumn<int>("olderDelay");
-    QTest::addColumn<int>("newerDelay");
-    QTest::newRow("older answers last") << 400 << 0;
-    QTest::newRow("older answers first") << 0 << 400;
+    QTest::addColumn<bool>("olderLast");
+    QTest::newRow("older answers last") << true;
+    QTest::newRow("older answers first") << false;
 }
 
 void TestSupplierReportDialog::overlappingLoadsEndOnTheLastStarted()
 {
-    QFETCH(int, olderDelay);
-    QFETCH(int, newerDelay);
+    QFETCH(bool, olderLast);
     _fixture->server.enqueue("GET", reportPath, reportReply());
     open();
     QVERIFY(waitForLoad());
+    // Both answers are held; the one meant to come first is taken in before the other
+    // is sent.
+    const auto older = std::make_shared<FakeReplyGate>();
+    const auto newer = std::make_shared<FakeReplyGate>();
     _fixture->server.enqueue("GET", reportPath,
-                             reportReply(reportJson(sampleLines(), summaryJson("Older"))).after(olderDelay));
-    _fixture->server.enqueue("GET", reportPath,
-                             reportReply(reportJson({}, summaryJson("Newer"))).after(newerDelay));
+                             reportReply(reportJson(sampleLines(), summaryJson("Older"))).heldBy(older));
+    _fixture->server.enqueue("GET", reportPath, reportReply(reportJson({}, summaryJson("Newer"))).heldBy(newer));
     QTest::mouseClick(_dialog->findChild<QAbstractButton *>("refreshButton"), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(2));
     QTest::mouseClick(button("clearDatesButton"), Qt::LeftButton);
     QVERIFY(_fixture->server.waitForRequests(3));
+    const auto client = _fixture->env.container().readShared(apiClientProvider);
+    (olderLast ? newer : older)->open();
+    QVERIFY(waitUntil([&] { return client->requestsUnderWay() <= 1; }));
+    (olderLast ? older : newer)->open();
+    QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));
     QVERIFY(waitForLoad());
     // The older answer, however late, has come and been dropped.
     QVERIFY(waitUntilRepliesSettled(_fixture->server, _fixture->env.container()));

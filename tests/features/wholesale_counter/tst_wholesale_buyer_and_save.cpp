@@ -120,8 +120,10 @@ void TestWholesaleBuyerAndSave::typedBuyerLoadsItsFigures()
 void TestWholesaleBuyerAndSave::anotherBuyerDropsTheFiguresAtOnce()
 {
     CounterFixture fixture;
+    // The first buyer's ledger arrives only once the second buyer is shown.
+    const auto firstLedger = std::make_shared<FakeReplyGate>();
     fixture.server().setReply("GET", api("/customers/13/ledger"),
-                              dataReply(ledgerReply(45000, 50000, 5000)).after(400));
+                              dataReply(ledgerReply(45000, 50000, 5000)).heldBy(firstLedger));
     fixture.chooseBuyer("city");
     QVERIFY(fixture.server().waitForRequests(1));
     QLineEdit *buyer = fixture.counter->buyerField();
@@ -134,8 +136,8 @@ void TestWholesaleBuyerAndSave::anotherBuyerDropsTheFiguresAtOnce()
     QVERIFY(waitUntil([&] { return fixture.fields().b2bCustomer.has_value(); }));
     QCOMPARE(fixture.fields().b2bCustomer->id, 14);
     // The slower load of the first buyer ends and stores nothing.
-    QVERIFY(waitUntil([&] { return fixture.server().requestsTo("GET", api("/customers/13")).size() == 1; },
-                      3000));
+    firstLedger->open();
+    QVERIFY(waitUntil([&] { return fixture.server().requestsTo("GET", api("/customers/13")).size() == 1; }));
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(fixture.fields().b2bCustomer->id, 14);
     QCOMPARE(fixture.fields().b2bOutstanding, 100.0);
@@ -169,11 +171,13 @@ void TestWholesaleBuyerAndSave::aChosenBuyerStaysWhenTheFieldIsLeft()
 
 void TestWholesaleBuyerAndSave::aBuyerTypedBeforeTheCustomersCameIsTakenWhenTheyCome()
 {
-    CounterFixture fixture(CounterFixture::CustomersLate{std::chrono::milliseconds(800)});
+    const auto customers = std::make_shared<FakeReplyGate>();
+    CounterFixture fixture(CounterFixture::CustomersLate{customers});
     fixture.chooseBuyer("metro");
     // Nothing to match yet: no buyer, and the name stays as typed.
     QCOMPARE(fixture.fields().b2bCustomerId, std::nullopt);
     QCOMPARE(fixture.counter->buyerField()->text(), "metro");
+    customers->open();
     QVERIFY(fixture.buyerLoaded());
     QCOMPARE(fixture.fields().b2bCustomerId, 14);
     QCOMPARE(fixture.counter->buyerField()->text(), "Metro Drug House");

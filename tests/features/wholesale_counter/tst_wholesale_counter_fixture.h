@@ -84,16 +84,17 @@ struct CounterParts : shell::ShellParts
         server().clearRequests();
     }
 
-    // The counter on screen while the server has not yet answered for the customers.
+    // The counter on screen while the server has not yet answered for the customers: it
+    // answers once `until` is opened.
     struct CustomersLate
     {
-        std::chrono::milliseconds by;
+        std::shared_ptr<FakeReplyGate> until;
     };
     explicit CounterParts(CustomersLate late)
         : shell::ShellParts(QStringLiteral("distributor"))
     {
         open(QStringLiteral("tenant_admin"));
-        server().setReply("GET", api("/customers"), customersReply().after(int(late.by.count())));
+        server().setReply("GET", api("/customers"), customersReply().heldBy(late.until));
         showCounter();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }

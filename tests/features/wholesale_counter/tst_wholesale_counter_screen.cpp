@@ -236,11 +236,12 @@ void TestWholesaleCounterScreen::expiryCellFollowsTheClock()
 void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
 {
     CounterFixture fixture;
-    // The answer for the first text comes last.
-    fixture.server().setHandler("GET", api("/medicines"), [](const RecordedRequest &request) {
+    // The answer for the first text comes last: once the second text's is shown.
+    const auto firstText = std::make_shared<FakeReplyGate>();
+    fixture.server().setHandler("GET", api("/medicines"), [firstText](const RecordedRequest &request) {
         const QString search = request.queryValue("search");
         if (search == "D")
-            return dataReply(QJsonArray{batchRow(8, 81, "Dextro", 10, "DX-1")}).after(400);
+            return dataReply(QJsonArray{batchRow(8, 81, "Dextro", 10, "DX-1")}).heldBy(firstText);
         return dataReply(QJsonArray{batchRow(9, 91, "Dolo 650", 10, "DL-1")});
     });
     QLineEdit *product = fixture.cell<QLineEdit>(0, "b2bProductField");
@@ -251,6 +252,7 @@ void TestWholesaleCounterScreen::outOfOrderSearchAnswersShowTheLatestText()
     QVERIFY(waitUntil([&] { return popup->count() == 1; }));
     QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10.0)"});
     QVERIFY(fixture.server().waitForRequests(2));
+    firstText->open();
     QVERIFY(waitUntilRepliesSettled(fixture.server(), fixture.container()));
     QCOMPARE(rowsOf(popup), QStringList{"Dolo 650 (DL-1 - Exp: 30-06-2030 - Qty: 10.0)"});
     QCOMPARE(fixture.fields().b2bLines.first()->suggestions.first().medicineName, "Dolo 650");

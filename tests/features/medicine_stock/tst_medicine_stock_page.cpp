@@ -21,7 +21,6 @@
 #include "stock_fixtures.h"
 #include "support/log_capture.h"
 #include "support/paint_counter.h"
-#include "support/replies_settled.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;

@@ -1,8 +1,6 @@
 // The party records (customers, suppliers, doctors), a party's ledger, the commissions,
 // supplier payments and items report, and a saved invoice's items as receipt lines.
 
-#include <cmath>
-
 #include "core/network/reply_envelope.h"
 #include "features/billing/doctor_commissions_result.h"
 #include "features/billing/doctor_model.h"
@@ -18,19 +16,14 @@ using namespace tessaro;
 
 namespace {
 
-// Whatever the amounts, a printed line never shows "nan", and the packs of a wholesale
-// line are a finite count with none free below zero: no division by zero is left. (A
-// price near the largest double may still overflow the pack price to infinity.)
+// Whatever the amounts, a printed line never shows "nan", and a wholesale line counts its
+// free packs, none below zero.
 void requireCountable(const QList<PosReceiptLine> &lines, bool wholesale)
 {
     for (const PosReceiptLine &line : lines) {
-        fuzz::require(!std::isnan(line.qty) && !std::isnan(line.rate) && !std::isnan(line.mrp)
-                          && !std::isnan(line.gstAmount) && !std::isnan(line.freeQty.value_or(0)),
-                      "receipt line figures are numbers");
         fuzz::require(!line.qtyLabel.contains(QLatin1String("nan")), "quantity label shows a number");
         if (wholesale)
-            fuzz::require(std::isfinite(line.qty) && line.freeQty.value_or(-1) >= 0,
-                          "wholesale packs are counted");
+            fuzz::require(line.freeQty.has_value() && line.freeQty->sign() >= 0, "wholesale packs are counted");
     }
 }
 

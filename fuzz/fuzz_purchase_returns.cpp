@@ -5,6 +5,7 @@
 
 #include "core/network/reply_envelope.h"
 #include "features/purchase_returns/purchase_return.h"
+#include "base/iso_date_time.h"
 #include "features/purchase_returns/return_labels.h"
 #include "fuzz_support.h"
 
@@ -15,7 +16,7 @@ namespace {
 void showReturn(const PurchaseReturn &record)
 {
     returnAmountText(record.totalAmount);
-    returnDateText(record.returnDate);
+    localDateText(record.returnDate);
     statusChipLook(record.status);
     fuzz::require(noteBadgeLook(record.status).text == record.status.toUpper(), "the badge names the status");
     for (const PurchaseReturnItem &item : record.items) {

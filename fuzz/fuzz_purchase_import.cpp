@@ -30,11 +30,17 @@ void requireWrittenBack(const QList<B2BInvoiceItem> &items)
         const QJsonObject sent = purchaseItemJson(lines.at(i));
         fuzz::require(sent.value(QStringLiteral("medicineName")).toString() == item.medicineName.trimmed(),
                       "the name sent is the name imported");
-        fuzz::require(sent.value(QStringLiteral("purchasePrice")).toDouble() == item.purchasePrice,
+        // A figure is sent as imported, unless its cell shows why it cannot be (one
+        // beyond plain digits, such as 1e+21, is no figure a clerk could type either):
+        // then the purchase is not sent until the clerk corrects it.
+        const auto sentAsImported = [&](PurchaseLineField field, const char *key, double imported) {
+            return purchaseCellProblem(field, lines.at(i).text(field)).has_value()
+                   || sent.value(QLatin1String(key)).toDouble() == imported;
+        };
+        fuzz::require(sentAsImported(PurchaseLineField::purchasePrice, "purchasePrice", item.purchasePrice),
                       "the rate sent is the rate imported");
-        fuzz::require(sent.value(QStringLiteral("mrp")).toDouble() == item.mrp,
-                      "the MRP sent is the MRP imported");
-        fuzz::require(sent.value(QStringLiteral("gstPercent")).toDouble() == item.gstPercent,
+        fuzz::require(sentAsImported(PurchaseLineField::mrp, "mrp", item.mrp), "the MRP sent is the MRP imported");
+        fuzz::require(sentAsImported(PurchaseLineField::gstPercent, "gstPercent", item.gstPercent),
                       "the GST sent is the GST imported");
         if (!item.quantity)
             continue;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/iso_date_time.h"
 #include "features/medicine_stock/stock_rules.h"
 #include "features/medicine_stock/stock_table_model.h"
 #include "shared/theme/app_theme.h"
@@ -128,7 +129,8 @@ QList<int> StockRowDelegate::columnFloors(const QString &longestPrice, const QFo
     // their captions, so that the long texts (name, formula, rack, category) give way.
     const std::pair<int, QString> shortest[] = {
         {int(StockTableModel::PriceColumn), longestPrice},
-        {int(StockTableModel::ExpiryColumn), QStringLiteral("00/00/0000")},
+        // In the form every date is shown in, whatever that is.
+        {int(StockTableModel::ExpiryColumn), dayText(QDate(2000, 10, 10))},
         {int(StockTableModel::QuantityColumn), QStringLiteral("00000")},
         {int(StockTableModel::UnitColumn), QStringLiteral("00 tabs")},
         {int(StockTableModel::BatchesColumn), QStringLiteral("00 Batches")},

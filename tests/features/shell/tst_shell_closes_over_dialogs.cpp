@@ -152,7 +152,7 @@ void creditOverride()
     wholesale::CounterFixture counter;
     counter.chooseBuyer(QStringLiteral("city"));
     QVERIFY(counter.buyerLoaded());
-    counter.fillLine(0, QStringLiteral("5714.28571428571"), QStringLiteral("1"));
+    counter.fillLine(0, QStringLiteral("5714.29"), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     // A rate this far above the fixture's MRP is questioned first; the clerk bills anyway.
     QDialog *rateQuestion = waitForDialog(counter.screen.get(), QStringLiteral("rateAboveMrpDialog"));
@@ -166,7 +166,7 @@ void rateAboveMrp()
     wholesale::CounterFixture counter;
     counter.chooseBuyer(QStringLiteral("city"));
     QVERIFY(counter.buyerLoaded());
-    counter.fillLine(0, QStringLiteral("5714.28571428571"), QStringLiteral("1"));
+    counter.fillLine(0, QStringLiteral("5714.29"), QStringLiteral("1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     closeShellOver(counter.screen, QStringLiteral("rateAboveMrpDialog"));
 }

@@ -229,8 +229,8 @@ void TestSupplierReportDialog::opensOnTheMonthSoFar()
     QVERIFY(_dialog->isLoading());
     QVERIFY(!actionsEnabled());
     QVERIFY(_dialog->findChild<QProgressBar *>("loadingIndicator")->isVisible());
-    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 1-3-2025"));
-    QCOMPARE(button("toDateButton")->text(), QStringLiteral("To: 15-3-2025"));
+    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 01-03-2025"));
+    QCOMPARE(button("toDateButton")->text(), QStringLiteral("To: 15-03-2025"));
     QVERIFY(_fixture->server.waitForRequests(1));
     const RecordedRequest request = _fixture->server.requestsTo("GET", reportPath).last();
     QCOMPARE(queryOf(request),
@@ -271,7 +271,7 @@ void TestSupplierReportDialog::clearDatesThenPickAStartAlone()
     QVERIFY(_fixture->server.waitForRequests(1));
     QCOMPARE(queryOf(_fixture->server.requestsTo("GET", reportPath).last()),
              (QList<QPair<QString, QString>>{{"from", "2025-03-10"}}));
-    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 10-3-2025"));
+    QCOMPARE(button("fromDateButton")->text(), QStringLiteral("From: 10-03-2025"));
     QCOMPARE(button("toDateButton")->text(), QStringLiteral("To Date"));
     QVERIFY(waitForLoad());
 

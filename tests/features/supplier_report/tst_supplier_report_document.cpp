@@ -211,14 +211,14 @@ void TestSupplierReportDocument::periodTexts_data()
     QTest::addColumn<QString>("fromButton");
     QTest::addColumn<QString>("toButton");
     QTest::newRow("both") << QDate(2025, 3, 1) << QDate(2025, 3, 31) << "01-03-2025 to 31-03-2025"
-                          << "From: 1-3-2025"
-                          << "To: 31-3-2025";
+                          << "From: 01-03-2025"
+                          << "To: 31-03-2025";
     QTest::newRow("start alone") << QDate(2025, 3, 1) << QDate() << "From 01-03-2025"
-                                 << "From: 1-3-2025"
+                                 << "From: 01-03-2025"
                                  << "To Date";
     QTest::newRow("end alone") << QDate() << QDate(2025, 3, 31) << "Up to 31-03-2025"
                                << "From Date"
-                               << "To: 31-3-2025";
+                               << "To: 31-03-2025";
     QTest::newRow("neither") << QDate() << QDate() << "All Time"
                              << "From Date"
                              << "To Date";

@@ -18,6 +18,7 @@
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
 #include "shared/session/page_index.h"
+#include "support/await_limit.h"
 #include "support/fake_http_server.h"
 #include "support/real_client.h"
 #include "support/replies_settled.h"
@@ -34,7 +35,7 @@ using shell::scriptPageReplies;
 namespace {
 
 const QString loginPath = QStringLiteral("/api/v1/auth/login");
-constexpr int replyTimeoutMs = 10000;
+constexpr int replyTimeoutMs = defaultAwaitMs;
 // The most common screen of a counter PC.
 const QSize counterScreen(1366, 768);
 const QString shots = QStringLiteral("/tmp/key-flows-shots");
@@ -220,7 +221,7 @@ public:
                 last = now;
                 return same;
             },
-            5000);
+            defaultAwaitMs);
     }
 
     // The first `method` request to `path` the client's server gets; none, and a picture

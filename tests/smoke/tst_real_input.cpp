@@ -29,6 +29,7 @@
 #include "shared/session/page_index.h"
 #include "features/shell/shell_sidebar.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "support/await_limit.h"
 #include "support/fake_http_server.h"
 #include "support/medicine_replies.h"
 #include "support/real_client.h"
@@ -44,7 +45,7 @@ namespace {
 
 const QString loginPath = QStringLiteral("/api/v1/auth/login");
 const QString registerPath = QStringLiteral("/api/v1/auth/register");
-constexpr int replyTimeoutMs = 10000;
+constexpr int replyTimeoutMs = defaultAwaitMs;
 
 template <typename Screen> using Twin = ScreenTwin<Screen>;
 
@@ -404,7 +405,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
         if (visit.index != shellpage::dashboard) {
             const bool changed =
                 QTest::qWaitFor([&] { return changedPixels(left, client.grab(), pageArea) > 0; },
-                                visit.effectChecked ? 15000 : 5000);
+                                visit.effectChecked ? defaultAwaitMs : 5000);
             QVERIFY2(changed || !visit.effectChecked,
                      qPrintable(where + QStringLiteral("the page did not change")));
         }
@@ -417,7 +418,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
                              button = named<QPushButton>(visit.openWith)(*shellTwin->currentPage());
                              return button != nullptr;
                          },
-                         10000),
+                         defaultAwaitMs),
                      qPrintable(where + QStringLiteral("no ") + visit.openWith));
             QVERIFY(client.click(centreIn(*shellTwin, button)));
             QTest::mouseClick(button, Qt::LeftButton);
@@ -426,7 +427,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
         QWidget *target = nullptr;
         if (visit.target) {
             QVERIFY2(
-                QTest::qWaitFor([&] { return (target = visit.target(*shellTwin->currentPage())); }, 10000),
+                QTest::qWaitFor([&] { return (target = visit.target(*shellTwin->currentPage())); }, defaultAwaitMs),
                 qPrintable(where + QStringLiteral("no field on the offscreen copy")));
             // A field in its middle; the purchase grid in the name cell of its first line.
             QPoint at;
@@ -462,7 +463,7 @@ void TestRealInput::visitsEveryPageAndTypesIntoIt()
                             .adjusted(-4, -4, 4, 4)
                       : pageArea;
             const bool typed = QTest::qWaitFor(
-                [&] { return changedPixels(before, client.grab(), area) > typedTextPixels; }, 8000);
+                [&] { return changedPixels(before, client.grab(), area) > typedTextPixels; }, defaultAwaitMs);
             if (!typed)
                 client.grab(QStringLiteral("%1/failed-%2.png").arg(shots, visit.name));
             QVERIFY2(typed, qPrintable(where + QStringLiteral("the typed text did not show")));
@@ -548,7 +549,7 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
     QString error;
     QVERIFY2(client.start(&error), qPrintable(error));
     // A first start takes the screen's whole available area (this one has no task bar).
-    QTRY_COMPARE_WITH_TIMEOUT(client.windowSize(), QSize(1600, 1200), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(client.windowSize(), QSize(1600, 1200), defaultAwaitMs);
     QVERIFY(client.resizeWindow(counterScreen));
     QVERIFY2(signIn(client, server, counterScreen), qPrintable(client.output()));
 
@@ -594,13 +595,13 @@ void TestRealInput::everyPageFitsTheCommonCounterScreen()
         // The client shows the page once the page area is drawn anew.
         if (index != shellpage::dashboard) {
             const bool changed =
-                QTest::qWaitFor([&] { return changedPixels(left, client.grab(), pageArea) > 0; }, 15000);
+                QTest::qWaitFor([&] { return changedPixels(left, client.grab(), pageArea) > 0; }, defaultAwaitMs);
             QVERIFY2(changed, qPrintable(where + QStringLiteral("the page did not change")));
         }
 
         QWidget *action = nullptr;
         QVERIFY2(QTest::qWaitFor([&] { return (action = shownControl(*shellTwin->currentPage(), actions)); },
-                                 10000),
+                                 defaultAwaitMs),
                  qPrintable(where + QStringLiteral("no main action on the offscreen copy")));
         QTest::qWait(300);
         const QRect actionArea(action->mapTo(shellTwin, QPoint(0, 0)), action->size());
@@ -735,7 +736,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
                 last = now;
                 return same;
             },
-            10000);
+            defaultAwaitMs);
         return last;
     };
     const QRect pageArea(ShellSidebar::fixedWidth + 4, 0,
@@ -759,7 +760,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
         QTest::mouseClick(entry, Qt::LeftButton);
         const QImage before = client.grab();
         QVERIFY(client.click(centreIn(*shellTwin, entry)));
-        QVERIFY(QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; }, defaultAwaitMs));
     };
 
     // The purchase entry with a distributor's bill imported by its number.
@@ -773,21 +774,21 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
     QVERIFY2(
         QTest::qWaitFor(
             [&] { return !server.requestsTo("GET", shell::api("/purchases/b2b-lookup/APX-2231")).isEmpty(); },
-            15000),
+            defaultAwaitMs),
         "the bill's number did not reach the server");
     // "Invoice Loaded", drawn over the page, then put away with Enter on its button.
     const QString loaded = QStringLiteral("Invoice Loaded");
     QRect dialog;
-    QVERIFY2(QTest::qWaitFor([&] { return (dialog = client.windowTitled(loaded)).isValid(); }, 15000),
+    QVERIFY2(QTest::qWaitFor([&] { return (dialog = client.windowTitled(loaded)).isValid(); }, defaultAwaitMs),
              "the Invoice Loaded dialog did not open");
     // Without a window manager the keys stay where they were (the busy dialog before it
     // had them): a click on its title gives them to it, as a clerk would.
     QVERIFY(client.click(dialog.topLeft() + QPoint(dialog.width() / 2, 24)));
-    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(loaded); }, 10000),
+    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(loaded); }, defaultAwaitMs),
              "the Invoice Loaded dialog did not take the keys");
     settledGrab().save(folder + QStringLiteral("/invoice-loaded-1366x768.png"));
     QVERIFY(client.keys(QStringLiteral("Return")));
-    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(loaded).isValid(); }, 10000),
+    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(loaded).isValid(); }, defaultAwaitMs),
              "Enter did not put the dialog away");
     settledGrab().save(folder + QStringLiteral("/purchase-imported-1366x768.png"));
 
@@ -809,7 +810,7 @@ void TestRealInput::picturesAtTheCommonCounterScreen()
                          }
                          return false;
                      },
-                     10000),
+                     defaultAwaitMs),
                  qPrintable(typed + QStringLiteral(" was not searched for")));
         // The suggestions show what the server answered before Enter takes the first.
         settledGrab();
@@ -862,7 +863,7 @@ template <typename Widget = QWidget> Widget *waitForShown(QWidget &root, const Q
             }
             return false;
         },
-        10000);
+        defaultAwaitMs);
     return found;
 }
 
@@ -915,12 +916,13 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
             settled = now;
             return same;
         },
-        10000);
+        defaultAwaitMs);
     bool changed = false;
     for (int attempt = 0; attempt < 3 && !changed; ++attempt) {
         const QImage before = client.grab();
         QVERIFY(client.click(centreIn(*shellTwin, parties)));
-        changed = QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; }, 5000);
+        changed = QTest::qWaitFor([&] { return changedPixels(before, client.grab(), pageArea) > 0; },
+                                    defaultAwaitMs / 3);
     }
     QVERIFY2(changed, "the Parties page did not open");
     // Each press is made again until the client shows its effect: under load the client
@@ -932,7 +934,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!client.click(centreIn(*shellTwin, control)))
                 return false;
-            if (QTest::qWaitFor(done, replyTimeoutMs / 2))
+            if (QTest::qWaitFor(done, defaultAwaitMs / 3))
                 return true;
         }
         return false;
@@ -950,7 +952,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
         "the report was not asked for");
     const QString title = QStringLiteral("Supplier Detailed Report: City Pharma Ltd");
     QRect shown;
-    QVERIFY2(QTest::qWaitFor([&] { return (shown = client.windowTitled(title)).isValid(); }, 10000),
+    QVERIFY2(QTest::qWaitFor([&] { return (shown = client.windowTitled(title)).isValid(); }, defaultAwaitMs),
              "the report did not open in the client");
 
     // Every height the preview once spun at lies in this range: the dialog is made each
@@ -959,7 +961,7 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
     for (int height = 560; height <= counterScreen.height(); height += 2)
         QVERIFY(client.resizeWindowTitled(title, QSize(shown.width(), height)));
     QVERIFY(client.resizeWindowTitled(title, shown.size()));
-    QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(title) == shown; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return client.windowTitled(title) == shown; }, defaultAwaitMs));
 
     // Where the copy draws the report's controls, taken to the client's dialog.
     auto *copy = shellTwin->findChild<SupplierReportPreviewDialog *>();
@@ -990,11 +992,11 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
                      return (saving = client.windowTitled(QStringLiteral("Export Supplier Items Report")))
                          .isValid();
                  },
-                 10000),
+                 defaultAwaitMs),
              "the CSV export did not ask where to save: the client does not answer");
     // Return, once the dialog holds the keys, saves under the name it offers.
     QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(QStringLiteral("Export Supplier Items Report")); },
-                             10000),
+                             defaultAwaitMs),
              "the save dialog did not take the keys");
     QVERIFY(client.keys(QStringLiteral("Return")));
     const QDir documents(client.homePath() + QStringLiteral("/Documents"));
@@ -1004,20 +1006,20 @@ void TestRealInput::supplierItemsReportAnswersRealInput()
                      written = documents.entryList({QStringLiteral("*.csv")}, QDir::Files);
                      return !written.isEmpty();
                  },
-                 10000),
+                 defaultAwaitMs),
              "the CSV was not written");
     QFile csv(documents.filePath(written.first()));
-    QVERIFY(QTest::qWaitFor([&] { return csv.size() > 0; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return csv.size() > 0; }, defaultAwaitMs));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(csv.readAll()).contains(QStringLiteral("Paracetamol 500")));
 
     // Esc reaches the report and closes it. Without a window manager nobody gives the
     // report the keys back once the save dialog has gone: a click in it does.
     QVERIFY(client.click(preview));
-    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(title); }, 10000),
+    QVERIFY2(QTest::qWaitFor([&] { return client.focusIsOn(title); }, defaultAwaitMs),
              "the report did not take the keys back");
     QVERIFY(client.keys(QStringLiteral("Escape")));
-    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(title).isValid(); }, 10000),
+    QVERIFY2(QTest::qWaitFor([&] { return !client.windowTitled(title).isValid(); }, defaultAwaitMs),
              "Esc did not close the report");
     QVERIFY2(client.isRunning(), qPrintable(client.output()));
 }

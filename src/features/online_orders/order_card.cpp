@@ -125,6 +125,8 @@ OrderCard::OrderCard(const OnlineOrder &order, QWidget *parent)
     buttons->addStretch(1);
     for (const OrderAction &action : actions) {
         QPushButton *button = makeOrderActionButton(action, OrderActionPlace::Card, this);
+        // Every card has the same buttons: heard one by one, each says whose order it moves.
+        button->setAccessibleName(action.label + QStringLiteral(", ") + accessibleName());
         const QString newStatus = action.newStatus;
         connect(button, &QPushButton::clicked, this, [this, newStatus] {
             // Sent once: a second click finds every button of the order off.

@@ -231,7 +231,8 @@ void SalesReceiptPrintPreviewDialog::rebuild()
     }
     _printerBox->setVisible(showPrinters);
 
-    _card->setFixedWidth(salesPreviewCardWidth(_state));
+    const int cardWidth = salesPreviewCardWidth(_state);
+    _card->setFixedWidth(cardWidth);
     if (_state.loadingInvoice) {
         // The caller's figures are not shown until the server's copy of the bill is in:
         // they may not be the ones it billed.
@@ -240,6 +241,10 @@ void SalesReceiptPrintPreviewDialog::rebuild()
         // The date on screen is the moment the document would carry if printed now.
         _preview->setText(salesPreviewHtml(_fields, _state, documentMoment(_state, _clock())));
     }
+    // The grey page places the card by its size hint, which a wrapped label works out
+    // at a width of its own: given the height its text takes at the card's own width,
+    // the page's last lines (the amount to pay, the signature) are never cut off.
+    _card->setFixedHeight(_card->layout()->totalHeightForWidth(cardWidth));
     // While a print or a save runs, the flow holds the buttons.
     if (!_flow.isWorking()) {
         _printButton->setEnabled(!_state.loadingInvoice);

@@ -100,6 +100,8 @@ private slots:
     void openerWaitsUntilTheDialogCloses();
     void retailAndWholesaleCountersOpenThisDialog();
     void threeLayoutsOnScreen();
+    void previewHoldsTheWholeDocument_data();
+    void previewHoldsTheWholeDocument();
 
 private:
     SalesReceiptPrintPreviewDialog *openDialog(const SalesReceiptPreviewFields &fields);
@@ -1235,6 +1237,42 @@ void TestSalesReceiptPreview::threeLayoutsOnScreen()
     QCOMPARE(dialog->state().layout(), SalesLayout::TaxInvoice);
     QCOMPARE(dialog->state().selectedPrinter->name, "Office A4");
     shoot(dialog, "sales-preview-tax-invoice.png");
+}
+
+void TestSalesReceiptPreview::previewHoldsTheWholeDocument_data()
+{
+    QTest::addColumn<QString>("businessType");
+    QTest::addColumn<bool>("switchLayout");
+    QTest::addColumn<SalesLayout>("layout");
+    QTest::newRow("thermal slip") << "pharmacy" << false << SalesLayout::Thermal;
+    QTest::newRow("retail slip on A4") << "pharmacy" << true << SalesLayout::RetailSlip;
+    QTest::newRow("tax invoice") << "distributor" << false << SalesLayout::TaxInvoice;
+}
+
+// What the clerk reads before printing is the whole page: its last lines (the amount to
+// pay, the signature) are on show, not cut off below the card.
+void TestSalesReceiptPreview::previewHoldsTheWholeDocument()
+{
+    QFETCH(QString, businessType);
+    QFETCH(bool, switchLayout);
+    QFETCH(SalesLayout, layout);
+    serve("80mm", {printerJson(printer("Counter Roll", "pos", "80mm"))});
+    auto fields = retailFields();
+    fields.businessType = businessType;
+    fields.customerName = QStringLiteral("Asha Kulkarni");
+    fields.items = sampleLines();
+    auto *dialog = openDialog(fields);
+    QVERIFY(waitUntil([&] { return !dialog->state().loadingCompany && !dialog->state().loadingPrinters; }));
+    if (switchLayout)
+        dialog->findChild<QToolButton *>("salesPreviewLayoutChip")->click();
+    QCOMPARE(dialog->state().layout(), layout);
+    auto *document = dialog->findChild<QLabel *>("salesPreviewDocument");
+    QVERIFY(waitUntil([&] {
+        QCoreApplication::sendPostedEvents();
+        return document->height() >= document->heightForWidth(document->width());
+    }));
+    auto *card = dialog->findChild<QWidget *>("salesPreviewCard");
+    QVERIFY(card->rect().contains(QRect(document->mapTo(card, QPoint(0, 0)), document->size())));
 }
 
 TESSARO_TEST(TestSalesReceiptPreview)

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -5,11 +7,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
+#include "features/online_orders/tst_online_orders_fixture.h"
 #include "features/session/page_registry.h"
 #include "features/wholesale_counter/wholesale_counter_state.h"
 #include "support/test_registry.h"
@@ -242,9 +248,85 @@ QStringList rowButtonFaults(QWidget *scope)
     return faults;
 }
 
+bool insideItemView(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(widget))
+            return true;
+    }
+    return false;
+}
+
+// What a button shows a sighted clerk: its text, or for a bare icon its tip.
+QString buttonFace(const QAbstractButton *button)
+{
+    QString face = button->text();
+    face.remove(QLatin1Char('&'));
+    face = face.trimmed();
+    return face.isEmpty() ? button->toolTip().trimmed() : face;
+}
+
+// The widest widget around `button` that holds no other of `kin`: the row it acts on.
+QWidget *rowOf(QAbstractButton *button, const QList<QAbstractButton *> &kin, const QWidget *scope)
+{
+    QWidget *row = button;
+    for (QWidget *up = button->parentWidget(); up && up != scope; up = up->parentWidget()) {
+        const bool holdsOther = std::any_of(kin.cbegin(), kin.cend(), [&](const QAbstractButton *other) {
+            return other != button && up->isAncestorOf(other);
+        });
+        if (holdsOther)
+            break;
+        row = up;
+    }
+    return row;
+}
+
+// Every button repeated in rows laid out by hand (a card per order, a line per bill),
+// outside any item view: heard one by one they are told apart, each naming a text
+// shown in its own row.
+QStringList repeatedButtonFaults(QWidget *scope)
+{
+    // Made by the same code for each row: the same face under the same object name (the
+    // header's "Add Printer" and the empty card's are one action offered twice, no rows).
+    QHash<QPair<QString, QString>, QList<QAbstractButton *>> byFace;
+    for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && !insideItemView(button) && !buttonFace(button).isEmpty())
+            byFace[{button->objectName(), buttonFace(button)}].append(button);
+    }
+    QStringList faults;
+    for (auto group = byFace.cbegin(); group != byFace.cend(); ++group) {
+        if (group->size() < 2)
+            continue;
+        for (QAbstractButton *button : *group) {
+            const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            QWidget *row = rowOf(button, *group, scope);
+            // The row's own name, or a text it shows ("Order ID: 7" by its value, "7").
+            QStringList rowTexts{row->accessibleName()};
+            for (const QLabel *label : row->findChildren<QLabel *>()) {
+                if (label->isVisible() && !Qt::mightBeRichText(label->text()))
+                    rowTexts << label->text().section(QLatin1Char(':'), -1);
+            }
+            const bool namesRow = std::any_of(rowTexts.cbegin(), rowTexts.cend(), [&](const QString &text) {
+                const QString shown = text.trimmed();
+                return shown.size() > 1 && shown != group.key().second && name.contains(shown);
+            });
+            const auto alike = std::count_if(group->cbegin(), group->cend(), [&](QAbstractButton *other) {
+                return QAccessible::queryAccessibleInterface(other)->text(QAccessible::Name) == name;
+            });
+            const QString where = describe(button) + QStringLiteral(" \"") + group.key().second
+                                  + QStringLiteral("\" in ") + describe(row) + QStringLiteral(": \"") + name;
+            if (!namesRow)
+                faults << where + QStringLiteral("\" names no row");
+            else if (alike > 1)
+                faults << where + QStringLiteral("\" is another row's name too");
+        }
+    }
+    return faults;
+}
+
 QStringList namingFaults(QWidget *scope)
 {
-    QStringList faults = rowButtonFaults(scope) + boxFaults(scope);
+    QStringList faults = rowButtonFaults(scope) + repeatedButtonFaults(scope) + boxFaults(scope);
     faults.removeDuplicates();
     return faults;
 }
@@ -265,6 +347,26 @@ FakeReply owingLedger()
                                             {"date", "2026-12-14T09:00:00Z"},
                                             {"number", "INV-0070"},
                                             {"status", "unpaid"}}}}});
+}
+
+// Two of each row laid out by hand (an order's card, a printer's tile), so that the
+// buttons repeated in them are there to be told apart.
+void scriptSecondRows(FakeHttpServer &server)
+{
+    server.setReply("GET", api("/online-orders"),
+                    dataReply(QJsonArray{orders::order(5, "PLACED"), orders::order(6, "PLACED")}));
+    QJsonArray printers;
+    for (const auto &[id, name] : {std::pair{1, "Counter Thermal"}, std::pair{2, "Office Laser"}}) {
+        printers.append(QJsonObject{{"id", id},
+                                    {"name", name},
+                                    {"role", id == 1 ? "receipt" : "invoice"},
+                                    {"paperSize", id == 1 ? "80mm" : "A4"},
+                                    {"connectionType", "Network"},
+                                    {"address", QStringLiteral("192.168.1.4%1").arg(id)},
+                                    {"isDefault", id == 1},
+                                    {"isActive", true}});
+    }
+    server.setReply("GET", api("/print/printers"), dataReply(printers));
 }
 
 } // namespace
@@ -294,6 +396,7 @@ void TestShellAccessibleNames::everyPageNamesItsBoxesAndRows()
 {
     QFETCH(int, index);
     CounterShell s;
+    s.moreReplies = scriptSecondRows;
     QVERIFY(s.openPage(index));
     QStringList faults = namingFaults(s.shell->currentPage());
     for (const QString &view : viewButtons(s.shell->currentPage())) {

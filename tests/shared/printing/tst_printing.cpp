@@ -42,6 +42,7 @@
 #include "shared/printing/print_service.h"
 #include "shared/widgets/file_dialog.h"
 #include "support/async.h"
+#include "support/await_limit.h"
 #include "support/held_print_server.h"
 #include "support/print_server_in_use.h"
 #include "support/paper_documents.h"
@@ -56,6 +57,11 @@ using namespace tessaro::documents;
 using namespace tessaro::test;
 
 namespace {
+
+// The dialog stops looking for printers once its listing limit has passed, whether the
+// server answered or not: that limit is what is awaited, with a loaded machine's margin.
+constexpr int listingEndsMs =
+    static_cast<int>(SystemPrintService::listingLimit.count()) + defaultAwaitMs / 3;
 
 Document twoPages()
 {
@@ -147,7 +153,7 @@ struct StockListPreview
 // Waits until `dialog` has listed the printers, then chooses the one named `printer`.
 bool choosePrinter(PrintDialog *dialog, const QString &printer)
 {
-    if (!QTest::qWaitFor([&] { return !dialog->isLooking(); }, 20000))
+    if (!QTest::qWaitFor([&] { return !dialog->isLooking(); }, listingEndsMs))
         return false;
     auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printDialogPrinter"));
     const int index = printers->findText(printer);
@@ -185,7 +191,7 @@ QByteArray writtenFor(const QString &jobName)
             }
             return false;
         },
-        30000);
+        defaultAwaitMs);
     return written;
 }
 
@@ -416,7 +422,7 @@ void TestPrinting::slowServerListsItsPrintersLate()
     watch.start(&preview);
     QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
     preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(opened->isLooking());
     QCOMPARE(opened->statusText(), QStringLiteral("Looking for printers..."));
     auto *print = opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"));
@@ -424,7 +430,7 @@ void TestPrinting::slowServerListsItsPrintersLate()
     QTest::keyClick(opened, Qt::Key_Return);
     QVERIFY(opened->isVisible());
 
-    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, listingEndsMs));
     QVERIFY2(slow.isReleased(), "the printers were listed before the server answered");
     auto *printers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPrinter"));
     const int index = printers->findText(QStringLiteral("Slow Dialog Laser"));
@@ -432,9 +438,9 @@ void TestPrinting::slowServerListsItsPrintersLate()
     printers->setCurrentIndex(index);
     QVERIFY(print->isEnabled());
     print->click();
-    QVERIFY(printed.wait(30000));
+    QVERIFY(printed.wait(defaultAwaitMs));
     QVERIFY2(watch.stayedLive("print dialog with a server answering after 5 s"), "the window stood still");
-    QVERIFY(QTest::qWaitFor([&] { return !_cups->receivedDocuments().isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !_cups->receivedDocuments().isEmpty(); }, defaultAwaitMs));
 }
 
 void TestPrinting::silentServerLeavesTheWindowLive_data()
@@ -482,9 +488,9 @@ void TestPrinting::silentServerLeavesTheWindowLive()
         }(std::move(task), outcome);
     };
     printOnce();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
-    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, 15000));
-    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, defaultAwaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !opened->isLooking(); }, listingEndsMs));
     QVERIFY2(opened->statusText().startsWith(QStringLiteral("The print server did not answer")),
              qPrintable(opened->statusText()));
     QVERIFY(!opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->isEnabled());
@@ -493,7 +499,7 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     QVERIFY2(watch.stayedLive("print dialog with a silent server, until it says so"),
              "the window stood still");
     QTest::keyClick(opened->focusWidget(), Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, defaultAwaitMs));
     QCOMPARE(**outcome, PrintOutcome::SavedAsPdf);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -506,10 +512,10 @@ void TestPrinting::silentServerLeavesTheWindowLive()
     SystemPrintService::setListingLimit(std::chrono::minutes(1));
     watch.start(&host);
     printOnce();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(opened->isLooking());
     QTest::keyClick(opened, Qt::Key_Escape);
-    QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return outcome->has_value(); }, defaultAwaitMs));
     QCOMPARE(**outcome, PrintOutcome::Cancelled);
     QVERIFY2(watch.stayedLive("print dialog with a silent server, closed while it looks"),
              "the window stood still");
@@ -544,7 +550,7 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     auto *print = preview.findChild<QPushButton *>(QStringLiteral("printButton"));
     auto *save = preview.findChild<QPushButton *>(QStringLiteral("saveButton"));
     print->click();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(choosePrinter(opened, QStringLiteral("Gone Silent Laser")));
     relay.goSilent();
     const int asked = relay.requestsSeen();
@@ -553,7 +559,7 @@ void TestPrinting::jobToAServerGoneSilentEndsWithinItsLimit()
     opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
     QVERIFY(!print->isEnabled());
     // The job's limit is 6 s; a lookup of the queue without one waits minutes.
-    QVERIFY(failed.wait(30000));
+    QVERIFY(failed.wait(defaultAwaitMs));
     QVERIFY2(relay.requestsSeen() > asked, "the job never reached the print server");
     QVERIFY2(
         preview.statusText().startsWith(QStringLiteral("Could not print: The print server did not answer")),
@@ -578,12 +584,12 @@ void TestPrinting::closingNeverWaitsForASilentServer()
     auto service = std::make_unique<SystemPrintService>();
     const std::shared_ptr<RunningPrint> running = startPrint(
         service->printWithDialog(renderPdf(twoPages()).bytes, QStringLiteral("stock-") + stamp, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(choosePrinter(opened, QStringLiteral("Closing Laser")));
     relay.goSilent();
     const int asked = relay.requestsSeen();
     opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return relay.requestsSeen() > asked; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return relay.requestsSeen() > asked; }, defaultAwaitMs));
     QVERIFY(!running->done);
     service.reset();
     // Far below the job's own limit of 30 s, far above a loaded machine's delay of a
@@ -607,7 +613,7 @@ void TestPrinting::printServerIsNeverAskedOnTheUiThread()
     const QString offUiThread =
         await(runOffUiThread([job] { return submitPdfJob(job, PrintServerWait{QDeadlineTimer(500)}); }));
     QCOMPARE(offUiThread, QStringLiteral("The print server did not answer"));
-    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return silent.connectionsTaken() > 0; }, defaultAwaitMs));
     QCOMPARE(silent.connectionsTaken(), 1);
 }
 
@@ -676,7 +682,7 @@ void TestPrinting::dialogChoicesReachTheJob()
             },
             jobName, nullptr)
               : service.printWithDialog(a4, jobName, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     QVERIFY(choosePrinter(opened, QStringLiteral("Choices Laser")));
     auto *papers = opened->findChild<QComboBox *>(QStringLiteral("printDialogPaper"));
     papers->setCurrentIndex(papers->findData(paper));
@@ -684,7 +690,7 @@ void TestPrinting::dialogChoicesReachTheJob()
     opened->findChild<QSpinBox *>(QStringLiteral("printDialogCopies"))->setValue(copies);
     opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages"))->setText(pages);
     opened->findChild<QPushButton *>(QStringLiteral("printDialogPrint"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, defaultAwaitMs));
     QVERIFY2(running->failure.isEmpty(), qPrintable(running->failure));
     QVERIFY(running->outcome == PrintOutcome::Printed);
     const QMap<QString, QString> job = _cups->jobAttributes(
@@ -725,7 +731,7 @@ void TestPrinting::saveAsPdfOffersOneExtensionAndSaysSaved()
     preview.show();
     QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
     preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return !preview.statusText().isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !preview.statusText().isEmpty(); }, defaultAwaitMs));
     QCOMPARE(preview.statusText(), QStringLiteral("Saved as a PDF."));
     QCOMPARE(printed.count(), 0);
     QTEST(QFileInfo(path).fileName(), "offered");
@@ -766,9 +772,9 @@ void TestPrinting::pageLiesWholeOnThePaperChosen()
     SystemPrintService service;
     const std::shared_ptr<RunningPrint> running =
         startPrint(service.printWithDialog(slip ? slipPdf() : reportPdf(), jobName, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     printOn(opened, printer, QPageSize::PageSizeId(paper), QString());
-    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, defaultAwaitMs));
     QVERIFY2(running->failure.isEmpty(), qPrintable(running->failure));
     QVERIFY(running->outcome == PrintOutcome::Printed);
     // What the queue was sent holds every text, on the paper...
@@ -843,16 +849,16 @@ void TestPrinting::pagesPastTheDocumentMakeNoJob()
             },
             jobName, nullptr)
               : service.printWithDialog(onePage, jobName, nullptr));
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     printOn(opened, printer, QPageSize::A4, QStringLiteral("3-4"));
     const QString refusal = PrintDialog::pagesBeyondText(1);
     QVERIFY2(QTest::qWaitFor([&] { return opened && opened->isVisible() && opened->statusText() == refusal; },
-                             15000),
+                             defaultAwaitMs),
              "the dialog did not refuse the pages");
     QCOMPARE(builds, built ? 1 : 0);
     QTRY_COMPARE(opened->focusWidget(), opened->findChild<QLineEdit *>(QStringLiteral("printDialogPages")));
     QTest::keyClick(opened, Qt::Key_Escape);
-    QVERIFY(QTest::qWaitFor([&] { return running->done; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return running->done; }, defaultAwaitMs));
     QVERIFY(running->outcome == PrintOutcome::Cancelled);
     QVERIFY2(_cups->jobAttributes(jobName, {QStringLiteral("job-state")}).isEmpty(),
              "the print server holds a job for pages the document does not have");
@@ -877,9 +883,9 @@ void TestPrinting::jobTheServerStopsIsTold()
     QSignalSpy printed(&preview, &PdfPreviewDialog::printed);
     QSignalSpy failed(&preview, &PdfPreviewDialog::failed);
     preview.findChild<QPushButton *>(QStringLiteral("printButton"))->click();
-    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return opened && opened->isVisible(); }, defaultAwaitMs));
     printOn(opened, QStringLiteral("Stopping Laser"), QPageSize::A4, QString());
-    QVERIFY(failed.wait(30000));
+    QVERIFY(failed.wait(defaultAwaitMs));
     QCOMPARE(printed.count(), 0);
     QVERIFY2(preview.statusText().startsWith(QStringLiteral("Could not print: The print server stopped the job")),
              qPrintable(preview.statusText()));
@@ -904,12 +910,12 @@ void TestPrinting::goingGivesUpAConnectionStillBeingMade()
         made.store(connection.http() ? 1 : 0);
     });
     const auto joined = qScopeGuard([&] { asking.join(); });
-    QVERIFY(QTest::qWaitFor([&] { return full.connectionsBeingMade() > before; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return full.connectionsBeingMade() > before; }, defaultAwaitMs));
     QCOMPARE(made.load(), -1);
     QElapsedTimer waited;
     waited.start();
     going.store(1);
-    QVERIFY(QTest::qWaitFor([&] { return made.load() >= 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return made.load() >= 0; }, defaultAwaitMs));
     QCOMPARE(made.load(), 0);
     // The connection's limit is 40 s; libcups looks at the flag every quarter second.
     QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
@@ -995,7 +1001,7 @@ void TestPrinting::queueReceivesTheDocumentWithItsText()
                      }
                      return false;
                  },
-                 30000),
+                 defaultAwaitMs),
              "cups-pdf wrote no PDF named after the job");
     // The queue received the document itself, its text as text and each page at its
     // own size, not pictures of the pages.

@@ -270,12 +270,14 @@ ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, qint
 {
     ItemFigures figures;
     BilledLine &line = figures.line;
+    // Prices are the strips' to the paisa; a tablet's is the strip's over the pack,
+    // exactly, not the unit price the counter sent rounded to a double. A document, given
+    // no amount before discount, works it out the same way.
+    const Exact stripPrice{Exact::of(unitPrice).times({pack, 0}).paise(), 2};
+    const PerPack exactAmount{Exact::of(quantity).times(stripPrice), pack};
     switch (rule) {
     case ServerRule::exactSums: {
-        // Its prices are the strips' to the paisa; a tablet's is the strip's over the
-        // pack, exactly, not the unit price the counter sent rounded to a double.
-        const Exact stripPrice{Exact::of(unitPrice).times({pack, 0}).paise(), 2};
-        figures.amount = {Exact::of(quantity).times(stripPrice), pack};
+        figures.amount = exactAmount;
         figures.discount = {figures.amount.times.times(Exact::of(percent)).percent(), pack};
         const PerPack taxable{figures.amount.times.minus(figures.discount.times), pack};
         figures.tax = {taxable.times.times(Exact::of(gstRate)).percent(), pack};
@@ -287,17 +289,17 @@ ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, qint
         line.tax = figures.tax.paise();
         line.lineTotal = figures.lineTotal.paise();
         line.taxable = Exact::of(figures.lineTotal.number()).minus(Exact::of(figures.tax.number())).paise();
-        line.amount = Exact::of(quantity).times(Exact::of(unitPrice)).paise();
+        line.amount = exactAmount.paise();
         figures.keys = QJsonObject{{"discountAmount", figures.discount.number()},
                                    {"taxAmount", figures.tax.number()},
                                    {"lineTotal", figures.lineTotal.number()}};
         return figures;
     }
     case ServerRule::eachFigureOnce: {
-        const Exact amount = Exact::of(quantity).times(Exact::of(unitPrice));
-        const Exact discount = amount.times(Exact::of(percent)).percent();
-        const Exact taxable = amount.minus(discount);
-        const Exact tax = taxable.times(Exact::of(gstRate)).percent();
+        const PerPack &amount = exactAmount;
+        const PerPack discount{amount.times.times(Exact::of(percent)).percent(), pack};
+        const PerPack taxable{amount.times.minus(discount.times), pack};
+        const PerPack tax{taxable.times.times(Exact::of(gstRate)).percent(), pack};
         line.amount = amount.paise();
         line.discount = discount.paise();
         line.taxable = taxable.paise();
@@ -310,7 +312,7 @@ ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, qint
         return figures;
     }
     case ServerRule::eachItem:
-        line.amount = Exact::of(quantity).times(Exact::of(unitPrice)).paise();
+        line.amount = exactAmount.paise();
         line.discount = percentOf(line.amount, percent);
         line.taxable = line.amount - line.discount;
         line.tax = percentOf(line.taxable, gstRate);
@@ -922,6 +924,8 @@ private slots:
     void retailSlips();
     void counterAndServerPrintTheSameBill_data();
     void counterAndServerPrintTheSameBill();
+    void counterAndServerPrintTheSameTaxInvoice_data();
+    void counterAndServerPrintTheSameTaxInvoice();
     void wholesaleTaxInvoices_data() { addGeneratedBillRows(defaultBills); }
     void wholesaleTaxInvoices();
     void retailBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
@@ -1061,17 +1065,40 @@ void TestGeneratedBills::counterAndServerPrintTheSameBill()
         const QString fromServer = bill.printed(true, details);
         CHECK_BILL(fromCounter == fromServer, bill.seed, QStringLiteral("thermal: ") + fromServer,
                    fromCounter);
-        // The slip prints each item's taxable amount, which the server gives as its line
-        // total less its GST, each to the paisa: the items may read a paisa apart, the
-        // totals not.
-        static const QRegularExpression slipTotals(
-            QStringLiteral("Total %1 GST Amount %1 Discount %1 Round Off %1 .*PLEASE PAY : INR %1")
-                .arg(money));
-        const QRegularExpressionMatch counterSlip = slipTotals.match(bill.printed(false));
-        const QRegularExpressionMatch serverSlip = slipTotals.match(bill.printed(false, details));
-        CHECK_BILL(counterSlip.hasMatch() && serverSlip.hasMatch()
-                       && capturedPaise(counterSlip) == capturedPaise(serverSlip),
-                   bill.seed, QStringLiteral("slip: ") + serverSlip.captured(0), counterSlip.captured(0));
+        // The A4 slip prints each item's taxable amount, the server's line total less its
+        // GST, both exact: it reads the same from either too.
+        CHECK_BILL(bill.printed(false) == bill.printed(false, details), bill.seed,
+                   QStringLiteral("slip: ") + bill.printed(false, details), bill.printed(false));
+    }
+}
+
+void TestGeneratedBills::counterAndServerPrintTheSameTaxInvoice_data()
+{
+    addGeneratedBillRows(defaultBills);
+    // Half strips at an odd paisa (1.5 × 972.83 = 1459.245): the unit price the counter
+    // sends and the server gives back is a double a hair under the tablet's price.
+    for (const quint64 seed : {450007, 450067})
+        QTest::addRow("half a paisa, seed %llu", seed) << seed << 1;
+}
+
+// The counter's tax invoice and the one printed from the copy of a server that sums
+// exact figures and leaves the amount to pay in paise: every line and figure the same.
+void TestGeneratedBills::counterAndServerPrintTheSameTaxInvoice()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const WholesaleBill bill(firstSeed + quint64(n));
+        const QJsonObject details = serverInvoice(wholesaleInvoicePayload(bill.counter, 1), bill.medicines,
+                                                  true, false, ServerRule::exactSums)
+                                        .details;
+        SalesPreviewState counter = SalesPreviewState::initial(bill.fields);
+        counter.applyCompany(store(), std::nullopt);
+        SalesPreviewState saved = counter;
+        saved.applyDetails(details, QStringLiteral("distributor"));
+        const QString fromServer = printedText(bill.fields, saved);
+        CHECK_BILL(printedText(bill.fields, counter) == fromServer, bill.seed,
+                   QStringLiteral("tax invoice: ") + fromServer, printedText(bill.fields, counter));
     }
 }
 

@@ -16,16 +16,31 @@ mpz_class bigInteger(__int128 value)
     return value < 0 ? mpz_class(-result) : result;
 }
 
+constexpr qint64 limit = qint64(1) << 62;
+constexpr __int128 sumLimit = __int128(1) << 125;
+
+// Whether a GMP integer fits in 63 bits, read from its limbs without a call.
+bool smallInteger(mpz_srcptr value, qint64 &out)
+{
+    static_assert(sizeof(mp_limb_t) == sizeof(qint64), "one limb holds a 64-bit integer");
+    const int size = value->_mp_size;
+    if (size == 0) {
+        out = 0;
+        return true;
+    }
+    if ((size != 1 && size != -1) || value->_mp_d[0] >= mp_limb_t(limit))
+        return false;
+    out = size > 0 ? qint64(value->_mp_d[0]) : -qint64(value->_mp_d[0]);
+    return true;
+}
+
 } // namespace
 
 ExactSum &ExactSum::operator+=(const ExactAmount &amount)
 {
-    static_assert(sizeof(long) == sizeof(qint64), "the fast path reads GMP's limbs as 64-bit integers");
-    const mpz_srcptr num = amount.value().get_num_mpz_t();
-    const mpz_srcptr den = amount.value().get_den_mpz_t();
-    if (mpz_fits_slong_p(num) && mpz_fits_slong_p(den)) {
-        const qint64 n = mpz_get_si(num);
-        const qint64 d = mpz_get_si(den);
+    qint64 n = 0;
+    qint64 d = 1;
+    if (smallInteger(amount.value().get_num_mpz_t(), n) && smallInteger(amount.value().get_den_mpz_t(), d)) {
         qint64 denominator = _denominator;
         __int128 numerator = _numerator;
         bool fits = true;
@@ -35,10 +50,11 @@ ExactSum &ExactSum::operator+=(const ExactAmount &amount)
             fits = !__builtin_mul_overflow(denominator, factor, &denominator)
                    && !__builtin_mul_overflow(numerator, __int128(factor), &numerator);
         }
-        __int128 term = 0;
-        if (fits && !__builtin_mul_overflow(__int128(n), __int128(denominator / d), &term)
-            && !__builtin_add_overflow(numerator, term, &numerator)) {
-            _numerator = numerator;
+        const qint64 scale = denominator / d;
+        // Factors under 2^62 make a term under 2^124, and a sum under 2^125 stays under
+        // 2^126 with it: no overflow to test for on the way.
+        if (fits && qAbs(n) < limit && scale < limit && numerator < sumLimit && numerator > -sumLimit) {
+            _numerator = numerator + __int128(n) * scale;
             _denominator = denominator;
             return *this;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/exact_sum.h"
 #include "features/billing/party_lookup.h"
 #include "features/retail_counter/retail_counter_fields.h"
 
@@ -9,15 +10,21 @@ namespace tessaro {
 
 PosTotals posTotals(const QList<PosCartLine> &lines)
 {
-    PosTotals totals;
+    ExactSum valueOfGoods, discount, tax, total, mrpValue;
     for (const PosCartLine &line : lines) {
         const PosCartLine::Amounts &amounts = line.amounts();
-        totals.valueOfGoods += amounts.base;
-        totals.discount += amounts.discount;
-        totals.tax += amounts.tax;
-        totals.total += amounts.total;
-        totals.mrpValue += line.mrpValue();
+        valueOfGoods += amounts.base;
+        discount += amounts.discount;
+        tax += amounts.tax;
+        total += amounts.total;
+        mrpValue += line.mrpValue();
     }
+    PosTotals totals;
+    totals.valueOfGoods = valueOfGoods.value();
+    totals.discount = discount.value();
+    totals.tax = tax.value();
+    totals.total = total.value();
+    totals.mrpValue = mrpValue.value();
     totals.balance = totals.mrpValue - totals.total;
     return totals;
 }

@@ -1,5 +1,7 @@
 #include "features/sales_documents/receipt_line_mapping.h"
 
+#include <cmath>
+
 #include <QJsonArray>
 
 #include "base/app_error.h"
@@ -67,11 +69,17 @@ QString retailQuantityLabel(const ExactAmount &quantity, const ExactAmount &perP
     return strips.decimalText() + QStringLiteral(" Str + ") + tablets + QStringLiteral(" Tab");
 }
 
-// The price of one unit as the server billed it: the decimal it holds, whose product
-// with the quantity is the amount the server rounds.
+// The price of one unit as billed. A tablet's price is the strip's over its pack, which
+// the counter sends as the double nearest to that quotient (180.85 / 15 went as
+// 12.056666666666667) and the server gives back as sent; read as its decimal, 1.5 strips
+// of 972.83 come to 1459.2449999..., a paisa short of the 1459.245 the counter billed,
+// so a number is read back as the quotient it stands for.
 ExactAmount unitPriceOf(const QJsonObject &item)
 {
-    return json::lenientExact(item.value(QStringLiteral("unitPrice")), 0);
+    const QJsonValue price = item.value(QStringLiteral("unitPrice"));
+    if (price.isDouble() && std::isfinite(price.toDouble()))
+        return ExactAmount::fromSentQuotient(price.toDouble());
+    return json::lenientExact(price, 0);
 }
 
 // The figures an item was billed with, exact; each is rounded once where it prints.

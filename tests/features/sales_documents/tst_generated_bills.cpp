@@ -5,6 +5,8 @@
 // and in a buyer's "All Invoices"). support/seeded_bills.h says how to run more bills
 // or one failing seed alone.
 
+#include <numeric>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -214,13 +216,39 @@ struct Exact
     }
     Exact minus(Exact other) const { return plus({-other.units, other.scale}); }
     // In paise, halves away from zero.
-    qint64 paise() const
+    qint64 paise() const { return over(1, 2); }
+    // It divided by `divisor`, at `places` decimals (in units of 10^-places), halves
+    // away from zero.
+    qint64 over(qint64 divisor, int places) const
     {
-        if (scale <= 2)
-            return qint64(units * tenTo(2 - scale));
-        const __int128 unit = tenTo(scale - 2);
-        const __int128 rounded = ((units < 0 ? -units : units) + unit / 2) / unit;
+        const __int128 scaled = (units < 0 ? -units : units) * tenTo(std::max(0, places - scale));
+        const __int128 unit = tenTo(std::max(0, scale - places)) * divisor;
+        const __int128 rounded = (scaled + unit / 2) / unit;
         return qint64(units < 0 ? -rounded : rounded);
+    }
+};
+
+// An exact figure of a line priced by the strip and sold by the tablet: a decimal over
+// the pack (a tablet of a strip of 15 at 180.85 is 180.85 / 15, which no decimal writes).
+struct PerPack
+{
+    Exact times;
+    qint64 pack = 1;
+
+    PerPack plus(PerPack other) const
+    {
+        const qint64 common = std::lcm(pack, other.pack);
+        return {times.times({common / pack, 0}).plus(other.times.times({common / other.pack, 0})), common};
+    }
+    qint64 paise() const { return times.over(pack, 2); }
+    // As a server keeping exact figures writes it in its JSON: a decimal of twelve places,
+    // which sets no figure of a bill on the other side of a half paisa.
+    double number() const
+    {
+        const qint64 picos = times.over(pack, 12);
+        QString digits = QString::number(qAbs(picos)).rightJustified(13, QLatin1Char('0'));
+        digits.insert(digits.size() - 12, QLatin1Char('.'));
+        return (picos < 0 ? -1 : 1) * digits.toDouble();
     }
 };
 
@@ -231,44 +259,47 @@ struct ItemFigures
     BilledLine line;
     QJsonObject keys;
     // The exact figures, when the server keeps them.
-    double amount = 0;
-    double discount = 0;
-    double tax = 0;
-    double lineTotal = 0;
+    PerPack amount;
+    PerPack discount;
+    PerPack tax;
+    PerPack lineTotal;
 };
 
-ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, double percent, double gstRate,
-                        int index)
+ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, qint64 pack, double percent,
+                        double gstRate, int index)
 {
     ItemFigures figures;
     BilledLine &line = figures.line;
+    // Prices are the strips' to the paisa; a tablet's is the strip's over the pack,
+    // exactly, not the unit price the counter sent rounded to a double. A document, given
+    // no amount before discount, works it out the same way.
+    const Exact stripPrice{Exact::of(unitPrice).times({pack, 0}).paise(), 2};
+    const PerPack exactAmount{Exact::of(quantity).times(stripPrice), pack};
     switch (rule) {
     case ServerRule::exactSums: {
-        figures.amount = quantity * unitPrice;
-        figures.discount = figures.amount * percent / 100;
-        const double taxable = figures.amount - figures.discount;
-        figures.tax = taxable * gstRate / 100;
-        figures.lineTotal = taxable + figures.tax;
+        figures.amount = exactAmount;
+        figures.discount = {figures.amount.times.times(Exact::of(percent)).percent(), pack};
+        const PerPack taxable{figures.amount.times.minus(figures.discount.times), pack};
+        figures.tax = {taxable.times.times(Exact::of(gstRate)).percent(), pack};
+        figures.lineTotal = taxable.plus(figures.tax);
         // As a document prints them: each figure the server gave rounded once from the
         // decimal it wrote, the taxable amount its line total less its tax, the amount
         // the quantity times the unit price.
-        const Exact tax = Exact::of(figures.tax);
-        const Exact lineTotal = Exact::of(figures.lineTotal);
-        line.discount = Exact::of(figures.discount).paise();
-        line.tax = tax.paise();
-        line.lineTotal = lineTotal.paise();
-        line.taxable = lineTotal.minus(tax).paise();
-        line.amount = Exact::of(quantity).times(Exact::of(unitPrice)).paise();
-        figures.keys = QJsonObject{{"discountAmount", figures.discount},
-                                   {"taxAmount", figures.tax},
-                                   {"lineTotal", figures.lineTotal}};
+        line.discount = figures.discount.paise();
+        line.tax = figures.tax.paise();
+        line.lineTotal = figures.lineTotal.paise();
+        line.taxable = Exact::of(figures.lineTotal.number()).minus(Exact::of(figures.tax.number())).paise();
+        line.amount = exactAmount.paise();
+        figures.keys = QJsonObject{{"discountAmount", figures.discount.number()},
+                                   {"taxAmount", figures.tax.number()},
+                                   {"lineTotal", figures.lineTotal.number()}};
         return figures;
     }
     case ServerRule::eachFigureOnce: {
-        const Exact amount = Exact::of(quantity).times(Exact::of(unitPrice));
-        const Exact discount = amount.times(Exact::of(percent)).percent();
-        const Exact taxable = amount.minus(discount);
-        const Exact tax = taxable.times(Exact::of(gstRate)).percent();
+        const PerPack &amount = exactAmount;
+        const PerPack discount{amount.times.times(Exact::of(percent)).percent(), pack};
+        const PerPack taxable{amount.times.minus(discount.times), pack};
+        const PerPack tax{taxable.times.times(Exact::of(gstRate)).percent(), pack};
         line.amount = amount.paise();
         line.discount = discount.paise();
         line.taxable = taxable.paise();
@@ -281,7 +312,7 @@ ItemFigures itemFigures(ServerRule rule, double quantity, double unitPrice, doub
         return figures;
     }
     case ServerRule::eachItem:
-        line.amount = Exact::of(quantity).times(Exact::of(unitPrice)).paise();
+        line.amount = exactAmount.paise();
         line.discount = percentOf(line.amount, percent);
         line.taxable = line.amount - line.discount;
         line.tax = percentOf(line.taxable, gstRate);
@@ -319,23 +350,23 @@ ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, Medic
     ServerInvoice invoice;
     invoice.rule = ruleName(rule);
     QJsonArray items;
-    double amounts = 0, discounts = 0, taxes = 0, lineTotals = 0;
+    PerPack amounts, discounts, taxes, lineTotals;
     for (const QJsonValue &value : posted.value("items").toArray()) {
         const QJsonObject postedItem = value.toObject();
         const MedicineItem &medicine = medicines.value(postedItem.value("medicineId").toInteger());
         const double quantity = postedItem.value("quantity").toDouble();
         const double unitPrice = postedItem.value("unitPrice").toDouble();
         const double percent = postedItem.value("discountPercent").toDouble();
-        const ItemFigures figures = itemFigures(rule, quantity, unitPrice, percent,
+        const ItemFigures figures = itemFigures(rule, quantity, unitPrice, medicine.packSize(), percent,
                                                 postedItem.value("gstRate").toDouble(), int(items.size()));
         BilledLine line = figures.line;
         line.name = medicine.medicineName;
         line.pack = medicine.packSize();
         line.tablets = quantity;
-        amounts += figures.amount;
-        discounts += figures.discount;
-        taxes += figures.tax;
-        lineTotals += figures.lineTotal;
+        amounts = amounts.plus(figures.amount);
+        discounts = discounts.plus(figures.discount);
+        taxes = taxes.plus(figures.tax);
+        lineTotals = lineTotals.plus(figures.lineTotal);
         if (unitPrice == 0 && !invoice.lines.isEmpty() && invoice.lines.last().name == line.name)
             invoice.lines.last().freeTablets += quantity;
         else
@@ -364,10 +395,10 @@ ServerInvoice serverInvoice(const QJsonObject &posted, const QHash<qint64, Medic
         items.append(item);
     }
     if (rule == ServerRule::exactSums) {
-        invoice.subtotal = paiseOf(amounts);
-        invoice.itemDiscount = paiseOf(discounts);
-        invoice.tax = paiseOf(taxes);
-        invoice.total = paiseOf(lineTotals);
+        invoice.subtotal = amounts.paise();
+        invoice.itemDiscount = discounts.paise();
+        invoice.tax = taxes.paise();
+        invoice.total = lineTotals.paise();
         invoice.slack = 2 * invoice.lines.size();
     }
     // Its items' figures add up to its totals, but not to each other.
@@ -891,8 +922,10 @@ private slots:
     void thermalReceipts();
     void retailSlips_data() { addGeneratedBillRows(defaultBills); }
     void retailSlips();
-    void counterAndServerPrintTheSameBill_data() { addGeneratedBillRows(defaultBills); }
+    void counterAndServerPrintTheSameBill_data();
     void counterAndServerPrintTheSameBill();
+    void counterAndServerPrintTheSameTaxInvoice_data();
+    void counterAndServerPrintTheSameTaxInvoice();
     void wholesaleTaxInvoices_data() { addGeneratedBillRows(defaultBills); }
     void wholesaleTaxInvoices();
     void retailBillsFromTheServer_data() { addGeneratedBillRows(defaultBills); }
@@ -1010,6 +1043,15 @@ void TestGeneratedBills::retailSlips()
     }
 }
 
+void TestGeneratedBills::counterAndServerPrintTheSameBill_data()
+{
+    addGeneratedBillRows(defaultBills);
+    // Bills with a line of exactly half a paisa (27.685, 193.205): a server summing in
+    // doubles holds 27.684999999999995 and rounds it down.
+    for (const quint64 seed : {920007, 920070, 920142})
+        QTest::addRow("half a paisa, seed %llu", seed) << seed << 1;
+}
+
 void TestGeneratedBills::counterAndServerPrintTheSameBill()
 {
     QFETCH(quint64, firstSeed);
@@ -1023,17 +1065,40 @@ void TestGeneratedBills::counterAndServerPrintTheSameBill()
         const QString fromServer = bill.printed(true, details);
         CHECK_BILL(fromCounter == fromServer, bill.seed, QStringLiteral("thermal: ") + fromServer,
                    fromCounter);
-        // The slip prints each item's taxable amount, which the server gives as its line
-        // total less its GST, each to the paisa: the items may read a paisa apart, the
-        // totals not.
-        static const QRegularExpression slipTotals(
-            QStringLiteral("Total %1 GST Amount %1 Discount %1 Round Off %1 .*PLEASE PAY : INR %1")
-                .arg(money));
-        const QRegularExpressionMatch counterSlip = slipTotals.match(bill.printed(false));
-        const QRegularExpressionMatch serverSlip = slipTotals.match(bill.printed(false, details));
-        CHECK_BILL(counterSlip.hasMatch() && serverSlip.hasMatch()
-                       && capturedPaise(counterSlip) == capturedPaise(serverSlip),
-                   bill.seed, QStringLiteral("slip: ") + serverSlip.captured(0), counterSlip.captured(0));
+        // The A4 slip prints each item's taxable amount, the server's line total less its
+        // GST, both exact: it reads the same from either too.
+        CHECK_BILL(bill.printed(false) == bill.printed(false, details), bill.seed,
+                   QStringLiteral("slip: ") + bill.printed(false, details), bill.printed(false));
+    }
+}
+
+void TestGeneratedBills::counterAndServerPrintTheSameTaxInvoice_data()
+{
+    addGeneratedBillRows(defaultBills);
+    // Half strips at an odd paisa (1.5 × 972.83 = 1459.245): the unit price the counter
+    // sends and the server gives back is a double a hair under the tablet's price.
+    for (const quint64 seed : {450007, 450067})
+        QTest::addRow("half a paisa, seed %llu", seed) << seed << 1;
+}
+
+// The counter's tax invoice and the one printed from the copy of a server that sums
+// exact figures and leaves the amount to pay in paise: every line and figure the same.
+void TestGeneratedBills::counterAndServerPrintTheSameTaxInvoice()
+{
+    QFETCH(quint64, firstSeed);
+    QFETCH(int, bills);
+    for (int n = 0; n < bills; ++n) {
+        const WholesaleBill bill(firstSeed + quint64(n));
+        const QJsonObject details = serverInvoice(wholesaleInvoicePayload(bill.counter, 1), bill.medicines,
+                                                  true, false, ServerRule::exactSums)
+                                        .details;
+        SalesPreviewState counter = SalesPreviewState::initial(bill.fields);
+        counter.applyCompany(store(), std::nullopt);
+        SalesPreviewState saved = counter;
+        saved.applyDetails(details, QStringLiteral("distributor"));
+        const QString fromServer = printedText(bill.fields, saved);
+        CHECK_BILL(printedText(bill.fields, counter) == fromServer, bill.seed,
+                   QStringLiteral("tax invoice: ") + fromServer, printedText(bill.fields, counter));
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTest>
 
 #include "base/exact_amount.h"
 #include "base/money_rounding.h"
 #include "support/exact_figures.h"
+#include "support/seeded_bills.h"
 
 // The copies of one record that servers write: each rounds its figures its own way, and
 // a page printed from any of them must print each of the server's figures as given
@@ -49,6 +52,37 @@ inline ServerFigures serverFigures(const QList<ExactAmount> &exactLines, ServerR
 inline QJsonValue jsonFigure(const ExactAmount &amount)
 {
     return QJsonValue(amount.toDouble());
+}
+
+// The lines a page printed, read back by `row`: its first capture the line's number
+// (from 1), each further capture a figure that must be the server's figure of that line
+// rounded once to the paisa.
+struct PrintedLines
+{
+    int count = 0;
+    // The sum of each line's last figure, in paise, as a reader adds them.
+    qint64 lastFigures = 0;
+    // Each printed figure that is not the server's.
+    QStringList wrong;
+};
+
+inline PrintedLines readPrintedLines(const QString &text, const QRegularExpression &row,
+                                     const QList<ExactAmount> &server)
+{
+    PrintedLines printed;
+    for (const QRegularExpressionMatch &match : row.globalMatch(text)) {
+        const int number = match.captured(1).toInt();
+        const ExactAmount figure = server.value(number - 1);
+        for (int column = 2; column <= row.captureCount(); ++column) {
+            if (paise(match.captured(column)) != paiseOf(figure))
+                printed.wrong.append(QStringLiteral("line %1 printed %2 for %3")
+                                         .arg(number)
+                                         .arg(match.captured(column), figure.decimalText(12)));
+        }
+        printed.lastFigures += paise(match.captured(row.captureCount()));
+        ++printed.count;
+    }
+    return printed;
 }
 
 // The rows of a server copies table: columns "lines" (the exact line figures) and

@@ -119,22 +119,15 @@ void TestReturnNote::printsTheServersFiguresAndAddsUp()
 
     const QString rupees = QStringLiteral(R"((-?₹[\d,]+\.\d\d))");
     const QRegularExpression lineRow(QStringLiteral(R"(Medicine (\d) B\d+ - 1 %1 %1)").arg(rupees));
-    qint64 printedLines = 0;
-    int count = 0;
-    for (const QRegularExpressionMatch &row : lineRow.globalMatch(text)) {
-        const ExactAmount server = figures.lines.at(row.captured(1).toInt() - 1);
-        QCOMPARE(paise(row.captured(2)), paiseOf(server));
-        QCOMPARE(paise(row.captured(3)), paiseOf(server));
-        printedLines += paise(row.captured(3));
-        ++count;
-    }
-    QCOMPARE(count, figures.lines.size());
+    const PrintedLines printed = readPrintedLines(text, lineRow, figures.lines);
+    QVERIFY2(printed.wrong.isEmpty(), qPrintable(printed.wrong.join(QStringLiteral("; "))));
+    QCOMPARE(printed.count, figures.lines.size());
     const QRegularExpressionMatch totals =
         QRegularExpression(QStringLiteral(R"(Total Qty: 3 (?:Round Off: %1 )?TOTAL RETURN VALUE: %1)").arg(rupees))
             .match(text);
     QVERIFY2(totals.hasMatch(), qPrintable(text));
     QCOMPARE(paise(totals.captured(2)), paiseOf(figures.total));
-    QCOMPARE(printedLines + paise(totals.captured(1)), paise(totals.captured(2)));
+    QCOMPARE(printed.lastFigures + paise(totals.captured(1)), paise(totals.captured(2)));
 }
 
 void TestReturnNote::partiesItemsAndTotals()

@@ -24,6 +24,12 @@ set(money_files
     features/parties/supplier_report_summary.cpp
     features/parties/supplier_transaction_item.h
     features/parties/supplier_transaction_item.cpp
+    features/purchase/purchase_document.h
+    features/purchase/purchase_document.cpp
+    features/purchase/purchase_line_print_data.h
+    features/purchase/purchase_line_print_data.cpp
+    features/purchase/purchase_preview_lines_model.cpp
+    features/purchase/purchase_print_preview_dialog.cpp
     features/purchase_returns/purchase_return.h
     features/purchase_returns/purchase_return.cpp
     features/purchase_returns/return_labels.h
@@ -72,6 +78,17 @@ set(not_money
     "features/purchase_returns/return_note.cpp|constexpr double frameWidth = 0.8"
     "features/purchase_returns/return_note.cpp|TextStyle style(double size"
     "features/reports/report_pdf.cpp|Node dataTable(const reporttables::Table &source, double size"
+    # Type sizes, rule widths and the widths of bands and columns in points of the
+    # purchase document.
+    "features/purchase/purchase_document.cpp|constexpr double frameWidth = 1"
+    "features/purchase/purchase_document.cpp|TextStyle sizedText(double size"
+    "features/purchase/purchase_document.cpp|Node splitBand(const Node &left, double leftWidth"
+    "features/purchase/purchase_document.cpp|const QColor &ruleColour, double ruleWidth"
+    "features/purchase/purchase_document.cpp|Table linesTable(const PurchaseDocumentInputs &inputs, double width)"
+    "features/purchase/purchase_document.cpp|const double scale = width / purchaseSheetWidth"
+    "features/purchase/purchase_document.cpp|TableColumn::fraction(double(widths.at(c)) / purchaseSheetWidth"
+    "features/purchase/purchase_document.cpp|const double inner = inputs.format.size.width()"
+    "features/purchase/purchase_document.cpp|const double half = inner / 2"
     # The shares of width the supplier report's columns take on screen.
     "features/supplier_report/supplier_report_lines_pane.cpp|const QList<double> &weights = "
     "features/supplier_report/supplier_report_lines_pane.cpp|double total = 0"

@@ -72,6 +72,10 @@ set(not_money
     "features/sales_documents/sales_preview_pages.cpp|const double small = base - 2"
     # A JSON number reaches Qt as a double: read once, as the decimal the server wrote.
     "base/json_exact.cpp|value.toDouble()"
+    # A tablet's price the client sent as a quotient comes back as a JSON number: read
+    # once, back as that quotient.
+    "features/sales_documents/receipt_line_mapping.cpp|if (price.isDouble() && std::isfinite(price.toDouble()))"
+    "features/sales_documents/receipt_line_mapping.cpp|return ExactAmount::fromSentQuotient(price.toDouble())"
     # Type sizes and rule widths in points of the supplier report, the return note and
     # the reports' document.
     "features/supplier_report/supplier_report_document.cpp|TextStyle style(double size"

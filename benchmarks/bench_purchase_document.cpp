@@ -24,26 +24,26 @@ PurchaseDocumentInputs purchaseOf(int count)
     PurchaseDocumentInputs inputs;
     inputs.entry.supplierName = QStringLiteral("Apex Pharma Distributors");
     inputs.entry.invoiceNo = QStringLiteral("APD/2026/0417");
-    const double rates[] = {5, 12, 18, 0};
-    double gst = 0;
+    const int rates[] = {5, 12, 18, 0};
+    ExactAmount gst;
     for (int i = 1; i <= count; ++i) {
         PurchaseLinePrintData line;
         line.medicineName = QStringLiteral("Medicine %1 500mg Tablet").arg(i);
         line.batchNumber = QStringLiteral("B%1").arg(10000 + i);
         line.expiryDate = QStringLiteral("2027-%1").arg(1 + i % 12);
         line.quantity = 1 + i % 9;
-        line.rate = 12.5 + i % 40;
-        line.mrp = line.rate * 1.4;
+        line.rate = ExactAmount::fraction(25, 2) + ExactAmount(i % 40);
+        line.mrp = line.rate * ExactAmount::fraction(14, 10);
         line.gstPercent = rates[i % 4];
         line.manufacturer = QStringLiteral("Sun Pharmaceutical Industries");
         line.hsnCode = i % 3 ? QStringLiteral("30049099") : QString();
         inputs.entry.lines.append(line);
         inputs.entry.subtotal += line.quantity * line.rate;
-        gst += line.quantity * line.rate * line.gstPercent / 100;
+        gst += line.quantity * line.rate * line.gstPercent / ExactAmount(100);
     }
     inputs.entry.discount = 250;
-    inputs.entry.gst = gst * (1 - 250 / inputs.entry.subtotal);
-    inputs.entry.grandTotal = inputs.entry.subtotal - 250 + inputs.entry.gst;
+    inputs.entry.gst = gst * (ExactAmount(1) - inputs.entry.discount / inputs.entry.subtotal);
+    inputs.entry.grandTotal = inputs.entry.subtotal - inputs.entry.discount + inputs.entry.gst;
     inputs.printedAt = QDateTime::currentDateTime();
     return inputs;
 }

@@ -11,6 +11,7 @@ cmake_minimum_required(VERSION 3.16)
 # The money code: every file under these folders of src/, and these files.
 set(money_folders
     features/sales_documents
+    features/supplier_report
 )
 set(money_files
     base/json_exact.h
@@ -19,6 +20,43 @@ set(money_files
     features/billing/sales_receipt_preview_fields.h
     shared/documents/amount_in_words.h
     shared/documents/amount_in_words.cpp
+    features/parties/supplier_report_summary.h
+    features/parties/supplier_report_summary.cpp
+    features/parties/supplier_transaction_item.h
+    features/parties/supplier_transaction_item.cpp
+    features/purchase/purchase_document.h
+    features/purchase/purchase_document.cpp
+    features/purchase/purchase_line_print_data.h
+    features/purchase/purchase_line_print_data.cpp
+    features/purchase/purchase_preview_lines_model.cpp
+    features/purchase/purchase_print_preview_dialog.cpp
+    features/purchase_returns/purchase_return.h
+    features/purchase_returns/purchase_return.cpp
+    features/purchase_returns/return_labels.h
+    features/purchase_returns/return_labels.cpp
+    features/purchase_returns/return_note.h
+    features/purchase_returns/return_note.cpp
+    features/purchase_returns/return_detail_dialog.cpp
+    features/purchase_returns/purchase_returns_screen.cpp
+    features/reports/gst_report.h
+    features/reports/gst_report.cpp
+    features/reports/gst_report_view.cpp
+    features/reports/sales_report.h
+    features/reports/sales_report.cpp
+    features/reports/sales_report_view.cpp
+    features/reports/stock_report.h
+    features/reports/stock_report.cpp
+    features/reports/stock_report_view.cpp
+    features/reports/report_json.h
+    features/reports/report_json.cpp
+    features/reports/report_format.h
+    features/reports/report_format.cpp
+    features/reports/report_tables.h
+    features/reports/report_tables.cpp
+    features/reports/report_pdf.h
+    features/reports/report_pdf.cpp
+    features/reports/report_share_lines.h
+    features/reports/report_share_lines.cpp
 )
 
 # The uses that are not money, each "file|text of the line", with why. A line is let
@@ -34,6 +72,46 @@ set(not_money
     "features/sales_documents/sales_preview_pages.cpp|const double small = base - 2"
     # A JSON number reaches Qt as a double: read once, as the decimal the server wrote.
     "base/json_exact.cpp|value.toDouble()"
+    # A tablet's price the client sent as a quotient comes back as a JSON number: read
+    # once, back as that quotient.
+    "features/sales_documents/receipt_line_mapping.cpp|if (price.isDouble() && std::isfinite(price.toDouble()))"
+    "features/sales_documents/receipt_line_mapping.cpp|return ExactAmount::fromSentQuotient(price.toDouble())"
+    # Type sizes and rule widths in points of the supplier report, the return note and
+    # the reports' document.
+    "features/supplier_report/supplier_report_document.cpp|TextStyle style(double size"
+    "features/purchase_returns/return_note.cpp|constexpr double frameWidth = 0.8"
+    "features/purchase_returns/return_note.cpp|TextStyle style(double size"
+    "features/reports/report_pdf.cpp|Node dataTable(const reporttables::Table &source, double size"
+    # Type sizes, rule widths and the widths of bands and columns in points of the
+    # purchase document.
+    "features/purchase/purchase_document.cpp|constexpr double frameWidth = 1"
+    "features/purchase/purchase_document.cpp|TextStyle sizedText(double size"
+    "features/purchase/purchase_document.cpp|Node splitBand(const Node &left, double leftWidth"
+    "features/purchase/purchase_document.cpp|const QColor &ruleColour, double ruleWidth"
+    "features/purchase/purchase_document.cpp|Table linesTable(const PurchaseDocumentInputs &inputs, double width)"
+    "features/purchase/purchase_document.cpp|const double scale = width / purchaseSheetWidth"
+    "features/purchase/purchase_document.cpp|TableColumn::fraction(double(widths.at(c)) / purchaseSheetWidth"
+    "features/purchase/purchase_document.cpp|const double inner = inputs.format.size.width()"
+    "features/purchase/purchase_document.cpp|const double half = inner / 2"
+    # The shares of width the supplier report's columns take on screen.
+    "features/supplier_report/supplier_report_lines_pane.cpp|const QList<double> &weights = "
+    "features/supplier_report/supplier_report_lines_pane.cpp|double total = 0"
+    "features/supplier_report/supplier_report_lines_pane.cpp|for (double weight : weights)"
+    "features/supplier_report/supplier_report_table_model.cpp|const QList<double> &SupplierReportTableModel::columnWeights()"
+    "features/supplier_report/supplier_report_table_model.cpp|static const QList<double> weights{"
+    "features/supplier_report/supplier_report_table_model.h|static const QList<double> &columnWeights()"
+    # Where a chart puts its bars and the levels of its value axis: places on the chart,
+    # not figures of the report (a bar's label is read exactly).
+    "features/reports/report_format.h|double safeDouble(const QJsonValue &value)"
+    "features/reports/report_format.cpp|double safeDouble(const QJsonValue &value)"
+    "features/reports/report_format.h|QString fmtLevel(double value, double step)"
+    "features/reports/report_format.cpp|QString fmtLevel(double value, double step)"
+    "features/reports/report_format.cpp|QString sign(double value)"
+    "features/reports/report_format.cpp|const auto whole = [](double x)"
+    # The length of a share bar, as a fraction of its track.
+    "features/reports/report_share_lines.h|double share = 0"
+    "features/reports/report_share_lines.cpp|line.share = shareOf(value, sum).toDouble()"
+    "features/reports/report_share_lines.cpp|line.share = share.toDouble()"
 )
 
 set(files "")

@@ -1,8 +1,6 @@
 // The purchase returns replies: a page of returns, the KPI summary and one return, and
 // the texts the page, the detail dialog and the note show of them.
 
-#include <cmath>
-
 #include "core/network/reply_envelope.h"
 #include "features/purchase_returns/purchase_return.h"
 #include "base/iso_date_time.h"
@@ -23,9 +21,9 @@ void showReturn(const PurchaseReturn &record)
         detailBatchText(item.batchNumber, item.expiryDate);
         noteExpiryText(item.expiryDate);
         returnAmountText(item.returnValue);
-        bool whole = false;
-        const double shown = wholeQuantityText(item.quantity).toDouble(&whole);
-        fuzz::require(whole && shown == std::round(item.quantity),
+        const std::optional<ExactAmount> shown =
+            ExactAmount::fromDecimalText(wholeQuantityText(item.quantity).toStdString());
+        fuzz::require(shown && *shown == item.quantity.roundedTo(0),
                       "a returned quantity shows rounded, sign and all");
     }
 }

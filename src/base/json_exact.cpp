@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "base/json_read.h"
+
 namespace tessaro::json {
 
 std::optional<ExactAmount> lenientExact(const QJsonValue &value)
@@ -25,6 +27,16 @@ std::optional<ExactAmount> lenientExact(const QJsonValue &value)
 ExactAmount lenientExact(const QJsonValue &value, const ExactAmount &fallback)
 {
     return lenientExact(value).value_or(fallback);
+}
+
+std::optional<ExactAmount> optionalExact(const QJsonObject &object, const QString &key)
+{
+    // optionalDouble() judges presence and type; the number is then read back as the
+    // decimal the server wrote.
+    const auto number = optionalDouble(object, key);
+    if (!number)
+        return std::nullopt;
+    return ExactAmount::fromNumber(*number);
 }
 
 } // namespace tessaro::json

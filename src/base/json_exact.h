@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include "base/exact_amount.h"
@@ -14,5 +15,10 @@ namespace tessaro::json {
 // None for anything else, and for a JSON number no decimal writes (NaN, infinity).
 std::optional<ExactAmount> lenientExact(const QJsonValue &value);
 ExactAmount lenientExact(const QJsonValue &value, const ExactAmount &fallback);
+
+// The strict reading of a number (json_read.h's optionalDouble()), exactly: none when
+// the key is absent or null, the decimal the server wrote for a JSON number, and a
+// TypeError naming the key for anything else.
+std::optional<ExactAmount> optionalExact(const QJsonObject &object, const QString &key);
 
 } // namespace tessaro::json

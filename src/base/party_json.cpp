@@ -1,6 +1,7 @@
 #include "base/party_json.h"
 
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 
@@ -36,6 +37,11 @@ bool flag(const QJsonObject &object, const QString &key, bool fallback)
 double amount(const QJsonObject &object, const QString &key)
 {
     return json::lenientDouble(object.value(key));
+}
+
+ExactAmount exactAmount(const QJsonObject &object, const QString &key)
+{
+    return json::lenientExact(object.value(key), 0);
 }
 
 QDateTime dateTime(const QJsonObject &object, const QString &key)

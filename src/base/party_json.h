@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 // The reading rules shared by the party records (customers, suppliers, doctors, ledgers,
 // commissions, supplier payments and reports).
 // A missing key and a null read alike; a value of the wrong kind throws TypeError, and
@@ -30,6 +32,8 @@ bool flag(const QJsonObject &object, const QString &key, bool fallback = false);
 
 // The value's text read as a decimal number (12.5 and "12.5" alike); 0 otherwise.
 double amount(const QJsonObject &object, const QString &key);
+// The same, exactly: the decimal the server wrote (json::lenientExact()); 0 otherwise.
+ExactAmount exactAmount(const QJsonObject &object, const QString &key);
 
 // A JSON string read as an ISO-8601 date or date-time; missing or unreadable text gives
 // the moment of reading.

@@ -39,7 +39,9 @@ QList<DashboardSalesDay> DashboardSalesTrend::daysFromReport(const SalesReport &
         // this chart.
         if (!date || *date < first || *date > today)
             continue;
-        days[first.daysTo(*date)].revenue += point.revenue;
+        // Added as the decimals they are; the chart takes the sum as its bar's number.
+        double &revenue = days[first.daysTo(*date)].revenue;
+        revenue = (ExactAmount::fromNumber(revenue) + point.revenue).toDouble();
     }
     return days;
 }

@@ -14,10 +14,10 @@ SupplierReportSummary SupplierReportSummary::fromJson(const QJsonObject &json)
     summary.gstNumber = party::text(json, QStringLiteral("gstNumber"), notGiven);
     summary.email = party::text(json, QStringLiteral("email"), notGiven);
     summary.address = party::text(json, QStringLiteral("address"), notGiven);
-    summary.totalPurchaseValue = party::amount(json, QStringLiteral("totalPurchaseValue"));
-    summary.totalReturnValue = party::amount(json, QStringLiteral("totalReturnValue"));
-    summary.netPurchaseValue = party::amount(json, QStringLiteral("netPurchaseValue"));
-    summary.outstandingBalance = party::amount(json, QStringLiteral("outstandingBalance"));
+    summary.totalPurchaseValue = party::exactAmount(json, QStringLiteral("totalPurchaseValue"));
+    summary.totalReturnValue = party::exactAmount(json, QStringLiteral("totalReturnValue"));
+    summary.netPurchaseValue = party::exactAmount(json, QStringLiteral("netPurchaseValue"));
+    summary.outstandingBalance = party::exactAmount(json, QStringLiteral("outstandingBalance"));
     return summary;
 }
 

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The header and totals of a supplier's items report. The contact texts print as they
@@ -15,10 +17,10 @@ struct SupplierReportSummary
     QString email = QStringLiteral("N/A");
     QString address = QStringLiteral("N/A");
     // Rupees.
-    double totalPurchaseValue = 0;
-    double totalReturnValue = 0;
-    double netPurchaseValue = 0;
-    double outstandingBalance = 0;
+    ExactAmount totalPurchaseValue;
+    ExactAmount totalReturnValue;
+    ExactAmount netPurchaseValue;
+    ExactAmount outstandingBalance;
 
     // Throws TypeError when a key holds a value of the wrong kind.
     static SupplierReportSummary fromJson(const QJsonObject &json);

@@ -10,9 +10,9 @@ SupplierTransactionItem SupplierTransactionItem::fromJson(const QJsonObject &jso
     SupplierTransactionItem item;
     item.id = party::id(json, QStringLiteral("id"));
     item.txnType = party::text(json, QStringLiteral("txnType"), QStringLiteral("purchase_in"));
-    item.quantity = party::amount(json, QStringLiteral("quantity"));
-    item.unitCost = party::amount(json, QStringLiteral("unitCost"));
-    item.amount = party::amount(json, QStringLiteral("amount"));
+    item.quantity = party::exactAmount(json, QStringLiteral("quantity"));
+    item.unitCost = party::exactAmount(json, QStringLiteral("unitCost"));
+    item.amount = party::exactAmount(json, QStringLiteral("amount"));
     item.invoiceNo = party::text(json, QStringLiteral("invoiceNo"), QStringLiteral("N/A"));
     item.createdAt = party::dateTime(json, QStringLiteral("createdAt"));
     item.medicineName = party::text(json, QStringLiteral("medicineName"), unknown);

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One purchase or return line of a supplier's items report.
@@ -15,10 +17,10 @@ struct SupplierTransactionItem
     // "purchase_in" (a purchase), "purchase_return" (a return) or
     // "purchase_return_cancel" (a cancelled return).
     QString txnType = QStringLiteral("purchase_in");
-    double quantity = 0;
+    ExactAmount quantity;
     // Rupees.
-    double unitCost = 0;
-    double amount = 0;
+    ExactAmount unitCost;
+    ExactAmount amount;
     // The purchase invoice number, or the return number of a return line.
     QString invoiceNo = QStringLiteral("N/A");
     // A missing or unreadable date is the moment the line was read.

@@ -36,16 +36,17 @@ QString getHsnCode(const QString &text)
     return trimmed.isEmpty() ? QStringLiteral("300490") : trimmed;
 }
 
-QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines, double subtotal,
-                                           double discount)
+QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines,
+                                           const ExactAmount &subtotal, const ExactAmount &discount)
 {
     // The entry lowers its GST by this factor (see PurchaseTotals); using the same one
     // here keeps the rows adding up to the GST payable.
-    const double gstFactor = subtotal > 0 ? std::max(0.0, 1 - discount / subtotal) : 1.0;
+    const bool aboveZero = subtotal.sign() > 0;
+    const ExactAmount gstFactor = aboveZero ? max(ExactAmount(), ExactAmount(1) - discount / subtotal) : 1;
     QList<PurchaseRateRow> rows;
     for (const PurchaseLinePrintData &line : lines) {
-        const double amount = line.quantity * line.rate;
-        const double share = subtotal > 0 ? amount / subtotal * discount : 0;
+        const ExactAmount amount = line.quantity * line.rate;
+        const ExactAmount share = aboveZero ? amount / subtotal * discount : ExactAmount();
         auto row = std::find_if(rows.begin(), rows.end(),
                                 [&](const PurchaseRateRow &r) { return r.gstPercent == line.gstPercent; });
         if (row == rows.end()) {
@@ -54,12 +55,12 @@ QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &l
         }
         row->subtotal += amount;
         row->discount += share;
-        row->gst += amount * gstFactor * line.gstPercent / 100;
+        row->gst += amount * gstFactor * line.gstPercent / ExactAmount(100);
     }
     return rows;
 }
 
-double purchaseRoundOff(const PurchasePrintInputs &inputs)
+ExactAmount purchaseRoundOff(const PurchasePrintInputs &inputs)
 {
     return roundToPaisa(
         roundToPaisa(inputs.grandTotal)
@@ -68,7 +69,7 @@ double purchaseRoundOff(const PurchasePrintInputs &inputs)
 
 QList<PurchaseRateRow> printedRateBreakup(const QList<PurchaseRateRow> &rows)
 {
-    QList<double> subtotals, discounts, gsts;
+    QList<ExactAmount> subtotals, discounts, gsts;
     for (const PurchaseRateRow &row : rows) {
         subtotals.append(row.subtotal);
         discounts.append(row.discount);
@@ -100,12 +101,12 @@ QStringList purchaseBreakupHeader(bool interstate)
     return {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST"};
 }
 
-double PurchaseRateRow::sgst() const
+ExactAmount PurchaseRateRow::sgst() const
 {
     return splitGstHalves(gst).sgst;
 }
 
-double PurchaseRateRow::cgst() const
+ExactAmount PurchaseRateRow::cgst() const
 {
     return splitGstHalves(gst).cgst;
 }
@@ -347,7 +348,7 @@ Table breakupTable(const PurchaseDocumentInputs &inputs)
     return table;
 }
 
-Node totalRow(const QString &label, double value)
+Node totalRow(const QString &label, const ExactAmount &value)
 {
     const TextStyle style = sizedText(8);
     return padded(row({text(label, style), fill(), text(amountText(value), style)}), Edges{0, 1.5, 0, 1.5});
@@ -367,7 +368,7 @@ Node footerLeft(const PurchaseDocumentInputs &inputs, const PurchaseStoreBlock &
                               text(QStringLiteral("BRANCH    : ") + store.bankBranch.toUpper(), fine)});
     return column({text(QStringLiteral("GST BREAKUP SUMMARY"), heading), gap(2), table(breakupTable(inputs)),
                    gap(6),
-                   text(numberToWords(ExactAmount::fromNumber(inputs.entry.grandTotal)), sizedText(8, true)),
+                   text(numberToWords(inputs.entry.grandTotal), sizedText(8, true)),
                    gap(6), row({flex(column(terms)), gap(8), flex(bank)})});
 }
 

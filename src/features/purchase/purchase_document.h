@@ -26,22 +26,22 @@ QString getHsnCode(const QString &text);
 // One row of the GST breakup: the lines of one GST rate.
 struct PurchaseRateRow
 {
-    double gstPercent = 0;
-    double subtotal = 0;
-    double discount = 0;
-    double gst = 0;
+    ExactAmount gstPercent;
+    ExactAmount subtotal;
+    ExactAmount discount;
+    ExactAmount gst;
 
     // The halves as printed: whole paise that add up to the row's GST (splitGstHalves()).
-    double sgst() const;
-    double cgst() const;
+    ExactAmount sgst() const;
+    ExactAmount cgst() const;
 };
 
 // The breakup by rate, rows in the order their rate first occurs. Each line's amount
 // (quantity × rate) takes its share of the bill discount (none when the subtotal is not
 // above 0), and its GST is lowered by the same factor as the entry's own, never below 0,
 // so the rows add up to the GST payable even when the discount exceeds the subtotal.
-QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines, double subtotal,
-                                           double discount);
+QList<PurchaseRateRow> purchaseRateBreakup(const QList<PurchaseLinePrintData> &lines,
+                                           const ExactAmount &subtotal, const ExactAmount &discount);
 
 // The breakup as the document and its preview print it: each column in whole paise, the
 // rows adding up to the totals printed beside them (roundedParts()).
@@ -57,7 +57,7 @@ QStringList purchaseBreakupCells(const PurchaseRateRow &row, bool interstate);
 
 // What the grand total differs from subtotal − discount + GST, each figure as it prints
 // (to the paisa): 0 unless the entry raised a negative total to 0.
-double purchaseRoundOff(const PurchasePrintInputs &inputs);
+ExactAmount purchaseRoundOff(const PurchasePrintInputs &inputs);
 
 // The store's block and bank details as both the document and its on-screen twin print
 // them. With a profile its values stand as they are, empty ones included; without one

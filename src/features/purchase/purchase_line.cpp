@@ -268,16 +268,21 @@ bool hasWholeTablets(const PurchaseLine &line)
 
 QString purchaseQuantityText(double strips, qint64 tabsPerStrip)
 {
-    const auto exactQuantityText = [](double quantity) {
-        return sales_documents::exactQuantityText(ExactAmount::fromNumber(quantity));
-    };
-    const double pack = double(std::max<qint64>(1, tabsPerStrip));
-    const double tablets = purchaseTablets(strips, tabsPerStrip);
-    const double whole = std::trunc(tablets / pack);
-    const double loose = std::round((tablets - whole * pack) * 1e3) / 1e3;
-    if (loose == 0)
+    return purchaseQuantityText(ExactAmount::fromNumber(strips), tabsPerStrip);
+}
+
+QString purchaseQuantityText(const ExactAmount &strips, qint64 tabsPerStrip)
+{
+    using sales_documents::exactQuantityText;
+    const ExactAmount pack(std::max<qint64>(1, tabsPerStrip));
+    // To six decimals of a tablet, as purchaseTablets() books them.
+    const ExactAmount tablets = (strips * ExactAmount(tabsPerStrip)).roundedTo(6);
+    const ExactAmount wholeStrips = (tablets / pack).abs().floor();
+    const ExactAmount whole = tablets.sign() < 0 ? -wholeStrips : wholeStrips;
+    const ExactAmount loose = (tablets - whole * pack).roundedTo(3);
+    if (loose.isZero())
         return exactQuantityText(whole);
-    if (whole == 0)
+    if (whole.isZero())
         return exactQuantityText(loose) + QStringLiteral(" Tab");
     return exactQuantityText(whole) + QStringLiteral(" + ") + exactQuantityText(loose)
            + QStringLiteral(" Tab");

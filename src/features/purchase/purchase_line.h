@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/purchase/purchase_confidences.h"
 #include "features/purchase/purchase_line_field.h"
 
@@ -127,6 +128,7 @@ bool hasWholeTablets(const PurchaseLine &line);
 // ("8 + 5 Tab" for 61 tablets at 7 a strip, "2 + 5 Tab" for 2.5 strips of 10, "5 Tab"
 // for less than a strip), and a fraction of a tablet with its decimals.
 QString purchaseQuantityText(double strips, qint64 tabsPerStrip);
+QString purchaseQuantityText(const ExactAmount &strips, qint64 tabsPerStrip);
 
 // The most tablets a strip (a pack) of a purchase line holds.
 constexpr qint64 maxTabsPerStrip = 10'000;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/typed_number.h"
 #include "features/purchase/purchase_totals.h"
 
 namespace tessaro {
@@ -19,6 +20,13 @@ bool isNamed(const PurchaseLine &line)
     return !line.medicineName.trimmed().isEmpty();
 }
 
+// A number cell exactly as keyed in; a text that is no figure counts as 0, as in the
+// entry's footer (printing stops on a refused cell before it gets here).
+ExactAmount keyed(const QString &text)
+{
+    return readTypedFigure(text).value_or(ExactAmount());
+}
+
 } // namespace
 
 PurchaseLinePrintData PurchaseLinePrintData::from(const PurchaseLine &line)
@@ -27,10 +35,10 @@ PurchaseLinePrintData PurchaseLinePrintData::from(const PurchaseLine &line)
     data.medicineName = line.medicineName.trimmed();
     data.batchNumber = orDash(line.batchNumber);
     data.expiryDate = orDash(line.expiryDate);
-    data.quantity = line.qty();
-    data.rate = line.price();
-    data.mrp = line.mrpValue();
-    data.gstPercent = line.gst();
+    data.quantity = keyed(line.quantity);
+    data.rate = keyed(line.purchasePrice);
+    data.mrp = keyed(line.mrp);
+    data.gstPercent = keyed(line.gstPercent);
     data.manufacturer = line.companyName.trimmed();
     // The document must show the pack the stock was received in, which is the line's.
     data.pack = line.tabsPerStripValue();
@@ -54,18 +62,24 @@ std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry)
 
 PurchasePrintInputs purchasePrintInputs(const PurchaseEntryFields &entry)
 {
-    const PurchaseTotals totals = PurchaseTotals::of(entry.lines, entry.discountText);
+    // The footer's rule (PurchaseTotals) in exact figures, over every line, named or not:
+    // the lines' GST lowered in proportion to the discount, and a total never below 0.
     PurchasePrintInputs inputs;
     inputs.supplierName = entry.supplierName.trimmed();
     inputs.invoiceNo = entry.invoiceNumber.trimmed();
+    ExactAmount lineGst;
     for (const PurchaseLine &line : entry.lines) {
+        const PurchaseLinePrintData data = PurchaseLinePrintData::from(line);
+        const ExactAmount taxable = data.quantity * data.rate;
+        inputs.subtotal += taxable;
+        lineGst += taxable * data.gstPercent / ExactAmount(100);
         if (isNamed(line))
-            inputs.lines.append(PurchaseLinePrintData::from(line));
+            inputs.lines.append(data);
     }
-    inputs.subtotal = totals.subtotal;
-    inputs.gst = totals.gst;
-    inputs.grandTotal = totals.grandTotal;
-    inputs.discount = totals.discount;
+    inputs.discount = keyed(entry.discountText);
+    if (inputs.subtotal.sign() > 0)
+        inputs.gst = lineGst * max(ExactAmount(), ExactAmount(1) - inputs.discount / inputs.subtotal);
+    inputs.grandTotal = max(ExactAmount(), inputs.subtotal - inputs.discount + inputs.gst);
     return inputs;
 }
 

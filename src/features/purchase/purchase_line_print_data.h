@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/purchase/purchase_entry_fields.h"
 #include "features/purchase/purchase_line.h"
 
@@ -17,11 +18,11 @@ struct PurchaseLinePrintData
     // "-" when none was keyed in.
     QString batchNumber;
     QString expiryDate;
-    // Strips.
-    double quantity = 0;
-    double rate = 0;
-    double mrp = 0;
-    double gstPercent = 0;
+    // Strips. Each figure exactly as keyed in (0 for an empty cell).
+    ExactAmount quantity;
+    ExactAmount rate;
+    ExactAmount mrp;
+    ExactAmount gstPercent;
     QString manufacturer;
     // Tablets per strip of this line, as received.
     qint64 pack = 10;
@@ -39,10 +40,11 @@ struct PurchasePrintInputs
     QString supplierName;
     QString invoiceNo;
     QList<PurchaseLinePrintData> lines;
-    double subtotal = 0;
-    double gst = 0;
-    double grandTotal = 0;
-    double discount = 0;
+    // Exact, as the entry's footer works them out (PurchaseTotals), never rounded here.
+    ExactAmount subtotal;
+    ExactAmount gst;
+    ExactAmount grandTotal;
+    ExactAmount discount;
     // The supplier's GST number when the supplier list knows it: a supplier in another
     // state bills IGST, which the document prints in place of the CGST and SGST halves.
     std::optional<QString> supplierGst;

@@ -56,7 +56,7 @@ QPushButton *button(const QString &text, std::optional<LineIcon> icon, bool fill
 }
 
 // One row of the on-screen totals: the label at the left in grey, the value at the right.
-QWidget *summaryDetailRow(const QString &labelText, double value)
+QWidget *summaryDetailRow(const QString &labelText, const ExactAmount &value)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -243,7 +243,7 @@ QWidget *PurchasePrintPreviewDialog::buildSheet()
     _breakup->setVerticalSpacing(1);
     left->addLayout(_breakup);
     left->addSpacing(6);
-    left->addWidget(label(documents::numberToWords(ExactAmount::fromNumber(_inputs.grandTotal)), 10, true));
+    left->addWidget(label(documents::numberToWords(_inputs.grandTotal), 10, true));
     left->addSpacing(6);
     auto *termsAndBank = new QHBoxLayout;
     termsAndBank->setSpacing(8);

@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 
@@ -18,9 +19,9 @@ template <typename T> T required(const std::optional<T> &value, const QString &k
     return *value;
 }
 
-double requiredDouble(const QJsonObject &json, const QString &key)
+ExactAmount requiredExact(const QJsonObject &json, const QString &key)
 {
-    return required(json::optionalDouble(json, key), key);
+    return required(json::optionalExact(json, key), key);
 }
 
 qint64 recordId(const QJsonObject &json, const QString &key)
@@ -50,9 +51,9 @@ PurchaseReturnItem PurchaseReturnItem::fromJson(const QJsonObject &json)
         json::optionalString(json, QStringLiteral("medicineName")).value_or(item.medicineName);
     item.batchNumber = json::optionalString(json, QStringLiteral("batchNumber")).value_or(QString());
     item.expiryDate = json::optionalString(json, QStringLiteral("expiryDate"));
-    item.quantity = requiredDouble(json, QStringLiteral("quantity"));
-    item.purchasePrice = requiredDouble(json, QStringLiteral("purchasePrice"));
-    item.returnValue = requiredDouble(json, QStringLiteral("returnValue"));
+    item.quantity = requiredExact(json, QStringLiteral("quantity"));
+    item.purchasePrice = requiredExact(json, QStringLiteral("purchasePrice"));
+    item.returnValue = requiredExact(json, QStringLiteral("returnValue"));
     return item;
 }
 
@@ -67,7 +68,7 @@ PurchaseReturn PurchaseReturn::fromJson(const QJsonObject &json)
     const std::optional<QString> date = json::optionalString(json, QStringLiteral("returnDate"));
     const std::optional<QDateTime> parsed = date ? parseIsoDateTime(*date) : std::nullopt;
     record.returnDate = parsed ? *parsed : QDateTime::currentDateTime();
-    record.totalAmount = requiredDouble(json, QStringLiteral("totalAmount"));
+    record.totalAmount = requiredExact(json, QStringLiteral("totalAmount"));
     record.reason = json::optionalString(json, QStringLiteral("reason"));
     record.remarks = json::optionalString(json, QStringLiteral("remarks"));
     record.status = json::optionalString(json, QStringLiteral("status")).value_or(record.status);
@@ -92,9 +93,9 @@ PurchaseReturnSummary PurchaseReturnSummary::fromJson(const QJsonObject &data)
     const QJsonObject today = json::optionalObject(data, QStringLiteral("today")).value_or(QJsonObject());
     const QJsonObject month = json::optionalObject(data, QStringLiteral("thisMonth")).value_or(QJsonObject());
     summary.todayCount = json::optionalWholeNumber(today, QStringLiteral("count")).value_or(0);
-    summary.todayValue = json::optionalDouble(today, QStringLiteral("value")).value_or(0);
+    summary.todayValue = json::optionalExact(today, QStringLiteral("value")).value_or(0);
     summary.monthCount = json::optionalWholeNumber(month, QStringLiteral("count")).value_or(0);
-    summary.monthValue = json::optionalDouble(month, QStringLiteral("value")).value_or(0);
+    summary.monthValue = json::optionalExact(month, QStringLiteral("value")).value_or(0);
     summary.topSuppliers = objectsOf(data, QStringLiteral("topSuppliers"));
     return summary;
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The records of the purchase returns list are strict: every number must be a JSON
@@ -20,9 +22,9 @@ struct PurchaseReturnItem
     QString medicineName = QStringLiteral("Unknown");
     QString batchNumber;
     std::optional<QString> expiryDate;
-    double quantity = 0;
-    double purchasePrice = 0;
-    double returnValue = 0;
+    ExactAmount quantity;
+    ExactAmount purchasePrice;
+    ExactAmount returnValue;
 
     static PurchaseReturnItem fromJson(const QJsonObject &json);
     bool operator==(const PurchaseReturnItem &other) const = default;
@@ -38,7 +40,7 @@ struct PurchaseReturn
     std::optional<QString> supplierAddress;
     // A missing or unreadable date reads as the moment the reply was read.
     QDateTime returnDate;
-    double totalAmount = 0;
+    ExactAmount totalAmount;
     std::optional<QString> reason;
     std::optional<QString> remarks;
     QString status = QStringLiteral("COMPLETED");
@@ -64,9 +66,9 @@ struct PurchaseReturnListResult
 struct PurchaseReturnSummary
 {
     qint64 todayCount = 0;
-    double todayValue = 0;
+    ExactAmount todayValue;
     qint64 monthCount = 0;
-    double monthValue = 0;
+    ExactAmount monthValue;
     // Objects with "supplierName", "returnCount" and "totalValue", as the server sent them.
     QList<QJsonObject> topSuppliers;
 

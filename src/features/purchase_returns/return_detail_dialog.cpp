@@ -132,7 +132,7 @@ ReturnDetailDialog::ReturnDetailDialog(const PurchaseReturn &record, QWidget *pa
                              frame),
                         0, column);
     int line = 1;
-    double quantity = 0;
+    ExactAmount quantity;
     for (const PurchaseReturnItem &item : record.items) {
         quantity += item.quantity;
         grid->addWidget(cell(item.medicineName, aligns[0],

@@ -1,14 +1,13 @@
 #include "features/purchase_returns/return_labels.h"
 
-#include <cmath>
-
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 
 namespace tessaro {
 
-QString returnAmountText(double amount)
+QString returnAmountText(const ExactAmount &amount)
 {
     return formatRupee(amount);
 }
@@ -57,12 +56,11 @@ QString noteExpiryText(const std::optional<QString> &expiry)
     return expiry->size() > 6 ? expiry->left(7) : *expiry;
 }
 
-QString wholeQuantityText(double quantity)
+QString wholeQuantityText(const ExactAmount &quantity)
 {
-    // Rounded as a double: a whole-number type would wrap a quantity beyond 2^63 into a
-    // negative one. Minus zero shows as "0".
-    const double whole = std::round(quantity);
-    return QString::number(whole == 0 ? 0.0 : whole, 'f', 0);
+    // As exact decimal text: a whole-number type would wrap a quantity beyond 2^63 into
+    // a negative one. A quantity that rounds to nothing shows as "0", without a sign.
+    return quantity.fixedText(0);
 }
 
 TopSupplierCard topSupplierCard(const QJsonObject &entry)
@@ -74,7 +72,7 @@ TopSupplierCard topSupplierCard(const QJsonObject &entry)
     const QString countText =
         count.isDouble() || count.isString() ? json::scalarText(count).value_or(QString()) : QString();
     const QJsonValue value = entry.value(QStringLiteral("totalValue"));
-    const QString valueText = value.isDouble() ? returnAmountText(value.toDouble()) : QStringLiteral("-");
+    const QString valueText = value.isDouble() ? returnAmountText(json::lenientExact(value, 0)) : QStringLiteral("-");
     card.subLine = countText + QStringLiteral(" returns \u00B7 ") + valueText;
     return card;
 }

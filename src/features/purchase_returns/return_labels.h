@@ -7,12 +7,14 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "shared/widgets/date_range_picker_state.h"
 
 namespace tessaro {
 
-// Money on the returns page, its dialogs and the note: the rupee format ("-₹1,234.00").
-QString returnAmountText(double amount);
+// Money on the returns page, its dialogs and the note: the rupee format ("-₹1,234.00"),
+// rounded once to the paisa from the server's exact figure.
+QString returnAmountText(const ExactAmount &amount);
 // The date button: "All Dates", or "03 Mar – 17 Mar 2025".
 QString dateRangeLabel(const std::optional<DateRange> &range);
 
@@ -39,8 +41,9 @@ NoteBadgeLook noteBadgeLook(const QString &status);
 QString detailBatchText(const QString &batchNumber, const std::optional<QString> &expiry);
 // The note's Expiry cell: "-" without an expiry, else as in the dialog.
 QString noteExpiryText(const std::optional<QString> &expiry);
-// A quantity rounded to a whole number ("12.6" gives "13").
-QString wholeQuantityText(double quantity);
+// A quantity rounded to a whole number, halves away from zero ("12.6" gives "13", "2.5"
+// gives "3"), however large.
+QString wholeQuantityText(const ExactAmount &quantity);
 
 // The Top Supplier card of the KPI bar from the first "topSuppliers" entry.
 struct TopSupplierCard

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "base/iso_date_time.h"
+#include "base/money_rounding.h"
 #include "features/purchase_returns/return_labels.h"
 #include "features/settings/company_profile.h"
 #include "shared/documents/document_painter.h"
@@ -127,9 +128,16 @@ Node totalsLine(const QString &label, const QString &value, const TextStyle &loo
 
 QList<Node> foot(const ReturnNoteStore &store, const PurchaseReturn &record)
 {
-    double quantity = 0;
-    for (const PurchaseReturnItem &item : record.items)
+    ExactAmount quantity;
+    // The values as printed, each the server's rounded once: what they miss the server's
+    // total by is printed as the round-off, so the note adds up whatever way the server
+    // rounded its lines.
+    ExactAmount printedValues;
+    for (const PurchaseReturnItem &item : record.items) {
         quantity += item.quantity;
+        printedValues += roundToPaisa(item.returnValue);
+    }
+    const ExactAmount roundOff = roundToPaisa(record.totalAmount) - printedValues;
     BoxStyle totals;
     totals.width = 220;
     totals.padding = Edges::all(8);
@@ -138,15 +146,15 @@ QList<Node> foot(const ReturnNoteStore &store, const PurchaseReturn &record)
     totals.borderColor = QColor(0x80, 0xCB, 0xC4);
     totals.borderWidth = frameWidth;
     totals.radius = 4;
-    const Node totalsBox =
-        box(column({totalsLine(QStringLiteral("Total Items:"), QString::number(record.items.size()),
-                               style(9, true)),
-                    totalsLine(QStringLiteral("Total Qty:"), wholeQuantityText(quantity), style(9, true)),
-                    gap(3), rule(0.5, QColor(0x80, 0xCB, 0xC4)), gap(3),
-                    totalsLine(QStringLiteral("TOTAL RETURN VALUE:"), returnAmountText(record.totalAmount),
-                               style(10, true).colored(teal))},
-                   2),
-            totals);
+    QList<Node> totalsLines{
+        totalsLine(QStringLiteral("Total Items:"), QString::number(record.items.size()), style(9, true)),
+        totalsLine(QStringLiteral("Total Qty:"), wholeQuantityText(quantity), style(9, true))};
+    if (!roundOff.isZero())
+        totalsLines.append(totalsLine(QStringLiteral("Round Off:"), returnAmountText(roundOff), style(9)));
+    totalsLines.append({gap(3), rule(0.5, QColor(0x80, 0xCB, 0xC4)), gap(3),
+                        totalsLine(QStringLiteral("TOTAL RETURN VALUE:"), returnAmountText(record.totalAmount),
+                                   style(10, true).colored(teal))});
+    const Node totalsBox = box(column(totalsLines, 2), totals);
     const QString remarks = record.remarks.value_or(QString());
     const Node signature = column({gap(24), text(QStringLiteral("__________________________"), style(9)),
                                    text(QStringLiteral("Authorised Signatory"), style(9, true)),

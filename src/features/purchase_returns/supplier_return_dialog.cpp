@@ -17,6 +17,7 @@
 #include "shared/widgets/outside_click_closer.h"
 #include "features/purchase_returns/return_labels.h"
 #include "base/app_error.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/number_text.h"
 #include "shared/widgets/line_icon.h"
@@ -168,7 +169,7 @@ SupplierReturnDialog::SupplierReturnDialog(ProviderContainer &container, const M
         labelled(QStringLiteral("Medicine: "), medicine.medicineName, this, "medicineLabel", true);
     auto *batchLabel = labelled(QStringLiteral("Batch: "), batchNumber.value_or(QStringLiteral("\u2014")),
                                 this, "batchLabel", true);
-    auto *availableLabel = labelled(QStringLiteral("Available Stock: "), wholeQuantityText(_available), this,
+    auto *availableLabel = labelled(QStringLiteral("Available Stock: "), wholeQuantityText(ExactAmount::fromNumber(_available)), this,
                                     "availableLabel", false);
     availableLabel->setStyleSheet(QStringLiteral("color: #64748B;"));
 
@@ -277,7 +278,7 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
     const BookingActions::Booking booking{
         QStringLiteral("supplier-return/%1")
             .arg(json::scalarText(_batch.value(QStringLiteral("id"))).value_or(path)),
-        QStringLiteral("The return of %1 of %2").arg(wholeQuantityText(quantity), _medicine.medicineName),
+        QStringLiteral("The return of %1 of %2").arg(wholeQuantityText(ExactAmount::fromNumber(quantity)), _medicine.medicineName),
         body};
     const std::shared_ptr<BookingActions> bookings = container.readShared(bookingActionsProvider);
     const std::shared_ptr<ApiClient> client = container.readShared(apiClientProvider);
@@ -295,7 +296,7 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
         if (sent && figures.kept() && figures.body())
             success = figures.toldWith(supplierReturnBookedText(
                 *reply,
-                wholeQuantityText(figures.body()->toObject().value(QStringLiteral("quantity")).toDouble())
+                wholeQuantityText(json::lenientExact(figures.body()->toObject().value(QStringLiteral("quantity")), 0))
                     + QStringLiteral(" of ") + medicineName));
         else if (sent)
             success = supplierReturnSuccessText(*reply);

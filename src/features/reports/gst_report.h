@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 
+#include "base/exact_amount.h"
 #include "features/reports/report_json.h"
 
 namespace tessaro {
@@ -11,12 +12,12 @@ namespace tessaro {
 struct GstSummary
 {
     qint64 invoiceCount = 0;
-    double taxableValue = 0;
-    double cgstTotal = 0;
-    double sgstTotal = 0;
-    double igstTotal = 0;
-    double totalGst = 0;
-    double grossTotal = 0;
+    ExactAmount taxableValue;
+    ExactAmount cgstTotal;
+    ExactAmount sgstTotal;
+    ExactAmount igstTotal;
+    ExactAmount totalGst;
+    ExactAmount grossTotal;
 
     static GstSummary fromJson(const QJsonObject &json);
     bool operator==(const GstSummary &) const = default;

@@ -24,7 +24,7 @@ using reporttables::Medium;
 namespace {
 
 // One equal-width tile of the GSTR summary: the full amount over its label.
-QWidget *summaryItem(const QString &label, double value, const QColor &color)
+QWidget *summaryItem(const QString &label, const ExactAmount &value, const QColor &color)
 {
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("gstSummaryItem"));
@@ -85,7 +85,7 @@ GstReportView::GstReportView(const GstReport *report, QWidget *parent)
     auto *itemRow = new QHBoxLayout(items);
     itemRow->setContentsMargins(0, 0, 0, 0);
     itemRow->setSpacing(10);
-    const QList<std::pair<QString, double>> figures{
+    const QList<std::pair<QString, ExactAmount>> figures{
         {QStringLiteral("Gross Sales"), s.grossTotal}, {QStringLiteral("Taxable Value"), s.taxableValue},
         {QStringLiteral("CGST"), s.cgstTotal},         {QStringLiteral("SGST"), s.sgstTotal},
         {QStringLiteral("IGST"), s.igstTotal},         {QStringLiteral("Total GST"), s.totalGst}};

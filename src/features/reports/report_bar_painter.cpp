@@ -119,7 +119,7 @@ ReportBarLayout ReportBarPainter::layout(const QSizeF &size, const TextMeasure &
         ReportBarSlot bar;
         bar.bar = QRectF(x, baseY - barHeight, barWidth, std::max<qreal>(barHeight, 2));
         if (valueLabels && barHeight > 15) {
-            bar.valueLabel = reportformat::fmtShort(value);
+            bar.valueLabel = reportformat::fmtShort(reportformat::safeExact(row.value(valueKey)));
             const QSizeF box = measure(*bar.valueLabel, Text::Value);
             bar.valueLabelBox = QRectF(x + barWidth / 2 - box.width() / 2,
                                        baseY - barHeight - 3 - box.height(), box.width(), box.height());

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 
@@ -21,6 +22,11 @@ QString sign(double value)
 
 } // namespace
 
+ExactAmount safeExact(const QJsonValue &value)
+{
+    return json::lenientExact(value, 0);
+}
+
 double safeDouble(const QJsonValue &value)
 {
     return json::lenientDouble(value);
@@ -33,24 +39,25 @@ qint64 safeInt(const QJsonValue &value)
 
 QString fmt(const QJsonValue &value)
 {
-    return fmt(safeDouble(value));
+    return fmt(safeExact(value));
 }
 
-QString fmt(double amount)
+QString fmt(const ExactAmount &amount)
 {
     return formatRupee(amount);
 }
 
-QString fmtC(double amount)
+QString fmtC(const ExactAmount &amount)
 {
-    const double magnitude = std::abs(amount);
-    if (magnitude >= 10'000'000)
-        return sign(amount) + rupeeSign + amountText(magnitude / 10'000'000) + QStringLiteral(" Crore");
-    if (magnitude >= 100'000)
-        return sign(amount) + rupeeSign + amountText(magnitude / 100'000) + QStringLiteral(" Lakh");
-    if (magnitude == std::floor(magnitude))
-        return sign(amount) + rupeeSign + indianGrouping(QString::number(qint64(magnitude)));
-    return sign(amount) + formatRupee(magnitude);
+    const ExactAmount magnitude = amount.abs();
+    const QString sign = amount.sign() < 0 ? QStringLiteral("-") : QString();
+    if (magnitude >= ExactAmount(10'000'000))
+        return sign + rupeeSign + amountText(magnitude / ExactAmount(10'000'000)) + QStringLiteral(" Crore");
+    if (magnitude >= ExactAmount(100'000))
+        return sign + rupeeSign + amountText(magnitude / ExactAmount(100'000)) + QStringLiteral(" Lakh");
+    if (magnitude.isWhole())
+        return sign + rupeeSign + indianGrouping(magnitude.fixedText(0));
+    return sign + formatRupee(magnitude);
 }
 
 QString fmtN(const QJsonValue &value)
@@ -64,40 +71,40 @@ QString fmtN(qint64 count)
     return count < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-QString fmtShort(double value)
+QString fmtShort(const ExactAmount &value)
 {
-    const double magnitude = std::abs(value);
+    const ExactAmount magnitude = value.abs();
     QString text;
-    if (magnitude >= 10'000'000)
-        text = QString::number(magnitude / 10'000'000, 'f', 1) + QStringLiteral("Cr");
-    else if (magnitude >= 100'000)
-        text = QString::number(magnitude / 100'000, 'f', 1) + QStringLiteral("L");
-    else if (magnitude >= 1'000)
-        text = QString::number(magnitude / 1'000, 'f', 1) + QStringLiteral("K");
+    if (magnitude >= ExactAmount(10'000'000))
+        text = (magnitude / ExactAmount(10'000'000)).fixedText(1) + QStringLiteral("Cr");
+    else if (magnitude >= ExactAmount(100'000))
+        text = (magnitude / ExactAmount(100'000)).fixedText(1) + QStringLiteral("L");
+    else if (magnitude >= ExactAmount(1'000))
+        text = (magnitude / ExactAmount(1'000)).fixedText(1) + QStringLiteral("K");
     else
-        text = QString::number(std::round(magnitude), 'f', 0);
-    return sign(value) + text;
+        text = magnitude.fixedText(0);
+    return (value.sign() < 0 ? QStringLiteral("-") : QString()) + text;
 }
 
 QString fmtLevel(double value, double step)
 {
     if (std::abs(value) >= 1'000)
-        return fmtShort(value);
+        return fmtShort(ExactAmount::fromNumber(value));
     const auto whole = [](double x) { return std::abs(x - std::round(x)) < 1e-9; };
     const int decimals = whole(step) ? 0 : whole(step * 10) ? 1 : 2;
     if (decimals == 0)
-        return fmtShort(value);
+        return fmtShort(ExactAmount::fromNumber(value));
     return sign(value) + QString::number(std::abs(value), 'f', decimals);
 }
 
-QString plainAmount(double amount)
+QString plainAmount(const ExactAmount &amount)
 {
     return amountText(amount);
 }
 
 QString gstRateText(const QJsonValue &value)
 {
-    QString text = QString::number(safeDouble(value), 'f', 2);
+    QString text = safeExact(value).fixedText(2);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))

@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 // The number and date texts of the reports page and the report document. Every text is
 // built from fixed rules (English month names, "," grouping), never from the user's
 // locale, so that a German or Hindi desktop shows the same figures as everyone else.
@@ -14,28 +16,32 @@ namespace tessaro::reportformat {
 
 // Figures of a row as the server sent them: a number, or numeric text; anything else,
 // and a value that is not finite, reads 0. A whole number is cut toward zero
-// ("12.7" gives 12).
+// ("12.7" gives 12). safeExact() is the figure exactly, as the server wrote it, for
+// every amount shown or printed; safeDouble() only places bars on a chart.
+ExactAmount safeExact(const QJsonValue &value);
 double safeDouble(const QJsonValue &value);
 qint64 safeInt(const QJsonValue &value);
 
-// The full rupee amount: "₹1,23,456.78".
+// The full rupee amount, rounded once to the paisa: "₹1,23,456.78".
 QString fmt(const QJsonValue &value);
-QString fmt(double amount);
-// The compact rupee amount of the tiles: "₹1.25 Crore", "-₹2.50 Lakh", "₹99,999",
-// "₹1,234.50".
-QString fmtC(double amount);
+QString fmt(const ExactAmount &amount);
+// The compact rupee amount of the tiles, rounded once: "₹1.25 Crore", "-₹2.50 Lakh",
+// "₹99,999", "₹1,234.50".
+QString fmtC(const ExactAmount &amount);
 // A count with Indian grouping: "12,34,567".
 QString fmtN(const QJsonValue &value);
 QString fmtN(qint64 count);
 // The short number of the bar chart's labels: "1.2Cr", "2.5L", "1.5K", "640"; no sign of
 // currency.
-QString fmtShort(double value);
-// A value axis level `value`, the levels `step` apart: fmtShort, with as many decimals
+QString fmtShort(const ExactAmount &value);
+// A value axis level `value` (a place on the chart's scale, not a figure of the
+// report), the levels `step` apart: fmtShort, with as many decimals
 // below a thousand as keep the levels apart (max 3.5 gives 0.88, 1.75, 2.63, 3.50, not
 // 1, 2, 3, 3).
 QString fmtLevel(double value, double step);
-// An amount as the document writes it: two decimals, no grouping ("1234567.50").
-QString plainAmount(double amount);
+// An amount as the document writes it, rounded once to the paisa: two decimals, no
+// grouping ("1234567.50").
+QString plainAmount(const ExactAmount &amount);
 
 // A GST rate: up to two decimals, trailing zeros dropped, then "%" ("12%", "2.5%").
 QString gstRateText(const QJsonValue &value);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "base/json_exact.h"
 #include "base/json_read.h"
 
 namespace tessaro::reportjson {
@@ -31,9 +32,9 @@ QString periodGrouping(const QJsonObject &data)
     return json::optionalString(*period, QStringLiteral("groupBy")).value_or(QStringLiteral("day"));
 }
 
-double number(const QJsonObject &object, const QString &key)
+ExactAmount number(const QJsonObject &object, const QString &key)
 {
-    return json::lenientDouble(object.value(key));
+    return json::lenientExact(object.value(key), 0);
 }
 
 qint64 wholeNumber(const QJsonObject &object, const QString &key)

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 // How the four report replies are read: their shapes strictly (a misshapen reply fails
 // the whole call), their figures leniently.
 namespace tessaro::reportjson {
@@ -24,8 +26,9 @@ QList<Row> rows(const QJsonObject &data, const QString &key);
 QString periodGrouping(const QJsonObject &data);
 
 // A figure of a summary, a data point or a row: a number, or numeric text (a whole
-// number reader cuts toward zero, so "12.0" and 12.9 give 12); anything else 0.
-double number(const QJsonObject &object, const QString &key);
+// number reader cuts toward zero, so "12.0" and 12.9 give 12); anything else 0. Exactly
+// the decimal the server wrote.
+ExactAmount number(const QJsonObject &object, const QString &key);
 qint64 wholeNumber(const QJsonObject &object, const QString &key);
 
 } // namespace tessaro::reportjson

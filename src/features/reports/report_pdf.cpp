@@ -230,7 +230,7 @@ QList<Node> bodyOf(const ReportPdfInput &input)
 
 } // namespace
 
-QString rupees(double amount)
+QString rupees(const ExactAmount &amount)
 {
     return QStringLiteral("Rs. ") + reportformat::plainAmount(amount);
 }

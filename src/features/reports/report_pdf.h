@@ -52,7 +52,7 @@ using FontLoader = std::function<QString()>;
 QString bundledFonts();
 
 // "Rs. 1234567.50".
-QString rupees(double amount);
+QString rupees(const ExactAmount &amount);
 
 // The dialog's title of a report type: "Sales Report", "GST Report", ...
 QString reportTitle(const QString &reportType);

@@ -1,26 +1,25 @@
 #include "features/reports/report_share_lines.h"
 
-#include <cmath>
-
 #include "features/reports/report_format.h"
 
 namespace tessaro::reportshares {
 
 namespace {
 
-using reportformat::safeDouble;
+using reportformat::safeExact;
 
-double total(const QList<reportjson::Row> &rows, const QString &key)
+ExactAmount total(const QList<reportjson::Row> &rows, const QString &key)
 {
-    double sum = 0;
+    ExactAmount sum;
     for (const reportjson::Row &row : rows)
-        sum += safeDouble(row.value(key));
+        sum += safeExact(row.value(key));
     return sum;
 }
 
-double shareOf(double value, double sum)
+// The share as exact as the figures: the percent printed is rounded from it once.
+ExactAmount shareOf(const ExactAmount &value, const ExactAmount &sum)
 {
-    return sum > 0 ? value / sum : 0;
+    return sum.sign() > 0 ? value / sum : ExactAmount();
 }
 
 } // namespace
@@ -31,16 +30,16 @@ QList<Line> paymentModes(const QList<reportjson::Row> &rows)
                                     QColor(0x10, 0xb9, 0x81), QColor(0xf5, 0x9e, 0x0b),
                                     QColor(0xef, 0x44, 0x44)};
     const QString key = QStringLiteral("total");
-    const double sum = total(rows, key);
+    const ExactAmount sum = total(rows, key);
     QList<Line> lines;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const reportjson::Row &row = rows.at(i);
-        const double value = safeDouble(row.value(key));
+        const ExactAmount value = safeExact(row.value(key));
         Line line;
         line.name = reportformat::paymentModeName(
             reportformat::rowText(row, QStringLiteral("payment_mode"), QString()));
         line.amount = reportformat::fmt(value);
-        line.share = shareOf(value, sum);
+        line.share = shareOf(value, sum).toDouble();
         line.color = colors[i % 5];
         lines.append(line);
     }
@@ -53,17 +52,18 @@ QList<Line> categories(const QList<reportjson::Row> &rows)
                                     QColor(0x10, 0xb9, 0x81), QColor(0xf5, 0x9e, 0x0b),
                                     QColor(0xef, 0x44, 0x44), QColor(0x0d, 0x94, 0x88)};
     const QString key = QStringLiteral("value");
-    const double sum = total(rows, key);
+    const ExactAmount sum = total(rows, key);
     QList<Line> lines;
     const qsizetype shown = std::min<qsizetype>(rows.size(), categoryLimit);
     for (qsizetype i = 0; i < shown; ++i) {
         const reportjson::Row &row = rows.at(i);
-        const double value = safeDouble(row.value(key));
+        const ExactAmount value = safeExact(row.value(key));
         Line line;
         line.name = reportformat::rowText(row, QStringLiteral("category"), QStringLiteral("-"));
         line.amount = reportformat::fmtC(value);
-        line.share = shareOf(value, sum);
-        line.percent = QString::number(std::round(line.share * 100), 'f', 0) + QLatin1Char('%');
+        const ExactAmount share = shareOf(value, sum);
+        line.share = share.toDouble();
+        line.percent = (share * ExactAmount(100)).fixedText(0) + QLatin1Char('%');
         line.color = colors[i % 6];
         lines.append(line);
     }

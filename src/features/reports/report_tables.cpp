@@ -1,7 +1,5 @@
 #include "features/reports/report_tables.h"
 
-#include <cmath>
-
 #include "base/iso_date_time.h"
 #include "base/json_read.h"
 #include "features/reports/report_format.h"
@@ -16,7 +14,7 @@ const QString dash = QStringLiteral("-");
 
 QString amount(const QJsonObject &row, const QString &key, Medium medium)
 {
-    const double value = safeDouble(row.value(key));
+    const ExactAmount value = safeExact(row.value(key));
     return medium == Medium::Screen ? fmt(value) : plainAmount(value);
 }
 
@@ -28,8 +26,7 @@ QString count(const QJsonObject &row, const QString &key, Medium medium)
 
 QString quantity(const QJsonValue &value)
 {
-    const double rounded = std::round(safeDouble(value));
-    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+    return safeExact(value).fixedText(0);
 }
 
 QString walkIn(Medium medium)
@@ -277,9 +274,9 @@ Table categoryValues(const Rows &rows)
 
 QString stockQuantityCell(const QJsonValue &quantityValue)
 {
-    const double stock = safeDouble(quantityValue);
+    const ExactAmount stock = safeExact(quantityValue);
     const QString whole = quantity(quantityValue);
-    return stock <= 10 ? QStringLiteral("⚠ ") + whole : whole;
+    return stock <= ExactAmount(10) ? QStringLiteral("⚠ ") + whole : whole;
 }
 
 } // namespace tessaro::reporttables

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/reports/report_json.h"
 
 namespace tessaro {
@@ -12,12 +13,12 @@ namespace tessaro {
 struct SalesSummary
 {
     qint64 totalInvoices = 0;
-    double totalRevenue = 0;
-    double totalTax = 0;
-    double avgInvoiceValue = 0;
-    double retailRevenue = 0;
+    ExactAmount totalRevenue;
+    ExactAmount totalTax;
+    ExactAmount avgInvoiceValue;
+    ExactAmount retailRevenue;
     qint64 retailCount = 0;
-    double b2bRevenue = 0;
+    ExactAmount b2bRevenue;
     qint64 b2bCount = 0;
 
     static SalesSummary fromJson(const QJsonObject &json);
@@ -30,8 +31,8 @@ struct SalesDataPoint
 {
     QString period;
     qint64 invoiceCount = 0;
-    double revenue = 0;
-    double taxAmount = 0;
+    ExactAmount revenue;
+    ExactAmount taxAmount;
 
     static SalesDataPoint fromJson(const QJsonObject &json);
     bool operator==(const SalesDataPoint &) const = default;

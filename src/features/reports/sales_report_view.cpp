@@ -21,7 +21,8 @@ QList<QJsonObject> SalesReportView::trendRows(const SalesReport &report)
     rows.reserve(report.grouped.size());
     for (const SalesDataPoint &point : report.grouped)
         rows.append(QJsonObject{{QStringLiteral("period"), periodLabel(point.period, report.groupBy)},
-                                {QStringLiteral("revenue"), point.revenue}});
+                                // As decimal text: the chart reads the bar's label from it exactly.
+                                {QStringLiteral("revenue"), point.revenue.decimalText(12)}});
     return rows;
 }
 

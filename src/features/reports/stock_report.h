@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QList>
 
+#include "base/exact_amount.h"
 #include "features/reports/report_json.h"
 
 namespace tessaro {
@@ -11,8 +12,8 @@ namespace tessaro {
 struct StockSummary
 {
     qint64 totalProducts = 0;
-    double totalStockValueCost = 0;
-    double totalStockValueMrp = 0;
+    ExactAmount totalStockValueCost;
+    ExactAmount totalStockValueMrp;
     qint64 lowStockCount = 0;
     qint64 expiringIn30Days = 0;
 

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "base/number_text.h"
 #include "features/supplier_report/supplier_report_lines.h"
 
 namespace tessaro {
@@ -20,11 +19,19 @@ QString line(const QStringList &fields)
     return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
 }
 
-QString itemLine(const SupplierTransactionItem &item, const QString &fifth, double amount)
+// A figure as the server wrote it, for the spreadsheet to read: every digit it gave, a
+// whole number with ".0" as the server's other clients write it.
+QString figureText(const ExactAmount &figure)
+{
+    const QString text = figure.decimalText(20);
+    return figure.isWhole() ? text + QStringLiteral(".0") : text;
+}
+
+QString itemLine(const SupplierTransactionItem &item, const QString &fifth, const ExactAmount &amount)
 {
     return line({supplierReportRowDate(item), serverField(item.invoiceNo),
                  serverField(item.medicineName, true), serverField(item.batchNumber), fifth,
-                 numberText(item.quantity), numberText(item.unitCost), numberText(amount)});
+                 figureText(item.quantity), figureText(item.unitCost), figureText(amount)});
 }
 
 } // namespace
@@ -62,10 +69,10 @@ QString supplierReportCsv(const SupplierItemsReport &report, const QString &supp
     csv += line({QStringLiteral("Address"), serverField(summary.address, true)});
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Summary Metrics")});
-    csv += line({QStringLiteral("Total Purchases"), numberText(summary.totalPurchaseValue)});
-    csv += line({QStringLiteral("Total Returns"), numberText(summary.totalReturnValue)});
-    csv += line({QStringLiteral("Net Purchase Value"), numberText(summary.netPurchaseValue)});
-    csv += line({QStringLiteral("Outstanding Balance"), numberText(summary.outstandingBalance)});
+    csv += line({QStringLiteral("Total Purchases"), figureText(summary.totalPurchaseValue)});
+    csv += line({QStringLiteral("Total Returns"), figureText(summary.totalReturnValue)});
+    csv += line({QStringLiteral("Net Purchase Value"), figureText(summary.netPurchaseValue)});
+    csv += line({QStringLiteral("Outstanding Balance"), figureText(summary.outstandingBalance)});
     csv += QLatin1Char('\n');
     csv += line({QStringLiteral("Supplied Items (Purchases)")});
     csv += QStringLiteral("Date,Invoice No,Medicine,Batch,Expiry,Quantity,Rate,Amount\n");

@@ -1,7 +1,5 @@
 #include "features/supplier_report/supplier_report_lines.h"
 
-#include <cmath>
-
 #include "base/rupee_format.h"
 #include "shared/documents/file_names.h"
 
@@ -35,26 +33,24 @@ QString supplierReportRowDate(const SupplierTransactionItem &item)
     return item.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString supplierReportQuantity(double quantity)
+QString supplierReportQuantity(const ExactAmount &quantity)
 {
-    const double whole = std::round(quantity);
-    return QString::number(whole == 0 ? 0.0 : whole, 'f', 0);
+    return quantity.fixedText(0);
 }
 
-QString supplierReportFixed(double amount)
+QString supplierReportFixed(const ExactAmount &amount)
 {
     return amountText(amount);
 }
 
-QString supplierReportMoney(double amount)
+QString supplierReportMoney(const ExactAmount &amount)
 {
     return QStringLiteral("\u20B9") + supplierReportFixed(amount);
 }
 
-double supplierReportSignedAmount(const SupplierTransactionItem &item)
+ExactAmount supplierReportSignedAmount(const SupplierTransactionItem &item)
 {
-    // 0 rather than -0, which would print as "-0.0".
-    return isCancelledReturn(item) && item.amount != 0 ? -item.amount : item.amount;
+    return isCancelledReturn(item) ? -item.amount : item.amount;
 }
 
 QString supplierReportFileName(const QString &supplierName, const QString &extension)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 #include "features/parties/supplier_items_report.h"
 
 namespace tessaro {
@@ -26,13 +28,14 @@ QString returnTypeText(const SupplierTransactionItem &item);
 // UTC day before (which may lie before "From").
 QString supplierReportRowDate(const SupplierTransactionItem &item);
 // The quantity rounded half away from zero, without decimals (2.6 gives "3").
-QString supplierReportQuantity(double quantity);
-// Two decimals, no grouping, no currency sign ("12.50"); a rounded zero has no sign.
-QString supplierReportFixed(double amount);
+QString supplierReportQuantity(const ExactAmount &quantity);
+// Two decimals, rounded once to the paisa, no grouping, no currency sign ("12.50"); a
+// rounded zero has no sign.
+QString supplierReportFixed(const ExactAmount &amount);
 // Money on the report's screen and document: "₹" and supplierReportFixed().
-QString supplierReportMoney(double amount);
+QString supplierReportMoney(const ExactAmount &amount);
 // The line's amount as the document and the CSV print it: negated on a cancelled return.
-double supplierReportSignedAmount(const SupplierTransactionItem &item);
+ExactAmount supplierReportSignedAmount(const SupplierTransactionItem &item);
 // The name offered in the save dialog: the supplier's name with blanks as "_", then
 // "_report." and the extension, made safe for a file name.
 QString supplierReportFileName(const QString &supplierName, const QString &extension);

@@ -12,9 +12,11 @@
 #include "features/parties/supplier_items_report.h"
 #include "features/parties/supplier_model.h"
 #include "features/parties/supplier_payment_model.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using tessaro::test::exact;
 
 namespace {
 
@@ -414,12 +416,12 @@ void TestPartyRecords::itemsReportReadsEveryField()
             {"id": 1, "txnType": "purchase_return", "quantity": "2.5", "unitCost": 40, "amount": "100",
              "invoiceNo": "RET-1", "createdAt": "2026-04-01T12:00:00Z", "medicineName": "Dolo 650",
              "batchNumber": "DL1", "expiryDate": "2027-01", "remarks": "damaged"}]})"));
-    QCOMPARE(report.summary, (SupplierReportSummary{"Medline", "080-1", "29X", "m@x.in", "Peenya", 15000.5,
-                                                    500, 14500.5, 3000}));
+    QCOMPARE(report.summary, (SupplierReportSummary{"Medline", "080-1", "29X", "m@x.in", "Peenya",
+                                                    exact("15000.5"), 500, exact("14500.5"), 3000}));
     QCOMPARE(report.transactions.size(), 1);
     const SupplierTransactionItem expected{1,
                                            "purchase_return",
-                                           2.5,
+                                           exact("2.5"),
                                            40,
                                            100,
                                            "RET-1",
@@ -450,7 +452,7 @@ void TestPartyRecords::itemsReportDefaults()
     const SupplierTransactionItem &line = report.transactions.first();
     QCOMPARE(line.id, 0);
     QCOMPARE(line.txnType, "purchase_in");
-    QCOMPARE(line.quantity, 0.0);
+    QCOMPARE(line.quantity, ExactAmount(0));
     QCOMPARE(line.invoiceNo, "N/A");
     QCOMPARE(line.medicineName, "Unknown");
     QCOMPARE(line.batchNumber, "Unknown");

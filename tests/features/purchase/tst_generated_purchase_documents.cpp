@@ -9,6 +9,7 @@
 #include "features/purchase/purchase_document.h"
 #include "shared/documents/amount_in_words.h"
 #include "support/pdf_reader.h"
+#include "support/exact_figures.h"
 #include "support/seeded_bills.h"
 #include "support/test_registry.h"
 
@@ -18,7 +19,7 @@ using namespace tessaro::test;
 namespace {
 
 const QString money = QStringLiteral(R"((-?\d+\.\d\d))");
-const QList<double> gstRates{0, 5, 12, 18, 28};
+const QList<int> gstRates{0, 5, 12, 18, 28};
 const QList<qint64> packs{1, 6, 10, 15, 30};
 
 struct GeneratedEntry
@@ -40,7 +41,7 @@ GeneratedEntry generatedEntry(quint64 seed)
     const QList<std::optional<QString>> suppliers{std::nullopt, QStringLiteral("29LAKES1234L1Z9"),
                                                   QStringLiteral("33HOSUR1234H1Z3")};
     inputs.supplierGst = random.pick(suppliers);
-    double gst = 0;
+    ExactAmount gst;
     const int lines = random.between(1, 8);
     for (int i = 0; i < lines; ++i) {
         PurchaseLinePrintData line;
@@ -50,19 +51,21 @@ GeneratedEntry generatedEntry(quint64 seed)
         line.pack = random.pick(packs);
         const double tablets =
             double(random.between(1, 20) * line.pack + random.between(0, int(line.pack) - 1));
-        line.quantity = tablets / double(line.pack);
-        line.rate = random.price(100, 99999);
-        line.mrp = line.rate + random.price(0, 3000);
+        line.quantity = ExactAmount::fraction(qint64(tablets), line.pack);
+        line.rate = ExactAmount::fraction(random.between(100, 99999), 100);
+        line.mrp = line.rate + ExactAmount::fraction(random.between(0, 3000), 100);
         line.gstPercent = random.pick(gstRates);
         line.manufacturer = QStringLiteral("MAKER");
         inputs.subtotal += line.quantity * line.rate;
-        gst += line.quantity * line.rate * line.gstPercent / 100;
+        gst += line.quantity * line.rate * line.gstPercent / ExactAmount(100);
         inputs.lines.append(line);
         generated.tablets.append(tablets);
     }
-    inputs.discount = random.chance(40) ? random.price(1, 20000) : 0;
-    inputs.gst = inputs.subtotal > 0 ? gst * std::max(0.0, 1 - inputs.discount / inputs.subtotal) : 0;
-    inputs.grandTotal = std::max(0.0, inputs.subtotal - inputs.discount + inputs.gst);
+    inputs.discount = random.chance(40) ? ExactAmount::fraction(random.between(1, 20000), 100) : ExactAmount();
+    inputs.gst = inputs.subtotal.sign() > 0
+                     ? gst * max(ExactAmount(), ExactAmount(1) - inputs.discount / inputs.subtotal)
+                     : ExactAmount();
+    inputs.grandTotal = max(ExactAmount(), inputs.subtotal - inputs.discount + inputs.gst);
     return generated;
 }
 
@@ -94,6 +97,8 @@ class TestGeneratedPurchaseDocuments : public QObject
 
 private slots:
     void printedFiguresAddUp();
+    void halfPaisaFiguresRoundOnce_data();
+    void halfPaisaFiguresRoundOnce();
 };
 
 void TestGeneratedPurchaseDocuments::printedFiguresAddUp()
@@ -171,6 +176,91 @@ void TestGeneratedPurchaseDocuments::printedFiguresAddUp()
         CHECK_BILL(qAbs(lineAmounts - subtotal) <= (count + 1) / 2, seed,
                    QStringLiteral("lines against the SUB TOTAL"), text);
     }
+}
+
+void TestGeneratedPurchaseDocuments::halfPaisaFiguresRoundOnce_data()
+{
+    QTest::addColumn<QList<ExactAmount>>("amounts");
+    QTest::addColumn<ExactAmount>("discount");
+    QTest::addColumn<bool>("interstate");
+    const QList<ExactAmount> halves{exact("0.005"), exact("2.675"), exact("1.005")};
+    const QList<ExactAmount> thrice{exact("1.005"), exact("1.005"), exact("1.005")};
+    const QList<ExactAmount> large{exact("99999999.99"), exact("0.005"), exact("12.345")};
+    QTest::newRow("half paisas") << halves << ExactAmount() << false;
+    QTest::newRow("half paisas across a border") << halves << ExactAmount() << true;
+    QTest::newRow("the same half thrice, a discount") << thrice << exact("0.01") << false;
+    QTest::newRow("large") << large << exact("1000.5") << false;
+    QTest::newRow("large across a border") << large << ExactAmount() << true;
+}
+
+// Lines of one strip each at a rate whose amount ends in half a paisa, at 12 % GST: each
+// figure is worked out exactly and rounded once where it prints, so every line shows its
+// own amount rounded, the footer adds up and the words name the total.
+void TestGeneratedPurchaseDocuments::halfPaisaFiguresRoundOnce()
+{
+    QFETCH(QList<ExactAmount>, amounts);
+    QFETCH(ExactAmount, discount);
+    QFETCH(bool, interstate);
+    PurchasePrintInputs entry;
+    entry.supplierName = QStringLiteral("Apex Distributors");
+    entry.invoiceNo = QStringLiteral("SUP-5");
+    entry.supplierGst = interstate ? QStringLiteral("33HOSUR1234H1Z3") : QStringLiteral("29LAKES1234L1Z9");
+    ExactAmount lineGst;
+    for (int i = 0; i < amounts.size(); ++i) {
+        PurchaseLinePrintData line;
+        line.medicineName = QStringLiteral("ITEM %1").arg(i + 1);
+        line.quantity = 1;
+        line.pack = 1;
+        line.rate = amounts.at(i);
+        line.mrp = amounts.at(i);
+        line.gstPercent = 12;
+        entry.subtotal += amounts.at(i);
+        lineGst += amounts.at(i) * exact("0.12");
+        entry.lines.append(line);
+    }
+    entry.discount = discount;
+    entry.gst = lineGst * (ExactAmount(1) - discount / entry.subtotal);
+    entry.grandTotal = entry.subtotal - discount + entry.gst;
+    // A figure wider than its narrow column wraps ("99999999 .99"): read back whole.
+    QString text = documentText(entry);
+    text.replace(QRegularExpression(QStringLiteral(R"((\d) (?=\.\d))")), QStringLiteral("\\1"));
+    text.replace(QRegularExpression(QStringLiteral(R"((\.\d) (\d))")), QStringLiteral("\\1\\2"));
+
+    const QRegularExpression lineRow(
+        QStringLiteral(R"(ITEM (\d) 1's - 1 0 %1 %1 0\.00 12\.00 %1)").arg(money));
+    int count = 0;
+    for (const QRegularExpressionMatch &row : lineRow.globalMatch(text)) {
+        const ExactAmount amount = amounts.at(row.captured(1).toInt() - 1);
+        QCOMPARE(paise(row.captured(2)), paiseOf(amount));
+        QCOMPARE(paise(row.captured(4)), paiseOf(amount));
+        ++count;
+    }
+    QVERIFY2(count == amounts.size(), qPrintable(text));
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("SUB TOTAL %1 DISCOUNT %1 I?GST PAYABLE %1 ITEM DISCOUNT %1 CR/DR %1 "
+                                          "ROUND OFF %1 G.TOTAL INR %1")
+                               .arg(money))
+            .match(text);
+    QVERIFY2(figures.hasMatch(), qPrintable(text));
+    QList<qint64> f;
+    for (int i = 1; i <= 7; ++i)
+        f.append(paise(figures.captured(i)));
+    QCOMPARE(f[0], paiseOf(entry.subtotal));
+    QCOMPARE(f[2], paiseOf(entry.gst));
+    QCOMPARE(f[6], paiseOf(entry.grandTotal));
+    QCOMPARE(f[0] - f[1] + f[2] + f[5], f[6]);
+    QVERIFY(text.contains(documents::numberToWords(ExactAmount::fraction(f[6], 100))));
+    // The breakup's one class: IGST alone across a border, else halves adding up to it.
+    const QRegularExpression breakup(
+        interstate ? QStringLiteral(R"(IGST 12\.00% %1 %1 %1 %1)").arg(money)
+                   : QStringLiteral(R"(GST 12\.00% %1 %1 %1 %1 %1)").arg(money));
+    const QRegularExpressionMatch row = breakup.match(text);
+    QVERIFY2(row.hasMatch(), qPrintable(text));
+    QCOMPARE(paise(row.captured(1)), f[0]);
+    const qint64 rowGst = paise(row.captured(interstate ? 4 : 5));
+    QCOMPARE(rowGst, f[2]);
+    if (!interstate)
+        QCOMPARE(paise(row.captured(3)) + paise(row.captured(4)), rowGst);
 }
 
 TESSARO_TEST(TestGeneratedPurchaseDocuments)

@@ -5,6 +5,7 @@
 #include "base/app_error.h"
 #include "features/purchase/purchase_document.h"
 #include "shared/documents/amount_in_words.h"
+#include "support/exact_figures.h"
 #include "support/pdf_reader.h"
 #include "support/test_registry.h"
 
@@ -19,10 +20,10 @@ PurchaseLinePrintData printLine(const QString &name, double qty, double rate, do
     line.medicineName = name;
     line.batchNumber = QStringLiteral("B-") + name.left(3).toUpper();
     line.expiryDate = QStringLiteral("2027-06");
-    line.quantity = qty;
-    line.rate = rate;
-    line.mrp = rate * 1.4;
-    line.gstPercent = gst;
+    line.quantity = ExactAmount::fromNumber(qty);
+    line.rate = ExactAmount::fromNumber(rate);
+    line.mrp = line.rate * exact("1.4");
+    line.gstPercent = ExactAmount::fromNumber(gst);
     line.manufacturer = QStringLiteral("Cipla");
     line.pack = pack;
     return line;
@@ -35,15 +36,17 @@ PurchasePrintInputs entryOf(QList<PurchaseLinePrintData> lines, double discount,
     PurchasePrintInputs inputs;
     inputs.supplierName = supplier;
     inputs.invoiceNo = QStringLiteral("SUP-77");
-    double gst = 0;
+    ExactAmount gst;
     for (const PurchaseLinePrintData &line : lines) {
         inputs.subtotal += line.quantity * line.rate;
-        gst += line.quantity * line.rate * line.gstPercent / 100;
+        gst += line.quantity * line.rate * line.gstPercent / ExactAmount(100);
     }
     inputs.lines = std::move(lines);
-    inputs.discount = discount;
-    inputs.gst = inputs.subtotal > 0 ? gst * std::max(0.0, 1 - discount / inputs.subtotal) : 0;
-    inputs.grandTotal = std::max(0.0, inputs.subtotal - discount + inputs.gst);
+    inputs.discount = ExactAmount::fromNumber(discount);
+    inputs.gst = inputs.subtotal.sign() > 0
+                     ? gst * max(ExactAmount(), ExactAmount(1) - inputs.discount / inputs.subtotal)
+                     : ExactAmount();
+    inputs.grandTotal = max(ExactAmount(), inputs.subtotal - inputs.discount + inputs.gst);
     return inputs;
 }
 
@@ -139,10 +142,10 @@ private slots:
         QTest::addColumn<PurchasePrintInputs>("entry");
         QTest::addColumn<QList<PurchaseRateRow>>("rows");
         QTest::newRow("discount shared by amount")
-            << breakupExample() << QList<PurchaseRateRow>{{12, 600, 60, 64.8}, {5, 400, 40, 18}};
+            << breakupExample() << QList<PurchaseRateRow>{{12, 600, 60, exact("64.8")}, {5, 400, 40, 18}};
         QTest::newRow("rows in order of first rate")
             << entryOf({printLine("A", 1, 100, 12), printLine("B", 1, 50, 5), printLine("C", 2, 10, 12)}, 0)
-            << QList<PurchaseRateRow>{{12, 120, 0, 14.4}, {5, 50, 0, 2.5}};
+            << QList<PurchaseRateRow>{{12, 120, 0, exact("14.4")}, {5, 50, 0, exact("2.5")}};
         QTest::newRow("subtotal 0 gives no shares")
             << entryOf({printLine("A", 0, 100, 12), printLine("B", 3, 0, 5)}, 50)
             << QList<PurchaseRateRow>{{12, 0, 0, 0}, {5, 0, 0, 0}};
@@ -156,16 +159,16 @@ private slots:
         QFETCH(QList<PurchaseRateRow>, rows);
         const QList<PurchaseRateRow> got = purchaseRateBreakup(entry.lines, entry.subtotal, entry.discount);
         QCOMPARE(got.size(), rows.size());
-        double gst = 0;
+        ExactAmount gst;
         for (int i = 0; i < rows.size(); ++i) {
             QCOMPARE(got.at(i).gstPercent, rows.at(i).gstPercent);
             QCOMPARE(got.at(i).subtotal, rows.at(i).subtotal);
-            QVERIFY(qAbs(got.at(i).discount - rows.at(i).discount) < 1e-9);
-            QVERIFY2(qAbs(got.at(i).gst - rows.at(i).gst) < 1e-9, qPrintable(QString::number(got.at(i).gst)));
+            QCOMPARE(got.at(i).discount, rows.at(i).discount);
+            QCOMPARE(got.at(i).gst, rows.at(i).gst);
             gst += got.at(i).gst;
         }
-        // The rows always add up to what the entry charges.
-        QVERIFY(qAbs(gst - entry.gst) < 1e-9);
+        // The rows always add up, exactly, to what the entry charges.
+        QCOMPARE(gst, entry.gst);
     }
 
     void printsTheDocument_data()

@@ -11,8 +11,8 @@ PurchaseLinePrintData sampleLine()
 {
     return PurchaseLinePrintData{.medicineName = QStringLiteral("Azee 500"),
                                  .batchNumber = QStringLiteral("az12"),
-                                 .quantity = 2.5,
-                                 .rate = 100.25,
+                                 .quantity = ExactAmount::fraction(5, 2),
+                                 .rate = ExactAmount::fraction(10025, 100),
                                  .mrp = 140,
                                  .gstPercent = 12,
                                  .manufacturer = QStringLiteral("Cipla"),

@@ -154,7 +154,7 @@ private slots:
         const PurchasePrintInputs &inputs = opener->opened.first();
         QCOMPARE(inputs.supplierName, QStringLiteral("Apex Distributors"));
         QCOMPARE(inputs.lines.size(), 1);
-        QCOMPARE(inputs.subtotal, 305.0); // the unnamed line counts in the totals
+        QCOMPARE(inputs.subtotal, ExactAmount(305)); // the unnamed line counts in the totals
         // A supplier the list does not know has no GST number: the tax prints in halves.
         QCOMPARE(inputs.supplierGst, std::nullopt);
 

@@ -7,10 +7,12 @@
 #include "features/purchase/purchase_review.h"
 #include "features/purchase/purchase_totals.h"
 #include "features/purchase/tst_purchase_fixture.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::test::purchase;
+using tessaro::test::exact;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -304,18 +306,18 @@ private slots:
         QCOMPARE(inputs.supplierName, QStringLiteral("Apex"));
         QCOMPARE(inputs.invoiceNo, QStringLiteral("INV-9"));
         QCOMPARE(inputs.lines.size(), 2);
-        QCOMPARE(inputs.subtotal, 291.0);
-        QCOMPARE(inputs.discount, 29.1);
-        QCOMPARE(inputs.gst, 18.828);
-        QCOMPARE(inputs.grandTotal, 280.728);
+        QCOMPARE(inputs.subtotal, exact("291"));
+        QCOMPARE(inputs.discount, exact("29.1"));
+        QCOMPARE(inputs.gst, exact("18.828"));
+        QCOMPARE(inputs.grandTotal, exact("280.728"));
 
         const PurchaseLinePrintData &printed = inputs.lines.at(0);
         QCOMPARE(printed.medicineName, QStringLiteral("Azee 500"));
         QCOMPARE(printed.batchNumber, QStringLiteral("AZ-1"));
         QCOMPARE(printed.expiryDate, QStringLiteral("-"));
-        QCOMPARE(printed.quantity, 2.0);
-        QCOMPARE(printed.rate, 45.5);
-        QCOMPARE(printed.gstPercent, 12.0);
+        QCOMPARE(printed.quantity, exact("2"));
+        QCOMPARE(printed.rate, exact("45.5"));
+        QCOMPARE(printed.gstPercent, exact("12"));
         QCOMPARE(printed.manufacturer, QStringLiteral("Alembic"));
         QCOMPARE(printed.hsnCode, QStringLiteral("300420"));
         // The line's own pack, not 10 for every line.

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "base/money_rounding.h"
 #include "features/purchase_returns/return_note.h"
 #include "support/pdf_reader.h"
 #include "support/seeded_bills.h"
@@ -35,7 +36,8 @@ PurchaseReturn generatedReturn(quint64 seed)
         item.medicineName = QStringLiteral("ITEM %1").arg(i + 1, 2, 10, QLatin1Char('0'));
         item.batchNumber = QStringLiteral("B%1").arg(i + 1);
         item.quantity = random.between(1, 500);
-        item.purchasePrice = random.price(1, 250000) / random.pick(QList<int>{1, 10, 15});
+        const int pricePaise = random.between(1, 250000);
+        item.purchasePrice = ExactAmount::fraction(pricePaise, 100 * random.pick(QList<int>{1, 10, 15}));
         item.returnValue = item.quantity * item.purchasePrice;
         record.totalAmount += item.returnValue;
         record.items.append(item);
@@ -56,7 +58,8 @@ private slots:
 void TestGeneratedReturnNotes::printedFiguresAddUp()
 {
     const QRegularExpression totals(
-        QStringLiteral(R"(Total Items: (\d+) Total Qty: (\d+) TOTAL RETURN VALUE: %1)").arg(rupees));
+        QStringLiteral(R"(Total Items: (\d+) Total Qty: (\d+) (?:Round Off: %1 )?TOTAL RETURN VALUE: %1)")
+            .arg(rupees));
     // "S.N Medicine Batch Expiry Qty Price Value" of each line.
     const QRegularExpression lineRow(QStringLiteral(R"((ITEM \d\d) B\d+ - (\d+) %1 %1)").arg(rupees));
     const ReturnNoteStore store{"Morvane Pharmacy", "4 Market Road, Pune", "020 4000 1000", "27ABCDE1234F1Z5",
@@ -68,20 +71,20 @@ void TestGeneratedReturnNotes::printedFiguresAddUp()
 
         const QRegularExpressionMatch figures = totals.match(text);
         CHECK_BILL(figures.hasMatch(), seed, QStringLiteral("the totals"), text);
-        const qint64 value = paise(figures.captured(3));
+        const qint64 value = paise(figures.captured(4));
         CHECK_BILL(value == paiseOf(record.totalAmount), seed, QStringLiteral("the return's value"), text);
         CHECK_BILL(figures.captured(1).toInt() == record.items.size(), seed, QStringLiteral("Total Items"),
                    text);
 
         // Each line: the units as returned, a value of its quantity times its price, and
-        // values that add up to the total within the half paisa each may round away.
+        // values that add up, with the printed round-off, to the total.
         qint64 values = 0;
-        double quantity = 0;
+        ExactAmount quantity;
         int count = 0;
         for (const QRegularExpressionMatch &row : lineRow.globalMatch(text)) {
             CHECK_BILL(count < record.items.size(), seed, QStringLiteral("more lines than returned"), text);
             const PurchaseReturnItem &item = record.items.at(count);
-            CHECK_BILL(row.captured(1) == item.medicineName && row.captured(2).toDouble() == item.quantity,
+            CHECK_BILL(row.captured(1) == item.medicineName && ExactAmount(row.captured(2).toLongLong()) == item.quantity,
                        seed, QStringLiteral("the quantity of ") + item.medicineName, text);
             CHECK_BILL(paise(row.captured(3)) == paiseOf(item.purchasePrice)
                            && paise(row.captured(4)) == paiseOf(item.returnValue),
@@ -91,8 +94,9 @@ void TestGeneratedReturnNotes::printedFiguresAddUp()
             ++count;
         }
         CHECK_BILL(count == record.items.size(), seed, QStringLiteral("every line printed"), text);
-        CHECK_BILL(figures.captured(2).toDouble() == quantity, seed, QStringLiteral("Total Qty"), text);
-        CHECK_BILL(qAbs(values - value) <= (count + 1) / 2, seed, QStringLiteral("lines against the total"),
+        CHECK_BILL(ExactAmount(figures.captured(2).toLongLong()) == quantity, seed, QStringLiteral("Total Qty"), text);
+        // The round-off the note prints is what the printed lines miss the total by.
+        CHECK_BILL(values + paise(figures.captured(3)) == value, seed, QStringLiteral("lines against the total"),
                    text);
     }
 }

@@ -8,6 +8,7 @@
 #include "return_fixtures.h"
 #include "base/app_error.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 #include "support/replies_settled.h"
 #include "support/served_fixture.h"
@@ -116,7 +117,7 @@ void TestPurchaseReturnRepository::readsAFullReturn()
     QCOMPARE(read.supplierPhone, QStringLiteral("98450 12345"));
     QCOMPARE(read.supplierAddress, QStringLiteral("12 Mill Road"));
     QCOMPARE(read.returnDate, QDateTime(QDate(2025, 3, 5), QTime(10, 30)));
-    QCOMPARE(read.totalAmount, 1234.5);
+    QCOMPARE(read.totalAmount, exact("1234.5"));
     QCOMPARE(read.reason, QStringLiteral("Expired"));
     QCOMPARE(read.remarks, QStringLiteral("Box damaged"));
     QCOMPARE(read.status, QStringLiteral("PENDING"));
@@ -124,8 +125,8 @@ void TestPurchaseReturnRepository::readsAFullReturn()
     QCOMPARE(read.items.size(), 1);
     QCOMPARE(read.items.first().medicineName, QStringLiteral("Amoxil 500"));
     QCOMPARE(read.items.first().expiryDate, QStringLiteral("2026-03-31"));
-    QCOMPARE(read.items.first().quantity, 4.0);
-    QCOMPARE(read.items.first().returnValue, 102.0);
+    QCOMPARE(read.items.first().quantity, exact("4"));
+    QCOMPARE(read.items.first().returnValue, exact("102"));
 }
 
 void TestPurchaseReturnRepository::missingKeysTakeTheirDefaults()
@@ -204,9 +205,9 @@ void TestPurchaseReturnRepository::readsTheSummary()
     const PurchaseReturnSummary summary =
         await(_fixture->env.container().read(purchaseReturnRepositoryProvider).getSummary());
     QCOMPARE(summary.todayCount, 2);
-    QCOMPARE(summary.todayValue, 450.5);
+    QCOMPARE(summary.todayValue, exact("450.5"));
     QCOMPARE(summary.monthCount, 0);
-    QCOMPARE(summary.monthValue, 0.0);
+    QCOMPARE(summary.monthValue, exact("0"));
     QCOMPARE(summary.topSuppliers.size(), 1);
     QCOMPARE(summary.topSuppliers.first().value("supplierName").toString(), QStringLiteral("Sunrise"));
 }

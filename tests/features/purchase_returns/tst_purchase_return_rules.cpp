@@ -5,9 +5,11 @@
 #include "features/purchase_returns/supplier_return_dialog.h"
 #include "features/purchase/purchase_line.h"
 #include "base/app_error.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
+using namespace tessaro::test;
 
 class TestPurchaseReturnRules : public QObject
 {
@@ -63,7 +65,7 @@ void TestPurchaseReturnRules::quantityCheck()
 
 void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
 {
-    QCOMPARE(wholeQuantityText(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}})),
+    QCOMPARE(wholeQuantityText(ExactAmount::fromNumber(batchAvailableQuantity(QJsonObject{{"availableQty", 12.6}}))),
              QStringLiteral("13"));
     QCOMPARE(batchAvailableQuantity(QJsonObject{{"availableQty", "7.5"}}), 7.5);
     QCOMPARE(batchAvailableQuantity(QJsonObject{}), 0.0);
@@ -72,18 +74,18 @@ void TestPurchaseReturnRules::availableStockIsRoundedAndMissingIsZero()
 
 void TestPurchaseReturnRules::wholeQuantityKeepsSignAndSize_data()
 {
-    QTest::addColumn<double>("quantity");
+    QTest::addColumn<ExactAmount>("quantity");
     QTest::addColumn<QString>("text");
-    QTest::newRow("half rounds away from zero") << 2.5 << "3";
-    QTest::newRow("negative") << -12.6 << "-13";
-    QTest::newRow("a small negative is no minus zero") << -0.4 << "0";
-    QTest::newRow("beyond a 64-bit count") << 1e19 << "10000000000000000000";
-    QTest::newRow("far beyond, negative") << -2e19 << "-20000000000000000000";
+    QTest::newRow("half rounds away from zero") << exact("2.5") << "3";
+    QTest::newRow("negative") << exact("-12.6") << "-13";
+    QTest::newRow("a small negative is no minus zero") << exact("-0.4") << "0";
+    QTest::newRow("beyond a 64-bit count") << exact("1e19") << "10000000000000000000";
+    QTest::newRow("far beyond, negative") << exact("-2e19") << "-20000000000000000000";
 }
 
 void TestPurchaseReturnRules::wholeQuantityKeepsSignAndSize()
 {
-    QFETCH(double, quantity);
+    QFETCH(ExactAmount, quantity);
     QTEST(wholeQuantityText(quantity), "text");
 }
 
@@ -147,7 +149,7 @@ void TestPurchaseReturnRules::replyDecidesTheNotice()
 void TestPurchaseReturnRules::amountsAndDates()
 {
     QCOMPARE(returnAmountText(-1234), QStringLiteral("-₹1,234.00"));
-    QCOMPARE(returnAmountText(123456.5), QStringLiteral("₹1,23,456.50"));
+    QCOMPARE(returnAmountText(exact("123456.5")), QStringLiteral("₹1,23,456.50"));
 }
 
 void TestPurchaseReturnRules::dateRangeLabel_data()

@@ -13,6 +13,8 @@
 #include "shared/printing/print_service.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
+#include "support/seeded_bills.h"
+#include "support/server_copies.h"
 #include "support/no_printing.h"
 #include "support/test_registry.h"
 
@@ -54,6 +56,8 @@ private slots:
     void badgePrintsTheRealStatus_data();
     void badgePrintsTheRealStatus();
     void partiesItemsAndTotals();
+    void printsTheServersFiguresAndAddsUp_data();
+    void printsTheServersFiguresAndAddsUp();
     void withoutSupplierReasonRemarksOrStore();
     void footStandsAtThePageFoot();
     void longReturnContinuesWithTheHeaderRepeated();
@@ -89,6 +93,41 @@ void TestReturnNote::badgePrintsTheRealStatus()
         if (other != badge)
             QVERIFY2(!text.contains(other), qPrintable(other));
     }
+}
+
+void TestReturnNote::printsTheServersFiguresAndAddsUp_data()
+{
+    addServerCopyRows();
+}
+
+void TestReturnNote::printsTheServersFiguresAndAddsUp()
+{
+    QFETCH(QList<ExactAmount>, lines);
+    QFETCH(int, rounding);
+    const ServerFigures figures = serverFigures(lines, ServerRounding(rounding));
+    QJsonArray items;
+    for (int i = 0; i < figures.lines.size(); ++i) {
+        QJsonObject item = itemJson(i + 1, QStringLiteral("Medicine %1").arg(i + 1), QJsonValue(), 1);
+        item.insert("purchasePrice", jsonFigure(figures.lines.at(i)));
+        item.insert("returnValue", jsonFigure(figures.lines.at(i)));
+        items.append(item);
+    }
+    QJsonObject json = returnJson(7, "COMPLETED", items);
+    json.insert("totalAmount", jsonFigure(figures.total));
+    const QString text =
+        PdfReader(buildPurchaseReturnNotePdf(store(), PurchaseReturn::fromJson(json))).allText().simplified();
+
+    const QString rupees = QStringLiteral(R"((-?₹[\d,]+\.\d\d))");
+    const QRegularExpression lineRow(QStringLiteral(R"(Medicine (\d) B\d+ - 1 %1 %1)").arg(rupees));
+    const PrintedLines printed = readPrintedLines(text, lineRow, figures.lines);
+    QVERIFY2(printed.wrong.isEmpty(), qPrintable(printed.wrong.join(QStringLiteral("; "))));
+    QCOMPARE(printed.count, figures.lines.size());
+    const QRegularExpressionMatch totals =
+        QRegularExpression(QStringLiteral(R"(Total Qty: 3 (?:Round Off: %1 )?TOTAL RETURN VALUE: %1)").arg(rupees))
+            .match(text);
+    QVERIFY2(totals.hasMatch(), qPrintable(text));
+    QCOMPARE(paise(totals.captured(2)), paiseOf(figures.total));
+    QCOMPARE(printed.lastFigures + paise(totals.captured(1)), paise(totals.captured(2)));
 }
 
 void TestReturnNote::partiesItemsAndTotals()

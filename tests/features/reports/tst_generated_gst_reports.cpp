@@ -69,12 +69,12 @@ GstReport generatedReport(quint64 seed)
                                         {"tax_amount", rupeesOf(slab.value().at(1))},
                                         {"gross_value", rupeesOf(slab.value().at(0) + slab.value().at(1))}});
     report.summary.invoiceCount = invoices;
-    report.summary.taxableValue = rupeesOf(taxable);
-    report.summary.cgstTotal = rupeesOf(cgst);
-    report.summary.sgstTotal = rupeesOf(sgst);
-    report.summary.igstTotal = rupeesOf(igst);
-    report.summary.totalGst = rupeesOf(cgst + sgst + igst);
-    report.summary.grossTotal = rupeesOf(taxable + cgst + sgst + igst);
+    report.summary.taxableValue = ExactAmount::fraction(taxable, 100);
+    report.summary.cgstTotal = ExactAmount::fraction(cgst, 100);
+    report.summary.sgstTotal = ExactAmount::fraction(sgst, 100);
+    report.summary.igstTotal = ExactAmount::fraction(igst, 100);
+    report.summary.totalGst = ExactAmount::fraction(cgst + sgst + igst, 100);
+    report.summary.grossTotal = ExactAmount::fraction(taxable + cgst + sgst + igst, 100);
     return report;
 }
 

@@ -6,10 +6,12 @@
 #include "base/iso_date_time.h"
 #include "features/reports/report_format.h"
 #include "features/reports/report_tables.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::reportformat;
+using tessaro::test::exact;
 using reporttables::Medium;
 
 namespace {
@@ -71,20 +73,25 @@ void TestReportFormat::cleanupTestCase()
 
 void TestReportFormat::compactRupees_data()
 {
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<ExactAmount>("amount");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << 0.0 << "₹0";
-    QTest::newRow("fraction") << 1234.5 << "₹1,234.50";
-    QTest::newRow("whole below a lakh") << 99999.0 << "₹99,999";
-    QTest::newRow("a lakh") << 100000.0 << "₹1.00 Lakh";
-    QTest::newRow("minus lakhs") << -250000.0 << "-₹2.50 Lakh";
-    QTest::newRow("crore") << 12500000.0 << "₹1.25 Crore";
-    QTest::newRow("minus fraction") << -1234.5 << "-₹1,234.50";
+    QTest::newRow("zero") << exact("0") << "₹0";
+    QTest::newRow("fraction") << exact("1234.5") << "₹1,234.50";
+    QTest::newRow("whole below a lakh") << exact("99999") << "₹99,999";
+    QTest::newRow("a lakh") << exact("100000") << "₹1.00 Lakh";
+    QTest::newRow("minus lakhs") << exact("-250000") << "-₹2.50 Lakh";
+    QTest::newRow("crore") << exact("12500000") << "₹1.25 Crore";
+    QTest::newRow("minus fraction") << exact("-1234.5") << "-₹1,234.50";
+    // Halves of the last place shown round up, judged on the exact figure.
+    QTest::newRow("half a paisa") << exact("1234.005") << "₹1,234.01";
+    QTest::newRow("half of a lakh's last place") << exact("267500") << "₹2.68 Lakh";
+    QTest::newRow("half of a crore's last place") << exact("10050000") << "₹1.01 Crore";
+    QTest::newRow("large") << exact("99999999.99") << "₹10.00 Crore";
 }
 
 void TestReportFormat::compactRupees()
 {
-    QFETCH(double, amount);
+    QFETCH(ExactAmount, amount);
     QFETCH(QString, text);
     QCOMPARE(fmtC(amount), text);
 }
@@ -109,20 +116,21 @@ void TestReportFormat::counts()
 
 void TestReportFormat::shortNumbers_data()
 {
-    QTest::addColumn<double>("number");
+    QTest::addColumn<ExactAmount>("number");
     QTest::addColumn<QString>("text");
-    QTest::newRow("crore") << 12340000.0 << "1.2Cr";
-    QTest::newRow("lakh") << 250000.0 << "2.5L";
-    QTest::newRow("thousand") << 1500.0 << "1.5K";
-    QTest::newRow("below a thousand") << 640.4 << "640";
-    QTest::newRow("keeps the unit of its threshold") << 99990.0 << "100.0K";
-    QTest::newRow("rounds up to 1000") << 999.6 << "1000";
-    QTest::newRow("negative") << -1500.0 << "-1.5K";
+    QTest::newRow("crore") << exact("12340000") << "1.2Cr";
+    QTest::newRow("lakh") << exact("250000") << "2.5L";
+    QTest::newRow("thousand") << exact("1500") << "1.5K";
+    QTest::newRow("below a thousand") << exact("640.4") << "640";
+    QTest::newRow("keeps the unit of its threshold") << exact("99990") << "100.0K";
+    QTest::newRow("rounds up to 1000") << exact("999.6") << "1000";
+    QTest::newRow("negative") << exact("-1500") << "-1.5K";
+    QTest::newRow("a half rounds up") << exact("1250") << "1.3K";
 }
 
 void TestReportFormat::shortNumbers()
 {
-    QFETCH(double, number);
+    QFETCH(ExactAmount, number);
     QFETCH(QString, text);
     QCOMPARE(fmtShort(number), text);
 }

@@ -10,7 +10,9 @@
 #include "shared/printing/document_preview_flow.h"
 #include "support/async.h"
 #include "support/pdf_reader.h"
+#include "support/exact_figures.h"
 #include "support/scoped_time_zone.h"
+#include "support/server_copies.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -95,6 +97,8 @@ private slots:
     void rankingsPrintFifty();
     void salesPrintsRawKeysAndPlainAmounts();
     void gstRoundOffAndRates();
+    void gstPrintsTheServersFigures_data();
+    void gstPrintsTheServersFigures();
     void indianNamesComeBackWholeFromEveryNarrowColumn_data();
     void indianNamesComeBackWholeFromEveryNarrowColumn();
     void missingReports_data();
@@ -218,8 +222,8 @@ void TestReportPdf::salesPrintsRawKeysAndPlainAmounts()
     ReportPdfInput input = inputOf("sales");
     input.sales = SalesReport();
     input.sales->groupBy = "month";
-    input.sales->summary.totalRevenue = 1234567.5;
-    input.sales->grouped = {{"2025-03", 4, 1234567.5, 10}};
+    input.sales->summary.totalRevenue = exact("1234567.5");
+    input.sales->grouped = {{"2025-03", 4, exact("1234567.5"), 10}};
     input.sales->paymentModes = {QJsonObject{{"payment_mode", "upi"}, {"total", 5}},
                                  QJsonObject{{"total", 1}}};
     const QString text = render(input).allText();
@@ -237,7 +241,7 @@ void TestReportPdf::gstRoundOffAndRates()
 {
     ReportPdfInput input = inputOf("gst");
     input.gst = GstReport();
-    input.gst->summary.totalGst = 99.5;
+    input.gst->summary.totalGst = exact("99.5");
     input.gst->slabs = {QJsonObject{{"gst_rate", 2.5}, {"taxable_value", 100}}};
     input.gst->monthly = {QJsonObject{{"total_gst", 3}}};
     const QString text = render(input).allText();
@@ -245,6 +249,74 @@ void TestReportPdf::gstRoundOffAndRates()
     QVERIFY(text.contains("0.00"));
     QVERIFY(text.contains("2.5%"));
     QVERIFY(text.contains("Rs. 99.50"));
+}
+
+void TestReportPdf::gstPrintsTheServersFigures_data()
+{
+    addServerCopyRows();
+}
+
+void TestReportPdf::gstPrintsTheServersFigures()
+{
+    QFETCH(QList<ExactAmount>, lines);
+    QFETCH(int, rounding);
+    // Each invoice's taxable value at 18 % within the state: halves of 9 %, no IGST.
+    const QStringList keys{"taxable_value", "cgst_amount", "sgst_amount", "igst_amount", "total_gst",
+                           "gross_total"};
+    const QList<ExactAmount> parts{1, ExactAmount::fraction(9, 100), ExactAmount::fraction(9, 100), 0,
+                                   ExactAmount::fraction(18, 100), ExactAmount::fraction(118, 100)};
+    QList<ServerFigures> columns;
+    for (const ExactAmount &part : parts) {
+        QList<ExactAmount> exactColumn;
+        for (const ExactAmount &line : lines)
+            exactColumn.append(line * part);
+        columns.append(serverFigures(exactColumn, ServerRounding(rounding)));
+    }
+    ReportPdfInput input = inputOf("gst");
+    input.gst = GstReport();
+    for (int i = 0; i < lines.size(); ++i) {
+        QJsonObject row{{"invoice_number", QStringLiteral("INV-%1").arg(i + 1)},
+                        {"date", "2025-03-05"},
+                        {"customer_name", "Buyer"}};
+        for (int c = 0; c < keys.size(); ++c)
+            row.insert(keys.at(c), jsonFigure(columns.at(c).lines.at(i)));
+        input.gst->invoices.append(row);
+    }
+    GstSummary &summary = input.gst->summary;
+    summary.invoiceCount = lines.size();
+    summary.taxableValue = columns.at(0).total;
+    summary.cgstTotal = columns.at(1).total;
+    summary.sgstTotal = columns.at(2).total;
+    summary.igstTotal = columns.at(3).total;
+    summary.totalGst = columns.at(4).total;
+    summary.grossTotal = columns.at(5).total;
+    const QString text = render(input).allText().simplified();
+
+    const QString money = QStringLiteral(R"((-?\d+\.\d\d))");
+    const QRegularExpression registerRow(
+        QStringLiteral(R"(INV-(\d) \S+ Buyer B2C %1 %1 %1 %1 %1 %1)").arg(money));
+    QList<qint64> sums(keys.size());
+    int count = 0;
+    for (const QRegularExpressionMatch &row : registerRow.globalMatch(text)) {
+        const int line = row.captured(1).toInt() - 1;
+        for (int c = 0; c < keys.size(); ++c) {
+            QCOMPARE(paise(row.captured(c + 2)), paiseOf(columns.at(c).lines.at(line)));
+            sums[c] += paise(row.captured(c + 2));
+        }
+        ++count;
+    }
+    QCOMPARE(count, lines.size());
+    const QStringList tiles{"TAXABLE VALUE", "CGST TOTAL", "SGST TOTAL", "IGST TOTAL", "TOTAL GST TAX",
+                            "GROSS SALES"};
+    for (int c = 0; c < tiles.size(); ++c) {
+        const QRegularExpressionMatch tile =
+            QRegularExpression(tiles.at(c) + QStringLiteral(" Rs. ") + money).match(text);
+        QVERIFY2(tile.hasMatch(), qPrintable(tiles.at(c)));
+        QCOMPARE(paise(tile.captured(1)), paiseOf(columns.at(c).total));
+        // A server that adds up its rounded rows gets a register that adds up to its summary.
+        if (ServerRounding(rounding) == ServerRounding::EachItem)
+            QCOMPARE(sums.at(c), paise(tile.captured(1)));
+    }
 }
 
 void TestReportPdf::indianNamesComeBackWholeFromEveryNarrowColumn_data()
@@ -373,8 +445,9 @@ void TestReportPdf::titlesAndFileNames()
     QCOMPARE(reportpdf::reportTitle("stock"), "Stock Level Report");
     QCOMPARE(reportpdf::reportTitle("x"), "Report Preview");
     QCOMPARE(reportpdf::downloadFileName("gst", generated), "gst_report_20250305_140709.pdf");
-    QCOMPARE(reportpdf::rupees(1234567.5), "Rs. 1234567.50");
-    QCOMPARE(reportpdf::rupees(-0.001), "Rs. 0.00");
+    QCOMPARE(reportpdf::rupees(exact("1234567.5")), "Rs. 1234567.50");
+    QCOMPARE(reportpdf::rupees(exact("-0.001")), "Rs. 0.00");
+    QCOMPARE(reportpdf::rupees(exact("2.675")), "Rs. 2.68");
 }
 
 void TestReportPdf::buildRunsOffTheUiThreadAndReportsFontFailures()
@@ -423,10 +496,10 @@ void TestReportPdf::samples()
     ReportPdfInput sales = inputOf("sales");
     sales.profile = profile;
     sales.sales = SalesReport();
-    sales.sales->summary = {412, 1834500.75, 96300, 4452.67, 734500.75, 356, 1100000, 56};
+    sales.sales->summary = {412, exact("1834500.75"), 96300, exact("4452.67"), exact("734500.75"), 356, 1100000, 56};
     for (int d = 0; d < 7; ++d)
         sales.sales->grouped.append(
-            {QDate(2025, 3, 6).addDays(d).toString(Qt::ISODate), 50 + d, 18000.0 + d * 900, 900});
+            {QDate(2025, 3, 6).addDays(d).toString(Qt::ISODate), 50 + d, 18000 + d * 900, 900});
     sales.sales->paymentModes = {QJsonObject{{"payment_mode", "cash"}, {"total", 820000}},
                                  QJsonObject{{"payment_mode", "upi"}, {"total", 610000}}};
     sales.sales->topCustomers = {
@@ -435,7 +508,7 @@ void TestReportPdf::samples()
     ReportPdfInput gst = inputOf("gst");
     gst.profile = profile;
     gst.gst = GstReport();
-    gst.gst->summary = {25, 141000.5, 6942.5, 6942.5, 0, 13885, 154885.5};
+    gst.gst->summary = {25, exact("141000.5"), exact("6942.5"), exact("6942.5"), 0, 13885, exact("154885.5")};
     gst.gst->slabs = {
         QJsonObject{{"gst_rate", 2.5}, {"taxable_value", 1000}, {"tax_amount", 25}, {"gross_value", 1025}}};
     gst.gst->monthly = {QJsonObject{{"month", "2025-03"}, {"total_gst", 13885}}};

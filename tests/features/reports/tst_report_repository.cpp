@@ -5,6 +5,7 @@
 #include "core/network/api_error.h"
 #include "features/reports/report_repository.h"
 #include "support/async.h"
+#include "support/exact_figures.h"
 #include "support/fake_http_server.h"
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
@@ -121,7 +122,7 @@ void TestReportRepository::readsSalesFigures()
     f.server.setReply("GET", "/api/v1/reports/sales",
                       FakeReply::json(200, parse(R"({"data":{"summary":)" + summary + "}}")));
     const SalesReport report = await(f.repository().fetchSalesReport("2025-03-05", "2025-03-05", "day"));
-    QCOMPARE(report.summary.totalRevenue, revenue);
+    QCOMPARE(report.summary.totalRevenue, ExactAmount::fromNumber(revenue));
     QCOMPARE(report.summary.retailCount, retailCount);
 }
 
@@ -144,7 +145,7 @@ void TestReportRepository::readsStockAndGstSummaries()
     const StockReport stock = StockReport::fromJson(parse(
         R"({"summary":{"totalProducts":"40","totalStockValueCost":1500.25,"totalStockValueMrp":"n/a","lowStockCount":null,)"
         R"("expiringIn30Days":3},"categoryBreakdown":[{"category":"Tablets","value":"900"}]})"));
-    QCOMPARE(stock.summary, (StockSummary{40, 1500.25, 0, 0, 3}));
+    QCOMPARE(stock.summary, (StockSummary{40, exact("1500.25"), 0, 0, 3}));
     QCOMPARE(stock.categoryBreakdown.size(), 1);
     const GstReport gst = GstReport::fromJson(parse(
         R"({"summary":{"invoice_count":5,"taxable_value":"1000","cgst_total":25,"sgst_total":25,"igst_total":0,)"
@@ -154,7 +155,7 @@ void TestReportRepository::readsStockAndGstSummaries()
         R"({"period":{"start":"2025-03-01","groupBy":"month"},"grouped":[{"period":"2025-03","invoice_count":"3",)"
         R"("revenue":"120.5","tax_amount":6}]})"));
     QCOMPARE(sales.groupBy, "month");
-    QCOMPARE(sales.grouped, (QList<SalesDataPoint>{{"2025-03", 3, 120.5, 6}}));
+    QCOMPARE(sales.grouped, (QList<SalesDataPoint>{{"2025-03", 3, exact("120.5"), 6}}));
 }
 
 void TestReportRepository::refusesMisshapenReplies_data()

@@ -13,6 +13,7 @@
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -214,7 +215,7 @@ void TestReportsNotifier::exportNeedsAHeldReport()
     const auto request = f.notifier->exportRequest();
     QVERIFY(request);
     QCOMPARE(request->reportType, "sales");
-    QCOMPARE(request->sales->summary.totalRevenue, 10.0);
+    QCOMPARE(request->sales->summary.totalRevenue, ExactAmount(10));
     QVERIFY(!request->gst);
     // A tab without a report of its own exports nothing, whatever other tabs hold.
     f.server.setReply("GET", gstPath, FakeReply::json(500, QJsonObject{{"message", "down"}}));
@@ -247,7 +248,7 @@ void TestReportsNotifier::aFailedReloadKeepsTheReport()
     QVERIFY(state.error);
     QVERIFY(!state.error->isEmpty());
     QVERIFY(!state.loading);
-    QCOMPARE(state.sales->report.summary.totalRevenue, 10.0);
+    QCOMPARE(state.sales->report.summary.totalRevenue, ExactAmount(10));
     QVERIFY(f.notifier->exportRequest());
     // A new load clears the error first.
     f.server.setReply("GET", salesPath, salesReply(20).after(100));
@@ -265,11 +266,11 @@ void TestReportsNotifier::aStaleReplyIsDropped()
     auto first = f.notifier->load();
     QVERIFY(f.server.waitForRequests(1));
     await(f.notifier->load());
-    QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, 2.0);
+    QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, ExactAmount(2));
     // The first load's answer arrives now, after the second was shown.
     firstLoad->open();
     QVERIFY(waitUntilRepliesSettled(f.server, f.env.container()));
-    QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, 2.0);
+    QCOMPARE(f.notifier->state().sales->report.summary.totalRevenue, ExactAmount(2));
     QVERIFY(!f.notifier->state().loading);
 }
 

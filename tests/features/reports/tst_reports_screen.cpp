@@ -20,6 +20,7 @@
 #include "support/served_fixture.h"
 #include "support/test_environment.h"
 #include "support/replies_settled.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -246,7 +247,7 @@ void TestReportsScreen::exportOpensThePreviewOfTheReportOnShow()
     QCOMPARE(f.opener->opened.size(), 1);
     QCOMPARE(f.opener->opened.first().reportType, "sales");
     QCOMPARE(f.opener->opened.first().periodText, "12-03-2025 to 12-03-2025");
-    QCOMPARE(f.opener->opened.first().sales->summary.totalRevenue, 1250000.0);
+    QCOMPARE(f.opener->opened.first().sales->summary.totalRevenue, ExactAmount(1250000));
     // The view shows the report: compact tiles, a register that scrolls inside 300 px.
     auto *view = f.screen->findChild<SalesReportView *>();
     QVERIFY(view);

@@ -13,6 +13,8 @@
 #include "supplier_report_fixtures.h"
 #include "support/pdf_reader.h"
 #include "support/scoped_time_zone.h"
+#include "support/seeded_bills.h"
+#include "support/server_copies.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -45,6 +47,8 @@ class TestSupplierReportDocument : public QObject
 private slots:
     void headerTotalsAndTables();
     void returnsAndCancellations();
+    void printsTheServersFigures_data();
+    void printsTheServersFigures();
     void quantitiesAndRates_data();
     void quantitiesAndRates();
     void noPurchasesStillListsTheReturns();
@@ -117,6 +121,43 @@ void TestSupplierReportDocument::returnsAndCancellations()
     QVERIFY(cancelled.contains(QStringLiteral("-120.00")));
 }
 
+void TestSupplierReportDocument::printsTheServersFigures_data()
+{
+    addServerCopyRows();
+}
+
+void TestSupplierReportDocument::printsTheServersFigures()
+{
+    QFETCH(QList<ExactAmount>, lines);
+    QFETCH(int, rounding);
+    const ServerFigures figures = serverFigures(lines, ServerRounding(rounding));
+    QJsonArray json;
+    for (int i = 0; i < figures.lines.size(); ++i)
+        json.append(lineJson("purchase_in", "2025-03-06T09:30:00Z", QStringLiteral("INV-%1").arg(i + 1),
+                             QStringLiteral("Item %1").arg(i + 1), "B1", std::nullopt, 1,
+                             jsonFigure(figures.lines.at(i)).toDouble(), jsonFigure(figures.lines.at(i)).toDouble()));
+    QJsonObject summary = summaryJson();
+    summary.insert("totalPurchaseValue", jsonFigure(figures.total));
+    summary.insert("totalReturnValue", 0);
+    summary.insert("netPurchaseValue", jsonFigure(figures.total));
+    const QString text = documentText(report(json, summary)).simplified();
+
+    const QRegularExpression lineRow(QStringLiteral(R"(INV-(\d) Item \d B1 - 1 (-?[\d,]+\.\d\d) (-?[\d,]+\.\d\d))"));
+    const PrintedLines printed = readPrintedLines(text, lineRow, figures.lines);
+    QVERIFY2(printed.wrong.isEmpty(), qPrintable(printed.wrong.join(QStringLiteral("; "))));
+    QCOMPARE(printed.count, figures.lines.size());
+    const QRegularExpressionMatch total =
+        QRegularExpression(QStringLiteral(R"(Total Purchases: ₹([\d,]+\.\d\d))")).match(text);
+    QVERIFY2(total.hasMatch(), qPrintable(text));
+    QCOMPARE(paise(total.captured(1)), paiseOf(figures.total));
+    // A server that adds up its rounded lines gets a page that adds up; the others' totals
+    // print as they gave them, each line off by at most its half paisa.
+    if (ServerRounding(rounding) == ServerRounding::EachItem)
+        QCOMPARE(printed.lastFigures, paise(total.captured(1)));
+    else
+        QVERIFY(qAbs(printed.lastFigures - paise(total.captured(1))) <= (printed.count + 1) / 2);
+}
+
 void TestSupplierReportDocument::quantitiesAndRates_data()
 {
     QTest::addColumn<double>("quantity");
@@ -131,7 +172,7 @@ void TestSupplierReportDocument::quantitiesAndRates()
 {
     QFETCH(double, quantity);
     QFETCH(QString, quantityText);
-    QCOMPARE(supplierReportQuantity(quantity), quantityText);
+    QCOMPARE(supplierReportQuantity(ExactAmount::fromNumber(quantity)), quantityText);
     const QJsonArray lines{lineJson("purchase_in", "2025-03-06T09:30:00Z", "INV-8", "Amox", "B2", "2026-03",
                                     quantity, 12.5, 77.25)};
     const QString text = documentText(report(lines));

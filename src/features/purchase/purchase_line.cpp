@@ -76,10 +76,11 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     if (trimmed.isEmpty())
         return std::nullopt;
     const QString label = QString::fromUtf8(range.label);
+    if (const std::optional<QString> problem = typedFigureProblem(label, trimmed))
+        return problem;
+    // A figure of the right form can still be too large for a double (four hundred
+    // digits): it is outside every range below, never a figure taken.
     const std::optional<double> read = readTypedDecimal(trimmed);
-    if (!read)
-        return typedFigureProblem(label, trimmed);
-    const double number = *read;
     if (field == PurchaseLineField::tabsPerStrip) {
         // The same reading as tabsPerStripValue(), so that what passes here is what is sent.
         const std::optional<qint64> whole = readTypedWhole(trimmed);
@@ -88,7 +89,7 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
                 .arg(label, QString::number(range.max, 'f', 0), trimmed);
         return std::nullopt;
     }
-    if (number < 0 || number > range.max)
+    if (!read || *read < 0 || *read > range.max)
         return QStringLiteral("%1 must be from 0 to %2: %3 is outside.")
             .arg(label, QString::number(range.max, 'f', 0), trimmed);
     return std::nullopt;

@@ -82,6 +82,11 @@ private slots:
                                               << "1e400"
                                               << "12"
                                               << "Rate must be a number: \"1e400\" is not one.";
+        // Plain digits, but more than a double holds: still outside the range.
+        const QString digits(400, QLatin1Char('3'));
+        QTest::newRow("quantity of four hundred digits")
+            << digits << "10" << "12"
+            << QStringLiteral("Strips must be from 0 to 10000000: %1 is outside.").arg(digits);
         QTest::newRow("GST with a sign after it") << "3"
                                                   << "10"
                                                   << "12%"
@@ -131,6 +136,10 @@ private slots:
                                     << "Tabs/Strip must be a whole number from 1 to 10000: 7.5 is not.";
         QTest::newRow("not a number") << "ten"
                                       << "Tabs/Strip must be a number: \"ten\" is not one.";
+        const QString digits(400, QLatin1Char('3'));
+        QTest::newRow("four hundred digits")
+            << digits
+            << QStringLiteral("Tabs/Strip must be a whole number from 1 to 10000: %1 is not.").arg(digits);
         QTest::newRow("the bound") << "10000" << QString();
         QTest::newRow("empty: a strip of ten") << "" << QString();
     }

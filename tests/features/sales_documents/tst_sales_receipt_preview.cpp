@@ -34,6 +34,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
+#include "support/focus_mark.h"
 #include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/replies_settled.h"
@@ -605,6 +606,9 @@ void TestSalesReceiptPreview::opensWithItsThreeLoadsAndUpgrades()
     QCOMPARE(dialog->state().selectedPrinter->name, "Roll");
     for (QWidget *control : dialog->findChildren<QAbstractButton *>(QRegularExpression("^salesPreview")))
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    for (const char *name :
+         {"salesPreviewDoneButton", "salesPreviewDownloadButton", "salesPreviewPrintButton"})
+        QVERIFY2(showsFocusMark(dialog->findChild<QPushButton *>(name)), name);
 }
 
 void TestSalesReceiptPreview::layoutFollowsTheFirstReply_data()

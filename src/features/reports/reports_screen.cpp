@@ -215,6 +215,7 @@ QWidget *ReportsScreen::buildHeader()
     _exportPdf->setStyleSheet(
         QStringLiteral("QPushButton { color: #0f766e; border: 1px solid #0f766e; border-radius: 8px;"
                        " padding: 7px 14px; background: white; }"
+                       "QPushButton:focus { border-width: 2px; padding: 6px 13px; background: #ccfbf1; }"
                        "QPushButton:disabled { color: #94a3b8; border-color: #cbd5e1; }"));
     connect(_exportPdf, &QPushButton::clicked, this, [this] { exportPdf(); });
     row->addWidget(_exportPdf);

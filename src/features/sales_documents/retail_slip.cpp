@@ -52,7 +52,7 @@ Node totalsRow(const QString &label, const ExactAmount &value)
                   Edges{0, 1, 0, 1});
 }
 
-Node footer(const RetailSlip &slip, const RetailSlipTotals &totals)
+Node footer(const RetailSlip &slip)
 {
     const TextStyle legal = TextStyle{}.sized(7.5);
     const Node left =
@@ -66,14 +66,33 @@ Node footer(const RetailSlip &slip, const RetailSlipTotals &totals)
     const Node pay = box(text(QStringLiteral("PLEASE PAY : INR ") + twoDecimals(slip.grandTotal),
                               TextStyle{}.sized(9.5).withBold()),
                          payBox);
-    const Node right = column(
-        {totalsRow(QStringLiteral("Total"), totals.gross), totalsRow(QStringLiteral("GST Amount"), slip.tax),
-         totalsRow(QStringLiteral("Discount"), totals.discount),
-         totalsRow(QStringLiteral("Round Off"), totals.roundOff), gap(4), align(pay, Align::End)});
-    return row({left, fill(), right}, 0, Align::End);
+    QList<Node> right;
+    for (const auto &[label, amount] : retailSlipTotalRows(slip))
+        right.append(totalsRow(label, amount));
+    right << gap(4) << align(pay, Align::End);
+    return row({left, fill(), column(right)}, 0, Align::End);
 }
 
 } // namespace
+
+QStringList retailSlipCustomerLines(const RetailSlip &slip)
+{
+    QStringList lines{QStringLiteral("CUSTOMER NAME : ") + slip.customerName.toUpper(),
+                      QStringLiteral("ADDRESS       : ")
+                          + slip.customerAddress.value_or(QString()).toUpper()};
+    if (!slip.settings || slip.settings->showDoctorName)
+        lines.append(QStringLiteral("DOCTOR NAME   : ") + slip.doctorName.toUpper());
+    return lines;
+}
+
+QList<QPair<QString, ExactAmount>> retailSlipTotalRows(const RetailSlip &slip)
+{
+    const RetailSlipTotals totals = retailSlipTotals(slip);
+    return {{QStringLiteral("Total"), totals.gross},
+            {QStringLiteral("GST Amount"), slip.tax},
+            {QStringLiteral("Discount"), totals.discount},
+            {QStringLiteral("Round Off"), totals.roundOff}};
+}
 
 RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
 {
@@ -93,7 +112,6 @@ RetailSlipTotals retailSlipTotals(const RetailSlip &slip)
 
 Document retailSlipDocument(const RetailSlip &slip, bool withPageMarks)
 {
-    const RetailSlipTotals totals = retailSlipTotals(slip);
     const TextStyle centred = slipText.aligned(Align::Center);
 
     QList<Node> head;
@@ -113,12 +131,9 @@ Document retailSlipDocument(const RetailSlip &slip, bool withPageMarks)
     }
     head << gap(6) << divider() << gap(4);
 
-    QList<Node> customer{
-        text(QStringLiteral("CUSTOMER NAME : ") + slip.customerName.toUpper(), slipText.withBold()),
-        text(QStringLiteral("ADDRESS       : ") + slip.customerAddress.value_or(QString()).toUpper(),
-             slipText)};
-    if (!slip.settings || slip.settings->showDoctorName)
-        customer.append(text(QStringLiteral("DOCTOR NAME   : ") + slip.doctorName.toUpper(), slipText));
+    QList<Node> customer;
+    for (const QString &line : retailSlipCustomerLines(slip))
+        customer.append(text(line, customer.isEmpty() ? slipText.withBold() : slipText));
     const TextStyle bill = slipText.aligned(Align::End);
     const Node billDetails =
         column({text(QStringLiteral("BILL NO.  : ") + slip.invoiceNumber, bill.withBold()),
@@ -139,7 +154,7 @@ Document retailSlipDocument(const RetailSlip &slip, bool withPageMarks)
         flow.footer = pageMarks(QStringLiteral("Bill No. ") + slip.invoiceNumber);
         flow.footerGap = 4;
     }
-    flow.body = {keepTogether(head), table(linesTable(slip.items)), gap(10), footer(slip, totals)};
+    flow.body = {keepTogether(head), table(linesTable(slip.items)), gap(10), footer(slip)};
     Document document;
     document.add(flow);
     return document;

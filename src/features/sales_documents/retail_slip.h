@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QPair>
 
 #include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
@@ -46,6 +48,13 @@ struct RetailSlipTotals
     ExactAmount roundOff; // what the amount to pay adds to gross - discount + tax
 };
 RetailSlipTotals retailSlipTotals(const RetailSlip &slip);
+
+// The customer's lines at the left of the slip's head, in order; the first is bold. The
+// doctor's line prints whenever the settings show the doctor, empty when there is none,
+// for the pharmacist to fill in by hand.
+QStringList retailSlipCustomerLines(const RetailSlip &slip);
+// The totals above the amount to pay, label and amount, in order.
+QList<QPair<QString, ExactAmount>> retailSlipTotalRows(const RetailSlip &slip);
 
 // A bordered slip on A4. A bill longer than one sheet continues on further sheets, each
 // bordered, with the table header repeated and the totals after the last line; the PDF

@@ -38,6 +38,12 @@ QString money(const ExactAmount &value)
     return twoDecimals(value);
 }
 
+// Outside text escaped, its runs of blanks kept, as the printed lines line up on them.
+QString spaced(const QString &text)
+{
+    return esc(text).replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
+}
+
 QString dashedRule()
 {
     return QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - -");
@@ -49,7 +55,6 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
                               const QString &dateText, const QString &timeText)
 {
     const RetailSlip slip = retailSlipFor(fields, state, QDateTime());
-    const RetailSlipTotals totals = retailSlipTotals(slip);
     QString html;
     html += para(bold(esc(slip.companyName.toUpper())), 14, {}, QStringLiteral("center"));
     if (!slip.companyAddress.isEmpty())
@@ -63,13 +68,9 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
         html += para(QStringLiteral("D.L. NO.: ") + esc(slip.companyDl), 8.5, {}, QStringLiteral("center"));
     html += QStringLiteral("<hr/>");
 
-    QString left =
-        para(bold(QStringLiteral("CUSTOMER NAME : ") + esc(slip.customerName.toUpper())), 8.5)
-        + para(QStringLiteral("ADDRESS       : ") + esc(fields.customerAddress.value_or(QString()).toUpper()),
-               8.5);
-    const bool doctorAllowed = !state.invoiceSettings || state.invoiceSettings->showDoctorName;
-    if (fields.doctorName && !fields.doctorName->isEmpty() && doctorAllowed)
-        left += para(QStringLiteral("DOCTOR NAME   : ") + esc(fields.doctorName->toUpper()), 8.5);
+    QString left;
+    for (const QString &line : retailSlipCustomerLines(slip))
+        left += para(left.isEmpty() ? bold(esc(line)) : esc(line), 8.5);
     const QString right =
         para(bold(QStringLiteral("BILL NO.  : ") + esc(fields.invoiceNumber)), 8.5, {},
              QStringLiteral("right"))
@@ -114,11 +115,7 @@ QString retailSlipPreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
         + QStringLiteral("<br/><br/>") + para(bold(QStringLiteral("Signature of Q.P")), 8);
     QString footRight =
         QStringLiteral("<table cellspacing=\"0\" style=\"font-size:8px; font-weight:bold;\">");
-    for (const auto &[label, amount] :
-         QList<QPair<QString, ExactAmount>>{{QStringLiteral("Total"), totals.gross},
-                                            {QStringLiteral("GST Amount"), slip.tax},
-                                            {QStringLiteral("Discount"), totals.discount},
-                                            {QStringLiteral("Round Off"), totals.roundOff}})
+    for (const auto &[label, amount] : retailSlipTotalRows(slip))
         footRight += QStringLiteral("<tr>") + cell(label, QStringLiteral("width=\"80\""))
                      + cell(money(amount), QStringLiteral("width=\"60\" align=\"right\""))
                      + QStringLiteral("</tr>");
@@ -144,7 +141,8 @@ QString thermalReceiptPreviewHtml(const SalesReceiptPreviewFields &fields, const
     const double small = base - 2;
     const QString center = QStringLiteral("center");
     const QString light = QStringLiteral("color:#9e9e9e;");
-    const ThermalReceipt receipt = thermalReceiptFor(fields, state, QDateTime());
+    ThermalReceipt receipt = thermalReceiptFor(fields, state, QDateTime());
+    receipt.dateText = dateText;
     QString html;
     html += para(bold(esc(receipt.companyName.toUpper())), narrow ? 12 : 14, {}, center);
     if (!receipt.companyAddress.isEmpty())
@@ -156,171 +154,115 @@ QString thermalReceiptPreviewHtml(const SalesReceiptPreviewFields &fields, const
     const QString rule = para(dashedRule(), small, light, center);
     html += rule;
     const QString semi = QStringLiteral("font-weight:600;");
-    html += para(QStringLiteral("BILL NO.&nbsp;&nbsp;: ") + esc(fields.invoiceNumber), base, semi);
-    html += para(QStringLiteral("BILL DATE : ") + esc(dateText), base, semi);
-    const QString customer = fields.customerName && !fields.customerName->isEmpty()
-                                 ? *fields.customerName
-                                 : QStringLiteral("WALK-IN CUSTOMER");
-    html += para(QStringLiteral("CUSTOMER&nbsp;&nbsp;: ") + esc(customer), base);
-    if (fields.doctorName && !fields.doctorName->isEmpty())
-        html += para(QStringLiteral("DOCTOR&nbsp;&nbsp;&nbsp;&nbsp;: ") + esc(*fields.doctorName), base);
+    for (const ThermalReceiptLine &line : thermalReceiptPartyLines(receipt))
+        html += para(spaced(line.text), line.smaller ? base - 1 : base, line.bold ? semi : QString());
     html += rule;
     const QString rowTable = QStringLiteral("<table width=\"100%\" cellspacing=\"0\"><tr>%1%2</tr></table>");
     for (const PosReceiptLine &line : receipt.items) {
         html += para(bold(esc(line.name)), base);
-        html += rowTable.arg(cell(para(esc(line.qtyLabel) + QStringLiteral(" × ₹") + money(line.rate)
-                                           + QStringLiteral("&nbsp;&nbsp;(GST ") + noDecimals(line.gstRate)
-                                           + QStringLiteral("%)"),
-                                       base - 1)),
-                             cell(para(bold(QStringLiteral("₹") + money(line.lineTotal)), base),
-                                  QStringLiteral("align=\"right\"")));
+        html += rowTable.arg(
+            cell(para(spaced(thermalReceiptItemDetail(line)), base - 1)),
+            cell(para(bold(esc(thermalRupees(line.lineTotal))), base), QStringLiteral("align=\"right\"")));
     }
     html += rule;
-    html += rowTable.arg(
-        cell(para(QStringLiteral("TOTAL:"), base)),
-        cell(para(QStringLiteral("₹") + money(receipt.subtotal), base), QStringLiteral("align=\"right\"")));
-    html += rowTable.arg(
-        cell(para(QStringLiteral("DISCOUNT:"), base)),
-        cell(para(QStringLiteral("₹") + money(receipt.discount), base), QStringLiteral("align=\"right\"")));
-    html += rowTable.arg(
-        cell(para(QStringLiteral("GST:"), base)),
-        cell(para(QStringLiteral("₹") + money(receipt.tax), base), QStringLiteral("align=\"right\"")));
-    for (const auto &[label, amount] :
-         QList<QPair<QString, ExactAmount>>{{QStringLiteral("CR/DR:"), receipt.adjustment},
-                                            {QStringLiteral("ROUND OFF:"), receipt.roundOff}}) {
-        if (money(amount) != money(0))
-            html +=
-                rowTable.arg(cell(para(label, base)), cell(para(QStringLiteral("₹") + money(amount), base),
-                                                           QStringLiteral("align=\"right\"")));
-    }
+    for (const auto &[label, amount] : thermalReceiptTotalRows(receipt))
+        html += rowTable.arg(cell(para(esc(label), base)),
+                             cell(para(esc(thermalRupees(amount)), base), QStringLiteral("align=\"right\"")));
     const QString grand = QStringLiteral("color:%1;").arg(accent);
     html += rowTable.arg(cell(para(bold(QStringLiteral("GRAND TOTAL:")), base + 1, grand)),
-                         cell(para(bold(QStringLiteral("₹") + money(receipt.grandTotal)), base + 1, grand),
+                         cell(para(bold(esc(thermalRupees(receipt.grandTotal))), base + 1, grand),
                               QStringLiteral("align=\"right\"")));
     html += rule;
-    html += para(QStringLiteral("<i>Goods once sold will not be taken back.</i>"), small, {}, center);
-    html += para(bold(QStringLiteral("Thank you! Visit Again.")), base - 1, grand, center);
+    html += para(QStringLiteral("<i>") + esc(thermalReceiptTerms(receipt)) + QStringLiteral("</i>"), small,
+                 {}, center);
+    html += para(bold(esc(thermalReceiptFooter(receipt))), base - 1, grand, center);
     return QStringLiteral("<div style=\"background:white; color:black;\">%1</div>").arg(html);
 }
 
 QString taxInvoicePreviewHtml(const SalesReceiptPreviewFields &fields, const SalesPreviewState &state,
                               const QString &dateText, const QString &timeText)
 {
-    const WholesaleInvoice invoice = wholesaleInvoiceFor(fields, state, QDateTime());
-    const WholesaleInvoiceTotals totals = wholesaleInvoiceTotals(invoice);
+    WholesaleInvoice invoice = wholesaleInvoiceFor(fields, state, QDateTime());
+    invoice.dateText = dateText;
+    invoice.timeText = timeText;
+    // The rows the printed invoice carries, from the same page description.
+    const TaxInvoicePage page = wholesaleInvoicePage(invoice);
     auto infoRow = [](const QString &label, const QString &value) {
-        if (value.isEmpty())
-            return QString();
-        return para(bold(esc(label) + QStringLiteral(": ")) + esc(value), 8);
+        return para(bold(esc(label)) + esc(value), 8);
     };
     const QString grid =
         QStringLiteral("border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-color:black;\"");
+    auto tableRows = [](const QStringList &header, const QList<QStringList> &rows,
+                        const QString &headerStyle) {
+        QString html = QStringLiteral("<tr style=\"") + headerStyle + QStringLiteral("\">");
+        for (const QString &label : header)
+            html += cell(esc(label));
+        html += QStringLiteral("</tr>");
+        for (const QStringList &cells : rows) {
+            html += QStringLiteral("<tr>");
+            for (const QString &value : cells)
+                html += cell(esc(value));
+            html += QStringLiteral("</tr>");
+        }
+        return html;
+    };
     QString html;
     html +=
         QStringLiteral("<table width=\"100%\" %1><tr>%2%3</tr></table>")
             .arg(grid,
                  cell(para(bold(QStringLiteral("TAX INVOICE")), 13, QStringLiteral("letter-spacing:0.5px;"))),
-                 cell(para(bold(esc(invoice.paymentMode)), 13), QStringLiteral("align=\"right\"")));
+                 cell(para(bold(esc(page.paymentMode.toUpper())), 13), QStringLiteral("align=\"right\"")));
 
     QString seller = para(bold(QStringLiteral("DETAILS OF SELLER (CONSIGNOR)")), 7);
-    seller += para(
-        bold(state.loadingCompany ? QStringLiteral("Loading…") : esc(invoice.companyName.toUpper())), 12);
-    if (!invoice.companyAddress.isEmpty())
-        seller += para(esc(invoice.companyAddress), 8);
-    if (!invoice.companyPhone.isEmpty())
-        seller += para(esc(invoice.companyPhone), 8);
-    seller += infoRow(QStringLiteral("GSTIN"), invoice.companyGst)
-              + infoRow(QStringLiteral("PAN NO"), invoice.companyPan)
-              + infoRow(QStringLiteral("D.L. NO"), invoice.companyDl)
-              + infoRow(QStringLiteral("FSSAI NO"), invoice.companyFssai);
+    seller +=
+        para(bold(state.loadingCompany ? QStringLiteral("Loading…") : esc(page.seller.name.toUpper())), 12);
+    if (!page.seller.address.isEmpty())
+        seller += para(esc(page.seller.address), 8);
+    if (!page.sellerPhoneLine.isEmpty())
+        seller += para(esc(page.sellerPhoneLine), 8);
+    for (const auto &[label, value] : sellerDetailRows(page.seller))
+        seller += infoRow(label, value);
 
     // As on the printed invoice, a detail the buyer lacks stays empty: another firm's
     // details in its place would name the wrong party.
     QString receiver = para(bold(QStringLiteral("DETAILS OF RECEIVER (BILLED TO)")), 7);
-    receiver += para(bold(esc(invoice.customerName.toUpper())), 12);
-    receiver += para(esc(invoice.customerAddress.value_or(QString())), 8);
-    receiver += para(QStringLiteral("PHONE NO: ") + esc(invoice.customerPhone.value_or(QString())), 8);
-    receiver += infoRow(QStringLiteral("GSTIN"), invoice.customerGst.value_or(QString()))
-                + infoRow(QStringLiteral("PAN NO"), invoice.customerPan.value_or(QString()))
-                + infoRow(QStringLiteral("D.L. NO"), invoice.customerDl.value_or(QString()))
-                + infoRow(QStringLiteral("FSSAI NO"), invoice.customerFssai.value_or(QString()));
-    if (invoice.outstandingText && !invoice.outstandingText->isEmpty())
-        receiver += para(bold(esc(*invoice.outstandingText)), 8);
-    receiver += QStringLiteral("<hr/>")
-                + para(bold(QStringLiteral("Invoice No: ") + esc(invoice.invoiceNumber)), 8)
-                + infoRow(QStringLiteral("Date"), dateText) + infoRow(QStringLiteral("Time"), timeText);
+    receiver += para(bold(esc(page.receiver.name.toUpper())), 12);
+    receiver += para(esc(page.receiver.address), 8);
+    receiver += para(QStringLiteral("PHONE NO: ") + esc(page.receiver.phone), 8);
+    for (const auto &[label, value] : receiverDetailRows(page.receiver))
+        receiver += infoRow(label, value);
+    if (page.outstandingText && !page.outstandingText->isEmpty())
+        receiver += para(bold(esc(*page.outstandingText)), 8);
+    receiver +=
+        QStringLiteral("<hr/>") + para(bold(QStringLiteral("Invoice No: ") + esc(page.invoiceNumber)), 8);
+    if (!page.dateText.isEmpty())
+        receiver += infoRow(QStringLiteral("Date: "), page.dateText);
+    if (!page.timeText.isEmpty())
+        receiver += infoRow(QStringLiteral("Time: "), page.timeText);
     html += QStringLiteral("<table width=\"100%\" %1><tr>%2%3</tr></table>")
                 .arg(grid, cell(seller, QStringLiteral("width=\"50%\" valign=\"top\"")),
                      cell(receiver, QStringLiteral("width=\"50%\" valign=\"top\"")));
 
-    html += QStringLiteral("<table width=\"100%\" %1 style=\"font-size:7.5px;\"><tr style=\"background:%2; "
-                           "color:white; font-weight:bold;\">")
-                .arg(grid, accent);
-    for (const QString &header :
-         {QStringLiteral("HSN.C"), QStringLiteral("Product Name"), QStringLiteral("Mfr"),
-          QStringLiteral("Pack"), QStringLiteral("Qty"), QStringLiteral("Free"), QStringLiteral("Exp"),
-          QStringLiteral("Batch No."), QStringLiteral("M.R.P"), QStringLiteral("Rate"),
-          QStringLiteral("Disc%"), QStringLiteral("Gst%"), QStringLiteral("Amount")})
-        html += cell(header);
-    html += QStringLiteral("</tr>");
-    for (const PosReceiptLine &line : invoice.items) {
-        html += QStringLiteral("<tr>") + cell(esc(line.hsnCode.value_or(QString())))
-                + cell(QStringLiteral("<span style=\"font-weight:600;\">") + esc(line.name)
-                       + QStringLiteral("</span>"))
-                + cell(esc(line.companyName.value_or(QStringLiteral("-"))))
-                + cell(esc(line.packSize.value_or(QString()))) + cell(esc(line.qtyLabel))
-                + cell(exactQuantityText(line.freeQty.value_or(0))) + cell(esc(expiryText(line.expiryDate)))
-                + cell(esc(line.batchNumber.value_or(QString()))) + cell(money(line.mrp))
-                + cell(money(line.rate)) + cell(noDecimals(line.discountPercent))
-                + cell(noDecimals(line.gstRate))
-                + cell(bold(money(grossAmount(line, TaxInvoiceStyle::Wholesale)))) + QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>") + para(bold(QStringLiteral("FLASH :")), 9);
-
-    html +=
-        QStringLiteral("<table width=\"100%\" %1 style=\"font-size:7.5px;\"><tr style=\"font-weight:bold;\">")
-            .arg(grid);
-    const bool interstate = invoice.interstate;
-    const QStringList taxHeaders = interstate ? QStringList{QStringLiteral("IGST")}
-                                              : QStringList{QStringLiteral("SGST"), QStringLiteral("CGST")};
-    for (const QString &header :
-         QStringList{QStringLiteral("CLASS"), QStringLiteral("SUB TOTAL"), QStringLiteral("DISC")}
-             + taxHeaders + QStringList{QStringLiteral("TOTAL GST"), QStringLiteral("SUB TOTAL")})
-        html += cell(header);
-    html += QStringLiteral("</tr>");
-    const QList<GstClassSums> sums = gstClassSums(invoice.items, TaxInvoiceStyle::Wholesale, interstate);
-    for (int row = 0; row < sums.size(); ++row) {
-        const GstClassSums &sum = sums.at(row);
-        const bool total = row == gstClassRates.size();
-        const QString label = total ? bold(QStringLiteral("TOTAL"))
-                                    : (interstate ? QStringLiteral("IGST ") : QStringLiteral("GST "))
-                                          + money(gstClassRates.at(row)) + QStringLiteral("%");
-        const QString taxCells =
-            interstate ? cell(money(sum.igst)) : cell(money(sum.sgst)) + cell(money(sum.cgst));
-        html += QStringLiteral("<tr>") + cell(label) + cell(money(sum.sub)) + cell(money(sum.disc)) + taxCells
-                + cell(money(sum.totalGst())) + cell(money(sum.sub)) + QStringLiteral("</tr>");
-    }
-    html += QStringLiteral("</table>");
+    html += QStringLiteral("<table width=\"100%\" %1 style=\"font-size:7.5px;\">").arg(grid)
+            + tableRows(taxInvoiceLinesHeader(), taxInvoiceLineRows(page),
+                        QStringLiteral("background:%1; color:white; font-weight:bold;").arg(accent))
+            + QStringLiteral("</table>") + para(bold(QStringLiteral("FLASH :")), 9);
+    html += QStringLiteral("<table width=\"100%\" %1 style=\"font-size:7.5px;\">").arg(grid)
+            + tableRows(taxInvoiceClassHeader(page.interstate), taxInvoiceClassRows(page),
+                        QStringLiteral("font-weight:bold;"))
+            + QStringLiteral("</table>");
 
     QString totalRows = QStringLiteral("<table cellspacing=\"0\" style=\"font-size:8.5px;\">");
-    const QList<QPair<QString, ExactAmount>> rows{
-        {QStringLiteral("SUB TOTAL"), invoice.subtotal},
-        {gstPayableLabel(interstate), invoice.tax},
-        {QStringLiteral("ITEM DISCOUNT"), totals.itemDiscount},
-        {QStringLiteral("BILL DISCOUNT"), invoice.billDiscount},
-        {QStringLiteral("TOTAL DISCOUNT"), totals.totalDiscountShown},
-        {QStringLiteral("CR/DR"), invoice.adjustment},
-        {QStringLiteral("ROUND OFF"), totals.roundOff}};
-    for (const auto &[label, amount] : rows)
-        totalRows += QStringLiteral("<tr>") + cell(label, QStringLiteral("width=\"110\""))
+    for (const auto &[label, amount] : page.totals)
+        totalRows += QStringLiteral("<tr>") + cell(esc(label), QStringLiteral("width=\"110\""))
                      + cell(money(amount), QStringLiteral("width=\"80\" align=\"right\""))
                      + QStringLiteral("</tr>");
     totalRows += QStringLiteral("<tr><td colspan=\"2\"><hr/></td></tr><tr>")
                  + cell(para(bold(QStringLiteral("G.TOTAL")), 11))
-                 + cell(para(bold(money(invoice.grandTotal)), 12), QStringLiteral("align=\"right\""))
+                 + cell(para(bold(money(page.grandTotal)), 12), QStringLiteral("align=\"right\""))
                  + QStringLiteral("</tr></table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\"><tr>%1%2</tr></table>")
-                .arg(cell(para(bold(esc(documents::convertNumberToWords(invoice.grandTotal))), 8.5,
+                .arg(cell(para(bold(esc(documents::convertNumberToWords(page.grandTotal))), 8.5,
                                QStringLiteral("color:%1;").arg(accent)),
                           QStringLiteral("valign=\"top\"")),
                      cell(totalRows, QStringLiteral("valign=\"top\" align=\"right\"")));
@@ -330,14 +272,13 @@ QString taxInvoicePreviewHtml(const SalesReceiptPreviewFields &fields, const Sal
                           + para(QStringLiteral("Bills not paid due date will attract 24% interest."), 6.5)
                           + para(QStringLiteral("All disputes subject to DUNMERE Jurisdiction only."), 6.5)
                           + para(QStringLiteral("Prescribed Sales Tax declaration will be given."), 6.5);
-    const QString bank =
-        para(QStringLiteral("BANK NAME : ") + esc(invoice.bankName.value_or(QString())), 6.5)
-        + para(QStringLiteral("BRANCH NAME : ") + esc(invoice.bankBranch.value_or(QString())), 6.5)
-        + para(QStringLiteral("IFSC CODE : ") + esc(invoice.bankIfsc.value_or(QString())), 6.5)
-        + para(QStringLiteral("ACCOUNT NO : ") + esc(invoice.bankAccountNo.value_or(QString())), 6.5);
+    const QString bank = para(QStringLiteral("BANK NAME : ") + esc(page.bankName), 6.5)
+                         + para(QStringLiteral("BRANCH NAME : ") + esc(page.bankBranch), 6.5)
+                         + para(QStringLiteral("IFSC CODE : ") + esc(page.bankIfsc), 6.5)
+                         + para(QStringLiteral("ACCOUNT NO : ") + esc(page.bankAccountNo), 6.5);
     QString signature;
-    if (state.company && !invoice.companyName.isEmpty())
-        signature += para(bold(QStringLiteral("For ") + esc(invoice.companyName.toUpper())), 7.5, {},
+    if (!page.seller.name.isEmpty())
+        signature += para(bold(QStringLiteral("For ") + esc(page.seller.name.toUpper())), 7.5, {},
                           QStringLiteral("right"));
     signature += QStringLiteral("<br/>")
                  + para(QStringLiteral("Authorised Signatory"), 6.5, {}, QStringLiteral("right"))

@@ -151,11 +151,15 @@ SalesReceiptPrintPreviewDialog::SalesReceiptPrintPreviewDialog(ProviderContainer
     _printButton = new QPushButton(this);
     _printButton->setObjectName(QStringLiteral("salesPreviewPrintButton"));
     _printButton->setDefault(true);
-    // A disabled Print (while the invoice loads or a job runs) has to look it.
+    // A disabled Print (while the invoice loads or a job runs) has to look it, and a
+    // focused one shows its ring: the style sheet takes the style's own focus frame away.
     _printButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; padding: 6px 16px; border-radius: 6px; }"
-                       "QPushButton:disabled { background: %2; color: %3; }")
-            .arg(teal.name(), theme::disabledFill.name(), theme::disabledText.name()));
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; padding: 6px 16px; border-radius: 6px; }"
+            "QPushButton:focus { border: 2px solid %4; padding: 4px 14px; text-decoration: underline; }"
+            "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(teal.name(), theme::disabledFill.name(), theme::disabledText.name(),
+                 theme::textStrong.name()));
     connect(_printButton, &QPushButton::clicked, this, [this] { print(); });
     buttons->addWidget(_printButton);
     layout->addLayout(buttons);

@@ -37,14 +37,8 @@ Node sellerHalf(const TaxInvoicePage &page)
     if (!page.sellerPhoneLine.isEmpty())
         lines << text(page.sellerPhoneLine, detail);
     lines << gap(2);
-    const QList<QPair<QString, QString>> labelled{{QStringLiteral("GSTIN: "), seller.gst},
-                                                  {QStringLiteral("PAN NO: "), seller.pan},
-                                                  {QStringLiteral("D.L. NO: "), seller.dl},
-                                                  {QStringLiteral("FSSAI NO: "), seller.fssai}};
-    for (const auto &[label, value] : labelled) {
-        if (!value.isEmpty())
-            lines << labelValue(label, value, detail);
-    }
+    for (const auto &[label, value] : sellerDetailRows(seller))
+        lines << labelValue(label, value, detail);
     return column(lines);
 }
 
@@ -59,12 +53,10 @@ Node receiverHalf(const TaxInvoicePage &page)
                       partyName(receiver.name),
                       gap(1),
                       text(receiver.address, detail),
-                      text(QStringLiteral("PHONE NO: ") + receiver.phone, detail),
-                      labelValue(QStringLiteral("GSTIN: "), receiver.gst, detail),
-                      labelValue(QStringLiteral("PAN NO: "), receiver.pan, detail),
-                      labelValue(QStringLiteral("D.L. NO: "), receiver.dl, detail),
-                      labelValue(QStringLiteral("FSSAI NO: "), receiver.fssai, detail),
-                      gap(2)};
+                      text(QStringLiteral("PHONE NO: ") + receiver.phone, detail)};
+    for (const auto &[label, value] : receiverDetailRows(receiver))
+        lines << labelValue(label, value, detail);
+    lines << gap(2);
     if (page.outstandingText && !page.outstandingText->isEmpty())
         lines << text(*page.outstandingText, TextStyle{}.sized(7).withBold());
     lines << gap(6) << rule(0.5) << gap(6);
@@ -133,20 +125,14 @@ Table linesTable(const TaxInvoicePage &page)
         // The expiry is printed as given ("2027-06-30"), wider than the month/year form.
         table.columns[6] = TableColumn::fixed(42, Align::Center);
     }
-    table.header = {"HSN.C",     "Product Name", "Mfr",  "Pack",  "Qty",  "Free",  "Exp",
-                    "Batch No.", "M.R.P",        "Rate", "Disc%", "Gst%", "Amount"};
+    for (const QString &label : taxInvoiceLinesHeader())
+        table.header.append(label);
     styleGrid(table, page.style);
-    const bool combined = page.style == TaxInvoiceStyle::Combined;
-    for (const PosReceiptLine &line : page.lines) {
-        const ExactAmount free = line.freeQty.value_or(0);
-        const QString expiry = combined ? batchText(line.expiryDate) : expiryText(line.expiryDate);
-        const ExactAmount amount = combined ? line.lineTotal : grossAmount(line, page.style);
-        table.rows.append({line.hsnCode.value_or(QString()), line.name,
-                           line.companyName.value_or(QStringLiteral("-")), line.packSize.value_or(QString()),
-                           line.qtyLabel,
-                           free > ExactAmount() ? exactQuantityText(free) : QStringLiteral("0"), expiry,
-                           batchText(line.batchNumber), twoDecimals(line.mrp), twoDecimals(line.rate),
-                           twoDecimals(line.discountPercent), noDecimals(line.gstRate), twoDecimals(amount)});
+    for (const QStringList &cells : taxInvoiceLineRows(page)) {
+        QList<Cell> row;
+        for (const QString &value : cells)
+            row.append(value);
+        table.rows.append(row);
     }
     return table;
 }
@@ -176,46 +162,19 @@ Table classTable(const TaxInvoicePage &page)
     table.columns = {TableColumn::flex(1.2, Align::Start)};
     for (int i = 0; i < amountColumns; ++i)
         table.columns.append(TableColumn::flex(1, Align::End));
-    if (page.interstate)
-        table.header = {"CLASS", "SUB TOTAL", "DISC", "IGST", "TOTAL GST", "SUB TOTAL"};
-    else
-        table.header = {"CLASS", "SUB TOTAL", "DISC", "SGST", "CGST", "TOTAL GST", "SUB TOTAL"};
+    for (const QString &label : taxInvoiceClassHeader(page.interstate))
+        table.header.append(label);
     styleGrid(table, page.style);
     if (page.style == TaxInvoiceStyle::Wholesale) {
         // The class table has a plain header; only the lines table carries the band.
         table.headerBackground = QColor();
         table.headerStyle = tableText.withBold();
     }
-    const QString classPrefix = page.interstate ? QStringLiteral("IGST ") : QStringLiteral("GST ");
-    QList<GstClassSums> sums = gstClassSums(page.lines, page.style, page.interstate);
-    QList<QString> labels;
-    for (const ExactAmount &rate : gstClassRates)
-        labels.append(classPrefix + twoDecimals(rate) + QLatin1Char('%'));
-    if (page.classTotals) {
-        const GstClassSums stated = statedClassTotal(*page.classTotals, page.interstate);
-        const GstClassSums &classes = sums.last();
-        const GstClassSums roundOff{
-            roundToPaisa(stated.sub - classes.sub), roundToPaisa(stated.disc - classes.disc),
-            roundToPaisa(stated.sgst - classes.sgst), roundToPaisa(stated.cgst - classes.cgst),
-            roundToPaisa(stated.igst - classes.igst)};
-        if (!roundOff.sub.isZero() || !roundOff.disc.isZero() || !roundOff.sgst.isZero()
-            || !roundOff.cgst.isZero() || !roundOff.igst.isZero()) {
-            sums.insert(sums.size() - 1, roundOff);
-            labels.append(QStringLiteral("ROUND OFF"));
-        }
-        sums.last() = stated;
-    }
-    labels.append(QStringLiteral("TOTAL"));
-    for (int i = 0; i < sums.size(); ++i) {
-        const GstClassSums &s = sums.at(i);
-        const QString &label = labels.at(i);
-        QList<Cell> cells{label, twoDecimals(s.sub), twoDecimals(s.disc)};
-        if (page.interstate)
-            cells << twoDecimals(s.igst);
-        else
-            cells << twoDecimals(s.sgst) << twoDecimals(s.cgst);
-        cells << twoDecimals(s.totalGst()) << twoDecimals(s.sub);
-        table.rows.append(cells);
+    for (const QStringList &cells : taxInvoiceClassRows(page)) {
+        QList<Cell> row;
+        for (const QString &value : cells)
+            row.append(value);
+        table.rows.append(row);
     }
     return table;
 }
@@ -269,6 +228,95 @@ Node bottomBand(const TaxInvoicePage &page)
 }
 
 } // namespace
+
+QList<QPair<QString, QString>> sellerDetailRows(const PartyDetails &seller)
+{
+    QList<QPair<QString, QString>> rows;
+    for (const auto &[label, value] : receiverDetailRows(seller)) {
+        if (!value.isEmpty())
+            rows.append({label, value});
+    }
+    return rows;
+}
+
+QList<QPair<QString, QString>> receiverDetailRows(const PartyDetails &receiver)
+{
+    return {{QStringLiteral("GSTIN: "), receiver.gst},
+            {QStringLiteral("PAN NO: "), receiver.pan},
+            {QStringLiteral("D.L. NO: "), receiver.dl},
+            {QStringLiteral("FSSAI NO: "), receiver.fssai}};
+}
+
+QStringList taxInvoiceLinesHeader()
+{
+    return {QStringLiteral("HSN.C"), QStringLiteral("Product Name"), QStringLiteral("Mfr"),
+            QStringLiteral("Pack"),  QStringLiteral("Qty"),          QStringLiteral("Free"),
+            QStringLiteral("Exp"),   QStringLiteral("Batch No."),    QStringLiteral("M.R.P"),
+            QStringLiteral("Rate"),  QStringLiteral("Disc%"),        QStringLiteral("Gst%"),
+            QStringLiteral("Amount")};
+}
+
+QList<QStringList> taxInvoiceLineRows(const TaxInvoicePage &page)
+{
+    const bool combined = page.style == TaxInvoiceStyle::Combined;
+    QList<QStringList> rows;
+    for (const PosReceiptLine &line : page.lines) {
+        const ExactAmount free = line.freeQty.value_or(0);
+        const QString expiry = combined ? batchText(line.expiryDate) : expiryText(line.expiryDate);
+        const ExactAmount amount = combined ? line.lineTotal : grossAmount(line, page.style);
+        rows.append({line.hsnCode.value_or(QString()), line.name,
+                     line.companyName.value_or(QStringLiteral("-")), line.packSize.value_or(QString()),
+                     line.qtyLabel, free > ExactAmount() ? exactQuantityText(free) : QStringLiteral("0"),
+                     expiry, batchText(line.batchNumber), twoDecimals(line.mrp), twoDecimals(line.rate),
+                     twoDecimals(line.discountPercent), noDecimals(line.gstRate), twoDecimals(amount)});
+    }
+    return rows;
+}
+
+QStringList taxInvoiceClassHeader(bool interstate)
+{
+    // Across a border the IGST column stands where the two halves would.
+    const QStringList tax = interstate ? QStringList{QStringLiteral("IGST")}
+                                       : QStringList{QStringLiteral("SGST"), QStringLiteral("CGST")};
+    return QStringList{QStringLiteral("CLASS"), QStringLiteral("SUB TOTAL"), QStringLiteral("DISC")} + tax
+           + QStringList{QStringLiteral("TOTAL GST"), QStringLiteral("SUB TOTAL")};
+}
+
+QList<QStringList> taxInvoiceClassRows(const TaxInvoicePage &page)
+{
+    const QString classPrefix = page.interstate ? QStringLiteral("IGST ") : QStringLiteral("GST ");
+    QList<GstClassSums> sums = gstClassSums(page.lines, page.style, page.interstate);
+    QList<QString> labels;
+    for (const ExactAmount &rate : gstClassRates)
+        labels.append(classPrefix + twoDecimals(rate) + QLatin1Char('%'));
+    if (page.classTotals) {
+        const GstClassSums stated = statedClassTotal(*page.classTotals, page.interstate);
+        const GstClassSums &classes = sums.last();
+        const GstClassSums roundOff{
+            roundToPaisa(stated.sub - classes.sub), roundToPaisa(stated.disc - classes.disc),
+            roundToPaisa(stated.sgst - classes.sgst), roundToPaisa(stated.cgst - classes.cgst),
+            roundToPaisa(stated.igst - classes.igst)};
+        if (!roundOff.sub.isZero() || !roundOff.disc.isZero() || !roundOff.sgst.isZero()
+            || !roundOff.cgst.isZero() || !roundOff.igst.isZero()) {
+            sums.insert(sums.size() - 1, roundOff);
+            labels.append(QStringLiteral("ROUND OFF"));
+        }
+        sums.last() = stated;
+    }
+    labels.append(QStringLiteral("TOTAL"));
+    QList<QStringList> rows;
+    for (int i = 0; i < sums.size(); ++i) {
+        const GstClassSums &s = sums.at(i);
+        QStringList cells{labels.at(i), twoDecimals(s.sub), twoDecimals(s.disc)};
+        if (page.interstate)
+            cells << twoDecimals(s.igst);
+        else
+            cells << twoDecimals(s.sgst) << twoDecimals(s.cgst);
+        cells << twoDecimals(s.totalGst()) << twoDecimals(s.sub);
+        rows.append(cells);
+    }
+    return rows;
+}
 
 ExactAmount grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style)
 {

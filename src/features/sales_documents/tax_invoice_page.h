@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
@@ -103,6 +104,18 @@ inline const QList<ExactAmount> gstClassRates = {0, 5, 12, 18, 28};
 // The line's amount before discount and tax (billedGross() of the quantity the style
 // counts).
 ExactAmount grossAmount(const PosReceiptLine &line, TaxInvoiceStyle style);
+
+// The seller's labelled details ("GSTIN: ", "PAN NO: ", "D.L. NO: ", "FSSAI NO: ") that
+// it has, in order; the receiver's are all four, empty where the buyer has none.
+QList<QPair<QString, QString>> sellerDetailRows(const PartyDetails &seller);
+QList<QPair<QString, QString>> receiverDetailRows(const PartyDetails &receiver);
+// The lines table: its header and the cells of each line, as printed.
+QStringList taxInvoiceLinesHeader();
+QList<QStringList> taxInvoiceLineRows(const TaxInvoicePage &page);
+// The GST class table: its header and rows (the classes, a ROUND OFF row when the
+// stated totals need one, the TOTAL), as printed.
+QStringList taxInvoiceClassHeader(bool interstate);
+QList<QStringList> taxInvoiceClassRows(const TaxInvoicePage &page);
 
 // The invoice as a page flow: one A4 page, continued on further pages with the lines
 // table's header repeated when the lines do not fit, the totals after the last line.

@@ -10,11 +10,6 @@ using namespace documents;
 
 namespace {
 
-QString rupees(const ExactAmount &amount)
-{
-    return QStringLiteral("Rs ") + twoDecimals(amount);
-}
-
 Node dashedRule(double above, double below)
 {
     const QString dashes = QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - -");
@@ -28,6 +23,61 @@ Node edgeRow(const Node &left, const Node &right)
 }
 
 } // namespace
+
+QString thermalRupees(const ExactAmount &amount)
+{
+    return QStringLiteral("Rs ") + twoDecimals(amount);
+}
+
+QList<ThermalReceiptLine> thermalReceiptPartyLines(const ThermalReceipt &receipt)
+{
+    QList<ThermalReceiptLine> lines{{QStringLiteral("BILL NO.  : ") + receipt.invoiceNumber, true},
+                                    {QStringLiteral("BILL DATE : ") + receipt.dateText, true},
+                                    {QStringLiteral("PAY MODE  : ") + receipt.paymentMode, true},
+                                    {QStringLiteral("CUSTOMER  : ") + receipt.customerName, false}};
+    const auto given = [](const std::optional<QString> &value) { return value && !value->isEmpty(); };
+    if (given(receipt.customerGst))
+        lines.append({QStringLiteral("CUST GST  : ") + *receipt.customerGst, false});
+    if (given(receipt.customerAddress))
+        lines.append({QStringLiteral("ADDRESS   : ") + *receipt.customerAddress, false, true});
+    if (given(receipt.customerPhone))
+        lines.append({QStringLiteral("CUST PHONE: ") + *receipt.customerPhone, false});
+    const bool showDoctor = !receipt.settings || receipt.settings->showDoctorName;
+    if (!receipt.doctorName.isEmpty() && showDoctor)
+        lines.append({QStringLiteral("DOCTOR    : ") + receipt.doctorName, false});
+    return lines;
+}
+
+QString thermalReceiptItemDetail(const PosReceiptLine &line)
+{
+    return line.qtyLabel + QStringLiteral(" x Rs ") + twoDecimals(line.rate);
+}
+
+QList<QPair<QString, ExactAmount>> thermalReceiptTotalRows(const ThermalReceipt &receipt)
+{
+    QList<QPair<QString, ExactAmount>> rows{{QStringLiteral("TOTAL:"), receipt.subtotal},
+                                            {QStringLiteral("DISCOUNT:"), receipt.discount},
+                                            {QStringLiteral("GST:"), receipt.tax}};
+    if (!roundToPaisa(receipt.adjustment).isZero())
+        rows.append({QStringLiteral("CR/DR:"), receipt.adjustment});
+    if (!roundToPaisa(receipt.roundOff).isZero())
+        rows.append({QStringLiteral("ROUND OFF:"), receipt.roundOff});
+    return rows;
+}
+
+QString thermalReceiptTerms(const ThermalReceipt &receipt)
+{
+    return receipt.settings && !receipt.settings->termsAndConditions.isEmpty()
+               ? receipt.settings->termsAndConditions
+               : QStringLiteral("Goods once sold will not be taken back.");
+}
+
+QString thermalReceiptFooter(const ThermalReceipt &receipt)
+{
+    return receipt.settings && !receipt.settings->footerNote.isEmpty()
+               ? receipt.settings->footerNote
+               : QStringLiteral("Thank you! Visit Again.");
+}
 
 ExactAmount thermalReceiptRoundOff(const ExactAmount &subtotal, const ExactAmount &discount,
                                    const ExactAmount &tax, const ExactAmount &adjustment,
@@ -57,52 +107,28 @@ Document thermalReceiptDocument(const ThermalReceipt &receipt)
         parts.append(text(QStringLiteral("GSTIN: ") + receipt.companyGst, small));
     parts.append(dashedRule(4, 2));
 
-    parts.append(text(QStringLiteral("BILL NO.  : ") + receipt.invoiceNumber, bold));
-    parts.append(text(QStringLiteral("BILL DATE : ") + receipt.dateText, bold));
-    parts.append(text(QStringLiteral("PAY MODE  : ") + receipt.paymentMode, bold));
-    parts.append(text(QStringLiteral("CUSTOMER  : ") + receipt.customerName, regular));
-    if (receipt.customerGst && !receipt.customerGst->isEmpty())
-        parts.append(text(QStringLiteral("CUST GST  : ") + *receipt.customerGst, regular));
-    if (receipt.customerAddress && !receipt.customerAddress->isEmpty())
-        parts.append(
-            text(QStringLiteral("ADDRESS   : ") + *receipt.customerAddress, regular.sized(base - 1)));
-    if (receipt.customerPhone && !receipt.customerPhone->isEmpty())
-        parts.append(text(QStringLiteral("CUST PHONE: ") + *receipt.customerPhone, regular));
-    const bool showDoctor = !receipt.settings || receipt.settings->showDoctorName;
-    if (!receipt.doctorName.isEmpty() && showDoctor)
-        parts.append(text(QStringLiteral("DOCTOR    : ") + receipt.doctorName, regular));
+    for (const ThermalReceiptLine &line : thermalReceiptPartyLines(receipt))
+        parts.append(text(line.text, line.bold ? bold : line.smaller ? regular.sized(base - 1) : regular));
     parts.append(dashedRule(2, 2));
 
     for (const PosReceiptLine &line : receipt.items) {
-        const QString quantity = line.qtyLabel + QStringLiteral(" x Rs ") + twoDecimals(line.rate);
-        parts.append(column(
-            {gap(2), text(line.name, bold), gap(1),
-             edgeRow(text(quantity, regular.sized(base - 1)), text(rupees(line.lineTotal), bold)), gap(2)}));
+        parts.append(column({gap(2), text(line.name, bold), gap(1),
+                             edgeRow(text(thermalReceiptItemDetail(line), regular.sized(base - 1)),
+                                     text(thermalRupees(line.lineTotal), bold)),
+                             gap(2)}));
     }
     parts.append(dashedRule(2, 2));
 
-    parts.append(edgeRow(text(QStringLiteral("TOTAL:"), regular), text(rupees(receipt.subtotal), regular)));
-    parts.append(
-        edgeRow(text(QStringLiteral("DISCOUNT:"), regular), text(rupees(receipt.discount), regular)));
-    parts.append(edgeRow(text(QStringLiteral("GST:"), regular), text(rupees(receipt.tax), regular)));
-    if (!roundToPaisa(receipt.adjustment).isZero())
-        parts.append(
-            edgeRow(text(QStringLiteral("CR/DR:"), regular), text(rupees(receipt.adjustment), regular)));
-    if (!roundToPaisa(receipt.roundOff).isZero())
-        parts.append(
-            edgeRow(text(QStringLiteral("ROUND OFF:"), regular), text(rupees(receipt.roundOff), regular)));
+    for (const auto &[label, amount] : thermalReceiptTotalRows(receipt))
+        parts.append(edgeRow(text(label, regular), text(thermalRupees(amount), regular)));
     parts.append(gap(2));
     const TextStyle grand = bold.sized(base + 1);
     parts.append(
-        edgeRow(text(QStringLiteral("GRAND TOTAL:"), grand), text(rupees(receipt.grandTotal), grand)));
+        edgeRow(text(QStringLiteral("GRAND TOTAL:"), grand), text(thermalRupees(receipt.grandTotal), grand)));
     parts.append(dashedRule(6, 4));
 
-    const QString terms = receipt.settings && !receipt.settings->termsAndConditions.isEmpty()
-                              ? receipt.settings->termsAndConditions
-                              : QStringLiteral("Goods once sold will not be taken back.");
-    const QString footer = receipt.settings && !receipt.settings->footerNote.isEmpty()
-                               ? receipt.settings->footerNote
-                               : QStringLiteral("Thank you! Visit Again.");
+    const QString terms = thermalReceiptTerms(receipt);
+    const QString footer = thermalReceiptFooter(receipt);
     parts.append(text(terms, TextStyle{}.sized(base - 2).withItalic().aligned(Align::Center)));
     parts.append(text(footer, TextStyle{}.sized(base - 1).withBold().aligned(Align::Center)));
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "base/exact_amount.h"
@@ -52,6 +53,31 @@ struct ThermalReceipt
 ExactAmount thermalReceiptRoundOff(const ExactAmount &subtotal, const ExactAmount &discount,
                                    const ExactAmount &tax, const ExactAmount &adjustment,
                                    const ExactAmount &grandTotal);
+
+// One text line of the receipt's head, as printed.
+struct ThermalReceiptLine
+{
+    QString text;
+    bool bold = false;
+    // A line that runs long (the address), set a size smaller.
+    bool smaller = false;
+};
+
+// The bill's and the customer's lines under the store's head, in order; a detail the
+// bill lacks (or the doctor the settings hide) has no line.
+QList<ThermalReceiptLine> thermalReceiptPartyLines(const ThermalReceipt &receipt);
+// The line under an item's name: quantity and rate ("1 Str x Rs 10.00"); the GST shows
+// in the totals, so a narrow roll keeps each item to two lines.
+QString thermalReceiptItemDetail(const PosReceiptLine &line);
+// The totals above the grand total, label and amount, in order: a zero CR/DR or round-off
+// has no row.
+QList<QPair<QString, ExactAmount>> thermalReceiptTotalRows(const ThermalReceipt &receipt);
+// The terms and the closing line: the settings' own, else the house texts.
+QString thermalReceiptTerms(const ThermalReceipt &receipt);
+QString thermalReceiptFooter(const ThermalReceipt &receipt);
+
+// The amount as the receipt prints it ("Rs 12.50").
+QString thermalRupees(const ExactAmount &amount);
 
 // One roll page, 320 mm long, that grows longer when the bill needs it: a roll printer
 // cuts where the print ends, so no line of a long bill is ever dropped.

@@ -21,7 +21,7 @@ WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice)
     return totals;
 }
 
-Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPageMarks)
+TaxInvoicePage wholesaleInvoicePage(const WholesaleInvoice &invoice, bool withPageMarks)
 {
     const WholesaleInvoiceTotals totals = wholesaleInvoiceTotals(invoice);
     TaxInvoicePage page;
@@ -55,8 +55,13 @@ Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPage
     page.bankAccountNo = given(invoice.bankAccountNo);
     page.withPageMarks = withPageMarks;
     page.interstate = invoice.interstate;
+    return page;
+}
+
+Document wholesaleInvoiceDocument(const WholesaleInvoice &invoice, bool withPageMarks)
+{
     Document document;
-    document.add(taxInvoiceFlow(page));
+    document.add(taxInvoiceFlow(wholesaleInvoicePage(invoice, withPageMarks)));
     return document;
 }
 

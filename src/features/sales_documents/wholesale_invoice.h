@@ -8,6 +8,7 @@
 
 #include "base/exact_amount.h"
 #include "features/billing/pos_receipt_line.h"
+#include "features/sales_documents/tax_invoice_page.h"
 #include "shared/documents/document_layout.h"
 
 namespace tessaro::sales_documents {
@@ -60,6 +61,9 @@ struct WholesaleInvoiceTotals
     ExactAmount totalDiscountShown;
 };
 WholesaleInvoiceTotals wholesaleInvoiceTotals(const WholesaleInvoice &invoice);
+
+// What the invoice's pages print: its parties, lines and totals, label by label.
+TaxInvoicePage wholesaleInvoicePage(const WholesaleInvoice &invoice, bool withPageMarks = false);
 
 // One A4 page; a longer invoice continues on further pages with the table header
 // repeated and the totals after the last line, and the PDF then carries the invoice

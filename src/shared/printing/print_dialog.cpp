@@ -80,6 +80,7 @@ PrintDialog::PrintDialog(const QString &jobName, QWidget *parent)
     _pages->setAccessibleName(QStringLiteral("Pages"));
     _pages->setPlaceholderText(QStringLiteral("All, or e.g. 2-5"));
     _pages->setMaxLength(11);
+    connect(_pages, &QLineEdit::textChanged, this, [this] { followPages(); });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Printer"), _printer);
@@ -215,9 +216,16 @@ void PrintDialog::refusePagesBeyond(int pages)
     refusePages(pagesBeyondText(pages));
 }
 
+void PrintDialog::showRefusal(const QString &why)
+{
+    const auto before = _beforeRefusal.value_or(std::pair(_status->text(), _statusProblem));
+    showStatus(why, true);
+    _beforeRefusal = before;
+}
+
 void PrintDialog::refusePages(const QString &why)
 {
-    showStatus(why, true);
+    showRefusal(why);
     _pages->setFocus();
     _pages->selectAll();
 }
@@ -249,8 +257,27 @@ void PrintDialog::finish(bool toPdf)
     accept();
 }
 
+void PrintDialog::followPages()
+{
+    if (!_beforeRefusal)
+        return;
+    const std::optional<QString> pages = pageRangesOf(_pages->text());
+    // A text still being typed ("2-") keeps the refusal until it is pages again.
+    if (!pages)
+        return;
+    if (_pageCount > 0 && !rangesWithin(*pages, _pageCount)) {
+        showRefusal(pagesBeyondText(_pageCount));
+        return;
+    }
+    const auto [text, problem] = *_beforeRefusal;
+    showStatus(text, problem);
+}
+
 void PrintDialog::showStatus(const QString &text, bool problem)
 {
+    _statusProblem = problem;
+    // Any other notice stands over a refusal of the pages, which then has nothing to restore.
+    _beforeRefusal.reset();
     _status->setText(text);
     _status->setAccessibleName(text);
     _status->setStyleSheet(problem ? QStringLiteral("color: #B91C1C;") : QStringLiteral("color: #475569;"));

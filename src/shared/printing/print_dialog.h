@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include <QDialog>
 #include <QList>
@@ -71,6 +72,10 @@ private:
     // From the printer list, which has no printer to offer, to "Save as PDF".
     void offerPdf();
     void refusePages(const QString &why);
+    void showRefusal(const QString &why);
+    // A refusal of the pages follows what is typed after it: it goes once the text asks
+    // for pages the document has (or for all), the notice it replaced coming back.
+    void followPages();
 
     QLabel *_status = nullptr;
     QComboBox *_printer = nullptr;
@@ -82,6 +87,9 @@ private:
     QList<InstalledPrinter> _printers;
     bool _looking = true;
     int _pageCount = 0; // 0: not known
+    bool _statusProblem = false;
+    // The notice a refusal of the pages replaced, while the refusal shows.
+    std::optional<std::pair<QString, bool>> _beforeRefusal;
     std::optional<PrintChoice> _choice;
 };
 

@@ -15,6 +15,7 @@
 #include "features/reports/sales_report_view.h"
 #include "features/reports/reports_screen.h"
 #include "shared/widgets/date_range_dialog.h"
+#include "support/focus_mark.h"
 #include "support/async.h"
 #include "support/fake_http_server.h"
 #include "support/served_fixture.h"
@@ -119,6 +120,7 @@ private slots:
     void showsTheTabsOfTheRole();
     void everyControlHasAName();
     void tabLeavesEveryTable();
+    void exportShowsWhenFocused();
     void groupingShowsOnSalesOnly();
     void changePeriodAppliesThePickedRange();
     void closingThePickerChangesNothing();
@@ -235,6 +237,13 @@ void TestReportsScreen::closingThePickerChangesNothing()
     QCOMPARE(f.picker->asked.size(), 1);
     QCOMPARE(f.server.requests().size(), 1);
     QCOMPARE(f.screen->notifier().state().dateRange, (DateRange{today, today}));
+}
+
+void TestReportsScreen::exportShowsWhenFocused()
+{
+    Fixture f(QStringLiteral("tenant_admin"));
+    f.open();
+    QVERIFY(showsFocusMark(f.screen->findChild<QPushButton *>("exportPdf")));
 }
 
 void TestReportsScreen::exportOpensThePreviewOfTheReportOnShow()

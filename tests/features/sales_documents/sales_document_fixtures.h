@@ -10,6 +10,12 @@
 
 namespace tessaro::test {
 
+// A store registered in Karnataka and two buyers: one in Hosur, across the border in
+// Tamil Nadu, one in Bengaluru, within the store's state.
+inline const QString karnatakaStore = QStringLiteral("29ABCDE1234F1Z5");
+inline const QString hosurBuyer = QStringLiteral("33HOSUR1234H1Z3");
+inline const QString bangaloreBuyer = QStringLiteral("29LAKES1234L1Z9");
+
 // A document's text with every run of blanks and line breaks made one blank, so a
 // test reads a row of cells ("GST 12.00% 500.00 50.00") as one phrase.
 inline QString flatText(const PdfReader &pdf)

@@ -34,6 +34,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
+#include "support/focus_mark.h"
 #include "support/exact_figures.h"
 #include "support/async.h"
 #include "support/replies_settled.h"
@@ -558,15 +559,15 @@ void TestSalesReceiptPreview::previewsShowTheirDocument()
     QVERIFY(slip.contains("PLEASE PAY : INR 112.00"));
     QString thermal = thermalReceiptPreviewHtml(fields, state, "14-03-2026");
     QVERIFY(!thermal.contains("GSTIN"));
-    QVERIFY(thermal.contains("1 Str × ₹10.00"));
+    QVERIFY(thermal.contains("1 Str x Rs 10.00"));
     QVERIFY(thermal.contains("DOCTOR"));
 
-    // The doctor switched off: the slip hides the doctor, the thermal receipt does not.
+    // The doctor switched off: neither document shows the doctor, as neither prints it.
     InvoiceSettings noDoctor;
     noDoctor.showDoctorName = false;
     state.applyCompany(CompanyProfile{}, noDoctor);
     QVERIFY(!retailSlipPreviewHtml(fields, state, "", "").contains("DOCTOR NAME"));
-    QVERIFY(thermalReceiptPreviewHtml(fields, state, "").contains("Dr. Rao"));
+    QVERIFY(!thermalReceiptPreviewHtml(fields, state, "").contains("Dr. Rao"));
 
     fields.businessType = QStringLiteral("distributor");
     SalesPreviewState wholesale = SalesPreviewState::initial(fields);
@@ -605,6 +606,9 @@ void TestSalesReceiptPreview::opensWithItsThreeLoadsAndUpgrades()
     QCOMPARE(dialog->state().selectedPrinter->name, "Roll");
     for (QWidget *control : dialog->findChildren<QAbstractButton *>(QRegularExpression("^salesPreview")))
         QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    for (const char *name :
+         {"salesPreviewDoneButton", "salesPreviewDownloadButton", "salesPreviewPrintButton"})
+        QVERIFY2(showsFocusMark(dialog->findChild<QPushButton *>(name)), name);
 }
 
 void TestSalesReceiptPreview::layoutFollowsTheFirstReply_data()

@@ -14,11 +14,6 @@ using namespace tessaro::test;
 
 namespace {
 
-const QString karnatakaStore = QStringLiteral("29ABCDE1234F1Z5");
-// The Hosur buyer, registered in Tamil Nadu.
-const QString hosurBuyer = QStringLiteral("33HOSUR1234H1Z3");
-const QString bangaloreBuyer = QStringLiteral("29LAKES1234L1Z9");
-
 SalesReceiptPreviewFields wholesaleFields(const QString &buyerGst)
 {
     SalesReceiptPreviewFields fields;

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -27,6 +29,8 @@ private slots:
     void wrongPagesKeepTheDialogOpen();
     void pagesPastTheDocumentAreRefused_data();
     void pagesPastTheDocumentAreRefused();
+    void pagesRefusalFollowsTheText_data();
+    void pagesRefusalFollowsTheText();
     void silentServerOffersThePdf();
     void noPrinterOffersThePdf();
     void noticesFitWithoutMovingAControl_data();
@@ -47,6 +51,19 @@ QList<InstalledPrinter> twoPrinters()
 template <typename Widget> Widget *child(const QDialog &dialog, const char *name)
 {
     return dialog.findChild<Widget *>(QString::fromLatin1(name));
+}
+
+// A report of `pages` pages in the open dialog, `typed` in Pages and Return pressed.
+std::unique_ptr<PrintDialog> pagesTyped(int pages, const QString &typed)
+{
+    auto dialog = std::make_unique<PrintDialog>(QStringLiteral("sales_report.pdf"), nullptr);
+    dialog->setPageCount(pages);
+    dialog->show();
+    dialog->showPrinters(twoPrinters());
+    auto *pagesBox = child<QLineEdit>(*dialog, "printDialogPages");
+    QTest::keyClicks(pagesBox, typed);
+    QTest::keyClick(pagesBox, Qt::Key_Return);
+    return dialog;
 }
 
 } // namespace
@@ -163,13 +180,17 @@ void TestPrintDialog::pagesPastTheDocumentAreRefused_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("refusal");
     const QString onePage = "This document has only 1 page. Leave Pages empty, or type 1, to print it.";
-    const QString threePages = "This document has 3 pages: type pages from 1 to 3, or leave Pages empty for all.";
+    const QString threePages =
+        "This document has 3 pages: type pages from 1 to 3, or leave Pages empty for all.";
     QTest::newRow("a range past a one-page report") << 1 << "3-4" << onePage;
     QTest::newRow("the page after the last") << 1 << "2" << onePage;
     QTest::newRow("a range running past the last page") << 3 << "2-4" << threePages;
-    QTest::newRow("the only page") << 1 << "1" << "";
-    QTest::newRow("up to the last page") << 3 << "2-3" << "";
-    QTest::newRow("every page") << 1 << "" << "";
+    QTest::newRow("the only page") << 1 << "1"
+                                   << "";
+    QTest::newRow("up to the last page") << 3 << "2-3"
+                                         << "";
+    QTest::newRow("every page") << 1 << ""
+                                << "";
 }
 
 // A range the document cannot honour is refused in the dialog, which says how many pages
@@ -179,13 +200,9 @@ void TestPrintDialog::pagesPastTheDocumentAreRefused()
     QFETCH(int, pages);
     QFETCH(QString, typed);
     QFETCH(QString, refusal);
-    PrintDialog dialog(QStringLiteral("sales_report.pdf"), nullptr);
-    dialog.setPageCount(pages);
-    dialog.show();
-    dialog.showPrinters(twoPrinters());
+    const std::unique_ptr<PrintDialog> shown = pagesTyped(pages, typed);
+    PrintDialog &dialog = *shown;
     auto *pagesBox = child<QLineEdit>(dialog, "printDialogPages");
-    QTest::keyClicks(pagesBox, typed);
-    QTest::keyClick(pagesBox, Qt::Key_Return);
     if (refusal.isEmpty()) {
         QVERIFY(!dialog.isVisible());
         QVERIFY(dialog.choice());
@@ -196,6 +213,53 @@ void TestPrintDialog::pagesPastTheDocumentAreRefused()
     QCOMPARE(dialog.statusText(), refusal);
     QCOMPARE(child<QLabel>(dialog, "printDialogStatus")->accessibleName(), refusal);
     QCOMPARE(dialog.focusWidget(), pagesBox);
+}
+
+void TestPrintDialog::pagesRefusalFollowsTheText_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("notice");
+    const QString found = "2 printers found.";
+    const QString onePage = "This document has only 1 page. Leave Pages empty, or type 1, to print it.";
+    const QString threePages =
+        "This document has 3 pages: type pages from 1 to 3, or leave Pages empty for all.";
+    QTest::newRow("the box cleared") << 1 << "3-4"
+                                     << "" << found;
+    QTest::newRow("the only page typed") << 1 << "2"
+                                         << "1" << found;
+    QTest::newRow("a shape mended") << 3 << "5-2"
+                                    << "2-3" << found;
+    QTest::newRow("a shape mended past the last page") << 3 << "5-2"
+                                                       << "4" << threePages;
+    QTest::newRow("a shape cleared on a one-page report") << 1 << "x"
+                                                          << "" << found;
+    QTest::newRow("half typed keeps the refusal") << 1 << "2"
+                                                  << "3-" << onePage;
+}
+
+// Once Pages holds pages the document has, or nothing, the refusal goes and the notice
+// it replaced is back: a refusal left over the box would name a fault no longer there.
+void TestPrintDialog::pagesRefusalFollowsTheText()
+{
+    QFETCH(int, pages);
+    QFETCH(QString, typed);
+    QFETCH(QString, then);
+    QFETCH(QString, notice);
+    const std::unique_ptr<PrintDialog> shown = pagesTyped(pages, typed);
+    PrintDialog &dialog = *shown;
+    auto *pagesBox = child<QLineEdit>(dialog, "printDialogPages");
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.statusText() != "2 printers found.");
+    // The refusal selected the text: typing replaces it, Backspace clears it.
+    if (then.isEmpty())
+        QTest::keyClick(pagesBox, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(pagesBox, then);
+    QCOMPARE(pagesBox->text(), then);
+    QCOMPARE(dialog.statusText(), notice);
+    QCOMPARE(child<QLabel>(dialog, "printDialogStatus")->accessibleName(), notice);
 }
 
 void TestPrintDialog::silentServerOffersThePdf()

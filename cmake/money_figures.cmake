@@ -16,6 +16,18 @@ set(money_folders
 set(money_files
     base/json_exact.h
     base/json_exact.cpp
+    core/sync/bill_outcome.h
+    features/billing/sale_answer.cpp
+    features/retail_counter/pos_checkout_confirm.h
+    features/retail_counter/pos_checkout_dialog.h
+    features/retail_counter/pos_checkout_dialog.cpp
+    features/retail_counter/retail_checkout.cpp
+    features/retail_counter/retail_counter_dialogs.cpp
+    features/retail_counter/retail_sale.h
+    features/retail_counter/retail_sale.cpp
+    features/wholesale_counter/wholesale_invoice_submit.cpp
+    features/wholesale_counter/wholesale_totals.h
+    features/wholesale_counter/wholesale_totals.cpp
     features/billing/pos_receipt_line.h
     features/billing/sales_receipt_preview_fields.h
     shared/documents/amount_in_words.h

@@ -145,23 +145,41 @@ mpq_class simplestBetween(const mpq_class &low, const mpq_class &high)
 
 ExactAmount ExactAmount::fromSentQuotient(double number)
 {
+    constexpr std::size_t maxWrittenDigits = 12;
     if (!std::isfinite(number))
         return {};
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
     if (error != std::errc())
         return {};
-    // "d.ddde±x": more than 15 digits are no decimal a server or a clerk wrote.
+    // "d.ddde±x": more than 12 digits are no price a server or a clerk wrote, but a
+    // quotient at a double's precision, whose shortest text may be as short as 15
+    // digits (5.44 / 21 is 0.259047619047619) or, below 1, fewer still.
     const std::string_view text(buffer, std::size_t(end - buffer));
     const std::size_t digits = text.find('e') - (text.find('.') == std::string_view::npos ? 0 : 1);
-    if (digits <= 15 || number == 0)
+    if (digits <= maxWrittenDigits || number == 0)
         return fromNumber(number);
-    // The reals that round to this double lie within half its gaps to its neighbours.
+    // The quotient lies within half the double's gaps to its neighbours when the double
+    // was the one nearest to it, and within half a unit of the seventeenth significant
+    // digit more when the quotient went as seventeen digits of decimal text: the
+    // simplest fraction that near is the quotient (a strip's price over a pack of a few
+    // hundred units has a denominator far too small for two of them to fit in between).
+    // The margin is taken a digit wider, for a text whose rounding carried into a new
+    // leading digit (9.99...95 sent as 10.000...).
     const double magnitude = std::abs(number);
     const mpq_class value(magnitude);
     const mpq_class below(std::nextafter(magnitude, 0.0));
     const mpq_class above(std::nextafter(magnitude, std::numeric_limits<double>::infinity()));
-    mpq_class simplest = simplestBetween((value + below) / 2, (value + above) / 2);
+    int exponent = 0;
+    std::from_chars(text.data() + text.find('e') + 1 + (text[text.find('e') + 1] == '+' ? 1 : 0),
+                    text.data() + text.size(), exponent);
+    const long digitUnit = long(exponent) - 15;
+    const mpq_class margin = digitUnit >= 0 ? mpq_class(powerOfTen((unsigned long)digitUnit))
+                                            : mpq_class(1, powerOfTen((unsigned long)-digitUnit));
+    mpq_class low = (value + below) / 2 - margin;
+    if (low < 0)
+        low = 0;
+    mpq_class simplest = simplestBetween(low, (value + above) / 2 + margin);
     if (number < 0)
         simplest = -simplest;
     return ExactAmount(std::move(simplest));

@@ -37,8 +37,9 @@ public:
     static ExactAmount fromNumber(double number);
     // A number the client itself sent as an exact quotient that no decimal writes (a
     // strip's price over its pack: 180.85 / 15 went as 12.056666666666667), read back as
-    // that quotient: the simplest fraction the double stands for. A number of up to 15
-    // significant digits reads as fromNumber() does.
+    // that quotient: the simplest fraction the double stands for, also when the quotient
+    // went as seventeen digits of decimal text (JsonTextWriter::figure()). A number of up
+    // to 12 significant digits, a price as written, reads as fromNumber() does.
     static ExactAmount fromSentQuotient(double number);
     // numerator / denominator; the denominator must not be 0.
     static ExactAmount fraction(qint64 numerator, qint64 denominator);

@@ -220,6 +220,42 @@ void JsonTextWriter::value(double number)
     }
 }
 
+void JsonTextWriter::whole(qint64 number)
+{
+    beforeValue();
+    appendWholeNumber(_text, number);
+}
+
+void JsonTextWriter::value(const ExactAmount &amount, int places)
+{
+    beforeValue();
+    // decimalText() rounds once, from the exact value, and writes no exponent.
+    const QString text = amount.decimalText(places);
+    for (const QChar c : text)
+        _text.push_back(char(c.unicode()));
+}
+
+void JsonTextWriter::figure(const ExactAmount &amount)
+{
+    constexpr int significantDigits = 17;
+    // How many digits stand before the point (or, below 1, how many zeros after it):
+    // the places left for the remaining significant digits.
+    int places = significantDigits;
+    const ExactAmount size = amount.abs();
+    if (!size.isZero()) {
+        ExactAmount scaled = size;
+        while (scaled >= 1 && places > 0) {
+            scaled /= 10;
+            --places;
+        }
+        while (scaled < ExactAmount::fraction(1, 10)) {
+            scaled *= 10;
+            ++places;
+        }
+    }
+    value(amount, places);
+}
+
 void JsonTextWriter::value(QStringView text)
 {
     beforeValue();

@@ -7,6 +7,8 @@
 #include <QLatin1StringView>
 #include <QStringView>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // Writes compact JSON text straight from values, byte for byte as
@@ -36,6 +38,22 @@ public:
     void key(QStringView name);
 
     void value(double number);
+    // A whole number (an id, a count), as QJsonValue writes one within 2^53.
+    void whole(qint64 number);
+    // An exact figure as a JSON number in plain decimal text, never with an exponent:
+    // rounded once to `places` decimals, halves away from zero, its trailing zeros and
+    // point dropped (41.305 at 2 places is 41.31, 100.50 is 100.5, 7 is 7), as
+    // QJsonValue(double) writes the same decimal. A sign never stands before 0.
+    void value(const ExactAmount &amount, int places);
+    // A figure sent unrounded: a decimal of up to 17 significant digits as it is (a
+    // typed quantity or discount percent), any other figure, such as a quotient no
+    // decimal writes (a strip's price over its pack, 180.85 / 15), rounded once to 17
+    // significant digits (12.056666666666667). Seventeen digits are what a double needs
+    // to come back to itself: a server that reads the number as a double gets the one
+    // nearest to the exact quotient, as it always has, quantity times it is the strip's
+    // amount to far less than half a paisa, and the text reads back as the exact
+    // quotient (ExactAmount::fromSentQuotient()).
+    void figure(const ExactAmount &amount);
     void value(QStringView text);
     void value(QLatin1StringView text);
     void null();

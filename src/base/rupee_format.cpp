@@ -77,4 +77,9 @@ QString formatPlainAmount(double amount)
     return QStringLiteral("INR ") + amountText(amount);
 }
 
+QString formatPlainAmount(const ExactAmount &amount)
+{
+    return QStringLiteral("INR ") + amountText(amount);
+}
+
 } // namespace tessaro

@@ -32,6 +32,8 @@ QString amountText(const ExactAmount &amount);
 // "INR " and the number with exactly two decimals, no grouping, a minus sign after
 // the code ("INR 1250.50", "INR -75.50"). An amount that rounds to zero carries no sign.
 QString formatPlainAmount(double amount);
+// The same of an exact amount, rounded once by roundToPaisa(const ExactAmount &).
+QString formatPlainAmount(const ExactAmount &amount);
 
 // The digits of a whole number grouped the Indian way: "1234567" gives "12,34,567".
 QString indianGrouping(const QString &digits);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "base/json_text_writer.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
@@ -115,6 +116,9 @@ private slots:
     void generatedValuesAsQtWritesThem();
     void nestingAndRawValues();
     void nonFiniteNumbersAreNullAndNoted();
+    void exactFiguresAsPlainDecimals_data();
+    void exactFiguresAsPlainDecimals();
+    void sentQuotientReadsBackExactly();
 };
 
 void TestJsonTextWriter::numbersAsQtWritesThem_data()
@@ -262,6 +266,83 @@ void TestJsonTextWriter::nonFiniteNumbersAreNullAndNoted()
     QVERIFY(!writer.allFinite());
     QCOMPARE(writer.take(), "[1.5,null,2]");
     QVERIFY(writer.allFinite());
+}
+
+void TestJsonTextWriter::exactFiguresAsPlainDecimals_data()
+{
+    QTest::addColumn<ExactAmount>("amount");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QByteArray>("text");
+    const auto exact = [](const char *text) { return *ExactAmount::fromDecimalText(text); };
+    // places -1: written as an unrounded figure (JsonTextWriter::figure()).
+    QTest::newRow("half a paisa up") << exact("41.305") << 2 << QByteArray("41.31");
+    QTest::newRow("half a paisa down") << exact("-2.675") << 2 << QByteArray("-2.68");
+    QTest::newRow("typed paise") << exact("1234.05") << 2 << QByteArray("1234.05");
+    QTest::newRow("trailing zero") << exact("0.30") << 2 << QByteArray("0.3");
+    QTest::newRow("a sum of tenths") << exact("0.1") + exact("0.2") << 2 << QByteArray("0.3");
+    QTest::newRow("a crore less a paisa") << exact("99999999.99") << 2 << QByteArray("99999999.99");
+    QTest::newRow("a lakh") << ExactAmount(100000) << 2 << QByteArray("100000");
+    QTest::newRow("past a double's digits")
+        << exact("12345678901234567.89") << 2 << QByteArray("12345678901234567.89");
+    QTest::newRow("no minus before nothing") << exact("-0.004") << 2 << QByteArray("0");
+    QTest::newRow("figure: a decimal as it is") << exact("62.64375") << -1 << QByteArray("62.64375");
+    QTest::newRow("figure: a strip over 15")
+        << exact("180.85") / 15 << -1 << QByteArray("12.056666666666667");
+    QTest::newRow("figure: a third of 50") << ExactAmount(50) / 3 << -1 << QByteArray("16.666666666666667");
+    QTest::newRow("figure: a paisa over 15")
+        << exact("0.01") / 15 << -1 << QByteArray("0.00066666666666666667");
+    QTest::newRow("figure: a lakh over 7")
+        << ExactAmount(100000) / 7 << -1 << QByteArray("14285.714285714286");
+    QTest::newRow("figure: zero") << ExactAmount() << -1 << QByteArray("0");
+}
+
+void TestJsonTextWriter::exactFiguresAsPlainDecimals()
+{
+    QFETCH(ExactAmount, amount);
+    QFETCH(int, places);
+    QFETCH(QByteArray, text);
+    JsonTextWriter writer;
+    writer.beginArray();
+    if (places < 0)
+        writer.figure(amount);
+    else
+        writer.value(amount, places);
+    writer.endArray();
+    const QByteArray written = writer.take();
+    QCOMPARE(written, "[" + text + "]");
+    // A JSON number, read by Qt as one.
+    QVERIFY(QJsonDocument::fromJson(written).array().first().isDouble());
+}
+
+void TestJsonTextWriter::sentQuotientReadsBackExactly()
+{
+    // The text sent, read as the server and the queue read it (a double), is the exact
+    // quotient: for strip prices from a rupee to a thousand over packs of 2 to 30, and
+    // for prices of a paisa to a crore over every pack up to 400.
+    int checked = 0;
+    const auto check = [&checked](qint64 paise, qint64 pack) {
+        const ExactAmount quotient = ExactAmount::fraction(paise, 100) / ExactAmount(pack);
+        JsonTextWriter writer;
+        writer.beginArray();
+        writer.figure(quotient);
+        writer.endArray();
+        const QByteArray text = writer.take();
+        const double read = QJsonDocument::fromJson(text).array().first().toDouble();
+        if (ExactAmount::fromSentQuotient(read) != quotient)
+            return QString::fromLatin1(text);
+        ++checked;
+        return QString();
+    };
+    for (qint64 paise = 100; paise < 100000; paise += 331) {
+        for (qint64 pack = 2; pack <= 30; ++pack)
+            QCOMPARE(check(paise, pack), QString());
+    }
+    for (const qint64 paise : {qint64(1), qint64(7), qint64(99), qint64(1005), qint64(6425), qint64(18085),
+                               qint64(99999), qint64(12345678), qint64(9999999999)}) {
+        for (qint64 pack = 1; pack <= 400; ++pack)
+            QCOMPARE(check(paise, pack), QString());
+    }
+    QCOMPARE(checked, 302 * 29 + 9 * 400);
 }
 
 TESSARO_TEST(TestJsonTextWriter)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // What one round of sending queued bills learned about one of them, so that the clerk
@@ -22,7 +24,7 @@ struct BillOutcome
     // The number the server gave a booked bill, when its answer named one.
     std::optional<QString> invoiceNumber;
     // The total the server gave a booked bill, when its answer named one.
-    std::optional<double> amount;
+    std::optional<ExactAmount> amount;
     // The server's word on a refusal (empty when it gave none), or why the row could not
     // be sent.
     QString reason;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "base/debug_log.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "core/network/answer_verdict.h"
 #include "core/network/reply_envelope.h"
@@ -85,9 +86,11 @@ BillOutcome booked(const QString &reference, const QJsonValue &body)
     if (const QJsonValue number = data.value(QStringLiteral("invoiceNumber")); number.isString())
         booked.invoiceNumber = number.toString();
     for (const QString &key : {QStringLiteral("totalAmount"), QStringLiteral("grandTotal")}) {
+        // Read from the decimal the server wrote, as the notice says it.
         if (const QJsonValue total = data.value(key); total.isDouble()) {
-            booked.amount = total.toDouble();
-            break;
+            booked.amount = json::lenientExact(total);
+            if (booked.amount)
+                break;
         }
     }
     return booked;

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "base/exact_amount.h"
 #include "features/billing/pos_payment_mode.h"
 #include "features/billing/pos_receipt_line.h"
 
@@ -13,9 +14,10 @@ struct PosCheckoutConfirm
 {
     PosPaymentMode paymentMode = PosPaymentMode::cash;
     QList<PosReceiptLine> lines;
-    double subtotal = 0;
-    double tax = 0;
-    double grandTotal = 0;
+    // Each rounded to the paisa, as the checkout showed it.
+    ExactAmount subtotal;
+    ExactAmount tax;
+    ExactAmount grandTotal;
 };
 
 } // namespace tessaro

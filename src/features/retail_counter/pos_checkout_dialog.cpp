@@ -17,7 +17,7 @@ namespace tessaro {
 
 namespace {
 
-QString inr(double amount)
+QString inr(const ExactAmount &amount)
 {
     return formatPlainAmount(amount);
 }
@@ -70,8 +70,8 @@ QPushButton *dialogButton(const QString &text, const QString &objectName, bool p
 
 } // namespace
 
-PosCheckoutDialog::PosCheckoutDialog(QList<PosReceiptLine> lines, double grandTotal, double subtotal,
-                                     double tax, QWidget *parent)
+PosCheckoutDialog::PosCheckoutDialog(QList<PosReceiptLine> lines, ExactAmount grandTotal,
+                                     ExactAmount subtotal, ExactAmount tax, QWidget *parent)
     : QDialog(parent)
     , _lines(std::move(lines))
     , _grandTotal(grandTotal)
@@ -261,8 +261,8 @@ void PosCheckoutDialog::showEvent(QShowEvent *event)
 
 QCoro::Task<std::optional<PosCheckoutConfirm>> showPosCheckoutDialog(QWidget *parent,
                                                                      QList<PosReceiptLine> lines,
-                                                                     double grandTotal, double subtotal,
-                                                                     double tax)
+                                                                     ExactAmount grandTotal,
+                                                                     ExactAmount subtotal, ExactAmount tax)
 {
     QPointer<PosCheckoutDialog> dialog =
         new PosCheckoutDialog(std::move(lines), grandTotal, subtotal, tax, parent);

@@ -24,8 +24,8 @@ class PosCheckoutDialog : public QDialog
     Q_OBJECT
 
 public:
-    PosCheckoutDialog(QList<PosReceiptLine> lines, double grandTotal, double subtotal, double tax,
-                      QWidget *parent = nullptr);
+    PosCheckoutDialog(QList<PosReceiptLine> lines, ExactAmount grandTotal, ExactAmount subtotal,
+                      ExactAmount tax, QWidget *parent = nullptr);
 
     PosPaymentMode paymentMode() const { return _paymentMode; }
     void selectPaymentMode(PosPaymentMode mode);
@@ -45,9 +45,9 @@ private:
     bool handleKey(QKeyEvent *event);
 
     const QList<PosReceiptLine> _lines;
-    const double _grandTotal;
-    const double _subtotal;
-    const double _tax;
+    const ExactAmount _grandTotal;
+    const ExactAmount _subtotal;
+    const ExactAmount _tax;
     PosPaymentMode _paymentMode = PosPaymentMode::cash;
     // Set by the first confirm or cancel; later ones do nothing.
     bool _closing = false;
@@ -60,7 +60,7 @@ private:
 // when the clerk cancels (or the screen goes away).
 QCoro::Task<std::optional<PosCheckoutConfirm>> showPosCheckoutDialog(QWidget *parent,
                                                                      QList<PosReceiptLine> lines,
-                                                                     double grandTotal, double subtotal,
-                                                                     double tax);
+                                                                     ExactAmount grandTotal,
+                                                                     ExactAmount subtotal, ExactAmount tax);
 
 } // namespace tessaro

@@ -92,9 +92,9 @@ QCoro::Task<void> RetailCheckout::complete(PosCheckoutConfirm confirm, QList<Pos
     preview.items = confirm.lines;
     // The checkout's figures as it showed them, each to the paisa: read back as those
     // decimals.
-    preview.subtotal = ExactAmount::fromNumber(confirm.subtotal);
-    preview.tax = ExactAmount::fromNumber(confirm.tax);
-    preview.grandTotal = ExactAmount::fromNumber(confirm.grandTotal);
+    preview.subtotal = confirm.subtotal;
+    preview.tax = confirm.tax;
+    preview.grandTotal = confirm.grandTotal;
     preview.businessType = QStringLiteral("pharmacy");
     preview.customerName = trimmedOrNone(retail.patientText);
     preview.doctorName = trimmedOrNone(retail.doctorText);

@@ -5,6 +5,7 @@
 #include "base/app_error.h"
 #include "base/json_text_writer.h"
 #include "base/money_rounding.h"
+#include "features/billing/sale_item_text.h"
 #include "features/retail_counter/retail_bill.h"
 
 namespace tessaro {
@@ -14,7 +15,7 @@ namespace {
 void writeIdOrNull(JsonTextWriter &writer, const std::optional<qint64> &id)
 {
     if (id)
-        writer.value(double(*id));
+        writer.whole(*id);
     else
         writer.null();
 }
@@ -71,19 +72,19 @@ RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines)
     return amounts;
 }
 
-double RetailCheckoutAmounts::shownSubtotal() const
+ExactAmount RetailCheckoutAmounts::shownSubtotal() const
 {
-    return roundToPaisa(subtotal).toDouble();
+    return roundToPaisa(subtotal);
 }
 
-double RetailCheckoutAmounts::shownTax() const
+ExactAmount RetailCheckoutAmounts::shownTax() const
 {
-    return roundToPaisa(tax).toDouble();
+    return roundToPaisa(tax);
 }
 
-double RetailCheckoutAmounts::shownGrandTotal() const
+ExactAmount RetailCheckoutAmounts::shownGrandTotal() const
 {
-    return roundToPaisa(grandTotal).toDouble();
+    return roundToPaisa(grandTotal);
 }
 
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines)
@@ -127,9 +128,9 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
     JsonTextWriter writer(128 + 176 * lines.size());
     writer.beginObject();
     writer.key("branchId"_L1);
-    writer.value(double(parties.branchId.value_or(1)));
+    writer.whole(parties.branchId.value_or(1));
     writer.key("customerId"_L1);
-    writer.value(double(parties.patientId.value_or(1)));
+    writer.whole(parties.patientId.value_or(1));
     writer.key("doctorId"_L1);
     writeIdOrNull(writer, parties.doctorId);
     writer.key("gstType"_L1);
@@ -138,32 +139,19 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
     writer.beginArray();
     for (const PosCartLine &line : lines) {
         // Each figure written from its exact value: the quantity and discount as the
-        // decimals they are, the price of one tablet (a strip's price over its pack, which
-        // no decimal may write) as the nearest double, whose shortest text times the
-        // pack comes back to the strip's price.
+        // decimals they are, the price of one tablet (a strip's price over its pack,
+        // which no decimal may write) as the quotient it is, to seventeen significant
+        // digits (JsonTextWriter::figure()): quantity times it is the line's amount, as
+        // the server works it out, far inside half a paisa.
         // A price no JSON number carries would read as no price at all: the bill is
         // refused rather than sold for nothing.
         if (!std::isfinite(line.medicine.packPrice()))
             throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
-        const double discount = line.discountPercent().toDouble();
         writer.beginObject();
         writer.key("batchId"_L1);
         writeIdOrNull(writer, line.medicine.batchId);
-        writer.key("discountPercent"_L1);
-        writer.value(discount);
-        writer.key("discountType"_L1);
-        writer.value("PERCENT"_L1);
-        writer.key("discountValue"_L1);
-        writer.value(discount);
-        writer.key("gstRate"_L1);
-        writer.value(line.gstPercent);
-        writer.key("medicineId"_L1);
-        writer.value(double(line.medicine.id));
-        writer.key("quantity"_L1);
-        writer.value(line.stockQuantity().toDouble());
-        writer.key("unitPrice"_L1);
-        writer.value(line.tabletPrice().toDouble());
-        writer.endObject();
+        writeSaleItemFigures(writer, {line.discountPercent(), line.gstPercent, line.medicine.id,
+                                      line.stockQuantity(), line.tabletPrice()});
     }
     writer.endArray();
     writer.key("paymentMode"_L1);

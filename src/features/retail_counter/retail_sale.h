@@ -29,9 +29,9 @@ struct RetailCheckoutAmounts
 
     // Each rounded once to the paisa, as the checkout shows it and hands it on to be
     // printed: its "Payable" is the footer's total.
-    double shownSubtotal() const;
-    double shownTax() const;
-    double shownGrandTotal() const;
+    ExactAmount shownSubtotal() const;
+    ExactAmount shownTax() const;
+    ExactAmount shownGrandTotal() const;
 };
 
 // The lines that can be sold: some quantity and a price, in bill order.
@@ -43,8 +43,8 @@ RetailCheckoutAmounts retailCheckoutAmounts(const QList<PosCartLine> &lines);
 
 // One printable line per cart line, in order: the quantity in tablets at the price of one
 // tablet, the medicine's MRP (its strip price when it has none), and the line's own
-// discount, GST and line total, unrounded (the nearest doubles to the exact figures,
-// which the documents round where they print them).
+// discount, GST and line total, exact and unrounded (the documents round each where
+// they print it).
 QList<PosReceiptLine> posReceiptLines(const QList<PosCartLine> &lines);
 
 // The body posted to "/invoices" for a retail sale of `lines` (the valid lines), as the

@@ -1,8 +1,13 @@
 #include "features/wholesale_counter/wholesale_invoice.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include "base/app_error.h"
+#include "base/json_text_writer.h"
 
 #include "base/money_rounding.h"
+#include "features/billing/sale_item_text.h"
 #include "features/wholesale_counter/wholesale_totals.h"
 
 namespace tessaro {
@@ -12,43 +17,40 @@ namespace {
 const QString overrideQuestion =
     QStringLiteral("\n\nDo you want to request an Admin Override and approve this invoice?");
 
-QJsonObject invoiceItem(const B2BLineForm &line, const ExactAmount &strips, const ExactAmount &stripRate,
-                        const ExactAmount &discountPercent)
+void writeInvoiceItem(JsonTextWriter &writer, const B2BLineForm &line, const ExactAmount &strips,
+                      const ExactAmount &stripRate, const ExactAmount &discountPercent)
 {
+    using namespace Qt::Literals::StringLiterals;
     const ExactAmount units(line.unitsPerPack());
-    // Each figure is written from its exact value: a decimal as the decimal it is, and a
-    // strip rate divided into single units that no decimal writes (180.85 / 15) as the
-    // nearest double, whose shortest text times the units comes back to the strip rate.
-    const double discount = discountPercent.toDouble();
-    QJsonObject item{
-        {QStringLiteral("medicineId"), double(line.medicine->id)},
-        {QStringLiteral("quantity"), (strips * units).toDouble()},
-        {QStringLiteral("unitPrice"), (stripRate / units).toDouble()},
-        {QStringLiteral("gstRate"), line.gstPercent},
-        {QStringLiteral("discountType"), QStringLiteral("PERCENT")},
-        {QStringLiteral("discountValue"), discount},
-        {QStringLiteral("discountPercent"), discount},
-    };
+    // Keys in QJsonObject's order (sorted), as the body has always been written. The
+    // figures go unrounded, as the server works the line out from them: the quantity and
+    // the percent as the decimals they are, the strip rate over its units as the
+    // quotient it is, to seventeen significant digits (see JsonTextWriter::figure()).
+    writer.beginObject();
     // The server moves the stock of this batch, the one the invoice prints.
-    if (line.batch->batchId)
-        item.insert(QStringLiteral("batchId"), double(*line.batch->batchId));
-    return item;
+    if (line.batch->batchId) {
+        writer.key("batchId"_L1);
+        writer.whole(*line.batch->batchId);
+    }
+    writeSaleItemFigures(
+        writer, {discountPercent, line.gstPercent, line.medicine->id, strips * units, stripRate / units});
 }
 
-} // namespace
-
-QJsonArray wholesaleInvoiceItems(const B2BLineForm &line)
+// The items one complete line sends: the strips sold, then its free strips (if any) as
+// an item at no price and no discount.
+void writeInvoiceItems(JsonTextWriter &writer, const B2BLineForm &line)
 {
     // The strips sold at their rate, and the free strips as an item of their own at no
     // price: a server that bills quantity times unit price then bills exactly what the
     // counter shows, and still takes sold and free strips out of stock. A free count
     // carried inside the priced quantity would be billed; one carried in a field of its
     // own would be lost on a server that does not know that field.
-    QJsonArray items{invoiceItem(line, line.quantity(), line.rate(), line.discountPercent())};
+    writeInvoiceItem(writer, line, line.quantity(), line.rate(), line.discountPercent());
     if (line.freeQty() > 0)
-        items.append(invoiceItem(line, line.freeQty(), ExactAmount(), ExactAmount()));
-    return items;
+        writeInvoiceItem(writer, line, line.freeQty(), ExactAmount(), ExactAmount());
 }
+
+} // namespace
 
 PosPaymentMode wholesalePaymentMode(const QString &choice)
 {
@@ -68,28 +70,46 @@ std::optional<QString> wholesaleReopenedBill(const WholesaleCounterFields &field
     return std::nullopt;
 }
 
-QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId)
+QByteArray wholesaleInvoiceJson(const WholesaleCounterFields &fields, qint64 branchId)
 {
-    QJsonArray items;
-    for (const auto &line : fields.b2bLines) {
-        if (!line->isValid())
-            continue;
-        for (const QJsonValue &item : wholesaleInvoiceItems(*line))
-            items.append(item);
-    }
-    // The bill's figures are typed in rupees and paise and go as typed.
+    using namespace Qt::Literals::StringLiterals;
+    // The bill's figures are typed in rupees and paise and go as typed, to the paisa.
     const WholesaleTotals totals =
         WholesaleTotals::of(fields.b2bLines, fields.b2bDiscountText, fields.b2bAdjustmentText);
-    return QJsonObject{
-        {QStringLiteral("branchId"), double(branchId)},
-        {QStringLiteral("customerId"), double(fields.b2bCustomerId.value_or(0))},
-        {QStringLiteral("adjustmentAmount"), totals.adjustment.toDouble()},
-        {QStringLiteral("discountAmount"), totals.discount.toDouble()},
-        {QStringLiteral("invoiceType"), QStringLiteral("b2b_tax")},
-        {QStringLiteral("gstType"), fields.b2bGstType},
-        {QStringLiteral("paymentMode"), posPaymentModeName(wholesalePaymentMode(fields.b2bPaymentMode))},
-        {QStringLiteral("items"), items},
-    };
+    JsonTextWriter writer(256 + 224 * fields.b2bLines.size());
+    writer.beginObject();
+    writer.key("adjustmentAmount"_L1);
+    writer.value(totals.adjustment, 2);
+    writer.key("branchId"_L1);
+    writer.whole(branchId);
+    writer.key("customerId"_L1);
+    writer.whole(fields.b2bCustomerId.value_or(0));
+    writer.key("discountAmount"_L1);
+    writer.value(totals.discount, 2);
+    writer.key("gstType"_L1);
+    writer.value(fields.b2bGstType);
+    writer.key("invoiceType"_L1);
+    writer.value("b2b_tax"_L1);
+    writer.key("items"_L1);
+    writer.beginArray();
+    for (const auto &line : fields.b2bLines) {
+        if (line->isValid())
+            writeInvoiceItems(writer, *line);
+    }
+    writer.endArray();
+    writer.key("paymentMode"_L1);
+    writer.value(posPaymentModeName(wholesalePaymentMode(fields.b2bPaymentMode)));
+    writer.endObject();
+    // A GST rate JSON cannot carry would go as null: the invoice is refused before
+    // anything is sent.
+    if (!writer.allFinite())
+        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
+    return writer.take();
+}
+
+QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId)
+{
+    return QJsonDocument::fromJson(wholesaleInvoiceJson(fields, branchId)).object();
 }
 
 PosReceiptLine wholesaleReceiptLine(const B2BLineForm &line)

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include <QJsonArray>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -21,17 +21,17 @@ namespace tessaro {
 // "online" for UPI and bank transfer.
 PosPaymentMode wholesalePaymentMode(const QString &choice);
 
-// The body of POST "/invoices" for a tax invoice to the chosen buyer. Each item carries
-// the medicine and the batch chosen on its line, a quantity in single units and the
-// strip rate per single unit; the server works out the totals and the number.
+// The body of POST "/invoices" for a tax invoice to the chosen buyer, as the compact JSON
+// text sent and queued. Each item carries the medicine and the batch chosen on its line,
+// a quantity in single units and the strip rate per single unit; the server works out
+// the totals and the number. Every figure is written from its exact value, never through
+// a double. A GST rate JSON cannot carry (NaN, infinity) throws AppError.
+QByteArray wholesaleInvoiceJson(const WholesaleCounterFields &fields, qint64 branchId);
+// The same body read back as an object, for what reads its members.
 QJsonObject wholesaleInvoicePayload(const WholesaleCounterFields &fields, qint64 branchId);
 // The refused invoice whose line the invoice sends, reopened from it; none when it sends
 // no such line.
 std::optional<QString> wholesaleReopenedBill(const WholesaleCounterFields &fields);
-
-// The items one complete line sends: the strips sold, then its free strips (if any) as
-// an item at no price and no discount.
-QJsonArray wholesaleInvoiceItems(const B2BLineForm &line);
 
 // A complete line as the tax invoice prints it: the strips as billed ("2", "1.5"), the
 // rate per strip.

@@ -93,8 +93,14 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
 
     // What is sent and what is printed are taken together now: edits made while the
     // invoice travels belong to no invoice.
-    const QJsonObject invoice =
-        wholesaleInvoicePayload(fields, _state.lookups().branchId().value_or(defaultBranchId));
+    QByteArray invoice;
+    try {
+        invoice = wholesaleInvoiceJson(fields, _state.lookups().branchId().value_or(defaultBranchId));
+    } catch (const AppError &error) {
+        // Nothing was sent or queued: the invoice stays on the counter.
+        host.showMessage(QStringLiteral("Failed to save B2B invoice: ") + error.message());
+        co_return;
+    }
     const std::optional<QString> reopenedFrom = wholesaleReopenedBill(fields);
     SalesReceiptPreviewFields preview = wholesalePreviewFields(fields);
     const auto billing = _state.container().readShared(billingRepositoryProvider);
@@ -107,7 +113,7 @@ QCoro::Task<void> WholesaleInvoiceSubmit::run()
         // A reopened refused bill is settled as this invoice's row is written, when the
         // invoice sends its lines.
         const QString key = QString::fromLatin1(newIdempotencyKey());
-        const BillingSubmitResult result = co_await billing->submitInvoice(invoice, key, reopenedFrom);
+        const BillingSubmitResult result = co_await billing->submitInvoiceText(invoice, key, reopenedFrom);
         if (result.mode == BillingSubmitMode::failed) {
             // Refused: the invoice stays, to be corrected and saved again.
             if (self)

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "features/retail_counter/pos_checkout_dialog.h"
+#include "support/exact_figures.h"
 #include "support/replies_settled.h"
 #include "support/test_registry.h"
 
@@ -32,7 +33,8 @@ struct KeyStroke
 QCoro::Task<void> awaitCheckout(QWidget *host, QList<PosReceiptLine> lines,
                                 std::optional<std::optional<PosCheckoutConfirm>> *answer)
 {
-    *answer = co_await showPosCheckoutDialog(host, std::move(lines), 15.5, 14, 1.5);
+    *answer = co_await showPosCheckoutDialog(host, std::move(lines), ExactAmount::fraction(155, 10), 14,
+                                             ExactAmount::fraction(15, 10));
 }
 
 } // namespace
@@ -67,7 +69,8 @@ void TestPosCheckoutDialog::press(QWidget *target, const KeyStroke &stroke, bool
 
 void TestPosCheckoutDialog::showsThePayableAndTheLineCount()
 {
-    PosCheckoutDialog dialog({line(QStringLiteral("Paracetamol"), 115.92)}, 115.92, 115, 12.42);
+    PosCheckoutDialog dialog({line(QStringLiteral("Paracetamol"), 115.92)}, ExactAmount::fraction(11592, 100),
+                             115, ExactAmount::fraction(1242, 100));
     QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("checkoutPayable"))->text(),
              QStringLiteral("Payable: INR 115.92"));
     // Receipt lines, not strips or tablets.
@@ -195,9 +198,9 @@ void TestPosCheckoutDialog::awaitingGivesTheConfirmation()
     const PosCheckoutConfirm &confirm = **answer;
     QCOMPARE(confirm.paymentMode, PosPaymentMode::account);
     QCOMPARE(confirm.lines, lines);
-    QCOMPARE(confirm.grandTotal, 15.5);
-    QCOMPARE(confirm.subtotal, 14.0);
-    QCOMPARE(confirm.tax, 1.5);
+    QCOMPARE(confirm.grandTotal, ExactAmount::fraction(155, 10));
+    QCOMPARE(confirm.subtotal, ExactAmount(14));
+    QCOMPARE(confirm.tax, ExactAmount::fraction(15, 10));
 }
 
 void TestPosCheckoutDialog::aClickOutsideIsIgnored()

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "base/app_error.h"
@@ -53,10 +54,75 @@ PosCartLine line(const MedicineItem &item, double strips, double tabs, const QSt
     return result;
 }
 
-// What Qt writes of the body as a QJsonObject: the text the server has always received.
-QByteArray qtText(const RetailSaleParties &parties, PosPaymentMode mode, const QList<PosCartLine> &lines)
+// Where the text differs from Qt's body of the same sale built as a QJsonObject (what
+// the server has always received), empty when it is that body with the same members of
+// the same types in the same order, each number the same figure: written from its exact
+// value rather than through a double, it may differ from Qt's double in the last of
+// seventeen digits, and an id beyond 2^53 is the id itself.
+QString differenceFromQtsBody(const QJsonValue &ours, const QJsonValue &qt, const QString &at = "body")
 {
-    return QJsonDocument(retailSalePayload(parties, mode, lines)).toJson(QJsonDocument::Compact);
+    if (ours.type() != qt.type())
+        return at + QStringLiteral(": another type");
+    if (qt.isDouble()) {
+        const double a = ours.toDouble();
+        const double b = qt.toDouble();
+        return std::abs(a - b)
+                       <= 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(a), std::abs(b))
+                   ? QString()
+                   : at + QStringLiteral(": ") + QString::number(a, 'g', 17) + QStringLiteral(" against ")
+                         + QString::number(b, 'g', 17);
+    }
+    if (qt.isObject()) {
+        const QJsonObject a = ours.toObject();
+        const QJsonObject b = qt.toObject();
+        if (a.keys() != b.keys())
+            return at + QStringLiteral(": other members");
+        for (const QString &key : b.keys()) {
+            if (const QString difference = differenceFromQtsBody(a.value(key), b.value(key), at + "." + key);
+                !difference.isEmpty())
+                return difference;
+        }
+        return {};
+    }
+    if (qt.isArray()) {
+        const QJsonArray a = ours.toArray();
+        const QJsonArray b = qt.toArray();
+        if (a.size() != b.size())
+            return at + QStringLiteral(": another length");
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            if (const QString difference =
+                    differenceFromQtsBody(a.at(i), b.at(i), at + "[" + QString::number(i) + "]");
+                !difference.isEmpty())
+                return difference;
+        }
+        return {};
+    }
+    return ours == qt ? QString() : at + QStringLiteral(": another value");
+}
+
+QString differenceFromQtsBody(const RetailSaleParties &parties, PosPaymentMode mode,
+                              const QList<PosCartLine> &lines)
+{
+    const QByteArray written = retailSaleJson(parties, mode, lines);
+    // Plain decimals: no exponent anywhere in the text.
+    if (written.contains("e+") || written.contains("e-"))
+        return QStringLiteral("an exponent in ") + QString::fromUtf8(written);
+    QJsonParseError error;
+    const QJsonDocument ours = QJsonDocument::fromJson(written, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QStringLiteral("no JSON: ") + QString::fromUtf8(written);
+    // Keys in the order Qt writes them.
+    const QByteArray qtText =
+        QJsonDocument(retailSalePayload(parties, mode, lines)).toJson(QJsonDocument::Compact);
+    static const QRegularExpression keys(QStringLiteral("\"([A-Za-z]+)\":"));
+    QStringList ourKeys, qtKeys;
+    for (const auto &match : keys.globalMatch(QString::fromUtf8(written)))
+        ourKeys << match.captured(1);
+    for (const auto &match : keys.globalMatch(QString::fromUtf8(qtText)))
+        qtKeys << match.captured(1);
+    if (ourKeys != qtKeys)
+        return QStringLiteral("keys in another order: ") + QString::fromUtf8(written);
+    return differenceFromQtsBody(ours.object(), retailSalePayload(parties, mode, lines));
 }
 
 // A bill of up to 25 lines with anything a counter could hold: fractions of strips and
@@ -138,9 +204,9 @@ private slots:
     void payloadOfASale();
     void payloadWithoutPartiesGoesToTheDefaults();
     void payloadOfTwentyLinesKeepsTheirOrder();
-    void payloadTextIsQtsText_data();
-    void payloadTextIsQtsText();
-    void payloadTextOfGeneratedBillsIsQtsText();
+    void payloadTextIsQtsBody_data();
+    void payloadTextIsQtsBody();
+    void payloadTextOfGeneratedBillsIsQtsBody();
     void payloadTextRefusesANumberJsonCannotCarry();
     void holdLabelsAndNumbers();
     void holdStartsANewBillAndRecallRestores();
@@ -320,7 +386,7 @@ void TestRetailSale::payloadOfTwentyLinesKeepsTheirOrder()
         QCOMPARE(items.at(i).toObject().value("medicineId").toInteger(), 20 - i);
 }
 
-void TestRetailSale::payloadTextIsQtsText_data()
+void TestRetailSale::payloadTextIsQtsBody_data()
 {
     QTest::addColumn<RetailSaleParties>("parties");
     QTest::addColumn<PosPaymentMode>("mode");
@@ -364,25 +430,23 @@ void TestRetailSale::payloadTextIsQtsText_data()
         << QList<PosCartLine>{line(medicine(8, std::nullopt, 41, 0), 2, 1)};
 }
 
-void TestRetailSale::payloadTextIsQtsText()
+void TestRetailSale::payloadTextIsQtsBody()
 {
     QFETCH(RetailSaleParties, parties);
     QFETCH(PosPaymentMode, mode);
     QFETCH(QList<PosCartLine>, lines);
-    QCOMPARE(retailSaleJson(parties, mode, lines), qtText(parties, mode, lines));
+    QCOMPARE(differenceFromQtsBody(parties, mode, lines), QString());
 }
 
-void TestRetailSale::payloadTextOfGeneratedBillsIsQtsText()
+void TestRetailSale::payloadTextOfGeneratedBillsIsQtsBody()
 {
     std::mt19937_64 random(46);
     for (int i = 0; i < 3000; ++i) {
         const GeneratedBill bill = generatedBill(random);
-        const QByteArray written = retailSaleJson(bill.parties, bill.mode, bill.lines);
-        const QByteArray expected = qtText(bill.parties, bill.mode, bill.lines);
-        if (written != expected)
-            QFAIL(qPrintable(
-                QStringLiteral("bill %1:\n%2\nagainst Qt's\n%3")
-                    .arg(QString::number(i), QString::fromUtf8(written), QString::fromUtf8(expected))));
+        const QString difference = differenceFromQtsBody(bill.parties, bill.mode, bill.lines);
+        if (!difference.isEmpty())
+            QFAIL(
+                qPrintable(QStringLiteral("bill ") + QString::number(i) + QStringLiteral(": ") + difference));
     }
 }
 

@@ -103,7 +103,10 @@ set(not_money
     "features/purchase/purchase_document.cpp|Table linesTable(const PurchaseDocumentInputs &inputs, double width)"
     "features/purchase/purchase_document.cpp|const double scale = width / purchaseSheetWidth"
     "features/purchase/purchase_document.cpp|TableColumn::fraction(double(widths.at(c)) / purchaseSheetWidth"
-    "features/purchase/purchase_document.cpp|const double inner = inputs.format.size.width()"
+    "features/purchase/purchase_document.cpp|const double inner = innerWidth(inputs.format)"
+    "features/purchase/purchase_document.cpp|constexpr double pageMargin = 20"
+    "features/purchase/purchase_document.cpp|double innerWidth(const PageFormat &format)"
+    "features/purchase/purchase_document.cpp|const double fit = std::min(1.0, width / innerWidth"
     "features/purchase/purchase_document.cpp|const double half = inner / 2"
     # The shares of width the supplier report's columns take on screen.
     "features/supplier_report/supplier_report_lines_pane.cpp|const QList<double> &weights = "

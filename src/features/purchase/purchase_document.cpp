@@ -183,6 +183,13 @@ namespace {
 const QColor lightGrey = QColor(224, 224, 224);
 const QColor ruleGrey = QColor(189, 189, 189);
 constexpr double frameWidth = 1;
+constexpr double pageMargin = 20;
+
+// The width inside the frame on `format`.
+double innerWidth(const PageFormat &format)
+{
+    return format.size.width() - 2 * pageMargin - 2 * frameWidth;
+}
 
 TextStyle sizedText(double size, bool bold = false)
 {
@@ -268,6 +275,9 @@ Table linesTable(const PurchaseDocumentInputs &inputs, double width)
     // The preview's columns and paddings at the page's scale (its 12 px text is the
     // document's 8 points on A4).
     const double scale = width / purchaseSheetWidth;
+    // The columns shrink with a page narrower than A4; the text shrinks with them, so
+    // that no figure or column name breaks over two lines.
+    const double fit = std::min(1.0, width / innerWidth(PageFormat::a4()));
     const QList<int> widths = purchaseLineColumnWidths();
     for (int c = 0; c < widths.size(); ++c) {
         const Align align = c <= 1 ? Align::Start : Align::End;
@@ -279,7 +289,7 @@ Table linesTable(const PurchaseDocumentInputs &inputs, double width)
                               "Free",  "M.R.P",        "Rate", "Disc%", "Gst%",      "Amount"};
     const auto alignOf = [&table](int column) { return table.columns.at(column).align; };
     for (int c = 0; c < headers.size(); ++c) {
-        table.header.append(lineCell(headers.at(c), sizedText(8, true).aligned(alignOf(c)), Qt::black, 1,
+        table.header.append(lineCell(headers.at(c), sizedText(8 * fit, true).aligned(alignOf(c)), Qt::black, 1,
                                      Edges::symmetric(2 * scale, 4 * scale)));
     }
     table.headerBackground = lightGrey;
@@ -306,7 +316,7 @@ Table linesTable(const PurchaseDocumentInputs &inputs, double width)
         QList<Cell> cells;
         for (int c = 0; c < values.size(); ++c) {
             const bool bold = c == 1 || c == 12;
-            TextStyle style = sizedText(bold ? 8 : 7.5, bold).aligned(alignOf(c));
+            TextStyle style = sizedText((bold ? 8 : 7.5) * fit, bold).aligned(alignOf(c));
             if (c == 3) {
                 style.wrap = false;
                 style.ellipsis = true;
@@ -398,8 +408,8 @@ Document purchaseEntryDocument(const PurchaseDocumentInputs &inputs)
     const PurchaseStoreBlock store = PurchaseStoreBlock::from(inputs.company, inputs.knownStoreName);
     Flow flow;
     flow.format = inputs.format;
-    flow.margins = Edges::all(20);
-    const double inner = inputs.format.size.width() - flow.margins.left - flow.margins.right - 2 * frameWidth;
+    flow.margins = Edges::all(pageMargin);
+    const double inner = innerWidth(inputs.format);
     BoxStyle frame;
     frame.borderSides = AllSides;
     frame.borderWidth = frameWidth;

@@ -335,6 +335,29 @@ private slots:
         QVERIFY(reader.embeddedFonts().contains(QStringLiteral("Roboto-Bold")));
     }
 
+    void keepsEachFigureWholeOnSmallerPaper_data()
+    {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::newRow("A5") << QSizeF(419.53, 595.28);
+        QTest::newRow("Letter") << documents::PageFormat::letter().size;
+    }
+
+    void keepsEachFigureWholeOnSmallerPaper()
+    {
+        // A narrower page must not break a rate, a GST percentage or a column's name over
+        // two lines: "12.0" above "0" reads as another figure.
+        QFETCH(QSizeF, paper);
+        QList<PurchaseLinePrintData> lines;
+        for (int i = 1; i <= 6; ++i)
+            lines.append(printLine(QStringLiteral("Medicine %1").arg(i), 10 + i, 45.5, 12));
+        const PurchasePrintInputs entry = entryOf(lines, 0);
+        const QString onA4 = pdfText(entry);
+        const QString onPaper = pdfText(entry, std::nullopt, documents::PageFormat{paper});
+        for (const QString &figure : {QStringLiteral("12.00"), QStringLiteral("45.50"), QStringLiteral("Free"),
+                                      QStringLiteral("Gst%"), QStringLiteral("Disc%")})
+            QCOMPARE(onPaper.count(figure), onA4.count(figure));
+    }
+
     void refusesAPaperTooSmallForTheTotals()
     {
         // A cut-off footer would file a purchase without its totals: the caller reports it.

@@ -57,15 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const RetailSaleParties sale{id("branchId"), id("customerId"), id("doctorId")};
         const QByteArray expected = QJsonDocument(test::retailSalePayload(sale, PosPaymentMode::account, lines))
                                         .toJson(QJsonDocument::Compact);
-        QByteArray written;
+        QString difference;
         try {
-            written = retailSaleJson(sale, PosPaymentMode::account, lines);
+            difference = test::differenceFromQtsBody(sale, PosPaymentMode::account, lines);
         } catch (const AppError &) {
             // A figure that overflowed to infinity: Qt wrote null for it.
             fuzz::require(expected.contains("null"), "a refused bill holds a number JSON cannot carry");
             return;
         }
-        fuzz::require(written == expected, "the bill's text is the one Qt writes");
+        fuzz::require(difference.isEmpty(), "the bill's text is the body Qt writes, figure for figure");
     });
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "features/customer_console/payment_receipt_dialog.h"
 #include "features/customer_console/record_payment_dialog.h"
 #include "features/parties/party_error_text.h"
+#include "features/parties/payment_body.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/empty_state.h"
@@ -129,7 +130,7 @@ QCoro::Task<void> CustomerConsolePane::askPayment(CustomerModel customer, QList<
     const qint64 customerId = customer.id;
     co_await showRecordPaymentDialog(
         this, std::move(pending), [console, customerId](CustomerPayment payment) {
-            return console->recordPayment(customerId, std::move(payment.map), std::move(payment.description));
+            return console->recordPayment(customerId, paymentBody(payment.body), std::move(payment.description));
         });
 }
 

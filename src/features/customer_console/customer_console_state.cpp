@@ -115,7 +115,7 @@ QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, dou
     co_return !figures.anySent() || figures.keptInstead().has_value();
 }
 
-QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonObject payment,
+QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonValue payment,
                                                       QString description)
 {
     QPointer<CustomerConsoleState> self(this);
@@ -124,7 +124,7 @@ QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonOb
         _bookings,
         BookingActions::Booking{QStringLiteral("customer-payment/%1").arg(customerId), std::move(description),
                                 std::move(payment)},
-        QStringLiteral("Failed to record payment"), [customers, customerId](QJsonObject body, QUuid key) {
+        QStringLiteral("Failed to record payment"), [customers, customerId](QJsonValue body, QUuid key) {
             return customers->recordPayment(customerId, std::move(body), key);
         });
     // Also when not sent: the clerk asked to see the ledger as the server has it now.

@@ -56,7 +56,7 @@ public:
     // once booked, false when the clerk chose not to send it now. Rethrows after
     // publishing the error, so that the payment dialog stays open. `description` names
     // it to the clerk should its reply be lost.
-    QCoro::Task<bool> recordPayment(qint64 customerId, QJsonObject payment, QString description);
+    QCoro::Task<bool> recordPayment(qint64 customerId, QJsonValue payment, QString description);
     // The preview of an invoice as the server billed it; throws when its details cannot
     // be loaded.
     QCoro::Task<SalesReceiptPreviewFields> reprintInvoice(qint64 invoiceId);

@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
+#include "features/parties/payment_body.h"
 
 namespace tessaro {
 
@@ -80,7 +81,7 @@ QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimi
                             envelope::isServerAnswer);
 }
 
-QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)
 {
     co_await postPayment(customerPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
 }
@@ -114,7 +115,7 @@ QCoro::Task<QList<SupplierPaymentModel>> CustomerRepository::fetchSupplierPaymen
     co_return recordList<SupplierPaymentModel>(reply.body, QStringLiteral("supplier payment"));
 }
 
-QCoro::Task<> CustomerRepository::recordSupplierPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::recordSupplierPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)
 {
     co_await postPayment(supplierPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
 }
@@ -132,15 +133,19 @@ CustomerRepository::fetchSupplierItemsReport(qint64 id, std::optional<QDate> fro
     co_return SupplierItemsReport::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonObject payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonValue payment, QUuid idempotencyKey)
 {
     // Every payment sent under the nil key would count as one payment on the server.
     if (idempotencyKey.isNull())
         throw AppError(QStringLiteral("A payment needs its own idempotency key"));
     // The client sends the same headers again after a refresh (401) and Qt resends the
     // request when a connection closes before any reply: the key travels with each.
-    co_await _client->write("POST", std::move(path), payment,
-                            idempotencyKey.toString(QUuid::WithoutBraces).toUtf8(), envelope::isServerAnswer);
+    QByteArray key = idempotencyKey.toString(QUuid::WithoutBraces).toUtf8();
+    if (payment.isString())
+        co_await _client->writeText("POST", std::move(path), paymentBodyText(payment), std::move(key),
+                                    envelope::isServerAnswer);
+    else
+        co_await _client->write("POST", std::move(path), payment, std::move(key), envelope::isServerAnswer);
 }
 
 } // namespace tessaro

@@ -42,8 +42,9 @@ public:
     QCoro::Task<> updateCreditLimit(qint64 id, double creditLimit, QByteArray key);
     // POST "/customers/{id}/payments". The caller makes one key per payment and gives
     // the same key again when it retries that payment, so the server books a payment
-    // whose reply was lost only once; a null key is refused before anything is sent.
-    QCoro::Task<> recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey);
+    // whose reply was lost only once; a null key is refused before anything is sent. The
+    // payment is its JSON text (paymentBody()), sent as it is, or an object.
+    QCoro::Task<> recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey);
 
     // GET "/suppliers" without paging: every supplier, in the server's order.
     QCoro::Task<QList<SupplierModel>> fetchSuppliers();
@@ -53,14 +54,14 @@ public:
     // GET "/suppliers/{id}/payments".
     QCoro::Task<QList<SupplierPaymentModel>> fetchSupplierPayments(qint64 id);
     // POST "/suppliers/{id}/payments", keyed like recordPayment().
-    QCoro::Task<> recordSupplierPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey);
+    QCoro::Task<> recordSupplierPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey);
     // GET "/suppliers/{id}/items-report"; "from" and "to" ("yyyy-MM-dd") only when given
     // (an invalid date counts as not given).
     QCoro::Task<SupplierItemsReport> fetchSupplierItemsReport(qint64 id, std::optional<QDate> from,
                                                               std::optional<QDate> to);
 
 private:
-    QCoro::Task<> postPayment(QString path, QJsonObject payment, QUuid idempotencyKey);
+    QCoro::Task<> postPayment(QString path, QJsonValue payment, QUuid idempotencyKey);
 
     std::shared_ptr<ApiClient> _client;
 };

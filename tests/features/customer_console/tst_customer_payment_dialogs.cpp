@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,11 @@ LedgerTimelineItem invoice(qint64 id, double amount, std::optional<QString> numb
     item.number = number;
     item.date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC);
     return item;
+}
+
+QJsonObject sentMap(const RecordPaymentDialog &dialog)
+{
+    return QJsonDocument::fromJson(dialog.result()->body).object();
 }
 
 PartyFormField *field(QWidget *dialog, const QString &name)
@@ -89,7 +96,7 @@ void TestCustomerPaymentDialogs::paymentOpensWithTheFirstInvoice()
     QCOMPARE(modes, (QStringList{"Cash", "Online / UPI", "Card", "Bank Transfer"}));
     dialog.findChild<QPushButton *>("paymentSubmit")->click();
     QVERIFY(dialog.result());
-    const QJsonObject map = dialog.result()->map;
+    const QJsonObject map = sentMap(dialog);
     QCOMPARE(map.value("invoiceId").toInteger(), 6);
     QCOMPARE(map.value("amount").toDouble(), 1250.0);
     QCOMPARE(map.value("paymentMode").toString(), "cash");
@@ -131,7 +138,7 @@ void TestCustomerPaymentDialogs::anotherInvoiceReplacesTheAmount()
     QCOMPARE(dialog.findChild<QLineEdit *>("paymentAmountInput")->text(), "600.00");
     QCOMPARE(dialog.selectedInvoice()->id, 7);
     dialog.findChild<QPushButton *>("paymentSubmit")->click();
-    QCOMPARE(dialog.result()->map.value("invoiceId").toInteger(), 7);
+    QCOMPARE(sentMap(dialog).value("invoiceId").toInteger(), 7);
 }
 
 void TestCustomerPaymentDialogs::emptyReferenceIsNullBlanksKept()
@@ -140,8 +147,8 @@ void TestCustomerPaymentDialogs::emptyReferenceIsNullBlanksKept()
     dialog.findChild<QLineEdit *>("paymentReferenceInput")->setText("   ");
     dialog.findChild<QPlainTextEdit *>("paymentNotesInput")->setPlainText("");
     dialog.findChild<QPushButton *>("paymentSubmit")->click();
-    QCOMPARE(dialog.result()->map.value("referenceNo").toString(), "   ");
-    QVERIFY(dialog.result()->map.value("notes").isNull());
+    QCOMPARE(sentMap(dialog).value("referenceNo").toString(), "   ");
+    QVERIFY(sentMap(dialog).value("notes").isNull());
 }
 
 void TestCustomerPaymentDialogs::noPendingInvoicesOnlyClose()

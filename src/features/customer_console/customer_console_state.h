@@ -51,7 +51,7 @@ public:
 
     // True when the limit given did not go (a limit kept unconfirmed went in its place,
     // or the clerk chose to send nothing now): it is still the clerk's to send.
-    QCoro::Task<bool> updateCreditLimit(qint64 customerId, double creditLimit);
+    QCoro::Task<bool> updateCreditLimit(qint64 customerId, ExactAmount creditLimit);
     // The customer's payment under the session's key for it (see BookingActions): true
     // once booked, false when the clerk chose not to send it now. Rethrows after
     // publishing the error, so that the payment dialog stays open. `description` names

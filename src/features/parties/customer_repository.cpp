@@ -1,5 +1,6 @@
 #include "features/parties/customer_repository.h"
 
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
 #include "features/parties/payment_body.h"
@@ -74,11 +75,16 @@ QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
     co_await _client->del(customerPath(id));
 }
 
-QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimit, QByteArray key)
+QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, const ExactAmount &creditLimit, QByteArray key)
 {
-    const QJsonObject body{{QStringLiteral("creditLimit"), creditLimit}};
-    co_await _client->write("PUT", customerPath(id, QStringLiteral("/credit-limit")), body, key,
-                            envelope::isServerAnswer);
+    using namespace Qt::Literals::StringLiterals;
+    JsonTextWriter body;
+    body.beginObject();
+    body.key("creditLimit"_L1);
+    body.value(creditLimit, 2);
+    body.endObject();
+    co_await _client->writeText("PUT", customerPath(id, QStringLiteral("/credit-limit")), body.take(), key,
+                                envelope::isServerAnswer);
 }
 
 QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)

@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
 #include "core/state/provider_container.h"
 #include "features/parties/customer_model.h"
 #include "features/parties/ledger_data.h"
@@ -38,8 +39,9 @@ public:
     QCoro::Task<CustomerModel> createCustomer(QJsonObject customer);
     QCoro::Task<CustomerModel> updateCustomer(qint64 id, QJsonObject customer);
     QCoro::Task<> deleteCustomer(qint64 id);
-    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, under `key`.
-    QCoro::Task<> updateCreditLimit(qint64 id, double creditLimit, QByteArray key);
+    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, rounded to the
+    // paisa and written as plain decimal text, under `key`.
+    QCoro::Task<> updateCreditLimit(qint64 id, const ExactAmount &creditLimit, QByteArray key);
     // POST "/customers/{id}/payments". The caller makes one key per payment and gives
     // the same key again when it retries that payment, so the server books a payment
     // whose reply was lost only once; a null key is refused before anything is sent. The

@@ -16,6 +16,8 @@
 
 using namespace tessaro;
 
+Q_DECLARE_METATYPE(std::optional<ExactAmount>)
+
 namespace {
 
 LedgerTimelineItem invoice(qint64 id, double amount, std::optional<QString> number = std::nullopt)
@@ -61,18 +63,18 @@ private slots:
 void TestCustomerPaymentDialogs::creditLimit_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<std::optional<double>>("result");
+    QTest::addColumn<std::optional<ExactAmount>>("result");
     QTest::addColumn<QString>("message");
-    QTest::newRow("zero") << "0" << std::optional<double>(0.0) << "";
-    QTest::newRow("blanks around") << " 7500.5 " << std::optional<double>(7500.5) << "";
-    QTest::newRow("negative") << "-1" << std::optional<double>() << "Enter a valid positive number";
-    QTest::newRow("emptied") << "" << std::optional<double>() << "Required";
+    QTest::newRow("zero") << "0" << std::optional<ExactAmount>(0) << "";
+    QTest::newRow("blanks around") << " 7500.5 " << ExactAmount::fromDecimalText("7500.5") << "";
+    QTest::newRow("negative") << "-1" << std::optional<ExactAmount>() << "Enter a valid positive number";
+    QTest::newRow("emptied") << "" << std::optional<ExactAmount>() << "Required";
 }
 
 void TestCustomerPaymentDialogs::creditLimit()
 {
     QFETCH(QString, typed);
-    QFETCH(std::optional<double>, result);
+    QFETCH(std::optional<ExactAmount>, result);
     QFETCH(QString, message);
     CreditLimitDialog dialog(50000);
     QCOMPARE(dialog.findChild<QLineEdit *>("creditLimitInput")->text(), "50000.00");

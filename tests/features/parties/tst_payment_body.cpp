@@ -5,11 +5,12 @@
 #include "features/customer_console/customer_payment_form.h"
 #include "features/parties/parties_fixture.h"
 #include "features/parties/payment_body.h"
+#include "base/typed_number.h"
 #include "features/suppliers/supplier_view.h"
 #include "support/async.h"
 #include "support/test_registry.h"
 
-// The bytes the server receives for a payment typed in rupees and paise: the exact
+// The bytes the server receives for a payment or a credit limit typed in rupees and paise: the exact
 // decimal typed, kept as it was while the booking waits, never a double's neighbour of
 // it nor an exponent.
 
@@ -39,6 +40,13 @@ std::pair<QString, QString> supplierPayment(PartiesFixture &f, const QString &ty
     await(f.suppliersState().recordSupplierPayment(3, paymentBody(settlementBody(typed)),
                                                     QStringLiteral("The payment")));
     return {supplierPaymentsPath(3), QString()};
+}
+
+std::pair<QString, QString> creditLimit(PartiesFixture &f, const QString &typed)
+{
+    f.server.setReply("GET", customerPath(7), data(customer(7, QStringLiteral("Asha"))));
+    await(f.consoleState().updateCreditLimit(7, *readTypedFigure(typed)));
+    return {customerPath(7) + QStringLiteral("/credit-limit"), f.consoleState().fields().message.value_or(QString())};
 }
 
 } // namespace
@@ -88,6 +96,8 @@ void TestPaymentBody::serverReceivesTheTypedDecimal_data()
         QTest::addRow("supplier, %s", row.name)
             << Booking(supplierPayment) << row.typed << QByteArray(row.sent)
             << QByteArray(R"(,"notes":"Manual dues settlement payment","paymentMode":"cash"})") << QString();
+        QTest::addRow("credit limit, %s", row.name) << Booking(creditLimit) << row.typed << QByteArray(row.sent)
+                                                    << QByteArray("}") << QString();
     }
 }
 
@@ -103,12 +113,15 @@ void TestPaymentBody::serverReceivesTheTypedDecimal()
                         [](const RecordedRequest &) { return data(QJsonObject{{"id", 1}}, 201); });
     f.server.setHandler("POST", supplierPaymentsPath(3),
                         [](const RecordedRequest &) { return data(QJsonObject{{"id", 1}}, 201); });
+    f.server.setReply("PUT", customerPath(7) + QStringLiteral("/credit-limit"), data(QJsonObject{}));
 
     const auto [path, message] = book(f, typed);
 
-    const RecordedRequests received = f.server.requestsTo("POST", path);
+    const QByteArray method = path.endsWith(QStringLiteral("/credit-limit")) ? "PUT" : "POST";
+    const QByteArray key = method == "PUT" ? R"({"creditLimit":)" : R"({"amount":)";
+    const RecordedRequests received = f.server.requestsTo(method, path);
     QCOMPARE(received.size(), 1);
-    QCOMPARE(received.first().body, R"({"amount":)" + amount + rest);
+    QCOMPARE(received.first().body, key + amount + rest);
     if (!told.isEmpty())
         QCOMPARE(message, QStringLiteral("Payment of ") + told + QStringLiteral(" recorded."));
 }

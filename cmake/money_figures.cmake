@@ -32,6 +32,11 @@ set(money_files
     features/billing/sales_receipt_preview_fields.h
     shared/documents/amount_in_words.h
     shared/documents/amount_in_words.cpp
+    features/customer_console/credit_limit_dialog.h
+    features/customer_console/credit_limit_dialog.cpp
+    features/customer_console/customer_console_state.cpp
+    features/parties/payment_body.h
+    features/parties/payment_body.cpp
     features/parties/supplier_report_summary.h
     features/parties/supplier_report_summary.cpp
     features/parties/supplier_transaction_item.h

@@ -284,6 +284,16 @@ QCoro::Task<ApiResponse> ApiClient::write(QByteArray method, QString path, QJson
     return send(std::move(request));
 }
 
+QCoro::Task<ApiResponse> ApiClient::writeText(QByteArray method, QString path, QByteArray bodyText,
+                                              QByteArray key, AnswerCheck isAnswer)
+{
+    ApiRequest request{std::move(method), std::move(path), QJsonValue(QJsonValue::Undefined), {},
+                       idempotencyHeaders(key)};
+    request.bodyText = std::move(bodyText);
+    request.isAnswer = std::move(isAnswer);
+    return send(std::move(request));
+}
+
 RequestCredentials ApiClient::currentCredentials() const
 {
     return _hooks.credentials ? _hooks.credentials() : RequestCredentials{};

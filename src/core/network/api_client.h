@@ -74,6 +74,10 @@ public:
     // `isAnswer` holds of its body; no body when `body` is undefined.
     QCoro::Task<ApiResponse> write(QByteArray method, QString path, QJsonValue body, QByteArray key,
                                    AnswerCheck isAnswer);
+    // The same with a body of JSON text written before, sent byte for byte: a figure in it
+    // stays the decimal it was written as, which a QJsonValue would hold as a double.
+    QCoro::Task<ApiResponse> writeText(QByteArray method, QString path, QByteArray bodyText, QByteArray key,
+                                       AnswerCheck isAnswer);
 
     // Requests handed to the network and not yet answered, with those waiting for a
     // connection. A caller resumes with its reply in the same turn of the event loop

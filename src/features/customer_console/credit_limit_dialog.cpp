@@ -24,7 +24,7 @@
 
 namespace tessaro {
 
-CreditLimitDialog::CreditLimitDialog(double currentLimit, QWidget *parent)
+CreditLimitDialog::CreditLimitDialog(const ExactAmount &currentLimit, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("creditLimitDialog"));
@@ -70,17 +70,17 @@ void CreditLimitDialog::submit()
 {
     if (!_limitCtrl->validate())
         return;
-    _result = readTypedDecimal(_limitCtrl->text());
+    _result = readTypedFigure(_limitCtrl->text());
     accept();
 }
 
-QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double currentLimit)
+QCoro::Task<std::optional<ExactAmount>> showCreditLimitDialog(QWidget *parent, ExactAmount currentLimit)
 {
     QPointer<CreditLimitDialog> dialog = new CreditLimitDialog(currentLimit, parent);
     co_await awaitDialogOutcome(dialog);
     if (!dialog)
         co_return std::nullopt;
-    const std::optional<double> result = dialog->result();
+    const std::optional<ExactAmount> result = dialog->result();
     dialog->deleteLater();
     co_return result;
 }

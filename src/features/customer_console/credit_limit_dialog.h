@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 class PartyFormField;
@@ -16,19 +18,19 @@ class CreditLimitDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit CreditLimitDialog(double currentLimit, QWidget *parent = nullptr);
+    explicit CreditLimitDialog(const ExactAmount &currentLimit, QWidget *parent = nullptr);
 
-    // The limit of the last valid "Update".
-    std::optional<double> result() const { return _result; }
+    // The limit of the last valid "Update", as typed.
+    std::optional<ExactAmount> result() const { return _result; }
     void submit();
 
 private:
     PartyFormField *_limitCtrl;
-    std::optional<double> _result;
+    std::optional<ExactAmount> _result;
 };
 
 // Opens the dialog over `parent` without a nested event loop and completes when it
 // closes: with the limit on a valid submit, with none otherwise.
-QCoro::Task<std::optional<double>> showCreditLimitDialog(QWidget *parent, double currentLimit);
+QCoro::Task<std::optional<ExactAmount>> showCreditLimitDialog(QWidget *parent, ExactAmount currentLimit);
 
 } // namespace tessaro

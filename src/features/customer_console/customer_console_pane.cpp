@@ -12,6 +12,7 @@
 #include "features/customer_console/payment_receipt_dialog.h"
 #include "features/customer_console/record_payment_dialog.h"
 #include "features/parties/party_error_text.h"
+#include "features/parties/payment_body.h"
 #include "features/sales_documents/sales_receipt_preview_opener.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/empty_state.h"
@@ -110,7 +111,8 @@ QCoro::Task<void> CustomerConsolePane::askCreditLimit(CustomerModel customer)
     QPointer<CustomerConsolePane> self(this);
     const std::shared_ptr<CustomerConsoleState> console = _console;
     // The customer's own limit, not the ledger's copy of it.
-    std::optional<double> limit = co_await showCreditLimitDialog(this, customer.creditLimit);
+    std::optional<ExactAmount> limit =
+        co_await showCreditLimitDialog(this, ExactAmount::fromNumber(customer.creditLimit));
     while (self && limit) {
         const bool unsent = co_await console->updateCreditLimit(customer.id, *limit);
         if (!self || !unsent)
@@ -129,7 +131,7 @@ QCoro::Task<void> CustomerConsolePane::askPayment(CustomerModel customer, QList<
     const qint64 customerId = customer.id;
     co_await showRecordPaymentDialog(
         this, std::move(pending), [console, customerId](CustomerPayment payment) {
-            return console->recordPayment(customerId, std::move(payment.map), std::move(payment.description));
+            return console->recordPayment(customerId, paymentBody(payment.body), std::move(payment.description));
         });
 }
 

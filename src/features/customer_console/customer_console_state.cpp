@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "base/json_exact.h"
 #include "base/rupee_format.h"
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
@@ -19,6 +20,16 @@
 #include "shared/printing/pdf_build.h"
 
 namespace tessaro {
+
+namespace {
+
+// The limit a credit limit booking holds: its decimal text, or a number kept before.
+ExactAmount keptLimit(const QJsonValue &body)
+{
+    return json::lenientExact(body.toObject().value(QStringLiteral("creditLimit")), ExactAmount());
+}
+
+} // namespace
 
 const Provider<CustomerConsoleState>
     customerConsoleStateProvider("customerConsoleStateProvider", [](ProviderContainer &c) {
@@ -78,13 +89,14 @@ QCoro::Task<> CustomerConsoleState::loadLedger(qint64 customerId)
         });
 }
 
-QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, double creditLimit)
+QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, ExactAmount creditLimit)
 {
     // A limit whose reply was lost stays the customer's pending change: another limit is
-    // a new change only once that one is settled.
+    // a new change only once that one is settled. It is kept as its decimal text, so that
+    // it waits and goes as the figure typed; one kept as a number before is read as well.
     const BookingActions::Booking booking{QStringLiteral("credit-limit/%1").arg(customerId),
                                           QStringLiteral("The credit limit of ") + formatRupee(creditLimit),
-                                          QJsonObject{{QStringLiteral("creditLimit"), creditLimit}}};
+                                          QJsonObject{{QStringLiteral("creditLimit"), creditLimit.decimalText(17)}}};
     const std::shared_ptr<BookingActions> bookings = _bookings;
     if (bookings->isRunning(booking.action))
         co_return false;
@@ -96,16 +108,14 @@ QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, dou
         [bookings, booking, customers, customerId, figures] {
             return bookings->run(
                 booking, figures.noting([customers, customerId](QByteArray key, QJsonValue body) {
-                    return customers->updateCreditLimit(
-                        customerId, body.toObject().value(QStringLiteral("creditLimit")).toDouble(), key);
+                    return customers->updateCreditLimit(customerId, keptLimit(body), key);
                 }));
         },
         [figures](CustomerConsoleFields &fields, bool booked) {
             if (booked && figures.body())
                 fields.message = figures.told(
                     QStringLiteral("Credit limit set to ")
-                    + formatRupee(
-                        figures.body()->toObject().value(QStringLiteral("creditLimit")).toDouble()));
+                    + formatRupee(keptLimit(*figures.body())));
         },
         [figures](QString text) { return figures.toldWith(std::move(text)); });
     if (done && self)
@@ -115,7 +125,7 @@ QCoro::Task<bool> CustomerConsoleState::updateCreditLimit(qint64 customerId, dou
     co_return !figures.anySent() || figures.keptInstead().has_value();
 }
 
-QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonObject payment,
+QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonValue payment,
                                                       QString description)
 {
     QPointer<CustomerConsoleState> self(this);
@@ -124,7 +134,7 @@ QCoro::Task<bool> CustomerConsoleState::recordPayment(qint64 customerId, QJsonOb
         _bookings,
         BookingActions::Booking{QStringLiteral("customer-payment/%1").arg(customerId), std::move(description),
                                 std::move(payment)},
-        QStringLiteral("Failed to record payment"), [customers, customerId](QJsonObject body, QUuid key) {
+        QStringLiteral("Failed to record payment"), [customers, customerId](QJsonValue body, QUuid key) {
             return customers->recordPayment(customerId, std::move(body), key);
         });
     // Also when not sent: the clerk asked to see the ledger as the server has it now.

@@ -51,12 +51,12 @@ public:
 
     // True when the limit given did not go (a limit kept unconfirmed went in its place,
     // or the clerk chose to send nothing now): it is still the clerk's to send.
-    QCoro::Task<bool> updateCreditLimit(qint64 customerId, double creditLimit);
+    QCoro::Task<bool> updateCreditLimit(qint64 customerId, ExactAmount creditLimit);
     // The customer's payment under the session's key for it (see BookingActions): true
     // once booked, false when the clerk chose not to send it now. Rethrows after
     // publishing the error, so that the payment dialog stays open. `description` names
     // it to the clerk should its reply be lost.
-    QCoro::Task<bool> recordPayment(qint64 customerId, QJsonObject payment, QString description);
+    QCoro::Task<bool> recordPayment(qint64 customerId, QJsonValue payment, QString description);
     // The preview of an invoice as the server billed it; throws when its details cannot
     // be loaded.
     QCoro::Task<SalesReceiptPreviewFields> reprintInvoice(qint64 invoiceId);

@@ -1,22 +1,12 @@
 #include "features/customer_console/customer_payment_form.h"
 
-#include <QJsonValue>
-
 #include "base/iso_date_time.h"
+#include "base/json_text_writer.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
 #include "features/customer_console/customer_console_logic.h"
 
 namespace tessaro {
-
-namespace {
-
-QJsonValue textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
-} // namespace
 
 std::optional<QString> checkCreditLimit(const QString &text)
 {
@@ -59,16 +49,30 @@ std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmo
     return std::nullopt;
 }
 
-QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, const QString &mode,
+QByteArray customerPaymentBody(qint64 invoiceId, const QString &amountText, const QString &mode,
                                const QString &referenceNo, const QString &notes)
 {
-    return QJsonObject{
-        {QStringLiteral("invoiceId"), invoiceId},
-        {QStringLiteral("amount"), readTypedMoney(amountText).value_or(ExactAmount()).toDouble()},
-        {QStringLiteral("paymentMode"), mode},
-        {QStringLiteral("referenceNo"), textOrNull(referenceNo)},
-        {QStringLiteral("notes"), textOrNull(notes)},
+    using namespace Qt::Literals::StringLiterals;
+    const auto textOrNull = [](JsonTextWriter &writer, const QString &text) {
+        if (text.isEmpty())
+            writer.null();
+        else
+            writer.value(QStringView(text));
     };
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("amount"_L1);
+    writer.value(readTypedMoney(amountText).value_or(ExactAmount()), 2);
+    writer.key("invoiceId"_L1);
+    writer.whole(invoiceId);
+    writer.key("notes"_L1);
+    textOrNull(writer, notes);
+    writer.key("paymentMode"_L1);
+    writer.value(QStringView(mode));
+    writer.key("referenceNo"_L1);
+    textOrNull(writer, referenceNo);
+    writer.endObject();
+    return writer.take();
 }
 
 } // namespace tessaro

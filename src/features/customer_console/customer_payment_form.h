@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include <QJsonObject>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -26,16 +26,17 @@ QString pendingInvoiceLabel(const LedgerTimelineItem &entry);
 // amount", or "Cannot exceed pending amount (₹...)"; the invoice's own amount passes.
 std::optional<QString> checkPaymentAmount(const QString &text, double pendingAmount);
 
-// "invoiceId", "amount", "paymentMode", "referenceNo", "notes" in this order; the texts
-// as typed, an empty one null.
-QJsonObject customerPaymentMap(qint64 invoiceId, const QString &amountText, const QString &mode,
+// The payment's JSON text: "amount", "invoiceId", "notes", "paymentMode", "referenceNo"
+// in this order, the amount the exact rupees and paise typed, the texts as typed, an
+// empty one null.
+QByteArray customerPaymentBody(qint64 invoiceId, const QString &amountText, const QString &mode,
                                const QString &referenceNo, const QString &notes);
 
-// What the payment dialog returns: the map, and how the clerk is told of it should its
-// reply be lost ("The payment of ₹250.00").
+// What the payment dialog returns: the body's text, and how the clerk is told of it
+// should its reply be lost ("The payment of ₹250.00").
 struct CustomerPayment
 {
-    QJsonObject map;
+    QByteArray body;
     QString description;
 };
 

@@ -19,6 +19,7 @@
 #include "features/customer_console/customer_console_logic.h"
 #include "features/parties/dialog_save.h"
 #include "features/parties/party_form_field.h"
+#include "features/parties/payment_body.h"
 #include "features/parties/party_widgets.h"
 #include "shared/theme/app_theme.h"
 #include "base/rupee_format.h"
@@ -204,10 +205,10 @@ QCoro::Task<void> RecordPaymentDialog::submit()
                         NoticeKind::Error);
         co_return;
     }
-    const QJsonObject map = customerPaymentMap(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
-                                               _referenceCtrl->text(), _notesCtrl->text());
-    const CustomerPayment payment{map, QStringLiteral("The payment of ")
-                                           + formatRupee(map.value(QStringLiteral("amount")).toDouble())};
+    const QByteArray body = customerPaymentBody(_selectedInvoice->id, _amountCtrl->text(), _paymentMode,
+                                                _referenceCtrl->text(), _notesCtrl->text());
+    const CustomerPayment payment{body, QStringLiteral("The payment of ")
+                                            + formatRupee(paymentAmount(paymentBody(body)))};
     if (!_send) {
         _result = payment;
         accept();

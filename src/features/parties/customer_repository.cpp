@@ -1,7 +1,9 @@
 #include "features/parties/customer_repository.h"
 
+#include "base/json_text_writer.h"
 #include "core/network/api_client.h"
 #include "core/network/reply_envelope.h"
+#include "features/parties/payment_body.h"
 
 namespace tessaro {
 
@@ -73,14 +75,19 @@ QCoro::Task<> CustomerRepository::deleteCustomer(qint64 id)
     co_await _client->del(customerPath(id));
 }
 
-QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, double creditLimit, QByteArray key)
+QCoro::Task<> CustomerRepository::updateCreditLimit(qint64 id, const ExactAmount &creditLimit, QByteArray key)
 {
-    const QJsonObject body{{QStringLiteral("creditLimit"), creditLimit}};
-    co_await _client->write("PUT", customerPath(id, QStringLiteral("/credit-limit")), body, key,
-                            envelope::isServerAnswer);
+    using namespace Qt::Literals::StringLiterals;
+    JsonTextWriter body;
+    body.beginObject();
+    body.key("creditLimit"_L1);
+    body.value(creditLimit, 2);
+    body.endObject();
+    co_await _client->writeText("PUT", customerPath(id, QStringLiteral("/credit-limit")), body.take(), key,
+                                envelope::isServerAnswer);
 }
 
-QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)
 {
     co_await postPayment(customerPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
 }
@@ -114,7 +121,7 @@ QCoro::Task<QList<SupplierPaymentModel>> CustomerRepository::fetchSupplierPaymen
     co_return recordList<SupplierPaymentModel>(reply.body, QStringLiteral("supplier payment"));
 }
 
-QCoro::Task<> CustomerRepository::recordSupplierPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::recordSupplierPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey)
 {
     co_await postPayment(supplierPath(id, QStringLiteral("/payments")), std::move(payment), idempotencyKey);
 }
@@ -132,15 +139,19 @@ CustomerRepository::fetchSupplierItemsReport(qint64 id, std::optional<QDate> fro
     co_return SupplierItemsReport::fromJson(envelope::requiredData(reply.body));
 }
 
-QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonObject payment, QUuid idempotencyKey)
+QCoro::Task<> CustomerRepository::postPayment(QString path, QJsonValue payment, QUuid idempotencyKey)
 {
     // Every payment sent under the nil key would count as one payment on the server.
     if (idempotencyKey.isNull())
         throw AppError(QStringLiteral("A payment needs its own idempotency key"));
     // The client sends the same headers again after a refresh (401) and Qt resends the
     // request when a connection closes before any reply: the key travels with each.
-    co_await _client->write("POST", std::move(path), payment,
-                            idempotencyKey.toString(QUuid::WithoutBraces).toUtf8(), envelope::isServerAnswer);
+    QByteArray key = idempotencyKey.toString(QUuid::WithoutBraces).toUtf8();
+    if (payment.isString())
+        co_await _client->writeText("POST", std::move(path), paymentBodyText(payment), std::move(key),
+                                    envelope::isServerAnswer);
+    else
+        co_await _client->write("POST", std::move(path), payment, std::move(key), envelope::isServerAnswer);
 }
 
 } // namespace tessaro

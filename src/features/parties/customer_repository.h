@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "base/exact_amount.h"
 #include "core/state/provider_container.h"
 #include "features/parties/customer_model.h"
 #include "features/parties/ledger_data.h"
@@ -38,12 +39,14 @@ public:
     QCoro::Task<CustomerModel> createCustomer(QJsonObject customer);
     QCoro::Task<CustomerModel> updateCustomer(qint64 id, QJsonObject customer);
     QCoro::Task<> deleteCustomer(qint64 id);
-    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, under `key`.
-    QCoro::Task<> updateCreditLimit(qint64 id, double creditLimit, QByteArray key);
+    // PUT "/customers/{id}/credit-limit" with the limit as a JSON number, rounded to the
+    // paisa and written as plain decimal text, under `key`.
+    QCoro::Task<> updateCreditLimit(qint64 id, const ExactAmount &creditLimit, QByteArray key);
     // POST "/customers/{id}/payments". The caller makes one key per payment and gives
     // the same key again when it retries that payment, so the server books a payment
-    // whose reply was lost only once; a null key is refused before anything is sent.
-    QCoro::Task<> recordPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey);
+    // whose reply was lost only once; a null key is refused before anything is sent. The
+    // payment is its JSON text (paymentBody()), sent as it is, or an object.
+    QCoro::Task<> recordPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey);
 
     // GET "/suppliers" without paging: every supplier, in the server's order.
     QCoro::Task<QList<SupplierModel>> fetchSuppliers();
@@ -53,14 +56,14 @@ public:
     // GET "/suppliers/{id}/payments".
     QCoro::Task<QList<SupplierPaymentModel>> fetchSupplierPayments(qint64 id);
     // POST "/suppliers/{id}/payments", keyed like recordPayment().
-    QCoro::Task<> recordSupplierPayment(qint64 id, QJsonObject payment, QUuid idempotencyKey);
+    QCoro::Task<> recordSupplierPayment(qint64 id, QJsonValue payment, QUuid idempotencyKey);
     // GET "/suppliers/{id}/items-report"; "from" and "to" ("yyyy-MM-dd") only when given
     // (an invalid date counts as not given).
     QCoro::Task<SupplierItemsReport> fetchSupplierItemsReport(qint64 id, std::optional<QDate> from,
                                                               std::optional<QDate> to);
 
 private:
-    QCoro::Task<> postPayment(QString path, QJsonObject payment, QUuid idempotencyKey);
+    QCoro::Task<> postPayment(QString path, QJsonValue payment, QUuid idempotencyKey);
 
     std::shared_ptr<ApiClient> _client;
 };

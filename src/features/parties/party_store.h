@@ -19,6 +19,7 @@
 #include "core/state/generation_counter.h"
 #include "core/state/sent_figures.h"
 #include "features/parties/party_error_text.h"
+#include "features/parties/payment_body.h"
 
 namespace tessaro {
 
@@ -195,7 +196,8 @@ public:
         // The server took the payment on screen; not when a kept one went in its place.
         bool sent = false;
     };
-    using PaymentPost = std::function<QCoro::Task<>(QJsonObject body, QUuid key)>;
+    // The body is the payment's JSON text (paymentBody()), or one kept as an object.
+    using PaymentPost = std::function<QCoro::Task<>(QJsonValue body, QUuid key)>;
     QCoro::Task<PaymentOutcome> bookPayment(std::shared_ptr<BookingActions> bookings,
                                             BookingActions::Booking booking, QString failurePrefix,
                                             PaymentPost post)
@@ -206,7 +208,7 @@ public:
             std::move(failurePrefix), OnFailure::PublishAndRethrow,
             [bookings, booking, post, figures] {
                 return bookings->run(booking, figures.noting([post](QByteArray key, QJsonValue body) {
-                    return post(body.toObject(), QUuid::fromString(QString::fromLatin1(key)));
+                    return post(body, QUuid::fromString(QString::fromLatin1(key)));
                 }));
             },
             [&sent, figures](Fields &fields, bool booked) {
@@ -216,7 +218,7 @@ public:
                 if (booked && figures.body())
                     fields.message = figures.told(
                         QStringLiteral("Payment of ")
-                        + formatRupee(figures.body()->toObject().value(QStringLiteral("amount")).toDouble())
+                        + formatRupee(paymentAmount(*figures.body()))
                         + QStringLiteral(" recorded"));
             },
             [figures](QString text) { return figures.toldWith(std::move(text)); });

@@ -4,6 +4,7 @@
 
 #include "base/gstin.h"
 #include "base/iso_date_time.h"
+#include "base/json_text_writer.h"
 #include "features/parties/customer_form.h"
 #include "base/rupee_format.h"
 #include "base/typed_number.h"
@@ -115,13 +116,19 @@ std::optional<QString> checkSettlementAmount(const QString &text)
     return std::nullopt;
 }
 
-QJsonObject settlementBody(const QString &amountText)
+QByteArray settlementBody(const QString &amountText)
 {
-    return QJsonObject{
-        {QStringLiteral("amount"), readTypedMoney(amountText).value_or(ExactAmount()).toDouble()},
-        {QStringLiteral("paymentMode"), QStringLiteral("cash")},
-        {QStringLiteral("notes"), QStringLiteral("Manual dues settlement payment")},
-    };
+    using namespace Qt::Literals::StringLiterals;
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key("amount"_L1);
+    writer.value(readTypedMoney(amountText).value_or(ExactAmount()), 2);
+    writer.key("notes"_L1);
+    writer.value("Manual dues settlement payment"_L1);
+    writer.key("paymentMode"_L1);
+    writer.value("cash"_L1);
+    writer.endObject();
+    return writer.take();
 }
 
 } // namespace tessaro

@@ -61,6 +61,8 @@ QJsonObject supplierFormMap(const SupplierFormInput &input, const std::optional<
 // The settlement amount's check: "Enter amount" when empty, "Enter a valid amount"
 // unless a number above 0.
 std::optional<QString> checkSettlementAmount(const QString &text);
-QJsonObject settlementBody(const QString &amountText);
+// The settlement's JSON text: "amount" (the exact rupees and paise typed), "notes",
+// "paymentMode" in this order.
+QByteArray settlementBody(const QString &amountText);
 
 } // namespace tessaro

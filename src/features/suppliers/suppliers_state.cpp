@@ -128,7 +128,7 @@ QCoro::Task<> SuppliersState::deleteSupplier(qint64 supplierId)
         co_await loadSuppliers();
 }
 
-QCoro::Task<bool> SuppliersState::recordSupplierPayment(qint64 supplierId, QJsonObject payment,
+QCoro::Task<bool> SuppliersState::recordSupplierPayment(qint64 supplierId, QJsonValue payment,
                                                         QString description)
 {
     QPointer<SuppliersState> self(this);
@@ -139,7 +139,7 @@ QCoro::Task<bool> SuppliersState::recordSupplierPayment(qint64 supplierId, QJson
         BookingActions::Booking{QStringLiteral("supplier-payment/%1").arg(supplierId), std::move(description),
                                 std::move(payment)},
         QStringLiteral("Failed to record supplier payment"),
-        [customers, supplierId](QJsonObject body, QUuid key) {
+        [customers, supplierId](QJsonValue body, QUuid key) {
             return customers->recordSupplierPayment(supplierId, std::move(body), key);
         });
     if (!outcome.done || !self)

@@ -42,7 +42,7 @@ public:
     // A payment to a supplier under the session's key for it (see BookingActions): true
     // once booked, false when the clerk chose not to send it now. `description` names it
     // to the clerk should its reply be lost.
-    QCoro::Task<bool> recordSupplierPayment(qint64 supplierId, QJsonObject payment, QString description);
+    QCoro::Task<bool> recordSupplierPayment(qint64 supplierId, QJsonValue payment, QString description);
 
     // Another user or tenant signed in, or nobody is: back to the initial state, and the
     // replies of loads started before are dropped.

@@ -1,6 +1,7 @@
 #include <ctime>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -379,13 +380,14 @@ void TestCustomerConsoleLogic::paymentAmountCheck()
 
 void TestCustomerConsoleLogic::paymentMapKeepsBlanks()
 {
-    const QJsonObject map = customerPaymentMap(7, "1250.00", "online", "", "  ");
+    const QJsonObject map = QJsonDocument::fromJson(customerPaymentBody(7, "1250.00", "online", "", "  ")).object();
     QCOMPARE(map.value("invoiceId").toInteger(), 7);
     QCOMPARE(map.value("amount").toDouble(), 1250.0);
     QCOMPARE(map.value("paymentMode").toString(), "online");
     QVERIFY(map.value("referenceNo").isNull());
     QCOMPARE(map.value("notes").toString(), "  ");
-    QCOMPARE(customerPaymentMap(7, "1", "cash", "   ", "").value("referenceNo").toString(), "   ");
+    QCOMPARE(QJsonDocument::fromJson(customerPaymentBody(7, "1", "cash", "   ", "")).object().value("referenceNo"),
+             "   ");
 }
 
 TESSARO_TEST(TestCustomerConsoleLogic)

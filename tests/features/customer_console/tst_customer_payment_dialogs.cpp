@@ -1,4 +1,6 @@
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +16,8 @@
 
 using namespace tessaro;
 
+Q_DECLARE_METATYPE(std::optional<ExactAmount>)
+
 namespace {
 
 LedgerTimelineItem invoice(qint64 id, double amount, std::optional<QString> number = std::nullopt)
@@ -25,6 +29,11 @@ LedgerTimelineItem invoice(qint64 id, double amount, std::optional<QString> numb
     item.number = number;
     item.date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC);
     return item;
+}
+
+QJsonObject sentMap(const RecordPaymentDialog &dialog)
+{
+    return QJsonDocument::fromJson(dialog.result()->body).object();
 }
 
 PartyFormField *field(QWidget *dialog, const QString &name)
@@ -54,18 +63,18 @@ private slots:
 void TestCustomerPaymentDialogs::creditLimit_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<std::optional<double>>("result");
+    QTest::addColumn<std::optional<ExactAmount>>("result");
     QTest::addColumn<QString>("message");
-    QTest::newRow("zero") << "0" << std::optional<double>(0.0) << "";
-    QTest::newRow("blanks around") << " 7500.5 " << std::optional<double>(7500.5) << "";
-    QTest::newRow("negative") << "-1" << std::optional<double>() << "Enter a valid positive number";
-    QTest::newRow("emptied") << "" << std::optional<double>() << "Required";
+    QTest::newRow("zero") << "0" << std::optional<ExactAmount>(0) << "";
+    QTest::newRow("blanks around") << " 7500.5 " << ExactAmount::fromDecimalText("7500.5") << "";
+    QTest::newRow("negative") << "-1" << std::optional<ExactAmount>() << "Enter a valid positive number";
+    QTest::newRow("emptied") << "" << std::optional<ExactAmount>() << "Required";
 }
 
 void TestCustomerPaymentDialogs::creditLimit()
 {
     QFETCH(QString, typed);
-    QFETCH(std::optional<double>, result);
+    QFETCH(std::optional<ExactAmount>, result);
     QFETCH(QString, message);
     CreditLimitDialog dialog(50000);
     QCOMPARE(dialog.findChild<QLineEdit *>("creditLimitInput")->text(), "50000.00");
@@ -89,7 +98,7 @@ void TestCustomerPaymentDialogs::paymentOpensWithTheFirstInvoice()
     QCOMPARE(modes, (QStringList{"Cash", "Online / UPI", "Card", "Bank Transfer"}));
     dialog.findChild<QPushButton *>("paymentSubmit")->click();
     QVERIFY(dialog.result());
-    const QJsonObject map = dialog.result()->map;
+    const QJsonObject map = sentMap(dialog);
     QCOMPARE(map.value("invoiceId").toInteger(), 6);
     QCOMPARE(map.value("amount").toDouble(), 1250.0);
     QCOMPARE(map.value("paymentMode").toString(), "cash");
@@ -131,7 +140,7 @@ void TestCustomerPaymentDialogs::anotherInvoiceReplacesTheAmount()
     QCOMPARE(dialog.findChild<QLineEdit *>("paymentAmountInput")->text(), "600.00");
     QCOMPARE(dialog.selectedInvoice()->id, 7);
     dialog.findChild<QPushButton *>("paymentSubmit")->click();
-    QCOMPARE(dialog.result()->map.value("invoiceId").toInteger(), 7);
+    QCOMPARE(sentMap(dialog).value("invoiceId").toInteger(), 7);
 }
 
 void TestCustomerPaymentDialogs::emptyReferenceIsNullBlanksKept()
@@ -140,8 +149,8 @@ void TestCustomerPaymentDialogs::emptyReferenceIsNullBlanksKept()
     dialog.findChild<QLineEdit *>("paymentReferenceInput")->setText("   ");
     dialog.findChild<QPlainTextEdit *>("paymentNotesInput")->setPlainText("");
     dialog.findChild<QPushButton *>("paymentSubmit")->click();
-    QCOMPARE(dialog.result()->map.value("referenceNo").toString(), "   ");
-    QVERIFY(dialog.result()->map.value("notes").isNull());
+    QCOMPARE(sentMap(dialog).value("referenceNo").toString(), "   ");
+    QVERIFY(sentMap(dialog).value("notes").isNull());
 }
 
 void TestCustomerPaymentDialogs::noPendingInvoicesOnlyClose()

@@ -118,7 +118,7 @@ QCoro::Task<QString> deleteCustomer(CustomerRepository &r)
 
 QCoro::Task<QString> updateCreditLimit(CustomerRepository &r)
 {
-    co_await r.updateCreditLimit(31, 2500.5, "limit-key");
+    co_await r.updateCreditLimit(31, *ExactAmount::fromDecimalText("2500.5"), "limit-key");
     co_return QStringLiteral("done");
 }
 

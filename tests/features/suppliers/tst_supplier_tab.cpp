@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -318,7 +320,7 @@ void TestSupplierTab::settlementAmount()
     QFETCH(QString, error);
     QCOMPARE(checkSettlementAmount(text).value_or(QString()), error);
     if (error.isEmpty()) {
-        const QJsonObject body = settlementBody(text);
+        const QJsonObject body = QJsonDocument::fromJson(settlementBody(text)).object();
         QCOMPARE(body.value("amount"), QJsonValue(99999.0));
         QCOMPARE(body.value("paymentMode"), "cash");
         QCOMPARE(body.value("notes"), "Manual dues settlement payment");

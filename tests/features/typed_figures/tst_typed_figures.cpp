@@ -12,6 +12,7 @@
 #include <variant>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -319,7 +320,10 @@ QList<Field> allFields(PurchaseFixture &purchase)
         {"customer payment amount",
          [](const QString &t) {
              return checkedBody(checkPaymentAmount(t, 1'000'000), [&] {
-                 return customerPaymentMap(1, t, "cash", {}, {}).value("amount").toDouble();
+                 return QJsonDocument::fromJson(customerPaymentBody(1, t, "cash", {}, {}))
+                     .object()
+                     .value("amount")
+                     .toDouble();
              });
          }},
         {"customer credit limit",
@@ -347,7 +351,7 @@ QList<Field> allFields(PurchaseFixture &purchase)
         {"supplier settlement amount",
          [](const QString &t) {
              return checkedBody(checkSettlementAmount(t),
-                                [&] { return settlementBody(t).value("amount").toDouble(); });
+                                [&] { return QJsonDocument::fromJson(settlementBody(t)).object().value("amount").toDouble(); });
          }},
         {"doctor commission",
          [](const QString &t) {

@@ -90,7 +90,7 @@ struct PageParts : shell::ShellParts
 
     const PurchaseEntryFields &fields() const { return state->fields(); }
     // The grand total a scanned bill printed, on an entry not yet typed into.
-    void setScannedTotal(double total) { state->applyImport({}, {}, total, {}); }
+    void setScannedTotal(qint64 total) { state->applyImport({}, {}, ExactAmount(total), {}); }
     PurchaseGridView *grid() { return page->grid(); }
 
     static QString focused()
@@ -806,7 +806,7 @@ private slots:
         QCOMPARE(body.value("fileName").toString(), QStringLiteral("bill 7.pdf"));
         QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()), bytes);
         QCOMPARE(f.fields().supplierName, QStringLiteral("Metro %2"));
-        QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<double>(500));
+        QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<ExactAmount>(500));
         QCOMPARE(f.fields().lines.size(), 1);
         QVERIFY(!f.fields().lines[0].manuallyConfirmed);
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));

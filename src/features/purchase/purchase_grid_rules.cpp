@@ -9,9 +9,9 @@ namespace tessaro::purchasegrid {
 
 namespace {
 
-constexpr double lowConfidence = purchaseconfidence::reviewBelow;
-constexpr double doubtfulConfidence = 90;
-constexpr double fullConfidence = purchaseconfidence::full;
+constexpr Confidence lowConfidence = purchaseconfidence::reviewBelow;
+constexpr Confidence doubtfulConfidence = 90;
+constexpr Confidence fullConfidence = purchaseconfidence::full;
 
 struct ColumnInfo
 {
@@ -83,10 +83,10 @@ std::optional<PurchaseLineField> columnField(int column)
     return info(column).field;
 }
 
-double cellConfidence(const PurchaseLine &line, int column)
+Confidence cellConfidence(const PurchaseLine &line, int column)
 {
     const std::optional<PurchaseLineField> field = columnField(column);
-    const double *confidence = field ? line.confidences.find(*field) : nullptr;
+    const Confidence *confidence = field ? line.confidences.find(*field) : nullptr;
     return confidence ? *confidence : fullConfidence;
 }
 
@@ -109,7 +109,7 @@ QString cellAccessibleName(int column, int row)
     return QStringLiteral("%1, line %2").arg(caption, QString::number(row + 1));
 }
 
-ConfidenceLook confidenceLook(double confidence)
+ConfidenceLook confidenceLook(Confidence confidence)
 {
     ConfidenceLook look;
     if (confidence < lowConfidence)

@@ -49,7 +49,7 @@ bool isNumericColumn(int column);
 // The line's text a cell edits; none for the mark, the amount and the remove button.
 std::optional<PurchaseLineField> columnField(int column);
 // The import's confidence in the value of the cell, 100 for cells no import reads.
-double cellConfidence(const PurchaseLine &line, int column);
+Confidence cellConfidence(const PurchaseLine &line, int column);
 // "Strips, line 2".
 QString cellAccessibleName(int column, int row);
 
@@ -65,7 +65,7 @@ struct ConfidenceLook
     bool operator==(const ConfidenceLook &) const = default;
 };
 
-ConfidenceLook confidenceLook(double confidence);
+ConfidenceLook confidenceLook(Confidence confidence);
 
 // The badge in the "#" column.
 enum class MarkKind {

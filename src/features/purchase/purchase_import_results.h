@@ -41,7 +41,7 @@ struct B2BInvoiceItem
     PurchaseConfidences confidences;
     std::optional<qint64> matchedMedicineId;
     std::optional<QString> matchedMedicineName;
-    double matchConfidence = 0;
+    Confidence matchConfidence = 0;
     bool suspiciousQty = false;
     std::optional<QString> warningMessage;
 

@@ -147,7 +147,7 @@ void PurchaseLine::edit(PurchaseLineField field, const QString &text)
         suspiciousQty = false;
         warningMessage.reset();
     }
-    double *checked = confidences.find(field);
+    Confidence *checked = confidences.find(field);
     // The other cells are no import's reading, so editing them checks nothing.
     if (!checked)
         return;

@@ -51,7 +51,7 @@ struct PurchaseLine
     // The inventory medicine an import matched, and how sure it was (percent).
     std::optional<qint64> matchedMedicineId;
     std::optional<QString> matchedMedicineName;
-    double matchConfidence = 0;
+    Confidence matchConfidence = 0;
     bool suspiciousQty = false;
     std::optional<QString> warningMessage;
     // The user edited or confirmed the line; such a line raises no review flag.

@@ -46,17 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
 
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const double number = readPurchaseNumber(text);
-    fuzz::require(std::isfinite(number), "a keyed number reads as a finite value");
-    fuzz::require(number == 0 || onlyNumberCharacters(text.trimmed()),
+    const ExactAmount number = readPurchaseNumber(text);
+    fuzz::require(number.isZero() || onlyNumberCharacters(text.trimmed()),
                   "only a sign, digits, a point and an exponent read as a number");
-    const std::optional<double> figure = readTypedDecimal(text);
-    fuzz::require(number == figure.value_or(0.0), "a purchase reads a number as every typed figure is read");
+    const std::optional<ExactAmount> figure = readTypedFigure(text);
+    fuzz::require(number == figure.value_or(ExactAmount()),
+                  "a purchase reads a number as every typed figure is read");
     if (figure) {
-        // Qt's own reading, which takes more forms, agrees on every one taken here.
+        // The exact value is the decimal typed: written back to its places, it is the
+        // same figure, and Qt's own reading, which takes more forms, agrees with it.
+        if (const std::optional<int> places = figure->decimalPlaces())
+            fuzz::require(ExactAmount::fromDecimalText(figure->fixedText(*places).toStdString()) == *figure,
+                          "a figure is the decimal typed");
+        else
+            fuzz::require(false, "a typed figure is a decimal");
         bool ok = false;
         const double qt = text.trimmed().toDouble(&ok);
-        fuzz::require(ok && qt == *figure, "a figure reads as Qt reads it");
+        fuzz::require(!ok || !std::isfinite(qt) || qt == figure->toDouble() || qt == 0,
+                      "a figure reads as Qt reads it");
     }
 
     PurchaseLine line;

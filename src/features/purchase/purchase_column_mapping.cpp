@@ -33,8 +33,8 @@ QJsonObject ColumnMapping::toJson(qint64 headerRowIndex) const
     QJsonObject json;
     for (int key = 0; key < keyCount; ++key)
         json.insert(keys()[key],
-                    columns[key] ? QJsonValue(double(*columns[key])) : QJsonValue(QJsonValue::Null));
-    json.insert(QStringLiteral("headerRowIndex"), double(headerRowIndex));
+                    columns[key] ? QJsonValue(*columns[key]) : QJsonValue(QJsonValue::Null));
+    json.insert(QStringLiteral("headerRowIndex"), headerRowIndex);
     return json;
 }
 

@@ -23,7 +23,7 @@ const std::array<PurchaseConfidences::Column, PurchaseConfidences::count> &Purch
     return all;
 }
 
-const double *PurchaseConfidences::find(PurchaseLineField field) const
+const Confidence *PurchaseConfidences::find(PurchaseLineField field) const
 {
     for (int i = 0; i < count; ++i) {
         if (columns()[i].field == field)
@@ -32,31 +32,31 @@ const double *PurchaseConfidences::find(PurchaseLineField field) const
     return nullptr;
 }
 
-double *PurchaseConfidences::find(PurchaseLineField field)
+Confidence *PurchaseConfidences::find(PurchaseLineField field)
 {
-    return const_cast<double *>(std::as_const(*this).find(field));
+    return const_cast<Confidence *>(std::as_const(*this).find(field));
 }
 
-double PurchaseConfidences::at(PurchaseLineField field) const
+Confidence PurchaseConfidences::at(PurchaseLineField field) const
 {
-    if (const double *value = find(field))
+    if (const Confidence *value = find(field))
         return *value;
     throw std::out_of_range("No import reads this field with a confidence");
 }
 
-double &PurchaseConfidences::at(PurchaseLineField field)
+Confidence &PurchaseConfidences::at(PurchaseLineField field)
 {
-    if (double *value = find(field))
+    if (Confidence *value = find(field))
         return *value;
     throw std::out_of_range("No import reads this field with a confidence");
 }
 
-bool PurchaseConfidences::anyBelow(double limit) const
+bool PurchaseConfidences::anyBelow(Confidence limit) const
 {
-    return std::any_of(values.cbegin(), values.cend(), [limit](double value) { return value < limit; });
+    return std::any_of(values.cbegin(), values.cend(), [limit](Confidence value) { return value < limit; });
 }
 
-void PurchaseConfidences::setAll(double value)
+void PurchaseConfidences::setAll(Confidence value)
 {
     values.fill(value);
 }

@@ -9,12 +9,15 @@
 
 namespace tessaro {
 
-// How sure an import was of a value it read, in percent.
+// How sure an import was of a value it read, in percent: a reading's certainty, never
+// money or a quantity, so it may well be binary floating point.
+using Confidence = double;
+
 namespace purchaseconfidence {
 // Below this the line must be looked at (and so confirmed) before the entry is posted.
-constexpr double reviewBelow = 70;
+constexpr Confidence reviewBelow = 70;
 // Nothing left to check.
-constexpr double full = 100;
+constexpr Confidence full = 100;
 } // namespace purchaseconfidence
 
 // How sure an import was of each value it read, one confidence per field an import
@@ -33,21 +36,21 @@ struct PurchaseConfidences
     // The seven, in the order of `values`.
     static const std::array<Column, count> &columns();
 
-    std::array<double, count> values{purchaseconfidence::full, purchaseconfidence::full,
+    std::array<Confidence, count> values{purchaseconfidence::full, purchaseconfidence::full,
                                      purchaseconfidence::full, purchaseconfidence::full,
                                      purchaseconfidence::full, purchaseconfidence::full,
                                      purchaseconfidence::full};
 
     // The confidence of `field`'s value; none for a field that no import reads.
-    const double *find(PurchaseLineField field) const;
-    double *find(PurchaseLineField field);
+    const Confidence *find(PurchaseLineField field) const;
+    Confidence *find(PurchaseLineField field);
     // The same for a field known to have one; throws std::out_of_range for another.
-    double at(PurchaseLineField field) const;
-    double &at(PurchaseLineField field);
+    Confidence at(PurchaseLineField field) const;
+    Confidence &at(PurchaseLineField field);
 
     // Some confidence is below `limit`.
-    bool anyBelow(double limit) const;
-    void setAll(double value);
+    bool anyBelow(Confidence limit) const;
+    void setAll(Confidence value);
 
     // Each one read from its key of `json`; a missing key or null keeps the value, a
     // value that is not a number throws TypeError.

@@ -29,7 +29,7 @@ struct PurchaseEntryFields
     // placed); a second one does not start meanwhile.
     bool importing = false;
     // The grand total printed on a scanned bill, to compare the entry with.
-    std::optional<double> extractedInvoiceTotal;
+    std::optional<ExactAmount> extractedInvoiceTotal;
 
     bool operator==(const PurchaseEntryFields &) const = default;
 };

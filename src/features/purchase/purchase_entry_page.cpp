@@ -103,7 +103,7 @@ QWidget *banner(const QString &objectName, const QColor &fill, const QColor &lin
     return box;
 }
 
-QString tileAmount(double amount)
+QString tileAmount(const ExactAmount &amount)
 {
     return QStringLiteral("₹ ") + amountText(amount);
 }

@@ -173,7 +173,7 @@ bool PurchaseEntryState::replaceLines(QList<PurchaseLine> lines)
 }
 
 bool PurchaseEntryState::applyImport(const QString &supplierName, const QString &invoiceNumber,
-                                     std::optional<double> invoiceTotal, QList<PurchaseLine> lines)
+                                     std::optional<ExactAmount> invoiceTotal, QList<PurchaseLine> lines)
 {
     if (!changeable())
         return false;

@@ -71,7 +71,7 @@ public:
     // bill total (none unless a scanned bill showed one) and the lines; the discount and
     // the Master Fields switch stay.
     bool applyImport(const QString &supplierName, const QString &invoiceNumber,
-                     std::optional<double> invoiceTotal, QList<PurchaseLine> lines);
+                     std::optional<ExactAmount> invoiceTotal, QList<PurchaseLine> lines);
     // Clear All: supplier, invoice number, the discount (back to "0.00"), the printed
     // bill total and the lines go; the Master Fields switch stays.
     bool reset();

@@ -9,9 +9,9 @@ namespace tessaro::purchasegrid {
 
 namespace {
 
-constexpr double lowConfidence = purchaseconfidence::reviewBelow;
-constexpr double doubtfulConfidence = 90;
-constexpr double fullConfidence = purchaseconfidence::full;
+constexpr Confidence lowConfidence = purchaseconfidence::reviewBelow;
+constexpr Confidence doubtfulConfidence = 90;
+constexpr Confidence fullConfidence = purchaseconfidence::full;
 
 struct ColumnInfo
 {
@@ -83,10 +83,10 @@ std::optional<PurchaseLineField> columnField(int column)
     return info(column).field;
 }
 
-double cellConfidence(const PurchaseLine &line, int column)
+Confidence cellConfidence(const PurchaseLine &line, int column)
 {
     const std::optional<PurchaseLineField> field = columnField(column);
-    const double *confidence = field ? line.confidences.find(*field) : nullptr;
+    const Confidence *confidence = field ? line.confidences.find(*field) : nullptr;
     return confidence ? *confidence : fullConfidence;
 }
 
@@ -109,7 +109,7 @@ QString cellAccessibleName(int column, int row)
     return QStringLiteral("%1, line %2").arg(caption, QString::number(row + 1));
 }
 
-ConfidenceLook confidenceLook(double confidence)
+ConfidenceLook confidenceLook(Confidence confidence)
 {
     ConfidenceLook look;
     if (confidence < lowConfidence)
@@ -121,7 +121,7 @@ ConfidenceLook confidenceLook(double confidence)
     return look;
 }
 
-MarkKind statusMark(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+MarkKind statusMark(const PurchaseLine &line, bool financialMismatch, const ExactAmount &grandTotal)
 {
     if (lineNeedsReview(line))
         return MarkKind::review;
@@ -224,7 +224,8 @@ bool showsLowConfidence(const PurchaseLine &line)
 
 } // namespace
 
-QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch,
+                                const ExactAmount &grandTotal)
 {
     QList<ReviewStrip> strips;
     if (showsInventoryMatch(line)) {
@@ -244,7 +245,7 @@ QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch
                        QStringLiteral("Mark Verified")});
     }
     if (isSuspiciousRow(line, financialMismatch, grandTotal)) {
-        const bool highValue = line.lineTotal() > grandTotal * 0.1;
+        const bool highValue = line.lineTotal() > grandTotal / ExactAmount(10);
         strips.append({StripKind::suspiciousRow,
                        highValue
                            ? QStringLiteral("Suspicious Row: High value item (> 10% of total) in an "
@@ -256,7 +257,7 @@ QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch
     return strips;
 }
 
-int reviewStripCount(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+int reviewStripCount(const PurchaseLine &line, bool financialMismatch, const ExactAmount &grandTotal)
 {
     return int(showsInventoryMatch(line)) + int(showsQuantityWarning(line)) + int(showsLowConfidence(line))
            + int(isSuspiciousRow(line, financialMismatch, grandTotal));
@@ -279,15 +280,16 @@ void followStripLink(PurchaseLine &line, StripKind kind)
     }
 }
 
-std::optional<QString> mismatchBannerText(double grandTotal, std::optional<double> extractedTotal)
+std::optional<QString> mismatchBannerText(const ExactAmount &grandTotal,
+                                          const std::optional<ExactAmount> &extractedTotal)
 {
     if (!hasFinancialMismatch(grandTotal, extractedTotal))
         return std::nullopt;
-    const double difference = std::abs(grandTotal - *extractedTotal);
+    const ExactAmount difference = (grandTotal - *extractedTotal).abs();
     return QStringLiteral("Financial Mismatch Alert: Calculated total (₹%1) differs from extracted invoice "
                           "total (₹%2) by %3% (₹%4). Suspicious rows are highlighted.")
         .arg(tessaro::amountText(grandTotal), tessaro::amountText(*extractedTotal),
-             QString::number(difference / *extractedTotal * 100, 'f', 1), tessaro::amountText(difference));
+             (difference / *extractedTotal * ExactAmount(100)).fixedText(1), tessaro::amountText(difference));
 }
 
 QString reviewBannerText()

@@ -49,7 +49,7 @@ bool isNumericColumn(int column);
 // The line's text a cell edits; none for the mark, the amount and the remove button.
 std::optional<PurchaseLineField> columnField(int column);
 // The import's confidence in the value of the cell, 100 for cells no import reads.
-double cellConfidence(const PurchaseLine &line, int column);
+Confidence cellConfidence(const PurchaseLine &line, int column);
 // "Strips, line 2".
 QString cellAccessibleName(int column, int row);
 
@@ -65,7 +65,7 @@ struct ConfidenceLook
     bool operator==(const ConfidenceLook &) const = default;
 };
 
-ConfidenceLook confidenceLook(double confidence);
+ConfidenceLook confidenceLook(Confidence confidence);
 
 // The badge in the "#" column.
 enum class MarkKind {
@@ -79,7 +79,7 @@ enum class MarkKind {
     incomplete
 };
 
-MarkKind statusMark(const PurchaseLine &line, bool financialMismatch, double grandTotal);
+MarkKind statusMark(const PurchaseLine &line, bool financialMismatch, const ExactAmount &grandTotal);
 
 // Where Enter or Tab goes from a cell: the column of the same line, or (-1) the next
 // line's name cell (on the last line, a new line's).
@@ -114,15 +114,17 @@ struct ReviewStrip
     bool operator==(const ReviewStrip &) const = default;
 };
 
-QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch, double grandTotal);
+QList<ReviewStrip> reviewStrips(const PurchaseLine &line, bool financialMismatch,
+                                const ExactAmount &grandTotal);
 // How many strips reviewStrips() gives, without writing their texts: a row's height
 // follows it, and an import sets the heights of thousands of rows at once.
-int reviewStripCount(const PurchaseLine &line, bool financialMismatch, double grandTotal);
+int reviewStripCount(const PurchaseLine &line, bool financialMismatch, const ExactAmount &grandTotal);
 // What a strip's link does to its line.
 void followStripLink(PurchaseLine &line, StripKind kind);
 
 // The red banner's text, or none while the totals agree.
-std::optional<QString> mismatchBannerText(double grandTotal, std::optional<double> extractedTotal);
+std::optional<QString> mismatchBannerText(const ExactAmount &grandTotal,
+                                          const std::optional<ExactAmount> &extractedTotal);
 QString reviewBannerText();
 // How many lines are complete.
 struct ValidCount

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "base/app_error.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 #include "features/purchase/purchase_import_progress.h"
@@ -86,7 +87,7 @@ AIParsedInvoiceResult AIParsedInvoiceResult::fromReply(const QJsonValue &body, I
         json::optionalString(reply, QStringLiteral("supplierName")).value_or(result.supplierName);
     result.purchaseInvoiceNo =
         json::optionalString(reply, QStringLiteral("purchaseInvoiceNo")).value_or(QString());
-    result.invoiceTotal = json::optionalDouble(reply, QStringLiteral("invoiceTotal")).value_or(0);
+    result.invoiceTotal = json::optionalExact(reply, QStringLiteral("invoiceTotal")).value_or(ExactAmount());
     result.items = readItems(reply, progress);
     return result;
 }

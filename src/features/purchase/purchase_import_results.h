@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/exact_amount.h"
 #include "features/purchase/purchase_confidences.h"
 
 namespace tessaro {
@@ -40,7 +41,7 @@ struct B2BInvoiceItem
     PurchaseConfidences confidences;
     std::optional<qint64> matchedMedicineId;
     std::optional<QString> matchedMedicineName;
-    double matchConfidence = 0;
+    Confidence matchConfidence = 0;
     bool suspiciousQty = false;
     std::optional<QString> warningMessage;
 
@@ -55,7 +56,7 @@ struct AIParsedInvoiceResult
     QString supplierName = QStringLiteral("AI Parsed Supplier");
     QString purchaseInvoiceNo;
     // The grand total printed on the bill; 0 when none was found.
-    double invoiceTotal = 0;
+    ExactAmount invoiceTotal;
     QList<B2BInvoiceItem> items;
 
     // Counts the items read on `progress` when given.

@@ -15,7 +15,7 @@
 namespace tessaro {
 
 bool placeImport(PurchaseEntryState &state, QWidget *page, const QString &supplierName,
-                 const QString &invoiceNumber, std::optional<double> invoiceTotal, ImportedLines lines)
+                 const QString &invoiceNumber, std::optional<ExactAmount> invoiceTotal, ImportedLines lines)
 {
     if (auto *entryPage = qobject_cast<PurchaseEntryPage *>(page); entryPage && !lines.figures.isEmpty())
         entryPage->model()->expectLines(lines.lines, std::move(lines.figures));

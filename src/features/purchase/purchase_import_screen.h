@@ -18,7 +18,7 @@ class PurchaseEntryState;
 // the grid of the Purchase Entry `page` takes the figures filled with the lines. False
 // when a submit runs.
 bool placeImport(PurchaseEntryState &state, QWidget *page, const QString &supplierName,
-                 const QString &invoiceNumber, std::optional<double> invoiceTotal, ImportedLines lines);
+                 const QString &invoiceNumber, std::optional<ExactAmount> invoiceTotal, ImportedLines lines);
 
 // The import error dialog: `title`, then "An error occurred during import:" and `message`.
 QCoro::Task<void> showImportErrorDialog(QWidget *parent, QString title, QString message);

@@ -1,7 +1,6 @@
 #include "features/purchase/purchase_line.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "base/typed_number.h"
@@ -24,23 +23,23 @@ constexpr PurchaseLineField numberFields[] = {
 };
 
 // isValid() with the quantity and rate already read.
-bool validWith(const PurchaseLine &line, double quantity, double rate)
+bool validWith(const PurchaseLine &line, const ExactAmount &quantity, const ExactAmount &rate)
 {
-    return !line.medicineName.trimmed().isEmpty() && quantity > 0 && rate >= 0 && line.mrpValue() >= 0
-           && !line.cellProblem();
+    return !line.medicineName.trimmed().isEmpty() && quantity.sign() > 0 && rate.sign() >= 0
+           && line.mrpValue().sign() >= 0 && !line.cellProblem();
 }
 
 // A number cell as the line's figures take it: a refused text counts as 0.
-double acceptedNumber(PurchaseLineField field, const QString &text)
+ExactAmount acceptedNumber(PurchaseLineField field, const QString &text)
 {
-    return purchaseCellProblem(field, text) ? 0.0 : readPurchaseNumber(text);
+    return purchaseCellProblem(field, text) ? ExactAmount() : readPurchaseNumber(text);
 }
 
 } // namespace
 
-double readPurchaseNumber(const QString &text)
+ExactAmount readPurchaseNumber(const QString &text)
 {
-    return typedNumber(text);
+    return readTypedFigure(text).value_or(ExactAmount());
 }
 
 std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QString &text)
@@ -48,18 +47,18 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     struct Range
     {
         const char *label;
-        double max;
+        qint64 max;
     };
     Range range{};
     switch (field) {
     case PurchaseLineField::quantity:
-        range = {"Strips", 1e7};
+        range = {"Strips", 10'000'000};
         break;
     case PurchaseLineField::purchasePrice:
-        range = {"Rate", 1e7};
+        range = {"Rate", 10'000'000};
         break;
     case PurchaseLineField::mrp:
-        range = {"MRP", 1e7};
+        range = {"MRP", 10'000'000};
         break;
     case PurchaseLineField::gstPercent:
         range = {"GST %", 100};
@@ -67,7 +66,7 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     case PurchaseLineField::tabsPerStrip:
         // Tablets booked are strips times this: a pack never holds more, and the
         // product stays exact.
-        range = {"Tabs/Strip", double(maxTabsPerStrip)};
+        range = {"Tabs/Strip", maxTabsPerStrip};
         break;
     default:
         return std::nullopt;
@@ -76,22 +75,21 @@ std::optional<QString> purchaseCellProblem(PurchaseLineField field, const QStrin
     if (trimmed.isEmpty())
         return std::nullopt;
     const QString label = QString::fromUtf8(range.label);
-    if (const std::optional<QString> problem = typedFigureProblem(label, trimmed))
-        return problem;
-    // A figure of the right form can still be too large for a double (four hundred
-    // digits): it is outside every range below, never a figure taken.
-    const std::optional<double> read = readTypedDecimal(trimmed);
+    // One reading for the check and the value the line takes.
+    const TypedField read = readTypedField(label, trimmed, TypedKind::Figure);
+    if (read.problem)
+        return read.problem;
     if (field == PurchaseLineField::tabsPerStrip) {
         // The same reading as tabsPerStripValue(), so that what passes here is what is sent.
         const std::optional<qint64> whole = readTypedWhole(trimmed);
         if (!whole || *whole < 1 || *whole > maxTabsPerStrip)
             return QStringLiteral("%1 must be a whole number from 1 to %2: %3 is not.")
-                .arg(label, QString::number(range.max, 'f', 0), trimmed);
+                .arg(label, QString::number(range.max), trimmed);
         return std::nullopt;
     }
-    if (!read || *read < 0 || *read > range.max)
+    if (read.value.sign() < 0 || read.value > ExactAmount(range.max))
         return QStringLiteral("%1 must be from 0 to %2: %3 is outside.")
-            .arg(label, QString::number(range.max, 'f', 0), trimmed);
+            .arg(label, QString::number(range.max), trimmed);
     return std::nullopt;
 }
 
@@ -149,7 +147,7 @@ void PurchaseLine::edit(PurchaseLineField field, const QString &text)
         suspiciousQty = false;
         warningMessage.reset();
     }
-    double *checked = confidences.find(field);
+    Confidence *checked = confidences.find(field);
     // The other cells are no import's reading, so editing them checks nothing.
     if (!checked)
         return;
@@ -162,22 +160,22 @@ void PurchaseLine::clear()
     *this = PurchaseLine();
 }
 
-double PurchaseLine::qty() const
+ExactAmount PurchaseLine::qty() const
 {
     return readPurchaseNumber(quantity);
 }
 
-double PurchaseLine::price() const
+ExactAmount PurchaseLine::price() const
 {
     return readPurchaseNumber(purchasePrice);
 }
 
-double PurchaseLine::gst() const
+ExactAmount PurchaseLine::gst() const
 {
     return readPurchaseNumber(gstPercent);
 }
 
-double PurchaseLine::mrpValue() const
+ExactAmount PurchaseLine::mrpValue() const
 {
     return readPurchaseNumber(mrp);
 }
@@ -191,18 +189,18 @@ qint64 PurchaseLine::tabsPerStripValue() const
     return readTypedWhole(tabsPerStrip).value_or(defaultTabsPerStrip);
 }
 
-double PurchaseLine::taxableTotal() const
+ExactAmount PurchaseLine::taxableTotal() const
 {
     return acceptedNumber(PurchaseLineField::quantity, quantity)
            * acceptedNumber(PurchaseLineField::purchasePrice, purchasePrice);
 }
 
-double PurchaseLine::gstAmount() const
+ExactAmount PurchaseLine::gstAmount() const
 {
-    return taxableTotal() * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / 100;
+    return taxableTotal() * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / ExactAmount(100);
 }
 
-double PurchaseLine::lineTotal() const
+ExactAmount PurchaseLine::lineTotal() const
 {
     return taxableTotal() + gstAmount();
 }
@@ -223,10 +221,10 @@ std::optional<QString> PurchaseLine::cellProblem() const
 
 PurchaseLine::Figures PurchaseLine::figures() const
 {
-    const double accepted = acceptedNumber(PurchaseLineField::quantity, quantity);
-    const double rate = acceptedNumber(PurchaseLineField::purchasePrice, purchasePrice);
-    const double taxable = accepted * rate;
-    return {taxable, taxable * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / 100,
+    const ExactAmount accepted = acceptedNumber(PurchaseLineField::quantity, quantity);
+    const ExactAmount rate = acceptedNumber(PurchaseLineField::purchasePrice, purchasePrice);
+    const ExactAmount taxable = accepted * rate;
+    return {taxable, taxable * acceptedNumber(PurchaseLineField::gstPercent, gstPercent) / ExactAmount(100),
             validWith(*this, accepted, rate)};
 }
 
@@ -256,20 +254,14 @@ QJsonObject PurchaseLine::toJson() const
     return json;
 }
 
-double purchaseTablets(double strips, qint64 tabsPerStrip)
+ExactAmount purchaseTablets(const ExactAmount &strips, qint64 tabsPerStrip)
 {
-    return std::round(strips * double(tabsPerStrip) * 1e6) / 1e6;
+    return (strips * ExactAmount(tabsPerStrip)).roundedTo(6);
 }
 
 bool hasWholeTablets(const PurchaseLine &line)
 {
-    const double tablets = purchaseTablets(line.qty(), line.tabsPerStripValue());
-    return tablets == std::round(tablets);
-}
-
-QString purchaseQuantityText(double strips, qint64 tabsPerStrip)
-{
-    return purchaseQuantityText(ExactAmount::fromNumber(strips), tabsPerStrip);
+    return purchaseTablets(line.qty(), line.tabsPerStripValue()).isWhole();
 }
 
 QString purchaseQuantityText(const ExactAmount &strips, qint64 tabsPerStrip)

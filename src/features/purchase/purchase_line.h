@@ -51,7 +51,7 @@ struct PurchaseLine
     // The inventory medicine an import matched, and how sure it was (percent).
     std::optional<qint64> matchedMedicineId;
     std::optional<QString> matchedMedicineName;
-    double matchConfidence = 0;
+    Confidence matchConfidence = 0;
     bool suspiciousQty = false;
     std::optional<QString> warningMessage;
     // The user edited or confirmed the line; such a line raises no review flag.
@@ -70,21 +70,22 @@ struct PurchaseLine
     // Back to a new line's values. A cleared line is not confirmed.
     void clear();
 
-    // The cell texts read as numbers (see readPurchaseNumber); 0 when not one.
-    double qty() const;
-    double price() const;
-    double gst() const;
-    double mrpValue() const;
+    // The cell texts read as exact figures (see readPurchaseNumber); 0 when not one.
+    ExactAmount qty() const;
+    ExactAmount price() const;
+    ExactAmount gst() const;
+    ExactAmount mrpValue() const;
     // The Tabs/Strip cell read as purchaseCellProblem checks it ("15", "15.0" and
     // "1.5e1" are 15); 10 when the cell is empty or refused.
     qint64 tabsPerStripValue() const;
 
     // qty × price. A refused cell (see purchaseCellProblem) counts as 0 in the
     // amounts, so that no total of the entry is ever infinite.
-    double taxableTotal() const;
-    double gstAmount() const;
+    // Exact, never rounded: the footer and the printed page round their sums once.
+    ExactAmount taxableTotal() const;
+    ExactAmount gstAmount() const;
     // With GST.
-    double lineTotal() const;
+    ExactAmount lineTotal() const;
     // A name and a quantity above 0, and neither rate nor MRP below 0, and no refused
     // number cell; batch, expiry and tablets per strip play no part.
     bool isValid() const;
@@ -96,8 +97,8 @@ struct PurchaseLine
     // the work.
     struct Figures
     {
-        double taxable = 0;
-        double gst = 0;
+        ExactAmount taxable;
+        ExactAmount gst;
         bool valid = false;
     };
     Figures figures() const;
@@ -108,16 +109,16 @@ struct PurchaseLine
     bool operator==(const PurchaseLine &) const = default;
 };
 
-// A number keyed into a purchase, read as every typed figure is (readTypedDecimal):
-// blanks around it ignored, then an optional sign, digits with a decimal point and an
-// exponent. Anything else, and any value that is not finite ("nan", "inf", "1e400"),
-// reads as 0; so does "1,000", since a comma is no part of the form.
-double readPurchaseNumber(const QString &text);
+// A number keyed into a purchase, read exactly as every typed figure is
+// (readTypedFigure): blanks around it ignored, then an optional sign and plain digits
+// with at most one decimal point. Anything else ("1e2", "nan", "1,000") reads as 0.
+ExactAmount readPurchaseNumber(const QString &text);
 
 // Tablets in `strips` strips of `tabsPerStrip`: an imported Strips cell holds tablets /
-// pack exactly ("8.714285714285714" for 61 at 7), so the product is taken to six
-// decimals and the tablets booked are the tablets received (61, not 60.99999999999999).
-double purchaseTablets(double strips, qint64 tabsPerStrip);
+// pack to fifteen decimals ("8.714285714285714" for 61 at 7), so the product is taken
+// to six decimals and the tablets booked are the tablets received (61, not
+// 60.999999999999998).
+ExactAmount purchaseTablets(const ExactAmount &strips, qint64 tabsPerStrip);
 
 // The line's quantity comes to a whole number of tablets; stock is never booked in
 // fractions of one.
@@ -127,7 +128,6 @@ bool hasWholeTablets(const PurchaseLine &line);
 // and never rounded: whole strips alone ("9"), else whole strips and the loose tablets
 // ("8 + 5 Tab" for 61 tablets at 7 a strip, "2 + 5 Tab" for 2.5 strips of 10, "5 Tab"
 // for less than a strip), and a fraction of a tablet with its decimals.
-QString purchaseQuantityText(double strips, qint64 tabsPerStrip);
 QString purchaseQuantityText(const ExactAmount &strips, qint64 tabsPerStrip);
 
 // The most tablets a strip (a pack) of a purchase line holds.

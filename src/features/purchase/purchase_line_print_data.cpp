@@ -62,24 +62,20 @@ std::optional<QString> purchasePrintRefusal(const PurchaseEntryFields &entry)
 
 PurchasePrintInputs purchasePrintInputs(const PurchaseEntryFields &entry)
 {
-    // The footer's rule (PurchaseTotals) in exact figures, over every line, named or not:
-    // the lines' GST lowered in proportion to the discount, and a total never below 0.
+    // The footer's own totals (PurchaseTotals), over every line, named or not, so that
+    // the page and the entry screen round the same exact figures.
     PurchasePrintInputs inputs;
     inputs.supplierName = entry.supplierName.trimmed();
     inputs.invoiceNo = entry.invoiceNumber.trimmed();
-    ExactAmount lineGst;
+    const PurchaseTotals totals = PurchaseTotals::of(entry.lines, entry.discountText);
     for (const PurchaseLine &line : entry.lines) {
-        const PurchaseLinePrintData data = PurchaseLinePrintData::from(line);
-        const ExactAmount taxable = data.quantity * data.rate;
-        inputs.subtotal += taxable;
-        lineGst += taxable * data.gstPercent / ExactAmount(100);
         if (isNamed(line))
-            inputs.lines.append(data);
+            inputs.lines.append(PurchaseLinePrintData::from(line));
     }
-    inputs.discount = keyed(entry.discountText);
-    if (inputs.subtotal.sign() > 0)
-        inputs.gst = lineGst * max(ExactAmount(), ExactAmount(1) - inputs.discount / inputs.subtotal);
-    inputs.grandTotal = max(ExactAmount(), inputs.subtotal - inputs.discount + inputs.gst);
+    inputs.subtotal = totals.subtotal;
+    inputs.discount = totals.discount;
+    inputs.gst = totals.gst;
+    inputs.grandTotal = totals.grandTotal;
     return inputs;
 }
 

@@ -42,17 +42,17 @@ void PurchaseLinesModel::refigureAll()
         _figures.append(figuresOf(line));
 }
 
-double PurchaseLinesModel::taxableSum() const
+ExactAmount PurchaseLinesModel::taxableSum() const
 {
-    double sum = 0;
+    ExactAmount sum;
     for (const LineFigures &figures : _figures)
         sum += figures.taxable;
     return sum;
 }
 
-double PurchaseLinesModel::lineGstSum() const
+ExactAmount PurchaseLinesModel::lineGstSum() const
 {
-    double sum = 0;
+    ExactAmount sum;
     for (const LineFigures &figures : _figures)
         sum += figures.gst;
     return sum;
@@ -148,7 +148,7 @@ PurchaseLinesModel::SyncResult PurchaseLinesModel::sync()
     return result;
 }
 
-void PurchaseLinesModel::setReviewTotals(double grandTotal, bool mismatch)
+void PurchaseLinesModel::setReviewTotals(const ExactAmount &grandTotal, bool mismatch)
 {
     // Marks and strips of every row read these two while the totals disagree.
     const bool marksMoved =

@@ -47,18 +47,18 @@ public:
     void expectLines(const QList<PurchaseLine> &lines, QList<PurchaseLine::Figures> figures);
     // The entry's grand total and mismatch as the page worked them out; the marks of
     // every row follow them while the totals disagree.
-    void setReviewTotals(double grandTotal, bool financialMismatch);
+    void setReviewTotals(const ExactAmount &grandTotal, bool financialMismatch);
 
     // The shown lines' figures, kept per row and worked out again only for the rows a
     // change touched, so a keystroke in a bill of thousands of lines reads one line.
-    double taxableSum() const;
-    double lineGstSum() const;
+    ExactAmount taxableSum() const;
+    ExactAmount lineGstSum() const;
     qsizetype validLines() const;
 
     // Line `row` as the view last heard of it.
     const PurchaseLine &line(int row) const;
     bool financialMismatch() const { return _financialMismatch; }
-    double grandTotal() const { return _grandTotal; }
+    const ExactAmount &grandTotal() const { return _grandTotal; }
     bool showMasterFields() const;
     bool saving() const;
 
@@ -84,7 +84,7 @@ private:
     QList<PurchaseLine> _expectedLines;
     QList<LineFigures> _expectedFigures;
     bool _financialMismatch = false;
-    double _grandTotal = 0;
+    ExactAmount _grandTotal;
 };
 
 } // namespace tessaro

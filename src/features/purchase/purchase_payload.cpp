@@ -1,9 +1,10 @@
 #include "features/purchase/purchase_payload.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "base/json_text_writer.h"
 
 #include "features/purchase/purchase_review.h"
 #include "features/purchase/purchase_totals.h"
@@ -21,44 +22,91 @@ QString orDefault(const QString &text, const QString &fallback)
     return trimmed.isEmpty() ? fallback : trimmed;
 }
 
+void writePurchaseItem(JsonTextWriter &writer, const PurchaseLine &line)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const qint64 tabsPerStrip = line.tabsPerStripValue();
+    const ExactAmount rate = line.price();
+    // Keys in QJsonObject's order (sorted), as the body has always been written. Every
+    // figure goes from its exact value, as the decimal typed: the server works the
+    // line's amounts out from them, as the footer does.
+    writer.beginObject();
+    writer.key("barcode"_L1);
+    writer.value(line.barcode.trimmed());
+    writer.key("batchNumber"_L1);
+    writer.value(orDefault(line.batchNumber, QStringLiteral("UNKNOWN")));
+    writer.key("category"_L1);
+    writer.value(line.category.trimmed());
+    writer.key("companyName"_L1);
+    writer.value(line.companyName.trimmed());
+    writer.key("drugSchedule"_L1);
+    writer.value(line.drugSchedule);
+    writer.key("expiryDate"_L1);
+    writer.value(orDefault(line.expiryDate, QStringLiteral("2099-12")));
+    writer.key("genericName"_L1);
+    writer.value(line.genericName.trimmed());
+    writer.key("gstPercent"_L1);
+    writer.figure(line.gst());
+    writer.key("medicineName"_L1);
+    writer.value(line.medicineName.trimmed());
+    writer.key("mrp"_L1);
+    writer.figure(line.mrpValue());
+    writer.key("purchasePrice"_L1);
+    writer.figure(rate);
+    writer.key("quantity"_L1);
+    // Tablets are booked to six decimals at most (purchaseTablets()).
+    writer.value(purchaseTablets(line.qty(), tabsPerStrip), 6);
+    writer.key("rackLocation"_L1);
+    writer.value(line.rackLocation.trimmed());
+    writer.key("salePrice"_L1);
+    writer.figure(rate);
+    writer.key("unitsPerPack"_L1);
+    writer.whole(tabsPerStrip);
+    writer.endObject();
+}
+
+QJsonObject readBack(QByteArray text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
 } // namespace
 
 QJsonObject purchaseItemJson(const PurchaseLine &line)
 {
-    const qint64 tabsPerStrip = line.tabsPerStripValue();
-    return QJsonObject{
-        {QStringLiteral("medicineName"), line.medicineName.trimmed()},
-        {QStringLiteral("batchNumber"), orDefault(line.batchNumber, QStringLiteral("UNKNOWN"))},
-        {QStringLiteral("expiryDate"), orDefault(line.expiryDate, QStringLiteral("2099-12"))},
-        {QStringLiteral("quantity"), purchaseTablets(line.qty(), tabsPerStrip)},
-        {QStringLiteral("unitsPerPack"), tabsPerStrip},
-        {QStringLiteral("purchasePrice"), line.price()},
-        {QStringLiteral("mrp"), line.mrpValue()},
-        {QStringLiteral("salePrice"), line.price()},
-        {QStringLiteral("gstPercent"), line.gst()},
-        {QStringLiteral("genericName"), line.genericName.trimmed()},
-        {QStringLiteral("companyName"), line.companyName.trimmed()},
-        {QStringLiteral("category"), line.category.trimmed()},
-        {QStringLiteral("barcode"), line.barcode.trimmed()},
-        {QStringLiteral("rackLocation"), line.rackLocation.trimmed()},
-        {QStringLiteral("drugSchedule"), line.drugSchedule},
-    };
+    JsonTextWriter writer(512);
+    writePurchaseItem(writer, line);
+    return readBack(writer.take());
+}
+
+QByteArray purchaseBodyJson(const PurchaseEntryFields &entry)
+{
+    using namespace Qt::Literals::StringLiterals;
+    JsonTextWriter writer(256 + 384 * entry.lines.size());
+    writer.beginObject();
+    writer.key("branchId"_L1);
+    writer.whole(purchaseBranchId);
+    writer.key("discount"_L1);
+    // The discount as typed, to the last decimal: the footer takes it so.
+    writer.figure(readPurchaseNumber(entry.discountText));
+    writer.key("items"_L1);
+    writer.beginArray();
+    for (const PurchaseLine &line : entry.lines) {
+        if (line.isValid())
+            writePurchaseItem(writer, line);
+    }
+    writer.endArray();
+    writer.key("purchaseInvoiceNo"_L1);
+    writer.value(entry.invoiceNumber.trimmed());
+    writer.key("supplierName"_L1);
+    writer.value(entry.supplierName.trimmed());
+    writer.endObject();
+    return writer.take();
 }
 
 QJsonObject purchasePayload(const PurchaseEntryFields &entry)
 {
-    QJsonArray items;
-    for (const PurchaseLine &line : entry.lines) {
-        if (line.isValid())
-            items.append(purchaseItemJson(line));
-    }
-    return QJsonObject{
-        {QStringLiteral("supplierName"), entry.supplierName.trimmed()},
-        {QStringLiteral("purchaseInvoiceNo"), entry.invoiceNumber.trimmed()},
-        {QStringLiteral("discount"), readPurchaseNumber(entry.discountText)},
-        {QStringLiteral("branchId"), purchaseBranchId},
-        {QStringLiteral("items"), items},
-    };
+    return readBack(purchaseBodyJson(entry));
 }
 
 std::optional<QString> purchaseSubmitRefusal(const PurchaseEntryFields &entry)
@@ -70,7 +118,7 @@ std::optional<QString> purchaseSubmitRefusal(const PurchaseEntryFields &entry)
         return problem;
     if (auto problem = purchaseDiscountProblem(entry.discountText))
         return problem;
-    const double grandTotal = PurchaseTotals::of(entry.lines, entry.discountText).grandTotal;
+    const ExactAmount grandTotal = PurchaseTotals::of(entry.lines, entry.discountText).grandTotal;
     if (hasPendingReviews(entry.lines, grandTotal, entry.extractedInvoiceTotal))
         return QStringLiteral("Resolve all highlighted items and quantity warnings before submitting.");
     if (std::none_of(entry.lines.cbegin(), entry.lines.cend(),

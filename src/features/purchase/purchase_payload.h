@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -16,8 +17,13 @@ namespace tessaro {
 // server expects.
 QJsonObject purchaseItemJson(const PurchaseLine &line);
 
-// The body of POST "/purchases": supplier, invoice number, the discount as typed (0
-// when it is not a number), branch 1 and the complete lines in the page's order.
+// The body of POST "/purchases" as compact JSON text: supplier, invoice number, the
+// discount as typed (0 when it is not a number), branch 1 and the complete lines in the
+// page's order. Every figure is written from its exact value as the decimal it is,
+// never through a double.
+QByteArray purchaseBodyJson(const PurchaseEntryFields &entry);
+// The same body read back as an object, as a booking carries it: each figure, a decimal
+// of at most seventeen significant digits, is written out again as the same decimal.
 QJsonObject purchasePayload(const PurchaseEntryFields &entry);
 
 // Why the entry cannot be posted, or none: supplier and invoice number are needed, no

@@ -1,22 +1,22 @@
 #include "features/purchase/purchase_review.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tessaro {
 
 namespace {
 
-constexpr double mismatchShare = 0.05;
-constexpr double largeLineShare = 0.10;
+// A twentieth and a tenth.
+const ExactAmount mismatchShare = ExactAmount::fraction(1, 20);
+const ExactAmount largeLineShare = ExactAmount::fraction(1, 10);
 
 } // namespace
 
-bool hasFinancialMismatch(double grandTotal, std::optional<double> extractedTotal)
+bool hasFinancialMismatch(const ExactAmount &grandTotal, const std::optional<ExactAmount> &extractedTotal)
 {
-    if (!extractedTotal || !(*extractedTotal > 0))
+    if (!extractedTotal || extractedTotal->sign() <= 0)
         return false;
-    return std::abs(grandTotal - *extractedTotal) / *extractedTotal > mismatchShare;
+    return (grandTotal - *extractedTotal).abs() / *extractedTotal > mismatchShare;
 }
 
 bool lineNeedsReview(const PurchaseLine &line)
@@ -30,7 +30,7 @@ bool lineNeedsReview(const PurchaseLine &line)
     return line.suspiciousQty || line.confidences.anyBelow(purchaseconfidence::reviewBelow);
 }
 
-bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, double grandTotal)
+bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, const ExactAmount &grandTotal)
 {
     if (line.manuallyConfirmed || !financialMismatch)
         return false;
@@ -38,8 +38,8 @@ bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, double gr
            || line.lineTotal() > largeLineShare * grandTotal;
 }
 
-bool hasPendingReviews(const QList<PurchaseLine> &lines, double grandTotal,
-                       std::optional<double> extractedTotal)
+bool hasPendingReviews(const QList<PurchaseLine> &lines, const ExactAmount &grandTotal,
+                       const std::optional<ExactAmount> &extractedTotal)
 {
     const bool mismatch = hasFinancialMismatch(grandTotal, extractedTotal);
     return std::any_of(lines.cbegin(), lines.cend(), [&](const PurchaseLine &line) {

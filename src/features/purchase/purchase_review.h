@@ -14,7 +14,7 @@ namespace tessaro {
 
 // The entry's grand total is more than 5 % away from the total printed on the imported
 // bill. Without a printed total (or with one of 0 or less) there is nothing to compare.
-bool hasFinancialMismatch(double grandTotal, std::optional<double> extractedTotal);
+bool hasFinancialMismatch(const ExactAmount &grandTotal, const std::optional<ExactAmount> &extractedTotal);
 
 // The import flagged the quantity, or was less than 70 % sure of one of the values; or
 // the quantity is not a whole number of tablets (2.5 strips of 15), whoever confirmed it.
@@ -22,10 +22,10 @@ bool lineNeedsReview(const PurchaseLine &line);
 
 // On a bill whose total does not match: a line the import was not fully sure of, or
 // one that carries more than a tenth of the grand total (GST included).
-bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, double grandTotal);
+bool isSuspiciousRow(const PurchaseLine &line, bool financialMismatch, const ExactAmount &grandTotal);
 
 // Some line needs review or is a suspicious row; the entry cannot be posted.
-bool hasPendingReviews(const QList<PurchaseLine> &lines, double grandTotal,
-                       std::optional<double> extractedTotal);
+bool hasPendingReviews(const QList<PurchaseLine> &lines, const ExactAmount &grandTotal,
+                       const std::optional<ExactAmount> &extractedTotal);
 
 } // namespace tessaro

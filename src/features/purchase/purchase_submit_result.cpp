@@ -1,6 +1,7 @@
 #include "features/purchase/purchase_submit_result.h"
 
 #include "base/app_error.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/rupee_format.h"
 
@@ -19,7 +20,7 @@ PurchaseSubmitResult PurchaseSubmitResult::fromReply(const QJsonValue &body)
     if (const auto message = json::optionalString(reply, QStringLiteral("message")))
         result.message = *message;
     result.lineCount = json::optionalWholeNumber(data, QStringLiteral("lineCount")).value_or(0);
-    result.grandTotal = json::optionalDouble(data, QStringLiteral("grandTotal")).value_or(0);
+    result.grandTotal = json::optionalExact(data, QStringLiteral("grandTotal")).value_or(ExactAmount());
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // The server's answer to a saved purchase.
@@ -13,7 +15,7 @@ struct PurchaseSubmitResult
     QString message = QStringLiteral("Purchase saved");
     // Lines the server saved.
     qint64 lineCount = 0;
-    double grandTotal = 0;
+    ExactAmount grandTotal;
 
     // Reads the reply body: an object whose "message" is text and whose "data" is an
     // object with "lineCount" and "grandTotal" as JSON numbers, each of them possibly

@@ -5,28 +5,30 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/purchase/purchase_line.h"
 
 namespace tessaro {
 
-// The footer of a purchase entry, worked out afresh from the texts at each use. Nothing
-// is rounded; the page shows two decimals.
+// The footer of a purchase entry, worked out afresh from the texts at each use, exactly.
+// Nothing is rounded here; the page, the body sent and the printed document each round
+// a figure once, to the paisa, so the three agree.
 struct PurchaseTotals
 {
     // qty × rate over every line, complete or not.
-    double subtotal = 0;
+    ExactAmount subtotal;
     // The bill discount in rupees as typed; a negative one is kept as it stands.
-    double discount = 0;
+    ExactAmount discount;
     // The lines' GST lowered in proportion to the discount; 0 once the discount reaches
     // the subtotal.
-    double gst = 0;
+    ExactAmount gst;
     // Never below 0.
-    double grandTotal = 0;
+    ExactAmount grandTotal;
 
     static PurchaseTotals of(const QList<PurchaseLine> &lines, const QString &discountText);
-    // The same from the lines' sums of qty × rate and of their GST, added up in the
-    // lines' order.
-    static PurchaseTotals fromSums(double subtotal, double lineGst, const QString &discountText);
+    // The same from the lines' sums of qty × rate and of their GST.
+    static PurchaseTotals fromSums(const ExactAmount &subtotal, const ExactAmount &lineGst,
+                                   const QString &discountText);
 };
 
 // Why the bill discount's text cannot be taken ("Discount must be a number: ..."), or

@@ -13,13 +13,13 @@
 #include "core/state/booking_actions.h"
 #include "core/state/sent_figures.h"
 #include "features/medicine/medicine_list_notifier.h"
-#include "features/purchase/purchase_line.h"
 #include "shared/widgets/outside_click_closer.h"
 #include "features/purchase_returns/return_labels.h"
 #include "base/app_error.h"
 #include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/number_text.h"
+#include "base/typed_number.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -257,7 +257,7 @@ QCoro::Task<void> SupplierReturnDialog::confirm()
 {
     if (_busy)
         co_return;
-    const double quantity = readPurchaseNumber(_quantity->text());
+    const double quantity = typedNumber(_quantity->text());
     if (const std::optional<QString> error = supplierReturnQuantityError(quantity, _available)) {
         NoticeBar::show(_host ? _host.data() : this, *error, NoticeKind::Error);
         co_return;

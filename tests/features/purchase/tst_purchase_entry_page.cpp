@@ -36,9 +36,11 @@
 #include "features/purchase/purchase_repository.h"
 #include "features/purchase/purchase_grid_view.h"
 #include "features/purchase/purchase_lines_model.h"
+#include "features/purchase/purchase_line_print_data.h"
 #include "features/purchase/tst_purchase_fixture.h"
 #include "features/lookups/shared_lookups.h"
 #include "features/shell/tst_shell_fixture.h"
+#include "base/rupee_format.h"
 #include "shared/widgets/file_dialog.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/primary_button.h"
@@ -90,7 +92,7 @@ struct PageParts : shell::ShellParts
 
     const PurchaseEntryFields &fields() const { return state->fields(); }
     // The grand total a scanned bill printed, on an entry not yet typed into.
-    void setScannedTotal(double total) { state->applyImport({}, {}, total, {}); }
+    void setScannedTotal(qint64 total) { state->applyImport({}, {}, ExactAmount(total), {}); }
     PurchaseGridView *grid() { return page->grid(); }
 
     static QString focused()
@@ -806,7 +808,7 @@ private slots:
         QCOMPARE(body.value("fileName").toString(), QStringLiteral("bill 7.pdf"));
         QCOMPARE(QByteArray::fromBase64(body.value("base64").toString().toLatin1()), bytes);
         QCOMPARE(f.fields().supplierName, QStringLiteral("Metro %2"));
-        QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<double>(500));
+        QCOMPARE(f.fields().extractedInvoiceTotal, std::optional<ExactAmount>(500));
         QCOMPARE(f.fields().lines.size(), 1);
         QVERIFY(!f.fields().lines[0].manuallyConfirmed);
         QCOMPARE(f.page->submitButton()->label(), QStringLiteral("Resolve Warnings"));
@@ -1083,6 +1085,93 @@ private slots:
         const QRect remove = f.grid()->visualRect(f.page->model()->index(0, RemoveColumn));
         QVERIFY(remove.right() <= f.grid()->viewport()->width());
         QVERIFY(f.grid()->columnWidth(NameColumn) >= 110);
+    }
+
+    // Purchases whose exact figures end in half a paisa, where sums of doubles round the
+    // other way: the footer, the body the server receives and the printed document all
+    // carry the exact figures, each rounded once.
+    void halfPaisaPurchaseAgreesEverywhere_data()
+    {
+        QTest::addColumn<QList<PurchaseLine>>("lines");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("subtotal");
+        QTest::addColumn<QString>("gst");
+        QTest::addColumn<QString>("grandTotal");
+        // GST 33.195: lowered by a discount near the subtotal.
+        QTest::newRow("12 %, GST on the half")
+            << QList<PurchaseLine>{line("Augmentin 625", "3", "64.255", "12"),
+                                   line("Allegra 180", "34", "312.745", "12")}
+            << "10549.47" << "10826.10" << "33.20" << "309.82";
+        // Grand total 49.265.
+        QTest::newRow("18 %, total on the half")
+            << QList<PurchaseLine>{line("Augmentin 625", "3", "64.255", "18"),
+                                   line("Dolo 650", "7", "39.165", "18")}
+            << "425.17" << "466.92" << "7.52" << "49.27";
+        // Grand total 543.685.
+        QTest::newRow("18 %, a larger bill")
+            << QList<PurchaseLine>{line("Augmentin 625", "3", "64.255", "18"),
+                                   line("Zincovit", "5", "733.165", "18")}
+            << "3397.84" << "3858.59" << "82.94" << "543.69";
+    }
+
+    void halfPaisaPurchaseAgreesEverywhere()
+    {
+        QFETCH(QList<PurchaseLine>, lines);
+        QFETCH(QString, discount);
+        QFETCH(QString, subtotal);
+        QFETCH(QString, gst);
+        QFETCH(QString, grandTotal);
+        PageFixture f;
+        f.base.server.enqueue("POST", purchasesPath,
+                              FakeReply::text(201, QByteArrayLiteral(R"({"message":"Purchase saved","data":)"
+                                                                      R"({"lineCount":2,"grandTotal":)")
+                                                       + grandTotal.toLatin1() + QByteArrayLiteral("}}")));
+        f.state->setSupplierName(QStringLiteral("Apex Traders"));
+        f.state->setInvoiceNumber(QStringLiteral("SUP-9"));
+        f.state->replaceLines(lines);
+        f.state->setDiscountText(discount);
+        QApplication::processEvents();
+
+        const auto tile = [&f](const char *name) {
+            auto *label = f.page->findChild<QLabel *>(QLatin1String(name));
+            return label ? label->text() : QStringLiteral("no tile");
+        };
+        QCOMPARE(tile("purchaseSubtotalTile"), QStringLiteral("₹ ") + subtotal);
+        QCOMPARE(tile("purchaseGstTile"), QStringLiteral("₹ ") + gst);
+        QCOMPARE(tile("purchaseGrandTotalTile"), QStringLiteral("₹ ") + grandTotal);
+
+        const PurchasePrintInputs printed = purchasePrintInputs(f.fields());
+        QCOMPARE(amountText(printed.subtotal), subtotal);
+        QCOMPARE(amountText(printed.gst), gst);
+        QCOMPARE(amountText(printed.grandTotal), grandTotal);
+
+        await(f.state->submit());
+        const RecordedRequests sent = f.base.server.requestsTo("POST", purchasesPath);
+        QCOMPARE(sent.size(), 1);
+        // The figures go as the decimals typed, never as a double's digits.
+        const QByteArray body = sent.first().body;
+        QVERIFY2(body.contains(QByteArrayLiteral("\"discount\":") + discount.toLatin1() + ','), body);
+        QVERIFY2(body.contains(QByteArrayLiteral("\"purchasePrice\":64.255,")), body);
+        // The server's own sum of what it received, exactly from the decimals it reads,
+        // comes to the footer's figures.
+        ExactAmount taxable;
+        ExactAmount lineGst;
+        const QJsonObject received = sent.first().json().toObject();
+        for (const QJsonValue &item : received.value("items").toArray()) {
+            const QJsonObject batch = item.toObject();
+            const ExactAmount strips = ExactAmount::fromNumber(batch.value("quantity").toDouble())
+                                       / ExactAmount(batch.value("unitsPerPack").toInteger());
+            const ExactAmount amount = strips * ExactAmount::fromNumber(batch.value("purchasePrice").toDouble());
+            taxable += amount;
+            lineGst += amount * ExactAmount::fromNumber(batch.value("gstPercent").toDouble()) / ExactAmount(100);
+        }
+        const ExactAmount sentDiscount = ExactAmount::fromNumber(received.value("discount").toDouble());
+        const ExactAmount sentGst = lineGst * (ExactAmount(1) - sentDiscount / taxable);
+        QCOMPARE(amountText(taxable), subtotal);
+        QCOMPARE(amountText(sentGst), gst);
+        QCOMPARE(amountText(taxable - sentDiscount + sentGst), grandTotal);
+        QVERIFY2(f.host.notices.contains(QStringLiteral("Purchase saved · 2 line(s) · INR ") + grandTotal),
+                 qPrintable(f.host.notices.join(" | ")));
     }
 
     void noticesFloatAboveTheFooter()

@@ -3,11 +3,13 @@
 #include "features/purchase/purchase_grid_rules.h"
 #include "features/purchase/purchase_totals.h"
 #include "features/purchase/tst_purchase_fixture.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::purchasegrid;
 using namespace tessaro::test::purchase;
+using tessaro::test::exact;
 
 Q_DECLARE_METATYPE(tessaro::purchasegrid::ConfidenceTone)
 Q_DECLARE_METATYPE(tessaro::purchasegrid::MarkKind)
@@ -88,16 +90,16 @@ private slots:
     {
         QTest::addColumn<PurchaseLine>("line");
         QTest::addColumn<QString>("amount");
-        QTest::addColumn<double>("lineTotal");
-        QTest::newRow("2 x 45.50") << line("Azee", "2", "45.50") << "₹91.00" << 91.0;
-        QTest::newRow("3 x 10 at 12%") << line("Azee", "3", "10", "12") << "₹30.00" << 33.6;
-        QTest::newRow("empty") << PurchaseLine() << "₹0.00" << 0.0;
+        QTest::addColumn<ExactAmount>("lineTotal");
+        QTest::newRow("2 x 45.50") << line("Azee", "2", "45.50") << "₹91.00" << exact("91");
+        QTest::newRow("3 x 10 at 12%") << line("Azee", "3", "10", "12") << "₹30.00" << exact("33.6");
+        QTest::newRow("empty") << PurchaseLine() << "₹0.00" << ExactAmount();
     }
     void amountIsTheTaxableValue()
     {
         QFETCH(PurchaseLine, line);
         QFETCH(QString, amount);
-        QFETCH(double, lineTotal);
+        QFETCH(ExactAmount, lineTotal);
         QCOMPARE(amountText(line), amount);
         QCOMPARE(line.lineTotal(), lineTotal);
     }
@@ -165,11 +167,11 @@ private slots:
 
     void mismatchBannerGivesDifferenceAndShare()
     {
-        QCOMPARE(*mismatchBannerText(1051, 1000.0),
+        QCOMPARE(*mismatchBannerText(1051, ExactAmount(1000)),
                  QStringLiteral(
                      "Financial Mismatch Alert: Calculated total (₹1051.00) differs from extracted invoice "
                      "total (₹1000.00) by 5.1% (₹51.00). Suspicious rows are highlighted."));
-        QVERIFY(!mismatchBannerText(1049, 1000.0));
+        QVERIFY(!mismatchBannerText(1049, ExactAmount(1000)));
         QVERIFY(!mismatchBannerText(1051, std::nullopt));
     }
 

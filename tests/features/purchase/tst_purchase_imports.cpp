@@ -73,7 +73,7 @@ private slots:
     {
         QCOMPARE(AIParsedInvoiceResult::fromReply(QJsonObject()).supplierName,
                  QStringLiteral("AI Parsed Supplier"));
-        QCOMPARE(AIParsedInvoiceResult::fromReply(QJsonObject()).invoiceTotal, 0.0);
+        QCOMPARE(AIParsedInvoiceResult::fromReply(QJsonObject()).invoiceTotal, ExactAmount());
         QCOMPARE(B2BInvoiceLookupResult::fromReply(QJsonObject()).supplierName,
                  QStringLiteral("B2B Supplier"));
         QCOMPARE(B2BInvoiceLookupResult::fromReply(object(R"({"supplierName": ""})")).supplierName,

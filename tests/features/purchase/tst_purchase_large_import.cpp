@@ -159,8 +159,8 @@ private slots:
 
         PurchaseLinesModel *model = f.page->model();
         QCOMPARE(model->rowCount(), manyItems);
-        double taxable = 0;
-        double gst = 0;
+        ExactAmount taxable;
+        ExactAmount gst;
         qsizetype valid = 0;
         for (const PurchaseLine &line : expected) {
             taxable += line.taxableTotal();

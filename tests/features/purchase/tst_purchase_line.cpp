@@ -5,10 +5,12 @@
 
 #include "features/purchase/purchase_line.h"
 #include "features/purchase/tst_purchase_fixture.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 
 using namespace tessaro;
 using namespace tessaro::test::purchase;
+using tessaro::test::exact;
 
 Q_DECLARE_METATYPE(tessaro::PurchaseLineField)
 
@@ -21,9 +23,9 @@ private slots:
     {
         const PurchaseLine fresh;
         QVERIFY(!fresh.isValid());
-        QCOMPARE(fresh.qty(), 0.0);
+        QCOMPARE(fresh.qty(), ExactAmount());
         QCOMPARE(fresh.tabsPerStripValue(), qint64(10));
-        QCOMPARE(fresh.lineTotal(), 0.0);
+        QCOMPARE(fresh.lineTotal(), ExactAmount());
         QCOMPARE(fresh.drugSchedule, QStringLiteral("OTC"));
         QCOMPARE(fresh.confidences.at(PurchaseLineField::expiryDate), 100.0);
         QVERIFY(!fresh.manuallyConfirmed);
@@ -32,22 +34,23 @@ private slots:
     void readsQuantity_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("qty");
+        QTest::addColumn<ExactAmount>("qty");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("blanks around") << " 12 " << 12.0 << true;
-        QTest::newRow("followed by a word") << "4 strips" << 0.0 << false;
-        QTest::newRow("negative") << "-1" << -1.0 << false;
-        QTest::newRow("exponent refused") << "1e3" << 0.0 << false;
-        QTest::newRow("nan") << "nan" << 0.0 << false;
-        QTest::newRow("inf") << "inf" << 0.0 << false;
-        QTest::newRow("group separator") << "1,000" << 0.0 << false;
-        QTest::newRow("out of range") << "1e400" << 0.0 << false;
+        QTest::newRow("blanks around") << " 12 " << ExactAmount(12) << true;
+        QTest::newRow("a tenth, exactly") << "0.1" << ExactAmount::fraction(1, 10) << true;
+        QTest::newRow("followed by a word") << "4 strips" << ExactAmount() << false;
+        QTest::newRow("negative") << "-1" << ExactAmount(-1) << false;
+        QTest::newRow("exponent refused") << "1e3" << ExactAmount() << false;
+        QTest::newRow("nan") << "nan" << ExactAmount() << false;
+        QTest::newRow("inf") << "inf" << ExactAmount() << false;
+        QTest::newRow("group separator") << "1,000" << ExactAmount() << false;
+        QTest::newRow("out of range") << "1e400" << ExactAmount() << false;
     }
 
     void readsQuantity()
     {
         QFETCH(QString, text);
-        QFETCH(double, qty);
+        QFETCH(ExactAmount, qty);
         QFETCH(bool, valid);
         const PurchaseLine typed = line(QStringLiteral("Azee 500"), text, QStringLiteral("10"));
         QCOMPARE(typed.qty(), qty);
@@ -104,9 +107,12 @@ private slots:
         QCOMPARE(typed.cellProblem(), std::optional<QString>(problem));
         QVERIFY(!typed.isValid());
         QVERIFY(!typed.figures().valid);
-        QVERIFY(std::isfinite(typed.taxableTotal()));
-        QVERIFY(std::isfinite(typed.lineTotal()));
-        QVERIFY(std::isfinite(typed.figures().taxable) && std::isfinite(typed.figures().gst));
+        // A refused cell counts as 0, never as the huge figure typed: the amounts stay
+        // within what the ranges allow.
+        const ExactAmount most = ExactAmount(10'000'000) * ExactAmount(10'000'000);
+        QVERIFY(typed.taxableTotal() <= most && typed.figures().taxable == typed.taxableTotal());
+        QVERIFY(typed.lineTotal() <= most * ExactAmount(2));
+        QCOMPARE(typed.figures().gst, typed.gstAmount());
         QVERIFY(typed.gstAmount() >= 0);
     }
 
@@ -187,16 +193,16 @@ private slots:
     void amounts()
     {
         const PurchaseLine typed = line(QStringLiteral("Azee 500"), "2", "45.50", "12");
-        QCOMPARE(typed.taxableTotal(), 91.0);
-        QCOMPARE(typed.gstAmount(), 10.92);
-        QCOMPARE(typed.lineTotal(), 101.92);
+        QCOMPARE(typed.taxableTotal(), exact("91"));
+        QCOMPARE(typed.gstAmount(), exact("10.92"));
+        QCOMPARE(typed.lineTotal(), exact("101.92"));
     }
 
     void noRateIsValid()
     {
         const PurchaseLine typed = line(QStringLiteral("Dolo 650"), "3", QString());
         QVERIFY(typed.isValid());
-        QCOMPARE(typed.taxableTotal(), 0.0);
+        QCOMPARE(typed.taxableTotal(), ExactAmount());
     }
 
     void editConfirms_data()

@@ -172,7 +172,7 @@ private slots:
         fixture.entry().setDiscountText(QStringLiteral("12.5"));
         fixture.entry().replaceLines({azee, unnamed, dolo, noQuantity});
         // The lines left out still count in the totals the user saw.
-        QCOMPARE(fixture.entry().totals().subtotal, 3 * 15.5 + 100 + 60);
+        QCOMPARE(fixture.entry().totals().subtotal, ExactAmount::fraction(2065, 10));
 
         fixture.submit();
         QCOMPARE(fixture.sent().size(), 1);

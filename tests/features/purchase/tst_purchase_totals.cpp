@@ -43,18 +43,18 @@ private slots:
     void emptyEntry()
     {
         const PurchaseTotals totals = PurchaseTotals::of({PurchaseLine()}, QStringLiteral("0.00"));
-        QCOMPARE(totals.subtotal, 0.0);
-        QCOMPARE(totals.gst, 0.0);
-        QCOMPARE(totals.grandTotal, 0.0);
+        QCOMPARE(totals.subtotal, ExactAmount());
+        QCOMPARE(totals.gst, ExactAmount());
+        QCOMPARE(totals.grandTotal, ExactAmount());
     }
 
     void discountLowersGstInProportion()
     {
         const PurchaseTotals totals = PurchaseTotals::of(exampleLines(), QStringLiteral("29.10"));
-        QCOMPARE(totals.subtotal, 291.0);
-        QCOMPARE(totals.discount, 29.1);
-        QCOMPARE(totals.gst, 18.828);
-        QCOMPARE(totals.grandTotal, 280.728);
+        QCOMPARE(totals.subtotal, exact("291"));
+        QCOMPARE(totals.discount, exact("29.1"));
+        QCOMPARE(totals.gst, exact("18.828"));
+        QCOMPARE(totals.grandTotal, exact("280.728"));
     }
 
     void discountAtOrAboveSubtotal_data()
@@ -68,8 +68,8 @@ private slots:
     {
         QFETCH(QString, discount);
         const PurchaseTotals totals = PurchaseTotals::of(exampleLines(), discount);
-        QCOMPARE(totals.gst, 0.0);
-        QCOMPARE(totals.grandTotal, 0.0);
+        QCOMPARE(totals.gst, ExactAmount());
+        QCOMPARE(totals.grandTotal, ExactAmount());
         PurchaseEntryFields fields = entry("Apex", "INV-1", exampleLines());
         fields.discountText = discount;
         QCOMPARE(purchasePayload(fields).value("discount").toDouble(), discount.toDouble());
@@ -78,8 +78,8 @@ private slots:
     void discountWithLettersCountsAsZero()
     {
         const PurchaseTotals totals = PurchaseTotals::of(exampleLines(), QStringLiteral("abc"));
-        QCOMPARE(totals.discount, 0.0);
-        QCOMPARE(totals.grandTotal, 311.92);
+        QCOMPARE(totals.discount, ExactAmount());
+        QCOMPARE(totals.grandTotal, exact("311.92"));
         PurchaseEntryFields fields = entry("Apex", "INV-1", exampleLines());
         fields.discountText = QStringLiteral("abc");
         QCOMPARE(purchasePayload(fields).value("discount").toDouble(), 0.0);
@@ -88,10 +88,10 @@ private slots:
     void negativeDiscountIsKept()
     {
         const PurchaseTotals totals = PurchaseTotals::of(exampleLines(), QStringLiteral("-29.10"));
-        QCOMPARE(totals.discount, -29.1);
+        QCOMPARE(totals.discount, exact("-29.1"));
         // The factor rises above 1 with the discount: 20.92 × 1.1.
-        QCOMPARE(totals.gst, 23.012);
-        QCOMPARE(totals.grandTotal, 291 + 29.1 + 23.012);
+        QCOMPARE(totals.gst, exact("23.012"));
+        QCOMPARE(totals.grandTotal, exact("343.112"));
         PurchaseEntryFields fields = entry("Apex", "INV-1", exampleLines());
         fields.discountText = QStringLiteral("-29.10");
         QCOMPARE(purchasePayload(fields).value("discount").toDouble(), -29.1);
@@ -169,6 +169,8 @@ private slots:
         QTest::newRow("951 against 1000") << 951.0 << std::optional<double>(1000) << false;
         QTest::newRow("1051 against 1000") << 1051.0 << std::optional<double>(1000) << true;
         QTest::newRow("949 against 1000") << 949.0 << std::optional<double>(1000) << true;
+        QTest::newRow("a paisa past the twentieth") << 1050.01 << std::optional<double>(1000) << true;
+        QTest::newRow("the twentieth itself") << 1050.0 << std::optional<double>(1000) << false;
         QTest::newRow("no stored total") << 5000.0 << std::optional<double>() << false;
         QTest::newRow("stored total 0") << 5000.0 << std::optional<double>(0) << false;
     }
@@ -178,7 +180,9 @@ private slots:
         QFETCH(double, grandTotal);
         QFETCH(std::optional<double>, stored);
         QFETCH(bool, mismatch);
-        QCOMPARE(hasFinancialMismatch(grandTotal, stored), mismatch);
+        const std::optional<ExactAmount> exactStored =
+            stored ? std::optional(ExactAmount::fromNumber(*stored)) : std::nullopt;
+        QCOMPARE(hasFinancialMismatch(ExactAmount::fromNumber(grandTotal), exactStored), mismatch);
     }
 
     void suspiciousRow_data()
@@ -214,10 +218,10 @@ private slots:
     void mismatchHoldsLargeLineUntilConfirmed()
     {
         QList<PurchaseLine> lines = {line("Azee", "1", "100", "0"), line("Dolo", "1", "900", "0")};
-        QVERIFY(hasPendingReviews(lines, 1000, 2000.0));
-        QVERIFY(!hasPendingReviews(lines, 1000, 1000.0));
+        QVERIFY(hasPendingReviews(lines, 1000, ExactAmount(2000)));
+        QVERIFY(!hasPendingReviews(lines, 1000, ExactAmount(1000)));
         lines[1].edit(PurchaseLineField::quantity, QStringLiteral("1"));
-        QVERIFY(!hasPendingReviews(lines, 1000, 2000.0));
+        QVERIFY(!hasPendingReviews(lines, 1000, ExactAmount(2000)));
     }
 
     void printRefusals_data()

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(!lines[1].isValid());
         QCOMPARE(lines[2].gstPercent, QStringLiteral("150.0"));
         QVERIFY(lines[2].cellProblem());
-        QCOMPARE(lines[2].gstAmount(), 0.0);
+        QCOMPARE(lines[2].gstAmount(), ExactAmount());
         const std::optional<QString> refused = refusedLineProblem(lines);
         QVERIFY(refused);
         QVERIFY2(refused->startsWith(QStringLiteral("Line 3: ")), qPrintable(*refused));

@@ -3,7 +3,7 @@
 
 #include "features/purchase_returns/return_labels.h"
 #include "features/purchase_returns/supplier_return_dialog.h"
-#include "features/purchase/purchase_line.h"
+#include "base/typed_number.h"
 #include "base/app_error.h"
 #include "support/exact_figures.h"
 #include "support/test_registry.h"
@@ -59,7 +59,7 @@ void TestPurchaseReturnRules::quantityCheck()
     QFETCH(QString, typed);
     QFETCH(double, available);
     QFETCH(QString, error);
-    const std::optional<QString> result = supplierReturnQuantityError(readPurchaseNumber(typed), available);
+    const std::optional<QString> result = supplierReturnQuantityError(typedNumber(typed), available);
     QCOMPARE(result.value_or(QString()), error);
 }
 

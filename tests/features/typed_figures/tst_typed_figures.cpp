@@ -233,7 +233,7 @@ Outcome supplierReturn(const QString &text)
 {
     // As the dialog's Confirm reads it: a text that is no figure is 0, which is refused.
     const QJsonObject batch{{"id", 3}, {"supplierId", 31}, {"availableQty", 1'000'000}};
-    const double quantity = readPurchaseNumber(text);
+    const double quantity = typedNumber(text);
     if (const std::optional<QString> refusal =
             supplierReturnQuantityError(quantity, batchAvailableQuantity(batch)))
         return refused(refusal);

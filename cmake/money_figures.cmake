@@ -18,6 +18,8 @@ set(money_files
     base/json_exact.h
     base/json_exact.cpp
     core/sync/bill_outcome.h
+    features/billing/sale_item_text.h
+    features/billing/sale_item_text.cpp
     features/billing/sale_answer.cpp
     features/retail_counter/pos_checkout_confirm.h
     features/retail_counter/pos_checkout_dialog.h
@@ -84,6 +86,10 @@ set(not_money
     "features/sales_documents/sales_preview_pages.cpp|const double small = base - 2"
     # A JSON number reaches Qt as a double: read once, as the decimal the server wrote.
     "base/json_exact.cpp|value.toDouble()"
+    # The catalogue holds a medicine's GST percent as a double: read once, as the decimal
+    # the server wrote.
+    "features/billing/sale_item_text.h|std::optional<ExactAmount> gstRateOf(double cataloguePercent)"
+    "features/billing/sale_item_text.cpp|std::optional<ExactAmount> gstRateOf(double cataloguePercent)"
     # A tablet's price the client sent as a quotient comes back as a JSON number: read
     # once, back as that quotient.
     "features/sales_documents/receipt_line_mapping.cpp|if (price.isDouble() && std::isfinite(price.toDouble()))"

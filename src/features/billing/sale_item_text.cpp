@@ -2,7 +2,16 @@
 
 #include <cmath>
 
+#include "base/app_error.h"
+
 namespace tessaro {
+
+std::optional<ExactAmount> gstRateOf(double cataloguePercent)
+{
+    if (!std::isfinite(cataloguePercent))
+        return std::nullopt;
+    return ExactAmount::fromNumber(cataloguePercent);
+}
 
 void writeSaleItemFigures(JsonTextWriter &writer, const SaleItemFigures &item)
 {
@@ -14,12 +23,11 @@ void writeSaleItemFigures(JsonTextWriter &writer, const SaleItemFigures &item)
     writer.key("discountValue"_L1);
     writer.figure(item.discountPercent);
     writer.key("gstRate"_L1);
-    // The rate as the decimal the server wrote it; one JSON cannot carry goes as null and
-    // is noted by the writer (allFinite()), so that the bill is refused.
-    if (std::isfinite(item.gstRate))
-        writer.figure(ExactAmount::fromNumber(item.gstRate));
-    else
-        writer.value(item.gstRate);
+    // A rate no JSON number carries would go as null, a rate of nothing: the bill is
+    // refused instead.
+    if (!item.gstRate)
+        throw AppError(QStringLiteral("The bill holds a number that JSON cannot carry."));
+    writer.figure(*item.gstRate);
     writer.key("medicineId"_L1);
     writer.whole(item.medicineId);
     writer.key("quantity"_L1);

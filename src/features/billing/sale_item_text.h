@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/exact_amount.h"
 #include "base/json_text_writer.h"
 
@@ -13,13 +15,18 @@ namespace tessaro {
 struct SaleItemFigures
 {
     ExactAmount discountPercent;
-    // As read from the catalogue.
-    double gstRate = 0;
+    // As the catalogue gave it (gstRateOf()); none for a rate no JSON number carries,
+    // which refuses the bill.
+    std::optional<ExactAmount> gstRate;
     qint64 medicineId = 0;
     ExactAmount quantity;
     ExactAmount unitPrice;
 };
 
+// The catalogue's GST percent as the decimal the server wrote; none for NaN or infinity.
+std::optional<ExactAmount> gstRateOf(double cataloguePercent);
+
+// Throws AppError for an item whose GST rate no JSON number carries.
 void writeSaleItemFigures(JsonTextWriter &writer, const SaleItemFigures &item);
 
 } // namespace tessaro

@@ -150,7 +150,7 @@ QByteArray retailSaleJson(const RetailSaleParties &parties, PosPaymentMode mode,
         writer.beginObject();
         writer.key("batchId"_L1);
         writeIdOrNull(writer, line.medicine.batchId);
-        writeSaleItemFigures(writer, {line.discountPercent(), line.gstPercent, line.medicine.id,
+        writeSaleItemFigures(writer, {line.discountPercent(), gstRateOf(line.gstPercent), line.medicine.id,
                                       line.stockQuantity(), line.tabletPrice()});
     }
     writer.endArray();

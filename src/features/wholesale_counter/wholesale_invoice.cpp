@@ -33,7 +33,7 @@ void writeInvoiceItem(JsonTextWriter &writer, const B2BLineForm &line, const Exa
         writer.whole(*line.batch->batchId);
     }
     writeSaleItemFigures(
-        writer, {discountPercent, line.gstPercent, line.medicine->id, strips * units, stripRate / units});
+        writer, {discountPercent, gstRateOf(line.gstPercent), line.medicine->id, strips * units, stripRate / units});
 }
 
 // The items one complete line sends: the strips sold, then its free strips (if any) as

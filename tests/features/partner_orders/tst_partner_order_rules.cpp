@@ -259,9 +259,10 @@ void TestPartnerOrderRules::typedRequestQuantities_data()
     QTest::newRow("a fraction") << "2.5" << QByteArray("2.5") << QString();
     QTest::newRow("a million") << "1000000" << QByteArray("1000000") << QString();
     QTest::newRow("trailing zero") << "0.30" << QByteArray("0.3") << QString();
-    QTest::newRow("seventeen digits") << "12345678901234567" << QByteArray("12345678901234567") << QString();
-    QTest::newRow("a tenth beyond a double") << "1000000000000000.1" << QByteArray("1000000000000000.1")
-                                              << QString();
+    // A double would send 12345678901234568.
+    QTest::newRow("beyond a double") << "12345678901234567" << QByteArray("12345678901234567") << QString();
+    QTest::newRow("seventeen significant digits") << "1000000000000000.1" << QByteArray("1000000000000000.1")
+                                                   << QString();
     QTest::newRow("empty asks for one") << "" << QByteArray("1") << QString();
     QTest::newRow("exponent") << "1E2" << QByteArray() << R"(Qty must be a number: "1E2" is not one.)";
     QTest::newRow("hexadecimal") << "0x10" << QByteArray() << R"(Qty must be a number: "0x10" is not one.)";

@@ -517,8 +517,9 @@ void TestPartnerOrdersPage::createSendsTheTypedQuantityExactly_data()
     QTest::newRow("a fraction") << "2.5" << QByteArray("2.5");
     QTest::newRow("a million") << "1000000" << QByteArray("1000000");
     QTest::newRow("a trailing zero") << "0.30" << QByteArray("0.3");
-    // Seventeen digits, which a double would send as 1000000000000000.
-    QTest::newRow("beyond a double") << "1000000000000000.1" << QByteArray("1000000000000000.1");
+    QTest::newRow("seventeen significant digits") << "1000000000000000.1" << QByteArray("1000000000000000.1");
+    // A double would send 12345678901234568.
+    QTest::newRow("beyond a double") << "12345678901234567" << QByteArray("12345678901234567");
 }
 
 // The quantity goes as the decimal typed, byte for byte, never through a double or as

@@ -53,8 +53,8 @@ void TestQueuedSale::amountIsWhatTheServerBills_data()
         << "41.31";
     // A strip and a half of 15 at 972.83: 1459.245 exactly, while the posted quotient read
     // as its decimal gives 1459.2449999...
-    QTest::newRow("retail, a loose half strip of a quotient price")
-        << QByteArray(R"({"customerId":1,"items":[{"medicineId":1,"batchId":10,"quantity":22.5,)"
+    QTest::newRow("wholesale, a half strip of a quotient price")
+        << QByteArray(R"({"invoiceType":"b2b_tax","customerId":13,"items":[{"medicineId":1,"quantity":22.5,)"
                       R"("unitPrice":64.855333333333334,"gstRate":0,"discountPercent":0}]})")
         << "1459.25";
     // A row of figures kept as text (never written so, yet readable) reads the same.

@@ -461,6 +461,7 @@ QByteArray approveBody(const QList<QJsonObject> &lines, const ApprovedQuantities
     writer.key(QLatin1StringView("items"));
     writer.beginArray();
     QJsonObject mapped;
+    qsizetype answered = 0;
     for (const QJsonObject &line : lines) {
         const std::optional<qint64> id = integerId(line.value(QStringLiteral("id")));
         if (!id)
@@ -468,10 +469,17 @@ QByteArray approveBody(const QList<QJsonObject> &lines, const ApprovedQuantities
         const ExactAmount requested =
             numberFromValueText(line.value(QStringLiteral("requestedQty"))).value_or(ExactAmount());
         ExactAmount qty;
-        for (const auto &[lineId, value] : approved) {
-            if (lineId == *id)
-                qty = value;
+        // The quantities stand in the lines' order; two lines under one id each keep
+        // their own.
+        if (answered < approved.size() && approved.at(answered).first == *id) {
+            qty = approved.at(answered).second;
+        } else {
+            for (const auto &[lineId, value] : approved) {
+                if (lineId == *id)
+                    qty = value;
+            }
         }
+        ++answered;
         if (qty != requested)
             partial = true;
         writer.beginObject();

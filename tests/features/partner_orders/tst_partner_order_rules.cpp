@@ -75,6 +75,7 @@ private slots:
     void unmappedLinesAreNamed();
     void approveBody_data();
     void approveBody();
+    void approveKeepsEachLineUnderOneId();
     void negativeQuantities();
     void mappedName();
     void integerIds_data();
@@ -437,6 +438,16 @@ void TestPartnerOrderRules::approveBody()
     QFETCH(QByteArray, body);
     const QList<QJsonObject> lines{line(1, "Dolo 650", 10.0), line(2, " azee ", "4")};
     QCOMPARE(b2b::approveBody(lines, approved, mappings), body);
+}
+
+// A request made elsewhere may list two lines under one id: each is answered with its
+// own quantity, and untouched they approve in full.
+void TestPartnerOrderRules::approveKeepsEachLineUnderOneId()
+{
+    const QList<QJsonObject> lines{line(2, "Dolo 650", 10), line(2, "Azee", "4")};
+    QCOMPARE(b2b::approveBody(lines, initialApprovedQuantities(lines), {}),
+             QByteArray(R"({"items":[{"approvedQty":10,"id":2},{"approvedQty":4,"id":2}],"mappings":{},)"
+                        R"("status":"APPROVED"})"));
 }
 
 void TestPartnerOrderRules::negativeQuantities()

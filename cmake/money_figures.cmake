@@ -10,6 +10,9 @@ cmake_minimum_required(VERSION 3.16)
 
 # The money code: every file under these folders of src/, and these files.
 set(money_folders
+    features/online_orders
+    features/partner_orders
+    features/refused_bills
     features/purchase
     features/sales_documents
     features/supplier_report
@@ -18,6 +21,8 @@ set(money_files
     base/json_exact.h
     base/json_exact.cpp
     core/sync/bill_outcome.h
+    features/billing/queued_sale.h
+    features/billing/queued_sale.cpp
     features/billing/sale_item_text.h
     features/billing/sale_item_text.cpp
     features/billing/sale_answer.cpp
@@ -92,8 +97,16 @@ set(not_money
     "features/billing/sale_item_text.cpp|std::optional<ExactAmount> gstRateOf(double cataloguePercent)"
     # A tablet's price the client sent as a quotient comes back as a JSON number: read
     # once, back as that quotient.
+    "features/billing/queued_sale.cpp|if (value.isDouble() && std::isfinite(value.toDouble()))"
+    "features/billing/queued_sale.cpp|return ExactAmount::fromSentQuotient(value.toDouble())"
     "features/sales_documents/receipt_line_mapping.cpp|if (price.isDouble() && std::isfinite(price.toDouble()))"
     "features/sales_documents/receipt_line_mapping.cpp|return ExactAmount::fromSentQuotient(price.toDouble())"
+    # A medicine the cache lacks stands in for a refused bill's line: the catalogue's
+    # MedicineItem holds its figures as doubles, and a reopened bill takes its price,
+    # quantity and GST from the sale's exact figures, not from these.
+    "features/refused_bills/sale_medicines.cpp|medicine.salePrice = item.unitPrice.toDouble()"
+    "features/refused_bills/sale_medicines.cpp|medicine.stockQty = item.quantity.toDouble()"
+    "features/refused_bills/sale_medicines.cpp|medicine.gstPercent = item.gstRate.toDouble()"
     # Type sizes and rule widths in points of the supplier report, the return note and
     # the reports' document.
     "features/supplier_report/supplier_report_document.cpp|TextStyle style(double size"

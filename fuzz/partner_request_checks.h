@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QJsonDocument>
+
 #include "features/partner_orders/partner_order_rules.h"
 #include "fuzz_support.h"
 
@@ -26,12 +28,17 @@ inline void requireTimeline(const QString &status)
     require(current == 1, "exactly one step of a timeline is current");
 }
 
-// The approve body sends each line with an integer id once, its quantity a number,
-// and calls the response partial exactly when a quantity differs from the one asked.
+// The approve body is JSON; it sends each line with an integer id once, its quantity a
+// number, and calls the response partial exactly when a quantity differs from the one
+// asked.
 inline void requireApproveBody(const QList<QJsonObject> &lines)
 {
     const b2b::ApprovedQuantities approved = b2b::initialApprovedQuantities(lines);
-    const QJsonObject body = b2b::approveBody(lines, approved, b2b::initialMappings(lines, {}));
+    QJsonParseError error;
+    const QJsonObject body =
+        QJsonDocument::fromJson(b2b::approveBody(lines, approved, b2b::initialMappings(lines, {})), &error)
+            .object();
+    require(error.error == QJsonParseError::NoError, "the approve body is JSON");
     const QJsonArray items = body.value(QStringLiteral("items")).toArray();
     require(items.size() == approved.size(), "every line with an id is answered");
     bool partial = false;
@@ -41,9 +48,9 @@ inline void requireApproveBody(const QList<QJsonObject> &lines)
                 "a line is answered under its own id");
         const double qty = item.value(QStringLiteral("approvedQty")).toDouble(std::nan(""));
         require(std::isfinite(qty), "an approved quantity is a finite number");
-        const double requested =
-            b2b::numberFromValueText(lines.at(i).value(QStringLiteral("requestedQty"))).value_or(0.0);
-        partial = partial || qty != requested;
+        const ExactAmount requested =
+            b2b::numberFromValueText(lines.at(i).value(QStringLiteral("requestedQty"))).value_or(ExactAmount());
+        partial = partial || approved.at(i).second != requested;
     }
     const QString status = body.value(QStringLiteral("status")).toString();
     require(status == (partial ? QStringLiteral("PARTIALLY_APPROVED") : QStringLiteral("APPROVED")),

@@ -4,13 +4,29 @@
 
 #include <QJsonArray>
 
+#include "base/json_exact.h"
+
 namespace tessaro {
 
 namespace {
 
-double numberOr0(const QJsonValue &value)
+// A figure of the body as the counter wrote it: JsonTextWriter's decimal text, which
+// the row's JSON hands over as the double nearest to it and is read back as that
+// decimal. 0 when it is missing or no number.
+ExactAmount figureOr0(const QJsonValue &value)
 {
-    return value.isDouble() ? value.toDouble() : 0;
+    return json::lenientExact(value, ExactAmount());
+}
+
+// A tablet's price went as the quotient of its strip's price over the pack, to
+// seventeen digits: read back as that quotient, so that the quantity times it is the
+// strip's amount the counter billed. A price as written (older rows, whole strips)
+// reads as its decimal.
+ExactAmount unitPriceOr0(const QJsonValue &value)
+{
+    if (value.isDouble() && std::isfinite(value.toDouble()))
+        return ExactAmount::fromSentQuotient(value.toDouble());
+    return figureOr0(value);
 }
 
 } // namespace
@@ -19,11 +35,11 @@ std::optional<qint64> QueuedSale::idOf(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
-    const double number = value.toDouble();
-    // Beyond 2^53 a double holds no exact id; casting past qint64 would be undefined.
-    if (std::abs(number) > 9007199254740992.0 || number != std::trunc(number))
+    // Beyond 2^53 a JSON number holds no exact id.
+    const std::optional<ExactAmount> number = json::lenientExact(value);
+    if (!number || !number->isWhole() || number->abs() > ExactAmount(qint64(9007199254740992)))
         return std::nullopt;
-    return qint64(number);
+    return number->roundedWhole();
 }
 
 QString QueuedSale::shortReference() const
@@ -38,17 +54,17 @@ QueuedSale QueuedSale::fromInvoice(const QJsonObject &invoice)
     sale.wholesale = invoice.value(QStringLiteral("invoiceType")).toString() == QStringLiteral("b2b_tax");
     sale.paymentMode = invoice.value(QStringLiteral("paymentMode")).toString();
     sale.gstType = invoice.value(QStringLiteral("gstType")).toString();
-    sale.discountAmount = numberOr0(invoice.value(QStringLiteral("discountAmount")));
-    sale.adjustmentAmount = numberOr0(invoice.value(QStringLiteral("adjustmentAmount")));
+    sale.discountAmount = figureOr0(invoice.value(QStringLiteral("discountAmount")));
+    sale.adjustmentAmount = figureOr0(invoice.value(QStringLiteral("adjustmentAmount")));
     for (const QJsonValue &value : invoice.value(QStringLiteral("items")).toArray()) {
         const QJsonObject element = value.toObject();
         QueuedSaleItem item;
         item.medicineId = idOf(element.value(QStringLiteral("medicineId"))).value_or(0);
         item.batchId = idOf(element.value(QStringLiteral("batchId")));
-        item.quantity = numberOr0(element.value(QStringLiteral("quantity")));
-        item.unitPrice = numberOr0(element.value(QStringLiteral("unitPrice")));
-        item.gstRate = numberOr0(element.value(QStringLiteral("gstRate")));
-        item.discountPercent = numberOr0(element.value(QStringLiteral("discountPercent")));
+        item.quantity = figureOr0(element.value(QStringLiteral("quantity")));
+        item.unitPrice = unitPriceOr0(element.value(QStringLiteral("unitPrice")));
+        item.gstRate = figureOr0(element.value(QStringLiteral("gstRate")));
+        item.discountPercent = figureOr0(element.value(QStringLiteral("discountPercent")));
         sale.items.append(item);
     }
     return sale;

@@ -7,18 +7,21 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One item of a queued sale as its body was posted: a quantity in tablets at the price
-// of one tablet.
+// of one tablet, each figure the exact value the counter wrote (a tablet's price the
+// quotient of its strip's price over the pack).
 struct QueuedSaleItem
 {
     qint64 medicineId = 0;
     std::optional<qint64> batchId;
-    double quantity = 0;
-    double unitPrice = 0;
-    double gstRate = 0;
-    double discountPercent = 0;
+    ExactAmount quantity;
+    ExactAmount unitPrice;
+    ExactAmount gstRate;
+    ExactAmount discountPercent;
 
     bool operator==(const QueuedSaleItem &) const = default;
 };
@@ -40,8 +43,8 @@ struct QueuedSale
     QString paymentMode;
     QString gstType;
     // The wholesale bill's discount and credit/debit adjustment, in rupees.
-    double discountAmount = 0;
-    double adjustmentAmount = 0;
+    ExactAmount discountAmount;
+    ExactAmount adjustmentAmount;
     QList<QueuedSaleItem> items;
     // The server's word on a refused bill, or why it could not be sent.
     QString reason;

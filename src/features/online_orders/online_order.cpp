@@ -1,11 +1,10 @@
 #include "features/online_orders/online_order.h"
 
-#include <cmath>
-
 #include <QJsonArray>
 
 #include "base/app_error.h"
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
 #include "base/server_id.h"
 
@@ -35,21 +34,30 @@ QString text(const QJsonObject &json, const QString &key, const QString &fallbac
     return json::optionalString(json, key).value_or(fallback);
 }
 
-// A number or numeric text; missing is 0, other text refuses the order.
-double decimal(const QJsonObject &json, const QString &key)
+// A number or numeric text, exactly as the server wrote it; missing is 0, other text
+// refuses the order.
+ExactAmount decimal(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (isAbsent(value))
-        return 0.0;
+        return {};
     if (value.isString()) {
-        if (const auto number = json::parseNumber(value.toString()))
+        if (const std::optional<ExactAmount> number = json::lenientExact(value))
             return *number;
-        throw TypeError(QStringLiteral("\"%1\" should be a number but is \"%2\"").arg(key, value.toString()));
+        throw TypeError(QStringLiteral("\"") + key + QStringLiteral("\" should be a number but is \"")
+                        + value.toString() + QLatin1Char('"'));
     }
-    const double number = *json::optionalDouble(json, key);
-    if (!std::isfinite(number))
-        throw TypeError(QStringLiteral("\"%1\" should be a finite number").arg(key));
-    return number;
+    // A value of another kind throws, naming the key.
+    if (const std::optional<ExactAmount> number = json::optionalExact(json, key);
+        number && json::lenientExact(value))
+        return *number;
+    throw TypeError(QStringLiteral("\"") + key + QStringLiteral("\" should be a finite number"));
+}
+
+// An amount as exact decimal text: a JSON number would hold it as a double.
+QString decimalText(const ExactAmount &amount)
+{
+    return amount.decimalText(20);
 }
 
 QDateTime moment(const QJsonObject &json, const QString &key)
@@ -84,9 +92,9 @@ QJsonObject OnlineOrderItem::toJson() const
         {QStringLiteral("onlineOrderId"), onlineOrderId},
         {QStringLiteral("medicineId"), medicineId},
         {QStringLiteral("medicineName"), medicineName},
-        {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("price"), price},
-        {QStringLiteral("lineTotal"), lineTotal},
+        {QStringLiteral("quantity"), decimalText(quantity)},
+        {QStringLiteral("price"), decimalText(price)},
+        {QStringLiteral("lineTotal"), decimalText(lineTotal)},
     };
 }
 
@@ -126,7 +134,7 @@ QJsonObject OnlineOrder::toJson() const
         {QStringLiteral("deliveryAddress"), deliveryAddress},
         {QStringLiteral("paymentStatus"), paymentStatus},
         {QStringLiteral("orderStatus"), orderStatus},
-        {QStringLiteral("totalAmount"), totalAmount},
+        {QStringLiteral("totalAmount"), decimalText(totalAmount)},
         // Times are read into local time; written back in UTC with its "Z", so the text
         // names its zone and reads back as the same moment anywhere.
         {QStringLiteral("createdAt"), utcTimestamp(createdAt)},

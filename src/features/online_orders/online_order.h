@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "base/exact_amount.h"
+
 namespace tessaro {
 
 // One line of an online order, as the server sends it.
@@ -14,9 +16,10 @@ struct OnlineOrderItem
     qint64 onlineOrderId = 0;
     qint64 medicineId = 0;
     QString medicineName;
-    double quantity = 0.0;
-    double price = 0.0;
-    double lineTotal = 0.0;
+    // Exactly as the server wrote them.
+    ExactAmount quantity;
+    ExactAmount price;
+    ExactAmount lineTotal;
 
     // Throws TypeError when a key holds a value of the wrong kind, and with it the whole
     // order (and the reply it came in) is refused.
@@ -28,7 +31,9 @@ struct OnlineOrderItem
 
 // One order placed through the customer mobile application. Ids are integers or text
 // holding one; texts may be missing (empty); amounts are numbers or numeric text
-// (missing is 0); a missing date reads as the moment of reading.
+// (missing is 0), each read as the decimal the server wrote; a missing date reads as the
+// moment of reading. toJson() writes each amount as its exact decimal text, which
+// fromJson() reads back as it was.
 struct OnlineOrder
 {
     qint64 id = 0;
@@ -39,7 +44,7 @@ struct OnlineOrder
     QString deliveryAddress;
     QString paymentStatus;
     QString orderStatus;
-    double totalAmount = 0.0;
+    ExactAmount totalAmount;
     QDateTime createdAt;
     QDateTime updatedAt;
     QList<OnlineOrderItem> items;

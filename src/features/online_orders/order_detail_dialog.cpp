@@ -85,7 +85,7 @@ OrderDetailDialog::OrderDetailDialog(const OnlineOrder &order, QWidget *parent)
         names->setSpacing(2);
         names->addWidget(plainLabel(item.medicineName, content, QStringLiteral("font-weight: 600;")));
         names->addWidget(plainLabel(orderAmountText(item.price) + QStringLiteral(" × ")
-                                        + QString::number(qRound64(item.quantity)),
+                                        + item.quantity.decimalText(),
                                     content, QStringLiteral("color: %1;").arg(theme::textMuted.name())));
         row->addLayout(names, 1);
         auto *lineTotal =

@@ -15,9 +15,12 @@ constexpr auto rejectRed = "#EF4444";
 
 } // namespace
 
-QString orderAmountText(double amount)
+QString orderAmountText(const ExactAmount &amount)
 {
-    return formatRupeeUngrouped(amount);
+    const QString digits = amountText(amount);
+    if (digits.startsWith(QLatin1Char('-')))
+        return QStringLiteral("-₹") + digits.mid(1);
+    return QStringLiteral("₹") + digits;
 }
 
 QLabel *makeOrderStatusChip(const QString &status, QWidget *parent)

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "base/exact_amount.h"
 #include "features/online_orders/order_status_rules.h"
 
 class QFrame;
@@ -14,8 +15,8 @@ namespace tessaro {
 
 // The screen parts the order card and the details dialog share.
 
-// "₹125.50": two decimals, no grouping.
-QString orderAmountText(double amount);
+// "₹125.50": rounded once to the paisa, two decimals, no grouping; "-₹2.50" below zero.
+QString orderAmountText(const ExactAmount &amount);
 
 // The status as written, in its colour on a light tint of it.
 QLabel *makeOrderStatusChip(const QString &status, QWidget *parent);

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +26,6 @@
 #include "shared/theme/app_theme.h"
 #include "base/app_error.h"
 #include "base/json_read.h"
-#include "base/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -40,14 +41,19 @@ namespace {
 QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
                                       QPointer<PartnerOrdersState> state, QPointer<QWidget> host,
                                       std::shared_ptr<PartnerOrdersRepository> repository,
-                                      std::shared_ptr<BookingActions> bookings, QJsonObject body)
+                                      std::shared_ptr<BookingActions> bookings, qint64 partnerId,
+                                      QByteArray bodyText)
 {
-    const QString partner = QString::number(body.value(QStringLiteral("supplierTenantId")).toInteger());
-    // Named by its lines: a kept request and the one on screen differ by them.
+    const QString partner = QString::number(partnerId);
+    // Kept as its JSON text, so that its quantities stay the decimals typed and go as
+    // those bytes. Named by its lines: a kept request and the one on screen differ by them.
+    const QJsonValue body(QString::fromUtf8(bodyText));
+    const QJsonArray items =
+        QJsonDocument::fromJson(bodyText).object().value(QStringLiteral("items")).toArray();
     const BookingActions::Booking booking{
         QStringLiteral("partner-order-create/") + partner,
         QStringLiteral("The purchase request of %1 line(s) to partner %2")
-                .arg(QString::number(body.value(QStringLiteral("items")).toArray().size()), partner)
+                .arg(QString::number(items.size()), partner)
             + QStringLiteral(": ") + b2b::requestLinesText(body),
         body};
     std::optional<QString> failure;
@@ -56,11 +62,9 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
     try {
         sent = co_await bookings->run(
             booking, figures.noting([repository, dialog](QByteArray key, QJsonValue sentBody) {
-                QJsonObject keyed = sentBody.toObject();
-                keyed.insert(QStringLiteral("idempotencyKey"), QString::fromLatin1(key));
                 if (dialog)
                     dialog->setSentKey(QString::fromLatin1(key));
-                return repository->createRequest(keyed);
+                return repository->createRequest(b2b::keyedRequestBody(sentBody, QString::fromLatin1(key)), key);
             }));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -86,7 +90,7 @@ QCoro::Task<void> submitCreateRequest(QPointer<CreateRequestDialog> dialog,
         NoticeBar::show(host,
                         figures.toldWith(QStringLiteral("Purchase request sent to partner ") + partner
                                          + QStringLiteral(": ")
-                                         + b2b::requestLinesText(figures.body()->toObject())
+                                         + b2b::requestLinesText(*figures.body())
                                          + QLatin1Char('.')),
                         NoticeKind::Success);
     else if (host)
@@ -302,13 +306,13 @@ void CreateRequestDialog::submit()
         return;
     }
     // The key goes in once the booking has one.
-    const std::optional<QJsonObject> body = b2b::createRequestBody(_partnerId, _remarks->text(), _lines, {});
+    const std::optional<QByteArray> body = b2b::createRequestBody(_partnerId, _remarks->text(), _lines, {});
     if (!body)
         return;
     setBusy(true);
     submitCreateRequest(this, &_state, _noticeHost,
                         _state.container().readShared(partnerOrdersRepositoryProvider),
-                        _state.container().readShared(bookingActionsProvider), *body);
+                        _state.container().readShared(bookingActionsProvider), *_partnerId, *body);
 }
 
 void CreateRequestDialog::reject()

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include "base/iso_date_time.h"
+#include "base/json_exact.h"
 #include "base/json_read.h"
-#include "base/number_text.h"
+#include "base/json_text_writer.h"
 #include "base/server_id.h"
-#include "base/typed_number.h"
 
 namespace tessaro::b2b {
 
@@ -35,6 +36,24 @@ QString nameOf(const QJsonObject &object, const QString &key, const QString &fal
     const QJsonValue name = party.toObject().value(QStringLiteral("name"));
     return name.isString() ? name.toString() : fallback;
 }
+
+// A value in compact JSON text, as QJsonDocument writes it inside an object.
+QByteArray compactText(const QJsonValue &value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// A body kept or built as JSON text, or an object, as an object to name its lines by.
+// Only what the clerk reads comes from it; what is sent is the text itself.
+QJsonObject bodyObject(const QJsonValue &body)
+{
+    if (body.isString())
+        return QJsonDocument::fromJson(body.toString().toUtf8()).object();
+    return body.toObject();
+}
+
+const QByteArray unkeyedStart = QByteArrayLiteral("{\"idempotencyKey\":\"\"");
 
 } // namespace
 
@@ -89,45 +108,89 @@ QJsonObject blankLine()
                        {QStringLiteral("requestedQty"), defaultRequestedQty}};
 }
 
-double typedRequestedQty(const QString &text)
-{
-    return readTypedDecimal(text).value_or(1.0);
-}
-
 QJsonValue requestedQtyValue(const QString &text)
 {
-    if (!text.trimmed().isEmpty() && !readTypedDecimal(text))
-        return text;
-    return typedRequestedQty(text);
+    return text;
+}
+
+TypedField requestedQtyOf(const QJsonValue &value)
+{
+    if (value.isString()) {
+        if (value.toString().trimmed().isEmpty())
+            return {ExactAmount(1), std::nullopt};
+        return readTypedField(QStringLiteral("Qty"), value.toString(), TypedKind::Figure);
+    }
+    if (const std::optional<ExactAmount> number = value.isDouble() ? json::lenientExact(value) : std::nullopt)
+        return {*number, std::nullopt};
+    return {ExactAmount(1), std::nullopt};
 }
 
 std::optional<QString> refusedRequestQtyText(const QList<QJsonObject> &lines)
 {
     for (const QJsonObject &line : lines) {
-        const QJsonValue qty = line.value(QStringLiteral("requestedQty"));
-        if (!textOf(line, QStringLiteral("medicineName")).isEmpty() && qty.isString())
-            return typedFigureProblem(QStringLiteral("Qty"), qty.toString());
+        if (textOf(line, QStringLiteral("medicineName")).isEmpty())
+            continue;
+        if (auto problem = requestedQtyOf(line.value(QStringLiteral("requestedQty"))).problem)
+            return problem;
     }
     return std::nullopt;
 }
 
-std::optional<QJsonObject> createRequestBody(std::optional<qint64> partnerId, const QString &remarks,
-                                             const QList<QJsonObject> &lines, const QString &idempotencyKey)
+std::optional<QByteArray> createRequestBody(std::optional<qint64> partnerId, const QString &remarks,
+                                            const QList<QJsonObject> &lines, const QString &idempotencyKey)
 {
     if (!partnerId)
         return std::nullopt;
-    QJsonArray items;
+    const QString quantityKey = QStringLiteral("requestedQty");
+    JsonTextWriter writer(256);
+    writer.beginObject();
+    writer.key(QLatin1StringView("idempotencyKey"));
+    writer.value(QStringView(idempotencyKey));
+    writer.key(QLatin1StringView("items"));
+    writer.beginArray();
+    bool anyLine = false;
     for (const QJsonObject &line : lines) {
         // A name of blanks is still a name: the user typed something for that line.
-        if (!textOf(line, QStringLiteral("medicineName")).isEmpty())
-            items.append(line);
+        if (textOf(line, QStringLiteral("medicineName")).isEmpty())
+            continue;
+        anyLine = true;
+        writer.beginObject();
+        for (auto member = line.constBegin(); member != line.constEnd(); ++member) {
+            writer.key(QStringView(member.key()));
+            if (member.key() == quantityKey)
+                writer.figure(requestedQtyOf(member.value()).value);
+            else
+                writer.rawValue(compactText(member.value()));
+        }
+        writer.endObject();
     }
-    if (items.isEmpty())
+    if (!anyLine)
         return std::nullopt;
-    return QJsonObject{{QStringLiteral("supplierTenantId"), double(*partnerId)},
-                       {QStringLiteral("remarks"), remarks.trimmed()},
-                       {QStringLiteral("items"), items},
-                       {QStringLiteral("idempotencyKey"), idempotencyKey}};
+    writer.endArray();
+    writer.key(QLatin1StringView("remarks"));
+    writer.value(QStringView(remarks.trimmed()));
+    writer.key(QLatin1StringView("supplierTenantId"));
+    writer.whole(*partnerId);
+    writer.endObject();
+    return writer.take();
+}
+
+QByteArray keyedRequestBody(const QJsonValue &body, const QString &idempotencyKey)
+{
+    if (!body.isString()) {
+        QJsonObject keyed = body.toObject();
+        keyed.insert(QStringLiteral("idempotencyKey"), idempotencyKey);
+        return QJsonDocument(keyed).toJson(QJsonDocument::Compact);
+    }
+    const QByteArray text = body.toString().toUtf8();
+    // The key comes first of the keys; the figures after it stay the bytes written.
+    if (!text.startsWith(unkeyedStart))
+        return text;
+    JsonTextWriter writer;
+    writer.beginObject();
+    writer.key(QLatin1StringView("idempotencyKey"));
+    writer.value(QStringView(idempotencyKey));
+    return writer.take() + text.mid(unkeyedStart.size());
 }
 
 QString partnerChoiceText(const QJsonObject &partner)
@@ -137,10 +200,10 @@ QString partnerChoiceText(const QJsonObject &partner)
     return name + QStringLiteral(" (") + code + QStringLiteral(")");
 }
 
-QString requestLinesText(const QJsonObject &body)
+QString requestLinesText(const QJsonValue &body)
 {
     QStringList lines;
-    for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
+    for (const QJsonValue &item : bodyObject(body).value(QStringLiteral("items")).toArray()) {
         const QJsonObject line = item.toObject();
         lines << textOf(line, QStringLiteral("medicineName")) + QStringLiteral(" \u00D7 ")
                      + quantityText(line.value(QStringLiteral("requestedQty")));
@@ -152,13 +215,20 @@ QList<QJsonObject> lowStockLines(const QList<MedicineItem> &medicines)
 {
     QList<QJsonObject> lines;
     for (const MedicineItem &medicine : medicines) {
-        const double level = double(medicine.reorderLevel);
-        if (medicine.stockQty > level)
+        const ExactAmount level(medicine.reorderLevel);
+        // The stock as the catalogue holds it, read as its decimal.
+        const ExactAmount stock = ExactAmount::fromNumber(medicine.stockQty);
+        if (stock > level)
             continue;
-        const double wanted = std::clamp(2 * level - medicine.stockQty, 10.0, 500.0);
-        lines.append(QJsonObject{{QStringLiteral("medicineId"), double(medicine.id)},
+        const ExactAmount wanted = clamp(ExactAmount(2) * level - stock, ExactAmount(10), ExactAmount(500));
+        // A whole quantity as the number it is; one with a fraction (a stock of loose
+        // tablets) as the text a clerk would type for it, which a double would not hold
+        // exactly. requestedQtyOf() reads either exactly.
+        const QJsonValue quantity = wanted.isWhole() ? QJsonValue(wanted.roundedWhole())
+                                                     : QJsonValue(wanted.decimalText(20));
+        lines.append(QJsonObject{{QStringLiteral("medicineId"), medicine.id},
                                  {QStringLiteral("medicineName"), medicine.medicineName},
-                                 {QStringLiteral("requestedQty"), wanted}});
+                                 {QStringLiteral("requestedQty"), quantity}});
     }
     return lines;
 }
@@ -245,7 +315,7 @@ QString actionFailureText(RequestAction action)
     return QStringLiteral("Failed: ");
 }
 
-QString moveText(qint64 requestId, RequestAction action, const QJsonObject &body,
+QString moveText(qint64 requestId, RequestAction action, const QJsonValue &body,
                  const QList<QJsonObject> &lines)
 {
     const QString move = QStringLiteral("\u201C") + actionLabel(action)
@@ -253,7 +323,7 @@ QString moveText(qint64 requestId, RequestAction action, const QJsonObject &body
     if (action != RequestAction::Approve)
         return move;
     QStringList approved;
-    for (const QJsonValue &item : body.value(QStringLiteral("items")).toArray()) {
+    for (const QJsonValue &item : bodyObject(body).value(QStringLiteral("items")).toArray()) {
         const QJsonObject entry = item.toObject();
         const std::optional<qint64> id = integerId(entry.value(QStringLiteral("id")));
         QString name;
@@ -306,13 +376,9 @@ QList<TimelineStep> timelineSteps(const QString &status)
     return steps;
 }
 
-std::optional<double> numberFromValueText(const QJsonValue &value)
+std::optional<ExactAmount> numberFromValueText(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return json::lenientNumber(value);
-    if (value.isString())
-        return json::parseNumber(value.toString());
-    return std::nullopt;
+    return json::lenientExact(value);
 }
 
 ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines)
@@ -322,10 +388,10 @@ ApprovedQuantities initialApprovedQuantities(const QList<QJsonObject> &lines)
         const std::optional<qint64> id = integerId(line.value(QStringLiteral("id")));
         if (!id)
             continue;
-        std::optional<double> qty = numberFromValueText(line.value(QStringLiteral("approvedQty")));
+        std::optional<ExactAmount> qty = numberFromValueText(line.value(QStringLiteral("approvedQty")));
         if (!qty)
             qty = numberFromValueText(line.value(QStringLiteral("requestedQty")));
-        approved.append({*id, qty.value_or(0.0)});
+        approved.append({*id, qty.value_or(ExactAmount())});
     }
     return approved;
 }
@@ -386,61 +452,80 @@ QString unmappedLinesQuestion(const QStringList &names)
         .arg(names.join(QStringLiteral(", ")));
 }
 
-QJsonObject approveBody(const QList<QJsonObject> &lines, const ApprovedQuantities &approved,
-                        const LineMappings &mappings)
+QByteArray approveBody(const QList<QJsonObject> &lines, const ApprovedQuantities &approved,
+                       const LineMappings &mappings)
 {
     bool partial = false;
-    QJsonArray items;
+    JsonTextWriter writer(128);
+    writer.beginObject();
+    writer.key(QLatin1StringView("items"));
+    writer.beginArray();
     QJsonObject mapped;
+    qsizetype answered = 0;
     for (const QJsonObject &line : lines) {
         const std::optional<qint64> id = integerId(line.value(QStringLiteral("id")));
         if (!id)
             continue;
-        const double requested =
-            numberFromValueText(line.value(QStringLiteral("requestedQty"))).value_or(0.0);
-        double qty = 0;
-        for (const auto &[lineId, value] : approved) {
-            if (lineId == *id)
-                qty = value;
+        const ExactAmount requested =
+            numberFromValueText(line.value(QStringLiteral("requestedQty"))).value_or(ExactAmount());
+        ExactAmount qty;
+        // The quantities stand in the lines' order; two lines under one id each keep
+        // their own.
+        if (answered < approved.size() && approved.at(answered).first == *id) {
+            qty = approved.at(answered).second;
+        } else {
+            for (const auto &[lineId, value] : approved) {
+                if (lineId == *id)
+                    qty = value;
+            }
         }
+        ++answered;
         if (qty != requested)
             partial = true;
-        items.append(QJsonObject{{QStringLiteral("id"), double(*id)}, {QStringLiteral("approvedQty"), qty}});
+        writer.beginObject();
+        writer.key(QLatin1StringView("approvedQty"));
+        writer.figure(qty);
+        writer.key(QLatin1StringView("id"));
+        writer.whole(*id);
+        writer.endObject();
         for (const auto &[lineId, medicineId] : mappings) {
             // Two lines of one name: the later line's choice stands.
             if (lineId == *id && medicineId)
-                mapped.insert(textOf(line, QStringLiteral("medicineName")), double(*medicineId));
+                mapped.insert(textOf(line, QStringLiteral("medicineName")), *medicineId);
         }
     }
-    return QJsonObject{
-        {QStringLiteral("status"), partial ? partiallyApproved : QStringLiteral("APPROVED")},
-        {QStringLiteral("items"), items},
-        {QStringLiteral("mappings"), mapped},
-    };
+    writer.endArray();
+    writer.key(QLatin1StringView("mappings"));
+    writer.rawValue(compactText(mapped));
+    writer.key(QLatin1StringView("status"));
+    writer.value(partial ? QStringView(partiallyApproved) : QStringView(u"APPROVED"));
+    writer.endObject();
+    return writer.take();
 }
 
 bool hasNegativeQuantity(const ApprovedQuantities &approved)
 {
-    return std::any_of(approved.begin(), approved.end(), [](const auto &entry) { return entry.second < 0; });
+    return std::any_of(approved.begin(), approved.end(),
+                       [](const auto &entry) { return entry.second.sign() < 0; });
 }
 
 bool hasNegativeRequest(const QList<QJsonObject> &lines)
 {
     return std::any_of(lines.begin(), lines.end(), [](const QJsonObject &line) {
         return !textOf(line, QStringLiteral("medicineName")).isEmpty()
-               && line.value(QStringLiteral("requestedQty")).toDouble() < 0;
+               && requestedQtyOf(line.value(QStringLiteral("requestedQty"))).value.sign() < 0;
     });
 }
 
-double typedApprovedQty(const QString &text)
+TypedField typedApprovedQty(const QString &text)
 {
-    return readTypedDecimal(text).value_or(0.0);
+    return readTypedField(QStringLiteral("Approved quantity"), text, TypedKind::Figure);
 }
 
 std::optional<QString> refusedApprovedQtyText(const QStringList &texts)
 {
     for (const QString &text : texts) {
-        if (auto problem = typedFigureProblem(QStringLiteral("Approved quantity"), text))
+        if (auto problem = typedApprovedQty(text).problem)
             return problem;
     }
     return std::nullopt;
@@ -459,11 +544,19 @@ QString getMappedName(const QList<MedicineItem> &medicines, std::optional<qint64
 
 QString quantityText(const QJsonValue &value)
 {
-    if (value.isDouble())
-        return numberText(value.toDouble());
+    if (value.isDouble()) {
+        const std::optional<ExactAmount> quantity = json::lenientExact(value);
+        return quantity ? quantityFigureText(*quantity) : QStringLiteral("-");
+    }
     if (value.isString())
         return value.toString();
     return QStringLiteral("-");
+}
+
+QString quantityFigureText(const ExactAmount &quantity)
+{
+    const QString digits = quantity.decimalText(20);
+    return quantity.isWhole() ? digits + QStringLiteral(".0") : digits;
 }
 
 } // namespace tessaro::b2b

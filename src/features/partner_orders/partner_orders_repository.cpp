@@ -73,16 +73,12 @@ std::optional<QList<QJsonObject>> PartnerOrdersRepository::readList(const QJsonV
     return rows;
 }
 
-QCoro::Task<void> PartnerOrdersRepository::createRequest(QJsonObject body)
+QCoro::Task<void> PartnerOrdersRepository::createRequest(QByteArray bodyText, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
     // The dialog's key goes in the header too, where the client's other bookings carry
     // theirs, so that every retry of this dialog names one request.
-    const QJsonValue key = body.value(QStringLiteral("idempotencyKey"));
-    ApiRequest request{
-        "POST", base, body, {}, key.isString() ? idempotencyHeaders(key.toString().toUtf8()) : HeaderList()};
-    request.isAnswer = envelope::isServerAnswer;
-    co_await client->send(std::move(request));
+    co_await client->writeText("POST", base, std::move(bodyText), std::move(key), envelope::isServerAnswer);
 }
 
 QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::connectPartner(QString code)
@@ -114,14 +110,16 @@ QCoro::Task<PartnerOrdersRepository::PartnerReply> PartnerOrdersRepository::remo
 }
 
 QCoro::Task<void> PartnerOrdersRepository::runAction(qint64 requestId, b2b::RequestAction action,
-                                                     QJsonObject body, QByteArray key)
+                                                     QJsonValue body, QByteArray key)
 {
     const std::shared_ptr<ApiClient> client = _client;
     ApiRequest request;
     request.method = b2b::actionMethod(action);
     request.path = b2b::actionPath(requestId, action);
-    if (!body.isEmpty() || action == b2b::RequestAction::Invoice)
-        request.body = body;
+    if (body.isString())
+        request.bodyText = body.toString().toUtf8();
+    else if (!body.toObject().isEmpty() || action == b2b::RequestAction::Invoice)
+        request.body = body.toObject();
     request.headers = idempotencyHeaders(key);
     request.isAnswer = envelope::isServerAnswer;
     co_await client->send(request);

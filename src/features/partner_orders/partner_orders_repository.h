@@ -38,15 +38,17 @@ public:
     QCoro::Task<std::optional<QList<QJsonObject>>> fetchList(QString path);
     // The reading of fetchList's reply; `path` names the list in an error.
     static std::optional<QList<QJsonObject>> readList(const QJsonValue &reply, const QString &path);
-    QCoro::Task<void> createRequest(QJsonObject body);
+    // Sends the request's JSON text as it is, under `key` in the header as in the body.
+    QCoro::Task<void> createRequest(QByteArray bodyText, QByteArray key);
 
     QCoro::Task<PartnerReply> connectPartner(QString code);
     QCoro::Task<PartnerReply> respondPartnerRequest(qint64 id, QString status);
     QCoro::Task<PartnerReply> blockPartner(qint64 connectionId);
     QCoro::Task<PartnerReply> removePartner(qint64 connectionId);
 
-    // Moves a request on under `key`; any accepted reply counts as done.
-    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonObject body,
+    // Moves a request on under `key`; any accepted reply counts as done. A body of JSON
+    // text (an approval's quantities) goes as those bytes; an object as its JSON.
+    QCoro::Task<void> runAction(qint64 requestId, b2b::RequestAction action, QJsonValue body,
                                 QByteArray key);
 
     // The session's bookings, under which the request actions run: a details dialog

@@ -23,7 +23,6 @@
 #include "shared/theme/app_theme.h"
 #include "base/app_error.h"
 #include "base/json_read.h"
-#include "base/number_text.h"
 #include "shared/widgets/line_icon.h"
 #include "shared/widgets/notice_bar.h"
 #include "shared/widgets/plain_label.h"
@@ -43,7 +42,7 @@ namespace {
 QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPointer<PartnerOrdersState> state,
                                    QPointer<QWidget> host,
                                    std::shared_ptr<PartnerOrdersRepository> repository, qint64 requestId,
-                                   b2b::RequestAction action, QJsonObject body, QList<QJsonObject> lines)
+                                   b2b::RequestAction action, QJsonValue body, QList<QJsonObject> lines)
 {
     std::optional<QString> failure;
     bool sent = false;
@@ -59,7 +58,7 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
         return std::pair{figures.body()
                              ? static_cast<b2b::RequestAction>(move.value(QStringLiteral("action")).toInt())
                              : action,
-                         move.value(QStringLiteral("body")).toObject()};
+                         move.value(QStringLiteral("body"))};
     };
     try {
         sent = co_await repository->requestActions().run(
@@ -70,7 +69,7 @@ QCoro::Task<void> runRequestAction(QPointer<RequestDetailsDialog> dialog, QPoint
                 const QJsonObject move = booked.toObject();
                 return repository->runAction(
                     requestId, static_cast<b2b::RequestAction>(move.value(QStringLiteral("action")).toInt()),
-                    move.value(QStringLiteral("body")).toObject(), key);
+                    move.value(QStringLiteral("body")), key);
             }));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -299,12 +298,12 @@ QWidget *RequestDetailsDialog::buildLines()
         layout->addWidget(plainLabel(b2b::quantityText(line.value(QStringLiteral("requestedQty")))), row, 1);
         const std::optional<qint64> lineId = b2b::integerId(line.value(QStringLiteral("id")));
         if (_editable && lineId) {
-            double approved = 0;
+            ExactAmount approved;
             for (const auto &[id, qty] : _approved) {
                 if (id == *lineId)
                     approved = qty;
             }
-            auto *field = new QLineEdit(numberText(approved));
+            auto *field = new QLineEdit(b2b::quantityFigureText(approved));
             field->setObjectName(QStringLiteral("approvedQty%1").arg(i));
             field->setAccessibleName(QStringLiteral("Approved quantity, ") + name);
             field->setValidator(new QRegularExpressionValidator(quantityPattern, field));
@@ -312,7 +311,7 @@ QWidget *RequestDetailsDialog::buildLines()
             connect(field, &QLineEdit::textEdited, this, [this, id = *lineId](const QString &text) {
                 for (auto &entry : _approved) {
                     if (entry.first == id)
-                        entry.second = b2b::typedApprovedQty(text);
+                        entry.second = b2b::typedApprovedQty(text).value;
                 }
             });
             layout->addWidget(field, row, 2);
@@ -454,7 +453,7 @@ void RequestDetailsDialog::run(b2b::RequestAction action)
         return;
     case b2b::RequestAction::Invoice:
         body.insert(QStringLiteral("branchId"), _state.lookups().branchId()
-                                                    ? QJsonValue(double(*_state.lookups().branchId()))
+                                                    ? QJsonValue(*_state.lookups().branchId())
                                                     : QJsonValue(QJsonValue::Null));
         break;
     default:
@@ -503,7 +502,8 @@ QCoro::Task<void> RequestDetailsDialog::approve()
         if (outcome != QDialog::Accepted || _busy || anyActionRunning())
             co_return;
     }
-    const QJsonObject body = b2b::approveBody(_lines, _approved, _mappings);
+    // As JSON text, so that the quantities go as the decimals typed.
+    const QJsonValue body(QString::fromUtf8(b2b::approveBody(_lines, _approved, _mappings)));
     runRequestAction(this, &_state, _noticeHost,
                      _state.container().readShared(partnerOrdersRepositoryProvider), *_requestId,
                      b2b::RequestAction::Approve, body, _lines);

@@ -288,8 +288,8 @@ QCoro::Task<void> BillStandingState::reloadRefused()
         for (qsizetype i = 0; i < sale.items.size() && i < medicines.size(); ++i) {
             const QueuedSaleItem &item = sale.items.at(i);
             lines << medicines.at(i).medicineName + QStringLiteral(" × ")
-                         + sales_documents::exactQuantityText(ExactAmount::fromNumber(item.quantity))
-                         + (item.unitPrice == 0 ? QStringLiteral(" tab free") : QStringLiteral(" tab"));
+                         + sales_documents::exactQuantityText(item.quantity)
+                         + (item.unitPrice.isZero() ? QStringLiteral(" tab free") : QStringLiteral(" tab"));
         }
         linesText.insert(sale.reference, lines.join(QStringLiteral("; ")));
     }

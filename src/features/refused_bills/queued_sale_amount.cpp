@@ -21,14 +21,12 @@ ExactAmount queuedSaleAmount(const QueuedSale &sale)
     ExactAmount subtotal;
     ExactAmount gst;
     for (const QueuedSaleItem &item : sale.items) {
-        const B2BLineForm::Amounts amounts = B2BLineForm::amountsOf(
-            ExactAmount::fromNumber(item.quantity), ExactAmount::fromSentQuotient(item.unitPrice),
-            ExactAmount::fromNumber(item.discountPercent), ExactAmount::fromNumber(item.gstRate));
+        const B2BLineForm::Amounts amounts =
+            B2BLineForm::amountsOf(item.quantity, item.unitPrice, item.discountPercent, item.gstRate);
         subtotal += amounts.taxable;
         gst += amounts.gst;
     }
-    return roundToPaisa(WholesaleTotals::payable(subtotal, gst, ExactAmount::fromNumber(sale.adjustmentAmount),
-                                                 ExactAmount::fromNumber(sale.discountAmount)));
+    return roundToPaisa(WholesaleTotals::payable(subtotal, gst, sale.adjustmentAmount, sale.discountAmount));
 }
 
 } // namespace tessaro

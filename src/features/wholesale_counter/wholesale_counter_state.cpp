@@ -373,8 +373,8 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
     // The bill's figures and each line's as they were typed: the server's numbers read
     // from their decimal text, a unit price back as the quotient the counter sent.
     const auto typed = [](const ExactAmount &figure) { return figure.isZero() ? QString() : figure.decimalText(); };
-    setDiscountText(typed(ExactAmount::fromNumber(sale.discountAmount)));
-    setAdjustmentText(typed(ExactAmount::fromNumber(sale.adjustmentAmount)));
+    setDiscountText(typed(sale.discountAmount));
+    setAdjustmentText(typed(sale.adjustmentAmount));
 
     std::shared_ptr<B2BLineForm> previous;
     std::optional<qint64> previousBatch;
@@ -382,8 +382,8 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         const QueuedSaleItem &item = sale.items.at(i);
         const MedicineItem &medicine = medicines.at(i);
         const ExactAmount units(medicine.packSize());
-        const ExactAmount strips = ExactAmount::fromNumber(item.quantity) / units;
-        const bool freeOfPrevious = item.unitPrice == 0 && previous && previous->medicine
+        const ExactAmount strips = item.quantity / units;
+        const bool freeOfPrevious = item.unitPrice.isZero() && previous && previous->medicine
                                     && previous->medicine->id == item.medicineId
                                     && previousBatch == item.batchId;
         if (freeOfPrevious) {
@@ -406,7 +406,7 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
         product.batchId = item.batchId;
         product.expiryDate = medicine.expiryDate;
         product.salePrice = medicine.salePrice;
-        product.gstPercent = item.gstRate;
+        product.gstPercent = item.gstRate.toDouble();
         product.unitsPerPack = medicine.packSize();
         product.hsnCode = medicine.hsnCode;
         product.companyName = medicine.companyName;
@@ -415,8 +415,8 @@ QCoro::Task<bool> WholesaleCounterState::reopenInvoice(QueuedSale sale, QList<Me
             co_return false;
         editLineText(line, B2BLineText::Qty, strips.decimalText());
         editLineText(line, B2BLineText::Rate,
-                     (ExactAmount::fromSentQuotient(item.unitPrice) * units).decimalText());
-        editLineText(line, B2BLineText::Discount, ExactAmount::fromNumber(item.discountPercent).decimalText());
+                     (item.unitPrice * units).decimalText());
+        editLineText(line, B2BLineText::Discount, item.discountPercent.decimalText());
         previous = line;
         previousBatch = item.batchId;
     }

@@ -774,7 +774,7 @@ void TestBillSentOnce::refusedBillReopensAndBillsOnce()
     QCOMPARE(refused.customerId, std::optional<qint64>(retail ? 12 : 13));
     QCOMPARE(refused.items.size(), 1);
     QCOMPARE(refused.items.first().batchId, std::optional<qint64>(batch));
-    QCOMPARE(refused.items.first().quantity, retail ? 20.0 : 60.0);
+    QCOMPARE(refused.items.first().quantity, ExactAmount(retail ? 20 : 60));
     QCOMPARE(terminal.standing->linesText(refused), retail ? "Medicine 1 × 20 tab" : "Azee 500 × 60 tab");
     // 2 strips at ₹50 with 12% GST; 6 strips at ₹100 with 5%.
     QCOMPARE(queuedSaleAmount(refused), ExactAmount(retail ? 112 : 630));

@@ -58,7 +58,7 @@ void TestQueuedQuotient::queuedQuotientReadsBackAndGoesAgain()
     const QueuedSale sale = QueuedBill::read(rows.first()).sale();
     QCOMPARE(sale.items.size(), 1);
     // A strip of 15 comes back at exactly the price it was sold at.
-    QCOMPARE(ExactAmount::fromSentQuotient(sale.items.first().unitPrice) * 15,
+    QCOMPARE(sale.items.first().unitPrice * 15,
              *ExactAmount::fromDecimalText(strip.toStdString()));
 
     served.server.clearRequests();

@@ -6,11 +6,13 @@
 #include "features/online_orders/online_order.h"
 #include "features/online_orders/order_status_rules.h"
 #include "features/online_orders/order_widgets.h"
+#include "support/exact_figures.h"
 #include "support/test_registry.h"
 #include "tst_online_orders_fixture.h"
 
 using namespace tessaro;
 using namespace tessaro::test::orders;
+using tessaro::test::exact;
 
 namespace {
 
@@ -59,7 +61,7 @@ void TestOnlineOrderRecords::readsAnOrder()
     QCOMPARE(read.deliveryAddress, "12 MG Road, Pune");
     QCOMPARE(read.paymentStatus, "PAID");
     QCOMPARE(read.orderStatus, "PAID");
-    QCOMPARE(read.totalAmount, 125.5);
+    QCOMPARE(read.totalAmount, exact("125.5"));
     QCOMPARE(read.createdAt, QDateTime(QDate(2026, 3, 5), QTime(9, 0), Qt::UTC));
     QCOMPARE(read.items.size(), 1);
     const OnlineOrderItem &line = read.items.first();
@@ -67,9 +69,9 @@ void TestOnlineOrderRecords::readsAnOrder()
     QCOMPARE(line.onlineOrderId, 17);
     QCOMPARE(line.medicineId, 301);
     QCOMPARE(line.medicineName, "Paracetamol 500");
-    QCOMPARE(line.quantity, 2.0);
-    QCOMPARE(line.price, 12.5);
-    QCOMPARE(line.lineTotal, 25.0);
+    QCOMPARE(line.quantity, exact("2"));
+    QCOMPARE(line.price, exact("12.5"));
+    QCOMPARE(line.lineTotal, exact("25"));
 }
 
 void TestOnlineOrderRecords::readsIds_data()
@@ -94,19 +96,39 @@ void TestOnlineOrderRecords::readsIds()
 void TestOnlineOrderRecords::readsAmounts_data()
 {
     QTest::addColumn<QByteArray>("rest");
-    QTest::addColumn<double>("total");
-    QTest::newRow("number") << QByteArray(R"("totalAmount":125)") << 125.0;
-    QTest::newRow("numeric text") << QByteArray(R"("totalAmount":"125.50")") << 125.5;
-    QTest::newRow("text with blanks") << QByteArray(R"("totalAmount":" 99.9 ")") << 99.9;
-    QTest::newRow("missing") << QByteArray() << 0.0;
-    QTest::newRow("null") << QByteArray(R"("totalAmount":null)") << 0.0;
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("number") << QByteArray(R"("totalAmount":125)") << "125"
+                            << "₹125.00";
+    QTest::newRow("numeric text") << QByteArray(R"("totalAmount":"125.50")") << "125.5"
+                                  << "₹125.50";
+    QTest::newRow("text with blanks") << QByteArray(R"("totalAmount":" 99.9 ")") << "99.9"
+                                      << "₹99.90";
+    QTest::newRow("number of a tenth") << QByteArray(R"("totalAmount":0.3)") << "0.3"
+                                       << "₹0.30";
+    // Half a paisa is shown rounded up from the decimal the server wrote; a double holds
+    // these below the half.
+    QTest::newRow("half a paisa") << QByteArray(R"("totalAmount":"1.005")") << "1.005"
+                                  << "₹1.01";
+    QTest::newRow("half a paisa of a large total")
+        << QByteArray(R"("totalAmount":"123456789012345.675")") << "123456789012345.675"
+        << "₹123456789012345.68";
+    QTest::newRow("below zero") << QByteArray(R"("totalAmount":"-2.5")") << "-2.5"
+                                << "-₹2.50";
+    QTest::newRow("missing") << QByteArray() << "0"
+                             << "₹0.00";
+    QTest::newRow("null") << QByteArray(R"("totalAmount":null)") << "0"
+                          << "₹0.00";
 }
 
 void TestOnlineOrderRecords::readsAmounts()
 {
     QFETCH(QByteArray, rest);
-    QFETCH(double, total);
-    QCOMPARE(OnlineOrder::fromJson(withMinimal(rest)).totalAmount, total);
+    QFETCH(QString, total);
+    QFETCH(QString, shown);
+    const OnlineOrder read = OnlineOrder::fromJson(withMinimal(rest));
+    QCOMPARE(read.totalAmount.decimalText(), total);
+    QCOMPARE(orderAmountText(read.totalAmount), shown);
 }
 
 void TestOnlineOrderRecords::readsTextsAndStatuses_data()
@@ -189,7 +211,8 @@ void TestOnlineOrderRecords::writesBackWhatItRead()
     const OnlineOrder read = OnlineOrder::fromJson(order(17, "READY"));
     const QJsonObject written = read.toJson();
     QCOMPARE(written.keys().size(), 12);
-    QCOMPARE(written.value("totalAmount").toDouble(), 125.5);
+    // Amounts go as their exact decimal text, which a JSON number would hold as a double.
+    QCOMPARE(written.value("totalAmount").toString(), "125.5");
     QCOMPARE(written.value("createdAt").toString(), "2026-03-05T09:00:00.000Z");
     QCOMPARE(written.value("items").toArray().first().toObject().keys().size(), 7);
     QCOMPARE(OnlineOrder::fromJson(written), read);
@@ -301,7 +324,7 @@ void TestOnlineOrderRecords::statusColours()
 void TestOnlineOrderRecords::amountTexts()
 {
     QCOMPARE(orderAmountText(125), "₹125.00");
-    QCOMPARE(orderAmountText(123456.789), "₹123456.79");
+    QCOMPARE(orderAmountText(exact("123456.789")), "₹123456.79");
     QCOMPARE(orderAmountText(0), "₹0.00");
 }
 

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "features/partner_orders/partner_order_rules.h"
+#include "support/exact_figures.h"
 #include "support/scoped_time_zone.h"
 #include "support/test_registry.h"
 
@@ -62,6 +63,8 @@ private slots:
     void createBody_data();
     void createBody();
     void typedQuantities();
+    void typedRequestQuantities_data();
+    void typedRequestQuantities();
     void actions_data();
     void actions();
     void actionPaths();
@@ -72,6 +75,7 @@ private slots:
     void unmappedLinesAreNamed();
     void approveBody_data();
     void approveBody();
+    void approveKeepsEachLineUnderOneId();
     void negativeQuantities();
     void mappedName();
     void integerIds_data();
@@ -92,6 +96,8 @@ void TestPartnerOrderRules::lowStockLines_data()
     QTest::newRow("clamped down to 500") << qint64(400) << 100.0 << QJsonValue(500.0);
     QTest::newRow("negative stock asks more") << qint64(10) << -5.0 << QJsonValue(25.0);
     QTest::newRow("equal to the level is low") << qint64(10) << 10.0 << QJsonValue(10.0);
+    // Loose tablets in stock: the quantity keeps its fraction, as text read exactly.
+    QTest::newRow("a stock with a fraction") << qint64(10) << 2.3 << QJsonValue("17.7");
     QTest::newRow("above the level") << qint64(10) << 11.0 << QJsonValue(QJsonValue::Undefined);
 }
 
@@ -196,7 +202,7 @@ void TestPartnerOrderRules::createBody_data()
 {
     QTest::addColumn<std::optional<qint64>>("partner");
     QTest::addColumn<QList<QJsonObject>>("lines");
-    QTest::addColumn<QJsonValue>("items"); // undefined: nothing sent
+    QTest::addColumn<QByteArray>("items"); // empty: nothing sent
 
     const QJsonObject named{{"medicineName", "Dolo 650"}, {"requestedQty", 10.0}};
     const QJsonObject blanks{{"medicineName", "   "}, {"requestedQty", 2.0}};
@@ -204,39 +210,84 @@ void TestPartnerOrderRules::createBody_data()
     const QJsonObject generated{{"medicineId", 5}, {"medicineName", " Azee "}, {"requestedQty", 16.0}};
     QTest::newRow("named lines unchanged, unnamed dropped")
         << std::optional<qint64>(9) << QList<QJsonObject>{named, unnamed, generated}
-        << QJsonValue(QJsonArray{named, generated});
+        << QByteArray(R"([{"medicineName":"Dolo 650","requestedQty":10},)"
+                      R"({"medicineId":5,"medicineName":" Azee ","requestedQty":16}])");
     QTest::newRow("a name of blanks counts")
-        << std::optional<qint64>(9) << QList<QJsonObject>{blanks} << QJsonValue(QJsonArray{blanks});
-    QTest::newRow("no partner") << std::optional<qint64>() << QList<QJsonObject>{named}
-                                << QJsonValue(QJsonValue::Undefined);
+        << std::optional<qint64>(9) << QList<QJsonObject>{blanks}
+        << QByteArray(R"([{"medicineName":"   ","requestedQty":2}])");
+    QTest::newRow("no partner") << std::optional<qint64>() << QList<QJsonObject>{named} << QByteArray();
     QTest::newRow("only unnamed lines") << std::optional<qint64>(9) << QList<QJsonObject>{unnamed, unnamed}
-                                        << QJsonValue(QJsonValue::Undefined);
+                                        << QByteArray();
 }
 
 void TestPartnerOrderRules::createBody()
 {
     QFETCH(std::optional<qint64>, partner);
     QFETCH(QList<QJsonObject>, lines);
-    QFETCH(QJsonValue, items);
-    const std::optional<QJsonObject> body = createRequestBody(partner, "  Before Friday \n", lines, "key-1");
-    QCOMPARE(body.has_value(), !items.isUndefined());
+    QFETCH(QByteArray, items);
+    const std::optional<QByteArray> body = createRequestBody(partner, "  Before Friday \n", lines, "key-1");
+    QCOMPARE(body.has_value(), !items.isEmpty());
     if (!body)
         return;
-    QCOMPARE(*body, (QJsonObject{{"supplierTenantId", 9},
-                                 {"remarks", "Before Friday"},
-                                 {"items", items},
-                                 {"idempotencyKey", "key-1"}}));
+    QCOMPARE(*body, R"({"idempotencyKey":"key-1","items":)" + items
+                        + R"(,"remarks":"Before Friday","supplierTenantId":9})");
+    // A body kept before its key was known takes the key the booking gives it; the rest
+    // stays the bytes written.
+    const QByteArray unkeyed = *createRequestBody(partner, "  Before Friday \n", lines, QString());
+    QCOMPARE(keyedRequestBody(QJsonValue(QString::fromUtf8(unkeyed)), "key-1"), *body);
 }
 
 void TestPartnerOrderRules::typedQuantities()
 {
-    QCOMPARE(typedRequestedQty("12.5"), 12.5);
-    QCOMPARE(typedRequestedQty(""), 1.0);
-    QCOMPARE(typedRequestedQty("abc"), 1.0);
-    QCOMPARE(typedRequestedQty("nan"), 1.0);
-    QCOMPARE(typedApprovedQty(""), 0.0);
-    QCOMPARE(typedApprovedQty("6"), 6.0);
+    QCOMPARE(requestedQtyOf(requestedQtyValue("12.5")).value, exact("12.5"));
+    QCOMPARE(requestedQtyOf(requestedQtyValue("")).value, exact("1"));
+    QVERIFY(!requestedQtyOf(requestedQtyValue("")).problem);
+    QVERIFY(requestedQtyOf(requestedQtyValue("abc")).problem);
+    QVERIFY(requestedQtyOf(requestedQtyValue("nan")).problem);
+    QCOMPARE(typedApprovedQty("").value, exact("0"));
+    QVERIFY(!typedApprovedQty("").problem);
+    QCOMPARE(typedApprovedQty("6").value, exact("6"));
     QCOMPARE(blankLine(), (QJsonObject{{"medicineName", ""}, {"requestedQty", 10.0}}));
+}
+
+// A typed quantity is read once: what the check lets through is the figure sent, as the
+// decimal typed, never an exponent; what it refuses stops the request with why.
+void TestPartnerOrderRules::typedRequestQuantities_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent"); // empty: refused
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a fraction") << "2.5" << QByteArray("2.5") << QString();
+    QTest::newRow("a million") << "1000000" << QByteArray("1000000") << QString();
+    QTest::newRow("trailing zero") << "0.30" << QByteArray("0.3") << QString();
+    // A double would send 12345678901234568.
+    QTest::newRow("beyond a double") << "12345678901234567" << QByteArray("12345678901234567") << QString();
+    QTest::newRow("seventeen significant digits") << "1000000000000000.1" << QByteArray("1000000000000000.1")
+                                                   << QString();
+    QTest::newRow("empty asks for one") << "" << QByteArray("1") << QString();
+    QTest::newRow("exponent") << "1E2" << QByteArray() << R"(Qty must be a number: "1E2" is not one.)";
+    QTest::newRow("hexadecimal") << "0x10" << QByteArray() << R"(Qty must be a number: "0x10" is not one.)";
+    QTest::newRow("decimal comma") << "12,5" << QByteArray() << R"(Qty must be a number: "12,5" is not one.)";
+    QTest::newRow("Devanagari digits") << "\u0967\u0968" << QByteArray()
+                                       << "Qty must be a number: \"\u0967\u0968\" is not one.";
+    QTest::newRow("negative") << "-5" << QByteArray() << negativeRequestText;
+}
+
+void TestPartnerOrderRules::typedRequestQuantities()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, refusal);
+    const QList<QJsonObject> lines{{{"medicineName", "Dolo 650"}, {"requestedQty", requestedQtyValue(typed)}}};
+    // As the dialog's submit asks, in its order.
+    const std::optional<QString> refused =
+        hasNegativeRequest(lines) ? std::optional<QString>(negativeRequestText) : refusedRequestQtyText(lines);
+    QCOMPARE(refused.value_or(QString()), refusal);
+    if (refused)
+        return;
+    QCOMPARE(*createRequestBody(9, QString(), lines, "k"),
+             R"({"idempotencyKey":"k","items":[{"medicineName":"Dolo 650","requestedQty":)" + sent
+                 + R"(}],"remarks":"","supplierTenantId":9})");
 }
 
 void TestPartnerOrderRules::actions_data()
@@ -315,7 +366,10 @@ void TestPartnerOrderRules::initialQuantitiesAndMappings()
 {
     const QList<QJsonObject> lines{line(1, "  DOLO 650 ", 10, 8), line(2, "Azee", "12"),
                                    line(3, "Zinc", "lots"), line(4, "Dolo 650", 5)};
-    QCOMPARE(initialApprovedQuantities(lines), (ApprovedQuantities{{1, 8.0}, {2, 12.0}, {3, 0.0}, {4, 5.0}}));
+    QCOMPARE(initialApprovedQuantities(lines), (ApprovedQuantities{{1, 8}, {2, 12}, {3, 0}, {4, 5}}));
+    // Read as the decimal the server wrote.
+    QCOMPARE(initialApprovedQuantities({line(5, "Zinc", "0.3"), line(6, "Azee", 2.5, 0.1)}),
+             (ApprovedQuantities{{5, exact("0.3")}, {6, exact("0.1")}}));
     // The first medicine of the name wins; an unmatched line has none.
     const QList<MedicineItem> medicines{medicine(50, "dolo 650"), medicine(51, "Dolo 650"),
                                         medicine(60, "Azee 500")};
@@ -353,48 +407,60 @@ void TestPartnerOrderRules::approveBody_data()
 {
     QTest::addColumn<ApprovedQuantities>("approved");
     QTest::addColumn<LineMappings>("mappings");
-    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<QByteArray>("body");
 
     QTest::newRow("no edits approves")
-        << ApprovedQuantities{{1, 10.0}, {2, 4.0}} << LineMappings{{1, std::nullopt}, {2, std::nullopt}}
-        << QJsonObject{{"status", "APPROVED"},
-                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 10.0}},
-                                            QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
-                       {"mappings", QJsonObject{}}};
+        << ApprovedQuantities{{1, 10}, {2, 4}} << LineMappings{{1, std::nullopt}, {2, std::nullopt}}
+        << QByteArray(R"({"items":[{"approvedQty":10,"id":1},{"approvedQty":4,"id":2}],"mappings":{},)"
+                      R"("status":"APPROVED"})");
     QTest::newRow("10 to 6 approves partially")
-        << ApprovedQuantities{{1, 6.0}, {2, 4.0}} << LineMappings{{1, 70}, {2, std::nullopt}}
-        << QJsonObject{{"status", "PARTIALLY_APPROVED"},
-                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 6.0}},
-                                            QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
-                       {"mappings", QJsonObject{{"Dolo 650", 70}}}};
+        << ApprovedQuantities{{1, 6}, {2, 4}} << LineMappings{{1, 70}, {2, std::nullopt}}
+        << QByteArray(R"({"items":[{"approvedQty":6,"id":1},{"approvedQty":4,"id":2}],)"
+                      R"("mappings":{"Dolo 650":70},"status":"PARTIALLY_APPROVED"})");
     QTest::newRow("cleared field approves 0")
-        << ApprovedQuantities{{1, 0.0}, {2, 4.0}} << LineMappings{{1, 70}, {2, 71}}
-        << QJsonObject{{"status", "PARTIALLY_APPROVED"},
-                       {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 0.0}},
-                                            QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
-                       {"mappings", QJsonObject{{"Dolo 650", 70}, {" azee ", 71}}}};
+        << ApprovedQuantities{{1, 0}, {2, 4}} << LineMappings{{1, 70}, {2, 71}}
+        << QByteArray(R"({"items":[{"approvedQty":0,"id":1},{"approvedQty":4,"id":2}],)"
+                      R"("mappings":{" azee ":71,"Dolo 650":70},"status":"PARTIALLY_APPROVED"})");
+    QTest::newRow("quantities as typed")
+        << ApprovedQuantities{{1, exact("2.5")}, {2, exact("0.30")}} << LineMappings{}
+        << QByteArray(R"({"items":[{"approvedQty":2.5,"id":1},{"approvedQty":0.3,"id":2}],"mappings":{},)"
+                      R"("status":"PARTIALLY_APPROVED"})");
+    QTest::newRow("a million and a tenth")
+        << ApprovedQuantities{{1, exact("1000000000000000.1")}, {2, exact("1000000")}} << LineMappings{}
+        << QByteArray(R"({"items":[{"approvedQty":1000000000000000.1,"id":1},)"
+                      R"({"approvedQty":1000000,"id":2}],"mappings":{},"status":"PARTIALLY_APPROVED"})");
 }
 
 void TestPartnerOrderRules::approveBody()
 {
     QFETCH(ApprovedQuantities, approved);
     QFETCH(LineMappings, mappings);
-    QFETCH(QJsonObject, body);
+    QFETCH(QByteArray, body);
     const QList<QJsonObject> lines{line(1, "Dolo 650", 10.0), line(2, " azee ", "4")};
     QCOMPARE(b2b::approveBody(lines, approved, mappings), body);
 }
 
+// A request made elsewhere may list two lines under one id: each is answered with its
+// own quantity, and untouched they approve in full.
+void TestPartnerOrderRules::approveKeepsEachLineUnderOneId()
+{
+    const QList<QJsonObject> lines{line(2, "Dolo 650", 10), line(2, "Azee", "4")};
+    QCOMPARE(b2b::approveBody(lines, initialApprovedQuantities(lines), {}),
+             QByteArray(R"({"items":[{"approvedQty":10,"id":2},{"approvedQty":4,"id":2}],"mappings":{},)"
+                        R"("status":"APPROVED"})"));
+}
+
 void TestPartnerOrderRules::negativeQuantities()
 {
-    QVERIFY(!hasNegativeQuantity({{1, 0.0}, {2, 5.0}}));
-    QVERIFY(hasNegativeQuantity({{1, 3.0}, {2, -1.0}}));
+    QVERIFY(!hasNegativeQuantity({{1, 0}, {2, 5}}));
+    QVERIFY(hasNegativeQuantity({{1, 3}, {2, -1}}));
     // A request made elsewhere may carry a negative approved quantity.
     const ApprovedQuantities taken = initialApprovedQuantities({line(1, "Dolo", 10, -2)});
     QVERIFY(hasNegativeQuantity(taken));
     // A request: only the lines it sends (those with a name) count.
     QVERIFY(!hasNegativeRequest({{{"medicineName", "Dolo"}, {"requestedQty", 0.0}}}));
     QVERIFY(hasNegativeRequest({{{"medicineName", "Dolo"}, {"requestedQty", 5.0}},
-                                {{"medicineName", "Azee"}, {"requestedQty", typedRequestedQty("-3")}}}));
+                                {{"medicineName", "Azee"}, {"requestedQty", requestedQtyValue("-3")}}}));
     QVERIFY(!hasNegativeRequest({{{"medicineName", ""}, {"requestedQty", -3.0}}}));
 }
 
@@ -461,6 +527,8 @@ void TestPartnerOrderRules::quantityTexts()
     QCOMPARE(quantityText(10.0), QString("10.0"));
     QCOMPARE(quantityText(2.5), QString("2.5"));
     QCOMPARE(quantityText("7"), QString("7"));
+    QCOMPARE(quantityText(0.3), QString("0.3"));
+    QCOMPARE(quantityFigureText(exact("1000000000000000.1")), QString("1000000000000000.1"));
     QCOMPARE(quantityText(QJsonValue::Undefined), QString("-"));
 }
 

@@ -122,6 +122,8 @@ private slots:
     void createSendsNothingWithoutPartnerOrName();
     void createRefusesAQuantityItMayNotSend_data();
     void createRefusesAQuantityItMayNotSend();
+    void createSendsTheTypedQuantityExactly_data();
+    void createSendsTheTypedQuantityExactly();
     void createFailureKeepsDialogAndKey();
     void createDialogStaysWhileSending();
     void lowStockOpensTheDialog();
@@ -155,6 +157,9 @@ private:
     }
     RequestDetailsDialog *openDetails(int panel, const QJsonObject &request);
     CreateRequestDialog *openCreate();
+    // The create dialog of the open page with one line, "Dolo 650" asking for `typed`,
+    // submitted; the posts before it cleared.
+    CreateRequestDialog *submitTypedQuantity(const QString &typed);
 
     std::unique_ptr<Served<PartnerOrdersParts>> _fixture;
     PartnerOrdersPage *_page = nullptr;
@@ -371,6 +376,25 @@ CreateRequestDialog *TestPartnerOrdersPage::openCreate()
     return qobject_cast<CreateRequestDialog *>(waitForDialog(_fixture->shell.get(), "createRequestDialog"));
 }
 
+CreateRequestDialog *TestPartnerOrdersPage::submitTypedQuantity(const QString &typed)
+{
+    _fixture->server.setReply("POST", api(ordersBase), ok());
+    CreateRequestDialog *dialog = openCreate();
+    if (!dialog)
+        return nullptr;
+    auto *name = dialog->findChild<QLineEdit *>("lineName0");
+    auto *quantity = dialog->findChild<QLineEdit *>("lineQty0");
+    QTest::keyClicks(name, "Dolo 650");
+    quantity->selectAll();
+    // Key by key with its text, which also types digits of other scripts.
+    for (const QChar character : typed)
+        QTest::sendKeyEvent(QTest::Click, quantity, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    drainNotices(_fixture->shell.get());
+    _fixture->server.clearRequests();
+    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
+    return dialog;
+}
+
 // The lines stand under the distributor and come next in the Tab order, before Submit;
 // Add Item puts the keys in the new line.
 void TestPartnerOrdersPage::createWalksTheLinesBeforeSubmit()
@@ -453,6 +477,14 @@ void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend_data()
                                << "Qty must be a number: \"1,500\" is not one.";
     QTest::newRow("an exponent") << "1.5e1"
                                  << "Qty must be a number: \"1.5e1\" is not one.";
+    QTest::newRow("a capital exponent") << "1E2"
+                                        << "Qty must be a number: \"1E2\" is not one.";
+    QTest::newRow("hexadecimal") << "0x10"
+                                 << "Qty must be a number: \"0x10\" is not one.";
+    QTest::newRow("a decimal comma") << "12,5"
+                                     << "Qty must be a number: \"12,5\" is not one.";
+    QTest::newRow("Devanagari digits") << "\u0967\u0968"
+                                       << "Qty must be a number: \"\u0967\u0968\" is not one.";
 }
 
 void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
@@ -460,16 +492,9 @@ void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
     QFETCH(QString, typed);
     QFETCH(QString, notice);
     QVERIFY(openPage());
-    _fixture->server.setReply("POST", api(ordersBase), ok());
-    CreateRequestDialog *dialog = openCreate();
+    CreateRequestDialog *dialog = submitTypedQuantity(typed);
     QVERIFY(dialog);
     auto field = [&](const QString &name) { return dialog->findChild<QLineEdit *>(name); };
-    QTest::keyClicks(field("lineName0"), "Dolo 650");
-    field("lineQty0")->selectAll();
-    QTest::keyClicks(field("lineQty0"), typed);
-    drainNotices(_fixture->shell.get());
-    _fixture->server.clearRequests();
-    QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
     const QList<ShownNotice> notices = drainNotices(_fixture->shell.get());
     QCOMPARE(notices.size(), 1);
     QCOMPARE(notices.first().text, notice);
@@ -483,6 +508,33 @@ void TestPartnerOrdersPage::createRefusesAQuantityItMayNotSend()
     QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
     const QJsonObject body = _fixture->server.requestsTo("POST", api(ordersBase)).first().json().toObject();
     QCOMPARE(body.value("items").toArray().first().toObject().value("requestedQty").toDouble(), 15.0);
+}
+
+void TestPartnerOrdersPage::createSendsTheTypedQuantityExactly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("a fraction") << "2.5" << QByteArray("2.5");
+    QTest::newRow("a million") << "1000000" << QByteArray("1000000");
+    QTest::newRow("a trailing zero") << "0.30" << QByteArray("0.3");
+    QTest::newRow("seventeen significant digits") << "1000000000000000.1" << QByteArray("1000000000000000.1");
+    // A double would send 12345678901234568.
+    QTest::newRow("beyond a double") << "12345678901234567" << QByteArray("12345678901234567");
+}
+
+// The quantity goes as the decimal typed, byte for byte, never through a double or as
+// an exponent.
+void TestPartnerOrdersPage::createSendsTheTypedQuantityExactly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QVERIFY(openPage());
+    QVERIFY(submitTypedQuantity(typed));
+    QVERIFY(waitUntil([&] { return !_fixture->server.requestsTo("POST", api(ordersBase)).isEmpty(); }));
+    const RecordedRequest posted = _fixture->server.requestsTo("POST", api(ordersBase)).first();
+    QCOMPARE(posted.body, R"({"idempotencyKey":")" + posted.header("idempotency-key")
+                              + R"(","items":[{"medicineName":"Dolo 650","requestedQty":)" + sent
+                              + R"(}],"remarks":"","supplierTenantId":9})");
 }
 
 void TestPartnerOrdersPage::createSendsNothingWithoutPartnerOrName()
@@ -822,22 +874,20 @@ void TestPartnerOrdersPage::approveSendsTheEditedQuantities()
         labels << button->text();
     QCOMPARE(labels, (QStringList{"Close", "Reject Order", "Approve / Respond"}));
 
-    // 10 to 6; a minus sign is not taken.
+    // 10 to 6.25; a minus sign is not taken.
     dialog->approvedField(0)->selectAll();
-    QTest::keyClicks(dialog->approvedField(0), "-6");
-    QCOMPARE(dialog->approvedField(0)->text(), QString("6"));
+    QTest::keyClicks(dialog->approvedField(0), "-6.25");
+    QCOMPARE(dialog->approvedField(0)->text(), QString("6.25"));
     _fixture->server.setReply("PUT", api(ordersBase + "/201/respond"), ok());
     _fixture->server.clearRequests();
     QTest::mouseClick(dialog->button(b2b::RequestAction::Approve), Qt::LeftButton);
     // "Azee" has no medicine of the store: approved only once the clerk says so.
     press(waitForDialog(dialog, "unmappedItemsDialog"), "unmappedApproveButton");
     QVERIFY(waitUntil([&] { return _fixture->count(incomingPath) == 1; }));
-    const QJsonObject body =
-        _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
-    QCOMPARE(body, (QJsonObject{{"status", "PARTIALLY_APPROVED"},
-                                {"items", QJsonArray{QJsonObject{{"id", 1}, {"approvedQty", 6.0}},
-                                                     QJsonObject{{"id", 2}, {"approvedQty", 4.0}}}},
-                                {"mappings", QJsonObject{{"Dolo 650", 70}}}}));
+    // The quantities go as typed and as the server sent them, byte for byte.
+    QCOMPARE(_fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().body,
+             QByteArray(R"({"items":[{"approvedQty":6.25,"id":1},{"approvedQty":4,"id":2}],)"
+                        R"("mappings":{"Dolo 650":70},"status":"PARTIALLY_APPROVED"})"));
     QVERIFY(_fixture->shell->findChild<RequestDetailsDialog *>() == nullptr
             || !_fixture->shell->findChild<RequestDetailsDialog *>()->isVisible());
 
@@ -1012,7 +1062,7 @@ void TestPartnerOrdersPage::failedActionKeepsEdits()
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->button(b2b::RequestAction::Approve)->isEnabled());
     QCOMPARE(dialog->approvedField(1)->text(), QString());
-    QCOMPARE(dialog->approvedQuantities(), (b2b::ApprovedQuantities{{1, 10.0}, {2, 0.0}}));
+    QCOMPARE(dialog->approvedQuantities(), (b2b::ApprovedQuantities{{1, 10}, {2, 0}}));
     const QJsonObject body =
         _fixture->server.requestsTo("PUT", api(ordersBase + "/201/respond")).first().json().toObject();
     QCOMPARE(body.value("status").toString(), QString("PARTIALLY_APPROVED"));

@@ -270,10 +270,10 @@ void TestGeneratedCounterBills::oneTotalFromFooterToServer()
                    counter.label(QStringLiteral("posTotal")) + QStringLiteral(" against ") + bill);
         for (qsizetype i = 0; i < queued.items.size(); ++i) {
             const QString typed = counter.retail().cartLines.at(i).discountText;
-            CHECK_BILL(readTypedDecimal(typed) == queued.items.at(i).discountPercent, seed,
+            CHECK_BILL(readTypedFigure(typed) == queued.items.at(i).discountPercent, seed,
                        QStringLiteral("the reopened discount"),
                        typed + QStringLiteral(" against ")
-                           + QString::number(queued.items.at(i).discountPercent, 'g', 17));
+                           + queued.items.at(i).discountPercent.decimalText());
         }
         QVERIFY(counter.state().newBill());
     }

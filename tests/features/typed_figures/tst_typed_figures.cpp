@@ -209,23 +209,24 @@ Outcome requestedQuantity(const QString &text)
         QJsonObject{{"medicineName", "Dolo 650"}, {"requestedQty", b2b::requestedQtyValue(text)}}};
     if (const std::optional<QString> refusal = b2b::refusedRequestQtyText(lines))
         return refused(refusal);
-    const std::optional<QJsonObject> body =
+    const std::optional<QByteArray> body =
         b2b::createRequestBody(9, QString(), lines, QStringLiteral("key"));
     if (!body)
         return refused(QStringLiteral("no body"));
-    return {std::nullopt, firstItem(*body).value("requestedQty").toDouble(), std::nullopt};
+    return {std::nullopt, firstItem(QJsonDocument::fromJson(*body).object()).value("requestedQty").toDouble(),
+            std::nullopt};
 }
 
 Outcome approvedQuantity(const QString &text)
 {
     if (const std::optional<QString> refusal = b2b::refusedApprovedQtyText({text}))
         return refused(refusal);
-    const b2b::ApprovedQuantities approved{{7, b2b::typedApprovedQty(text)}};
+    const b2b::ApprovedQuantities approved{{7, b2b::typedApprovedQty(text).value}};
     if (b2b::hasNegativeQuantity(approved))
         return refused(b2b::negativeQuantityText);
     const QList<QJsonObject> lines{
         QJsonObject{{"id", 7}, {"medicineName", "Dolo 650"}, {"requestedQty", 20}}};
-    const QJsonObject body = b2b::approveBody(lines, approved, {});
+    const QJsonObject body = QJsonDocument::fromJson(b2b::approveBody(lines, approved, {})).object();
     return {std::nullopt, firstItem(body).value("approvedQty").toDouble(), std::nullopt};
 }
 

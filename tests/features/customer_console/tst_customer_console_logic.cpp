@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "features/customer_console/combined_invoices_preview_opener.h"
 #include "features/customer_console/customer_console.h"
 #include "features/customer_console/customer_console_logic.h"
 #include "features/customer_console/customer_payment_form.h"
@@ -58,6 +59,8 @@ private slots:
     void pendingInvoicesLeaveOutPaid();
     void cards_data();
     void cards();
+    void combinedJobName_data();
+    void combinedJobName();
     void datesLocalOnCardsAndInDropDown();
     void combinedInvoiceMap();
     void combinedSubtotalCountsQuantityTimesRate();
@@ -204,6 +207,26 @@ void TestCustomerConsoleLogic::cards()
     QTEST(text.badge, "badge");
     QTEST(text.subtitle, "subtitle");
     QTEST(text.amount, "amount");
+}
+
+void TestCustomerConsoleLogic::combinedJobName_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("job");
+    QTest::newRow("one invoice") << "Kiran" << QStringList{"INV/2026/7"} << "Invoice INV/2026/7 - Kiran";
+    QTest::newRow("several, first to last") << "Kiran" << QStringList{"INV-9", "INV-4", "Invoice #3"}
+                                            << "Invoices INV-9\u2013Invoice #3 (3) - Kiran";
+    QTest::newRow("a name with a line break stays one line")
+        << "Asha\nMedicals" << QStringList{"INV-1", "INV-2"}
+        << "Invoices INV-1\u2013INV-2 (2) - AshaMedicals";
+}
+
+void TestCustomerConsoleLogic::combinedJobName()
+{
+    QFETCH(QString, customer);
+    QFETCH(QStringList, numbers);
+    QTEST(combinedInvoicesJobName(customer, numbers), "job");
 }
 
 void TestCustomerConsoleLogic::datesLocalOnCardsAndInDropDown()

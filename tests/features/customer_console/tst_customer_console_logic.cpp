@@ -59,6 +59,8 @@ private slots:
     void pendingInvoicesLeaveOutPaid();
     void cards_data();
     void cards();
+    void invoiceBadge_data();
+    void invoiceBadge();
     void combinedJobName_data();
     void combinedJobName();
     void datesLocalOnCardsAndInDropDown();
@@ -207,6 +209,29 @@ void TestCustomerConsoleLogic::cards()
     QTEST(text.badge, "badge");
     QTEST(text.subtitle, "subtitle");
     QTEST(text.amount, "amount");
+}
+
+void TestCustomerConsoleLogic::invoiceBadge_data()
+{
+    QTest::addColumn<std::optional<QString>>("status");
+    QTest::addColumn<QString>("badge");
+    // Only a settled invoice reads PAID; every other payment status is still owed.
+    QTest::newRow("paid") << std::optional<QString>("paid") << "PAID";
+    QTest::newRow("unpaid credit") << std::optional<QString>("unpaid") << "PENDING CREDIT";
+    QTest::newRow("part paid") << std::optional<QString>("partial") << "PENDING CREDIT";
+    QTest::newRow("no status") << std::optional<QString>() << "PENDING CREDIT";
+    QTest::newRow("empty status") << std::optional<QString>("") << "PENDING CREDIT";
+    QTest::newRow("paid within a longer word") << std::optional<QString>("unpaid_paid") << "PENDING CREDIT";
+}
+
+void TestCustomerConsoleLogic::invoiceBadge()
+{
+    QFETCH(std::optional<QString>, status);
+    QTEST(timelineCardText(entry(3, "invoice", 400, status)).badge, "badge");
+    // The pending list behind Record Payment agrees with the badge.
+    LedgerData ledger;
+    ledger.timeline = {entry(3, "invoice", 400, status)};
+    QCOMPARE(pendingInvoices(ledger).isEmpty(), timelineCardText(ledger.timeline.first()).badge == "PAID");
 }
 
 void TestCustomerConsoleLogic::combinedJobName_data()
